@@ -1,0 +1,18 @@
+#include "app/Application.h"
+
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+class Setup : public QObject
+{
+    Q_OBJECT
+public Q_SLOTS:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        kiravo::registerQmlModule();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+    }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(kiravo_qml, Setup)
+#include "quicktest_main.moc"
