@@ -1,8 +1,20 @@
 #pragma once
 
+#include <QQmlApplicationEngine>
+#include <memory>
+
+class QQuickWindow;
+
 namespace kiravo {
-// The whole process: start-up sequence, window, event loop. Returns the exit code.
-int runApplication(int argc, char *argv[]);
 // Registers the QML module's C++ types (the module has no plugin).
 void registerQmlModule();
+// Process-wide start-up before the window: error log, preferences, session, route table.
+void initializeServices();
+// Loads the main window (hidden) into a new engine; nullptr when it cannot be built.
+std::unique_ptr<QQmlApplicationEngine> createMainWindow();
+QQuickWindow *mainWindow(QQmlApplicationEngine &engine);
+// Shows the window centred, titled "Kiravo", maximised and focused, and opens the first route.
+void showMainWindow(QQuickWindow *window);
+// The whole process: start-up sequence, window, event loop. Returns the exit code.
+int runApplication(int argc, char *argv[]);
 } // namespace kiravo

@@ -1,6 +1,6 @@
 #include "core/Clock.h"
 
-#include <QCoroSignal>
+#include <coroutine>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <limits>
@@ -74,12 +74,27 @@ Clock &Clock::get() { return g_clock ? *g_clock : g_systemClock; }
 
 void Clock::install(Clock *clock) { g_clock = clock; }
 
+namespace {
+// Resumes the waiting coroutine inside the timeout signal, so fake time wakes sleepers at once.
+struct TimeoutAwaiter
+{
+    Timer *timer;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        QObject::connect(timer, &Timer::timeout, timer, [handle] { handle.resume(); }, Qt::SingleShotConnection);
+    }
+    void await_resume() const noexcept {}
+};
+} // namespace
+
 QCoro::Task<> Clock::sleep(int msec)
 {
-    std::unique_ptr<Timer> timer(get().createTimer());
+    Timer *timer = get().createTimer();
     timer->setSingleShot(true);
     timer->start(msec);
-    co_await qCoro(timer.get(), &Timer::timeout);
+    co_await TimeoutAwaiter{timer};
+    timer->deleteLater();
 }
 
 void Clock::singleShot(int msec, QObject *context, std::function<void()> fn)

@@ -222,6 +222,7 @@ template <class T> bool Registry::remove(bool force)
         return false;
     Entry e = std::move(it->second);
     if (e.recreate && e.factory) {
+        it->second = Entry{};
         it->second.factory = e.factory;
         it->second.onInit = e.onInit;
         it->second.onClose = e.onClose;

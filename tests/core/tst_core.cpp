@@ -1,21 +1,460 @@
 #include "TestMain.h"
+#include "app/PageRoutes.h"
+#include "core/Clock.h"
 #include "core/Json.h"
+#include "core/Mask.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "core/TavoConfig.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
+#include <QSignalSpy>
 
-class JsonReadersTest : public QObject
+namespace {
+// Records hook calls of every probe type, in order.
+QStringList g_events;
+
+template <int N> struct Probe
+{
+    explicit Probe(QString tag = {}) : tag(std::move(tag)) {}
+    void onInit() { g_events << QStringLiteral("init%1:%2").arg(N).arg(tag); }
+    void onClose() { g_events << QStringLiteral("close%1:%2").arg(N).arg(tag); }
+    QString tag;
+};
+
+class QProbe : public QObject
+{
+    Q_OBJECT
+public:
+    void onClose() { g_events << QStringLiteral("qclose"); }
+};
+
+// Builds another probe while being built, as controllers do.
+struct Composite
+{
+    Composite() { Registry::instance().put(std::make_unique<Probe<9>>(QStringLiteral("inner"))); }
+};
+
+class DenyGuard : public RouteGuard
+{
+public:
+    bool allow = false;
+    int asked = 0;
+    std::optional<QString> redirect(const QString &) override
+    {
+        ++asked;
+        return allow ? std::nullopt : std::optional<QString>(Navigator::kPermissionDenied);
+    }
+};
+} // namespace
+
+class RegistryTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void strictRejectsWrongType()
+    void init()
     {
-        const Json j = Json::parse(R"({"status":"true","n":12,"f":12.0})");
-        QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::optBool(j, "status"));
-        QCOMPARE(json::optInt(j, "n").value(), 12);
-        QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::optInt(j, "f"));
-        QVERIFY(!json::optBool(j, "missing").has_value());
+        Registry::instance().reset();
+        g_events.clear();
+    }
+
+    void firstRegistrationWins()
+    {
+        auto &r = Registry::instance();
+        auto *first = r.put(std::make_unique<Probe<1>>("a"));
+        auto *again = r.put(std::make_unique<Probe<1>>("b"), /*permanent*/ true);
+        QCOMPARE(again, first);
+        QCOMPARE(r.find<Probe<1>>()->tag, QStringLiteral("a"));
+        QCOMPARE(g_events, QStringList{"init1:a"}); // the dropped instance's hook never ran
+        // The later permanent flag changed nothing: a plain removal succeeds.
+        QVERIFY(r.remove<Probe<1>>());
+        QVERIFY(!r.isRegistered<Probe<1>>());
+        QCOMPARE(g_events.last(), QStringLiteral("close1:a"));
+    }
+
+    void lazyBuildsAtFirstLookup()
+    {
+        auto &r = Registry::instance();
+        int built = 0;
+        r.lazyPut<Probe<2>>([&] {
+            ++built;
+            return new Probe<2>("lazy");
+        });
+        QVERIFY(r.isRegistered<Probe<2>>());
+        QVERIFY(!r.isPrepared<Probe<2>>());
+        QCOMPARE(built, 0);
+        QCOMPARE(r.find<Probe<2>>()->tag, QStringLiteral("lazy"));
+        r.find<Probe<2>>();
+        QCOMPARE(built, 1);
+        QCOMPARE(g_events, QStringList{"init2:lazy"});
+        // A second lazy registration of the same type is ignored.
+        r.lazyPut<Probe<2>>([] { return new Probe<2>("other"); });
+        QCOMPARE(r.find<Probe<2>>()->tag, QStringLiteral("lazy"));
+    }
+
+    void recreatableLazyComesBack()
+    {
+        auto &r = Registry::instance();
+        int built = 0;
+        r.lazyPut<Probe<3>>([&] { return new Probe<3>(QString::number(++built)); }, /*recreate*/ true);
+        QCOMPARE(r.find<Probe<3>>()->tag, QStringLiteral("1"));
+        QVERIFY(r.remove<Probe<3>>());
+        QVERIFY(r.isRegistered<Probe<3>>());
+        QCOMPARE(r.find<Probe<3>>()->tag, QStringLiteral("2"));
+    }
+
+    void permanentNeedsForce()
+    {
+        auto &r = Registry::instance();
+        r.put(std::make_unique<Probe<4>>("p"), true);
+        QVERIFY(!r.remove<Probe<4>>());
+        QVERIFY(r.isRegistered<Probe<4>>());
+        QVERIFY(r.remove<Probe<4>>(/*force*/ true));
+        QVERIFY(!r.isRegistered<Probe<4>>());
+        QCOMPARE(g_events, (QStringList{"init4:p", "close4:p"}));
+    }
+
+    void lookupOfMissingTypeThrows()
+    {
+        QVERIFY_THROWS_EXCEPTION(RegistryError, Registry::instance().find<Probe<5>>());
+        QCOMPARE(Registry::instance().tryFind<Probe<5>>(), nullptr);
+    }
+
+    void constructorRegistrationsComeFirst()
+    {
+        auto &r = Registry::instance();
+        r.put(std::make_unique<Composite>());
+        QVERIFY(r.isRegistered<Probe<9>>());
+        QCOMPARE(g_events, QStringList{"init9:inner"});
+    }
+
+    void qobjectsByClassName()
+    {
+        auto &r = Registry::instance();
+        r.lazyPut<QProbe>([] { return new QProbe; });
+        QObject *obj = r.get(QStringLiteral("QProbe"));
+        QVERIFY(obj);
+        QCOMPARE(obj, r.find<QProbe>());
+        QCOMPARE(r.get(QStringLiteral("Nope")), nullptr);
+    }
+
+    void routeOwnership()
+    {
+        auto &r = Registry::instance();
+        // Start-up: no route current, nobody owns it.
+        r.put(std::make_unique<Probe<1>>("startup"));
+        r.setCurrentRoute(7);
+        r.put(std::make_unique<Probe<1>>("route")); // dropped: the start-up one stays
+        r.put(std::make_unique<Probe<2>>("eager"));
+        r.put(std::make_unique<Probe<3>>("perm"), true);
+        r.lazyPut<Probe<4>>([] { return new Probe<4>("never"); });
+        r.lazyPut<Probe<5>>([] { return new Probe<5>("later"); });
+        r.setCurrentRoute(8);
+        r.find<Probe<5>>(); // created while route 8 is current: belongs to 8
+        QCOMPARE(r.ownerOf<Probe<1>>(), 0);
+        QCOMPARE(r.ownerOf<Probe<2>>(), 7);
+        QCOMPARE(r.ownerOf<Probe<5>>(), 8);
+        g_events.clear();
+        r.disposeRoute(7);
+        QCOMPARE(g_events, QStringList{"close2:eager"});
+        QVERIFY(r.isRegistered<Probe<1>>());
+        QVERIFY(!r.isRegistered<Probe<2>>());
+        QVERIFY(r.isRegistered<Probe<3>>());
+        QVERIFY(r.isRegistered<Probe<4>>()); // never built: belongs to no route
+        QVERIFY(r.isRegistered<Probe<5>>());
+        r.disposeRoute(8);
+        QVERIFY(!r.isRegistered<Probe<5>>());
     }
 };
 
-KIRAVO_TEST_MAIN(QCoreApplication, JsonReadersTest)
+class NavigatorTest : public QObject
+{
+    Q_OBJECT
+    std::shared_ptr<DenyGuard> guard = std::make_shared<DenyGuard>();
+    int bindings = 0;
+
+    std::vector<RouteEntry> table()
+    {
+        auto bindProbe = [this] {
+            ++bindings;
+            Registry::instance().lazyPut<Probe<6>>([] { return new Probe<6>("bound"); });
+            Registry::instance().put(std::make_unique<Probe<7>>("eager"));
+        };
+        return {
+            {"/splashScreen", {}, {}, {}},
+            {"/orderList", {}, bindProbe, {}},
+            {"/orderDetails", {}, {}, {}},
+            {"/permissionDenied", {}, {}, {}},
+            {"/rootScreen", {}, {}, {}},
+            {"/rootWebScreen", {}, {}, {}},
+            {"/milkDistribution/dashboard/partner", {}, {}, {guard}},
+        };
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Registry::instance().reset();
+        Navigator::instance().reset();
+        Navigator::instance().setRoutes(table());
+        Navigator::instance().offAllNamed("/splashScreen");
+        guard->allow = false;
+        guard->asked = 0;
+        bindings = 0;
+        g_events.clear();
+    }
+
+    void matching_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("opened"); // empty: nothing opens
+        QTest::newRow("exact") << "/orderList" << "/orderList";
+        QTest::newRow("one trailing slash") << "/orderList/" << "/orderList";
+        QTest::newRow("two trailing slashes") << "/orderList//" << "";
+        QTest::newRow("letter case") << "/OrderList" << "";
+        QTest::newRow("prefix only") << "/order" << "";
+        QTest::newRow("unknown") << "/cartScreenGridView" << "";
+    }
+    void matching()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, opened);
+        auto &nav = Navigator::instance();
+        if (opened.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(NavigationError, nav.pushNamed(request));
+            QCOMPARE(nav.currentRoute(), QStringLiteral("/splashScreen"));
+            QVERIFY(!nav.toNamed(request)); // the QML entry reports instead of throwing
+        } else {
+            QVERIFY(nav.pushNamed(request, 42));
+            QCOMPARE(nav.currentRoute(), opened);
+            QCOMPARE(nav.arguments().toInt(), 42);
+        }
+    }
+
+    void pushingTopDoesNothing()
+    {
+        auto &nav = Navigator::instance();
+        QSignalSpy pages(&nav, &Navigator::pageRequested);
+        QVERIFY(nav.pushNamed("/orderDetails"));
+        QVERIFY(!nav.pushNamed("/orderDetails"));
+        QVERIFY(!nav.pushNamed("/orderDetails/"));
+        QCOMPARE(nav.depth(), 2);
+        QCOMPARE(pages.count(), 1);
+        // Clearing the stack has no on-top check.
+        nav.offAllNamed("/orderDetails");
+        QCOMPARE(nav.stackNames(), QStringList{"/orderDetails"});
+    }
+
+    void guardsRedirect()
+    {
+        auto &nav = Navigator::instance();
+        QVERIFY(nav.pushNamed("/milkDistribution/dashboard/partner", QVariantMap{{"id", 1}}));
+        QCOMPARE(nav.currentRoute(), Navigator::kPermissionDenied);
+        QVERIFY(!nav.arguments().isValid()); // a redirection carries no arguments
+        QCOMPARE(guard->asked, 1);
+        // Already on top: nothing happens.
+        QVERIFY(!nav.pushNamed(Navigator::kPermissionDenied));
+        QVERIFY(!nav.pushNamed("/milkDistribution/dashboard/partner"));
+        QCOMPARE(nav.depth(), 2);
+        guard->allow = true;
+        QVERIFY(nav.pushNamed("/milkDistribution/dashboard/partner"));
+        QCOMPARE(nav.currentRoute(), QStringLiteral("/milkDistribution/dashboard/partner"));
+    }
+
+    void bindingRunsBeforeScreenAndControllersGoWithRoute()
+    {
+        auto &nav = Navigator::instance();
+        auto &reg = Registry::instance();
+        bool boundFirst = false;
+        auto conn = connect(&nav, &Navigator::pageRequested, this, [&](int, const QString &name) {
+            if (name == "/orderList")
+                boundFirst = bindings == 1 && reg.isRegistered<Probe<6>>();
+        });
+        nav.pushNamed("/orderList");
+        disconnect(conn);
+        QVERIFY(boundFirst);
+        reg.find<Probe<6>>(); // the screen looks it up while its route is current
+        nav.pushNamed("/orderDetails");
+        nav.pop();            // back on the list: its controllers stay
+        QVERIFY(reg.isRegistered<Probe<6>>());
+        QVERIFY(nav.pop());
+        QVERIFY(!reg.isRegistered<Probe<6>>());
+        QVERIFY(!reg.isRegistered<Probe<7>>());
+        QVERIFY(g_events.contains("close6:bound"));
+        QVERIFY(g_events.contains("close7:eager"));
+        // Opening it again builds fresh ones and runs the binding again.
+        nav.pushNamed("/orderList");
+        QCOMPARE(bindings, 2);
+        QVERIFY(reg.isRegistered<Probe<7>>());
+    }
+
+    void lastPageIsNotPopped()
+    {
+        QVERIFY(!Navigator::instance().pop());
+        QCOMPARE(Navigator::instance().depth(), 1);
+    }
+
+    void dialogsOwnControllers()
+    {
+        auto &nav = Navigator::instance();
+        auto &reg = Registry::instance();
+        const int dialog = nav.openDialogRoute("confirm");
+        reg.put(std::make_unique<Probe<8>>("dlg"));
+        QCOMPARE(reg.ownerOf<Probe<8>>(), dialog);
+        QCOMPARE(nav.currentRoute(), QStringLiteral("/splashScreen")); // the page below stays current for screens
+        nav.closeDialogRoute(dialog);
+        QVERIFY(!reg.isRegistered<Probe<8>>());
+    }
+
+    void rootPageByWidth_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("599") << 599.0 << "/rootScreen";
+        QTest::newRow("600") << 600.0 << "/rootWebScreen";
+        QTest::newRow("1023") << 1023.0 << "/rootWebScreen";
+        QTest::newRow("1024") << 1024.0 << "/rootWebScreen";
+    }
+    void rootPageByWidth()
+    {
+        QFETCH(double, width);
+        QFETCH(QString, route);
+        auto &nav = Navigator::instance();
+        nav.pushNamed("/orderDetails");
+        PageRoutes::navigateToRootPage(width);
+        QCOMPARE(nav.stackNames(), QStringList{route});
+        // Called again it builds a fresh shell.
+        const int before = nav.currentRouteId();
+        PageRoutes::navigateToRootPage(width);
+        QVERIFY(nav.currentRouteId() != before);
+        QVERIFY(!nav.pop());
+    }
+};
+
+class HelpersTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void strictReaders()
+    {
+        const Json j = Json::parse(R"({"status":"true","n":12,"f":12.0,"s":"x","nul":null})");
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::optBool(j, "status"));
+        QCOMPARE(json::optInt(j, "n").value(), 12);
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::optInt(j, "f")); // 12.0 is not an integer lexeme
+        QCOMPARE(json::optDouble(j, "n").value(), 12.0);
+        QVERIFY(!json::optBool(j, "missing").has_value());
+        QVERIFY(!json::optString(j, "nul").has_value());
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::reqString(j, "missing"));
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::optString(Json::array(), "s"));
+    }
+
+    void lenientReaders_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<qint64>("asInt");
+        QTest::addColumn<double>("asDouble");
+        QTest::addColumn<bool>("asBool");
+        QTest::addColumn<QString>("asText");
+        QTest::newRow("integer") << "12" << qint64(12) << 12.0 << true << "12";
+        QTest::newRow("fraction") << "12.75" << qint64(12) << 12.75 << true << "12.75";
+        QTest::newRow("numeric text") << R"(" 7.5 ")" << qint64(7) << 7.5 << false << " 7.5 ";
+        QTest::newRow("word") << R"("abc")" << qint64(-1) << -1.0 << false << "abc";
+        QTest::newRow("true text") << R"("true")" << qint64(-1) << -1.0 << true << "true";
+        QTest::newRow("object") << R"({"a":1})" << qint64(-1) << -1.0 << false << "";
+        QTest::newRow("null") << "null" << qint64(-1) << -1.0 << false << "";
+    }
+    void lenientReaders()
+    {
+        QFETCH(QString, value);
+        const Json j = Json::parse(QStringLiteral(R"({"v":%1})").arg(value).toStdString());
+        QTEST(json::lenient::toInt(j, "v", -1), "asInt");
+        QTEST(json::lenient::toDouble(j, "v", -1.0), "asDouble");
+        QTEST(json::lenient::toBool(j, "v", false), "asBool");
+        QTEST(json::lenient::toString(j, "v"), "asText");
+    }
+
+    void keepsLexemesAndOrder()
+    {
+        const QByteArray text = R"({"z":1,"a":12.0,"m":[1,2.5]})";
+        QCOMPARE(json::dump(json::parse(text)), text);
+        QVERIFY(json::parse(QByteArray("{bad")).is_discarded());
+    }
+
+    void masking_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nested json") << R"({"mobile":"98","otp":"1234","data":{"token":"abc","refreshToken":"r"}})"
+                                     << R"({"mobile":"98","otp":"***","data":{"token":"***","refreshToken":"***"}})";
+        QTest::newRow("pins not pincodes") << R"({"adminPin":"1111","pincode":"110001","shipping":"x"})"
+                                           << R"({"adminPin":"***","pincode":"110001","shipping":"x"})";
+        QTest::newRow("password in array") << R"([{"password":"p"},{"name":"n"}])"
+                                           << R"([{"password":"***"},{"name":"n"}])";
+        QTest::newRow("query string") << "http://h/api/x?storeId=5&token=abc&otp=9#f"
+                                      << "http://h/api/x?storeId=5&token=***&otp=***#f";
+        QTest::newRow("form body") << "mobile=1&password=secret" << "mobile=1&password=***";
+        QTest::newRow("plain text") << "hello world" << "hello world";
+    }
+    void masking()
+    {
+        QFETCH(QString, input);
+        QTEST(mask::secretsInText(input), "expected");
+    }
+
+    void maskingHeaders()
+    {
+        const QMap<QString, QString> headers{
+            {"Authorization", "Bearer eyJabc"}, {"x-device-id", "id1"}, {"auth", "tok"}};
+        const auto masked = mask::secrets(headers);
+        QCOMPARE(masked["Authorization"], QStringLiteral("Bearer ***"));
+        QCOMPARE(masked["auth"], QStringLiteral("***"));
+        QCOMPARE(masked["x-device-id"], QStringLiteral("id1"));
+    }
+
+    void fakeClockDrivesTimersAndSleeps()
+    {
+        FakeClock clock;
+        Clock::install(&clock);
+        int ticks = 0;
+        std::unique_ptr<Timer> periodic(Clock::get().createTimer());
+        QObject::connect(periodic.get(), &Timer::timeout, [&] { ++ticks; });
+        periodic->start(30);
+        bool woke = false;
+        auto sleeper = [&]() -> QCoro::Task<> {
+            co_await Clock::sleep(100);
+            woke = true;
+        };
+        auto task = sleeper();
+        clock.advance(99);
+        QVERIFY(!woke);
+        QCOMPARE(ticks, 3);
+        clock.advance(1);
+        QVERIFY(woke);
+        QCOMPARE(clock.monotonicMs(), 100);
+        QCOMPARE(clock.now(), QDateTime(QDate(2026, 1, 1), QTime(10, 0)).addMSecs(100));
+        periodic->stop();
+        clock.advance(1000);
+        QCOMPARE(ticks, 3);
+        Clock::install(nullptr);
+    }
+
+    void configTexts()
+    {
+        QCOMPARE(TavoConfig::generateDiscountOffer("10%", "50", "200", "30"),
+                 QStringLiteral("(1). Get 10% Discount on next visit\n(2).Minimum Bill Amount Rs. 200\n"
+                                "(3).Maximum discount Rs. 50\n(4).Next visit should be in 30 days\n"
+                                "(5).Offer subject to scheme available, please check with us before availing "
+                                "discount"));
+        QCOMPARE(TavoConfig::getCatalogText(""), QStringLiteral("\nCheck out my product catalog created on *Kiravo*\n"));
+        TavoConfig &c = TavoConfig::instance();
+        c.resetForTesting();
+        QCOMPARE(c.normaltext(750), 6.0);
+        QCOMPARE(c.normaltext(1500), 6.0); // fixed at first use
+        QCOMPARE(TavoConfig::selectionColor().name(), QStringLiteral("#ec7138"));
+        QCOMPARE(qRound(TavoConfig::selectionColor().alphaF() * 100), 30);
+    }
+};
+
+KIRAVO_TEST_MAIN(QCoreApplication, RegistryTest, NavigatorTest, HelpersTest)
 #include "tst_core.moc"

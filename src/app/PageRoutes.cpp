@@ -1,0 +1,20 @@
+#include "app/PageRoutes.h"
+
+#include "core/Responsive.h"
+
+namespace {
+QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/") + QLatin1String(file)); }
+} // namespace
+
+std::vector<RouteEntry> PageRoutes::getPageRoutes()
+{
+    std::vector<RouteEntry> routes;
+    routes.push_back({kSplash, screen("app/qml/SplashScreen.qml"), {}, {}});
+    return routes;
+}
+
+void PageRoutes::navigateToRootPage(double windowWidth, Navigator &navigator)
+{
+    const QString cls = responsive::windowClass(windowWidth);
+    navigator.offAllNamed(cls == QLatin1String("mobile") ? kRoot : kRootWeb);
+}
