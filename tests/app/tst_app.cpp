@@ -8,6 +8,9 @@
 #include "net/SessionManager.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -41,6 +44,29 @@ private Q_SLOTS:
 
         const QString png = kiravo::test::renderToPng(window, "main-window-splash");
         QVERIFY2(!png.isEmpty(), "the window could not be grabbed");
+    }
+};
+
+// Every QML file of the module compiles (QML is not compiled ahead of time in test builds).
+class QmlFilesTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void everyFileCompiles()
+    {
+        kiravo::registerQmlModule();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        int count = 0;
+        QDirIterator it(QStringLiteral(":/Kiravo"), {QStringLiteral("*.qml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + path));
+            QVERIFY2(!component.isError(), qPrintable(path + ": " + component.errorString()));
+            ++count;
+        }
+        QVERIFY(count >= 2);
     }
 };
 
@@ -91,6 +117,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Kiravo");
     QApplication::setApplicationName("Kiravo");
-    return kiravo::test::runAll<WindowTest, DeviceIdentityTest>(argc, argv);
+    return kiravo::test::runAll<QmlFilesTest, WindowTest, DeviceIdentityTest>(argc, argv);
 }
 #include "tst_app.moc"

@@ -1,0 +1,128 @@
+'use strict';
+// The control path "/__control/..." that tests script the backend with: queued answers, the log of
+// received requests, live events, token expiry and reset. Its own requests are not recorded.
+
+const { expireToken } = require('./auth');
+
+function badRequest(error) {
+    return { status: 400, body: { ok: false, error } };
+}
+
+function isObject(value) {
+    return value !== null && typeof value === 'object' && !Array.isArray(value);
+}
+
+// A queued answer from its control body; a string is an error text.
+function queuedAnswer(spec) {
+    if (!isObject(spec)) return 'body must be a JSON object';
+    const { path, method = null, status = 200, delayMs = 0, headers = {}, times = 1 } = spec;
+    if (typeof path !== 'string' || !path.startsWith('/')) return '"path" must start with "/"';
+    if (method !== null && typeof method !== 'string') return '"method" must be text or null';
+    if (!Number.isInteger(status) || status < 100 || status > 599) return '"status" must be an HTTP status';
+    if (!Number.isInteger(delayMs) || delayMs < 0) return '"delayMs" must be a whole number of milliseconds';
+    if (!Number.isInteger(times) || times < 1) return '"times" must be at least 1';
+    if (!isObject(headers)) return '"headers" must be an object';
+    if ('bodyText' in spec && typeof spec.bodyText !== 'string') return '"bodyText" must be text';
+
+    const answerHeaders = {};
+    let text = '';
+    if (typeof spec.bodyText === 'string') {
+        text = spec.bodyText;
+        answerHeaders['content-type'] = 'text/plain; charset=utf-8';
+    } else if ('body' in spec) {
+        text = JSON.stringify(spec.body);
+        answerHeaders['content-type'] = 'application/json; charset=utf-8';
+    }
+    for (const [key, value] of Object.entries(headers)) answerHeaders[key.toLowerCase()] = String(value);
+    return {
+        method: method ? method.toUpperCase() : null,
+        status,
+        headers: answerHeaders,
+        text,
+        delayMs,
+        drop: spec.drop === true,
+        remaining: times,
+    };
+}
+
+function createControl({ state, live }) {
+    let queue = new Map(); // path -> [answer], first in first out
+    let requests = [];
+
+    function record(ctx) {
+        requests.push({
+            method: ctx.method,
+            path: ctx.path,
+            query: ctx.query,
+            headers: ctx.headers,
+            body: ctx.body,
+            bodyText: ctx.bodyText,
+            receivedAt: new Date().toISOString(),
+        });
+    }
+
+    // The queued answer for this request, consumed; null when none waits.
+    function take(method, path) {
+        const list = queue.get(path);
+        if (!list) return null;
+        const index = list.findIndex((a) => a.method === null || a.method === method);
+        if (index < 0) return null;
+        const answer = list[index];
+        answer.remaining -= 1;
+        if (answer.remaining === 0) list.splice(index, 1);
+        if (list.length === 0) queue.delete(path);
+        return answer;
+    }
+
+    const routes = {
+        'POST /__control/queue': (ctx) => {
+            const answer = queuedAnswer(ctx.body);
+            if (typeof answer === 'string') return badRequest(answer);
+            const list = queue.get(ctx.body.path) ?? [];
+            list.push(answer);
+            queue.set(ctx.body.path, list);
+            return { status: 200, body: { ok: true, waiting: list.length } };
+        },
+        'GET /__control/requests': (ctx) => {
+            const path = ctx.query.path;
+            return { status: 200, body: path ? requests.filter((r) => r.path === path) : requests };
+        },
+        'POST /__control/emit': async (ctx) => {
+            const { event, data = null, room } = isObject(ctx.body) ? ctx.body : {};
+            if (typeof event !== 'string' || !event) return badRequest('"event" is required');
+            if (room !== undefined && room !== null && typeof room !== 'string') return badRequest('"room" must be text');
+            const delivered = await live.emit(event, data, room || null);
+            return { status: 200, body: { ok: true, delivered } };
+        },
+        'POST /__control/reset': () => {
+            queue = new Map();
+            requests = [];
+            state.reset();
+            live.clearEvents();
+            return { status: 200, body: { ok: true } };
+        },
+        'POST /__control/expireToken': (ctx) => {
+            const token = isObject(ctx.body) ? ctx.body.token : undefined;
+            if (typeof token !== 'string' || !token) return badRequest('"token" is required');
+            if (!expireToken(state, token)) return { status: 404, body: { ok: false, error: 'unknown token' } };
+            return { status: 200, body: { ok: true } };
+        },
+        'GET /__control/sockets': async () => ({ status: 200, body: await live.sockets() }),
+        'POST /__control/disconnectSockets': () => {
+            live.disconnectAll();
+            return { status: 200, body: { ok: true } };
+        },
+        'GET /__control/socketEvents': (ctx) => ({ status: 200, body: live.events(ctx.query.event) }),
+        'GET /__control/state': () => ({ status: 200, body: state.snapshot() }),
+    };
+
+    async function handle(ctx) {
+        const route = routes[`${ctx.method} ${ctx.path.replace(/\/$/, '')}`];
+        if (!route) return { status: 404, body: { ok: false, error: `no control route ${ctx.method} ${ctx.path}` } };
+        return route(ctx);
+    }
+
+    return { record, take, handle };
+}
+
+module.exports = { createControl };

@@ -1,0 +1,155 @@
+'use strict';
+// Stand-in Kiravo backend: REST under /api/, socket.io on its own port, a control path for tests.
+//
+//   node server.js [--rest-port N] [--socket-port M] [--demo] [--exit-on-stdin-close]
+//
+// Port 0 picks a free port. Both servers bind 127.0.0.1. Once both listen, one line is printed:
+//   {"event":"listening","restPort":R,"socketPort":S}
+
+const http = require('node:http');
+const { readBody, parseQuery, parseBody, send, sendJson, fail } = require('./lib/http');
+const { Router } = require('./lib/router');
+const { State } = require('./lib/state');
+const { createControl } = require('./lib/control');
+const { createLive } = require('./lib/live');
+const auth = require('./lib/auth');
+const { seed, STORE_ID } = require('./lib/demo');
+
+const HOST = '127.0.0.1';
+const FEATURES = [auth];
+
+function usage(message) {
+    process.stderr.write(`${message}\nusage: node server.js [--rest-port N] [--socket-port M] [--demo] [--exit-on-stdin-close]\n`);
+    process.exit(2);
+}
+
+function parseArgs(argv) {
+    const options = { restPort: 8080, socketPort: 5003, demo: false, exitOnStdinClose: false };
+    const port = (text, name) => {
+        const value = Number(text);
+        if (!Number.isInteger(value) || value < 0 || value > 65535) usage(`${name}: not a port: ${text}`);
+        return value;
+    };
+    for (let i = 0; i < argv.length; i++) {
+        const [flag, inline] = argv[i].split(/=(.*)/s, 2);
+        const value = () => inline ?? argv[++i];
+        switch (flag) {
+            case '--rest-port': options.restPort = port(value(), flag); break;
+            case '--socket-port': options.socketPort = port(value(), flag); break;
+            case '--demo': options.demo = true; break;
+            case '--exit-on-stdin-close': options.exitOnStdinClose = true; break;
+            default: usage(`unknown argument: ${argv[i]}`);
+        }
+    }
+    return options;
+}
+
+function delay(ms) {
+    return ms > 0 ? new Promise((resolve) => setTimeout(resolve, ms)) : Promise.resolve();
+}
+
+function writeReply(res, reply) {
+    if (reply.text !== undefined) send(res, reply.status, reply.text, reply.headers);
+    else sendJson(res, reply.status, reply.body, reply.headers);
+}
+
+function createApp({ state, router, control, log }) {
+    async function route(ctx) {
+        const found = router.match(ctx.method, ctx.path);
+        if (!found) return fail(404, `Not found: ${ctx.method} ${ctx.path}`);
+        if (found.allowed) return fail(405, `Method not allowed: ${ctx.method} ${ctx.path}`);
+        ctx.params = found.params;
+        if (found.route.options.auth) {
+            const result = auth.authenticate(state, ctx.headers.authorization);
+            if (result.reply) return result.reply;
+            ctx.session = result.session;
+        }
+        return found.route.handler(ctx);
+    }
+
+    return async function handle(req, res) {
+        const started = Date.now();
+        let status = 0;
+        try {
+            const url = new URL(req.url, `http://${HOST}`);
+            const { body, bodyText } = parseBody(await readBody(req), req.headers['content-type'] ?? '');
+            const ctx = {
+                method: req.method.toUpperCase(),
+                path: url.pathname,
+                query: parseQuery(url.searchParams),
+                headers: { ...req.headers },
+                body,
+                bodyText,
+                params: {},
+                session: null,
+            };
+            if (ctx.path.startsWith('/__control/')) {
+                const reply = await control.handle(ctx);
+                writeReply(res, reply);
+                return;
+            }
+            control.record(ctx);
+            const queued = control.take(ctx.method, ctx.path);
+            if (queued) {
+                await delay(queued.delayMs);
+                if (queued.drop) {
+                    req.socket.destroy();
+                    return;
+                }
+                status = queued.status;
+                send(res, queued.status, queued.text, queued.headers);
+            } else {
+                const reply = await route(ctx);
+                status = reply.status;
+                writeReply(res, reply);
+            }
+            log(`${ctx.method} ${ctx.path} -> ${status} (${Date.now() - started} ms)`);
+        } catch (error) {
+            process.stderr.write(`backend: ${req.method} ${req.url}: ${error.stack ?? error}\n`);
+            sendJson(res, 500, { status: false, message: 'Internal server error', data: null });
+        }
+    };
+}
+
+function listen(server, port) {
+    return new Promise((resolve, reject) => {
+        server.once('error', reject);
+        server.listen(port, HOST, () => resolve(server.address().port));
+    });
+}
+
+async function main() {
+    const options = parseArgs(process.argv.slice(2));
+    const log = options.demo ? (line) => process.stderr.write(`${line}\n`) : () => {};
+
+    const state = new State();
+    const router = new Router();
+    for (const feature of FEATURES) feature.register(router, { state });
+
+    const socketServer = http.createServer();
+    const live = createLive(socketServer, state);
+    const control = createControl({ state, live });
+    const restServer = http.createServer(createApp({ state, router, control, log }));
+
+    const [restPort, socketPort] = await Promise.all([
+        listen(restServer, options.restPort),
+        listen(socketServer, options.socketPort),
+    ]);
+    process.stdout.write(`${JSON.stringify({ event: 'listening', restPort, socketPort })}\n`);
+
+    if (options.demo) {
+        const owner = seed().owners[0];
+        log(`demo store ${STORE_ID}: sign in with mobile ${owner.mobile} and the one-time password of KIRAVO_DEV_OTP`);
+    }
+    if (options.exitOnStdinClose) {
+        process.stdin.on('end', () => process.exit(0));
+        process.stdin.resume();
+    }
+}
+
+for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(0));
+
+main().catch((error) => {
+    process.stderr.write(`backend: ${error.stack ?? error}\n`);
+    process.exit(1);
+});

@@ -1,0 +1,737 @@
+#include "net/BaseService.h"
+
+#include "core/Clock.h"
+#include "core/DeviceInfo.h"
+#include "core/Mask.h"
+#include "core/Preferences.h"
+#include "net/ApiRoutes.h"
+#include "net/ErrorLogger.h"
+#include "net/SessionExpiry.h"
+#include "net/SessionManager.h"
+
+#include <QCoreApplication>
+#include <QCoroNetworkReply>
+#include <QCoroSignal>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QUrlQuery>
+
+struct BaseService::Request
+{
+    QByteArray method;
+    QString path;
+    QVariantMap query;
+    std::optional<Json> body;
+    std::function<std::unique_ptr<QHttpMultiPart>()> formBuilder; // multipart: builds the form anew
+    bool authAlways = false;  // the operation sets "Authorization" even without a saved token
+    bool limits = true;       // connect and receive limits apply (the multipart client has none)
+    bool report = true;       // console report and elapsed time to the monitor
+    bool retried = false;     // a retry never starts a second refresh
+    QPointer<CancelToken> cancel;
+    QString sentToken;
+};
+
+namespace {
+
+int g_connectMs = BaseService::kDefaultLimitMs;
+int g_receiveMs = BaseService::kDefaultLimitMs;
+std::function<void(qint64)> g_sink;
+std::function<void()> g_beforeRefresh;
+std::function<void()> g_afterRefresh;
+std::function<bool(const QString &)> g_opener;
+
+QNetworkAccessManager &network()
+{
+    static QNetworkAccessManager *nam = [] {
+        auto *m = new QNetworkAccessManager(QCoreApplication::instance());
+        m->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        return m;
+    }();
+    return *nam;
+}
+
+QString savedToken() { return SessionManager().getToken().value_or(QString()); }
+
+struct DeviceHeaders
+{
+    QString id;
+    QString name;
+};
+
+DeviceHeaders deviceHeaders()
+{
+    try {
+        const device::InfoMap info = device::readDeviceInfo();
+        return {device::valueOf(info, "deviceId"), device::valueOf(info, "computerName")};
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+QString queryText(const QVariantMap &query)
+{
+    if (query.isEmpty())
+        return QStringLiteral("{}");
+    return mask::secretsInText(json::dumpText(json::fromVariant(query)));
+}
+
+QString bodyText(const std::optional<Json> &body)
+{
+    return body ? json::dumpText(mask::secrets(*body)) : QStringLiteral("<null>");
+}
+
+QString seconds(qint64 ms) { return QString::number(double(ms) / 1000.0, 'f', 2); }
+
+QString failureBodyText(const RequestFailure &f)
+{
+    if (!f.hasResponse)
+        return {};
+    if (f.bodyForm == RequestFailure::BodyForm::Json)
+        return json::dumpText(mask::secrets(f.jsonBody));
+    return mask::secretsInText(f.textBody);
+}
+
+void reportTime(qint64 ms)
+{
+    if (!g_sink)
+        return;
+    try {
+        g_sink(ms);
+    } catch (...) {
+    }
+}
+
+// Body text as the awaited operations decode it.
+void decodeInto(HttpResponse &r, const QByteArray &raw)
+{
+    const QString text = QString::fromUtf8(raw);
+    if (auto decoded = decodeResponseText(text)) {
+        r.bodyForm = RequestFailure::BodyForm::Json;
+        r.json = std::move(*decoded);
+    } else {
+        r.bodyForm = RequestFailure::BodyForm::Text;
+        r.text = text;
+    }
+}
+
+QString fieldText(const Json &value)
+{
+    if (value.is_null())
+        return {};
+    if (value.is_string())
+        return json::qs(value.get<std::string>());
+    return json::dumpText(value);
+}
+
+QString fileNameOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+// Builds a multipart form: text fields in key order, then file parts in list order.
+// `strict`: an unreadable file fails; otherwise it is skipped (and so is an empty path).
+std::unique_ptr<QHttpMultiPart> buildForm(const Json &fields, const FormFiles &files, bool strict)
+{
+    auto form = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    if (fields.is_object()) {
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QStringLiteral("form-data; name=\"%1\"").arg(json::qs(it.key())));
+            part.setBody(fieldText(it.value()).toUtf8());
+            form->append(part);
+        }
+    }
+    static const QMimeDatabase mimes;
+    for (const auto &[field, path] : files) {
+        if (path.isEmpty() && !strict)
+            continue;
+        auto *file = new QFile(path, form.get());
+        if (!file->open(QIODevice::ReadOnly)) {
+            const QString error = file->errorString();
+            delete file;
+            if (strict)
+                throw std::runtime_error(("Cannot read " + path + ": " + error).toStdString());
+            qDebug().noquote() << "File processing error: " + error;
+            continue;
+        }
+        const QString name = fileNameOf(path);
+        QString type = mimes.mimeTypeForFile(name, QMimeDatabase::MatchExtension).name();
+        if (type.isEmpty())
+            type = QStringLiteral("application/octet-stream");
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(field, name));
+        part.setHeader(QNetworkRequest::ContentTypeHeader, type);
+        part.setBodyDevice(file);
+        form->append(part);
+    }
+    return form;
+}
+
+enum class Outcome { Finished, ConnectTimeout, ReceiveTimeout, Cancelled };
+
+// Waits for the reply with the connect limit (until the request is sent) and the receive limit
+// (between data arriving), aborting it on a limit or a cancellation.
+QCoro::Task<Outcome> awaitReply(QNetworkReply *reply, int connectMs, int receiveMs, CancelToken *cancel)
+{
+    auto outcome = std::make_shared<Outcome>(Outcome::Finished);
+    std::unique_ptr<Timer> connectTimer(Clock::get().createTimer());
+    std::unique_ptr<Timer> receiveTimer(Clock::get().createTimer());
+    connectTimer->setSingleShot(true);
+    receiveTimer->setSingleShot(true);
+    auto abortWith = [reply, outcome](Outcome o) {
+        if (reply->isFinished())
+            return;
+        *outcome = o;
+        reply->abort();
+    };
+    QObject::connect(connectTimer.get(), &Timer::timeout, reply, [=] { abortWith(Outcome::ConnectTimeout); });
+    QObject::connect(receiveTimer.get(), &Timer::timeout, reply, [=] { abortWith(Outcome::ReceiveTimeout); });
+    Timer *ct = connectTimer.get();
+    Timer *rt = receiveTimer.get();
+    auto connected = [ct, rt, receiveMs] {
+        if (ct->isActive())
+            ct->stop();
+        if (receiveMs > 0)
+            rt->start(receiveMs);
+    };
+    QObject::connect(reply, &QNetworkReply::requestSent, rt, connected);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, rt, [ct] { ct->stop(); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, rt, [rt, receiveMs] {
+        if (receiveMs > 0 && rt->isActive())
+            rt->start(receiveMs);
+    });
+    if (cancel) {
+        if (cancel->isCancelled())
+            abortWith(Outcome::Cancelled);
+        else
+            QObject::connect(cancel, &CancelToken::cancelled, reply, [=] { abortWith(Outcome::Cancelled); });
+    }
+    if (connectMs > 0)
+        connectTimer->start(connectMs);
+    if (!reply->isFinished())
+        co_await qCoro(reply).waitForFinished();
+    co_return *outcome;
+}
+
+// Shares one refresh among the requests that need it at the same time.
+class RefreshGate : public QObject
+{
+    Q_OBJECT
+public:
+    bool inFlight = false;
+Q_SIGNALS:
+    void finished(bool ok);
+};
+
+RefreshGate &refreshGate()
+{
+    static RefreshGate gate;
+    return gate;
+}
+
+QCoro::Task<bool> exchangeRefreshToken()
+{
+    if (g_beforeRefresh)
+        g_beforeRefresh();
+    qDebug().noquote() << "Message is Refreshing Tokern";
+    const QString refresh = SessionManager().getRefreshToken().value_or(QString());
+    if (refresh.isEmpty())
+        co_return false;
+    // A plain client: no device headers, no authorization, no interceptor.
+    QNetworkRequest request(QUrl(ApiRoutes::baseUrl() + ApiRoutes::refreshToken));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    Json body = Json::object();
+    body["refreshToken"] = json::ss(refresh);
+    QNetworkReply *reply = network().post(request, json::dump(body));
+    reply->setParent(nullptr);
+    std::unique_ptr<QNetworkReply> owner(reply);
+    const Outcome outcome = co_await awaitReply(reply, g_connectMs, g_receiveMs, nullptr);
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int code = status.isValid() ? status.toInt() : 0;
+    if (outcome != Outcome::Finished || code < 200 || code > 299) {
+        QString why = outcome == Outcome::Finished ? reply->errorString() : QStringLiteral("time-out");
+        if (code)
+            why = describeFailure(RequestFailure::Kind::BadStatus, code);
+        qInfo().noquote() << "Failed to refresh token: " + why;
+        co_return false;
+    }
+    const Json answer = json::parse(reply->readAll());
+    const Json *data = answer.is_object() && answer.contains("data") ? &answer["data"] : nullptr;
+    if (!data || !data->is_object() || !data->contains("accessToken") || !(*data)["accessToken"].is_string())
+        co_return false;
+    const QString token = json::qs((*data)["accessToken"].get<std::string>());
+    if (token.isEmpty())
+        co_return false;
+    SessionManager().saveToken(token);
+    if (g_afterRefresh)
+        g_afterRefresh();
+    co_return true;
+}
+
+QCoro::Task<> endSession()
+{
+    SessionManager session;
+    session.saveToken(QString());
+    session.saveRefreshToken(QString());
+    co_await SessionExpiry::instance().showTokenExpiredDialog();
+}
+
+} // namespace
+
+// ---- settings --------------------------------------------------------------------------------
+
+void BaseService::setTimeLimits(int connectMs, int receiveMs)
+{
+    g_connectMs = connectMs;
+    g_receiveMs = receiveMs;
+}
+
+void BaseService::setResponseTimeSink(std::function<void(qint64)> sink) { g_sink = std::move(sink); }
+
+void BaseService::setRefreshHooks(std::function<void()> beforeRefresh, std::function<void()> afterRefresh)
+{
+    g_beforeRefresh = std::move(beforeRefresh);
+    g_afterRefresh = std::move(afterRefresh);
+}
+
+void BaseService::setUrlOpener(std::function<bool(const QString &)> opener) { g_opener = std::move(opener); }
+
+QList<QPair<QByteArray, QByteArray>> BaseService::standardHeaders()
+{
+    static const DeviceHeaders device = deviceHeaders();
+    return {
+        {"accept", "application/json"},
+        {"Content-Type", "application/json"},
+        {"os", wire::platformName.toUtf8()},
+        {"lng", QLocale::system().name().toUtf8()},
+        {"x-device-id", device.id.toUtf8()},
+        {"x-device-type", wire::platformName.toUtf8()},
+        {"x-device-name", device.name.toUtf8()},
+        {"x-app-source", wire::appSource.toUtf8()},
+    };
+}
+
+Preferences &BaseService::prefs()
+{
+    if (!m_prefs)
+        m_prefs = &Preferences::shared();
+    return *m_prefs;
+}
+
+// ---- the request pipeline --------------------------------------------------------------------
+
+QCoro::Task<HttpResponse> BaseService::send(std::shared_ptr<Request> req)
+{
+    QUrl url(ApiRoutes::baseUrl() + req->path);
+    if (!req->query.isEmpty()) {
+        QUrlQuery q(url);
+        for (auto it = req->query.begin(); it != req->query.end(); ++it)
+            q.addQueryItem(it.key(), fieldText(json::fromVariant(it.value())));
+        url.setQuery(q);
+    }
+    QNetworkRequest nr(url);
+    const bool multipart = bool(req->formBuilder);
+    for (const auto &[name, value] : standardHeaders()) {
+        if (multipart && name == "Content-Type")
+            continue; // the client sets multipart/form-data with the boundary
+        nr.setRawHeader(name, value);
+    }
+    const QString token = savedToken();
+    if (req->authAlways)
+        nr.setRawHeader("Authorization", ("Bearer " + token).toUtf8());
+    if (!token.isEmpty())
+        nr.setRawHeader("Authorization", ("Bearer " + token).toUtf8());
+    req->sentToken = token;
+
+    const qint64 started = Clock::get().monotonicMs();
+    QNetworkReply *reply = nullptr;
+    if (multipart) {
+        std::unique_ptr<QHttpMultiPart> form = req->formBuilder();
+        reply = network().sendCustomRequest(nr, req->method, form.get());
+        form.release()->setParent(reply);
+    } else if (req->body) {
+        reply = network().sendCustomRequest(nr, req->method, json::dump(*req->body));
+    } else {
+        reply = network().sendCustomRequest(nr, req->method);
+    }
+    reply->setParent(nullptr);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
+
+    const Outcome outcome = co_await awaitReply(reply, req->limits ? g_connectMs : 0, req->limits ? g_receiveMs : 0,
+                                                req->cancel.data());
+    const qint64 elapsed = Clock::get().monotonicMs() - started;
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool answered = outcome == Outcome::Finished && statusAttr.isValid();
+    const int status = answered ? statusAttr.toInt() : 0;
+
+    if (answered && status >= 200 && status <= 299) {
+        HttpResponse response;
+        response.statusCode = status;
+        response.headers = reply->rawHeaderPairs();
+        decodeInto(response, reply->readAll());
+        if (req->report) {
+            const QByteArray serverTime = response.header("X-Response-Time");
+            qInfo().noquote() << "🔁 API: " + req->path;
+            qInfo().noquote() << "🔍 Query: " + queryText(req->query);
+            qInfo().noquote() << "🔍 Body: " + bodyText(req->body);
+            qInfo().noquote() << "⏱️ Total Time: " + seconds(elapsed) + " s";
+            qInfo().noquote() << "⚙️ Server Processing Time: " +
+                                     (serverTime.isEmpty() ? QStringLiteral("unknown") : QString::fromUtf8(serverTime));
+            reportTime(elapsed);
+        }
+        co_return response;
+    }
+
+    RequestFailure failure;
+    if (answered) {
+        failure.kind = RequestFailure::Kind::BadStatus;
+        failure.hasResponse = true;
+        failure.statusCode = status;
+        failure.headers = reply->rawHeaderPairs();
+        failure.bodyForm = RequestFailure::BodyForm::Text;
+        failure.textBody = QString::fromUtf8(reply->readAll());
+        failure.description = describeFailure(failure.kind, status);
+    } else {
+        const int limitMs = outcome == Outcome::ConnectTimeout ? g_connectMs : g_receiveMs;
+        switch (outcome) {
+        case Outcome::ConnectTimeout:
+            failure.kind = RequestFailure::Kind::ConnectTimeout;
+            break;
+        case Outcome::ReceiveTimeout:
+            failure.kind = RequestFailure::Kind::ReceiveTimeout;
+            break;
+        case Outcome::Cancelled:
+            failure.kind = RequestFailure::Kind::Cancelled;
+            break;
+        case Outcome::Finished:
+            failure.kind = reply->error() == QNetworkReply::OperationCanceledError ? RequestFailure::Kind::Cancelled
+                                                                                    : RequestFailure::Kind::Connection;
+            break;
+        }
+        failure.description = describeFailure(failure.kind, 0, reply->errorString(), qMax(1, limitMs / 1000));
+    }
+    failure = normalizedFailure(failure);
+
+    std::optional<HttpResponse> completed;
+    std::exception_ptr retryFailure;
+    try {
+        completed = co_await handle401(req, failure);
+    } catch (...) {
+        retryFailure = std::current_exception();
+    }
+
+    const qint64 failedAfter = Clock::get().monotonicMs() - started;
+    if (req->report) {
+        qInfo().noquote() << "❌ API Error: " + req->path;
+        qInfo().noquote() << (req->method == "GET" ? QStringLiteral("❌ request body: <none> (GET)")
+                                                  : "❌ request body: " + bodyText(req->body));
+        qInfo().noquote() << "❌ response Error: " + failureBodyText(failure);
+        qInfo().noquote() << "⏱️ Total Time: " + seconds(failedAfter) + " s";
+        reportTime(failedAfter);
+    }
+    if (retryFailure)
+        std::rethrow_exception(retryFailure);
+    if (completed)
+        co_return *completed;
+    throw HttpError(failure);
+}
+
+QCoro::Task<std::optional<HttpResponse>> BaseService::handle401(std::shared_ptr<Request> req,
+                                                                const RequestFailure &failure)
+{
+    qDebug().noquote() << failure.description;
+    if (!failure.hasResponse) {
+        qDebug().noquote() << "[401-Handler] ❌ No response received. Error: " + failure.description;
+        co_return std::nullopt;
+    }
+    qDebug().noquote() << "[401-Handler] Response Code: " + QString::number(failure.statusCode);
+    if (failure.statusCode != 401)
+        co_return std::nullopt;
+
+    const bool canRefresh = !req->retried && failure.bodyForm == RequestFailure::BodyForm::Json &&
+                            failure.jsonBody.is_object() && failure.jsonBody.contains("canRefresh") &&
+                            failure.jsonBody["canRefresh"].is_boolean() &&
+                            failure.jsonBody["canRefresh"].get<bool>();
+    if (!canRefresh) {
+        qDebug().noquote() << "⛔ Token expired and cannot be refreshed.";
+        co_await endSession();
+        co_return std::nullopt;
+    }
+
+    qDebug().noquote() << "🔄 Attempting to refresh token...";
+    // Another request may have renewed the token since this one left: then only the retry is needed.
+    const QString current = savedToken();
+    const bool refreshed =
+        (!current.isEmpty() && current != req->sentToken) ? true : co_await BaseService::refreshAuthToken();
+    if (!refreshed) {
+        qDebug().noquote() << "❌ Token refresh failed.";
+        co_await endSession();
+        co_return std::nullopt;
+    }
+
+    auto retry = std::make_shared<Request>(*req);
+    retry->retried = true;
+    retry->limits = true; // retried on the standard client
+    retry->cancel = nullptr;
+    qDebug().noquote() << "🔁 Retrying request: " + QString::fromLatin1(req->method) + " " + req->path;
+    if (retry->formBuilder)
+        qDebug().noquote() << "♻️ Rebuilding FormData for retry...";
+    try {
+        HttpResponse answer = co_await send(retry);
+        qDebug().noquote() << "✅ Retry response status: " + QString::number(answer.statusCode);
+        co_return answer;
+    } catch (const HttpError &e) {
+        qDebug().noquote() << "❌ Retry request failed: " + QString::fromUtf8(e.what());
+        // A 401 on the retry has already ended the session; the caller gets its first failure.
+        if (e.statusCode() == 401)
+            co_return std::nullopt;
+        throw;
+    }
+}
+
+QCoro::Task<bool> BaseService::refreshAuthToken()
+{
+    RefreshGate &gate = refreshGate();
+    if (gate.inFlight) {
+        const bool ok = co_await qCoro(&gate, &RefreshGate::finished);
+        co_return ok;
+    }
+    gate.inFlight = true;
+    bool ok = false;
+    try {
+        ok = co_await exchangeRefreshToken();
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "Failed to refresh token: " + QString::fromUtf8(e.what());
+    }
+    gate.inFlight = false;
+    Q_EMIT gate.finished(ok);
+    co_return ok;
+}
+
+QCoro::Task<> BaseService::sessionExpiredAfterRefreshFailure() { co_await endSession(); }
+
+// ---- operations ------------------------------------------------------------------------------
+
+QCoro::Task<HttpResponse> BaseService::getData(const QString &path, bool isTokenRequired, const QVariantMap &queryBody)
+{
+    auto req = std::make_shared<Request>();
+    req->method = "GET";
+    req->path = path;
+    req->query = queryBody;
+    req->authAlways = isTokenRequired;
+    try {
+        co_return co_await send(req);
+    } catch (const HttpError &) {
+        qInfo().noquote() << path + " " + queryText(queryBody);
+        throw;
+    }
+}
+
+QCoro::Task<HttpResponse> BaseService::postData(const Json &body, const QString &path, bool isTokenRequired)
+{
+    prefs();
+    auto req = std::make_shared<Request>();
+    req->method = "POST";
+    req->path = path;
+    req->body = body;
+    req->authAlways = isTokenRequired;
+    co_return co_await send(req);
+}
+
+QCoro::Task<HttpResponse> BaseService::putData(const Json &body, const QString &path)
+{
+    prefs();
+    auto req = std::make_shared<Request>();
+    req->method = "PUT";
+    req->path = path;
+    req->body = body;
+    req->authAlways = true;
+    co_return co_await send(req);
+}
+
+QCoro::Task<HttpResponse> BaseService::patchData(const QString &path, const std::optional<Json> &body)
+{
+    auto req = std::make_shared<Request>();
+    req->method = "PATCH";
+    req->path = path;
+    req->body = body;
+    req->authAlways = true;
+    qInfo().noquote() << "📡 PATCH Request => " + ApiRoutes::baseUrl() + path;
+    QStringList headers;
+    for (const auto &[k, v] : standardHeaders())
+        headers << QString::fromUtf8(k) + ": " + QString::fromUtf8(v);
+    headers << "Authorization: Bearer " + QString::fromLatin1(mask::kMasked);
+    qInfo().noquote() << "📦 Headers => {" + headers.join(", ") + "}";
+    qInfo().noquote() << "📝 Body => " + bodyText(body);
+    try {
+        co_return co_await send(req);
+    } catch (const HttpError &e) {
+        qInfo().noquote() << "❌ PATCH Error => " + path + ", Body: " + bodyText(body);
+        if (e.failure().hasResponse)
+            qInfo().noquote() << "❌ Response => " + failureBodyText(e.failure());
+        throw;
+    }
+}
+
+QCoro::Task<HttpResponse> BaseService::deleteData(const QString &path, const std::optional<Json> &body,
+                                                  const QVariantMap &queryParameters)
+{
+    prefs();
+    auto req = std::make_shared<Request>();
+    req->method = "DELETE";
+    req->path = path;
+    req->body = body;
+    req->query = queryParameters;
+    req->authAlways = true;
+    co_return co_await send(req);
+}
+
+QCoro::Task<HttpResponse> BaseService::getDataWithCancel(CancelToken *cancel, const QVariantMap &queryParameters)
+{
+    auto req = std::make_shared<Request>();
+    req->method = "GET";
+    req->path = ApiRoutes::product;
+    req->query = queryParameters;
+    req->authAlways = true;
+    req->cancel = cancel;
+    try {
+        co_return co_await send(req);
+    } catch (const HttpError &) {
+        qInfo().noquote() << "product " + queryText(queryParameters);
+        throw;
+    }
+}
+
+namespace {
+// Runs a request whose body goes to a callback; `onFailure` gets the failure text.
+void detach(QCoro::Task<HttpResponse> task, std::function<void(const Json &)> callback,
+            std::function<void(const QString &)> onFailure)
+{
+    auto run = [](QCoro::Task<HttpResponse> t, std::function<void(const Json &)> cb,
+                  std::function<void(const QString &)> fail) -> QCoro::Task<> {
+        try {
+            const HttpResponse r = co_await std::move(t);
+            if (cb)
+                cb(r.body());
+        } catch (const std::exception &e) {
+            fail(QString::fromUtf8(e.what()));
+        }
+    };
+    QCoro::connect(run(std::move(task), std::move(callback), std::move(onFailure)), QCoreApplication::instance(),
+                   [] {});
+}
+} // namespace
+
+void BaseService::getDataWithOutWait(const QString &path, std::function<void(const Json &)> callback,
+                                     const QVariantMap &queryParameters)
+{
+    auto req = std::make_shared<Request>();
+    req->method = "GET";
+    req->path = path;
+    req->query = queryParameters;
+    req->authAlways = true;
+    const QString url = ApiRoutes::baseUrl() + path;
+    detach(send(req), std::move(callback),
+           [url](const QString &why) { qInfo().noquote() << "getDataWithOutWait " + url + " " + why; });
+}
+
+void BaseService::getDataSync(std::function<void(const Json &)> callback, const QVariantMap &queryParameters)
+{
+    auto req = std::make_shared<Request>();
+    req->method = "GET";
+    req->path = ApiRoutes::hsn;
+    req->query = queryParameters;
+    req->authAlways = true;
+    detach(send(req), std::move(callback), [](const QString &why) {
+        ErrorLogger::logError(why, {}, QStringLiteral("Zone Guarded Error"));
+    });
+}
+
+QCoro::Task<HttpResponse> BaseService::postMultiPartData(const Json &fields, const QString &path,
+                                                         const FormFiles &files)
+{
+    prefs();
+    auto req = std::make_shared<Request>();
+    req->method = "POST";
+    req->path = path;
+    req->authAlways = true;
+    req->limits = false;
+    req->report = false;
+    req->formBuilder = [fields, files] { return buildForm(fields, files, false); };
+    try {
+        co_return co_await send(req);
+    } catch (const HttpError &e) {
+        qInfo().noquote() << e.what();
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<HttpResponse>> BaseService::putMultiPartData(const Json &fields, const QString &path,
+                                                                       const FormFiles &files)
+{
+    prefs();
+    buildForm(fields, files, true); // an unreadable file fails here, before anything is sent
+    auto req = std::make_shared<Request>();
+    req->method = "PUT";
+    req->path = path;
+    req->authAlways = true;
+    req->limits = false;
+    req->report = false;
+    req->formBuilder = [fields, files] { return buildForm(fields, files, true); };
+    try {
+        co_return co_await send(req);
+    } catch (const HttpError &e) {
+        const RequestFailure &f = e.failure();
+        if (!f.hasResponse)
+            co_return std::nullopt;
+        HttpResponse r;
+        r.statusCode = f.statusCode;
+        r.headers = f.headers;
+        r.bodyForm = f.bodyForm;
+        r.json = f.jsonBody;
+        r.text = f.textBody;
+        co_return r;
+    }
+}
+
+QCoro::Task<HttpResponse> BaseService::putMultiPartData2(const Json &fields, const QString &path)
+{
+    prefs();
+    auto req = std::make_shared<Request>();
+    req->method = "PUT";
+    req->path = path;
+    req->authAlways = true;
+    req->limits = false;
+    req->report = false;
+    req->formBuilder = [fields] { return buildForm(fields, {}, false); };
+    try {
+        HttpResponse r = co_await send(req);
+        qInfo().noquote() << "response: " + mask::secretsInText(json::dumpText(r.body()));
+        co_return r;
+    } catch (const HttpError &e) {
+        qInfo().noquote() << e.what();
+        throw;
+    }
+}
+
+void BaseService::downloadFile()
+{
+    const QString address = ApiRoutes::baseUrl() + ApiRoutes::downloadBulkUploadTemplate;
+    qInfo().noquote() << "download file";
+    qInfo().noquote() << address;
+    const bool opened = g_opener ? g_opener(address) : QDesktopServices::openUrl(QUrl(address));
+    if (!opened)
+        throw std::runtime_error(("Could not launch " + address).toStdString());
+}
+
+#include "BaseService.moc"
