@@ -6,7 +6,9 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
+#include "core/Toast.h"
 #include "net/ErrorLogger.h"
+#include "net/SessionExpiry.h"
 #include "net/SessionManager.h"
 
 #include <QApplication>
@@ -29,6 +31,8 @@ void registerQmlModule()
     qmlRegisterSingletonInstance("Kiravo", 1, 0, "Navigator", &Navigator::instance());
     qmlRegisterSingletonInstance("Kiravo", 1, 0, "Registry", &Registry::instance());
     qmlRegisterSingletonInstance("Kiravo", 1, 0, "TavoConfig", &TavoConfig::instance());
+    qmlRegisterSingletonInstance("Kiravo", 1, 0, "Toasts", &ToastBus::instance());
+    qmlRegisterSingletonInstance("Kiravo", 1, 0, "SessionExpiry", &SessionExpiry::instance());
 }
 
 void initializeServices()

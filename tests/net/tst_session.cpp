@@ -1,3 +1,4 @@
+#include "Await.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "core/Preferences.h"
@@ -11,7 +12,7 @@
 namespace {
 template <class T> T runSync(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(std::move(task));
+    return kiravo::test::await(std::move(task));
 }
 
 // Every key sign-out touches, with its value before and whether it survives.

@@ -11,12 +11,13 @@ ApplicationWindow {
     visible: false
     color: "#FFFFFF"
 
+    // Layer stack: pages, then the overlays every page shares.
     StackView {
         id: pages
         objectName: "pageStack"
         anchors.fill: parent
 
-        function build(screen, routeId, name) {
+        function build(screen) {
             const url = screen.toString()
             return url === "" ? placeholder : url
         }
@@ -31,18 +32,29 @@ ApplicationWindow {
     Connections {
         target: Navigator
         function onPageRequested(routeId, name, screen, clearFirst, replaceTop) {
-            const page = pages.build(screen, routeId, name)
-            const props = {}
+            const page = pages.build(screen)
             if (clearFirst)
                 pages.clear(StackView.Immediate)
             if (replaceTop)
-                pages.replace(page, props, StackView.Immediate)
+                pages.replace(page, {}, StackView.Immediate)
             else
-                pages.push(page, props, pages.depth === 0 ? StackView.Immediate : StackView.PushTransition)
+                pages.push(page, {}, pages.depth === 0 ? StackView.Immediate : StackView.PushTransition)
         }
         function onPopRequested(count) {
             for (let i = 0; i < count && pages.depth > 1; ++i)
                 pages.pop()
         }
+    }
+
+    ToastOverlay {
+        id: toasts
+        objectName: "toastOverlay"
+        anchors.fill: parent
+        z: 900
+    }
+
+    SessionExpiredDialog {
+        objectName: "sessionExpiredDialog"
+        z: 1000
     }
 }
