@@ -2,24 +2,48 @@
 
 #include "app/DeviceIdentity.h"
 #include "app/PageRoutes.h"
+#include "app/Startup.h"
+#include "app/WakeLock.h"
 #include "core/Navigator.h"
-#include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionExpiry.h"
-#include "net/SessionManager.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
+#include <QCoroTask>
 #include <QDebug>
+#include <QFont>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QScreen>
+#include <typeinfo>
 
 extern void qml_register_types_Kiravo();
 
 namespace kiravo {
+
+namespace {
+// Anything that escapes an event handler reaches the error log; the process keeps running.
+class KiravoApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &e) {
+            ErrorLogger::logError(e, {}, QStringLiteral("Zone Guarded Error"));
+        } catch (...) {
+            ErrorLogger::logError(QStringLiteral("unknown error"), {}, QStringLiteral("Zone Guarded Error"));
+        }
+        return false;
+    }
+};
+} // namespace
 
 void registerQmlModule()
 {
@@ -33,22 +57,15 @@ void registerQmlModule()
     qmlRegisterSingletonInstance("Kiravo", 1, 0, "TavoConfig", &TavoConfig::instance());
     qmlRegisterSingletonInstance("Kiravo", 1, 0, "Toasts", &ToastBus::instance());
     qmlRegisterSingletonInstance("Kiravo", 1, 0, "SessionExpiry", &SessionExpiry::instance());
+    qmlRegisterSingletonInstance("Kiravo", 1, 0, "Theme", &Theme::instance());
 }
 
 void initializeServices()
 {
-    ErrorLogger::initialize();
-    try {
-        Preferences &prefs = Preferences::shared();
-        ServiceLocator &locator = ServiceLocator::instance();
-        locator.putIfAbsent(std::shared_ptr<Preferences>(&prefs, [](Preferences *) {}));
-        if (!locator.has<SessionManager>())
-            locator.putIfAbsent(std::make_shared<SessionManager>());
-        Registry::instance().put<SessionManager>(std::make_unique<SessionManager>(), true);
-    } catch (const std::exception &e) {
-        ErrorLogger::logError(QStringLiteral("SharedPreferences: ") + QString::fromUtf8(e.what()), {},
-                              QStringLiteral("SharedPreferences"));
-    }
+    auto task = startup::performStartup();
+    // The start-up steps complete without waiting on the network; run them to the end here.
+    while (!task.isReady())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     Navigator::instance().setRoutes(PageRoutes::getPageRoutes());
 }
 
@@ -57,6 +74,7 @@ std::unique_ptr<QQmlApplicationEngine> createMainWindow()
     registerQmlModule();
     auto engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral("qrc:/"));
+    startup::watchEngine(*engine);
     engine->load(QUrl(QStringLiteral("qrc:/Kiravo/app/qml/Main.qml")));
     if (engine->rootObjects().isEmpty())
         return nullptr;
@@ -72,6 +90,7 @@ void showMainWindow(QQuickWindow *window)
 {
     if (!window)
         return;
+    WakeLock::enable();
     try {
         window->setWindowState(Qt::WindowNoState);
         if (QScreen *screen = window->screen()) {
@@ -84,6 +103,12 @@ void showMainWindow(QQuickWindow *window)
     } catch (const std::exception &e) {
         ErrorLogger::logError(QString::fromUtf8(e.what()), {}, QStringLiteral("Windows window configuration error"));
     }
+    startup::watchWindow(window);
+    Theme::instance().setWindowSize(window->size());
+    QObject::connect(window, &QWindow::widthChanged, window,
+                     [window] { Theme::instance().setWindowSize(window->size()); });
+    QObject::connect(window, &QWindow::heightChanged, window,
+                     [window] { Theme::instance().setWindowSize(window->size()); });
     if (Navigator::instance().depth() == 0)
         Navigator::instance().offAll(PageRoutes::kSplash);
     // The device identity is written once, after the first frame.
@@ -97,18 +122,25 @@ void showMainWindow(QQuickWindow *window)
 
 int runApplication(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    KiravoApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kiravo"));
     QApplication::setApplicationName(QStringLiteral("Kiravo"));
     QApplication::setApplicationVersion(TavoConfig::kAppVersion);
+    QApplication::setFont(QFont(Theme::loadFonts()));
     initializeServices();
-    auto engine = createMainWindow();
-    if (!engine) {
-        ErrorLogger::logError(QStringLiteral("The main window could not be built"), {}, QStringLiteral("runApp() Crash"));
-        return 1;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    try {
+        engine = createMainWindow();
+        if (!engine)
+            throw std::runtime_error("the main window could not be built");
+        showMainWindow(mainWindow(*engine));
+    } catch (const std::exception &e) {
+        ErrorLogger::logError(e, {}, QStringLiteral("runApp() Crash"));
     }
-    showMainWindow(mainWindow(*engine));
-    return app.exec();
+    ErrorLogger::logError(QStringLiteral("After RUN APP"));
+    const int code = app.exec();
+    WakeLock::disable();
+    return code;
 }
 
 } // namespace kiravo

@@ -10,7 +10,7 @@
 #include <QStandardPaths>
 
 namespace {
-std::unique_ptr<Preferences> g_shared;
+std::shared_ptr<Preferences> g_shared;
 
 [[noreturn]] void typeError(const QString &key, const char *expected, const Json &got)
 {
@@ -30,16 +30,18 @@ QString Preferences::defaultPath()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("preferences.json");
 }
 
-Preferences &Preferences::shared()
+Preferences &Preferences::shared() { return *sharedPtr(); }
+
+std::shared_ptr<Preferences> Preferences::sharedPtr()
 {
     if (!g_shared)
-        g_shared = std::make_unique<Preferences>(defaultPath());
-    return *g_shared;
+        g_shared = std::make_shared<Preferences>(defaultPath());
+    return g_shared;
 }
 
 void Preferences::resetShared(const QString &filePath)
 {
-    g_shared = std::make_unique<Preferences>(filePath.isEmpty() ? defaultPath() : filePath);
+    g_shared = std::make_shared<Preferences>(filePath.isEmpty() ? defaultPath() : filePath);
 }
 
 Preferences::Preferences(const QString &filePath, QObject *parent) : QObject(parent), m_path(filePath)

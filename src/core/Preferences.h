@@ -27,6 +27,7 @@ public:
 
     // The process-wide store (created on first use in the app data folder).
     static Preferences &shared();
+    static std::shared_ptr<Preferences> sharedPtr();
     // Replaces the process-wide store with one over `filePath` (tests; empty = default path).
     static void resetShared(const QString &filePath = {});
     static QString defaultPath();

@@ -35,6 +35,8 @@ public:
 
     template <class T> T *put(std::unique_ptr<T> obj, bool permanent = false);
     template <class T> T *put(T *obj, bool permanent = false) { return put<T>(std::unique_ptr<T>(obj), permanent); }
+    // Registers an instance owned elsewhere too (the registry only drops its share).
+    template <class T> T *putShared(std::shared_ptr<T> obj, bool permanent = false);
     template <class T, class F> void lazyPut(F factory, bool recreate = false);
 
     template <class T> bool isRegistered() const { return m_entries.count(typeid(T)) != 0; }
@@ -153,6 +155,25 @@ template <class T> T *Registry::put(std::unique_ptr<T> obj, bool permanent)
     e.permanent = permanent;
     e.owner = permanent ? 0 : m_currentRoute;
     e.holder = adopt<T>(std::move(obj), e);
+    auto [pos, inserted] = m_entries.emplace(typeid(T), std::move(e));
+    m_byName.insert(pos->second.name, typeid(T));
+    if (pos->second.onInit)
+        pos->second.onInit(pos->second.ptr);
+    return static_cast<T *>(pos->second.ptr);
+}
+
+template <class T> T *Registry::putShared(std::shared_ptr<T> obj, bool permanent)
+{
+    if (m_entries.count(typeid(T)))
+        return find<T>();
+    Entry e;
+    fillHooks<T>(e);
+    e.permanent = permanent;
+    e.owner = permanent ? 0 : m_currentRoute;
+    e.ptr = obj.get();
+    if constexpr (std::is_base_of_v<QObject, T>)
+        e.qobject = obj.get();
+    e.holder = std::move(obj);
     auto [pos, inserted] = m_entries.emplace(typeid(T), std::move(e));
     m_byName.insert(pos->second.name, typeid(T));
     if (pos->second.onInit)
