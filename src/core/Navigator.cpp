@@ -38,8 +38,10 @@ const RouteEntry &Navigator::resolve(QString name, QVariant &arguments)
     // Guards may redirect; "/permissionDenied" carries none, so a chain ends there. Bound the walk anyway.
     for (int hops = 0; hops < 8; ++hops) {
         const RouteEntry *entry = match(name);
-        if (!entry)
+        if (!entry) {
+            qWarning().noquote() << "⚠️ No route named" << name;
             throw NavigationError("Could not find a route named \"" + name.toStdString() + "\"");
+        }
         std::optional<QString> redirect;
         for (const auto &guard : entry->guards) {
             if (guard && (redirect = guard->redirect(entry->name)))
@@ -53,7 +55,8 @@ const RouteEntry &Navigator::resolve(QString name, QVariant &arguments)
     throw NavigationError("Route guards redirect in a loop at \"" + name.toStdString() + "\"");
 }
 
-int Navigator::open(const RouteEntry &entry, const QVariant &arguments, bool clearFirst, bool replaceTop)
+int Navigator::open(const RouteEntry &entry, const QVariant &arguments, bool clearFirst, bool replaceTop,
+                    bool runBinding)
 {
     std::vector<Route> gone;
     if (clearFirst) {
@@ -69,14 +72,14 @@ int Navigator::open(const RouteEntry &entry, const QVariant &arguments, bool cle
     for (auto it = gone.rbegin(); it != gone.rend(); ++it)
         dispose(*it);
     Registry::instance().setCurrentRoute(route.id);
-    if (entry.binding)
+    if (entry.binding && runBinding)
         entry.binding();
     Q_EMIT pageRequested(route.id, entry.name, entry.screen, clearFirst, replaceTop && !clearFirst);
     Q_EMIT stackChanged();
     return route.id;
 }
 
-bool Navigator::pushNamed(const QString &name, const QVariant &arguments)
+bool Navigator::pushNamed(const QString &name, const QVariant &arguments, bool runBinding)
 {
     if (!m_stack.empty()) {
         const RouteEntry *top = match(name);
@@ -87,7 +90,7 @@ bool Navigator::pushNamed(const QString &name, const QVariant &arguments)
     const RouteEntry &entry = resolve(name, args);
     if (!m_stack.empty() && entry.name == m_stack.back().name && !m_stack.back().dialog)
         return false;
-    open(entry, args, false, false);
+    open(entry, args, false, false, runBinding);
     return true;
 }
 
@@ -151,10 +154,10 @@ void Navigator::closeDialogRoute(int routeId)
     }
 }
 
-bool Navigator::toNamed(const QString &name, const QVariant &arguments)
+bool Navigator::toNamed(const QString &name, const QVariant &arguments, bool runBinding)
 {
     try {
-        return pushNamed(name, arguments);
+        return pushNamed(name, arguments, runBinding);
     } catch (const NavigationError &e) {
         qWarning().noquote() << "⚠️ Navigation failed:" << e.what();
         return false;

@@ -59,7 +59,8 @@ public:
 
     // Opens a route on top. Returns false when it was already on top (nothing happens).
     // Throws NavigationError for a name no entry carries.
-    bool pushNamed(const QString &name, const QVariant &arguments = {});
+    // `runBinding` false opens the screen directly, without the route's binding.
+    bool pushNamed(const QString &name, const QVariant &arguments = {}, bool runBinding = true);
     // Clears the stack and opens a route (no on-top check).
     void offAllNamed(const QString &name, const QVariant &arguments = {});
     // Replaces the top route.
@@ -73,7 +74,7 @@ public:
     void closeDialogRoute(int routeId);
 
     // QML entry points: failures are reported as a false result and a console warning.
-    Q_INVOKABLE bool toNamed(const QString &name, const QVariant &arguments = {});
+    Q_INVOKABLE bool toNamed(const QString &name, const QVariant &arguments = {}, bool runBinding = true);
     Q_INVOKABLE bool offAll(const QString &name, const QVariant &arguments = {});
 
     QString currentRoute() const;
@@ -102,7 +103,8 @@ private:
         bool dialog = false;
     };
     const RouteEntry &resolve(QString name, QVariant &arguments);
-    int open(const RouteEntry &entry, const QVariant &arguments, bool clearFirst, bool replaceTop);
+    int open(const RouteEntry &entry, const QVariant &arguments, bool clearFirst, bool replaceTop,
+             bool runBinding = true);
     void dispose(const Route &route);
     void syncRegistryRoute();
 

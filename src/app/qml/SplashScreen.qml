@@ -1,6 +1,126 @@
 import QtQuick
+import QtQuick.Controls
+import Kiravo
 
-Rectangle {
+// The branded start screen; its controller decides where to go after two seconds.
+Item {
+    id: root
     objectName: "splashScreen"
-    color: "#FFFFFF"
+
+    SplashController {
+        id: controller
+        objectName: "splashController"
+        Component.onCompleted: start()
+    }
+
+    // #0E7CF4 with a radial gradient to #04419E centred at (-0.2, -0.5), radius of the shorter side.
+    Canvas {
+        anchors.fill: parent
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d")
+            const cx = width * (1 - 0.2) / 2
+            const cy = height * (1 - 0.5) / 2
+            const fx = width / 2
+            const r = Math.min(width, height)
+            const g = ctx.createRadialGradient(fx, cy, 0, cx, cy, r)
+            g.addColorStop(0, "#0E7CF4")
+            g.addColorStop(1, "#04419E")
+            ctx.fillStyle = "#0E7CF4"
+            ctx.fillRect(0, 0, width, height)
+            ctx.fillStyle = g
+            ctx.fillRect(0, 0, width, height)
+        }
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 0
+        Text {
+            objectName: "splashLogo"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 250
+            horizontalAlignment: Text.AlignHCenter
+            text: "Kiravo"
+            color: "#FFFFFF"
+            font.family: Theme.fontFamily
+            font.pixelSize: 56
+            font.weight: Font.Bold
+        }
+        Item { width: 1; height: 40; visible: controller.loading }
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 24; height: 24
+            running: controller.loading
+            visible: controller.loading
+            palette.dark: "#FFFFFF"
+        }
+        Item { width: 1; height: 12; visible: controller.loading }
+        Text {
+            objectName: "splashLoadingText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: controller.loading
+            text: "Loading products..."
+            color: "#FFFFFF"
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            font.weight: Font.Medium
+        }
+    }
+
+    Column {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 20
+        spacing: 0
+
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 30
+            Repeater {
+                model: [
+                    { glyph: "🔒", title: "100% SECURE", sub: "Cloud Storage" },
+                    { glyph: "👍", title: "EASY TO USE", sub: "For Businesses" }
+                ]
+                Row {
+                    spacing: 8
+                    Text {
+                        width: 40; height: 40
+                        text: modelData.glyph
+                        color: "#FFFFFF"
+                        font.pixelSize: 28
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text { text: modelData.title; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Medium }
+                        Text { text: modelData.sub; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 10; font.weight: Font.Medium }
+                    }
+                }
+            }
+        }
+        Item { width: 1; height: 50 }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            Text { text: "Made with"; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Medium }
+            Item { width: 5; height: 1 }
+            Text { text: "♥"; color: "#FFFFFF"; font.pixelSize: 15 }
+            Item { width: 5; height: 1 }
+            Text { text: "in"; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Medium }
+            Text { text: " India"; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Bold }
+        }
+        Item { width: 1; height: 5 }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "for a आत्मनिर्भर भारत"
+            color: "#FFFFFF"
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            font.weight: Font.Bold
+            horizontalAlignment: Text.AlignRight
+        }
+    }
 }

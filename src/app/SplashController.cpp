@@ -1,0 +1,212 @@
+#include "app/SplashController.h"
+
+#include "app/PageRoutes.h"
+#include "core/Clock.h"
+#include "core/Navigator.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/TavoConfig.h"
+#include "core/Toast.h"
+#include "net/ErrorLogger.h"
+#include "net/SessionManager.h"
+
+#include <QCoroSignal>
+#include <QDebug>
+
+namespace {
+bool g_screenLock = false;
+
+QString what(const std::exception &e) { return QString::fromUtf8(e.what()); }
+} // namespace
+
+SplashServices &SplashController::services()
+{
+    static SplashServices s;
+    return s;
+}
+
+bool SplashController::screenLockEnabled() { return g_screenLock; }
+void SplashController::setScreenLockEnabled(bool enabled) { g_screenLock = enabled; }
+
+SplashController::SplashController(QObject *parent) : QObject(parent) {}
+
+void SplashController::start()
+{
+    ErrorLogger::logError(QStringLiteral("Splash Screen Init code"), {}, QStringLiteral("splash init"));
+    Clock::singleShot(2000, this, [this] {
+        QCoro::connect(decide(), this, [] {});
+    });
+    ErrorLogger::logError(QStringLiteral("Splash Screen Init code, delay ke baad"), {},
+                          QStringLiteral("Splash init ke baad"));
+}
+
+QCoro::Task<bool> SplashController::startScreenLock()
+{
+    const bool enabled = Preferences::shared().getBool(QStringLiteral("ENABLE_LOCK")).value_or(false);
+    g_screenLock = enabled;
+    if (!enabled)
+        co_return true;
+    if (!services().authenticate)
+        co_return true; // no device authentication on this platform
+    try {
+        co_return co_await services().authenticate(kLockReason);
+    } catch (const DeviceAuthError &e) {
+        qInfo().noquote() << "Failed to authenticate" << e.what();
+        co_return e.code == QLatin1String("NotAvailable");
+    }
+}
+
+QCoro::Task<> SplashController::decide()
+{
+    std::shared_ptr<Preferences> prefs;
+    try {
+        prefs = Preferences::sharedPtr();
+    } catch (const std::exception &e) {
+        ErrorLogger::logError(QStringLiteral("SharedPreferences"), {}, QStringLiteral("SharedPreferences"));
+        co_return;
+    }
+    Registry::instance().putShared(prefs, true);
+    Registry::instance().put(std::make_unique<SessionManager>(), true);
+
+    if (!co_await startScreenLock()) {
+        ToastBus::show(kLockRefused);
+        Q_EMIT decided(QStringLiteral("locked"));
+        co_return;
+    }
+    Registry::instance().put(std::make_unique<SessionManager>(), true);
+    const QString token = prefs->getString(prefkey::token).value_or(QString());
+    const bool haveAnyStore = prefs->getBool(prefkey::haveAnyStore).value_or(false);
+    const QString userType = prefs->getString(QStringLiteral("USER_TYPE")).value_or(QString());
+    TavoConfig::instance().setUserType(userType);
+    qInfo().noquote() << "haveAnyStore:" << haveAnyStore << "userType:" << userType
+                      << "hasToken:" << !token.isEmpty();
+
+    if (token.isEmpty()) {
+        ErrorLogger::logError(QStringLiteral("PhoneScreen"), {}, QStringLiteral("PhoneScreen splash screen"));
+        // Opened on top of the splash, without the route's binding.
+        Navigator::instance().toNamed(QStringLiteral("/phoneScreen"), {}, false);
+        Q_EMIT decided(QStringLiteral("/phoneScreen"));
+    } else if (haveAnyStore) {
+        co_await initializeAndNavigate();
+    } else {
+        Navigator::instance().offAll(QStringLiteral("/storeSignup1"));
+        Q_EMIT decided(QStringLiteral("/storeSignup1"));
+    }
+}
+
+QCoro::Task<> SplashController::initializeAndNavigate()
+{
+    SplashServices &s = services();
+    setLoading(true);
+    try {
+        if (!s.openDatabase)
+            throw std::runtime_error("store database service not available");
+        co_await s.openDatabase();
+        qInfo().noquote() << "✅ Database initialized in splash screen";
+        if (s.initializeSyncService)
+            co_await s.initializeSyncService();
+        qInfo().noquote() << "✅ Sync services initialized in splash screen";
+        if (s.loadCartSettings)
+            co_await s.loadCartSettings();
+        qInfo().noquote() << "✅ Cart settings loaded into HomeController";
+        if (s.registerCartSettingController)
+            s.registerCartSettingController();
+        if (s.initializeStores)
+            co_await s.initializeStores();
+        if (s.startConnectivityListener) {
+            s.startConnectivityListener([] {
+                if (services().pushQueue)
+                    services().pushQueue();
+            });
+        }
+        const bool offline = s.isOffline ? co_await s.isOffline() : false;
+        if (!offline && s.pushQueue)
+            s.pushQueue();
+        co_await checkAndSyncProductsOnFirstLaunch();
+        PageRoutes::navigateToRootPage(s.windowWidth ? s.windowWidth() : 1280.0);
+        Q_EMIT decided(Navigator::instance().currentRoute());
+    } catch (const StoreInitializationException &e) {
+        ErrorLogger::logError("Store initialization failed: " + what(e), {},
+                              QStringLiteral("splash_screen _initializeAndNavigate"));
+        setLoading(false);
+        if (s.showNoInternetDialog) {
+            s.showNoInternetDialog([] {
+                Navigator::instance().pop();
+                PageRoutes::navigateToRootPage(services().windowWidth ? services().windowWidth() : 1280.0);
+            });
+        }
+        Q_EMIT decided(QStringLiteral("noInternet"));
+    } catch (const std::exception &e) {
+        ErrorLogger::logError("Unexpected error initializing stores: " + what(e), {},
+                              QStringLiteral("splash_screen _initializeAndNavigate"));
+        ToastBus::show(kSomethingWrong);
+        Navigator::instance().offAll(QStringLiteral("/phoneScreen"));
+        Q_EMIT decided(QStringLiteral("/phoneScreen"));
+    }
+}
+
+QCoro::Task<> SplashController::checkAndSyncProductsOnFirstLaunch()
+{
+    SplashServices &s = services();
+    try {
+        qInfo().noquote() << "🔍 [SplashScreen] Checking if products exist in local DB...";
+        const QString storeId = SessionManager().getSelectedStoreId().value_or(QString());
+        if (storeId.isEmpty()) {
+            qInfo().noquote() << "⚠️ [SplashScreen] No store ID found, skipping product sync check";
+            setLoading(false);
+            co_return;
+        }
+        try {
+            const bool offline = s.isOffline ? co_await s.isOffline() : false;
+            if (!offline && s.syncMasterData) {
+                qInfo().noquote() << "📦 [SplashScreen] Syncing master data for offline product form...";
+                co_await s.syncMasterData(storeId);
+                qInfo().noquote() << "✅ [SplashScreen] Master data synced";
+                if (s.refreshGst)
+                    co_await s.refreshGst();
+                if (s.refreshPriceCategories)
+                    co_await s.refreshPriceCategories();
+                if (s.refreshAddonCategories)
+                    co_await s.refreshAddonCategories();
+            }
+        } catch (const std::exception &e) {
+            qInfo().noquote() << "⚠️ [SplashScreen] Master data sync failed (non-blocking): " + what(e);
+        }
+        if (!s.productCount)
+            throw std::runtime_error("LocalProductRepository not initialized. Call DatabaseService.initialize() first.");
+        const int count = co_await s.productCount(storeId);
+        qInfo().noquote() << "📊 [SplashScreen] Local DB product count: " + QString::number(count);
+        if (count != 0) {
+            qInfo().noquote() << "✅ [SplashScreen] Products found in local DB (" + QString::number(count) +
+                                     " products)";
+        } else {
+            qInfo().noquote() << "🚀 [SplashScreen] No products in local DB - triggering automatic first-time sync...";
+            setLoading(true);
+            if (!s.syncProducts)
+                throw std::runtime_error("ProductSyncService not initialized. Call DatabaseService.initialize() first.");
+            const ProductSyncResult result = co_await s.syncProducts();
+            if (result.success) {
+                qInfo().noquote() << "✅ [SplashScreen] First-time sync completed: " + QString::number(result.count) +
+                                         " products synced";
+                try {
+                    if (s.syncAddons)
+                        co_await s.syncAddons();
+                } catch (...) {
+                }
+                try {
+                    if (s.syncAddonCategories)
+                        co_await s.syncAddonCategories();
+                } catch (...) {
+                }
+            } else {
+                qInfo().noquote() << "❌ [SplashScreen] First-time sync failed: " + result.message;
+                qInfo().noquote()
+                    << "⚠️ [SplashScreen] Sync failed, but continuing to app - cart screen will handle empty state";
+            }
+        }
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "❌ [SplashScreen] Error in _checkAndSyncProductsOnFirstLaunch: " + what(e);
+        qInfo().noquote() << "⚠️ [SplashScreen] Continuing to app despite sync error";
+    }
+    setLoading(false);
+}

@@ -1,0 +1,279 @@
+// The splash decision with fake later services and fake time.
+
+#include "Await.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "app/SplashController.h"
+#include "core/Clock.h"
+#include "core/Navigator.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/TavoConfig.h"
+#include "core/Toast.h"
+#include "net/SessionManager.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using kiravo::test::await;
+
+namespace {
+QCoro::Task<> done() { co_return; }
+} // namespace
+
+class SplashTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    QStringList calls;
+    int phoneBindings = 0;
+    int productsInDb = 5;
+    bool online = true;
+    bool storesFail = false;
+    bool databaseFails = false;
+    bool masterDataFails = false;
+    double width = 1280;
+    std::function<void()> noInternetSuccess;
+
+    void installServices()
+    {
+        SplashServices &s = SplashController::services();
+        s = {};
+        auto step = [this](const char *name) {
+            return [this, name]() -> QCoro::Task<> {
+                calls << name;
+                co_return;
+            };
+        };
+        s.openDatabase = [this]() -> QCoro::Task<> {
+            calls << "openDatabase";
+            if (databaseFails)
+                throw std::runtime_error("disk I/O error");
+            co_return;
+        };
+        s.initializeSyncService = step("syncServices");
+        s.loadCartSettings = step("cartSettings");
+        s.registerCartSettingController = [this] { calls << "cartSettingController"; };
+        s.initializeStores = [this]() -> QCoro::Task<> {
+            calls << "stores";
+            if (storesFail)
+                throw StoreInitializationException("no store could be loaded");
+            co_return;
+        };
+        s.startConnectivityListener = [this](std::function<void()>) { calls << "listener"; };
+        s.pushQueue = [this] { calls << "push"; };
+        s.isOffline = [this]() -> QCoro::Task<bool> { co_return !online; };
+        s.syncMasterData = [this](const QString &) -> QCoro::Task<> {
+            calls << "masterData";
+            if (masterDataFails)
+                throw std::runtime_error("timeout");
+            co_return;
+        };
+        s.refreshGst = step("gst");
+        s.refreshPriceCategories = step("priceCategories");
+        s.refreshAddonCategories = step("addonCategories");
+        s.productCount = [this](const QString &) -> QCoro::Task<int> {
+            calls << "count";
+            co_return productsInDb;
+        };
+        s.syncProducts = [this]() -> QCoro::Task<ProductSyncResult> {
+            calls << "pull";
+            co_return ProductSyncResult{true, 42, {}};
+        };
+        s.syncAddons = step("addons");
+        s.syncAddonCategories = step("addonCats");
+        s.showNoInternetDialog = [this](std::function<void()> onSuccess) {
+            calls << "noInternet";
+            noInternetSuccess = std::move(onSuccess);
+        };
+        s.windowWidth = [this] { return width; };
+    }
+
+    void signIn(bool haveStore)
+    {
+        SessionManager s;
+        s.saveToken("tok");
+        s.setSelectedStoreId("12");
+        if (haveStore)
+            s.saveHaveAnyStore();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Preferences::resetShared(dir.filePath(QString("p-%1-%2.json")
+                                                  .arg(QTest::currentTestFunction(),
+                                                       QString(QTest::currentDataTag()).replace(' ', '_'))));
+        Registry::instance().reset();
+        Navigator &nav = Navigator::instance();
+        nav.reset();
+        nav.setRoutes({{"/splashScreen", {}, {}, {}},
+                       {"/phoneScreen", {}, [this] { ++phoneBindings; }, {}},
+                       {"/storeSignup1", {}, {}, {}},
+                       {"/rootScreen", {}, {}, {}},
+                       {"/rootWebScreen", {}, {}, {}}});
+        nav.offAllNamed("/splashScreen");
+        calls.clear();
+        phoneBindings = 0;
+        productsInDb = 5;
+        online = true;
+        storesFail = databaseFails = masterDataFails = false;
+        width = 1280;
+        installServices();
+    }
+
+    void noTokenOpensPhoneLoginOnTop()
+    {
+        SplashController c;
+        await(c.decide());
+        QCOMPARE(Navigator::instance().stackNames(), (QStringList{"/splashScreen", "/phoneScreen"}));
+        QCOMPARE(phoneBindings, 0); // opened directly, not through its binding
+        QVERIFY(calls.isEmpty());   // the store database is not touched
+    }
+
+    void tokenWithoutStoreOpensSignUp()
+    {
+        SessionManager().saveToken("tok");
+        Preferences::shared().setString("USER_TYPE", "MANAGER");
+        SplashController c;
+        await(c.decide());
+        QCOMPARE(Navigator::instance().stackNames(), QStringList{"/storeSignup1"});
+        QCOMPARE(TavoConfig::instance().userType(), QStringLiteral("MANAGER"));
+    }
+
+    void lock_data()
+    {
+        QTest::addColumn<QString>("outcome"); // "ok", "refused", "NotAvailable", "LockedOut"
+        QTest::addColumn<bool>("proceeds");
+        QTest::newRow("authenticated") << "ok" << true;
+        QTest::newRow("refused") << "refused" << false;
+        QTest::newRow("no method on device") << "NotAvailable" << true;
+        QTest::newRow("other platform error") << "LockedOut" << false;
+    }
+    void lock()
+    {
+        QFETCH(QString, outcome);
+        QFETCH(bool, proceeds);
+        Preferences::shared().setBool("ENABLE_LOCK", true);
+        QString askedWith;
+        SplashController::services().authenticate = [&](const QString &reason) -> QCoro::Task<bool> {
+            askedWith = reason;
+            if (outcome == "ok" || outcome == "refused")
+                co_return outcome == "ok";
+            throw DeviceAuthError(outcome, "platform error");
+        };
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        SplashController c;
+        await(c.decide());
+        QVERIFY(SplashController::screenLockEnabled());
+        QCOMPARE(askedWith, SplashController::kLockReason);
+        if (proceeds) {
+            QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/phoneScreen"));
+        } else {
+            QCOMPARE(Navigator::instance().stackNames(), QStringList{"/splashScreen"});
+            QCOMPARE(toasts.count(), 1);
+            QCOMPARE(toasts.first().first().toString(), QStringLiteral("You have exceeded the limit"));
+        }
+    }
+
+    void storePathToRootPage_data()
+    {
+        QTest::addColumn<double>("windowWidth");
+        QTest::addColumn<QString>("root");
+        QTest::newRow("599") << 599.0 << "/rootScreen";
+        QTest::newRow("600") << 600.0 << "/rootWebScreen";
+    }
+    void storePathToRootPage()
+    {
+        QFETCH(double, windowWidth);
+        width = windowWidth;
+        signIn(true);
+        SplashController c;
+        QSignalSpy loading(&c, &SplashController::loadingChanged);
+        await(c.decide());
+        QTEST(Navigator::instance().stackNames().join(','), "root");
+        QCOMPARE(calls, (QStringList{"openDatabase", "syncServices", "cartSettings", "cartSettingController",
+                                     "stores", "listener", "push", "masterData", "gst", "priceCategories",
+                                     "addonCategories", "count"}));
+        QVERIFY(!c.loading());
+        QVERIFY(loading.count() >= 2);
+    }
+
+    void firstLaunchPullsCatalogueEvenWhenMasterDataFails()
+    {
+        signIn(true);
+        productsInDb = 0;
+        masterDataFails = true;
+        SplashController c;
+        await(c.decide());
+        QVERIFY(calls.contains("pull"));
+        QVERIFY(calls.indexOf("addons") > calls.indexOf("pull"));
+        QVERIFY(calls.indexOf("addonCats") > calls.indexOf("addons"));
+        QVERIFY(!calls.contains("gst"));
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/rootWebScreen"));
+    }
+
+    void offlineSkipsPushAndMasterData()
+    {
+        signIn(true);
+        online = false;
+        SplashController c;
+        await(c.decide());
+        QVERIFY(!calls.contains("push"));
+        QVERIFY(!calls.contains("masterData"));
+        QVERIFY(calls.contains("count"));
+    }
+
+    void storeListFailureOpensNoInternetDialog()
+    {
+        signIn(true);
+        storesFail = true;
+        SplashController c;
+        await(c.decide());
+        QCOMPARE(calls.last(), QStringLiteral("noInternet"));
+        QVERIFY(!calls.contains("listener"));
+        QVERIFY(!calls.contains("count"));
+        QVERIFY(!c.loading());
+        QVERIFY(noInternetSuccess);
+        noInternetSuccess(); // the dialog's retry loaded the stores
+        QCOMPARE(Navigator::instance().stackNames(), QStringList{"/rootWebScreen"});
+    }
+
+    void otherFailureReturnsToPhoneLogin()
+    {
+        signIn(true);
+        databaseFails = true;
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        SplashController c;
+        await(c.decide());
+        QCOMPARE(Navigator::instance().stackNames(), QStringList{"/phoneScreen"});
+        QCOMPARE(phoneBindings, 1); // by route name this time
+        QCOMPARE(toasts.count(), 1);
+        QCOMPARE(toasts.first().first().toString(), QStringLiteral("Something went wrong. Please try again."));
+    }
+
+    void decidesAfterTwoSeconds()
+    {
+        FakeClock clock;
+        Clock::install(&clock);
+        SplashController c;
+        QSignalSpy decided(&c, &SplashController::decided);
+        c.start();
+        clock.advance(1999);
+        QCoreApplication::processEvents();
+        QCOMPARE(decided.count(), 0);
+        clock.advance(1);
+        QTRY_COMPARE(decided.count(), 1);
+        QCOMPARE(decided.first().first().toString(), QStringLiteral("/phoneScreen"));
+        Clock::install(nullptr);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    kiravo::test::isolateHome();
+    QCoreApplication app(argc, argv);
+    return kiravo::test::runAll<SplashTest>(argc, argv);
+}
+#include "tst_splash.moc"
