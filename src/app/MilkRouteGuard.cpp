@@ -1,0 +1,23 @@
+#include "app/MilkRouteGuard.h"
+
+namespace {
+std::function<MilkAccess()> g_provider;
+}
+
+void MilkDistributionRouteGuard::setAccessProvider(std::function<MilkAccess()> provider)
+{
+    g_provider = std::move(provider);
+}
+
+MilkAccess MilkDistributionRouteGuard::currentAccess() { return g_provider ? g_provider() : MilkAccess{}; }
+
+std::optional<QString> MilkDistributionRouteGuard::redirect(const QString &)
+{
+    const MilkAccess access = currentAccess();
+    const bool pass = access.enabled &&
+                      (access.factoryOwner ||
+                       (m_allowPartners && access.accessLevel.compare(QLatin1String("AGENT"), Qt::CaseInsensitive)));
+    if (pass)
+        return std::nullopt;
+    return Navigator::kPermissionDenied;
+}

@@ -1,0 +1,87 @@
+// The app's route table, the milk guards and the reading of route arguments.
+
+#include "TestMain.h"
+#include "app/MilkRouteGuard.h"
+#include "app/PageRoutes.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "core/RouteArgs.h"
+
+#include <QCoreApplication>
+
+class RoutesTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void tableHasUniqueExactNames()
+    {
+        const auto routes = PageRoutes::getPageRoutes();
+        QStringList names;
+        for (const RouteEntry &r : routes) {
+            QVERIFY2(!names.contains(r.name), qPrintable(r.name));
+            QVERIFY(r.name.startsWith('/') && !r.name.endsWith('/'));
+            names << r.name;
+        }
+        QVERIFY(names.contains(PageRoutes::kSplash));
+    }
+
+    void milkGuards_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("owner");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("ownerRoute");
+        QTest::addColumn<bool>("partnerRoute");
+        QTest::newRow("module off") << false << true << "" << false << false;
+        QTest::newRow("factory owner") << true << true << "" << true << true;
+        QTest::newRow("distributor") << true << false << "DISTRIBUTOR" << false << true;
+        QTest::newRow("agent") << true << false << "AGENT" << false << false;
+    }
+    void milkGuards()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(bool, owner);
+        QFETCH(QString, level);
+        MilkDistributionRouteGuard::setAccessProvider([=] { return MilkAccess{enabled, owner, level}; });
+        auto ownerGuard = std::make_shared<MilkDistributionRouteGuard>(false);
+        auto partnerGuard = std::make_shared<MilkDistributionRouteGuard>(true);
+        Navigator nav;
+        nav.setRoutes({{"/splashScreen", {}, {}, {}},
+                       {"/permissionDenied", {}, {}, {}},
+                       {"/milkDistribution/pricing/plans", {}, {}, {ownerGuard}},
+                       {"/milkDistribution/dashboard/partner", {}, {}, {partnerGuard}}});
+        nav.offAllNamed("/splashScreen");
+        nav.pushNamed("/milkDistribution/pricing/plans", QVariantMap{{"id", 1}});
+        QTEST(nav.currentRoute() == "/milkDistribution/pricing/plans", "ownerRoute");
+        nav.offAllNamed("/splashScreen");
+        nav.pushNamed("/milkDistribution/dashboard/partner");
+        QTEST(nav.currentRoute() == "/milkDistribution/dashboard/partner", "partnerRoute");
+        if (nav.currentRoute() == Navigator::kPermissionDenied)
+            QVERIFY(!nav.arguments().isValid());
+        MilkDistributionRouteGuard::setAccessProvider(nullptr);
+        Registry::instance().reset();
+    }
+
+    void argumentReading()
+    {
+        using namespace routeargs;
+        const QStringList demandKeys{"demandId", "id"};
+        QCOMPARE(textFromMap(QVariantMap{{"demandId", 42}}, demandKeys), QStringLiteral("42"));
+        QCOMPARE(textFromMap(QVariantMap{{"demandId", 42.0}}, demandKeys), QStringLiteral("42"));
+        QCOMPARE(textFromMap(QVariantMap{{"id", "d-7"}}, demandKeys), QStringLiteral("d-7"));
+        QCOMPARE(textFromMap(QVariant(), demandKeys), QString());
+        QCOMPARE(idText(QStringLiteral("r-1")), QStringLiteral("r-1"));
+        QCOMPARE(idText(QVariantMap{{"id", "r-1"}}), QStringLiteral("r-1"));
+        QCOMPARE(idText(QVariant()), QString());
+        // A partner link passes the id as text where the screen takes a whole number.
+        QCOMPARE(wholeNumber(QVariantMap{{"partnerId", 9}}, "partnerId").value_or(-1), 9);
+        QCOMPARE(wholeNumber(QVariantMap{{"partnerId", "9"}}, "partnerId").value_or(-1), 9);
+        QVERIFY(!wholeNumber(QVariantMap{{"partnerId", "x"}}, "partnerId"));
+        QVERIFY(!wholeNumber(QVariant(), "subscriptionId"));
+        QCOMPARE(realNumber(QVariant(), "expectedAmount"), 0.0);
+        QCOMPARE(realNumber(QVariantMap{{"expectedAmount", 12.5}}, "expectedAmount"), 12.5);
+    }
+};
+
+KIRAVO_TEST_MAIN(QCoreApplication, RoutesTest)
+#include "tst_routes.moc"
