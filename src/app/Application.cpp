@@ -8,6 +8,7 @@
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionExpiry.h"
 #include "ui/Theme.h"
@@ -111,6 +112,8 @@ void showMainWindow(QQuickWindow *window)
                      [window] { Theme::instance().setWindowSize(window->size()); });
     if (Navigator::instance().depth() == 0)
         Navigator::instance().offAll(PageRoutes::kSplash);
+    QObject::connect(&LocalString::instance(), &LocalString::rebuildRequested, window,
+                     [] { Navigator::instance().rebuildPages(); });
     // The device identity is written once, after the first frame.
     auto once = std::make_shared<QMetaObject::Connection>();
     *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once] {

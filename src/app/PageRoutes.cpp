@@ -10,6 +10,8 @@ std::vector<RouteEntry> PageRoutes::getPageRoutes()
 {
     std::vector<RouteEntry> routes;
     routes.push_back({kSplash, screen("app/qml/SplashScreen.qml"), {}, {}});
+    // The language screen finds the controller that start-up registered.
+    routes.push_back({QStringLiteral("/languageSelection"), screen("i18n/qml/LanguageSelectionScreen.qml"), {}, {}});
     return routes;
 }
 

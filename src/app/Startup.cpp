@@ -4,6 +4,8 @@
 #include "core/BoxStore.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
+#include "i18n/LanguageSelectionController.h"
+#include "i18n/LocalString.h"
 #include "net/BaseService.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionManager.h"
@@ -54,6 +56,9 @@ void registerControllers()
     // Registrations of the subsystems built later, in their order.
     if (hooks().registerControllers)
         hooks().registerControllers();
+    r.put(std::make_unique<LanguageSelectionController>());
+    // The translation tables: the process-wide instance, shared with the registry.
+    r.putShared(std::shared_ptr<LocalString>(&LocalString::instance(), [](LocalString *) {}));
 #ifdef KIRAVO_HAVE_NETWORK_CONTROLLER
     r.put(std::make_unique<NetworkController>());
 #endif

@@ -205,6 +205,18 @@ void Navigator::dispose(const Route &route) { Registry::instance().disposeRoute(
 
 void Navigator::syncRegistryRoute() { Registry::instance().setCurrentRoute(currentRouteId()); }
 
+void Navigator::rebuildPages()
+{
+    bool first = true;
+    for (const Route &r : m_stack) {
+        if (r.dialog)
+            continue;
+        const RouteEntry *entry = match(r.name);
+        Q_EMIT pageRequested(r.id, r.name, entry ? entry->screen : QUrl(), first, false);
+        first = false;
+    }
+}
+
 void Navigator::reset()
 {
     const auto stack = m_stack;

@@ -84,6 +84,9 @@ public:
     QStringList stackNames() const;
     QVariant lastResult() const { return m_lastResult; }
 
+    // Builds every page of the stack again (the language changed); bindings do not run again.
+    Q_INVOKABLE void rebuildPages();
+
     // Drops stack and table (tests).
     void reset();
 

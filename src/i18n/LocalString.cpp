@@ -1,0 +1,129 @@
+#include "i18n/LocalString.h"
+
+#include <QFile>
+#include <QJSEngine>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QMetaObject>
+#include <QtDebug>
+#include <algorithm>
+
+namespace {
+
+LocalString::Table readTable(const QString &code)
+{
+    LocalString::Table table;
+    QFile file(QStringLiteral(":/resources/i18n/%1.json").arg(code));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "Translation table missing:" << file.fileName();
+        return table;
+    }
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!doc.isObject()) {
+        qWarning().noquote() << "Translation table unreadable:" << file.fileName() << error.errorString();
+        return table;
+    }
+    const QJsonObject object = doc.object();
+    table.reserve(object.size());
+    for (auto it = object.begin(); it != object.end(); ++it)
+        table.insert(it.key(), it.value().toString());
+    return table;
+}
+
+} // namespace
+
+LocalString::Tables LocalString::keys()
+{
+    Tables tables;
+    tables.emplace_back(QStringLiteral("en_US"), readTable(QStringLiteral("en")));
+    tables.emplace_back(QStringLiteral("hi_IN"), readTable(QStringLiteral("hi")));
+    tables.emplace_back(QStringLiteral("bn_IN"), readTable(QStringLiteral("bn")));
+    return tables;
+}
+
+LocalString &LocalString::instance()
+{
+    static LocalString *lookup = new LocalString(keys(), deviceLocale()); // lives as long as the process
+    return *lookup;
+}
+
+LocalString *LocalString::create(QQmlEngine *, QJSEngine *)
+{
+    LocalString *lookup = &instance();
+    QJSEngine::setObjectOwnership(lookup, QJSEngine::CppOwnership);
+    return lookup;
+}
+
+QString LocalString::deviceLocale()
+{
+    return QLocale::system().name();
+}
+
+QString LocalString::fill(QString text, const QString &value)
+{
+    return text.replace(QLatin1String("%s"), value);
+}
+
+LocalString::LocalString(Tables tables, const QString &locale, QObject *parent)
+    : QObject(parent), m_tables(std::move(tables)), m_locale(locale)
+{
+    resolve();
+}
+
+void LocalString::resolve()
+{
+    m_chain.clear();
+    if (m_locale.isEmpty())
+        return;
+    const QStringList parts = m_locale.split(QLatin1Char('_'));
+    const QString exact = parts.value(0) + QLatin1Char('_') + parts.value(1);
+    const QString prefix = parts.value(0) + QLatin1Char('_');
+    auto addWhere = [this](auto &&accept) {
+        for (const auto &[name, table] : m_tables) {
+            if (accept(name) && std::find(m_chain.begin(), m_chain.end(), &table) == m_chain.end())
+                m_chain.push_back(&table);
+        }
+    };
+    addWhere([&](const QString &name) { return name == exact; });
+    addWhere([&](const QString &name) { return name.startsWith(prefix); });
+    addWhere([](const QString &name) { return name == kFallbackLocale; });
+}
+
+QString LocalString::text(const QString &key) const
+{
+    for (const Table *table : m_chain) {
+        auto it = table->constFind(key);
+        if (it != table->constEnd())
+            return it.value();
+    }
+    return key;
+}
+
+QString LocalString::tr(const QString &key, int) const
+{
+    return text(key);
+}
+
+QString LocalString::trFill(const QString &key, const QString &value, int) const
+{
+    return fill(text(key), value);
+}
+
+void LocalString::setLocale(const QString &locale)
+{
+    if (locale == m_locale)
+        return;
+    m_locale = locale;
+    resolve();
+    ++m_revision;
+    Q_EMIT languageChanged();
+}
+
+void LocalString::updateLocale(const QString &locale)
+{
+    setLocale(locale);
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT rebuildRequested(); }, Qt::QueuedConnection);
+}

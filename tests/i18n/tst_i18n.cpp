@@ -1,0 +1,849 @@
+#include "Render.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "app/Application.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "i18n/LanguageSelectionController.h"
+#include "i18n/LocalString.h"
+#include "ui/Theme.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QLocale>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+// Every translation key, by feature.
+// clang-format off
+const char *const kAllKeys[] = {
+    // Language and welcome
+    "down_sampl_file", "ch_lang", "eng", "hin", "ben", "welcome", "congo", "my_profile", "lang",
+    // Onboarding
+    "man_inv", "man_it_inv", "g_st", "pos", "cr_or_se_inv_to_cus", "tr_exp", "rec_man_all_exp", "sh_cat", "sh_sto",
+    "eng_onl_cata", "pro_bus", "se_pro_off", "bus_ana", "set_bus_goal", "gr_bus", "in_bill_app",
+    // Main navigation
+    "home", "exit", "cr_new_sale", "inv", "sales", "profile",
+    // Login and one-time password
+    "welc", "send1", "otp1", "veri", "ent_mob", "ent_val_mob", "mobi_num", "send_otp", "otp", "sig_agree", "terms",
+    "and", "priv_pol", "log_issue?", "click_num_for_whatsapp", "cont_whatsapp", "resend_otp", "otp_veri", "sent1",
+    "on_mob_to_ver", "submit", "resend_in", "resent_otp",
+    // Store registration and store choice
+    "reg_store", "logout_permission", "logout", "upl_banner", "st_logo", "sugg", "st_name", "enter_st_name", "name_req",
+    "st_add", "enter_st_add", "add_req", "st_cat", "cat_req", "email", "enter_email", "email_req", "email__not_valid",
+    "fssai_num", "fssai_num1", "fssai", "gst_num", "gst_num1", "gst", "sel_cat", "all", "store_created", "create_prod",
+    "add_prod", "add_later", "how_to_add_prod", "for_tuts", "help_center", "num_gst", "web_link", "zom_swig", "mention",
+    "finish", "skip", "sel_store", "owner", "cont", "sel_sto_to_cont", "logo", "no_img_sel", "allow_stor_perm",
+    "perm_den", "cam", "banner", "auth_to_show_bal", "sto_cr", "sto_reg", "sto_upd", "err", "gall", "sto_del",
+    // Home dashboard and quick links
+    "sale_tod", "tot_sal_tod", "tot_sal_ytd", "ytd_sal", "tot_amt_coll_cust", "to_coll", "quick_links",
+    "cr_sale_for_cust", "add_sale", "man_prods_cat", "cre_inv", "change_table", "clr_tble", "invoice",
+    "check_inv_sale_onl_ord", "orders", "man_exp", "exp", "man_cust_sup", "contacts", "check_rep_ana", "reports",
+    "need_help", "support", "coll_rating", "cust_whats_msg", "know_more", "bizz_tools", "share_cata", "cre_bizz_promo",
+    "cre_cust_flyer", "cre_bizz_card", "cre_bizz_card_for_you", "get_fssai_gst", "ez_steps", "need_help2", "onl_ord",
+    "on_off_ord", "click_sha_link", "log_as",
+    // Settings and account
+    "edit_fssai", "edit_gst", "sto_link", "man_staff", "add_edit_staff", "ena_scr_lock", "inac_scr_lock",
+    "app_settings", "print_settings", "def_print", "inv_settings", "def_inv", "app_info", "leg_info", "terms_priv_pol",
+    "about_app", "version", "enter_customer_details", "logout_app", "del_acc_permission", "del_acc", "del_acc_perm",
+    "sale_summ", "services", "add_services", "edit_services", "click_to_view_deet",
+    // Sales summary and business card
+    "sale", "today", "ytd", "no_data_found", "connect_internet_load_products", "top_5", "sale_amt", "as_of", "weekly",
+    "assigned_staff", "monthly", "sale_trend", "share_bizz_card", "change_qr", "add_pay_qr", "note", "only_90_allowed",
+    "msg_text", "share_options", "permission_denied", "share_your_card_with_vend_cust", "download", "custom_vis_card",
+    "contact_for_custom_vis_card", "i_want_custom_vis_card", "samp_des", "ref_samp_des", "bizz_card_downloaded",
+    "ent_val", "ent", "perm_deny", "no_perm", "cont_for_mo_deets",
+    // Store website, payment methods and units
+    "onl", "offl", "pay_metd", "ena_pay_metd_fo_sto", "cash_on_del", "ena_cash_on_del", "onl_pay", "coming_soon",
+    "ena_upi_wall_card", "cr_new_unit", "unit_name", "unit_val", "pl_ent_unit_val", "no_unit_found", "pl_sel_unit",
+    "eg_pcs", "unit",
+    // Confirmations and common messages
+    "confirmation", "del_conf", "no", "yes", "curr_not_aval", "will_add_feat_soon", "ent_otp", "pl_try_again",
+    "otp_sent", "allow_stor_to_pick_img", "bizz_card_sett_upd", "bizz_card_sett_not_upd", "st_unaval", "neg_qua_no",
+    "out_of_stock", "canc", "remove", "gr_tot_neg", "share_or_print_recpt", "some_wrong", "cust_added", "cust_del",
+    "due_upd", "proprietorship", "partnership", "pvt_ltd", "llp", "opc", "others", "req_subtd", "well_cont_you_soon",
+    // Expenses and main menu
+    "exp_added", "exp_upd", "exp_cat_added", "exp_del", "exp_cat_del", "dashboard", "invoices", "sto_site", "bizz_pro",
+    "bizz_card", "inv_sett", "sto_sett", "help_support",
+    // Catalogue messages
+    "disc_less_than_mrp", "prod_added", "failed_to_add_prod", "var_added", "failed_to_add_var", "prod_edited",
+    "failed_to_edit_prod", "failed", "var_edited", "failed_to_edit_var", "stock_updt", "fail_to_updt_stock", "prod_del",
+    "fail_to_del_prod", "var_del", "fail_to_del_var", "cat_del", "fail_to_del_cat", "cat_edited", "fail_to_edit_cat",
+    "prod_ord_changd", "fail_to_change_prod_ord", "cat_ord_chngd", "fail_to_change_cat_ord", "st_stat_updt",
+    "fail_to_updt_st_stat",
+    // Periods, printer settings and receipt words
+    "thanks", "this_month", "tod", "last_7_days", "last_30_days", "last_month", "this_year", "custom",
+    "fail_updt_ord_data", "sel_pr_type", "save", "print_sett_saved", "fail_save_print_sett", "turn_on_bt", "date ",
+    "items", "price", "total", "discount", "previous_due", "grand_total", "amt_due", "pow_by", "sel_printer", "st_desc",
+    // Business types and staff
+    "sel_bizz_type", "one_per_bizz", "sole_prop", "corp", "llc", "non_prof", "cant_add_own_num", "staff_added",
+    "staff_updt", "staff_del", "share", "whats_app",
+    // Cart, checkout and line editing
+    "qty", "ent_qty", "ent_qty1", "ent_valid_qty", "ent_disc", "ent_valid_disc", "percent", "amt", "item_val",
+    "disc_val", "cre_ord", "add_new_prod", "chng_view_to_grid", "search_by_prod_name", "search_by_cat_name",
+    "search_by_service_name", "clr_cart_conf", "items_in_cart", "pl_add_items_in_cart", "checkout", "tax", "cust_mobi",
+    "remarks", "upi", "pick_up", "zomato", "swiggy", "amt_coll", "unp_bill_req_cust_mob", "create", "in_stock",
+    "var_aval", "no_var_aval", "cust_deets_req", "pri_stat", "switch_cart_view", "add_deets", "update", "ord_summ",
+    "clr_cart", "itm_name", "prod_disc", "sub_tot", "grd_tot", "amt_less_than_grd_tot", "cust_name", "amt_coll_req",
+    "need_to_coll", "need_to_ret", "sel_udhaar_or_disc", "ord_from", "sh_pri_recpt", "inv_cre", "ent_mrp",
+    "ent_val_mrp", "upd_price_unit", "atl_one_var_or_price", "disc_price", "ent_val_disc_pri", "disc_less_mrp",
+    "sub_del_var", "off", "alre_out_of_stock", "upd_st", "add_var", "edit_card", "edit", "del", "hide", "view",
+    "aval_var", "curr_stock", "pl_sto_val", "use_dash", "sto_not_zero", "sto_not_neg", "variant", "add_new_var",
+    // Contacts, dues and ledger
+    "name", "ent_var_name", "select_cat", "name_is_req", "mob_num_req", "ten_dig_num", "add_opt", "edit_cont",
+    "add_cont", "fill_all_fields", "updt_due_amt_from", "icon_on_top", "click_on_cust_name", "to_collect", "to_pay",
+    "search_by_cont_name", "unknown", "address", "hello", "upd_due", "dlg_add_due", "dlg_edit_due", "can_btn",
+    "dlg_add_supp_due", "dlg_edit_supp_due", "ord_count", "due_amt", "pay_in", "pay_out", "curr_due", "any_remark",
+    "ent_remark", "send_pay_rem", "tot_sales", "tot_bal", "tot_amt", "ledger", "del_exp_conf",
+    // Document registration, store editing, expenses and help
+    "doc_reg", "renew_gst_fssai", "reg_in_three_steps", "cont_per_name", "ent_cont_per_name", "bizz_name",
+    "ent_bizz_name", "ent_add", "bizz_type", "bizz_type_req", "doc_type", "sel_one_doc_type", "have_to_pay",
+    "aft_dis_call", "get_exp_now", "edit_store", "sto_pho_req", "open_time", "close_time", "sel_date", "ent_date",
+    "ent_amt", "exp_cat", "eg_rent_elec_wat_sal", "category", "add_new", "pl_ent_exp_cat", "exp_cat_ent", "add_exp",
+    "expense", "exp_tod", "exp_ytd", "i_need_help", "cont_us", "faq_vids", "didnt_find", "chat_on_wa", "email_us",
+    "inv_file", "sel_csv_xls", "upl_file", "no_file_sel", "sel_file_to_share", "share_on_wa", "upl_xl_file",
+    "impo_xl_file", "unable_send_on_wa",
+    // Sign-up referral code, bulk upload and product form
+    "to", "ref_code", "how_it_works", "upl_csv", "sel_file_here", "upl", "downl_sample_csv", "stp_1", "stp_2", "stp_3",
+    "add_product", "edit_product", "sel_img", "pl_ent_prod_name", "hide_main_menu_need_menu_price", "cat_is_req",
+    "cat_name", "ent_cat_name", "add_category", "stock", "ent_val_sto", "ent_hsn_code", "hsn", "sel_gst_val",
+    "ent_gst_sel", "search_by_name_hsn",
+    // Invoice settings and invoice words
+    "only_black_white", "inv_logo", "ena_disa", "qr", "qr_img", "def_qr_used", "pay_deets_text", "foot_note", "sig_img",
+    "chng_sig_img", "sto_name_will_show", "thermal", "thank_you_for_your_order", "down_inv", "order_id", "order_date",
+    "wa", "sel_save", "invoice_no", "custd", "walk_in", "test_cust", "item", "amt_paid", "amt_ret",
+    // Video tutorial, payment details, order details and printers
+    "vid_tut", "watch_on_kiravo_yt", "updt_pay_deets", "pay_via", "cash", "card", "amt_coll_greater", "upd_ord",
+    "chg_ord_stat", "ord_deets", "print", "item_deets", "cust_deets", "trsc_deets", "pay_stat", "cust_paid", "tod_ord",
+    "ytd_ord", "tot_ord", "sto_bill", "bt", "conn_to_print", "turn_on_bt_to_conn_print", "conn_dev", "test_print",
+    "bt_dev", "scan_again", "set_default", "no_bt_dev_found", "no_usb_print_found", "powered_by",
+    "choose_img_from_gall",
+    // Promotions, rating collection and reports
+    "chg_bg", "sel_new_img_to_chg_bg", "click_to_sel_bg_img", "heading", "desc", "txt_msg", "promo_downld",
+    "ent_gbizz_url", "auto_coll_rating", "share_rating_url", "tc_apply", "step1", "step2", "step3", "ver_process_msg",
+    "down_rep", "overall_rep", "start_less_end", "start_date", "end_great_start", "end_date", "pl_ent_start_end_date",
+    "downl_sales_exp_inv_rep", "pl_trend", "profit", "tax_reps_next_rel", "repeat_cust", "repeat_cust_next_rel",
+    "sto_rep", "sto_rep_next_rel",
+    // Products, staff roles, store details and catalogue code
+    "products", "categories", "del_cat_conf", "tax_report", "add_staff", "full_name", "ent_full_name", "ent_mob_num",
+    "sel_user_type", "sel_user_type_staff", "staff", "manager", "man_staffs", "st_owner_access", "man_access",
+    "man_stf_access", "staff_access", "notif", "store_deets", "store", "sel_per", "choose_summ_per", "ent_end_date",
+    "onl_sto_sett", "scan_menu_qr", "add_logo_to_sto", "chg_logo_steps", "qr_down_succ", "scan_qr_for", "share_qr",
+    "cat_preview", "prev_of_cat",
+    // Order types, order statuses and a few labels
+    "delivery", "dine_in", "take_away", "pending", "confirmed", "accepted", "cancelled", "preparing", "ready",
+    "out_for_deliv", "delivered", "completed", "rejected", "returned", "terms_of_service", "amt_collected",
+    "mobi_number",
+    // Bulk upload, KOTs, invoice display options and stores
+    "sample_file_downld", "fail_to_downld_sample_file", "select_file", "date", "bulk_upl", "use_exl", "use_rm_cat",
+    "rm_cat", "use_barcode", "clr_cust", "tab_no", "pls_ad_item_to_cart", "kot", "are_you_sure_delete_kot",
+    "upi_or_vpa_add", "bank_details", "hide_sgst_cgst_num", "hide_rupees_sym", "hide_mobile_num",
+    "sel_at_lest_one_opti", "tot_bill_ord", "tot_onl_ord", "kot_created", "kot_not_created", "kot_deleted",
+    "kot_not_deleted", "del_store_msg", "crt_new_str", "can_add_more_then_5", "str_limit",
+    // Printer demo booking and new unit price
+    "contact_us_req_submitted", "first_name", "last_name", "appoint_date_time", "msg_optional", "pincode", "pin_req",
+    "address_req", "appoint_date_time_req", "last_name_req", "first_name_req", "book_print_demo", "our_agent_reach",
+    "ent_unit_val", "ent_price", "new_price", "new_unit",
+    // Tables, other charges and staff assignment
+    "str_tbl", "tbl_cap_error", "mng_your_tbls", "all_tbls", "add_tbls", "no_tbl_found", "tbl_charge", "table",
+    "tbl_no", "enr_tbl_no", "enr_vld_tble_no", "pending_kots", "tbl_not_avl", "crt_bill", "crt_kot", "sel_tbl",
+    "tbl_count", "enr_tbl_count", "enr_vld_tbl_count", "crt_bulk_tbl", "tbl_charges", "tbl_capacity", "tbl_charge_type",
+    "tbl_type", "create_one_by_one", "tbl_is_occupide", "are_you_sure_disable_tbl", "are_you_sure_enable_tbl",
+    "are_you_sure_delete_tbl", "disable", "enable", "created_by", "prd_upd_suc", "failed_prd_edit", "other_charges",
+    "pls_enter_charge_name", "pls_enter_valid_charge_name", "pls_ent_amt", "pls_ent_valid_amt",
+    "pls_ent_valid_name_and_valid", "sel_staff", "assign_staff",
+    // In the Hindi table only
+    "email_not_valid",
+};
+// clang-format on
+
+const QSet<QString> kNotInEnglish{"email_not_valid"};
+const QSet<QString> kNotInHindi{"resent_otp",
+                                "email__not_valid",
+                                "skip",
+                                "turn_on_bt",
+                                "date ",
+                                "services",
+                                "add_services",
+                                "edit_services",
+                                "permission_denied",
+                                "search_by_cat_name",
+                                "search_by_service_name"};
+const QSet<QString> kNotInBengali{"enter_customer_details", "services",          "add_services",
+                                  "edit_services",          "permission_denied", "search_by_cat_name",
+                                  "search_by_service_name", "email_not_valid"};
+const QSet<QString> kWithPlaceholder{"log_as", "on_mob_to_ver"};
+
+QSet<QString> allKeys()
+{
+    QSet<QString> keys;
+    for (const char *key : kAllKeys)
+        keys.insert(QString::fromUtf8(key));
+    return keys;
+}
+
+const LocalString::Tables &tables()
+{
+    static const LocalString::Tables loaded = LocalString::keys();
+    return loaded;
+}
+
+const LocalString::Table &table(const QString &locale)
+{
+    for (const auto &[name, t] : tables()) {
+        if (name == locale)
+            return t;
+    }
+    static const LocalString::Table none;
+    return none;
+}
+
+QString leadingBlanks(const QString &s)
+{
+    return QRegularExpression(QStringLiteral("^\\s*")).match(s).captured();
+}
+
+QString trailingBlanks(const QString &s)
+{
+    return QRegularExpression(QStringLiteral("\\s*$")).match(s).captured();
+}
+
+} // namespace
+
+// The three tables as shipped: membership, the texts that are fixed, placeholders and blanks.
+class TablesTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void threeTablesInOrder()
+    {
+        QCOMPARE(tables().size(), size_t(3));
+        QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
+        QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
+        QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
+        QCOMPARE(std::size(kAllKeys), size_t(749));
+        QCOMPARE(allKeys().size(), 749);
+    }
+
+    void membership_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QSet<QString>>("absent");
+        QTest::addColumn<int>("size");
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 748;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 738;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 741;
+    }
+    void membership()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QSet<QString>, absent);
+        QFETCH(int, size);
+        const LocalString::Table &t = table(locale);
+        QSet<QString> held;
+        for (auto it = t.begin(); it != t.end(); ++it)
+            held.insert(it.key());
+        const QSet<QString> expected = allKeys() - absent;
+        QVERIFY2((held - expected).isEmpty(),
+                 qPrintable("unexpected: " + QStringList((held - expected).values()).join(", ")));
+        QVERIFY2((expected - held).isEmpty(),
+                 qPrintable("missing: " + QStringList((expected - held).values()).join(", ")));
+        QCOMPARE(t.size(), size);
+    }
+
+    void sharedByAll()
+    {
+        int shared = 0;
+        for (const QString &key : allKeys())
+            shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
+        QCOMPARE(shared, 736);
+    }
+
+    void fixedTexts_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        const struct
+        {
+            const char *key, *en, *hi, *bn;
+        } all[] = {
+            {"ch_lang", "Choose Your Language", "अपनी भाषा चुनें", "আপনার ভাষা চয়ন করুন"},
+            {"eng", "English", "अंग्रेज़ी", "ইংরেজি"},
+            {"hin", "Hindi", "हिंदी", "হিন্দি"},
+            {"ben", "Bengali", "बंगाली", "বাংলা"},
+            {"lang", "Language", "भाषा", "ভাষা"},
+            {"version", "Version 2.0.7", "संस्करण 2.0.7", "সংস্করণ 2.0.7"},
+            {"log_as", "Logged in as %s", "%s के रूप में लॉग इन किया गया है", "%s হিসেবে লগইন করেছেন"},
+            {"on_mob_to_ver", "on your Mobile number (%s) to verify", "सत्यापित करने के लिए अपने मोबाइल नंबर (%s) पर",
+             "আপনার মোবাইল নম্বরে (%s) যাচাই করতে"},
+        };
+        for (const auto &row : all) {
+            QTest::addRow("en %s", row.key) << "en_US" << row.key << QString::fromUtf8(row.en);
+            QTest::addRow("hi %s", row.key) << "hi_IN" << row.key << QString::fromUtf8(row.hi);
+            QTest::addRow("bn %s", row.key) << "bn_IN" << row.key << QString::fromUtf8(row.bn);
+        }
+        // English texts whose blanks, breaks, case or punctuation matter.
+        const std::pair<const char *, const char *> english[] = {
+            {"send1", "We will send you a "},
+            {"otp1", "One Time Password "},
+            {"veri", "on your Mobile number to verify"},
+            {"sig_agree", "By Signing up you agree to our "},
+            {"and", " and "},
+            {"log_issue?", "Facing any issue with login ?"},
+            {"resend_in", "Resend OTP in "},
+            {"create_prod", " Create your first product to start billing."},
+            {"help_center", " Help Center"},
+            {"tot_sal_tod", "Total sale amount of today "},
+            {"del_conf", "Are you sure you want to delete  ?"},
+            {"eg_pcs", "Eg: Pcs,Full,Half Plate,1 Box,0.5 Box, KG, "},
+            {"date ", "Date: "},
+            {"date", "Date: "},
+            {"email__not_valid", "Email is not valid"},
+            {"amt_less_than_grd_tot", "Amount collected is less than grand total , Customer name is required "},
+            {"need_to_coll", "Need to collect "},
+            {"need_to_ret", "Need to return "},
+            {"aft_dis_call", " after having discussion call with our expert"},
+            {"eg_rent_elec_wat_sal", "Ex - Rent, Electricity, Water, ABC Salary, Grocery, etc. "},
+            {"auto_coll_rating", "You can collect rating from your customer automatically on order completion or "},
+            {"pl_ent_start_end_date", "Please enter start date and end date to "},
+            {"add_logo_to_sto", "Add logo to your store to make it more attractive! "},
+            {"chg_logo_steps", "\nGo to Store Settings > Edit Store > Add Logo"},
+            {"down_inv", "*Download your invoice*"},
+            {"pick_up", "PICK UP"},
+            {"dine_in", "DINE IN"},
+            {"out_for_deliv", "OUT FOR DELIVERY"},
+            {"pending", "PENDING"},
+            {"others", "OTHERS"},
+            {"failed", "failed"},
+            {"kot_not_deleted", "KOT NOt Deleted"},
+            {"no_perm", "You dont have permission to access this feature."},
+            {"impo_xl_file",
+             "Import Excel file with item name,description - optional, categoryName - optional,MRP "
+             "(Required),Price,Rate Unit (optional),taxRate (%) (optional),hsnCode (optional),Image url "
+             "(optional),barcode (optional)"},
+        };
+        for (const auto &[key, text] : english)
+            QTest::addRow("en '%s'", key) << "en_US" << key << QString::fromUtf8(text);
+        QTest::newRow("hi qty") << "hi_IN"
+                                << "qty"
+                                << "Qty";
+        QTest::newRow("bn zomato") << "bn_IN"
+                                   << "zomato"
+                                   << "ZOMATO";
+        QTest::newRow("bn swiggy") << "bn_IN"
+                                   << "swiggy"
+                                   << "SWIGGY";
+    }
+    void fixedTexts()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QVERIFY2(table(locale).contains(key), qPrintable(key));
+        QCOMPARE(table(locale).value(key), text);
+    }
+
+    void placeholderOnlyInTwoTexts()
+    {
+        for (const auto &[locale, t] : tables()) {
+            for (auto it = t.begin(); it != t.end(); ++it) {
+                const int expected = kWithPlaceholder.contains(it.key()) ? 1 : 0;
+                QVERIFY2(it.value().count(QLatin1String("%s")) == expected, qPrintable(locale + " " + it.key()));
+            }
+        }
+        // Hindi and Bengali put the number first.
+        QVERIFY(table("hi_IN").value("log_as").startsWith("%s"));
+        QVERIFY(table("bn_IN").value("log_as").startsWith("%s"));
+    }
+
+    // Joined pieces keep the blanks at their ends in every language, so sentences still read.
+    void piecesKeepTheirBlanks()
+    {
+        const LocalString::Table &en = table("en_US");
+        for (const QString locale : {"hi_IN", "bn_IN"}) {
+            const LocalString::Table &t = table(locale);
+            for (auto it = t.begin(); it != t.end(); ++it) {
+                if (!en.contains(it.key()))
+                    continue;
+                const QString &english = en.value(it.key());
+                QVERIFY2(leadingBlanks(it.value()) == leadingBlanks(english) &&
+                             trailingBlanks(it.value()) == trailingBlanks(english),
+                         qPrintable(locale + " '" + it.key() + "'"));
+            }
+        }
+    }
+
+    // A Hindi or Bengali text is in its own script, unless it is an abbreviation or brand kept as is.
+    void translationsAreInTheirScript_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("script");
+        QTest::newRow("Hindi") << "hi_IN"
+                               << "[\\x{0900}-\\x{097F}]";
+        QTest::newRow("Bengali") << "bn_IN"
+                                 << "[\\x{0980}-\\x{09FF}]";
+    }
+    void translationsAreInTheirScript()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, script);
+        const QRegularExpression native(script);
+        const QRegularExpression abbreviation(QStringLiteral("^(Qty|[A-Z0-9 ./&()%-]+)$"));
+        const LocalString::Table &t = table(locale);
+        for (auto it = t.begin(); it != t.end(); ++it) {
+            QVERIFY2(!it.value().trimmed().isEmpty(), qPrintable(it.key()));
+            QVERIFY2(native.match(it.value()).hasMatch() || abbreviation.match(it.value()).hasMatch(),
+                     qPrintable(locale + " " + it.key() + ": " + it.value()));
+        }
+    }
+};
+
+// Key → language in force → English → the key itself.
+class LookupTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void chain_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Hindi text") << "hi_IN"
+                                    << "ch_lang"
+                                    << "अपनी भाषा चुनें";
+        QTest::newRow("Bengali text") << "bn_IN"
+                                      << "ch_lang"
+                                      << "আপনার ভাষা চয়ন করুন";
+        QTest::newRow("Hindi lacks resent_otp") << "hi_IN"
+                                                << "resent_otp"
+                                                << "Resend OTP";
+        QTest::newRow("Hindi lacks 'date '") << "hi_IN"
+                                             << "date "
+                                             << "Date: ";
+        QTest::newRow("Bengali lacks enter_customer_details") << "bn_IN"
+                                                              << "enter_customer_details"
+                                                              << "Enter Customer Details";
+        QTest::newRow("Bengali lacks services") << "bn_IN"
+                                                << "services"
+                                                << "Services";
+        QTest::newRow("Hindi-only key in English") << "en_US"
+                                                   << "email_not_valid"
+                                                   << "email_not_valid";
+        QTest::newRow("Hindi-only key in Bengali") << "bn_IN"
+                                                   << "email_not_valid"
+                                                   << "email_not_valid";
+        QTest::newRow("Hindi-only key in Hindi") << "hi_IN"
+                                                 << "email_not_valid"
+                                                 << "ईमेल सही नहीं है";
+        QTest::newRow("no table has Cancel, en") << "en_US"
+                                                 << "Cancel"
+                                                 << "Cancel";
+        QTest::newRow("no table has Cancel, hi") << "hi_IN"
+                                                 << "Cancel"
+                                                 << "Cancel";
+        QTest::newRow("no table has Cancel, bn") << "bn_IN"
+                                                 << "Cancel"
+                                                 << "Cancel";
+        QTest::newRow("English for India") << "en_IN"
+                                           << "ch_lang"
+                                           << "Choose Your Language";
+        QTest::newRow("Hindi of another country") << "hi_NP"
+                                                  << "lang"
+                                                  << "भाषा";
+        QTest::newRow("language without a table") << "fr_FR"
+                                                  << "ch_lang"
+                                                  << "Choose Your Language";
+        QTest::newRow("C locale") << "C"
+                                  << "lang"
+                                  << "Language";
+        QTest::newRow("no language in force") << ""
+                                              << "ch_lang"
+                                              << "ch_lang";
+    }
+    void chain()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        LocalString lookup(LocalString::keys(), locale);
+        QCOMPARE(lookup.text(key), text);
+        QCOMPARE(lookup.tr(key), text);
+    }
+
+    // The exact table first, then any table of the same language that holds the key, then English.
+    void orderOfTables_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("exact beats an earlier table of the language") << "hi_XX"
+                                                                      << "a"
+                                                                      << "a-hi_XX";
+        QTest::newRow("same language, other table holds it") << "hi_IN"
+                                                             << "c"
+                                                             << "c-hi_XX";
+        QTest::newRow("first table of the language") << "hi_ZZ"
+                                                     << "a"
+                                                     << "a-hi_IN";
+        QTest::newRow("English after the language") << "hi_IN"
+                                                    << "b"
+                                                    << "b-en";
+        QTest::newRow("the key last") << "hi_IN"
+                                      << "d"
+                                      << "d";
+    }
+    void orderOfTables()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        LocalString::Tables own;
+        own.emplace_back("en_US", LocalString::Table{{"a", "a-en"}, {"b", "b-en"}});
+        own.emplace_back("hi_IN", LocalString::Table{{"a", "a-hi_IN"}});
+        own.emplace_back("hi_XX", LocalString::Table{{"a", "a-hi_XX"}, {"c", "c-hi_XX"}});
+        LocalString lookup(std::move(own), locale);
+        QCOMPARE(lookup.text(key), text);
+    }
+
+    void fillReplacesEveryPlaceholder()
+    {
+        QCOMPARE(LocalString::fill("%s to %s", "9876543210"), QStringLiteral("9876543210 to 9876543210"));
+        QCOMPARE(LocalString::fill("no placeholder", "x"), QStringLiteral("no placeholder"));
+        LocalString hindi(LocalString::keys(), "hi_IN");
+        const QString text = hindi.trFill("log_as", "9876543210");
+        QVERIFY(text.startsWith("9876543210 "));
+        QVERIFY(!text.contains("%s"));
+        LocalString english(LocalString::keys(), "en_US");
+        QCOMPARE(english.trFill("on_mob_to_ver", "98765"), QStringLiteral("on your Mobile number (98765) to verify"));
+    }
+
+    // Runs before anything changes the process-wide lookup.
+    void deviceLanguageInForceAtStart()
+    {
+        QCOMPARE(LocalString::instance().locale(), QLocale::system().name());
+        QCOMPARE(LocalString::instance().tables().size(), size_t(3));
+        QCOMPARE(LocalString::instance().text("Cancel"), QStringLiteral("Cancel"));
+    }
+
+    void changingTheLanguage()
+    {
+        LocalString lookup(LocalString::keys(), "en_US");
+        QSignalSpy changed(&lookup, &LocalString::languageChanged);
+        QSignalSpy rebuild(&lookup, &LocalString::rebuildRequested);
+        const int revision = lookup.revision();
+
+        lookup.setLocale("en_US");
+        QCOMPARE(changed.count(), 0);
+        lookup.setLocale("bn_IN");
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(lookup.revision() != revision);
+        QCOMPARE(lookup.text("lang"), QStringLiteral("ভাষা"));
+        QCOMPARE(rebuild.count(), 0);
+
+        // The rebuild is requested from the event loop, also when the language stays.
+        lookup.updateLocale("hi_IN");
+        QCOMPARE(lookup.text("lang"), QStringLiteral("भाषा"));
+        QCOMPARE(rebuild.count(), 0);
+        QVERIFY(rebuild.wait(1000));
+        lookup.updateLocale("hi_IN");
+        QTRY_COMPARE(rebuild.count(), 2);
+        QCOMPARE(changed.count(), 2);
+    }
+};
+
+// The stored choice, its restore at registration and a selection.
+class LanguageSelectionTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString prefsPath() const { return m_dir.filePath("prefs.json"); }
+
+private Q_SLOTS:
+    void init()
+    {
+        QFile::remove(prefsPath());
+        Preferences::resetShared(prefsPath());
+        Registry::instance().reset();
+        LocalString::instance().setLocale("xx_YY"); // stands for the device's language
+    }
+    void cleanup()
+    {
+        Registry::instance().reset();
+        LocalString::instance().setLocale(LocalString::deviceLocale());
+    }
+
+    void restoresAtRegistration_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("ticked");
+        QTest::addColumn<QString>("settingsEntry");
+        QTest::addColumn<QString>("inForce");
+        QTest::newRow("nothing stored") << QVariant() << "en_US"
+                                        << "en_US"
+                                        << "English"
+                                        << "xx_YY";
+        QTest::newRow("Hindi") << QVariant("hi_IN") << "hi_IN"
+                               << "hi_IN"
+                               << "हिंदी"
+                               << "hi_IN";
+        QTest::newRow("Bengali") << QVariant("bn_IN") << "bn_IN"
+                                 << "bn_IN"
+                                 << "বাংলা"
+                                 << "bn_IN";
+        QTest::newRow("no underscore") << QVariant("en") << "en_US"
+                                       << "en_US"
+                                       << "English"
+                                       << "en_US";
+        QTest::newRow("empty") << QVariant("") << "en_US"
+                               << "en_US"
+                               << "English"
+                               << "en_US";
+        QTest::newRow("extra pieces") << QVariant("bn_IN_x") << "bn_IN"
+                                      << "bn_IN"
+                                      << "বাংলা"
+                                      << "bn_IN";
+        QTest::newRow("not offered") << QVariant("fr_FR") << "fr_FR"
+                                     << ""
+                                     << "English"
+                                     << "fr_FR";
+    }
+    void restoresAtRegistration()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, locale);
+        QFETCH(QString, ticked);
+        QFETCH(QString, settingsEntry);
+        QFETCH(QString, inForce);
+        if (stored.isValid())
+            Preferences::shared().setString(LanguageSelectionController::kPreferenceKey, stored.toString());
+
+        auto *controller = Registry::instance().put<LanguageSelectionController>(
+            std::make_unique<LanguageSelectionController>(), false);
+        QCOMPARE(controller->selectedLocale(), locale);
+        QCOMPARE(controller->locale(), locale);
+        for (const auto &language : LanguageSelectionController::languages())
+            QCOMPARE(controller->isSelected(language.locale), language.locale == ticked);
+        QCOMPARE(controller->selectedNativeName(), settingsEntry);
+        QCOMPARE(LocalString::instance().locale(), inForce);
+        // Restoring never writes the preference.
+        QCOMPARE(Preferences::shared().contains(LanguageSelectionController::kPreferenceKey), stored.isValid());
+    }
+
+    void selectingStoresAndApplies()
+    {
+        auto *controller = Registry::instance().put<LanguageSelectionController>(
+            std::make_unique<LanguageSelectionController>(), false);
+        QSignalSpy written(&Preferences::shared(), &Preferences::valueChanged);
+        QSignalSpy selected(controller, &LanguageSelectionController::selectedLocaleChanged);
+        QSignalSpy rebuild(&LocalString::instance(), &LocalString::rebuildRequested);
+
+        controller->selectLanguage("bn_IN");
+        QCOMPARE(written.count(), 1);
+        QCOMPARE(Preferences(prefsPath()).getString("selectedLanguage").value_or(""), QStringLiteral("bn_IN"));
+        QCOMPARE(selected.count(), 1);
+        QVERIFY(controller->isSelected("bn_IN"));
+        QVERIFY(!controller->isSelected("en_US"));
+        QCOMPARE(controller->selectedNativeName(), QStringLiteral("বাংলা"));
+        QCOMPARE(LocalString::instance().locale(), QStringLiteral("bn_IN"));
+        QCOMPARE(LocalString::instance().text("ch_lang"), QStringLiteral("আপনার ভাষা চয়ন করুন"));
+        QVERIFY(rebuild.wait(1000));
+
+        // The language already selected: written again, rebuilt again.
+        controller->selectLanguage("bn_IN");
+        QCOMPARE(written.count(), 2);
+        QCOMPARE(selected.count(), 1);
+        QTRY_COMPARE(rebuild.count(), 2);
+
+        // Of two quick taps the later one decides.
+        controller->selectLanguage("hi_IN");
+        controller->selectLanguage("en_US");
+        QCOMPARE(Preferences(prefsPath()).getString("selectedLanguage").value_or(""), QStringLiteral("en_US"));
+        QCOMPARE(controller->selectedLocale(), QStringLiteral("en_US"));
+        QCOMPARE(LocalString::instance().text("ch_lang"), QStringLiteral("Choose Your Language"));
+
+        // The next start restores the last choice.
+        Registry::instance().reset();
+        Preferences::resetShared(prefsPath());
+        auto *next = Registry::instance().put<LanguageSelectionController>(
+            std::make_unique<LanguageSelectionController>(), false);
+        QCOMPARE(next->selectedLocale(), QStringLiteral("en_US"));
+    }
+
+    void offeredLanguages()
+    {
+        LanguageSelectionController controller;
+        const QVariantList list = controller.languageList();
+        QCOMPARE(list.size(), 3);
+        const QStringList expected[] = {
+            {"en_US", "English", "English"}, {"hi_IN", "Hindi", "हिंदी"}, {"bn_IN", "Bengali", "বাংলা"}};
+        for (int i = 0; i < 3; ++i) {
+            const QVariantMap entry = list[i].toMap();
+            QCOMPARE(entry.value("locale").toString(), expected[i][0]);
+            QCOMPARE(entry.value("name").toString(), expected[i][1]);
+            QCOMPARE(entry.value("nativeName").toString(), expected[i][2]);
+        }
+        QCOMPARE(controller.selectedLocale(), QStringLiteral("en_US")); // before the hook runs
+    }
+};
+
+// The language screen, offscreen.
+class LanguageScreenTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QQmlEngine *m_engine = nullptr;
+    QQuickWindow *m_window = nullptr;
+    QQuickItem *m_screen = nullptr;
+    LanguageSelectionController *m_controller = nullptr;
+
+    static QQuickItem *findItem(QQuickItem *root, const QString &name)
+    {
+        if (!root)
+            return nullptr;
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    QQuickItem *item(const QString &name) const { return findItem(m_screen, name); }
+
+    // Builds the screen anew, as the rebuild after a selection does.
+    bool build()
+    {
+        delete m_screen;
+        m_screen = nullptr;
+        QQmlComponent component(m_engine, QUrl("qrc:/Kiravo/i18n/qml/LanguageSelectionScreen.qml"));
+        QObject *object =
+            component.createWithInitialProperties({{"controller", QVariant::fromValue<QObject *>(m_controller)}});
+        m_screen = qobject_cast<QQuickItem *>(object);
+        if (!m_screen) {
+            qWarning().noquote() << component.errorString();
+            delete object;
+            return false;
+        }
+        m_screen->setParentItem(m_window->contentItem());
+        m_screen->setSize(m_window->size());
+        return true;
+    }
+
+    QColor borderOf(const QString &locale) const
+    {
+        return QQmlProperty::read(item("languageTile_" + locale), "border.color").value<QColor>();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Preferences::resetShared(m_dir.filePath("prefs.json"));
+        Registry::instance().reset();
+        Theme::loadFonts();
+        kiravo::registerQmlModule();
+        m_engine = new QQmlEngine(this);
+        m_engine->addImportPath("qrc:/");
+        m_window = new QQuickWindow;
+        m_window->resize(480, 360);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_controller = Registry::instance().put<LanguageSelectionController>(
+            std::make_unique<LanguageSelectionController>(), false);
+    }
+    void cleanupTestCase()
+    {
+        delete m_screen;
+        delete m_window;
+        Registry::instance().reset();
+        LocalString::instance().setLocale(LocalString::deviceLocale());
+    }
+
+    void showsEachLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("English") << "en_US"
+                                 << "Choose Your Language";
+        QTest::newRow("Hindi") << "hi_IN"
+                               << "अपनी भाषा चुनें";
+        QTest::newRow("Bengali") << "bn_IN"
+                                 << "আপনার ভাষা চয়ন করুন";
+    }
+    void showsEachLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, title);
+        m_controller->selectLanguage(locale);
+        QVERIFY(build());
+        QCOMPARE(item("languageTitle")->property("text").toString(), title);
+
+        const QColor accent = Theme::instance().primary();
+        const QString names[][3] = {
+            {"en_US", "English", "English"}, {"hi_IN", "Hindi", "हिंदी"}, {"bn_IN", "Bengali", "বাংলা"}};
+        const QString letters[] = {"E", "ह", "ব"};
+        for (int i = 0; i < 3; ++i) {
+            const QString &tile = names[i][0];
+            QVERIFY2(item("languageTile_" + tile), qPrintable(tile));
+            QCOMPARE(item("languageTick_" + tile)->property("checked").toBool(), tile == locale);
+            QCOMPARE(borderOf(tile) == accent, tile == locale);
+            // Language names are never translated.
+            QCOMPARE(item("languageName_" + tile)->property("text").toString(), names[i][1]);
+            QCOMPARE(item("languageNativeName_" + tile)->property("text").toString(), names[i][2]);
+            QCOMPARE(item("languageLetter_" + tile)->property("text").toString(), letters[i]);
+        }
+        // Tiles follow the offered order, 10 pixels apart.
+        QQuickItem *en = item("languageTile_en_US");
+        QQuickItem *hi = item("languageTile_hi_IN");
+        QCOMPARE(hi->y() - (en->y() + en->height()), 10.0);
+        QCOMPARE(item("languageToolbar")->height(), 60.0);
+
+        QTest::qWait(50);
+        QVERIFY(!kiravo::test::renderToPng(m_window, "language-screen-" + locale).isEmpty());
+    }
+
+    void tapSelectsWithoutLeaving()
+    {
+        m_controller->selectLanguage("en_US");
+        QVERIFY(build());
+        QCoreApplication::processEvents(); // delivers that selection's rebuild request
+        QSignalSpy rebuild(&LocalString::instance(), &LocalString::rebuildRequested);
+        QQuickItem *bengali = item("languageTile_bn_IN");
+        const QPointF centre = bengali->mapToScene(QPointF(bengali->width() / 2, bengali->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+
+        QCOMPARE(m_controller->selectedLocale(), QStringLiteral("bn_IN"));
+        QCOMPARE(Preferences::shared().getString("selectedLanguage").value_or(""), QStringLiteral("bn_IN"));
+        // The tick follows at once; the border waits for the rebuild.
+        QVERIFY(item("languageTick_bn_IN")->property("checked").toBool());
+        QVERIFY(!item("languageTick_en_US")->property("checked").toBool());
+        QVERIFY(borderOf("bn_IN") != Theme::instance().primary());
+        QCOMPARE(item("languageTitle")->property("text").toString(), QStringLiteral("আপনার ভাষা চয়ন করুন"));
+        QTRY_COMPARE(rebuild.count(), 1);
+
+        QVERIFY(build());
+        QCOMPARE(borderOf("bn_IN"), Theme::instance().primary());
+        QVERIFY(borderOf("en_US") != Theme::instance().primary());
+        QCOMPARE(item("languageName_bn_IN")->property("text").toString(), QStringLiteral("Bengali"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    kiravo::test::isolateHome();
+    QApplication app(argc, argv);
+    return kiravo::test::runAll<TablesTest, LookupTest, LanguageSelectionTest, LanguageScreenTest>(argc, argv);
+}
+
+#include "tst_i18n.moc"
