@@ -88,17 +88,17 @@ function createControl({ state, live }) {
             return { status: 200, body: path ? requests.filter((r) => r.path === path) : requests };
         },
         'POST /__control/emit': async (ctx) => {
-            const { event, data = null, room } = isObject(ctx.body) ? ctx.body : {};
+            const { event, data = null, room, binary = false } = isObject(ctx.body) ? ctx.body : {};
             if (typeof event !== 'string' || !event) return badRequest('"event" is required');
             if (room !== undefined && room !== null && typeof room !== 'string') return badRequest('"room" must be text');
-            const delivered = await live.emit(event, data, room || null);
+            const delivered = await live.emit(event, data, room || null, binary === true);
             return { status: 200, body: { ok: true, delivered } };
         },
         'POST /__control/reset': () => {
             queue = new Map();
             requests = [];
             state.reset();
-            live.clearEvents();
+            live.resetScript();
             return { status: 200, body: { ok: true } };
         },
         'POST /__control/expireToken': (ctx) => {
@@ -113,6 +113,25 @@ function createControl({ state, live }) {
             return { status: 200, body: { ok: true } };
         },
         'GET /__control/socketEvents': (ctx) => ({ status: 200, body: live.events(ctx.query.event) }),
+        'GET /__control/socketHandshakes': () => ({ status: 200, body: live.handshakes() }),
+        'POST /__control/socketHeartbeat': (ctx) => {
+            const { pingInterval, pingTimeout } = isObject(ctx.body) ? ctx.body : {};
+            for (const value of [pingInterval, pingTimeout]) {
+                if (value !== undefined && (!Number.isInteger(value) || value < 1)) {
+                    return badRequest('"pingInterval" and "pingTimeout" must be positive milliseconds');
+                }
+            }
+            live.setHeartbeat({ pingInterval, pingTimeout });
+            return { status: 200, body: { ok: true } };
+        },
+        'POST /__control/socketRefuse': (ctx) => {
+            const { times = 1, as = 'object', message = 'TokenExpired' } = isObject(ctx.body) ? ctx.body : {};
+            if (!Number.isInteger(times) || times < 1) return badRequest('"times" must be at least 1');
+            if (as !== 'object' && as !== 'text') return badRequest('"as" must be "object" or "text"');
+            if (typeof message !== 'string') return badRequest('"message" must be text');
+            live.refuse({ times, as, message });
+            return { status: 200, body: { ok: true } };
+        },
         'GET /__control/state': () => ({ status: 200, body: state.snapshot() }),
     };
 

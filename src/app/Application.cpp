@@ -11,6 +11,7 @@
 #include "i18n/LocalString.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionExpiry.h"
+#include "start/StartRoutes.h"
 #include "ui/Theme.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ void registerQmlModule()
     qmlRegisterSingletonInstance("Kiravo", 1, 0, "Toasts", &ToastBus::instance());
     qmlRegisterSingletonInstance("Kiravo", 1, 0, "SessionExpiry", &SessionExpiry::instance());
     qmlRegisterSingletonInstance("Kiravo", 1, 0, "Theme", &Theme::instance());
+    StartRoutes::registerQmlTypes();
 }
 
 void initializeServices()

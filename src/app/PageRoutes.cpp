@@ -1,6 +1,7 @@
 #include "app/PageRoutes.h"
 
 #include "core/Responsive.h"
+#include "start/StartRoutes.h"
 
 namespace {
 QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/") + QLatin1String(file)); }
@@ -12,6 +13,8 @@ std::vector<RouteEntry> PageRoutes::getPageRoutes()
     routes.push_back({kSplash, screen("app/qml/SplashScreen.qml"), {}, {}});
     // The language screen finds the controller that start-up registered.
     routes.push_back({QStringLiteral("/languageSelection"), screen("i18n/qml/LanguageSelectionScreen.qml"), {}, {}});
+    for (RouteEntry &r : StartRoutes::routes())
+        routes.push_back(std::move(r));
     return routes;
 }
 

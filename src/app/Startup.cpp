@@ -7,6 +7,10 @@
 #include "i18n/LanguageSelectionController.h"
 #include "i18n/LocalString.h"
 #include "net/BaseService.h"
+#include "net/SocketController.h"
+#include "ui/DateRangeController.h"
+#include "ui/DownloadController.h"
+#include "ui/Utils.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionManager.h"
 
@@ -56,6 +60,9 @@ void registerControllers()
     // Registrations of the subsystems built later, in their order.
     if (hooks().registerControllers)
         hooks().registerControllers();
+    r.put(std::make_unique<SocketController>(), true);
+    r.put(std::make_unique<DateRangeController>());
+    r.put(std::make_unique<DownloadController>());
     r.put(std::make_unique<LanguageSelectionController>());
     // The translation tables: the process-wide instance, shared with the registry.
     r.putShared(std::shared_ptr<LocalString>(&LocalString::instance(), [](LocalString *) {}));
@@ -141,6 +148,8 @@ QCoro::Task<> init()
         qInfo().noquote() << "ℹ️ Database initialization deferred until after login";
     }
 
+    installSocketSignOutStep();
+    Utils::installSignOutStep();
     registerControllers();
 
     if (g_databaseReady && hooks().loadCartSettings) {

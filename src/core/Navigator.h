@@ -70,8 +70,8 @@ public:
     Q_INVOKABLE void popUntil(const QString &name);
 
     // Dialogs and bottom sheets: ownership scope only (the view shows them itself).
-    int openDialogRoute(const QString &name = {});
-    void closeDialogRoute(int routeId);
+    Q_INVOKABLE int openDialogRoute(const QString &name = {});
+    Q_INVOKABLE void closeDialogRoute(int routeId);
 
     // QML entry points: failures are reported as a false result and a console warning.
     Q_INVOKABLE bool toNamed(const QString &name, const QVariant &arguments = {}, bool runBinding = true);

@@ -46,6 +46,38 @@ ApplicationWindow {
         }
     }
 
+    // The on-screen keyboard's state; text fields and dialogs find it through the window.
+    property var keyboardController: KeyboardController {
+        store: KeyValueStore {}
+    }
+
+    // The shared dialog opener; each open dialog owns the controllers created while it is shown.
+    UtilsWidget {
+        id: utilsWidget
+        objectName: "utilsWidget"
+        keyboard: window.keyboardController
+        property var routes: new Map()
+        onOpened: dialog => routes.set(dialog, Navigator.openDialogRoute("dialog"))
+        onClosed: (dialog, value) => {
+            if (routes.has(dialog)) {
+                Navigator.closeDialogRoute(routes.get(dialog))
+                routes.delete(dialog)
+            }
+        }
+    }
+
+    DraggableResizableKeyboard {
+        objectName: "onScreenKeyboard"
+        anchors.fill: parent
+        controller: window.keyboardController
+        z: 800
+    }
+
+    UpdateDownloadOverlay {
+        anchors.fill: parent
+        z: 950
+    }
+
     ToastOverlay {
         id: toasts
         objectName: "toastOverlay"

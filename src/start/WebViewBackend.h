@@ -1,0 +1,41 @@
+#pragma once
+// How web pages are shown. A build with QtWebEngine installs a backend that shows them inside the window;
+// without it the system browser is used and the screen shows a card saying so.
+//
+// An in-app backend names a QML component (viewComponent). The screen loads it and sets its `controller`
+// property to the screen's WebViewController; the component then
+//   - loads controller.url,
+//   - asks controller.allowNavigation(url) before every navigation and cancels it on false
+//     (with "mailto" and "tel" registered as schemes the view offers to it),
+//   - reports controller.onLoadStart(url), controller.onLoadError(url, code, text) and
+//     controller.onProgressChanged(percent).
+
+#include <QUrl>
+#include <memory>
+
+class WebViewBackend
+{
+public:
+    virtual ~WebViewBackend() = default;
+
+    // Whether pages are shown inside the application.
+    virtual bool showsPagesInApp() const = 0;
+    // The QML component of an in-app backend; empty for the others.
+    virtual QUrl viewComponent() const = 0;
+    // Shows a page outside the application (the external backend); false when it could not.
+    virtual bool openOutside(const QUrl &url) = 0;
+
+    // The process-wide backend (the system browser unless another was installed).
+    static WebViewBackend &current();
+    // Replaces it; nullptr restores the system browser.
+    static void install(std::unique_ptr<WebViewBackend> backend);
+};
+
+// Pages open in the system browser through ExternalOpener.
+class SystemBrowserBackend : public WebViewBackend
+{
+public:
+    bool showsPagesInApp() const override { return false; }
+    QUrl viewComponent() const override { return {}; }
+    bool openOutside(const QUrl &url) override;
+};

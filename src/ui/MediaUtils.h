@@ -1,0 +1,54 @@
+#pragma once
+// Picture helpers behind the image fields: the crop rules, saving cropped pictures, local-path tests and
+// product image addresses.
+//
+//  - Crop ratio: exactly "LOGO" crops square (1:1); any other type 5:3 (width:height).
+//  - fitCropRect: the requested area (in image pixels) held to the ratio around its centre and kept
+//    inside the picture; an empty request gives the largest centred area.
+//  - Cropped pictures are PNG files in the temporary folder named by the time in ms.
+
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+class MediaUtils : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    static MediaUtils *create(QQmlEngine *, QJSEngine *);
+
+    Q_INVOKABLE static double cropAspectRatio(const QString &type = QStringLiteral("LOGO"));
+    static QRect fitCropRect(const QSize &imageSize, double ratio, const QRectF &requested = {});
+    static QImage crop(const QImage &image, const QString &type, const QRectF &requested = {});
+    // Writes the picture as PNG into the temporary folder; the path, or empty on failure.
+    static QString saveCroppedImage(const QImage &image);
+    // Crops a picture file and saves the result; the new path, or empty (with a console line) on failure.
+    Q_INVOKABLE static QString cropImageFile(const QString &path, const QString &type, double x = 0, double y = 0,
+                                             double width = 0, double height = 0);
+
+    // True for non-empty text starting with "/" or "file://".
+    Q_INVOKABLE static bool isLocalPath(const QString &url);
+    // The path of a local address without its "file://" prefix.
+    Q_INVOKABLE static QString localPathOf(const QString &url);
+    // Whether the component shows a local file: a local path whose file exists.
+    Q_INVOKABLE static bool showsLocalFile(const QString &url);
+    // Empty stays empty; "http…", "/…" and "file://…" stay; anything else follows `base`.
+    static QString resolveProductImageUrl(const QVariant &value, const QString &base);
+    // The same with the web-app base URL.
+    Q_INVOKABLE static QString resolveProductImageUrl(const QVariant &value);
+
+    // Where cropped pictures go (tests; empty restores the system temporary folder).
+    static void setTempFolderOverride(const QString &path);
+    static QString tempFolder();
+
+private:
+    MediaUtils() = default;
+};

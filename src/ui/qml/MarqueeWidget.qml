@@ -1,0 +1,33 @@
+import QtQuick
+
+// One line of content that scrolls to its end and back while it is wider than the view:
+// wait 800 ms, scroll over `animationDuration`, wait 800 ms, scroll back over 800 ms, repeat.
+Item {
+    id: root
+    default property alias content: row.data
+    property int animationDuration: 6000
+    readonly property bool overflowing: row.implicitWidth + 50 > width
+    readonly property alias offset: flick.contentX
+
+    implicitHeight: row.implicitHeight
+    clip: true
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        interactive: false
+        contentWidth: row.implicitWidth + 50
+        contentHeight: height
+        Row { id: row; x: 50; anchors.verticalCenter: parent.verticalCenter }
+    }
+
+    SequentialAnimation {
+        running: root.overflowing && root.visible && root.width > 0
+        loops: Animation.Infinite
+        onRunningChanged: if (!running) flick.contentX = 0
+        PauseAnimation { duration: 800 }
+        NumberAnimation { target: flick; property: "contentX"; from: 0; to: Math.max(0, flick.contentWidth - root.width); duration: root.animationDuration; easing.type: Easing.InOutQuad }
+        PauseAnimation { duration: 800 }
+        NumberAnimation { target: flick; property: "contentX"; to: 0; duration: 800; easing.type: Easing.OutQuad }
+    }
+}

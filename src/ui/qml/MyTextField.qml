@@ -1,0 +1,345 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The application's text input: floating bold label, built-in input filter and length limit (also
+// applied to on-screen keyboard input), security validation, password eye, Tab/submit handling.
+Item {
+    id: root
+
+    property string name: ""
+    property alias text: input.text
+    property string hintText: ""
+    property bool isRequired: false
+    property bool isPassword: false
+    property bool readOnly: false
+    property alias fieldEnabled: input.enabled
+    property int maxLines: 1
+    property int maxLength: -1              // < 0: maxLines × 100
+    // "" (any text), "digits", "signedNumber", "decimal", "signedDecimal", "phone"
+    property string inputFilter: ""
+    property int decimalPlaces: -1          // decimals: < 0 means unlimited
+    // "text", "number", "phone", "decimal", "signedNumber", "signedDecimal", "multiline", "email", "url"
+    property string keyboardType: "text"
+    property string textInputAction: "next" // "next" | "done"
+    property var validator: null            // function(text) -> message or "" / undefined
+    property var nextHandler: null          // function(text); when set, Tab calls it instead of moving focus
+    property int textAlign: Text.AlignLeft
+    property real borderRadius: 10
+    property real borderWidth: 1
+    property color borderColor: "#BDBDBD"
+    property Component prefixIcon: null
+    property Component suffixIcon: null
+    // The on-screen keyboard controller; by default the window's `keyboardController`, if it has one.
+    property var keyboard: (Window.window && Window.window.keyboardController) ? Window.window.keyboardController : null
+
+    readonly property bool showPassword: _showPassword
+    readonly property int effectiveMaxLength: maxLength >= 0 ? maxLength : maxLines * 100
+    readonly property string errorText: _error
+    readonly property alias inputItem: input
+    readonly property bool fieldFocused: input.activeFocus
+
+    signal edited(string text)      // every edit, typed or from the on-screen keyboard
+    signal done(string text)        // submit, or editing finished
+    signal next(string text)        // submit with a next handler; Tab when nextHandler is set
+    signal tapped()
+
+    property bool _showPassword: !isPassword
+    property string _error: ""
+
+    implicitWidth: 260
+    implicitHeight: box.y + box.height + (errorLabel.visible ? errorLabel.height + 4 : 0)
+
+    function toggleShowPassword() { _showPassword = !_showPassword }
+
+    function filterPattern() {
+        switch (inputFilter) {
+        case "digits": return "^[0-9]*$"
+        case "signedNumber": return "^-?[0-9]*$"
+        case "phone": return "^\\+?[0-9]*$"
+        case "decimal":
+        case "signedDecimal": {
+            const sign = inputFilter === "signedDecimal" ? "-?" : ""
+            const frac = decimalPlaces < 0 ? "[0-9]*" : decimalPlaces === 0 ? "" : "[0-9]{0," + decimalPlaces + "}"
+            return "^" + sign + "[0-9]*" + (decimalPlaces === 0 ? "" : "(\\." + frac + ")?") + "$"
+        }
+        }
+        return ""
+    }
+
+    // Whether `candidate` may become the field's text: filter, length limit and line rule.
+    function acceptsText(candidate) {
+        const s = String(candidate)
+        if (s.length > effectiveMaxLength)
+            return false
+        if (maxLines <= 1 && s.indexOf("\n") >= 0)
+            return false
+        const p = filterPattern()
+        return p === "" || new RegExp(p).test(s)
+    }
+
+    // Built-in check first, then the caller's validator; returns the message or "".
+    function securityValidator(value) {
+        const v = value === undefined || value === null ? "" : String(value)
+        if (v.length > 0) {
+            if (/[;']|--/.test(v))
+                return "Invalid characters (', ;) are not allowed"
+            if (v.indexOf("<script") >= 0)
+                return "Scripting tags are not allowed"
+        }
+        if (typeof validator === "function") {
+            const m = validator(v)
+            return m ? String(m) : ""
+        }
+        return ""
+    }
+
+    function validate() {
+        _error = securityValidator(input.text)
+        return _error === ""
+    }
+
+    function mapKeyboardType(type) {
+        return ["number", "phone", "decimal", "signedNumber"].indexOf(type) >= 0 ? "numeric" : "alphaEmail"
+    }
+
+    // On-screen keyboard entry points: they apply the same filter and length limit as typing.
+    function keyboardInsert(str) {
+        if (readOnly || !input.enabled)
+            return false
+        const t = input.text
+        const s = Math.min(input.selectionStart, input.selectionEnd)
+        const e = Math.max(input.selectionStart, input.selectionEnd)
+        const candidate = t.slice(0, s) + str + t.slice(e)
+        if (!acceptsText(candidate))
+            return false
+        input.text = candidate
+        input.cursorPosition = s + str.length
+        _afterEdit()
+        return true
+    }
+
+    function keyboardBackspace() {
+        if (readOnly || !input.enabled)
+            return false
+        const t = input.text
+        let s = Math.min(input.selectionStart, input.selectionEnd)
+        const e = Math.max(input.selectionStart, input.selectionEnd)
+        if (s === e) {
+            if (s === 0)
+                return false
+            const low = t.charCodeAt(s - 1)
+            s -= (s >= 2 && low >= 0xDC00 && low <= 0xDFFF) ? 2 : 1
+        }
+        const candidate = t.slice(0, s) + t.slice(e)
+        if (!acceptsText(candidate))
+            return false
+        input.text = candidate
+        input.cursorPosition = s
+        _afterEdit()
+        return true
+    }
+
+    function focusField() { input.forceActiveFocus() }
+
+    // Editing ended by a press outside the field: drop focus, validate, report done.
+    function finishEditing() {
+        input.focus = false
+        validate()
+        done(input.text)
+    }
+
+    function _afterEdit() {
+        if (_error !== "")
+            validate()
+        edited(input.text)
+    }
+
+    function _submit() {
+        const t = input.text
+        validate()
+        if (nextHandler)
+            next(t)
+        done(t)
+        if (textInputAction === "next") {
+            const n = input.nextItemInFocusChain(true)
+            if (n && n !== input)
+                n.forceActiveFocus(Qt.TabFocusReason)
+        } else if (textInputAction === "done") {
+            input.focus = false
+            if (keyboard)
+                keyboard.hideKeyboard()
+        }
+    }
+
+    function _pointerPressed(touch) {
+        if (!keyboard)
+            return
+        if (!keyboard.isTouchScreenDevice(touch))
+            return
+        if (readOnly)
+            keyboard.hideKeyboard()
+        else
+            keyboard.showKeyboard(root, mapKeyboardType(keyboardType))
+    }
+
+    onNext: (t) => { if (typeof nextHandler === "function") nextHandler(t) }
+
+    Row {
+        id: labelRow
+        x: 12
+        z: 2
+        spacing: 0
+        Rectangle {
+            width: labelText.implicitWidth + requiredMark.implicitWidth + 8
+            height: labelText.implicitHeight
+            color: "#FFFFFF"
+            visible: root.name !== ""
+            Row {
+                x: 4
+                Text {
+                    id: labelText
+                    objectName: "fieldLabel"
+                    text: root.name
+                    color: "#212529"
+                    font.family: Theme.fontFamily
+                    font.bold: true
+                    font.pixelSize: Math.max(12, Math.min(15, Theme.sp(5)))
+                    elide: Text.ElideRight
+                }
+                Text {
+                    id: requiredMark
+                    text: root.isRequired ? " *" : ""
+                    color: "red"
+                    font.pixelSize: 16
+                    anchors.verticalCenter: labelText.verticalCenter
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: box
+        y: labelText.implicitHeight / 2
+        width: root.width
+        height: Math.max(44, input.implicitHeight + 4)
+        radius: root.borderRadius
+        color: "#FFFFFF"
+        border.color: root._error !== "" ? "red" : input.activeFocus ? "#0E7CF4" : root.borderColor
+        border.width: input.activeFocus ? 2 : root.borderWidth
+
+        Loader {
+            id: prefixLoader
+            sourceComponent: root.prefixIcon
+            anchors.left: parent.left
+            anchors.leftMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+        }
+
+        TextField {
+            id: input
+            objectName: "fieldInput"
+            anchors.left: prefixLoader.item ? prefixLoader.right : parent.left
+            anchors.right: suffix.left
+            anchors.verticalCenter: parent.verticalCenter
+            leftPadding: prefixLoader.item ? 8 : 20
+            rightPadding: 8
+            topPadding: 10
+            bottomPadding: 10
+            background: null
+            readOnly: root.readOnly
+            placeholderText: root.hintText !== "" ? root.hintText : "Enter " + root.name
+            placeholderTextColor: "#BDBDBD"
+            color: "#212529"
+            font.family: Theme.fontFamily
+            font.pixelSize: Math.max(13, Math.min(15, Theme.sp(4)))
+            horizontalAlignment: root.textAlign
+            verticalAlignment: TextInput.AlignVCenter
+            echoMode: root.isPassword && !root._showPassword ? TextInput.Password : TextInput.Normal
+            maximumLength: root.effectiveMaxLength
+            validator: root.filterPattern() === "" ? null : patternValidator
+            selectByMouse: true
+            inputMethodHints: Qt.ImhNoPredictiveText
+            activeFocusOnTab: true
+
+            onTextEdited: root._afterEdit()
+            onAccepted: root._submit()
+            onEditingFinished: if (!activeFocus) root.validate()
+
+            Keys.onTabPressed: (event) => {
+                if (root.nextHandler)
+                    root.next(input.text)
+                else
+                    input.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                event.accepted = true
+            }
+            Keys.onBacktabPressed: (event) => {
+                input.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                event.accepted = true
+            }
+
+            TapHandler {
+                acceptedDevices: PointerDevice.TouchScreen
+                onPressedChanged: if (pressed) root._pointerPressed(true)
+                onTapped: root.tapped()
+            }
+            TapHandler {
+                acceptedDevices: PointerDevice.Mouse | PointerDevice.Stylus | PointerDevice.TouchPad
+                onPressedChanged: if (pressed) root._pointerPressed(false)
+                onTapped: root.tapped()
+            }
+        }
+
+        RegularExpressionValidator {
+            id: patternValidator
+            regularExpression: new RegExp(root.filterPattern())
+        }
+
+        Item {
+            id: suffix
+            anchors.right: parent.right
+            anchors.rightMargin: 6
+            anchors.verticalCenter: parent.verticalCenter
+            width: suffixLoader.item ? suffixLoader.item.width : root.isPassword ? 34 : 0
+            height: 34
+            Loader {
+                id: suffixLoader
+                sourceComponent: root.suffixIcon
+                anchors.centerIn: parent
+            }
+            AbstractButton {
+                id: eyeButton
+                objectName: "passwordToggle"
+                visible: !root.suffixIcon && root.isPassword
+                anchors.fill: parent
+                focusPolicy: Qt.NoFocus
+                onClicked: root.toggleShowPassword()
+                contentItem: Item {
+                    KIcon {
+                        objectName: "passwordEye"
+                        anchors.centerIn: parent
+                        size: 22
+                        color: "#0E7CF4"
+                        name: root._showPassword ? "eye" : "eyeOff"
+                    }
+                }
+            }
+        }
+    }
+
+    Text {
+        id: errorLabel
+        objectName: "fieldError"
+        anchors.top: box.bottom
+        anchors.topMargin: 4
+        x: 12
+        width: root.width - 24
+        visible: root._error !== ""
+        text: root._error
+        color: "red"
+        font.pixelSize: 12
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
+    }
+}
