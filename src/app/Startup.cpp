@@ -21,6 +21,7 @@
 #include <QQuickWindow>
 
 #if __has_include("net/NetworkController.h")
+#include "net/NetworkBannerController.h"
 #include "net/NetworkController.h"
 #define KIRAVO_HAVE_NETWORK_CONTROLLER 1
 #endif
@@ -67,7 +68,19 @@ void registerControllers()
     // The translation tables: the process-wide instance, shared with the registry.
     r.putShared(std::shared_ptr<LocalString>(&LocalString::instance(), [](LocalString *) {}));
 #ifdef KIRAVO_HAVE_NETWORK_CONTROLLER
+    r.put(std::make_unique<NetworkBannerController>());
     r.put(std::make_unique<NetworkController>());
+    BaseService::setResponseTimeSink(&NetworkController::reportApiResponseTime);
+    // The live channel tries again whenever a connection comes back.
+    if (auto *network = r.tryFind<NetworkController>(); network && network->connectivity()) {
+        QObject::connect(network->connectivity(), &ConnectivitySource::connectivityChanged, network,
+                         [](const QStringList &kinds) {
+                             if (kinds.isEmpty())
+                                 return;
+                             if (auto *live = Registry::instance().tryFind<SocketController>())
+                                 live->onConnectivityRestored();
+                         });
+    }
 #endif
 }
 

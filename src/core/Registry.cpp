@@ -1,5 +1,7 @@
 #include "core/Registry.h"
 
+#include <QQmlEngine>
+
 Registry &Registry::instance()
 {
     static Registry registry;
@@ -62,6 +64,9 @@ QObject *Registry::get(const QString &className)
         if (e == m_entries.end())
             return nullptr;
     }
+    // QML must never take ownership (and garbage-collect) a registered controller.
+    if (e->second.qobject)
+        QQmlEngine::setObjectOwnership(e->second.qobject, QQmlEngine::CppOwnership);
     return e->second.qobject;
 }
 

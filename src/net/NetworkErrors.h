@@ -7,6 +7,7 @@
 // connect and receive limits run on the process Clock, so tests drive them with a FakeClock.
 
 #include "net/BaseResponse.h"
+#include "net/HttpTypes.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -78,6 +78,51 @@ ApplicationWindow {
         z: 950
     }
 
+    SlowNetworkBanner {
+        objectName: "slowNetworkBanner"
+        anchors.fill: parent
+        z: 850
+    }
+
+    // The connectivity monitor's no-internet dialog; only the dialog it opened is ever closed.
+    Popup {
+        id: noInternetPopup
+        objectName: "noInternetPopup"
+        property int dialogId: -1
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: window.width * 0.4
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        padding: 0
+        background: Rectangle { radius: 16; color: "#FFFFFF" }
+        contentItem: NoInternetCard {
+            onRetryRequested: {
+                const network = Registry.get("NetworkController")
+                if (network)
+                    network.checkNetworkSpeedNow()
+            }
+        }
+    }
+
+    Connections {
+        target: Registry.get("NetworkController")
+        ignoreUnknownSignals: true
+        function onNoInternetDialogRequested(dialogId) {
+            noInternetPopup.dialogId = dialogId
+            noInternetPopup.open()
+        }
+        function onNoInternetDialogCloseRequested(dialogId) {
+            if (noInternetPopup.dialogId === dialogId) {
+                noInternetPopup.close()
+                noInternetPopup.dialogId = -1
+            }
+        }
+        function onSnackbarRequested(title, message) {
+            toasts.show(title + "\n" + message)
+        }
+    }
+
     ToastOverlay {
         id: toasts
         objectName: "toastOverlay"
