@@ -229,9 +229,7 @@ void watchWindow(QQuickWindow *window)
 {
     if (!window)
         return;
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, window, [](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationSuspended && state != Qt::ApplicationHidden)
-            return;
+    auto onPause = [] {
         qInfo().noquote() << "Reconnecting printer on app pause";
         try {
             if (hooks().connectAllPrinters)
@@ -239,17 +237,14 @@ void watchWindow(QQuickWindow *window)
         } catch (const std::exception &e) {
             ErrorLogger::logPrinterError(QString::fromUtf8(e.what()));
         }
+    };
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, window, [onPause](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden)
+            onPause();
     });
-    QObject::connect(window, &QWindow::windowStateChanged, window, [](Qt::WindowState state) {
-        if (state != Qt::WindowMinimized)
-            return;
-        qInfo().noquote() << "Reconnecting printer on app pause";
-        try {
-            if (hooks().connectAllPrinters)
-                hooks().connectAllPrinters();
-        } catch (const std::exception &e) {
-            ErrorLogger::logPrinterError(QString::fromUtf8(e.what()));
-        }
+    QObject::connect(window, &QWindow::windowStateChanged, window, [onPause](Qt::WindowState state) {
+        if (state == Qt::WindowMinimized)
+            onPause();
     });
 }
 
