@@ -123,6 +123,15 @@ ApplicationWindow {
         }
     }
 
+    // The floating card of the report downloads.
+    FloatingDownloadDialog {
+        objectName: "downloadCard"
+        controller: Registry.get("DownloadController")
+        z: 870
+    }
+
+    LoadingOverlay {}
+
     ToastOverlay {
         id: toasts
         objectName: "toastOverlay"

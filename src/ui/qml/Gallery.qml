@@ -12,7 +12,7 @@ ApplicationWindow {
     color: "#F4F6F9"
 
     readonly property var dialogNames: ["web", "tavo", "typed", "page", "sticky", "autoHeight", "align",
-        "sheet", "sheetNoScroll", "confirm", "confirm2", "alert", "filePick"]
+        "sheet", "sheetNoScroll", "confirm", "confirm2", "alert", "filePick", "periodPicker", "crop"]
     property var keyboardController: keyboard
     property var current: null
 
@@ -34,6 +34,8 @@ ApplicationWindow {
         case "confirm2": utils.showConfirmationDialog2("Discard this bill?", null, null); break
         case "alert": utils.showAlertDialog(demoAlert, 520); break
         case "filePick": utils.pickFileDialog({}); break
+        case "periodPicker": utils.showDialogPage(demoPeriodSheet, { width: 440, height: 680 }); break
+        case "crop": utils.showTavoDialog(demoCrop, { width: 640 }); break
         }
     }
     function closeDialogs() {
@@ -105,6 +107,21 @@ ApplicationWindow {
         }
     }
 
+    DateRangeController { id: galleryRange }
+    Component {
+        id: demoPeriodSheet
+        PeriodPickerSheet {
+            width: 440
+            height: 680
+            picker: PeriodPicker { dateRange: galleryRange; storeCreatedAt: "2023-06-01T10:00:00Z" }
+        }
+    }
+    Component {
+        id: demoCrop
+        ImageCropView { width: 640; height: 480; type: "BANNER" }
+    }
+    DownloadController { id: galleryDownload }
+
     component Section: Column {
         property alias title: caption.text
         default property alias items: body.data
@@ -132,6 +149,7 @@ ApplicationWindow {
                 MyTextField { width: grid.col; name: "Password"; isPassword: true; text: "secret" }
                 MyTextField { id: invalidField; width: grid.col; name: "Surname"; text: "D'Souza"; Component.onCompleted: validate() }
                 MyTextField { width: grid.col; name: "Search" ; hintText: "Search products" }
+                MyTextField { width: grid.col; name: "Address"; maxLines: 3; text: "12, MG Road\nIndiranagar\nBengaluru 560038" }
             }
             Section {
                 title: "BUTTONS AND CONTAINERS"
@@ -180,6 +198,17 @@ ApplicationWindow {
                 SplashBottomPanel { width: grid.col }
             }
             Section {
+                title: "CALENDAR AND TIME"
+                width: grid.col
+                CalendarPicker {
+                    width: Math.min(300, grid.col)
+                    firstDate: new Date(2024, 0, 5)
+                    lastDate: new Date(2024, 1, 20)
+                    selectedDate: new Date(2024, 1, 14)
+                }
+                TimePicker { width: 200; height: 150; hour: 9; minute: 30 }
+            }
+            Section {
                 title: "TOOLBAR STATES"
                 width: grid.col
                 TavoToolBar { width: grid.col; title: "Orders"; showNetworkSpeed: true; networkSpeed: 20; isSlowInternet: true; socketStatus: "connecting" }
@@ -193,6 +222,8 @@ ApplicationWindow {
         id: keyboardField
         MyTextField { id: kbTarget; visible: false; name: "Qty"; inputFilter: "digits" }
     }
+    FloatingDownloadDialog { controller: galleryDownload }
+    LoadingOverlay {}
     DraggableResizableKeyboard {
         anchors.fill: parent
         controller: keyboard
@@ -200,6 +231,7 @@ ApplicationWindow {
     }
     Component.onCompleted: {
         Theme.updateWindowSize(width, height)
+        galleryDownload.show()
         keyboard.showKeyboard(kbTarget, "alphaEmail")
     }
 }

@@ -14,7 +14,8 @@ Item {
     property bool isPassword: false
     property bool readOnly: false
     property alias fieldEnabled: input.enabled
-    property int maxLines: 1
+    property int maxLines: 1                // > 1: a multi-line box growing from minLines up to maxLines
+    property int minLines: 1
     property int maxLength: -1              // < 0: maxLines × 100
     // "" (any text), "digits", "signedNumber", "decimal", "signedDecimal", "phone"
     property string inputFilter: ""
@@ -37,7 +38,10 @@ Item {
     readonly property int effectiveMaxLength: maxLength >= 0 ? maxLength : maxLines * 100
     readonly property string errorText: _error
     readonly property alias inputItem: input
-    readonly property bool fieldFocused: input.activeFocus
+    readonly property bool fieldFocused: input.activeFocus || area.activeFocus
+    readonly property bool multiLine: maxLines > 1
+    // The item being edited: the one-line field, or the text area of a multi-line field.
+    readonly property Item editor: multiLine ? area : input
 
     signal edited(string text)      // every edit, typed or from the on-screen keyboard
     signal done(string text)        // submit, or editing finished
@@ -108,13 +112,13 @@ Item {
         if (readOnly || !input.enabled)
             return false
         const t = input.text
-        const s = Math.min(input.selectionStart, input.selectionEnd)
-        const e = Math.max(input.selectionStart, input.selectionEnd)
+        const s = Math.min(editor.selectionStart, editor.selectionEnd)
+        const e = Math.max(editor.selectionStart, editor.selectionEnd)
         const candidate = t.slice(0, s) + str + t.slice(e)
-        if (!acceptsText(candidate))
+        if (!acceptsText(candidate) || candidate.length > effectiveMaxLength)
             return false
         input.text = candidate
-        input.cursorPosition = s + str.length
+        editor.cursorPosition = s + str.length
         _afterEdit()
         return true
     }
@@ -123,8 +127,8 @@ Item {
         if (readOnly || !input.enabled)
             return false
         const t = input.text
-        let s = Math.min(input.selectionStart, input.selectionEnd)
-        const e = Math.max(input.selectionStart, input.selectionEnd)
+        let s = Math.min(editor.selectionStart, editor.selectionEnd)
+        const e = Math.max(editor.selectionStart, editor.selectionEnd)
         if (s === e) {
             if (s === 0)
                 return false
@@ -135,16 +139,16 @@ Item {
         if (!acceptsText(candidate))
             return false
         input.text = candidate
-        input.cursorPosition = s
+        editor.cursorPosition = s
         _afterEdit()
         return true
     }
 
-    function focusField() { input.forceActiveFocus() }
+    function focusField() { editor.forceActiveFocus() }
 
     // Editing ended by a press outside the field: drop focus, validate, report done.
     function finishEditing() {
-        input.focus = false
+        editor.focus = false
         validate()
         done(input.text)
     }
@@ -166,7 +170,7 @@ Item {
             if (n && n !== input)
                 n.forceActiveFocus(Qt.TabFocusReason)
         } else if (textInputAction === "done") {
-            input.focus = false
+            editor.focus = false
             if (keyboard)
                 keyboard.hideKeyboard()
         }
@@ -222,11 +226,11 @@ Item {
         id: box
         y: labelText.implicitHeight / 2
         width: root.width
-        height: Math.max(44, input.implicitHeight + 4)
+        height: root.multiLine ? area.boxHeight : Math.max(44, input.implicitHeight + 4)
         radius: root.borderRadius
         color: "#FFFFFF"
-        border.color: root._error !== "" ? "red" : input.activeFocus ? "#0E7CF4" : root.borderColor
-        border.width: input.activeFocus ? 2 : root.borderWidth
+        border.color: root._error !== "" ? "red" : root.fieldFocused ? "#0E7CF4" : root.borderColor
+        border.width: root.fieldFocused ? 2 : root.borderWidth
 
         Loader {
             id: prefixLoader
@@ -239,6 +243,8 @@ Item {
         TextField {
             id: input
             objectName: "fieldInput"
+            visible: !root.multiLine
+            onTextChanged: if (root.multiLine && area.text !== text) area.text = text
             anchors.left: prefixLoader.item ? prefixLoader.right : parent.left
             anchors.right: suffix.left
             anchors.verticalCenter: parent.verticalCenter
@@ -278,6 +284,77 @@ Item {
                 event.accepted = true
             }
 
+            TapHandler {
+                acceptedDevices: PointerDevice.TouchScreen
+                onPressedChanged: if (pressed) root._pointerPressed(true)
+                onTapped: root.tapped()
+            }
+            TapHandler {
+                acceptedDevices: PointerDevice.Mouse | PointerDevice.Stylus | PointerDevice.TouchPad
+                onPressedChanged: if (pressed) root._pointerPressed(false)
+                onTapped: root.tapped()
+            }
+        }
+
+        // Multi-line editor; its text is kept equal to the one-line field's, which holds the value.
+        TextArea {
+            id: area
+            objectName: "fieldArea"
+            readonly property real lineHeight: Math.ceil(fontMetrics.height)
+            readonly property int shownLines: Math.max(root.minLines, Math.min(root.maxLines, lineCount))
+            readonly property real boxHeight: Math.max(44, shownLines * lineHeight + topPadding + bottomPadding + 4)
+            visible: root.multiLine
+            enabled: input.enabled
+            anchors.left: prefixLoader.item ? prefixLoader.right : parent.left
+            anchors.right: suffix.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.margins: 2
+            leftPadding: prefixLoader.item ? 8 : 18
+            rightPadding: 8
+            topPadding: 10
+            bottomPadding: 10
+            background: null
+            readOnly: root.readOnly
+            wrapMode: TextEdit.Wrap
+            clip: true
+            placeholderText: input.placeholderText
+            placeholderTextColor: "#BDBDBD"
+            color: "#212529"
+            font: input.font
+            horizontalAlignment: root.textAlign
+            selectByMouse: true
+            inputMethodHints: Qt.ImhNoPredictiveText
+            activeFocusOnTab: true
+            FontMetrics { id: fontMetrics; font: area.font }
+
+            onTextChanged: {
+                if (!root.multiLine)
+                    return
+                if (text.length > root.effectiveMaxLength) {
+                    const pos = Math.min(cursorPosition, root.effectiveMaxLength)
+                    text = text.slice(0, root.effectiveMaxLength)
+                    cursorPosition = pos
+                    return
+                }
+                if (input.text !== text) {
+                    input.text = text
+                    root._afterEdit()
+                }
+            }
+            onActiveFocusChanged: if (!activeFocus && root.multiLine) root.validate()
+
+            Keys.onTabPressed: (event) => {
+                if (root.nextHandler)
+                    root.next(input.text)
+                else
+                    area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                event.accepted = true
+            }
+            Keys.onBacktabPressed: (event) => {
+                area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                event.accepted = true
+            }
             TapHandler {
                 acceptedDevices: PointerDevice.TouchScreen
                 onPressedChanged: if (pressed) root._pointerPressed(true)
