@@ -80,8 +80,16 @@ QString SocketController::statusText() const
 
 // ---- registry hooks ------------------------------------------------------------------------------
 
+namespace {
+std::function<void(SocketController &)> g_setupHook;
+}
+
+void SocketController::setSetupHook(std::function<void(SocketController &)> hook) { g_setupHook = std::move(hook); }
+
 void SocketController::onInit()
 {
+    if (g_setupHook)
+        g_setupHook(*this);
     // The hooks look the controller up when they run, so a controller registered later takes over.
     if (!g_inBeforeRefresh)
         BaseService::setRefreshHooks(&beforeRefreshHook, &afterRefreshHook);
@@ -177,7 +185,7 @@ void SocketController::attemptConnection()
 {
     if (!m_socket) {
         qInfo().noquote() << "⚠️ No live socket yet: building one.";
-        connectAndListen(nullptr);
+        connectAndListen(m_context.data());
         return;
     }
     qInfo().noquote() << "🔌 Connecting to live channel" << m_socket->url() << "transports"
@@ -221,7 +229,8 @@ void SocketController::manualRetry()
     if (status() == SocketStatus::Connecting)
         disconnectSocket();
     m_retryCount = 0;
-    connectAndListen(nullptr);
+    // The rebuilt socket keeps the screen context the shell gave the first one.
+    connectAndListen(m_context.data());
 }
 
 void SocketController::onConnectivityRestored()

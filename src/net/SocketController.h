@@ -104,6 +104,8 @@ public:
 
     // Registry hooks.
     void onInit();
+    // Runs for every controller as it is registered (the live-event handlers install themselves here).
+    static void setSetupHook(std::function<void(SocketController &)> hook);
     void onClose();
 
 Q_SIGNALS:
