@@ -5,12 +5,15 @@
 #include "app/Startup.h"
 #include "app/WakeLock.h"
 #include "core/Navigator.h"
+#include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionExpiry.h"
+#include "notify/NotificationListController.h"
+#include "notify/NotifySetup.h"
 #include "start/StartRoutes.h"
 #include "ui/Theme.h"
 
@@ -138,6 +141,9 @@ int runApplication(int argc, char *argv[])
         engine = createMainWindow();
         if (!engine)
             throw std::runtime_error("the main window could not be built");
+        // Order sounds play through the window's engine; the store's sound-off setting comes with the store.
+        installNotifications(engine.get(), [] { return false; }, nullptr);
+        Registry::instance().put(std::make_unique<NotificationListController>(&Preferences::shared()));
         showMainWindow(mainWindow(*engine));
     } catch (const std::exception &e) {
         ErrorLogger::logError(e, {}, QStringLiteral("runApp() Crash"));

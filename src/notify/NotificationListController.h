@@ -1,0 +1,41 @@
+#pragma once
+// The stored notifications ("NOTIFICATION_LIST", a JSON array kept oldest first), shown newest first.
+
+#include "core/Json.h"
+
+#include <QObject>
+#include <QVariantList>
+
+class Preferences;
+
+class NotificationListController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList notificationList READ notificationListVariant NOTIFY notificationListChanged)
+
+public:
+    static inline const QString kListKey = QStringLiteral("NOTIFICATION_LIST");
+
+    explicit NotificationListController(Preferences *prefs = nullptr, QObject *parent = nullptr);
+
+    // Replaces the list with the stored one, newest first; a missing key leaves it unchanged.
+    // A stored value that is not an array of objects raises and leaves the list unchanged.
+    Q_INVOKABLE void getNotificationList();
+    // Adds `data` as the newest entry unless an entry has the same "id"; stores the list.
+    void saveNotification(const Json &data);
+    // Removes the entry at `position` (newest first); other positions do nothing.
+    Q_INVOKABLE void deleteNotification(int position);
+
+    const Json &notificationList() const { return m_list; }
+    QVariantList notificationListVariant() const;
+
+Q_SIGNALS:
+    void notificationListChanged();
+
+private:
+    void store();
+    Preferences &prefs();
+
+    Preferences *m_prefs;
+    Json m_list = Json::array();
+};
