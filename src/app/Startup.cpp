@@ -7,6 +7,7 @@
 #include "i18n/LanguageSelectionController.h"
 #include "i18n/LocalString.h"
 #include "net/BaseService.h"
+#include "app/AppLiveServices.h"
 #include "live/LiveHandlers.h"
 #include "net/SocketController.h"
 #include "ui/DateRangeController.h"
@@ -64,7 +65,8 @@ void registerControllers()
         hooks().registerControllers();
     // Every live-event controller (the shell builds a new one after sign-out) gets the notification,
     // purchase-bill and milk handlers; the features they call record their calls until they exist.
-    SocketController::setSetupHook([](SocketController &live) { installLiveHandlers(live); });
+    SocketController::setSetupHook(
+        [](SocketController &live) { installLiveHandlers(live, std::make_shared<AppLiveServices>()); });
     r.put(std::make_unique<SocketController>(), true);
     r.put(std::make_unique<DateRangeController>());
     r.put(std::make_unique<DownloadController>());
