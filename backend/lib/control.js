@@ -13,24 +13,24 @@ function isObject(value) {
 }
 
 // A queued answer from its control body; a string is an error text.
-function queuedAnswer(spec) {
-    if (!isObject(spec)) return 'body must be a JSON object';
-    const { path, method = null, status = 200, delayMs = 0, headers = {}, times = 1 } = spec;
+function queuedAnswer(answer) {
+    if (!isObject(answer)) return 'body must be a JSON object';
+    const { path, method = null, status = 200, delayMs = 0, headers = {}, times = 1 } = answer;
     if (typeof path !== 'string' || !path.startsWith('/')) return '"path" must start with "/"';
     if (method !== null && typeof method !== 'string') return '"method" must be text or null';
     if (!Number.isInteger(status) || status < 100 || status > 599) return '"status" must be an HTTP status';
     if (!Number.isInteger(delayMs) || delayMs < 0) return '"delayMs" must be a whole number of milliseconds';
     if (!Number.isInteger(times) || times < 1) return '"times" must be at least 1';
     if (!isObject(headers)) return '"headers" must be an object';
-    if ('bodyText' in spec && typeof spec.bodyText !== 'string') return '"bodyText" must be text';
+    if ('bodyText' in answer && typeof answer.bodyText !== 'string') return '"bodyText" must be text';
 
     const answerHeaders = {};
     let text = '';
-    if (typeof spec.bodyText === 'string') {
-        text = spec.bodyText;
+    if (typeof answer.bodyText === 'string') {
+        text = answer.bodyText;
         answerHeaders['content-type'] = 'text/plain; charset=utf-8';
-    } else if ('body' in spec) {
-        text = JSON.stringify(spec.body);
+    } else if ('body' in answer) {
+        text = JSON.stringify(answer.body);
         answerHeaders['content-type'] = 'application/json; charset=utf-8';
     }
     for (const [key, value] of Object.entries(headers)) answerHeaders[key.toLowerCase()] = String(value);
@@ -40,7 +40,7 @@ function queuedAnswer(spec) {
         headers: answerHeaders,
         text,
         delayMs,
-        drop: spec.drop === true,
+        drop: answer.drop === true,
         remaining: times,
     };
 }

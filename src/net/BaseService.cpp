@@ -657,17 +657,27 @@ void BaseService::getDataSync(std::function<void(const Json &)> callback, const 
     });
 }
 
-QCoro::Task<HttpResponse> BaseService::postMultiPartData(const Json &fields, const QString &path,
-                                                         const FormFiles &files)
+namespace {
+// The multipart client's request: bearer always set, no time limits, no console report.
+std::shared_ptr<BaseService::Request> multipartRequest(const QByteArray &method, const QString &path,
+                                                       std::function<std::unique_ptr<QHttpMultiPart>()> builder)
 {
-    prefs();
-    auto req = std::make_shared<Request>();
-    req->method = "POST";
+    auto req = std::make_shared<BaseService::Request>();
+    req->method = method;
     req->path = path;
     req->authAlways = true;
     req->limits = false;
     req->report = false;
-    req->formBuilder = [fields, files] { return buildForm(fields, files, false); };
+    req->formBuilder = std::move(builder);
+    return req;
+}
+} // namespace
+
+QCoro::Task<HttpResponse> BaseService::postMultiPartData(const Json &fields, const QString &path,
+                                                         const FormFiles &files)
+{
+    prefs();
+    auto req = multipartRequest("POST", path, [fields, files] { return buildForm(fields, files, false); });
     try {
         co_return co_await send(req);
     } catch (const HttpError &e) {
@@ -681,13 +691,7 @@ QCoro::Task<std::optional<HttpResponse>> BaseService::putMultiPartData(const Jso
 {
     prefs();
     buildForm(fields, files, true); // an unreadable file fails here, before anything is sent
-    auto req = std::make_shared<Request>();
-    req->method = "PUT";
-    req->path = path;
-    req->authAlways = true;
-    req->limits = false;
-    req->report = false;
-    req->formBuilder = [fields, files] { return buildForm(fields, files, true); };
+    auto req = multipartRequest("PUT", path, [fields, files] { return buildForm(fields, files, true); });
     try {
         co_return co_await send(req);
     } catch (const HttpError &e) {
@@ -707,13 +711,7 @@ QCoro::Task<std::optional<HttpResponse>> BaseService::putMultiPartData(const Jso
 QCoro::Task<HttpResponse> BaseService::putMultiPartData2(const Json &fields, const QString &path)
 {
     prefs();
-    auto req = std::make_shared<Request>();
-    req->method = "PUT";
-    req->path = path;
-    req->authAlways = true;
-    req->limits = false;
-    req->report = false;
-    req->formBuilder = [fields] { return buildForm(fields, {}, false); };
+    auto req = multipartRequest("PUT", path, [fields] { return buildForm(fields, {}, false); });
     try {
         HttpResponse r = co_await send(req);
         qInfo().noquote() << "response: " + mask::secretsInText(json::dumpText(r.body()));
