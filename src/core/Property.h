@@ -7,8 +7,8 @@
 
 #include <QObject>
 
-#define KV_PROPERTY(Type, name, setter, init)                                                                          \
-    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                                                  \
+// The getter, the emitting setter, the signal and the member both forms share.
+#define KV_PROPERTY_MEMBERS(Type, name, setter, init)                                                                  \
 public:                                                                                                                \
     Type name() const { return m_##name; }                                                                             \
     void setter(const Type &value)                                                                                     \
@@ -23,18 +23,10 @@ public:                                                                         
 private:                                                                                                               \
     Type m_##name = init;
 
+#define KV_PROPERTY(Type, name, setter, init)                                                                          \
+    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                                                  \
+    KV_PROPERTY_MEMBERS(Type, name, setter, init)
+
 #define KV_READONLY_PROPERTY(Type, name, setter, init)                                                                 \
     Q_PROPERTY(Type name READ name NOTIFY name##Changed)                                                               \
-public:                                                                                                                \
-    Type name() const { return m_##name; }                                                                             \
-    void setter(const Type &value)                                                                                     \
-    {                                                                                                                  \
-        if (m_##name == value)                                                                                         \
-            return;                                                                                                    \
-        m_##name = value;                                                                                              \
-        Q_EMIT name##Changed();                                                                                        \
-    }                                                                                                                  \
-    Q_SIGNAL void name##Changed();                                                                                     \
-                                                                                                                       \
-private:                                                                                                               \
-    Type m_##name = init;
+    KV_PROPERTY_MEMBERS(Type, name, setter, init)

@@ -522,13 +522,24 @@ QCoro::Task<> BaseService::sessionExpiredAfterRefreshFailure() { co_await endSes
 
 // ---- operations ------------------------------------------------------------------------------
 
+namespace {
+// The standard client's request for one operation.
+std::shared_ptr<BaseService::Request> jsonRequest(const QByteArray &method, const QString &path, bool authAlways,
+                                                  std::optional<Json> body = std::nullopt, QVariantMap query = {})
+{
+    auto req = std::make_shared<BaseService::Request>();
+    req->method = method;
+    req->path = path;
+    req->authAlways = authAlways;
+    req->body = std::move(body);
+    req->query = std::move(query);
+    return req;
+}
+} // namespace
+
 QCoro::Task<HttpResponse> BaseService::getData(const QString &path, bool isTokenRequired, const QVariantMap &queryBody)
 {
-    auto req = std::make_shared<Request>();
-    req->method = "GET";
-    req->path = path;
-    req->query = queryBody;
-    req->authAlways = isTokenRequired;
+    auto req = jsonRequest("GET", path, isTokenRequired, std::nullopt, queryBody);
     try {
         co_return co_await send(req);
     } catch (const HttpError &) {
@@ -540,32 +551,20 @@ QCoro::Task<HttpResponse> BaseService::getData(const QString &path, bool isToken
 QCoro::Task<HttpResponse> BaseService::postData(const Json &body, const QString &path, bool isTokenRequired)
 {
     prefs();
-    auto req = std::make_shared<Request>();
-    req->method = "POST";
-    req->path = path;
-    req->body = body;
-    req->authAlways = isTokenRequired;
+    auto req = jsonRequest("POST", path, isTokenRequired, body);
     co_return co_await send(req);
 }
 
 QCoro::Task<HttpResponse> BaseService::putData(const Json &body, const QString &path)
 {
     prefs();
-    auto req = std::make_shared<Request>();
-    req->method = "PUT";
-    req->path = path;
-    req->body = body;
-    req->authAlways = true;
+    auto req = jsonRequest("PUT", path, true, body);
     co_return co_await send(req);
 }
 
 QCoro::Task<HttpResponse> BaseService::patchData(const QString &path, const std::optional<Json> &body)
 {
-    auto req = std::make_shared<Request>();
-    req->method = "PATCH";
-    req->path = path;
-    req->body = body;
-    req->authAlways = true;
+    auto req = jsonRequest("PATCH", path, true, body);
     qInfo().noquote() << "📡 PATCH Request => " + ApiRoutes::baseUrl() + path;
     QStringList headers;
     for (const auto &[k, v] : standardHeaders())
@@ -587,22 +586,13 @@ QCoro::Task<HttpResponse> BaseService::deleteData(const QString &path, const std
                                                   const QVariantMap &queryParameters)
 {
     prefs();
-    auto req = std::make_shared<Request>();
-    req->method = "DELETE";
-    req->path = path;
-    req->body = body;
-    req->query = queryParameters;
-    req->authAlways = true;
+    auto req = jsonRequest("DELETE", path, true, body, queryParameters);
     co_return co_await send(req);
 }
 
 QCoro::Task<HttpResponse> BaseService::getDataWithCancel(CancelToken *cancel, const QVariantMap &queryParameters)
 {
-    auto req = std::make_shared<Request>();
-    req->method = "GET";
-    req->path = ApiRoutes::product;
-    req->query = queryParameters;
-    req->authAlways = true;
+    auto req = jsonRequest("GET", ApiRoutes::product, true, std::nullopt, queryParameters);
     req->cancel = cancel;
     try {
         co_return co_await send(req);
@@ -635,11 +625,7 @@ void detach(QCoro::Task<HttpResponse> task, std::function<void(const Json &)> ca
 void BaseService::getDataWithOutWait(const QString &path, std::function<void(const Json &)> callback,
                                      const QVariantMap &queryParameters)
 {
-    auto req = std::make_shared<Request>();
-    req->method = "GET";
-    req->path = path;
-    req->query = queryParameters;
-    req->authAlways = true;
+    auto req = jsonRequest("GET", path, true, std::nullopt, queryParameters);
     const QString url = ApiRoutes::baseUrl() + path;
     detach(send(req), std::move(callback),
            [url](const QString &why) { qInfo().noquote() << "getDataWithOutWait " + url + " " + why; });
@@ -647,11 +633,7 @@ void BaseService::getDataWithOutWait(const QString &path, std::function<void(con
 
 void BaseService::getDataSync(std::function<void(const Json &)> callback, const QVariantMap &queryParameters)
 {
-    auto req = std::make_shared<Request>();
-    req->method = "GET";
-    req->path = ApiRoutes::hsn;
-    req->query = queryParameters;
-    req->authAlways = true;
+    auto req = jsonRequest("GET", ApiRoutes::hsn, true, std::nullopt, queryParameters);
     detach(send(req), std::move(callback), [](const QString &why) {
         ErrorLogger::logError(why, {}, QStringLiteral("Zone Guarded Error"));
     });
