@@ -6,7 +6,9 @@
 // Port 0 picks a free port. Both servers bind 127.0.0.1. Once both listen, one line is printed:
 //   {"event":"listening","restPort":R,"socketPort":S}
 
+const fs = require('node:fs');
 const http = require('node:http');
+const path = require('node:path');
 const { readBody, parseQuery, parseBody, send, sendJson, fail } = require('./lib/http');
 const { Router } = require('./lib/router');
 const { State } = require('./lib/state');
@@ -16,7 +18,13 @@ const auth = require('./lib/auth');
 const { seed, STORE_ID } = require('./lib/demo');
 
 const HOST = '127.0.0.1';
-const FEATURES = [auth];
+// Every module in lib/features/ adds its routes (register) and may add seed collections (seed).
+const FEATURES = [auth, ...loadFeatures(path.join(__dirname, 'lib', 'features'))];
+
+function loadFeatures(dir) {
+    if (!fs.existsSync(dir)) return [];
+    return fs.readdirSync(dir).filter((f) => f.endsWith('.js')).sort().map((f) => require(path.join(dir, f)));
+}
 
 function usage(message) {
     process.stderr.write(`${message}\nusage: node server.js [--rest-port N] [--socket-port M] [--demo] [--exit-on-stdin-close]\n`);
@@ -122,6 +130,7 @@ async function main() {
     const options = parseArgs(process.argv.slice(2));
     const log = options.demo ? (line) => process.stderr.write(`${line}\n`) : () => {};
 
+    for (const feature of FEATURES) if (feature.seed) State.addSeed(feature.seed);
     const state = new State();
     const router = new Router();
     for (const feature of FEATURES) feature.register(router, { state });

@@ -5,6 +5,12 @@
 const { seed } = require('./demo');
 
 class State {
+    static seeds = [];
+
+    static addSeed(fn) {
+        State.seeds.push(fn);
+    }
+
     constructor() {
         this.reset();
     }
@@ -12,6 +18,8 @@ class State {
     reset() {
         for (const key of Object.keys(this)) delete this[key];
         Object.assign(this, structuredClone(seed()));
+        // Collections that feature modules seed (merged over the demo seed).
+        for (const extra of State.seeds) Object.assign(this, structuredClone(extra()));
         this.sessions = new Map(); // access token -> {userKind, userId, storeId, refreshToken, deviceToken, expired}
         this.refreshTokens = new Map(); // refresh token -> {userKind, userId, expired}
         this.otpRequests = []; // {mobile, at}

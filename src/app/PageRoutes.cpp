@@ -1,6 +1,7 @@
 #include "app/PageRoutes.h"
 
 #include "core/Responsive.h"
+#include "core/RouteProviders.h"
 #include "start/StartRoutes.h"
 
 namespace {
@@ -14,6 +15,9 @@ std::vector<RouteEntry> PageRoutes::getPageRoutes()
     // The language screen finds the controller that start-up registered.
     routes.push_back({QStringLiteral("/languageSelection"), screen("i18n/qml/LanguageSelectionScreen.qml"), {}, {}});
     for (RouteEntry &r : StartRoutes::routes())
+        routes.push_back(std::move(r));
+    // The feature modules' routes.
+    for (RouteEntry &r : RouteProvider::collect())
         routes.push_back(std::move(r));
     return routes;
 }
