@@ -12,7 +12,6 @@
 #include "i18n/LocalString.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionExpiry.h"
-#include "notify/NotificationListController.h"
 #include "notify/NotifySetup.h"
 #include "start/StartRoutes.h"
 #include "ui/Theme.h"
@@ -143,7 +142,6 @@ int runApplication(int argc, char *argv[])
             throw std::runtime_error("the main window could not be built");
         // Order sounds play through the window's engine; the store's sound-off setting comes with the store.
         installNotifications(engine.get(), [] { return false; }, nullptr);
-        Registry::instance().put(std::make_unique<NotificationListController>(&Preferences::shared()));
         showMainWindow(mainWindow(*engine));
     } catch (const std::exception &e) {
         ErrorLogger::logError(e, {}, QStringLiteral("runApp() Crash"));

@@ -15,6 +15,7 @@
 #include "ui/Utils.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionManager.h"
+#include "notify/NotificationController.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -69,6 +70,7 @@ void registerControllers()
         [](SocketController &live) { installLiveHandlers(live, std::make_shared<AppLiveServices>()); });
     r.put(std::make_unique<SocketController>(), true);
     r.put(std::make_unique<DateRangeController>());
+    r.lazyPut<NotificationController>([] { return new NotificationController; });
     r.put(std::make_unique<DownloadController>());
     r.put(std::make_unique<LanguageSelectionController>());
     // The translation tables: the process-wide instance, shared with the registry.

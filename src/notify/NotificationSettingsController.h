@@ -53,6 +53,12 @@ public:
     static QStringList categories() { return categoryList(); }
     static QStringList availableSounds();
     static QString categoryName(const QString &category);
+    // The name a screen shows: the category's display name, else the category itself.
+    Q_INVOKABLE QString displayName(const QString &category) const
+    {
+        const QString name = categoryName(category);
+        return name.isEmpty() ? category : name;
+    }
     static Json defaultRecord();
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }

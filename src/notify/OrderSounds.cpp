@@ -1,5 +1,7 @@
 #include "notify/OrderSounds.h"
 
+#include "net/ErrorLogger.h"
+
 #include <QDebug>
 #include <QPointer>
 #include <exception>
@@ -15,6 +17,8 @@ OrderSounds::OrderSounds(std::shared_ptr<SoundOutput> output, std::function<bool
 
 OrderSounds::~OrderSounds() = default;
 
+void OrderSounds::setSoundDisabled(std::function<bool()> soundDisabled) { m_soundDisabled = std::move(soundDisabled); }
+
 OrderSounds *OrderSounds::shared() { return g_shared; }
 void OrderSounds::setShared(OrderSounds *sounds) { g_shared = sounds; }
 
@@ -23,6 +27,7 @@ bool OrderSounds::hasAudioOutput()
     try {
         const int count = m_output ? m_output->deviceCount() : 0;
         qDebug().noquote() << "Number of speakers:" << count;
+        ErrorLogger::logError(QStringLiteral("No of Speaker %1").arg(count), {}, QStringLiteral("Speakers"));
         return count > 0;
     } catch (const std::exception &e) {
         qWarning().noquote() << "Failed to check audio devices:" << e.what();

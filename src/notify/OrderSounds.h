@@ -24,6 +24,10 @@ public:
                 QObject *parent = nullptr);
     ~OrderSounds() override;
 
+    // Replaces the source of the store's sound-off setting (the store controller sets it once it exists).
+    void setSoundDisabled(std::function<bool()> soundDisabled);
+
+    // Whether a playback device exists; every check adds a "No of Speaker <n>" line to the error log.
     bool hasAudioOutput();
     Q_INVOKABLE void playAudioSafely(const QString &asset, double volume = 1.0);
     Q_INVOKABLE void startOrderSound(const QString &asset);

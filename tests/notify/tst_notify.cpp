@@ -7,9 +7,14 @@
 #include "core/Preferences.h"
 #include "core/Toast.h"
 #include "notify/LocalNotifications.h"
-#include "notify/NotificationListController.h"
+#include "notify/NotificationController.h"
 #include "notify/NotificationSettingsController.h"
 #include "notify/OrderSounds.h"
+#include "notify/QmlSoundOutput.h"
+#include "net/ErrorLogger.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -138,7 +143,43 @@ QStringList toasts(const QSignalSpy &spy)
 class OrderSoundsTest : public QObject
 {
     Q_OBJECT
+    QTemporaryDir logDir;
+
+    static int logLines(const QString &line)
+    {
+        QFile f(ErrorLogger::logFilePath());
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        return QString::fromUtf8(f.readAll()).count(line);
+    }
+
 private Q_SLOTS:
+    void init()
+    {
+        ErrorLogger::resetForTesting();
+        ErrorLogger::setDesktopFolderForTesting(logDir.path());
+        QDir(logDir.path()).removeRecursively();
+        QDir().mkpath(logDir.path());
+    }
+    void cleanupTestCase() { ErrorLogger::resetForTesting(); }
+
+    // Every sound the application plays is shipped with it.
+    void assetsAreBundled_data()
+    {
+        QTest::addColumn<QString>("asset");
+        for (const char *a : {"sound/order.mp3", "sound/sound1.mp3", "sound/sound2.mp3", "sound/sound3.mp3",
+                              "sound/sound4.mp3", "sound/printer_sound.wav", "sound/tap.mp3"})
+            QTest::newRow(a) << QString::fromLatin1(a);
+    }
+    void assetsAreBundled()
+    {
+        QFETCH(QString, asset);
+        const QUrl url = QmlSoundOutput::assetUrl(asset);
+        QFile f(QLatin1Char(':') + url.path());
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(url.toString()));
+        QVERIFY(f.size() > 500);
+    }
+
     void oneShotSkips_data()
     {
         QTest::addColumn<int>("devices");
@@ -161,6 +202,8 @@ private Q_SLOTS:
         sounds.startOrderSound("sound/order.mp3");
         QCOMPARE(int(out->plays.size()), plays * 2);
         QCOMPARE(sounds.isAlertRinging(), plays > 0);
+        // Each check before a sound leaves one line; a device list that fails leaves none.
+        QCOMPARE(logLines(QStringLiteral("No of Speaker %1").arg(devices)), devices < 0 ? 0 : 2);
     }
 
     void oneShotsPlayTogetherAndAreReleased()
@@ -513,8 +556,8 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(QString, after);
         Preferences prefs(dir.filePath(QStringLiteral("list-%1.json").arg(++count)));
-        prefs.setString(NotificationListController::kListKey, stored);
-        NotificationListController c(&prefs);
+        prefs.setString(NotificationController::kListKey, stored);
+        NotificationController c(&prefs);
         c.getNotificationList();
         if (action.startsWith("delete "))
             c.deleteNotification(action.mid(7).toInt());
@@ -524,15 +567,15 @@ private Q_SLOTS:
         for (const Json &e : c.notificationList())
             ids << json::textForm(e["id"]);
         QCOMPARE(ids.join(','), shown);
-        QCOMPARE(*prefs.getString(NotificationListController::kListKey), after);
+        QCOMPARE(*prefs.getString(NotificationController::kListKey), after);
     }
 
     void damagedListKeepsPreviousContent()
     {
         Preferences prefs(dir.filePath(QStringLiteral("bad.json")));
-        NotificationListController c(&prefs);
+        NotificationController c(&prefs);
         c.saveNotification(json::parse(QStringLiteral(R"({"id":"1"})")));
-        prefs.setString(NotificationListController::kListKey, "[1,2]");
+        prefs.setString(NotificationController::kListKey, "[1,2]");
         QVERIFY_THROWS_EXCEPTION(std::exception, c.getNotificationList());
         QCOMPARE(int(c.notificationList().size()), 1);
     }

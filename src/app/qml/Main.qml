@@ -52,6 +52,7 @@ ApplicationWindow {
     }
 
     // The shared dialog opener; each open dialog owns the controllers created while it is shown.
+    readonly property alias utilsWidget: utilsWidget
     UtilsWidget {
         id: utilsWidget
         objectName: "utilsWidget"

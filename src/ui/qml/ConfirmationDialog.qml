@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Kiravo
 
 // "Confirmation" box with a message, an optional extra component and the No / Yes buttons.
-// Plain mode: the buttons only call onNo / onYes (closing is left to them); dismissable.
+// Plain mode: the buttons only call onNo(dialog) / onYes(dialog) (closing is left to them); dismissable.
 // `returnsBool` mode: not dismissable; No calls onNo then closes with false, Yes onYes then true.
 ModalFrame {
     id: root
@@ -27,13 +27,13 @@ ModalFrame {
 
     function pressNo() {
         if (typeof onNo === "function")
-            onNo()
+            onNo(root)
         if (returnsBool)
             closeWith(false)
     }
     function pressYes() {
         if (typeof onYes === "function")
-            onYes()
+            onYes(root)
         if (returnsBool)
             closeWith(true)
     }

@@ -1,7 +1,7 @@
 import QtQuick
 
 // A small vector icon drawn by name: close, back, eye, eyeOff, help, speed, bulb, person, edit,
-// camera, photo, pdf, heart, shield, check, backspace, shift, enter.
+// camera, photo, pdf, heart, shield, check, backspace, shift, enter, bell, bellAlert, delete, play, stop.
 Canvas {
     id: root
     property string name: "close"
@@ -62,6 +62,17 @@ Canvas {
         case "backspace": line([8, 5, 21, 5, 21, 19, 8, 19, 2, 12, 8, 5]); line([11, 9, 17, 15]); line([17, 9, 11, 15]); break
         case "shift": line([12, 3, 21, 12, 16, 12, 16, 20, 8, 20, 8, 12, 3, 12, 12, 3]); break
         case "enter": line([20, 4, 20, 14, 5, 14]); line([10, 9, 5, 14, 10, 19]); break
+        case "bell":
+        case "bellAlert":
+            c.beginPath(); c.moveTo(5, 17); c.lineTo(5, 11); c.bezierCurveTo(5, 6, 8, 4, 12, 4)
+            c.bezierCurveTo(16, 4, 19, 6, 19, 11); c.lineTo(19, 17); c.lineTo(21, 19); c.lineTo(3, 19); c.lineTo(5, 17); c.stroke()
+            line([10, 21.5, 14, 21.5]); line([12, 2, 12, 4])
+            if (root.name === "bellAlert") { line([12, 8, 12, 13]); circle(12, 16, 1.1, true) }
+            break
+        case "delete":
+            line([4, 6, 20, 6]); line([9, 6, 9, 3, 15, 3, 15, 6]); line([6, 6, 7, 21, 17, 21, 18, 6]); line([10, 10, 10, 17]); line([14, 10, 14, 17]); break
+        case "play": c.beginPath(); c.moveTo(7, 4); c.lineTo(20, 12); c.lineTo(7, 20); c.closePath(); c.fill(); break
+        case "stop": c.beginPath(); c.rect(6, 6, 12, 12); c.fill(); break
         }
         c.restore()
     }

@@ -8,25 +8,32 @@
 
 class Preferences;
 
-class NotificationListController : public QObject
+class NotificationController : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QVariantList notificationList READ notificationListVariant NOTIFY notificationListChanged)
+    Q_PROPERTY(int count READ count NOTIFY notificationListChanged)
 
 public:
     static inline const QString kListKey = QStringLiteral("NOTIFICATION_LIST");
 
-    explicit NotificationListController(Preferences *prefs = nullptr, QObject *parent = nullptr);
+    explicit NotificationController(Preferences *prefs = nullptr, QObject *parent = nullptr);
+
+    // Registry hook: loads the stored list (a damaged one is logged and leaves the list empty).
+    void onInit() { reload(); }
 
     // Replaces the list with the stored one, newest first; a missing key leaves it unchanged.
     // A stored value that is not an array of objects raises and leaves the list unchanged.
-    Q_INVOKABLE void getNotificationList();
+    void getNotificationList();
+    // The screens' load: getNotificationList() with a failure written to the error log instead of raised.
+    Q_INVOKABLE bool reload();
     // Adds `data` as the newest entry unless an entry has the same "id"; stores the list.
     void saveNotification(const Json &data);
     // Removes the entry at `position` (newest first); other positions do nothing.
     Q_INVOKABLE void deleteNotification(int position);
 
     const Json &notificationList() const { return m_list; }
+    int count() const { return int(m_list.size()); }
     QVariantList notificationListVariant() const;
 
 Q_SIGNALS:

@@ -1,21 +1,22 @@
-#include "notify/NotificationListController.h"
+#include "notify/NotificationController.h"
 
 #include "core/Preferences.h"
+#include "net/ErrorLogger.h"
 
 #include <QDebug>
 #include <algorithm>
 #include <stdexcept>
 
-NotificationListController::NotificationListController(Preferences *prefs, QObject *parent)
+NotificationController::NotificationController(Preferences *prefs, QObject *parent)
     : QObject(parent), m_prefs(prefs)
 {
 }
 
-Preferences &NotificationListController::prefs() { return m_prefs ? *m_prefs : Preferences::shared(); }
+Preferences &NotificationController::prefs() { return m_prefs ? *m_prefs : Preferences::shared(); }
 
-QVariantList NotificationListController::notificationListVariant() const { return json::toVariant(m_list).toList(); }
+QVariantList NotificationController::notificationListVariant() const { return json::toVariant(m_list).toList(); }
 
-void NotificationListController::getNotificationList()
+void NotificationController::getNotificationList()
 {
     const auto text = prefs().getString(kListKey);
     qDebug().noquote() << "jsonString:" << text.value_or(QString());
@@ -29,7 +30,19 @@ void NotificationListController::getNotificationList()
     Q_EMIT notificationListChanged();
 }
 
-void NotificationListController::saveNotification(const Json &data)
+bool NotificationController::reload()
+{
+    try {
+        getNotificationList();
+        return true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Stored notifications unreadable:" << e.what();
+        ErrorLogger::logError(e, {}, QStringLiteral("Notification List"));
+        return false;
+    }
+}
+
+void NotificationController::saveNotification(const Json &data)
 {
     const Json id = data.is_object() && data.contains("id") ? data["id"] : Json();
     for (const Json &entry : m_list)
@@ -40,7 +53,7 @@ void NotificationListController::saveNotification(const Json &data)
     Q_EMIT notificationListChanged();
 }
 
-void NotificationListController::deleteNotification(int position)
+void NotificationController::deleteNotification(int position)
 {
     if (position < 0 || position >= int(m_list.size()))
         return;
@@ -49,7 +62,7 @@ void NotificationListController::deleteNotification(int position)
     Q_EMIT notificationListChanged();
 }
 
-void NotificationListController::store()
+void NotificationController::store()
 {
     Json oldestFirst = m_list;
     std::reverse(oldestFirst.begin(), oldestFirst.end());
