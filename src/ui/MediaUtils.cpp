@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QJSEngine>
 #include <cmath>
@@ -68,6 +69,19 @@ void MediaUtils::setTempFolderOverride(const QString &path)
 QString MediaUtils::tempFolder()
 {
     return tempOverride().isEmpty() ? QDir::tempPath() : tempOverride();
+}
+
+QString MediaUtils::pathFromUrl(const QUrl &url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
+}
+
+QUrl MediaUtils::picturesFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QUrl::fromLocalFile(folder);
 }
 
 QString MediaUtils::saveCroppedImage(const QImage &image)

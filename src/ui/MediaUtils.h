@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -47,7 +48,11 @@ public:
 
     // Where cropped pictures go (tests; empty restores the system temporary folder).
     static void setTempFolderOverride(const QString &path);
-    static QString tempFolder();
+    Q_INVOKABLE static QString tempFolder();
+    // The local path of a file address (percent-decoded); other text as it is.
+    Q_INVOKABLE static QString pathFromUrl(const QUrl &url);
+    // Where the picture pickers start: the user's pictures folder, else the home folder.
+    Q_INVOKABLE static QUrl picturesFolder();
 
 private:
     MediaUtils() = default;

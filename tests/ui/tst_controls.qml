@@ -19,6 +19,17 @@ Item {
 
     Component { id: fieldComp; MyTextField { width: 300; name: "Price" } }
     Component { id: keyboardComp; KeyboardController {} }
+    Component { id: pressSpyComp; SignalSpy { signalName: "done" } }
+    Component {
+        id: scrollComp
+        Flickable {
+            property alias field: scrolled
+            width: 400; height: 300
+            contentHeight: 1500
+            clip: true
+            MyTextField { id: scrolled; width: 300; name: "Deep" }
+        }
+    }
 
     Column {
         id: form
@@ -83,6 +94,72 @@ Item {
             verify(multi.acceptsText("x".repeat(300)))
             verify(!multi.acceptsText("x".repeat(301)))
             compare(makeField({}).effectiveMaxLength, 100)
+        }
+
+        function test_multiLineTypingIsFiltered_data() {
+            return [
+                { tag: "digits", filter: "digits", keys: "1a2.3", text: "123" },
+                { tag: "two decimals", filter: "decimal", places: 2, keys: "4.567x", text: "4.56" },
+                { tag: "free text", filter: "", keys: "a;b", text: "a;b" },
+            ]
+        }
+        function test_multiLineTypingIsFiltered(data) {
+            const f = makeField({ maxLines: 3, inputFilter: data.filter,
+                                  decimalPlaces: data.places === undefined ? -1 : data.places })
+            f.focusField()
+            tryVerify(() => f.fieldFocused)
+            for (const ch of data.keys) keyClick(ch)
+            compare(f.text, data.text)
+            compare(f.editor.cursorPosition, data.text.length)
+        }
+
+        function test_pressOutsideEndsEditingWithoutKeyboard_data() {
+            return [
+                { tag: "outside, one line", lines: 1, x: 700, y: 500, ends: true },
+                { tag: "outside, multi-line", lines: 3, x: 700, y: 500, ends: true },
+                { tag: "inside keeps editing", lines: 1, x: 150, y: 30, inside: true, ends: false },
+            ]
+        }
+        function test_pressOutsideEndsEditingWithoutKeyboard(data) {
+            const kb = keyboardComp.createObject(root)
+            const f = makeField({ y: 300, maxLines: data.lines, keyboard: kb })
+            const spy = pressSpyComp.createObject(root, { target: f })
+            f.focusField()
+            tryVerify(() => f.fieldFocused)
+            keyClick("7")
+            if (data.inside)
+                mouseClick(f, data.x, data.y)
+            else
+                mouseClick(root, data.x, data.y)
+            compare(spy.count, data.ends ? 1 : 0)
+            compare(f.fieldFocused, !data.ends)
+            if (data.ends)
+                compare(spy.signalArguments[0][0], "7")
+            // Once editing has ended, further presses report nothing.
+            mouseClick(root, 700, 520)
+            compare(spy.count, 1)
+            spy.destroy()
+            kb.destroy()
+        }
+
+        // `expected`: the contentY the view settles at; "bottom" puts the field's bottom at the view's.
+        function test_focusedFieldScrollsIntoView_data() {
+            return [
+                { tag: "below the view", fieldY: 1000, start: 0, expected: "bottom" },
+                { tag: "above the view", fieldY: 100, start: 900, expected: 100 },
+                { tag: "already shown", fieldY: 120, start: 50, expected: 50 },
+                { tag: "near the end", fieldY: 1450, start: 0, expected: 1200 },
+            ]
+        }
+        function test_focusedFieldScrollsIntoView(data) {
+            const flick = createTemporaryObject(scrollComp, root)
+            flick.field.y = data.fieldY
+            flick.contentY = data.start
+            const expected = data.expected === "bottom" ? data.fieldY + flick.field.height - flick.height : data.expected
+            flick.field.focusField()
+            tryCompare(flick, "contentY", expected, 2000)
+            wait(450)
+            compare(flick.contentY, expected)
         }
 
         function test_securityValidator_data() {

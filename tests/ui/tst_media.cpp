@@ -405,6 +405,24 @@ private Q_SLOTS:
         QCOMPARE(MediaUtils::localPathOf(url), path);
     }
 
+    // A picked file's address becomes its path, decoded (file dialogs give encoded addresses).
+    void pickedFilePath_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("plain") << QUrl("file:///tmp/a.png") << "/tmp/a.png";
+        QTest::newRow("space and hash") << QUrl("file:///tmp/My%20Shop%23.png") << "/tmp/My Shop#.png";
+        QTest::newRow("devanagari") << QUrl::fromLocalFile(QString::fromUtf8("/tmp/दुकान.png"))
+                                    << QString::fromUtf8("/tmp/दुकान.png");
+        QTest::newRow("empty") << QUrl() << "";
+    }
+    void pickedFilePath()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(QString, path);
+        QCOMPARE(MediaUtils::pathFromUrl(url), path);
+    }
+
     void showsLocalFile()
     {
         const QString file = temp.path() + "/shown.png";

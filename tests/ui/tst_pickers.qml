@@ -185,6 +185,66 @@ Item {
             fuzzyCompare(img.sourceSize.height, data.h, 2)
         }
 
+        // The desktop picker's crop dialog: "Crop" gives the new file, "Cancel" and the close icon none.
+        function test_pickerCropDialogResult_data() {
+            return [
+                { tag: "crop banner", type: "BANNER", press: "cropConfirm", w: 300, h: 180 },
+                { tag: "crop without type", type: undefined, press: "cropConfirm", w: 200, h: 200 },
+                { tag: "cancel", type: "LOGO", press: "cropCancel" },
+                { tag: "close icon", type: "LOGO", press: "cropClose" },
+            ]
+        }
+        function test_pickerCropDialogResult(data) {
+            const picker = createTemporaryObject(pickerComp, root)
+            const result = { value: undefined, done: false }
+            picker.cropImage("file://" + sourcePath, data.type).then((v) => { result.value = v; result.done = true })
+            const dialog = picker.activeDialog
+            verify(dialog)
+            tryCompare(dialog, "opened", true)
+            compare(dialog.closePolicy, Popup.NoAutoClose)
+            const view = dialog.contentItem
+            tryCompare(findChild(view, "cropImage"), "status", Image.Ready)
+            mouseClick(findChild(view, data.press))
+            tryVerify(() => result.done)
+            if (data.w === undefined) {
+                compare(result.value, "")
+                return
+            }
+            verify(result.value !== "")
+            const img = createTemporaryObject(imageComp, root, { source: "file://" + result.value })
+            tryCompare(img, "status", Image.Ready)
+            fuzzyCompare(img.sourceSize.width, data.w, 2)
+            fuzzyCompare(img.sourceSize.height, data.h, 2)
+        }
+
+        function test_pickerGivesNothingForAnUnreadablePicture() {
+            const picker = createTemporaryObject(pickerComp, root)
+            const result = { value: undefined }
+            picker.cropImage("/nonexistent/picture.png").then((v) => result.value = v)
+            tryCompare(result, "value", "")
+            compare(picker.activeDialog, null)
+        }
+
+        // Gallery and camera open an image file dialog; cancelling it gives no picture.
+        function test_pickerFileDialogs_data() {
+            return [{ tag: "gallery", call: "pickImage", title: "Select Picture" },
+                    { tag: "camera", call: "takePicture", title: "Take Picture" }]
+        }
+        function test_pickerFileDialogs(data) {
+            const picker = createTemporaryObject(pickerComp, root)
+            verify(picker.requestStoragePermission())
+            verify(picker.requestCameraPermission())
+            const result = { value: undefined }
+            picker[data.call]().then((v) => result.value = v)
+            const dialog = picker.activeDialog
+            verify(dialog)
+            compare(dialog.title, data.title)
+            compare(dialog.nameFilters, picker.imageFilters)
+            dialog.reject()
+            tryCompare(result, "value", "")
+            compare(picker.activeDialog, null)
+        }
+
         function test_cancelReportsNoFile() {
             const view = createTemporaryObject(cropComp, root, { source: sourcePath })
             const cropped = createTemporaryObject(signalSpyComp, root, { target: view, signalName: "cropped" })
@@ -195,6 +255,7 @@ Item {
         }
     }
 
+    Component { id: pickerComp; ImagePicker {} }
     Component { id: timeComp; TimePicker { hour: 9; minute: 30 } }
 
     TestCase {

@@ -3,7 +3,9 @@ import QtQuick.Controls
 import Kiravo
 
 // The application's text input: floating bold label, built-in input filter and length limit (also
-// applied to on-screen keyboard input), security validation, password eye, Tab/submit handling.
+// applied to on-screen keyboard input and to multi-line typing), security validation, password eye,
+// Tab/submit handling. A press anywhere outside a focused field (but not on the on-screen keyboard) ends
+// its editing; a newly focused field is scrolled into view in the scrolling areas around it.
 Item {
     id: root
 
@@ -151,6 +153,72 @@ Item {
         editor.focus = false
         validate()
         done(input.text)
+    }
+
+    // A press in the window (window coordinates) while the field has focus.
+    function _windowPressed(px, py) {
+        if (!fieldFocused)
+            return
+        const p = root.mapFromItem(null, px, py)
+        if (p.x >= 0 && p.y >= 0 && p.x < root.width && p.y < root.height)
+            return
+        if (keyboard && keyboard.isKeyboardTap(px, py))
+            return
+        if (keyboard)
+            keyboard.hideKeyboard()
+        finishEditing()
+    }
+
+    function _isFlickable(item) {
+        return item && item.contentY !== undefined && item.contentItem !== undefined
+            && item.flickableDirection !== undefined
+    }
+
+    // Scrolls every scrolling area around the field, innermost first, so the field shows: a field above
+    // the view comes to its top, one below it to its bottom (its top stays in view).
+    function ensureVisible() {
+        let shift = 0
+        for (let p = root.parent; p; p = p.parent) {
+            if (!_isFlickable(p) || p.height <= 0)
+                continue
+            const top = root.mapToItem(p.contentItem, 0, 0).y - shift
+            const bottom = top + root.height
+            const start = p.contentY
+            let target = start
+            if (top < start)
+                target = top
+            else if (bottom > start + p.height)
+                target = Math.min(top, bottom - p.height)
+            const lowest = p.originY
+            const highest = Math.max(lowest, p.originY + p.contentHeight - p.height)
+            target = Math.max(lowest, Math.min(target, highest))
+            if (Math.abs(target - start) < 0.5)
+                continue
+            scrollAnimation.createObject(root, { target: p, from: start, to: target }).start()
+            shift += target - start
+        }
+    }
+
+    onFieldFocusedChanged: if (fieldFocused) revealTimer.restart()
+
+    Timer {
+        id: revealTimer
+        interval: 300
+        onTriggered: root.ensureVisible()
+    }
+    Component {
+        id: scrollAnimation
+        NumberAnimation {
+            property: "contentY"
+            duration: 400
+            easing.type: Easing.InOutQuad
+            onStopped: destroy()
+        }
+    }
+    PressWatcher {
+        window: root.Window.window
+        active: root.fieldFocused
+        onPressed: (x, y) => root._windowPressed(x, y)
     }
 
     function _afterEdit() {
@@ -334,6 +402,13 @@ Item {
                 if (text.length > root.effectiveMaxLength) {
                     const pos = Math.min(cursorPosition, root.effectiveMaxLength)
                     text = text.slice(0, root.effectiveMaxLength)
+                    cursorPosition = pos
+                    return
+                }
+                // Typing that breaks the field's filter is undone, the caret staying where it was.
+                if (input.text !== text && !root.acceptsText(text)) {
+                    const pos = Math.max(0, Math.min(cursorPosition - (text.length - input.text.length), input.text.length))
+                    text = input.text
                     cursorPosition = pos
                     return
                 }

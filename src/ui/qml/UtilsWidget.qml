@@ -95,8 +95,12 @@ Item {
     function showAlertDialog(content, width) {
         return _open(alertDialog, { content: content, panelWidth: width })
     }
+    // Camera, gallery or a document; the pictures come from the desktop's picker unless `opts.media` is given.
     function pickFileDialog(opts) {
-        return _open(filePick, _pick(opts, ["media"]))
+        const p = _pick(opts, ["media"])
+        if (!p.media)
+            p.media = imagePicker
+        return _open(filePick, p)
     }
     function openFileViewer(url) {
         const u = String(url)
@@ -120,4 +124,5 @@ Item {
     Component { id: filePick; FilePickDialog {} }
     Component { id: imageViewer; ImageViewerDialog {} }
     FileUrls { id: urls }
+    ImagePicker { id: imagePicker; host: root.host }
 }
