@@ -2,6 +2,7 @@
 
 #include "TestMain.h"
 #include "app/MilkRouteGuard.h"
+#include "app/MyNavObserver.h"
 #include "app/PageRoutes.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
@@ -23,6 +24,50 @@ private Q_SLOTS:
             names << r.name;
         }
         QVERIFY(names.contains(PageRoutes::kSplash));
+    }
+
+    // A back gesture takes the focus from the field unless the page beneath keeps it.
+    void gestureFocusRule_data()
+    {
+        QTest::addColumn<QString>("previous");
+        QTest::addColumn<bool>("cleared");
+        for (const char *keep : {"/rootScreen", "/reportScreen", "/contacts", "/registerDocuments", "/addProduct",
+                                 "/editStore", "/addExpenseHomeScreen", "/catalog", "/printer_settings",
+                                 "/bookingContactUsScreen"})
+            QTest::newRow(keep) << QString::fromLatin1(keep) << false;
+        QTest::newRow("no name") << QString() << false;
+        QTest::newRow("other screen") << QStringLiteral("/orderDetails") << true;
+        QTest::newRow("listed name with a trailing slash") << QStringLiteral("/catalog/") << true;
+        QTest::newRow("letter case differs") << QStringLiteral("/RootScreen") << true;
+    }
+    void gestureFocusRule()
+    {
+        QFETCH(QString, previous);
+        QFETCH(bool, cleared);
+        int clears = 0;
+        MyNavObserver::instance().setFocusClearer([&clears] { ++clears; });
+        QCOMPARE(MyNavObserver::instance().didStartUserGesture(QStringLiteral("/top"), previous), cleared);
+        QCOMPARE(clears, cleared ? 1 : 0);
+        MyNavObserver::instance().setFocusClearer({});
+    }
+
+    void gestureReadsTheNavigatorStack()
+    {
+        Navigator::instance().reset();
+        Navigator::instance().setRoutes({{QStringLiteral("/rootScreen"), {}, {}, {}},
+                                         {QStringLiteral("/orderDetails"), {}, {}, {}},
+                                         {QStringLiteral("/editOrder"), {}, {}, {}}});
+        int clears = 0;
+        MyNavObserver::instance().setFocusClearer([&clears] { ++clears; });
+        Navigator::instance().offAllNamed(QStringLiteral("/rootScreen"));
+        QVERIFY(!MyNavObserver::instance().userGestureStarted()); // nothing beneath
+        Navigator::instance().pushNamed(QStringLiteral("/orderDetails"));
+        QVERIFY(!MyNavObserver::instance().userGestureStarted()); // the root page keeps the focus
+        Navigator::instance().pushNamed(QStringLiteral("/editOrder"));
+        QVERIFY(MyNavObserver::instance().userGestureStarted());
+        QCOMPARE(clears, 1);
+        MyNavObserver::instance().setFocusClearer({});
+        Navigator::instance().reset();
     }
 
     void milkGuards_data()

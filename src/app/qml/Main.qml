@@ -17,6 +17,15 @@ ApplicationWindow {
         objectName: "pageStack"
         anchors.fill: parent
 
+        // A new page slides in from the left in 300 ms over the page it covers, which stays in place;
+        // a closed page slides back out to the left.
+        pushEnter: Transition { XAnimator { from: -pages.width; to: 0; duration: 300; easing.type: Easing.OutCubic } }
+        pushExit: Transition { PauseAnimation { duration: 300 } }
+        popEnter: Transition {}
+        popExit: Transition { XAnimator { from: 0; to: -pages.width; duration: 300; easing.type: Easing.InCubic } }
+        replaceEnter: Transition { XAnimator { from: -pages.width; to: 0; duration: 300; easing.type: Easing.OutCubic } }
+        replaceExit: Transition { PauseAnimation { duration: 300 } }
+
         function build(screen) {
             const url = screen.toString()
             return url === "" ? placeholder : url
