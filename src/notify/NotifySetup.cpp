@@ -37,10 +37,7 @@ void installNotifications(QQmlEngine *engine, std::function<bool()> orderSoundDi
         auto *c = new NotificationSettingsController(std::make_shared<RestNotificationRepo>(),
                                                      [] { return SessionManager().getUserData(); });
         NotificationSettingsController::Hooks hooks;
-        hooks.playSound = [](const QString &asset, double volume) {
-            if (auto *s = OrderSounds::shared())
-                s->playAudioSafely(asset, volume);
-        };
+        hooks.playSound = &playAudioSafely;
         hooks.stopOrderSound = &notifyStopOrderSound;
         if (printing) {
             hooks.printKot = [printing](qint64 id) { runPrint(printing, true, id); };
@@ -58,6 +55,12 @@ void notifyStartOrderSound(const QString &asset)
 {
     if (auto *s = OrderSounds::shared())
         s->startOrderSound(asset);
+}
+
+void playAudioSafely(const QString &asset, double volume)
+{
+    if (auto *s = OrderSounds::shared())
+        s->playAudioSafely(asset, volume);
 }
 
 void notifyStopOrderSound()

@@ -20,5 +20,8 @@ void installNotifications(QQmlEngine *engine, std::function<bool()> orderSoundDi
 // What a LiveServices implementation forwards to: the shared order alert and the registered
 // controller's settings (none when it is not built).
 void notifyStartOrderSound(const QString &asset);
+// A one-shot sound ("sound/tap.mp3", "sound/printer_sound.wav", ...) on the shared player set; skipped
+// before the sounds are installed, without a playback device, or while the store switched sounds off.
+void playAudioSafely(const QString &asset, double volume = 1.0);
 void notifyStopOrderSound();
 std::optional<Json> registeredNotificationSettings();
