@@ -162,6 +162,25 @@ Item {
             compare(flick.contentY, expected)
         }
 
+        function test_autofocusAndLabelAlignment_data() {
+            return [{ tag: "start", align: "start" }, { tag: "center", align: "center" }, { tag: "end", align: "end" }]
+        }
+        function test_autofocusAndLabelAlignment(data) {
+            const f = makeField({ autofocus: data.align === "center", labelAlignment: data.align })
+            const row = findChild(f, "fieldLabelRow")
+            const left = row.x, right = f.width - row.x - row.width
+            if (data.align === "start")
+                compare(left, 12)
+            else if (data.align === "end")
+                compare(right, 12)
+            else
+                fuzzyCompare(left, right, 1)
+            if (data.align === "center")
+                tryVerify(() => f.fieldFocused)
+            else
+                verify(!f.fieldFocused)
+        }
+
         function test_securityValidator_data() {
             return [
                 { tag: "apostrophe", v: "D'Souza", msg: "Invalid characters (', ;) are not allowed" },

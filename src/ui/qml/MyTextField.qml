@@ -33,6 +33,12 @@ Item {
     property color borderColor: "#BDBDBD"
     property Component prefixIcon: null
     property Component suffixIcon: null
+    property bool autofocus: false          // takes the focus once it is built
+    property string labelAlignment: "start" // "start" | "center" | "end"
+    property color textColor: "#212529"
+    property color hintColor: "#BDBDBD"
+    property real contentHorizontalPadding: 20
+    property real contentVerticalPadding: 10
     // The on-screen keyboard controller; by default the window's `keyboardController`, if it has one.
     property var keyboard: (Window.window && Window.window.keyboardController) ? Window.window.keyboardController : null
 
@@ -257,9 +263,13 @@ Item {
 
     onNext: (t) => { if (typeof nextHandler === "function") nextHandler(t) }
 
+    Component.onCompleted: if (autofocus) Qt.callLater(focusField)
+
     Row {
         id: labelRow
-        x: 12
+        objectName: "fieldLabelRow"
+        x: root.labelAlignment === "center" ? (root.width - width) / 2
+           : root.labelAlignment === "end" ? root.width - width - 12 : 12
         z: 2
         spacing: 0
         Rectangle {
@@ -316,15 +326,15 @@ Item {
             anchors.left: prefixLoader.item ? prefixLoader.right : parent.left
             anchors.right: suffix.left
             anchors.verticalCenter: parent.verticalCenter
-            leftPadding: prefixLoader.item ? 8 : 20
+            leftPadding: prefixLoader.item ? 8 : root.contentHorizontalPadding
             rightPadding: 8
-            topPadding: 10
-            bottomPadding: 10
+            topPadding: root.contentVerticalPadding
+            bottomPadding: root.contentVerticalPadding
             background: null
             readOnly: root.readOnly
             placeholderText: root.hintText !== "" ? root.hintText : "Enter " + root.name
-            placeholderTextColor: "#BDBDBD"
-            color: "#212529"
+            placeholderTextColor: root.hintColor
+            color: root.textColor
             font.family: Theme.fontFamily
             font.pixelSize: Math.max(13, Math.min(15, Theme.sp(4)))
             horizontalAlignment: root.textAlign
@@ -378,17 +388,17 @@ Item {
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             anchors.margins: 2
-            leftPadding: prefixLoader.item ? 8 : 18
+            leftPadding: prefixLoader.item ? 8 : Math.max(0, root.contentHorizontalPadding - 2)
             rightPadding: 8
-            topPadding: 10
-            bottomPadding: 10
+            topPadding: root.contentVerticalPadding
+            bottomPadding: root.contentVerticalPadding
             background: null
             readOnly: root.readOnly
             wrapMode: TextEdit.Wrap
             clip: true
             placeholderText: input.placeholderText
-            placeholderTextColor: "#BDBDBD"
-            color: "#212529"
+            placeholderTextColor: root.hintColor
+            color: root.textColor
             font: input.font
             horizontalAlignment: root.textAlign
             selectByMouse: true
