@@ -526,7 +526,50 @@ private Q_SLOTS:
         QCOMPARE(c->hasPrintOptions(category), kot || order);
     }
 
-    void desktopNotificationShowsNothing() { QVERIFY(!showNotificationCustomSound({1, "sound1", true, "Create Order"})); }
+    void notificationRequest_data()
+    {
+        QTest::addColumn<bool>("isOrder");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("channelId");
+        QTest::addColumn<QString>("subText");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("order with its name") << true << "Create Order" << "Kiravo Order " << "Create Order"
+                                             << "kiravo order";
+        QTest::newRow("order without a name") << true << "" << "Kiravo Order " << "Order Received" << "kiravo order";
+        QTest::newRow("promotional") << false << "Promotional" << "Kiravo Promotional" << "Promotional"
+                                     << "promotional";
+        QTest::newRow("promotional without a name") << false << "" << "Kiravo Promotional" << "" << "promotional";
+    }
+    void notificationRequest()
+    {
+        QFETCH(bool, isOrder);
+        QFETCH(QString, name);
+        QFETCH(QString, channelId);
+        QFETCH(QString, subText);
+        QFETCH(QString, tag);
+        const NotificationDetails d = buildNotificationDetails({7, "sound2", isOrder, name});
+        QCOMPARE(d.channelId, channelId);
+        QCOMPARE(d.subText, subText);
+        QCOMPARE(d.tag, tag);
+        QCOMPARE(d.sound, QStringLiteral("sound2"));
+    }
+
+    // The desktop shows nothing, yet the order list is refreshed first; a failing refresh is only printed.
+    void desktopNotificationRefreshesOrdersAndShowsNothing()
+    {
+        int refreshes = 0;
+        setOrderListRefresh([&refreshes] { ++refreshes; });
+        QVERIFY(!showNotificationCustomSound({1, "sound1", true, "Create Order"}));
+        QCOMPARE(refreshes, 1);
+        setOrderListRefresh([&refreshes] {
+            ++refreshes;
+            throw std::runtime_error("order list not ready");
+        });
+        QVERIFY(!showNotificationCustomSound({2, "sound1", false, "Promotional"}));
+        QCOMPARE(refreshes, 2);
+        setOrderListRefresh({});
+        QVERIFY(!showNotificationCustomSound({3, "sound1", true, ""}));
+    }
 };
 
 class NotificationListTest : public QObject
