@@ -179,6 +179,11 @@ ApplicationWindow {
                 AppointmentTypeChip { type: "IN_STORE" }
                 AppointmentTypeChip { type: "ONLINE_HOME_VISIT" }
                 AppointmentTypeChip { type: "WALK_IN" }
+                Row {
+                    spacing: 12
+                    VibrateNotificationIcon { count: 3 }
+                    VibrateNotificationIcon { count: 0; backgroundColor: "#E3F0FE" }
+                }
                 TipsBox { width: grid.col; text: "Tip: press Tab to move to the next field and Enter to save." }
                 MarqueeWidget {
                     width: grid.col; height: 24
