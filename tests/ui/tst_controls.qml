@@ -464,6 +464,7 @@ Item {
 
     UtilsWidget { id: utils; anchors.fill: parent }
     SignalSpy { id: openedSpy; target: utils; signalName: "opened" }
+    Component { id: toastSpyComp; SignalSpy { target: Toasts; signalName: "toastRequested" } }
 
     TestCase {
         name: "Dialogs"
@@ -487,6 +488,25 @@ Item {
             const d = spy.signalArguments[spy.count - 1][0]
             tryVerify(() => d.opened)
             return d
+        }
+
+        // Without a picture source of its own the chooser uses the desktop picker; a cancelled gallery
+        // pick keeps the chooser open with a toast.
+        function test_fileChooserUsesTheDesktopPicker() {
+            const toasts = createTemporaryObject(toastSpyComp, root)
+            const spy = openedDialog()
+            utils.pickFileDialog().then((v) => outcome.value = v)
+            const d = lastOpened(spy)
+            mouseClick(findChild(d.contentItem, "pickGallery"))
+            tryVerify(() => utils.imagePicker.activeDialog !== null)
+            compare(utils.imagePicker.activeDialog.title, "Select Picture")
+            utils.imagePicker.activeDialog.reject()
+            tryCompare(toasts, "count", 1)
+            compare(toasts.signalArguments[0][0], "No image selected")
+            verify(d.visible)
+            compare(outcome.value, "unset")
+            d.dismiss()
+            tryCompare(outcome, "value", undefined)
         }
 
         function test_tavoDialogReturnValues() {

@@ -9,6 +9,8 @@ Item {
     id: root
     property var keyboard: null
     property Item host: Overlay.overlay ? Overlay.overlay : root
+    // The desktop picture source the attachment chooser uses by default.
+    readonly property alias imagePicker: imagePicker
     readonly property real winW: host ? host.width : 0
     readonly property real winH: host ? host.height : 0
 
