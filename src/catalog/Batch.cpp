@@ -138,7 +138,7 @@ Json Batch::toJson() const
     return j;
 }
 
-bool Batch::isExpired() const { return expiryDate && *expiryDate < Clock::get().now(); }
+bool Batch::isExpired() const { return expiryDate && *expiryDate <= Clock::get().now(); }
 
 bool Batch::isExpiringSoon() const
 {
