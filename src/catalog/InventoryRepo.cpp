@@ -57,7 +57,7 @@ std::optional<QString> messageRule(const RequestFailure &f)
     return ownText(f);
 }
 
-BaseResponse failed(const std::optional<QString> &message, Json data = nullptr)
+BaseResponse failed(std::optional<QString> message, Json data = nullptr)
 {
     BaseResponse r;
     r.status = false;
@@ -137,7 +137,7 @@ QCoro::Task<HttpResponse> raisingMultipartPut(Json fields, QString path, FormFil
 class Query
 {
 public:
-    Query &operator()(const char *key, const std::optional<QString> &value)
+    Query &operator()(const char *key, std::optional<QString> value)
     {
         if (value)
             m_items.insert(QString::fromLatin1(key), *value);
@@ -149,7 +149,7 @@ private:
     QVariantMap m_items;
 };
 
-FormFiles oneFile(const QString &field, const QString &path)
+FormFiles oneFile(QString field, QString path)
 {
     FormFiles files;
     files.append({field, path});
@@ -173,14 +173,18 @@ QCoro::Task<PreparedPayload> prepareProductPayload(Json payload, bool dropTempor
         out.body["id"].get<qint64>() < 0)
         out.body.erase("id");
     if (out.body.contains("_productImagePath")) {
-        const Json &p = out.body["_productImagePath"];
+        Json p = out.body["_productImagePath"];
         if (p.is_string())
             out.imagePath = json::qs(p.get<std::string>());
         out.body.erase("_productImagePath");
     }
+    if (!out.imagePath.isEmpty() && QFileInfo::exists(out.imagePath)) {
+        out.body.erase("productImage");
+        out.body.erase("product_image");
+    }
     if (out.body.contains("additionalImages[]") && out.body["additionalImages[]"].is_array()) {
         Json images = Json::array();
-        for (const Json &entry : out.body["additionalImages[]"]) {
+        for (Json entry : out.body["additionalImages[]"]) {
             const QString text = entry.is_null() ? QString() : json::textForm(entry);
             if (text.isEmpty())
                 continue;
@@ -203,7 +207,7 @@ QCoro::Task<PreparedPayload> prepareProductPayload(Json payload, bool dropTempor
 }
 
 // The first "message": "..." in an error's text, else a general message.
-QString addProductErrorText(const QString &text)
+QString addProductErrorText(QString text)
 {
     qInfo().noquote() << "Error in addProduct: " + text;
     static const QRegularExpression re(QStringLiteral("\"message\"\\s*:\\s*\"([^\"]+)\""));
@@ -211,7 +215,7 @@ QString addProductErrorText(const QString &text)
     return m.hasMatch() ? m.captured(1) : QStringLiteral("Error adding product");
 }
 
-QString mapTypeName(const Json &body)
+QString mapTypeName(Json body)
 {
     if (body.is_string())
         return QStringLiteral("String");
@@ -267,7 +271,7 @@ std::optional<QString> InventoryRepo::selectedStoreId()
 
 // ---- products and variants -------------------------------------------------------------------
 
-QCoro::Task<ProductResponse> InventoryRepo::getProductList(const QString &storeId, int page, int pageSize,
+QCoro::Task<ProductResponse> InventoryRepo::getProductList(QString storeId, int page, int pageSize,
                                                            ProductListOptions options)
 {
     ListState &state = listState();
@@ -349,7 +353,7 @@ QCoro::Task<BaseResponse> InventoryRepo::getProductById(qint64 productId)
     }
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::getProductByIdList(const QList<qint64> &ids)
+QCoro::Task<BaseResponse> InventoryRepo::getProductByIdList(QList<qint64> ids)
 {
     Json list = Json::array();
     for (qint64 id : ids)
@@ -367,7 +371,7 @@ QCoro::Task<BaseResponse> InventoryRepo::getProductByIdList(const QList<qint64> 
                            });
 }
 
-QCoro::Task<CatalogProductResponse> InventoryRepo::getSearchCatalogProduct(const QString &searchText, int page,
+QCoro::Task<CatalogProductResponse> InventoryRepo::getSearchCatalogProduct(QString searchText, int page,
                                                                           int pageSize)
 {
     const QVariantMap q = Query()("searchQuery", searchText)("page", QString::number(page))("pageSize", QString::number(pageSize));
@@ -380,11 +384,16 @@ QCoro::Task<CatalogProductResponse> InventoryRepo::getSearchCatalogProduct(const
     }
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::addProduct(const Product &product, const QString &imagePath)
+QCoro::Task<BaseResponse> InventoryRepo::addProduct(Product product, QString imagePath)
 {
-    const Json body = product.toAddJson();
+    Json body = product.toAddJson();
     try {
         HttpResponse reply;
+        if (!imagePath.isEmpty()) {
+            // The file is the only "productImage" part; a second, empty text part of that name would hide it.
+            body.erase("productImage");
+            body.erase("product_image");
+        }
         if (!imagePath.isEmpty())
             reply = co_await BaseService().postMultiPartData(body, ApiRoutes::createProduct,
                                                              oneFile(QStringLiteral("productImage"), imagePath));
@@ -424,7 +433,7 @@ QCoro::Task<BaseResponse> InventoryRepo::addProduct(const Product &product, cons
     }
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::editProduct(const Product &product, const QString &imagePath)
+QCoro::Task<BaseResponse> InventoryRepo::editProduct(Product product, QString imagePath)
 {
     const QString id = product.id ? idText(*product.id) : QString();
     Json body = product.toUpdateJson();
@@ -448,7 +457,7 @@ QCoro::Task<BaseResponse> InventoryRepo::editProduct(const Product &product, con
                            });
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::deleteProduct(const Product &product)
+QCoro::Task<BaseResponse> InventoryRepo::deleteProduct(Product product)
 {
     const QString id = product.id ? idText(*product.id) : QString();
     co_return co_await run(BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::product, id)), Conduct::OfflineAware);
@@ -460,7 +469,7 @@ QCoro::Task<BaseResponse> InventoryRepo::deleteProductById(qint64 productId)
                            Conduct::OfflineAware, fromReply, conflictText);
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::changeFavorite(const Product &product, bool isFavorite)
+QCoro::Task<BaseResponse> InventoryRepo::changeFavorite(Product product, bool isFavorite)
 {
     co_return co_await changeFavoriteById(product.id.value_or(0), isFavorite);
 }
@@ -482,7 +491,7 @@ QCoro::Task<BaseResponse> InventoryRepo::changeProductSortOrder(qint64 productId
                            Conduct::CatchAll);
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::editProductWantToManageStock(const Product &product)
+QCoro::Task<BaseResponse> InventoryRepo::editProductWantToManageStock(Product product)
 {
     const QString id = product.id ? idText(*product.id) : QString();
     co_return co_await run(
@@ -508,13 +517,13 @@ QCoro::Task<BaseResponse> InventoryRepo::updateStockStatus(bool isOutOfStock, qi
         Conduct::CatchAll);
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::addVariant(const Variants &variant)
+QCoro::Task<BaseResponse> InventoryRepo::addVariant(Variants variant)
 {
     co_return co_await run(BaseService().postData(variant.toAddJson(), ApiRoutes::variant, true), Conduct::OfflineAware,
                            fromReplyWithData);
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::editVariant(const Variants &variant)
+QCoro::Task<BaseResponse> InventoryRepo::editVariant(Variants variant)
 {
     const QString id = variant.id ? idText(*variant.id) : QString();
     const Json body = variant.toUpdateJson();
@@ -531,7 +540,7 @@ QCoro::Task<BaseResponse> InventoryRepo::editVariant(const Variants &variant)
                            });
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::deleteVariant(const Variants &variant)
+QCoro::Task<BaseResponse> InventoryRepo::deleteVariant(Variants variant)
 {
     const QString id = variant.id ? idText(*variant.id) : QString();
     co_return co_await run(BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::variant, id)), Conduct::OfflineAware,
@@ -607,7 +616,7 @@ QCoro::Task<BaseResponse> InventoryRepo::editVariantWithPayload(qint64 variantId
 // ---- categories, units, price categories, GST, HSN -------------------------------------------
 
 QCoro::Task<ProductCategoryResponse> InventoryRepo::getProductCategory(int page, int pageSize,
-                                                                       const QString &selectedMenu)
+                                                                       QString selectedMenu)
 {
     const QVariantMap q = Query()("page", QString::number(page))("pageSize", QString::number(pageSize))("storeId", SessionManager().getSelectedStoreId())("selectedMenu", selectedMenu);
     try {
@@ -619,14 +628,14 @@ QCoro::Task<ProductCategoryResponse> InventoryRepo::getProductCategory(int page,
     }
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::addProductCategory(const ProductCategory &category)
+QCoro::Task<BaseResponse> InventoryRepo::addProductCategory(ProductCategory category)
 {
     qDebug().noquote() << "🔥 Adding product category";
     co_return co_await run(BaseService().postData(category.toJson(), ApiRoutes::productCategory, true),
                            Conduct::OfflineAware);
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::editCategory(qint64 categoryId, const QString &name)
+QCoro::Task<BaseResponse> InventoryRepo::editCategory(qint64 categoryId, QString name)
 {
     Json body = Json::object();
     body["name"] = name.toStdString();
@@ -654,7 +663,7 @@ QCoro::Task<BaseResponse> InventoryRepo::deleteCategory(qint64 categoryId)
     }
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::getUnitList(const QString &storeId)
+QCoro::Task<BaseResponse> InventoryRepo::getUnitList(QString storeId)
 {
     const QVariantMap q = Query()("storeId", storeId)("page", QStringLiteral("1"))("pageSize", QStringLiteral("100"));
     co_return co_await run(BaseService().getData(ApiRoutes::storeUnits, true, q), Conduct::CatchAll,
@@ -664,9 +673,9 @@ QCoro::Task<BaseResponse> InventoryRepo::getUnitList(const QString &storeId)
                            });
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::addUnit(const QString &unitName, const QString &unitFactor,
-                                                 const QString &storeId, const QString &baseUnitId,
-                                                 const QString &category)
+QCoro::Task<BaseResponse> InventoryRepo::addUnit(QString unitName, QString unitFactor,
+                                                 QString storeId, QString baseUnitId,
+                                                 QString category)
 {
     Json body = Json::object();
     body["unit_name"] = unitName.toStdString();
@@ -679,9 +688,9 @@ QCoro::Task<BaseResponse> InventoryRepo::addUnit(const QString &unitName, const 
     co_return co_await run(BaseService().postData(body, ApiRoutes::unit, true), Conduct::OfflineAware);
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::updateUnit(const QString &unitId, const QString &baseUnitId,
-                                                    const std::optional<QString> &category, const QString &unitName,
-                                                    const QString &unitFactor)
+QCoro::Task<BaseResponse> InventoryRepo::updateUnit(QString unitId, QString baseUnitId,
+                                                    std::optional<QString> category, QString unitName,
+                                                    QString unitFactor)
 {
     Json body = Json::object();
     body["unit_name"] = unitName.toStdString();
@@ -694,13 +703,13 @@ QCoro::Task<BaseResponse> InventoryRepo::updateUnit(const QString &unitId, const
                            Conduct::RequestsOnly);
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::deleteUnit(const QString &unitId)
+QCoro::Task<BaseResponse> InventoryRepo::deleteUnit(QString unitId)
 {
     co_return co_await run(BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::unit, unitId)), Conduct::RequestsOnly);
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::getUnitCompatible(const QString &storeId, const QString &productId,
-                                                           const std::optional<QString> &variantId)
+QCoro::Task<BaseResponse> InventoryRepo::getUnitCompatible(QString storeId, QString productId,
+                                                           std::optional<QString> variantId)
 {
     const std::optional<QString> variant = variantId && !variantId->isEmpty() ? variantId : std::nullopt;
     const QVariantMap q = Query()("storeId", storeId)("productId", productId)("variantId", variant);
@@ -711,7 +720,7 @@ QCoro::Task<BaseResponse> InventoryRepo::getUnitCompatible(const QString &storeI
                            });
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::getUnitConvert(const QString &fromUnit, const QString &toUnit, double quantity)
+QCoro::Task<BaseResponse> InventoryRepo::getUnitConvert(QString fromUnit, QString toUnit, double quantity)
 {
     const QVariantMap q = Query()("quantity", shortest(quantity))("fromUnit", fromUnit.trimmed())("toUnit", toUnit.trimmed());
     co_return co_await run(BaseService().getData(ApiRoutes::convertUnit, true, q), Conduct::CatchAll,
@@ -727,7 +736,7 @@ QCoro::Task<BaseResponse> InventoryRepo::getAllPriceCategory()
     co_return co_await run(BaseService().getData(ApiRoutes::getAllPriceCategories, true, q), Conduct::RequestsOnly);
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::addPriceCategory(const QString &description, const QString &name)
+QCoro::Task<BaseResponse> InventoryRepo::addPriceCategory(QString description, QString name)
 {
     Json body = Json::object();
     body["storeId"] = orNull(selectedStoreId());
@@ -736,13 +745,13 @@ QCoro::Task<BaseResponse> InventoryRepo::addPriceCategory(const QString &descrip
     co_return co_await run(BaseService().postData(body, ApiRoutes::addPriceCategory, true), Conduct::RequestsOnly);
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::editPriceCategory(const PriceCategory &priceCategory)
+QCoro::Task<BaseResponse> InventoryRepo::editPriceCategory(PriceCategory priceCategory)
 {
     co_return co_await run(BaseService().putData(priceCategory.toJson(), ApiRoutes::editPriceCategory),
                            Conduct::RequestsOnly);
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::enableDisablePriceCategory(const QString &priceCategoryId, bool active)
+QCoro::Task<BaseResponse> InventoryRepo::enableDisablePriceCategory(QString priceCategoryId, bool active)
 {
     Json body = Json::object();
     body["storeId"] = orNull(selectedStoreId());
@@ -763,7 +772,7 @@ QCoro::Task<BaseResponse> InventoryRepo::getAllGST()
     co_return co_await run(BaseService().getData(ApiRoutes::gst, true), Conduct::RequestsOnly);
 }
 
-void InventoryRepo::searchHsn(const QString &searchText, int page, int pageSize,
+void InventoryRepo::searchHsn(QString searchText, int page, int pageSize,
                               std::function<void(const BaseResponse &)> callback)
 {
     const QVariantMap q = Query()("ch", searchText)("page", QString::number(page))("pageSize", QString::number(pageSize));
@@ -786,9 +795,9 @@ void InventoryRepo::searchHsn(const QString &searchText, int page, int pageSize,
 
 // ---- stock, bulk operations, spreadsheet, restaurant tables ----------------------------------
 
-QCoro::Task<BaseResponse> InventoryRepo::updateStockValue(qint64 productId, const QDateTime &date,
+QCoro::Task<BaseResponse> InventoryRepo::updateStockValue(qint64 productId, QDateTime date,
                                                           double signedQuantity, std::optional<qint64> variantId,
-                                                          const Json &batchData)
+                                                          Json batchData)
 {
     Json body = Json::object();
     body["stockCount"] = std::fabs(signedQuantity);
@@ -806,15 +815,15 @@ QCoro::Task<BaseResponse> InventoryRepo::updateStockValue(qint64 productId, cons
                            fromReplyWithData);
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::updateBulkStockValue(const Json &body)
+QCoro::Task<BaseResponse> InventoryRepo::updateBulkStockValue(Json body)
 {
     co_return co_await run(BaseService().postData(body, ApiRoutes::updateStockBulk, true), Conduct::RequestsOnly,
                            fromReplyWithData,
                            [](const RequestFailure &f) { return failed(messageRule(f).value_or(QString())); });
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::bulkUpdateOrResetStock(bool selectAll, const QList<qint64> &productIds,
-                                                                double stockValue, const QString &type,
+QCoro::Task<BaseResponse> InventoryRepo::bulkUpdateOrResetStock(bool selectAll, QList<qint64> productIds,
+                                                                double stockValue, QString type,
                                                                 bool wantToManageStock)
 {
     Json body = Json::object();
@@ -833,7 +842,7 @@ QCoro::Task<BaseResponse> InventoryRepo::bulkUpdateOrResetStock(bool selectAll, 
     co_return co_await run(BaseService().postData(body, ApiRoutes::bulkUpdateOrResetStock, true), Conduct::CatchAll);
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::bulkDeleteProduct(const QList<qint64> &productIds, bool deleteAll)
+QCoro::Task<BaseResponse> InventoryRepo::bulkDeleteProduct(QList<qint64> productIds, bool deleteAll)
 {
     Json ids = Json::array();
     for (qint64 id : productIds)
@@ -859,7 +868,7 @@ QCoro::Task<BaseResponse> InventoryRepo::getLowStockProduct()
                            });
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::getStockHistory(const StockHistoryQuery &sq)
+QCoro::Task<BaseResponse> InventoryRepo::getStockHistory(StockHistoryQuery sq)
 {
     auto opt = [](const std::optional<qint64> &v) { return v ? std::optional<QString>(idText(*v)) : std::nullopt; };
     const QVariantMap q = Query()("productId", opt(sq.productId))("variantId", opt(sq.variantId))("addonId", opt(sq.addonId))("period", sq.period)("startDate", sq.startDate)("endDate", sq.endDate)("page", QString::number(sq.page))("pageSize", QStringLiteral("100"));
@@ -875,7 +884,7 @@ QCoro::Task<BaseResponse> InventoryRepo::getStockHistory(const StockHistoryQuery
                            });
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::uploadInventory(const QString &filePath, const QString &storeId)
+QCoro::Task<BaseResponse> InventoryRepo::uploadInventory(QString filePath, QString storeId)
 {
     Json fields = Json::object();
     fields["storeId"] = storeId.toStdString();
@@ -885,7 +894,7 @@ QCoro::Task<BaseResponse> InventoryRepo::uploadInventory(const QString &filePath
 
 void InventoryRepo::downloadSampleFile() { BaseService::downloadFile(); }
 
-QCoro::Task<BulkTableResponse> InventoryRepo::getStoreTables(const std::optional<QString> &tableCategoryId)
+QCoro::Task<BulkTableResponse> InventoryRepo::getStoreTables(std::optional<QString> tableCategoryId)
 {
     const QString storeId = SessionManager().getSelectedStoreId().value_or(QString());
     qDebug().noquote() << "storeId hai ye:" + storeId;
@@ -905,13 +914,13 @@ QCoro::Task<BulkTableResponse> InventoryRepo::getStoreTables(const std::optional
     }
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::createTable(const Json &body)
+QCoro::Task<BaseResponse> InventoryRepo::createTable(Json body)
 {
     co_return co_await run(BaseService().postData(body, ApiRoutes::createTable, true), Conduct::CatchAll, fromReply, {},
                            Json::array());
 }
 
-QCoro::Task<BulkTableResponse> InventoryRepo::createTableByCount(int count, const Json &tableCategoryId)
+QCoro::Task<BulkTableResponse> InventoryRepo::createTableByCount(int count, Json tableCategoryId)
 {
     const QString storeId = SessionManager().getSelectedStoreId().value_or(QString());
     Json body = Json::object();
@@ -929,19 +938,19 @@ QCoro::Task<BulkTableResponse> InventoryRepo::createTableByCount(int count, cons
     }
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::createTempTable(const Json &body)
+QCoro::Task<BaseResponse> InventoryRepo::createTempTable(Json body)
 {
     co_return co_await run(BaseService().postData(body, ApiRoutes::createTempTables, true), Conduct::CatchAll, fromReply,
                            {}, Json::array());
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::editTable(const BulkTables &table, const Json &body)
+QCoro::Task<BaseResponse> InventoryRepo::editTable(BulkTables table, Json body)
 {
     co_return co_await run(BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::editTable, idText(table.id.value_or(0)))),
                            Conduct::RequestsOnly, fromReply, {}, Json::array());
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::deleteTable(const BulkTables &table)
+QCoro::Task<BaseResponse> InventoryRepo::deleteTable(BulkTables table)
 {
     Json body = Json::object();
     body["storeId"] = orNull(SessionManager().getSelectedStoreId());
@@ -949,15 +958,15 @@ QCoro::Task<BaseResponse> InventoryRepo::deleteTable(const BulkTables &table)
                            Conduct::RequestsOnly, fromReply, {}, Json::array());
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::assignTable(const BulkTables &table, const Json &body)
+QCoro::Task<BaseResponse> InventoryRepo::assignTable(BulkTables table, Json body)
 {
     co_return co_await run(
         BaseService().postData(body, ApiRoutes::appendId(ApiRoutes::assignTable, idText(table.id.value_or(0))), true),
         Conduct::CatchAll, fromReply, {}, Json::array());
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::mergeTables(const Json &mainTableId, const QString &storeId,
-                                                     const Json &tableIds)
+QCoro::Task<BaseResponse> InventoryRepo::mergeTables(Json mainTableId, QString storeId,
+                                                     Json tableIds)
 {
     Json body = Json::object();
     body["storeId"] = storeId.toStdString();
@@ -966,8 +975,8 @@ QCoro::Task<BaseResponse> InventoryRepo::mergeTables(const Json &mainTableId, co
     co_return co_await run(BaseService().postData(body, ApiRoutes::mergeTables, true), Conduct::CatchAll);
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::unmergeTables(const Json &groupId, const Json &mainTableId,
-                                                       const QString &storeId)
+QCoro::Task<BaseResponse> InventoryRepo::unmergeTables(Json groupId, Json mainTableId,
+                                                       QString storeId)
 {
     Json body = Json::object();
     body["storeId"] = storeId.toStdString();

@@ -58,23 +58,23 @@ public:
     // --- products and variants ---------------------------------------------------------------
     // Debounced by 1 s and cancellable: a newer call supersedes the waiting or running one, whose result
     // then completes with `cancelled` set (status false). Request failures give status false and the message.
-    QCoro::Task<ProductResponse> getProductList(const QString &storeId, int page, int pageSize,
+    QCoro::Task<ProductResponse> getProductList(QString storeId, int page, int pageSize,
                                                 ProductListOptions options = {});
     QCoro::Task<BaseResponse> getProductById(qint64 productId);             // never raises
-    QCoro::Task<BaseResponse> getProductByIdList(const QList<qint64> &ids); // requests-only
-    QCoro::Task<CatalogProductResponse> getSearchCatalogProduct(const QString &searchText, int page, int pageSize);
-    QCoro::Task<BaseResponse> addProduct(const Product &product, const QString &imagePath);  // offline-aware
-    QCoro::Task<BaseResponse> editProduct(const Product &product, const QString &imagePath); // offline-aware
-    QCoro::Task<BaseResponse> deleteProduct(const Product &product);                         // offline-aware
+    QCoro::Task<BaseResponse> getProductByIdList(QList<qint64> ids); // requests-only
+    QCoro::Task<CatalogProductResponse> getSearchCatalogProduct(QString searchText, int page, int pageSize);
+    QCoro::Task<BaseResponse> addProduct(Product product, QString imagePath);  // offline-aware
+    QCoro::Task<BaseResponse> editProduct(Product product, QString imagePath); // offline-aware
+    QCoro::Task<BaseResponse> deleteProduct(Product product);                         // offline-aware
     QCoro::Task<BaseResponse> deleteProductById(qint64 productId);                          // offline-aware, conflict text
-    QCoro::Task<BaseResponse> changeFavorite(const Product &product, bool isFavorite);
+    QCoro::Task<BaseResponse> changeFavorite(Product product, bool isFavorite);
     QCoro::Task<BaseResponse> changeFavoriteById(qint64 productId, bool isFavorite); // requests-only
     QCoro::Task<BaseResponse> changeProductSortOrder(qint64 productId, qint64 sortOrder); // catch-all
-    QCoro::Task<BaseResponse> editProductWantToManageStock(const Product &product);     // requests-only
+    QCoro::Task<BaseResponse> editProductWantToManageStock(Product product);     // requests-only
     QCoro::Task<BaseResponse> updateStockStatus(bool isOutOfStock, qint64 productId);   // catch-all
-    QCoro::Task<BaseResponse> addVariant(const Variants &variant);    // offline-aware
-    QCoro::Task<BaseResponse> editVariant(const Variants &variant);   // offline-aware
-    QCoro::Task<BaseResponse> deleteVariant(const Variants &variant); // offline-aware, conflict text
+    QCoro::Task<BaseResponse> addVariant(Variants variant);    // offline-aware
+    QCoro::Task<BaseResponse> editVariant(Variants variant);   // offline-aware
+    QCoro::Task<BaseResponse> deleteVariant(Variants variant); // offline-aware, conflict text
 
     // Replays of queued offline changes (offline-aware). The queued map is not changed.
     QCoro::Task<BaseResponse> addProductWithPayload(Json payload);
@@ -84,52 +84,52 @@ public:
 
     // --- categories, units, price categories, GST, HSN ---------------------------------------
     QCoro::Task<ProductCategoryResponse> getProductCategory(int page = 1, int pageSize = 300,
-                                                            const QString &selectedMenu = QStringLiteral("0"));
-    QCoro::Task<BaseResponse> addProductCategory(const ProductCategory &category); // offline-aware
-    QCoro::Task<BaseResponse> editCategory(qint64 categoryId, const QString &name); // offline-aware
+                                                            QString selectedMenu = QStringLiteral("0"));
+    QCoro::Task<BaseResponse> addProductCategory(ProductCategory category); // offline-aware
+    QCoro::Task<BaseResponse> editCategory(qint64 categoryId, QString name); // offline-aware
     QCoro::Task<BaseResponse> deleteCategory(qint64 categoryId);                    // offline-aware
-    QCoro::Task<BaseResponse> getUnitList(const QString &storeId);                  // catch-all
-    QCoro::Task<BaseResponse> addUnit(const QString &unitName, const QString &unitFactor, const QString &storeId,
-                                      const QString &baseUnitId, const QString &category); // offline-aware
-    QCoro::Task<BaseResponse> updateUnit(const QString &unitId, const QString &baseUnitId,
-                                         const std::optional<QString> &category, const QString &unitName,
-                                         const QString &unitFactor); // requests-only
-    QCoro::Task<BaseResponse> deleteUnit(const QString &unitId);     // requests-only
-    QCoro::Task<BaseResponse> getUnitCompatible(const QString &storeId, const QString &productId,
-                                                const std::optional<QString> &variantId); // catch-all
-    QCoro::Task<BaseResponse> getUnitConvert(const QString &fromUnit, const QString &toUnit, double quantity);
+    QCoro::Task<BaseResponse> getUnitList(QString storeId);                  // catch-all
+    QCoro::Task<BaseResponse> addUnit(QString unitName, QString unitFactor, QString storeId,
+                                      QString baseUnitId, QString category); // offline-aware
+    QCoro::Task<BaseResponse> updateUnit(QString unitId, QString baseUnitId,
+                                         std::optional<QString> category, QString unitName,
+                                         QString unitFactor); // requests-only
+    QCoro::Task<BaseResponse> deleteUnit(QString unitId);     // requests-only
+    QCoro::Task<BaseResponse> getUnitCompatible(QString storeId, QString productId,
+                                                std::optional<QString> variantId); // catch-all
+    QCoro::Task<BaseResponse> getUnitConvert(QString fromUnit, QString toUnit, double quantity);
     QCoro::Task<BaseResponse> getAllPriceCategory();                                        // requests-only
-    QCoro::Task<BaseResponse> addPriceCategory(const QString &description, const QString &name);
-    QCoro::Task<BaseResponse> editPriceCategory(const PriceCategory &priceCategory);
-    QCoro::Task<BaseResponse> enableDisablePriceCategory(const QString &priceCategoryId, bool active);
+    QCoro::Task<BaseResponse> addPriceCategory(QString description, QString name);
+    QCoro::Task<BaseResponse> editPriceCategory(PriceCategory priceCategory);
+    QCoro::Task<BaseResponse> enableDisablePriceCategory(QString priceCategoryId, bool active);
     QCoro::Task<BaseResponse> deletePriceCategory(qint64 priceCategoryId);
     QCoro::Task<BaseResponse> getAllGST(); // requests-only
     // Returns at once; the callback gets the envelope exactly once, failures included.
-    void searchHsn(const QString &searchText, int page, int pageSize, std::function<void(const BaseResponse &)> callback);
+    void searchHsn(QString searchText, int page, int pageSize, std::function<void(const BaseResponse &)> callback);
 
     // --- stock, bulk operations, spreadsheet, restaurant tables --------------------------------
-    QCoro::Task<BaseResponse> updateStockValue(qint64 productId, const QDateTime &date, double signedQuantity,
+    QCoro::Task<BaseResponse> updateStockValue(qint64 productId, QDateTime date, double signedQuantity,
                                                std::optional<qint64> variantId = std::nullopt,
-                                               const Json &batchData = nullptr); // requests-only
-    QCoro::Task<BaseResponse> updateBulkStockValue(const Json &body);             // requests-only
-    QCoro::Task<BaseResponse> bulkUpdateOrResetStock(bool selectAll, const QList<qint64> &productIds,
-                                                     double stockValue, const QString &type,
+                                               Json batchData = nullptr); // requests-only
+    QCoro::Task<BaseResponse> updateBulkStockValue(Json body);             // requests-only
+    QCoro::Task<BaseResponse> bulkUpdateOrResetStock(bool selectAll, QList<qint64> productIds,
+                                                     double stockValue, QString type,
                                                      bool wantToManageStock); // catch-all
-    QCoro::Task<BaseResponse> bulkDeleteProduct(const QList<qint64> &productIds, bool deleteAll); // catch-all
+    QCoro::Task<BaseResponse> bulkDeleteProduct(QList<qint64> productIds, bool deleteAll); // catch-all
     QCoro::Task<BaseResponse> getLowStockProduct();                              // requests-only
-    QCoro::Task<BaseResponse> getStockHistory(const StockHistoryQuery &query);   // requests-only
-    QCoro::Task<BaseResponse> uploadInventory(const QString &filePath, const QString &storeId); // requests-only
+    QCoro::Task<BaseResponse> getStockHistory(StockHistoryQuery query);   // requests-only
+    QCoro::Task<BaseResponse> uploadInventory(QString filePath, QString storeId); // requests-only
     // Opens the bulk-upload template in the browser; raises std::runtime_error when it cannot.
     void downloadSampleFile();
-    QCoro::Task<BulkTableResponse> getStoreTables(const std::optional<QString> &tableCategoryId = std::nullopt);
-    QCoro::Task<BaseResponse> createTable(const Json &body);
-    QCoro::Task<BulkTableResponse> createTableByCount(int count, const Json &tableCategoryId);
-    QCoro::Task<BaseResponse> createTempTable(const Json &body);
-    QCoro::Task<BaseResponse> editTable(const BulkTables &table, const Json &body);
-    QCoro::Task<BaseResponse> deleteTable(const BulkTables &table);
-    QCoro::Task<BaseResponse> assignTable(const BulkTables &table, const Json &body);
-    QCoro::Task<BaseResponse> mergeTables(const Json &mainTableId, const QString &storeId, const Json &tableIds);
-    QCoro::Task<BaseResponse> unmergeTables(const Json &groupId, const Json &mainTableId, const QString &storeId);
+    QCoro::Task<BulkTableResponse> getStoreTables(std::optional<QString> tableCategoryId = std::nullopt);
+    QCoro::Task<BaseResponse> createTable(Json body);
+    QCoro::Task<BulkTableResponse> createTableByCount(int count, Json tableCategoryId);
+    QCoro::Task<BaseResponse> createTempTable(Json body);
+    QCoro::Task<BaseResponse> editTable(BulkTables table, Json body);
+    QCoro::Task<BaseResponse> deleteTable(BulkTables table);
+    QCoro::Task<BaseResponse> assignTable(BulkTables table, Json body);
+    QCoro::Task<BaseResponse> mergeTables(Json mainTableId, QString storeId, Json tableIds);
+    QCoro::Task<BaseResponse> unmergeTables(Json groupId, Json mainTableId, QString storeId);
 
     // The selected store's id as the store profile holds it; defaults to the session's selected store.
     static void setSelectedStoreIdProvider(std::function<std::optional<QString>()> provider);
