@@ -8,7 +8,10 @@
 #include <QDebug>
 
 namespace {
-QString storeId() { return SessionManager().getSelectedStoreId().value_or(QString()); }
+QString storeId()
+{
+    return SessionManager().getSelectedStoreId().value_or(QString());
+}
 
 // The error reply's "message" when it has one, else the failure's own text.
 QString failureMessage(const RequestFailure &f)
@@ -39,9 +42,15 @@ BatchResponse failedList(const QString &message)
     return r;
 }
 
-QString day(const QDateTime &d) { return d.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")); }
+QString day(const QDateTime &d)
+{
+    return d.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
 
-QString optText(const std::optional<qint64> &v) { return v ? QString::number(*v) : QStringLiteral("null"); }
+QString optText(const std::optional<qint64> &v)
+{
+    return v ? QString::number(*v) : QStringLiteral("null");
+}
 } // namespace
 
 QCoro::Task<BaseResponse> BatchRepo::createBatch(NewBatch batch)
@@ -95,8 +104,8 @@ QCoro::Task<BatchResponse> BatchRepo::getBatchesByProduct(qint64 productId, std:
     q.insert(QStringLiteral("includeEmpty"), QStringLiteral("false"));
     if (variantId)
         q.insert(QStringLiteral("variantId"), QString::number(*variantId));
-    qDebug().noquote() << "📦 Fetching batches: productId=" + QString::number(productId) + ", variantId=" +
-                              optText(variantId) + ", storeId=" + store;
+    qDebug().noquote() << "📦 Fetching batches: productId=" + QString::number(productId) +
+                              ", variantId=" + optText(variantId) + ", storeId=" + store;
     try {
         const HttpResponse reply = co_await BaseService().getData(ApiRoutes::batchesByProduct, true, q);
         qDebug().noquote() << "📦 Batch API Response: " + json::dumpText(reply.body());

@@ -17,7 +17,10 @@ int pagesFor(int count, int pageSize)
     return int(std::ceil(double(count) / pageSize));
 }
 
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
+void detach(QCoro::Task<> task)
+{
+    QCoro::connect(std::move(task), QCoreApplication::instance(), [] {});
+}
 
 QList<Json> objectsOf(const Json &list)
 {
@@ -31,8 +34,7 @@ QList<Json> objectsOf(const Json &list)
 } // namespace
 
 HSNController::HSNController(QObject *parent)
-    : QObject(parent)
-    , m_isOffline([]() -> QCoro::Task<bool> { co_return co_await isOffline(); })
+    : QObject(parent), m_isOffline([]() -> QCoro::Task<bool> { co_return co_await isOffline(); })
 {
 }
 
@@ -259,6 +261,12 @@ void HSNController::loadNextPage(const QString &text)
     detach(searchHSN(text));
 }
 
-void HSNController::loadGst(bool forceRefresh) { detach(getAllGST(forceRefresh)); }
+void HSNController::loadGst(bool forceRefresh)
+{
+    detach(getAllGST(forceRefresh));
+}
 
-void HSNController::search(const QString &text) { detach(searchHSN(text)); }
+void HSNController::search(const QString &text)
+{
+    detach(searchHSN(text));
+}

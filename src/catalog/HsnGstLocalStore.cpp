@@ -8,6 +8,12 @@ std::function<std::shared_ptr<HsnGstLocalStore>()> &provider()
 }
 } // namespace
 
-void HsnGstLocalStore::setProvider(std::function<std::shared_ptr<HsnGstLocalStore>()> p) { provider() = std::move(p); }
+void HsnGstLocalStore::setProvider(std::function<std::shared_ptr<HsnGstLocalStore>()> p)
+{
+    provider() = std::move(p);
+}
 
-std::shared_ptr<HsnGstLocalStore> HsnGstLocalStore::current() { return provider() ? provider()() : nullptr; }
+std::shared_ptr<HsnGstLocalStore> HsnGstLocalStore::current()
+{
+    return provider() ? provider()() : nullptr;
+}

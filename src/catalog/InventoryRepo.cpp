@@ -29,7 +29,10 @@ std::function<std::optional<QString>()> &storeIdProvider()
     return p;
 }
 
-QString idText(qint64 id) { return QString::number(id); }
+QString idText(qint64 id)
+{
+    return QString::number(id);
+}
 
 // The error reply's "message" (as text), when the failure carries one.
 std::optional<QString> replyMessage(const RequestFailure &f)
@@ -66,7 +69,10 @@ BaseResponse failed(std::optional<QString> message, Json data = nullptr)
     return r;
 }
 
-BaseResponse fromReply(const HttpResponse &r) { return BaseResponse::fromJson(r.body()); }
+BaseResponse fromReply(const HttpResponse &r)
+{
+    return BaseResponse::fromJson(r.body());
+}
 
 BaseResponse fromReplyWithData(const HttpResponse &r)
 {
@@ -156,7 +162,10 @@ FormFiles oneFile(QString field, QString path)
     return files;
 }
 
-QString storeIdOrEmpty() { return InventoryRepo::selectedStoreId().value_or(QString()); }
+QString storeIdOrEmpty()
+{
+    return InventoryRepo::selectedStoreId().value_or(QString());
+}
 
 // Shared preparation of the replays: temporary id, image path, gallery uploads.
 struct PreparedPayload
@@ -306,7 +315,11 @@ QCoro::Task<ProductResponse> InventoryRepo::getProductList(QString storeId, int 
     }
     timer->deleteLater();
 
-    QVariantMap q = Query()("page", QString::number(page))("pageSize", QString::number(pageSize))("storeId", storeId)("date", Clock::get().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))("productCategoryId", options.productCategoryId)("selectedMenu", QString::number(options.selectedMenu))("keyword", options.keyWord)("barcode", options.barcode)("isForce", options.isForce ? QStringLiteral("true") : QStringLiteral("false"));
+    QVariantMap q = Query()("page", QString::number(page))("pageSize", QString::number(pageSize))("storeId", storeId)(
+        "date", Clock::get().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))("productCategoryId",
+                                                                                        options.productCategoryId)(
+        "selectedMenu", QString::number(options.selectedMenu))("keyword", options.keyWord)("barcode", options.barcode)(
+        "isForce", options.isForce ? QStringLiteral("true") : QStringLiteral("false"));
     ProductResponse result;
     try {
         const HttpResponse reply = co_await BaseService().getDataWithCancel(token.data(), q);
@@ -335,8 +348,10 @@ QCoro::Task<BaseResponse> InventoryRepo::getProductById(qint64 productId)
         qInfo().noquote() << json::dumpText(reply.body());
         if (reply.bodyForm == RequestFailure::BodyForm::Text) {
             const QString t = reply.text.trimmed();
-            if (t.startsWith(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive) || t.startsWith(QLatin1String("<html"), Qt::CaseInsensitive))
-                co_return failed(QStringLiteral("Server returned an error page. Please check your connection and try again."));
+            if (t.startsWith(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive) ||
+                t.startsWith(QLatin1String("<html"), Qt::CaseInsensitive))
+                co_return failed(
+                    QStringLiteral("Server returned an error page. Please check your connection and try again."));
             co_return failed(QStringLiteral("Invalid response format from server"));
         }
         if (reply.statusCode >= 400)
@@ -360,21 +375,22 @@ QCoro::Task<BaseResponse> InventoryRepo::getProductByIdList(QList<qint64> ids)
         list.push_back(idText(id).toStdString());
     Json body = Json::object();
     body["ids[]"] = list;
-    co_return co_await run(BaseService().postData(body, ApiRoutes::getProductsByIds, true), Conduct::RequestsOnly,
-                           [](const HttpResponse &r) {
-                               qDebug().noquote() << "Fetched products is " + json::dumpText(raw(r.body(), "data"));
-                               return fromReply(r);
-                           },
-                           [](const RequestFailure &f) {
-                               qInfo().noquote() << json::dumpText(f.jsonBody);
-                               return failed(messageRule(f));
-                           });
+    co_return co_await run(
+        BaseService().postData(body, ApiRoutes::getProductsByIds, true), Conduct::RequestsOnly,
+        [](const HttpResponse &r) {
+            qDebug().noquote() << "Fetched products is " + json::dumpText(raw(r.body(), "data"));
+            return fromReply(r);
+        },
+        [](const RequestFailure &f) {
+            qInfo().noquote() << json::dumpText(f.jsonBody);
+            return failed(messageRule(f));
+        });
 }
 
-QCoro::Task<CatalogProductResponse> InventoryRepo::getSearchCatalogProduct(QString searchText, int page,
-                                                                          int pageSize)
+QCoro::Task<CatalogProductResponse> InventoryRepo::getSearchCatalogProduct(QString searchText, int page, int pageSize)
 {
-    const QVariantMap q = Query()("searchQuery", searchText)("page", QString::number(page))("pageSize", QString::number(pageSize));
+    const QVariantMap q =
+        Query()("searchQuery", searchText)("page", QString::number(page))("pageSize", QString::number(pageSize));
     try {
         const HttpResponse reply = co_await BaseService().getData(ApiRoutes::searchSuperCatalog, true, q);
         co_return CatalogProductResponse::fromJson(reply.body());
@@ -411,7 +427,8 @@ QCoro::Task<BaseResponse> InventoryRepo::addProduct(Product product, QString ima
             co_return failed(QStringLiteral("Invalid response format: expected Map, got ") + mapTypeName(data));
         }
         const Json *message = find(data, "message");
-        const std::optional<QString> replyText = message ? std::optional<QString>(json::textForm(*message)) : std::nullopt;
+        const std::optional<QString> replyText =
+            message ? std::optional<QString>(json::textForm(*message)) : std::nullopt;
         const Json *payload = find(data, "data");
         if (data.value("status", Json()) == Json(true) && payload) {
             if (!payload->is_object())
@@ -444,8 +461,9 @@ QCoro::Task<BaseResponse> InventoryRepo::editProduct(Product product, QString im
         files.append({QStringLiteral("productImage"), imagePath});
     }
     qInfo().noquote() << "product to update json " + json::dumpText(body);
-    qInfo().noquote() << "🔵 [EDIT_DEBUG] API REPO: PUT product/" + id + " body.variants=" +
-                             json::dumpText(raw(body, "variants")) + " body.addons=" + json::dumpText(raw(body, "addons"));
+    qInfo().noquote() << "🔵 [EDIT_DEBUG] API REPO: PUT product/" + id +
+                             " body.variants=" + json::dumpText(raw(body, "variants")) +
+                             " body.addons=" + json::dumpText(raw(body, "addons"));
     co_return co_await run(raisingMultipartPut(body, ApiRoutes::appendId(ApiRoutes::product, id), files),
                            Conduct::OfflineAware, [](const HttpResponse &r) {
                                const Json reply = r.body();
@@ -460,7 +478,8 @@ QCoro::Task<BaseResponse> InventoryRepo::editProduct(Product product, QString im
 QCoro::Task<BaseResponse> InventoryRepo::deleteProduct(Product product)
 {
     const QString id = product.id ? idText(*product.id) : QString();
-    co_return co_await run(BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::product, id)), Conduct::OfflineAware);
+    co_return co_await run(BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::product, id)),
+                           Conduct::OfflineAware);
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::deleteProductById(qint64 productId)
@@ -479,7 +498,8 @@ QCoro::Task<BaseResponse> InventoryRepo::changeFavoriteById(qint64 productId, bo
     Json body = Json::object();
     body["isFavorite"] = isFavorite;
     co_return co_await run(
-        BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::product, QStringLiteral("changeFav"), QStringLiteral("/") + idText(productId))),
+        BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::product, QStringLiteral("changeFav"),
+                                                        QStringLiteral("/") + idText(productId))),
         Conduct::RequestsOnly, fromReplyWithData);
 }
 
@@ -487,8 +507,9 @@ QCoro::Task<BaseResponse> InventoryRepo::changeProductSortOrder(qint64 productId
 {
     Json body = Json::object();
     body["sortOrder"] = sortOrder;
-    co_return co_await run(BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::changeSortOrder, idText(productId))),
-                           Conduct::CatchAll);
+    co_return co_await run(
+        BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::changeSortOrder, idText(productId))),
+        Conduct::CatchAll);
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::editProductWantToManageStock(Product product)
@@ -529,8 +550,8 @@ QCoro::Task<BaseResponse> InventoryRepo::editVariant(Variants variant)
     const Json body = variant.toUpdateJson();
     qInfo().noquote() << "🔄 [API CALL] editVariant called for variant " + id + " (" + variant.name.value_or("null") +
                              ") with " + QString::number(variant.addons ? variant.addons->size() : 0) + " addons";
-    qInfo().noquote() << "🔵 [EDIT_DEBUG] API REPO: PUT variant/" + id + " body.addons=" +
-                             json::dumpText(raw(body, "addons")) + " (addonId + variantPrice)";
+    qInfo().noquote() << "🔵 [EDIT_DEBUG] API REPO: PUT variant/" + id +
+                             " body.addons=" + json::dumpText(raw(body, "addons")) + " (addonId + variantPrice)";
     co_return co_await run(BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::variant, id)),
                            Conduct::OfflineAware, [](const HttpResponse &r) {
                                const Json reply = r.body();
@@ -553,8 +574,8 @@ QCoro::Task<BaseResponse> InventoryRepo::addProductWithPayload(Json payload)
         const PreparedPayload prepared = co_await prepareProductPayload(std::move(payload), true);
         HttpResponse reply;
         if (!prepared.imagePath.isEmpty() && QFileInfo::exists(prepared.imagePath))
-            reply = co_await BaseService().postMultiPartData(prepared.body, ApiRoutes::createProduct,
-                                                             oneFile(QStringLiteral("productImage"), prepared.imagePath));
+            reply = co_await BaseService().postMultiPartData(
+                prepared.body, ApiRoutes::createProduct, oneFile(QStringLiteral("productImage"), prepared.imagePath));
         else
             reply = co_await BaseService().postData(prepared.body, ApiRoutes::createProduct, true);
         const Json body = reply.body();
@@ -604,7 +625,8 @@ QCoro::Task<BaseResponse> InventoryRepo::addVariantWithPayload(Json payload)
     if (payload.is_object() && payload.contains("id") && payload["id"].is_number_integer() &&
         payload["id"].get<qint64>() < 0)
         payload.erase("id");
-    co_return co_await run(BaseService().postData(payload, ApiRoutes::variant, true), Conduct::OfflineAware, variantReply);
+    co_return co_await run(BaseService().postData(payload, ApiRoutes::variant, true), Conduct::OfflineAware,
+                           variantReply);
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::editVariantWithPayload(qint64 variantId, Json payload)
@@ -615,10 +637,10 @@ QCoro::Task<BaseResponse> InventoryRepo::editVariantWithPayload(qint64 variantId
 
 // ---- categories, units, price categories, GST, HSN -------------------------------------------
 
-QCoro::Task<ProductCategoryResponse> InventoryRepo::getProductCategory(int page, int pageSize,
-                                                                       QString selectedMenu)
+QCoro::Task<ProductCategoryResponse> InventoryRepo::getProductCategory(int page, int pageSize, QString selectedMenu)
 {
-    const QVariantMap q = Query()("page", QString::number(page))("pageSize", QString::number(pageSize))("storeId", SessionManager().getSelectedStoreId())("selectedMenu", selectedMenu);
+    const QVariantMap q = Query()("page", QString::number(page))("pageSize", QString::number(pageSize))(
+        "storeId", SessionManager().getSelectedStoreId())("selectedMenu", selectedMenu);
     try {
         const HttpResponse reply = co_await BaseService().getData(ApiRoutes::productCategory, true, q);
         co_return ProductCategoryResponse::fromJson(reply.body());
@@ -640,8 +662,9 @@ QCoro::Task<BaseResponse> InventoryRepo::editCategory(qint64 categoryId, QString
     Json body = Json::object();
     body["name"] = name.toStdString();
     try {
-        co_return co_await run(BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::productCategory, idText(categoryId))),
-                               Conduct::OfflineAware);
+        co_return co_await run(
+            BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::productCategory, idText(categoryId))),
+            Conduct::OfflineAware);
     } catch (const HttpError &) {
         throw;
     } catch (const std::exception &e) {
@@ -653,8 +676,9 @@ QCoro::Task<BaseResponse> InventoryRepo::editCategory(qint64 categoryId, QString
 QCoro::Task<BaseResponse> InventoryRepo::deleteCategory(qint64 categoryId)
 {
     try {
-        co_return co_await run(BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::productCategory, idText(categoryId))),
-                               Conduct::OfflineAware);
+        co_return co_await run(
+            BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::productCategory, idText(categoryId))),
+            Conduct::OfflineAware);
     } catch (const HttpError &) {
         throw;
     } catch (const std::exception &e) {
@@ -673,9 +697,8 @@ QCoro::Task<BaseResponse> InventoryRepo::getUnitList(QString storeId)
                            });
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::addUnit(QString unitName, QString unitFactor,
-                                                 QString storeId, QString baseUnitId,
-                                                 QString category)
+QCoro::Task<BaseResponse> InventoryRepo::addUnit(QString unitName, QString unitFactor, QString storeId,
+                                                 QString baseUnitId, QString category)
 {
     Json body = Json::object();
     body["unit_name"] = unitName.toStdString();
@@ -688,9 +711,8 @@ QCoro::Task<BaseResponse> InventoryRepo::addUnit(QString unitName, QString unitF
     co_return co_await run(BaseService().postData(body, ApiRoutes::unit, true), Conduct::OfflineAware);
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::updateUnit(QString unitId, QString baseUnitId,
-                                                    std::optional<QString> category, QString unitName,
-                                                    QString unitFactor)
+QCoro::Task<BaseResponse> InventoryRepo::updateUnit(QString unitId, QString baseUnitId, std::optional<QString> category,
+                                                    QString unitName, QString unitFactor)
 {
     Json body = Json::object();
     body["unit_name"] = unitName.toStdString();
@@ -705,7 +727,8 @@ QCoro::Task<BaseResponse> InventoryRepo::updateUnit(QString unitId, QString base
 
 QCoro::Task<BaseResponse> InventoryRepo::deleteUnit(QString unitId)
 {
-    co_return co_await run(BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::unit, unitId)), Conduct::RequestsOnly);
+    co_return co_await run(BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::unit, unitId)),
+                           Conduct::RequestsOnly);
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::getUnitCompatible(QString storeId, QString productId,
@@ -722,7 +745,8 @@ QCoro::Task<BaseResponse> InventoryRepo::getUnitCompatible(QString storeId, QStr
 
 QCoro::Task<BaseResponse> InventoryRepo::getUnitConvert(QString fromUnit, QString toUnit, double quantity)
 {
-    const QVariantMap q = Query()("quantity", shortest(quantity))("fromUnit", fromUnit.trimmed())("toUnit", toUnit.trimmed());
+    const QVariantMap q =
+        Query()("quantity", shortest(quantity))("fromUnit", fromUnit.trimmed())("toUnit", toUnit.trimmed());
     co_return co_await run(BaseService().getData(ApiRoutes::convertUnit, true, q), Conduct::CatchAll,
                            [](const HttpResponse &r) {
                                qDebug().noquote() << json::dumpText(r.body());
@@ -775,7 +799,8 @@ QCoro::Task<BaseResponse> InventoryRepo::getAllGST()
 void InventoryRepo::searchHsn(QString searchText, int page, int pageSize,
                               std::function<void(const BaseResponse &)> callback)
 {
-    const QVariantMap q = Query()("ch", searchText)("page", QString::number(page))("pageSize", QString::number(pageSize));
+    const QVariantMap q =
+        Query()("ch", searchText)("page", QString::number(page))("pageSize", QString::number(pageSize));
     auto deferred = [](QVariantMap q, std::function<void(const BaseResponse &)> cb) -> QCoro::Task<> {
         BaseResponse result;
         try {
@@ -795,9 +820,8 @@ void InventoryRepo::searchHsn(QString searchText, int page, int pageSize,
 
 // ---- stock, bulk operations, spreadsheet, restaurant tables ----------------------------------
 
-QCoro::Task<BaseResponse> InventoryRepo::updateStockValue(qint64 productId, QDateTime date,
-                                                          double signedQuantity, std::optional<qint64> variantId,
-                                                          Json batchData)
+QCoro::Task<BaseResponse> InventoryRepo::updateStockValue(qint64 productId, QDateTime date, double signedQuantity,
+                                                          std::optional<qint64> variantId, Json batchData)
 {
     Json body = Json::object();
     body["stockCount"] = std::fabs(signedQuantity);
@@ -823,8 +847,7 @@ QCoro::Task<BaseResponse> InventoryRepo::updateBulkStockValue(Json body)
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::bulkUpdateOrResetStock(bool selectAll, QList<qint64> productIds,
-                                                                double stockValue, QString type,
-                                                                bool wantToManageStock)
+                                                                double stockValue, QString type, bool wantToManageStock)
 {
     Json body = Json::object();
     body["stockValue"] = stockValue;
@@ -871,28 +894,35 @@ QCoro::Task<BaseResponse> InventoryRepo::getLowStockProduct()
 QCoro::Task<BaseResponse> InventoryRepo::getStockHistory(StockHistoryQuery sq)
 {
     auto opt = [](const std::optional<qint64> &v) { return v ? std::optional<QString>(idText(*v)) : std::nullopt; };
-    const QVariantMap q = Query()("productId", opt(sq.productId))("variantId", opt(sq.variantId))("addonId", opt(sq.addonId))("period", sq.period)("startDate", sq.startDate)("endDate", sq.endDate)("page", QString::number(sq.page))("pageSize", QStringLiteral("100"));
+    const QVariantMap q = Query()("productId", opt(sq.productId))("variantId", opt(sq.variantId))(
+        "addonId", opt(sq.addonId))("period", sq.period)("startDate", sq.startDate)("endDate", sq.endDate)(
+        "page", QString::number(sq.page))("pageSize", QStringLiteral("100"));
     qInfo().noquote() << "Query Params: " + json::dumpText(json::fromVariant(q));
-    co_return co_await run(BaseService().getData(ApiRoutes::getStockHistory, true, q), Conduct::RequestsOnly,
-                           [](const HttpResponse &r) {
-                               qInfo().noquote() << "Response Data: " + json::dumpText(r.body());
-                               return fromReply(r);
-                           },
-                           [](const RequestFailure &f) {
-                               qInfo().noquote() << json::dumpText(f.jsonBody);
-                               return failed(messageRule(f));
-                           });
+    co_return co_await run(
+        BaseService().getData(ApiRoutes::getStockHistory, true, q), Conduct::RequestsOnly,
+        [](const HttpResponse &r) {
+            qInfo().noquote() << "Response Data: " + json::dumpText(r.body());
+            return fromReply(r);
+        },
+        [](const RequestFailure &f) {
+            qInfo().noquote() << json::dumpText(f.jsonBody);
+            return failed(messageRule(f));
+        });
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::uploadInventory(QString filePath, QString storeId)
 {
     Json fields = Json::object();
     fields["storeId"] = storeId.toStdString();
-    co_return co_await run(BaseService().postMultiPartData(fields, ApiRoutes::bulkUpload, oneFile(QStringLiteral("file"), filePath)),
-                           Conduct::RequestsOnly);
+    co_return co_await run(
+        BaseService().postMultiPartData(fields, ApiRoutes::bulkUpload, oneFile(QStringLiteral("file"), filePath)),
+        Conduct::RequestsOnly);
 }
 
-void InventoryRepo::downloadSampleFile() { BaseService::downloadFile(); }
+void InventoryRepo::downloadSampleFile()
+{
+    BaseService::downloadFile();
+}
 
 QCoro::Task<BulkTableResponse> InventoryRepo::getStoreTables(std::optional<QString> tableCategoryId)
 {
@@ -902,7 +932,8 @@ QCoro::Task<BulkTableResponse> InventoryRepo::getStoreTables(std::optional<QStri
     if (tableCategoryId)
         q.insert(QStringLiteral("tableCategoryId"), *tableCategoryId);
     try {
-        const HttpResponse reply = co_await BaseService().getData(ApiRoutes::appendId(ApiRoutes::getAllTables, storeId), true, q);
+        const HttpResponse reply =
+            co_await BaseService().getData(ApiRoutes::appendId(ApiRoutes::getAllTables, storeId), true, q);
         co_return BulkTableResponse::fromJson(reply.body());
     } catch (const HttpError &e) {
         const QString m = messageRule(e.failure()).value_or(QString());
@@ -940,22 +971,24 @@ QCoro::Task<BulkTableResponse> InventoryRepo::createTableByCount(int count, Json
 
 QCoro::Task<BaseResponse> InventoryRepo::createTempTable(Json body)
 {
-    co_return co_await run(BaseService().postData(body, ApiRoutes::createTempTables, true), Conduct::CatchAll, fromReply,
-                           {}, Json::array());
+    co_return co_await run(BaseService().postData(body, ApiRoutes::createTempTables, true), Conduct::CatchAll,
+                           fromReply, {}, Json::array());
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::editTable(BulkTables table, Json body)
 {
-    co_return co_await run(BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::editTable, idText(table.id.value_or(0)))),
-                           Conduct::RequestsOnly, fromReply, {}, Json::array());
+    co_return co_await run(
+        BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::editTable, idText(table.id.value_or(0)))),
+        Conduct::RequestsOnly, fromReply, {}, Json::array());
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::deleteTable(BulkTables table)
 {
     Json body = Json::object();
     body["storeId"] = orNull(SessionManager().getSelectedStoreId());
-    co_return co_await run(BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::deleteTable, idText(table.id.value_or(0))), body),
-                           Conduct::RequestsOnly, fromReply, {}, Json::array());
+    co_return co_await run(
+        BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::deleteTable, idText(table.id.value_or(0))), body),
+        Conduct::RequestsOnly, fromReply, {}, Json::array());
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::assignTable(BulkTables table, Json body)
@@ -965,8 +998,7 @@ QCoro::Task<BaseResponse> InventoryRepo::assignTable(BulkTables table, Json body
         Conduct::CatchAll, fromReply, {}, Json::array());
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::mergeTables(Json mainTableId, QString storeId,
-                                                     Json tableIds)
+QCoro::Task<BaseResponse> InventoryRepo::mergeTables(Json mainTableId, QString storeId, Json tableIds)
 {
     Json body = Json::object();
     body["storeId"] = storeId.toStdString();
@@ -975,8 +1007,7 @@ QCoro::Task<BaseResponse> InventoryRepo::mergeTables(Json mainTableId, QString s
     co_return co_await run(BaseService().postData(body, ApiRoutes::mergeTables, true), Conduct::CatchAll);
 }
 
-QCoro::Task<BaseResponse> InventoryRepo::unmergeTables(Json groupId, Json mainTableId,
-                                                       QString storeId)
+QCoro::Task<BaseResponse> InventoryRepo::unmergeTables(Json groupId, Json mainTableId, QString storeId)
 {
     Json body = Json::object();
     body["storeId"] = storeId.toStdString();

@@ -60,20 +60,20 @@ public:
     // then completes with `cancelled` set (status false). Request failures give status false and the message.
     QCoro::Task<ProductResponse> getProductList(QString storeId, int page, int pageSize,
                                                 ProductListOptions options = {});
-    QCoro::Task<BaseResponse> getProductById(qint64 productId);             // never raises
+    QCoro::Task<BaseResponse> getProductById(qint64 productId);      // never raises
     QCoro::Task<BaseResponse> getProductByIdList(QList<qint64> ids); // requests-only
     QCoro::Task<CatalogProductResponse> getSearchCatalogProduct(QString searchText, int page, int pageSize);
     QCoro::Task<BaseResponse> addProduct(Product product, QString imagePath);  // offline-aware
     QCoro::Task<BaseResponse> editProduct(Product product, QString imagePath); // offline-aware
-    QCoro::Task<BaseResponse> deleteProduct(Product product);                         // offline-aware
-    QCoro::Task<BaseResponse> deleteProductById(qint64 productId);                          // offline-aware, conflict text
+    QCoro::Task<BaseResponse> deleteProduct(Product product);                  // offline-aware
+    QCoro::Task<BaseResponse> deleteProductById(qint64 productId);             // offline-aware, conflict text
     QCoro::Task<BaseResponse> changeFavorite(Product product, bool isFavorite);
-    QCoro::Task<BaseResponse> changeFavoriteById(qint64 productId, bool isFavorite); // requests-only
+    QCoro::Task<BaseResponse> changeFavoriteById(qint64 productId, bool isFavorite);      // requests-only
     QCoro::Task<BaseResponse> changeProductSortOrder(qint64 productId, qint64 sortOrder); // catch-all
-    QCoro::Task<BaseResponse> editProductWantToManageStock(Product product);     // requests-only
-    QCoro::Task<BaseResponse> updateStockStatus(bool isOutOfStock, qint64 productId);   // catch-all
-    QCoro::Task<BaseResponse> addVariant(Variants variant);    // offline-aware
-    QCoro::Task<BaseResponse> editVariant(Variants variant);   // offline-aware
+    QCoro::Task<BaseResponse> editProductWantToManageStock(Product product);              // requests-only
+    QCoro::Task<BaseResponse> updateStockStatus(bool isOutOfStock, qint64 productId);     // catch-all
+    QCoro::Task<BaseResponse> addVariant(Variants variant);                               // offline-aware
+    QCoro::Task<BaseResponse> editVariant(Variants variant);                              // offline-aware
     QCoro::Task<BaseResponse> deleteVariant(Variants variant); // offline-aware, conflict text
 
     // Replays of queued offline changes (offline-aware). The queued map is not changed.
@@ -85,20 +85,20 @@ public:
     // --- categories, units, price categories, GST, HSN ---------------------------------------
     QCoro::Task<ProductCategoryResponse> getProductCategory(int page = 1, int pageSize = 300,
                                                             QString selectedMenu = QStringLiteral("0"));
-    QCoro::Task<BaseResponse> addProductCategory(ProductCategory category); // offline-aware
+    QCoro::Task<BaseResponse> addProductCategory(ProductCategory category);  // offline-aware
     QCoro::Task<BaseResponse> editCategory(qint64 categoryId, QString name); // offline-aware
-    QCoro::Task<BaseResponse> deleteCategory(qint64 categoryId);                    // offline-aware
+    QCoro::Task<BaseResponse> deleteCategory(qint64 categoryId);             // offline-aware
     QCoro::Task<BaseResponse> getUnitList(QString storeId);                  // catch-all
-    QCoro::Task<BaseResponse> addUnit(QString unitName, QString unitFactor, QString storeId,
-                                      QString baseUnitId, QString category); // offline-aware
-    QCoro::Task<BaseResponse> updateUnit(QString unitId, QString baseUnitId,
-                                         std::optional<QString> category, QString unitName,
+    QCoro::Task<BaseResponse> addUnit(QString unitName, QString unitFactor, QString storeId, QString baseUnitId,
+                                      QString category); // offline-aware
+    QCoro::Task<BaseResponse> updateUnit(QString unitId, QString baseUnitId, std::optional<QString> category,
+                                         QString unitName,
                                          QString unitFactor); // requests-only
     QCoro::Task<BaseResponse> deleteUnit(QString unitId);     // requests-only
     QCoro::Task<BaseResponse> getUnitCompatible(QString storeId, QString productId,
                                                 std::optional<QString> variantId); // catch-all
     QCoro::Task<BaseResponse> getUnitConvert(QString fromUnit, QString toUnit, double quantity);
-    QCoro::Task<BaseResponse> getAllPriceCategory();                                        // requests-only
+    QCoro::Task<BaseResponse> getAllPriceCategory(); // requests-only
     QCoro::Task<BaseResponse> addPriceCategory(QString description, QString name);
     QCoro::Task<BaseResponse> editPriceCategory(PriceCategory priceCategory);
     QCoro::Task<BaseResponse> enableDisablePriceCategory(QString priceCategoryId, bool active);
@@ -111,14 +111,14 @@ public:
     QCoro::Task<BaseResponse> updateStockValue(qint64 productId, QDateTime date, double signedQuantity,
                                                std::optional<qint64> variantId = std::nullopt,
                                                Json batchData = nullptr); // requests-only
-    QCoro::Task<BaseResponse> updateBulkStockValue(Json body);             // requests-only
-    QCoro::Task<BaseResponse> bulkUpdateOrResetStock(bool selectAll, QList<qint64> productIds,
-                                                     double stockValue, QString type,
-                                                     bool wantToManageStock); // catch-all
+    QCoro::Task<BaseResponse> updateBulkStockValue(Json body);            // requests-only
+    QCoro::Task<BaseResponse> bulkUpdateOrResetStock(bool selectAll, QList<qint64> productIds, double stockValue,
+                                                     QString type,
+                                                     bool wantToManageStock);              // catch-all
     QCoro::Task<BaseResponse> bulkDeleteProduct(QList<qint64> productIds, bool deleteAll); // catch-all
-    QCoro::Task<BaseResponse> getLowStockProduct();                              // requests-only
-    QCoro::Task<BaseResponse> getStockHistory(StockHistoryQuery query);   // requests-only
-    QCoro::Task<BaseResponse> uploadInventory(QString filePath, QString storeId); // requests-only
+    QCoro::Task<BaseResponse> getLowStockProduct();                                        // requests-only
+    QCoro::Task<BaseResponse> getStockHistory(StockHistoryQuery query);                    // requests-only
+    QCoro::Task<BaseResponse> uploadInventory(QString filePath, QString storeId);          // requests-only
     // Opens the bulk-upload template in the browser; raises std::runtime_error when it cannot.
     void downloadSampleFile();
     QCoro::Task<BulkTableResponse> getStoreTables(std::optional<QString> tableCategoryId = std::nullopt);

@@ -19,7 +19,7 @@ struct Variants
     std::optional<QString> status;
     std::optional<double> price; // the base price of the tax rules
     std::optional<double> purchasePrice;
-    std::optional<double> unit;  // unit factor
+    std::optional<double> unit; // unit factor
     std::optional<QString> barcode;
     std::optional<UnitModel> unitModel;
     std::optional<QString> createdAt;

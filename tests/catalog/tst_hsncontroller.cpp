@@ -18,7 +18,10 @@ using kiravo::test::TestBackend;
 namespace demo = kiravo::test::demo;
 
 namespace {
-template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task)); }
+template <class T> T run(QCoro::Task<T> task)
+{
+    return kiravo::test::await(std::move(task));
+}
 
 // The store database's two tables, in memory.
 class FakeLocalStore : public HsnGstLocalStore
@@ -90,7 +93,10 @@ Json envelope(bool status, const char *message, Json data = nullptr)
     return j;
 }
 
-QString codeAt(const QVariantList &list, int i) { return list.at(i).toMap().value("hsnCode").toString(); }
+QString codeAt(const QVariantList &list, int i)
+{
+    return list.at(i).toMap().value("hsnCode").toString();
+}
 } // namespace
 
 class HsnControllerTest : public QObject
@@ -105,9 +111,8 @@ class HsnControllerTest : public QObject
 
     void useDatabase(bool open)
     {
-        HsnGstLocalStore::setProvider([this, open]() -> std::shared_ptr<HsnGstLocalStore> {
-            return open ? local : nullptr;
-        });
+        HsnGstLocalStore::setProvider(
+            [this, open]() -> std::shared_ptr<HsnGstLocalStore> { return open ? local : nullptr; });
     }
 
     void settle() { QTRY_VERIFY(!c->isLoading() && !c->isLoadingMore()); }
@@ -238,7 +243,9 @@ private slots:
     void staleReplyIsDropped()
     {
         useDatabase(false);
-        QVERIFY(backend.queueAnswer("hsn", 200, envelope(true, "old", Json::parse("{\"data\":[{\"hsnCode\":\"0000\"}],\"totalPages\":1}")), 600));
+        QVERIFY(backend.queueAnswer(
+            "hsn", 200, envelope(true, "old", Json::parse("{\"data\":[{\"hsnCode\":\"0000\"}],\"totalPages\":1}")),
+            600));
         c->getAllHSN("00");
         QTRY_COMPARE(backend.requests("hsn").size(), 1u);
         c->getAllHSN("0902");

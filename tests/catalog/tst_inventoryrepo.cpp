@@ -24,7 +24,10 @@ using kiravo::test::TestBackend;
 namespace demo = kiravo::test::demo;
 
 namespace {
-template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task)); }
+template <class T> T run(QCoro::Task<T> task)
+{
+    return kiravo::test::await(std::move(task));
+}
 
 // The failure a task raised, when it raised one.
 template <class T> std::optional<RequestFailure> raised(QCoro::Task<T> task)
@@ -37,7 +40,10 @@ template <class T> std::optional<RequestFailure> raised(QCoro::Task<T> task)
     return std::nullopt;
 }
 
-QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+QString text(const Json &v)
+{
+    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v);
+}
 
 QStringList keys(const Json &obj)
 {
@@ -60,7 +66,10 @@ Json envelope(bool status, const char *message, Json data = nullptr)
 // Points the client at a loopback port where nothing listens, for the duration of a scope.
 struct Unreachable
 {
-    explicit Unreachable(const TestBackend &b) : backend(b) { ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9/")); }
+    explicit Unreachable(const TestBackend &b) : backend(b)
+    {
+        ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9/"));
+    }
     ~Unreachable() { backend.pointClientHere(); }
     const TestBackend &backend;
 };
@@ -267,10 +276,12 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("true without data") << 200 << QByteArray("{\"status\":true,\"message\":\"Saved?\"}") << "Saved?";
         QTest::newRow("true, no data, no message") << 200 << QByteArray("{\"status\":true}") << "Failed to add product";
-        QTest::newRow("data not a map") << 200 << QByteArray("{\"status\":true,\"data\":[1]}") << "Invalid product data format";
-        QTest::newRow("unreadable product") << 200 << QByteArray("{\"status\":true,\"data\":{\"id\":\"x\"}}")
-                                            << "Error parsing product data: ";
-        QTest::newRow("body not a map") << 200 << QByteArray("[1]") << "Invalid response format: expected Map, got List";
+        QTest::newRow("data not a map") << 200 << QByteArray("{\"status\":true,\"data\":[1]}")
+                                        << "Invalid product data format";
+        QTest::newRow("unreadable product")
+            << 200 << QByteArray("{\"status\":true,\"data\":{\"id\":\"x\"}}") << "Error parsing product data: ";
+        QTest::newRow("body not a map") << 200 << QByteArray("[1]")
+                                        << "Invalid response format: expected Map, got List";
         QTest::newRow("refused") << 422 << QByteArray("{\"status\":false,\"message\":\"Duplicate barcode\"}")
                                  << "Duplicate barcode";
     }
@@ -379,9 +390,9 @@ private slots:
         payload["name"] = "Offline Biscuits";
         payload["price"] = 30;
         payload["_productImagePath"] = writeFile("main.png").toStdString();
-        payload["additionalImages[]"] = Json::array({"", "https://cdn.example/a.png", existing.toStdString(),
-                                                     "file://" + files.filePath("missing.png").toStdString(),
-                                                     "C:\\photos\\b.png"});
+        payload["additionalImages[]"] =
+            Json::array({"", "https://cdn.example/a.png", existing.toStdString(),
+                         "file://" + files.filePath("missing.png").toStdString(), "C:\\photos\\b.png"});
         const Json queued = payload;
         const BaseResponse r = run(repo.addProductWithPayload(payload));
         QVERIFY2(r.ok(), qPrintable(r.message.value_or("")));
@@ -451,11 +462,15 @@ private slots:
         QVERIFY(networkRaised(raised(repo.deleteCategory(1))));
         QVERIFY(networkRaised(raised(repo.addUnit("Box", "12", demo::kStoreId, "", ""))));
         // The others turn it into a failed envelope with the failure's own text.
-        const QList<BaseResponse> refused{run(repo.changeFavoriteById(2, true)), run(repo.updateStockStatus(true, 2)),
+        const QList<BaseResponse> refused{run(repo.changeFavoriteById(2, true)),
+                                          run(repo.updateStockStatus(true, 2)),
                                           run(repo.updateUnit("1", "", std::nullopt, "KG", "1")),
-                                          run(repo.deleteUnit("1")), run(repo.getAllPriceCategory()),
-                                          run(repo.enableDisablePriceCategory("1", false)), run(repo.getUnitList("s")),
-                                          run(repo.bulkDeleteProduct({1}, false)), run(repo.getLowStockProduct()),
+                                          run(repo.deleteUnit("1")),
+                                          run(repo.getAllPriceCategory()),
+                                          run(repo.enableDisablePriceCategory("1", false)),
+                                          run(repo.getUnitList("s")),
+                                          run(repo.bulkDeleteProduct({1}, false)),
+                                          run(repo.getLowStockProduct()),
                                           run(repo.createTable(Json::object()))};
         for (const BaseResponse &r : refused) {
             QCOMPARE(r.status, std::optional<bool>(false));
@@ -495,7 +510,8 @@ private slots:
         QVERIFY(added.ok());
         const qint64 id = ProductCategory::fromJson(added.data).id.value();
         QVERIFY(run(repo.editCategory(id, "Mithai")).ok());
-        QCOMPARE(lastRequest(QString("productCategory/%1").arg(id), "PUT")["body"], Json::parse("{\"name\":\"Mithai\"}"));
+        QCOMPARE(lastRequest(QString("productCategory/%1").arg(id), "PUT")["body"],
+                 Json::parse("{\"name\":\"Mithai\"}"));
         QVERIFY(run(repo.deleteCategory(id)).ok());
     }
 
@@ -534,7 +550,8 @@ private slots:
     {
         BaseResponse r = run(repo.getAllPriceCategory());
         QVERIFY(r.ok());
-        QCOMPARE(text(lastRequest("additionalPriceCategory/getall", "GET")["query"]["storeId"]), QString(demo::kStoreId));
+        QCOMPARE(text(lastRequest("additionalPriceCategory/getall", "GET")["query"]["storeId"]),
+                 QString(demo::kStoreId));
         r = run(repo.addPriceCategory("Hotel buyers", "Horeca"));
         QVERIFY(r.ok());
         QCOMPARE(lastRequest("additionalPriceCategory/add", "POST")["body"]["discription"], Json("Hotel buyers"));
@@ -633,7 +650,8 @@ private slots:
         QVERIFY(run(repo.bulkUpdateOrResetStock(true, {1, 2}, 10, "UPDATE", true)).ok());
         Json body = lastRequest("product/bulkUpdateOrResetStock", "POST")["body"];
         QVERIFY(!body.contains("productIds"));
-        QCOMPARE(keys(body), (QStringList{"stockValue", "type", "stockAddedOn", "isSelectAll", "wantToManageStock", "storeId"}));
+        QCOMPARE(keys(body),
+                 (QStringList{"stockValue", "type", "stockAddedOn", "isSelectAll", "wantToManageStock", "storeId"}));
         QVERIFY(run(repo.bulkUpdateOrResetStock(false, {2}, 10, "UPDATE", true)).ok());
         QCOMPARE(lastRequest("product/bulkUpdateOrResetStock", "POST")["body"]["productIds"], Json::array({2}));
         InventoryRepo::setSelectedStoreIdProvider([] { return std::optional<QString>(); });
@@ -659,7 +677,8 @@ private slots:
         QCOMPARE(list.data.size(), 2);
         QCOMPARE(lastRequest(QString("tables/getAll/") + demo::kStoreId, "GET")["query"], Json::object());
         list = run(repo.getStoreTables(QString("1")));
-        QCOMPARE(text(lastRequest(QString("tables/getAll/") + demo::kStoreId, "GET")["query"]["tableCategoryId"]), QString("1"));
+        QCOMPARE(text(lastRequest(QString("tables/getAll/") + demo::kStoreId, "GET")["query"]["tableCategoryId"]),
+                 QString("1"));
         const BulkTableResponse made = run(repo.createTableByCount(2, 1));
         QVERIFY(made.status);
         QCOMPARE(made.data.size(), 2);
@@ -702,7 +721,8 @@ private slots:
         QCOMPARE(text(lastRequest("batch/expiring", "GET")["query"]["days"]), QString("30"));
 
         QVERIFY(backend.queueAnswer("batch/byProduct", 404, envelope(false, "No route")));
-        QCOMPARE(run(batches.getBatchesByProduct(2)).message, std::optional<QString>("Batch tracking feature not available yet"));
+        QCOMPARE(run(batches.getBatchesByProduct(2)).message,
+                 std::optional<QString>("Batch tracking feature not available yet"));
         QVERIFY(backend.queueAnswer("batch/create", 200, envelope(true, "Queued")));
         QCOMPARE(run(batches.createBatch(b)).message, std::optional<QString>("Queued"));
 

@@ -63,26 +63,43 @@ QString productField(const char *input, const QString &field)
     } catch (const JsonTypeError &) {
         return QStringLiteral("<error>");
     }
-    if (field == "id") return show(p.id);
-    if (field == "price") return show(p.price);
-    if (field == "unit") return show(p.unit);
-    if (field == "productCategoryId") return show(p.productCategoryId);
-    if (field == "isPerishable") return show(p.isPerishable);
-    if (field == "isOutOfStock") return show(p.isOutOfStock);
-    if (field == "canOverallDiscountApply") return show(p.canOverallDiscountApply);
-    if (field == "additionalPrice") return show(p.additionalPriceJson);
-    if (field == "addons") return p.addons ? QString::number(p.addons->size()) : QStringLiteral("<absent>");
-    if (field == "tags") return show(p.tagsString);
+    if (field == "id")
+        return show(p.id);
+    if (field == "price")
+        return show(p.price);
+    if (field == "unit")
+        return show(p.unit);
+    if (field == "productCategoryId")
+        return show(p.productCategoryId);
+    if (field == "isPerishable")
+        return show(p.isPerishable);
+    if (field == "isOutOfStock")
+        return show(p.isOutOfStock);
+    if (field == "canOverallDiscountApply")
+        return show(p.canOverallDiscountApply);
+    if (field == "additionalPrice")
+        return show(p.additionalPriceJson);
+    if (field == "addons")
+        return p.addons ? QString::number(p.addons->size()) : QStringLiteral("<absent>");
+    if (field == "tags")
+        return show(p.tagsString);
     if (field == "unitModel")
         return p.unitModel ? p.unitModel->unit_name.value_or("?") + "/" + QString::number(p.unitModel->unit)
                            : QStringLiteral("<absent>");
-    if (field == "unitName") return show(p.unitName);
-    if (field == "purchasePrice") return show(p.purchasePrice);
-    if (field == "batchTrackingEnabled") return show(p.batchTrackingEnabled);
-    if (field == "warranty") return show(p.warrantyPeriodMonths) + " " + show(p.warrantyType);
-    if (field == "gallery") return p.additionalImageUrls ? p.additionalImageUrls->join("|") : "<absent>";
-    if (field == "variants") return p.variants ? QString::number(p.variants->size()) : "<absent>";
-    if (field == "shelfLife") return show(p.shelfLife);
+    if (field == "unitName")
+        return show(p.unitName);
+    if (field == "purchasePrice")
+        return show(p.purchasePrice);
+    if (field == "batchTrackingEnabled")
+        return show(p.batchTrackingEnabled);
+    if (field == "warranty")
+        return show(p.warrantyPeriodMonths) + " " + show(p.warrantyType);
+    if (field == "gallery")
+        return p.additionalImageUrls ? p.additionalImageUrls->join("|") : "<absent>";
+    if (field == "variants")
+        return p.variants ? QString::number(p.variants->size()) : "<absent>";
+    if (field == "shelfLife")
+        return show(p.shelfLife);
     return QStringLiteral("<unknown field>");
 }
 
@@ -94,16 +111,23 @@ QString variantField(const char *input, const QString &field)
     } catch (const JsonTypeError &) {
         return QStringLiteral("<error>");
     }
-    if (field == "id") return show(v.id);
-    if (field == "prices") return show(v.price) + " " + show(v.purchasePrice) + " " + show(v.mrp);
-    if (field == "unit") return show(v.unit);
+    if (field == "id")
+        return show(v.id);
+    if (field == "prices")
+        return show(v.price) + " " + show(v.purchasePrice) + " " + show(v.mrp);
+    if (field == "unit")
+        return show(v.unit);
     if (field == "unitModel")
         return v.unitModel ? v.unitModel->unit_name.value_or("?") + "/" + QString::number(v.unitModel->unit)
                            : QStringLiteral("<absent>");
-    if (field == "additionalPrice") return show(v.additionalPriceJson);
-    if (field == "addons") return v.addons ? QString::number(v.addons->size()) : "<absent>";
-    if (field == "barcode") return show(v.barcode);
-    if (field == "stock") return show(v.currentStockCount);
+    if (field == "additionalPrice")
+        return show(v.additionalPriceJson);
+    if (field == "addons")
+        return v.addons ? QString::number(v.addons->size()) : "<absent>";
+    if (field == "barcode")
+        return show(v.barcode);
+    if (field == "stock")
+        return show(v.currentStockCount);
     return QStringLiteral("<unknown field>");
 }
 
@@ -167,7 +191,8 @@ private slots:
         row("tags number", R"({"tags":5})", "tags", "");
         row("unit from ids", R"({"unitId":"u1","unitName":"KG","unit":"0.5"})", "unitModel", "KG/0.5");
         row("unit ids empty name", R"({"unitId":"u1","unitName":""})", "unitModel", "<absent>");
-        row("unit name from detail", R"({"unitDetail":{"unit_name":"Box","unit":12},"unitName":"x"})", "unitName", "Box");
+        row("unit name from detail", R"({"unitDetail":{"unit_name":"Box","unit":12},"unitName":"x"})", "unitName",
+            "Box");
         row("unit detail not object", R"({"unitDetail":"kg"})", "id", "<error>");
         row("purchase price absent", R"({"price":50})", "purchasePrice", "0");
         row("batch text true", R"({"batchTrackingEnabled":"true"})", "batchTrackingEnabled", "true");
@@ -193,26 +218,87 @@ private slots:
         Product p;
         p.productCategory = ProductCategory{};
         p.variants = QList<Variants>{};
-        const QStringList full{"id", "name", "description", "productImage", "productCategoryId", "price", "unit",
-                               "unitName", "purchasePrice", "remark", "unitId", "haveVariant", "storeId",
-                               "currentStockCount", "wantToManageStock", "isProductWiseStock", "mrp",
-                               "productCategory", "variants", "additionalImages[]", "taxRate", "taxRateId", "hsnCode",
-                               "barcode", "additionalPrice", "canOverallDiscountApply", "hideFromMainMenu",
-                               "isIncludeTax", "addons", "tags", "lowStockAlertQty", "isPerishable", "shelfLife",
-                               "requiresSerialNumber", "allowBatchSelection", "warrantyPeriodMonths", "warrantyType",
-                               "trackIMEI", "trackMACAddress", "serialNumberFormat", "batchTrackingEnabled"};
+        const QStringList full{"id",
+                               "name",
+                               "description",
+                               "productImage",
+                               "productCategoryId",
+                               "price",
+                               "unit",
+                               "unitName",
+                               "purchasePrice",
+                               "remark",
+                               "unitId",
+                               "haveVariant",
+                               "storeId",
+                               "currentStockCount",
+                               "wantToManageStock",
+                               "isProductWiseStock",
+                               "mrp",
+                               "productCategory",
+                               "variants",
+                               "additionalImages[]",
+                               "taxRate",
+                               "taxRateId",
+                               "hsnCode",
+                               "barcode",
+                               "additionalPrice",
+                               "canOverallDiscountApply",
+                               "hideFromMainMenu",
+                               "isIncludeTax",
+                               "addons",
+                               "tags",
+                               "lowStockAlertQty",
+                               "isPerishable",
+                               "shelfLife",
+                               "requiresSerialNumber",
+                               "allowBatchSelection",
+                               "warrantyPeriodMonths",
+                               "warrantyType",
+                               "trackIMEI",
+                               "trackMACAddress",
+                               "serialNumberFormat",
+                               "batchTrackingEnabled"};
         QCOMPARE(keys(p.toJson()), full);
         QCOMPARE(keys(p.toAddJson()), full);
         QStringList update = full.mid(0, full.indexOf("variants") + 1);
-        update << "addons" << "tags" << "additionalImages[]" << "taxRate" << "taxRateId" << "hsnCode" << "barcode"
-               << "additionalPrice" << "canOverallDiscountApply" << "hideFromMainMenu" << "isIncludeTax";
+        update << "addons"
+               << "tags"
+               << "additionalImages[]"
+               << "taxRate"
+               << "taxRateId"
+               << "hsnCode"
+               << "barcode"
+               << "additionalPrice"
+               << "canOverallDiscountApply"
+               << "hideFromMainMenu"
+               << "isIncludeTax";
         update << full.mid(full.indexOf("lowStockAlertQty"));
         QCOMPARE(keys(p.toUpdateJson()), update);
-        const QStringList stock{"id", "name", "description", "productImage", "productCategoryId", "price", "unit",
-                                "unitId", "haveVariant", "storeId", "purchasePrice", "currentStockCount",
-                                "wantToManageStock", "isProductWiseStock", "canOverallDiscountApply",
-                                "hideFromMainMenu", "isIncludeTax", "mrp", "productCategory", "variants",
-                                "additionalImages[]", "lowStockAlertQty", "isPerishable", "shelfLife"};
+        const QStringList stock{"id",
+                                "name",
+                                "description",
+                                "productImage",
+                                "productCategoryId",
+                                "price",
+                                "unit",
+                                "unitId",
+                                "haveVariant",
+                                "storeId",
+                                "purchasePrice",
+                                "currentStockCount",
+                                "wantToManageStock",
+                                "isProductWiseStock",
+                                "canOverallDiscountApply",
+                                "hideFromMainMenu",
+                                "isIncludeTax",
+                                "mrp",
+                                "productCategory",
+                                "variants",
+                                "additionalImages[]",
+                                "lowStockAlertQty",
+                                "isPerishable",
+                                "shelfLife"};
         QCOMPARE(keys(p.toUpdateStockJson()), stock);
         // Without a category or variant list those keys are left out.
         QVERIFY(!Product().toJson().contains("productCategory"));
@@ -295,14 +381,18 @@ private slots:
             QTest::newRow(name) << QString(input) << QString(expected);
         };
         row("variant-wise without variants", R"({"isProductWiseStock":false,"haveVariant":true,
-            "wantToManageStock":true,"currentStockCount":5})", "0 1 1 0");
+            "wantToManageStock":true,"currentStockCount":5})",
+            "0 1 1 0");
         row("one variant unmanaged", R"({"isProductWiseStock":false,"haveVariant":true,"lowStockAlertQty":100,
-            "variants":[{"wantToManageStock":true,"currentStockCount":0},{"wantToManageStock":false}]})", "1 1 1 0");
+            "variants":[{"wantToManageStock":true,"currentStockCount":0},{"wantToManageStock":false}]})",
+            "1 1 1 0");
         row("variants all empty", R"({"isProductWiseStock":false,"haveVariant":true,"lowStockAlertQty":1,
-            "variants":[{"wantToManageStock":true,"currentStockCount":0}]})", "0 1 1 1");
+            "variants":[{"wantToManageStock":true,"currentStockCount":0}]})",
+            "0 1 1 1");
         row("unmanaged", R"({"currentStockCount":-3})", "1 1 1 0");
         row("unmanaged marked out", R"({"isOutOfStock":true})", "0 0 1 0");
-        row("managed marked out", R"({"wantToManageStock":true,"isOutOfStock":true,"currentStockCount":10})", "0 0 0 0");
+        row("managed marked out", R"({"wantToManageStock":true,"isOutOfStock":true,"currentStockCount":10})",
+            "0 0 0 0");
         row("managed half", R"({"wantToManageStock":true,"currentStockCount":0.5})", "1 1 0 0");
         row("at alert level", R"({"wantToManageStock":true,"currentStockCount":5,"lowStockAlertQty":5})", "1 1 1 0");
         row("below alert level", R"({"wantToManageStock":true,"currentStockCount":4,"lowStockAlertQty":5})", "1 1 1 1");
@@ -446,8 +536,8 @@ private slots:
         QCOMPARE(keys(v.toJson()), (QStringList{"id", "name", "description", "productId", "price", "unit", "barcode",
                                                 "unitId", "mrp", "purchasePrice", "unitDetails", "addons",
                                                 "additionalPrice", "wantToManageStock", "currentStockCount"}));
-        const QStringList add{"id",      "name", "barcode", "description", "productId", "price", "unit",
-                              "purchasePrice", "unitId", "mrp", "unitDetails", "additionalPrice"};
+        const QStringList add{"id",   "name",          "barcode", "description", "productId",   "price",
+                              "unit", "purchasePrice", "unitId",  "mrp",         "unitDetails", "additionalPrice"};
         QCOMPARE(keys(v.toAddJson()), add); // no "addons" without a list
         QCOMPARE(v.toJson()["addons"], Json::array());
         AddOn plain, priced;
@@ -555,9 +645,14 @@ private slots:
         QCOMPARE(Batch::fromJson(parse(R"({"id":3,"batchNumber":""})")).displayName(), QString("Batch #3"));
         QVERIFY(!Batch{}.hasStock());
 
-        struct Case { QDate today; ExpiryStatus status; };
-        for (const Case &c : {Case{QDate(2025, 3, 5), ExpiryStatus::expired}, Case{QDate(2025, 3, 4), ExpiryStatus::expiringSoon},
-                              Case{QDate(2025, 2, 3), ExpiryStatus::fresh}}) {
+        struct Case
+        {
+            QDate today;
+            ExpiryStatus status;
+        };
+        for (const Case &c :
+             {Case{QDate(2025, 3, 5), ExpiryStatus::expired}, Case{QDate(2025, 3, 4), ExpiryStatus::expiringSoon},
+              Case{QDate(2025, 2, 3), ExpiryStatus::fresh}}) {
             FakeClock clock(QDateTime(c.today, QTime(0, 0)));
             Clock::install(&clock);
             QCOMPARE(expiryStatusText(b.expiryStatus()), expiryStatusText(c.status));

@@ -27,7 +27,10 @@ UnitModel unit(const char *id, const char *name, double factor = 1, const char *
 
 struct StoreUnits
 {
-    explicit StoreUnits(UnitList units) { UnitHelper::setStoreUnitsProvider([units] { return units; }); }
+    explicit StoreUnits(UnitList units)
+    {
+        UnitHelper::setStoreUnitsProvider([units] { return units; });
+    }
     ~StoreUnits() { UnitHelper::setStoreUnitsProvider({}); }
 };
 } // namespace
@@ -81,13 +84,20 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<double>("value");
         QTest::addColumn<double>("expected");
-        QTest::newRow("kg to gm") << "kg" << "gm" << 2.5 << 2500.0;
-        QTest::newRow("same unit") << "KG" << "kg" << 3.0 << 3.0;
-        QTest::newRow("empty from") << "" << "kg" << 3.0 << 3.0;
-        QTest::newRow("pcs to dozen") << "pcs" << "dozen" << 6.0 << 0.5;
-        QTest::newRow("gm to KG") << "gm" << "KG" << 250.0 << 0.25;
-        QTest::newRow("g to kg") << "g" << "kg" << 500.0 << 0.5;
-        QTest::newRow("ml to l") << "ml" << "L" << 750.0 << 0.75;
+        QTest::newRow("kg to gm") << "kg"
+                                  << "gm" << 2.5 << 2500.0;
+        QTest::newRow("same unit") << "KG"
+                                   << "kg" << 3.0 << 3.0;
+        QTest::newRow("empty from") << ""
+                                    << "kg" << 3.0 << 3.0;
+        QTest::newRow("pcs to dozen") << "pcs"
+                                      << "dozen" << 6.0 << 0.5;
+        QTest::newRow("gm to KG") << "gm"
+                                  << "KG" << 250.0 << 0.25;
+        QTest::newRow("g to kg") << "g"
+                                 << "kg" << 500.0 << 0.5;
+        QTest::newRow("ml to l") << "ml"
+                                 << "L" << 750.0 << 0.75;
     }
     void conversions()
     {
@@ -129,8 +139,7 @@ private slots:
             QVERIFY(!UnitHelper::isEditableUnit(QString("pcs")));
             QCOMPARE(UnitHelper::resolveDropdownValueOtherUnits(std::nullopt, {}, std::nullopt), QString("GM"));
         }
-        const UnitList units{unit("1", "kg", 1), unit("2", "Box", 12, "5"), unit("3", "Tray", 30),
-                             unit("5", "pcs", 1)};
+        const UnitList units{unit("1", "kg", 1), unit("2", "Box", 12, "5"), unit("3", "Tray", 30), unit("5", "pcs", 1)};
         StoreUnits store{units};
         QVERIFY(UnitHelper::isEditableUnit(QString("pcs"))); // the base of Box
         QVERIFY(!UnitHelper::isEditableUnit(QString("Tray")));
