@@ -65,11 +65,11 @@ QCoro::Task<> HSNController::getAllGST(bool forceRefresh)
 
     if (auto local = HsnGstLocalStore::current()) {
         try {
-            const QList<GstRateRow> rows = co_await local->getAllGstRates();
+            const QList<LocalGstRate> rows = co_await local->getAllGstRates();
             if (!self)
                 co_return;
             if (!rows.isEmpty()) {
-                for (const GstRateRow &row : rows) {
+                for (const LocalGstRate &row : rows) {
                     GSTValueModel g;
                     g.gst_name = catalogjson::shortest(row.gstValue) + QStringLiteral("%");
                     g.gst_value = row.gstValue;

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-struct GstRateRow
+struct LocalGstRate
 {
     qint64 serverId = 0;
     double gstValue = 0;
@@ -23,7 +23,7 @@ public:
     virtual ~HsnGstLocalStore() = default;
 
     // Every row of gst_rates, in table order.
-    virtual QCoro::Task<QList<GstRateRow>> getAllGstRates() = 0;
+    virtual QCoro::Task<QList<LocalGstRate>> getAllGstRates() = 0;
     // Stores the server's GST rate objects (GSTValueModel form).
     virtual QCoro::Task<> saveGstRatesFromApi(QList<Json> rates) = 0;
     // Codes whose code or description matches the text; an empty text matches every code.

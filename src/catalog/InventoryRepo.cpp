@@ -13,6 +13,7 @@
 #include <QCoroSignal>
 #include <QDebug>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -852,7 +853,8 @@ QCoro::Task<BaseResponse> InventoryRepo::bulkUpdateOrResetStock(bool selectAll, 
     Json body = Json::object();
     body["stockValue"] = stockValue;
     body["type"] = type.toStdString();
-    body["stockAddedOn"] = Clock::get().now().toString(QStringLiteral("dd MMM yyyy hh:mm AP")).toStdString();
+    body["stockAddedOn"] =
+        QLocale::c().toString(Clock::get().now(), QStringLiteral("dd MMM yyyy hh:mm AP")).toStdString();
     body["isSelectAll"] = selectAll;
     body["wantToManageStock"] = wantToManageStock;
     body["storeId"] = storeIdOrEmpty().toStdString();

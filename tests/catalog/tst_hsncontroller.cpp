@@ -27,7 +27,7 @@ template <class T> T run(QCoro::Task<T> task)
 class FakeLocalStore : public HsnGstLocalStore
 {
 public:
-    QList<GstRateRow> rates;
+    QList<LocalGstRate> rates;
     QList<Json> codes; // {"hsnCode", "hsnDescription"}
     QList<Json> savedRates;
     QList<Json> savedCodes;
@@ -43,7 +43,7 @@ public:
         return out;
     }
 
-    QCoro::Task<QList<GstRateRow>> getAllGstRates() override
+    QCoro::Task<QList<LocalGstRate>> getAllGstRates() override
     {
         if (failReads)
             throw std::runtime_error("disk I/O error");

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -652,6 +653,10 @@ private slots:
         QVERIFY(!body.contains("productIds"));
         QCOMPARE(keys(body),
                  (QStringList{"stockValue", "type", "stockAddedOn", "isSelectAll", "wantToManageStock", "storeId"}));
+        QVERIFY2(QRegularExpression("^\\d{2} [A-Z][a-z]{2} \\d{4} \\d{2}:\\d{2} (AM|PM)$")
+                     .match(text(body["stockAddedOn"]))
+                     .hasMatch(),
+                 qPrintable(text(body["stockAddedOn"])));
         QVERIFY(run(repo.bulkUpdateOrResetStock(false, {2}, 10, "UPDATE", true)).ok());
         QCOMPARE(lastRequest("product/bulkUpdateOrResetStock", "POST")["body"]["productIds"], Json::array({2}));
         InventoryRepo::setSelectedStoreIdProvider([] { return std::optional<QString>(); });
