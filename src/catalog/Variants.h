@@ -25,7 +25,7 @@ struct Variants
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
     Json deletedAt; // kept as received
-    std::optional<double> mrp;
+    std::optional<double> mrp = 0.0; // a variant made in code without an mrp has 0
     std::optional<QString> unitId;
     std::optional<QList<AddOn>> addons;
     std::optional<QString> additionalPriceJson; // price category id -> price, as JSON text

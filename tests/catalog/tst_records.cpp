@@ -552,6 +552,10 @@ private slots:
     void copyAndPrices()
     {
         Variants v;
+        QCOMPARE(Variants{}.mrp, std::optional<double>(0));
+        Variants noMrp = Variants::fromJson(Json::object());
+        QCOMPARE(noMrp.mrp, std::nullopt);
+        QCOMPARE(noMrp.copyWith(std::nullopt, 10, 2).mrp, std::optional<double>(0));
         QCOMPARE(v.copyWith(std::nullopt, 10, 2).mrp, std::optional<double>(0));
         QCOMPARE(v.priceWithTaxRate(true, 18), QString("0.00"));
         v.price = 100;
