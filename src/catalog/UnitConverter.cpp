@@ -29,9 +29,10 @@ const QHash<QString, Step> &table()
     return t;
 }
 
+// A zero is written without a sign.
 QString whole(double v)
 {
-    return QString::number(v, 'f', 0);
+    return QString::number(v == 0 ? 0.0 : v, 'f', 0);
 }
 
 bool hasFraction(double v)

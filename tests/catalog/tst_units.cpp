@@ -188,6 +188,8 @@ private slots:
         row("pcs near whole", "pcs", 3.00005, {}, "3 pcs");
         row("no unit tie", std::nullopt, 2.5, {}, "3");
         row("no unit two places", QString(), 2.5, 2, "2.50");
+        row("small negative", QString(), -0.2, {}, "0");
+        row("negative pcs", "pcs", -2, {}, "-2 pcs");
     }
     void format()
     {
