@@ -154,6 +154,24 @@ private slots:
         QCOMPARE(text(q["selectedMenu"]), QString("0"));
     }
 
+    void everyDemoProductReads()
+    {
+        FakeClock clock;
+        Clock::install(&clock);
+        qint64 read = 0;
+        qint64 total = -1;
+        for (int page = 1; total < 0 || read < total; ++page) {
+            auto call = repo.getProductList(demo::kStoreId, page, 100);
+            clock.advance(1000);
+            const ProductResponse r = run(std::move(call));
+            QVERIFY2(r.ok(), qPrintable(r.message.value_or("")));
+            total = r.data->totalItems.value();
+            QVERIFY(!r.data->data->isEmpty());
+            read += r.data->data->size();
+        }
+        QCOMPARE(read, total);
+    }
+
     void productListDebouncesAndSupersedes()
     {
         FakeClock clock;
