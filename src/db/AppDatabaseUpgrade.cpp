@@ -6,6 +6,7 @@
 #include "db/AppDatabase.h"
 
 #include <QDebug>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace db;
@@ -153,15 +154,19 @@ private:
         if (!hasColumn(QLatin1String(table), QLatin1String(column)))
             exec(sql);
     }
-    // Statements in one guard: the first failure ends the group and writes its line.
+    // Statements in one guard: the first failure ends the group and writes its line. A group takes
+    // effect whole or not at all (a units rebuild that stops halfway would lose its indexes).
     bool group(const std::function<void()> &statements, const QString &failureLine)
     {
+        std::optional<Transaction> savepoint(std::in_place, m_db);
         try {
             statements();
+            savepoint->commit();
             return true;
         } catch (const DatabaseError &e) {
             if (sqlite3_get_autocommit(m_db.handle()))
                 throw; // the failure ended the transaction itself: nothing can go on
+            savepoint.reset(); // rolls the group back
             if (!failureLine.isNull())
                 console(failureLine + e.message());
             return false;
@@ -177,6 +182,7 @@ private:
     void rebuildPendingOperations();
     void rebuildUnits();
     void uniqueUnitUuid();
+    void clearDuplicateUnitUuids();
     void cartSettingsColumns();
 
     Database &m_db;
@@ -430,6 +436,7 @@ void Upgrader::rebuildUnits()
          "SELECT id, server_id, unit_name, unit, store_id, category, base_unit_id, unit_uuid FROM units");
     exec("DROP TABLE units");
     exec("ALTER TABLE units_new RENAME TO units");
+    clearDuplicateUnitUuids();
     exec("CREATE UNIQUE INDEX IF NOT EXISTS idx_units_unit_uuid ON units(unit_uuid) WHERE unit_uuid IS NOT NULL");
     exec("CREATE INDEX IF NOT EXISTS idx_units_store ON units(store_id)");
     console(QStringLiteral("✅ Migration 26: units.store_id nullable"));
@@ -438,16 +445,21 @@ void Upgrader::rebuildUnits()
 void Upgrader::uniqueUnitUuid()
 {
     exec("DROP INDEX IF EXISTS idx_units_unit_uuid");
-    // Duplicate UUIDs would leave no index at all: the newest row keeps its UUID, older copies
-    // keep their rows without one.
+    clearDuplicateUnitUuids();
+    exec("CREATE UNIQUE INDEX IF NOT EXISTS idx_units_unit_uuid ON units(unit_uuid)");
+    console(QStringLiteral("✅ Migration 27: units unit_uuid non-partial unique index for ON CONFLICT"));
+}
+
+// Duplicate UUIDs would leave no unique index at all: the newest row keeps its UUID, older copies
+// keep their rows without one.
+void Upgrader::clearDuplicateUnitUuids()
+{
     const int cleared = m_db.execute(
         QStringLiteral("UPDATE units SET unit_uuid = NULL WHERE unit_uuid IS NOT NULL AND id < "
                        "(SELECT max(u.id) FROM units u WHERE u.unit_uuid = units.unit_uuid)"),
         {});
     if (cleared > 0)
         console(QStringLiteral("⚠️ units: %1 duplicate unit_uuid values cleared").arg(cleared));
-    exec("CREATE UNIQUE INDEX IF NOT EXISTS idx_units_unit_uuid ON units(unit_uuid)");
-    console(QStringLiteral("✅ Migration 27: units unit_uuid non-partial unique index for ON CONFLICT"));
 }
 
 void Upgrader::cartSettingsColumns()
