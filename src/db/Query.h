@@ -13,6 +13,7 @@ namespace db {
 enum class InsertMode { Insert, Replace, InsertOrReplace, InsertOrIgnore };
 
 // ON CONFLICT (target) DO UPDATE SET <update>; an empty target means the primary key ("id").
+// `aliasName` null: the table's own name.
 struct UpsertClause
 {
     QStringList target;
@@ -53,8 +54,8 @@ std::optional<Row> selectOne(Database &db, const QString &tail = {}, const std::
 template <class Tbl, class Values>
 qint64 insert(Database &db, const Tbl &table, const Values &values, InsertMode mode = InsertMode::Insert)
 {
-    return insertColumns(db, Tbl::info(), table.aliasName(), values.toColumns(), [&] { return values.toString(); },
-                         mode);
+    return insertColumns(db, Tbl::info(), table.alias() ? *table.alias() : QString(), values.toColumns(),
+                         [&] { return values.toString(); }, mode);
 }
 
 // Insert with ON CONFLICT(target) DO UPDATE SET the columns of `update` (the inserted companion

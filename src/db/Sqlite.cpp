@@ -137,6 +137,8 @@ void Statement::run()
     }
 }
 
+void Statement::rewind() { sqlite3_reset(m_stmt); }
+
 void Statement::reset()
 {
     sqlite3_reset(m_stmt);
@@ -214,6 +216,7 @@ void Database::open(const QString &path)
 void Database::close()
 {
     m_cache.clear();
+    m_inserts.clear();
     if (m_handle) {
         sqlite3_close_v2(m_handle);
         m_handle = nullptr;
@@ -245,9 +248,11 @@ int Database::authorize(void *self, int action, const char *a, const char *, con
 
 void Database::finished(Statement &statement)
 {
-    if (statement.m_written.empty() || sqlite3_changes(m_handle) == 0)
+    if (statement.m_written.empty() || statement.m_noted == m_generation || sqlite3_changes(m_handle) == 0)
         return;
     noteChanged(statement.m_written);
+    if (m_depth > 0)
+        statement.m_noted = m_generation; // noted until the transaction ends
 }
 
 void Database::noteChanged(const std::set<std::string> &tables)
@@ -261,6 +266,7 @@ void Database::flushChanges()
 {
     if (m_pending.empty())
         return;
+    ++m_generation;
     QStringList names;
     for (const auto &t : m_pending)
         names << QString::fromStdString(t);
@@ -340,6 +346,22 @@ Statement *Database::findCached(const std::string &key)
     return it->second.get();
 }
 
+Statement *Database::findInsert(const void *table, int mode, quint64 columns)
+{
+    auto it = m_inserts.find(InsertKey{table, mode, columns});
+    if (it == m_inserts.end())
+        return nullptr;
+    it->second->rewind();
+    return it->second.get();
+}
+
+Statement &Database::keepInsert(const void *table, int mode, quint64 columns, const QString &sql)
+{
+    auto &slot = m_inserts[InsertKey{table, mode, columns}];
+    slot = std::make_unique<Statement>(*this, sql);
+    return *slot;
+}
+
 qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(m_handle); }
 int Database::changes() const { return sqlite3_changes(m_handle); }
 
@@ -404,6 +426,7 @@ void Transaction::rollback()
     if (m_savepoint.isEmpty()) {
         m_db.m_depth = 0;
         m_db.m_pending.clear();
+        ++m_db.m_generation;
         if (!sqlite3_get_autocommit(m_db.m_handle))
             m_db.execute(QStringLiteral("ROLLBACK"));
     } else {

@@ -98,6 +98,8 @@ public:
     // Steps until done (for writes).
     void run();
     void reset();
+    // Reset without clearing bindings (every parameter is bound again before the next step).
+    void rewind();
 
     int columnCount() const;
     QString columnName(int i) const;
@@ -119,6 +121,7 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
     std::set<std::string> m_written;
+    quint64 m_noted = 0; // the change generation this statement's tables were last noted in
     std::shared_ptr<const std::vector<QString>> m_names;
 };
 
@@ -150,6 +153,9 @@ public:
     Statement &cached(const QString &sql) { return cached(sql.toStdString(), sql); }
     // The statement kept under `key` (reset), or nullptr.
     Statement *findCached(const std::string &key);
+    // Insert statements kept by table, mode and the set of columns written (rewound, not cleared).
+    Statement *findInsert(const void *table, int mode, quint64 columns);
+    Statement &keepInsert(const void *table, int mode, quint64 columns, const QString &sql);
 
     qint64 lastInsertId() const;
     int changes() const;
@@ -182,6 +188,22 @@ private:
     std::set<std::string> m_pending;
     std::function<void(const QStringList &)> m_listener;
     std::unordered_map<std::string, std::unique_ptr<Statement>> m_cache;
+    struct InsertKey
+    {
+        const void *table;
+        int mode;
+        quint64 columns;
+        bool operator==(const InsertKey &) const = default;
+    };
+    struct InsertKeyHash
+    {
+        size_t operator()(const InsertKey &k) const
+        {
+            return std::hash<const void *>()(k.table) ^ (std::hash<quint64>()(k.columns) * 31 + size_t(k.mode));
+        }
+    };
+    std::unordered_map<InsertKey, std::unique_ptr<Statement>, InsertKeyHash> m_inserts;
+    quint64 m_generation = 1;
 };
 
 // A transaction: the outermost one is BEGIN/COMMIT, inner ones are savepoints. Rolled back when

@@ -275,7 +275,7 @@ template <class Row> Row readRow(const ResultRow &result, const QString &prefix 
 template <class Companion> ColumnMap companionColumns(const Companion &c)
 {
     ColumnMap map;
-    map.reserve(8);
+    map.reserve(Companion::info().columns.size());
     c.visit([&](int i, const auto &slot) {
         if (slot.present())
             map.push_back(ColumnEntry{i, toSql(slot.value()), std::nullopt});
