@@ -117,6 +117,17 @@ private slots:
         for (const QString &t : expectedTables)
             QCOMPARE(d.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(t)), SqlValue(qint64(0)));
         QCOMPARE(sqlValueText(d.scalar(QStringLiteral("PRAGMA journal_mode"))), QStringLiteral("wal"));
+        QCOMPARE(d.scalar(QStringLiteral("PRAGMA synchronous")), SqlValue(qint64(1))); // NORMAL
+
+        // Members are made once and kept.
+        struct Probe
+        {
+            explicit Probe(AppDatabase &db) : owner(&db) {}
+            AppDatabase *owner;
+        };
+        QCOMPARE(&app->member<Probe>(), &app->member<Probe>());
+        QCOMPARE(app->member<Probe>().owner, app.get());
+        QCOMPARE(&app->units(), &app->units());
     }
 
     void columnCounts_data()
