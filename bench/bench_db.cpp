@@ -86,7 +86,8 @@ void tableLayer(benchmark::State &state)
                 p.updatedAt = kCreated;
                 const qint64 productId = app.insert(app.products(), p, db::InsertMode::InsertOrReplace);
                 for (int v = 0; v < 2; ++v) {
-                    auto variant = db::ProductVariantsCompanion::insert(s.serverId * 10 + v, s.serverId, s.variantNames[v]);
+                    auto variant =
+                        db::ProductVariantsCompanion::insert(s.serverId * 10 + v, s.serverId, s.variantNames[v]);
                     variant.price = s.price + v;
                     variant.mrp = s.mrp + v;
                     variant.currentStockCount = s.stock;

@@ -9,14 +9,21 @@ namespace {
 const char *modeText(InsertMode mode)
 {
     switch (mode) {
-    case InsertMode::Replace: return "REPLACE";
-    case InsertMode::InsertOrReplace: return "INSERT OR REPLACE";
-    case InsertMode::InsertOrIgnore: return "INSERT OR IGNORE";
-    default: return "INSERT";
+    case InsertMode::Replace:
+        return "REPLACE";
+    case InsertMode::InsertOrReplace:
+        return "INSERT OR REPLACE";
+    case InsertMode::InsertOrIgnore:
+        return "INSERT OR IGNORE";
+    default:
+        return "INSERT";
     }
 }
 
-QString quoted(const char *name) { return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"'); }
+QString quoted(const char *name)
+{
+    return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"');
+}
 
 bool hasExpressions(const ColumnMap &map)
 {

@@ -9,11 +9,16 @@ namespace db {
 QString sqlValueText(const SqlValue &v)
 {
     switch (v.index()) {
-    case 0: return QStringLiteral("null");
-    case 1: return QString::number(std::get<qint64>(v));
-    case 2: return QString::number(std::get<double>(v), 'g', 17);
-    case 3: return std::get<QString>(v);
-    default: return QString::fromUtf8(std::get<QByteArray>(v));
+    case 0:
+        return QStringLiteral("null");
+    case 1:
+        return QString::number(std::get<qint64>(v));
+    case 2:
+        return QString::number(std::get<double>(v), 'g', 17);
+    case 3:
+        return std::get<QString>(v);
+    default:
+        return QString::fromUtf8(std::get<QByteArray>(v));
     }
 }
 
@@ -22,7 +27,10 @@ DatabaseError::DatabaseError(const QString &message, int code, int extendedCode)
 {
 }
 
-bool DatabaseError::isConstraint() const { return m_code == SQLITE_CONSTRAINT; }
+bool DatabaseError::isConstraint() const
+{
+    return m_code == SQLITE_CONSTRAINT;
+}
 bool DatabaseError::isUniqueConstraint() const
 {
     return m_extendedCode == SQLITE_CONSTRAINT_UNIQUE || m_extendedCode == SQLITE_CONSTRAINT_PRIMARYKEY;
@@ -90,9 +98,15 @@ void Statement::bind(int index, const SqlValue &value)
 {
     int rc = SQLITE_OK;
     switch (value.index()) {
-    case 0: rc = sqlite3_bind_null(m_stmt, index); break;
-    case 1: rc = sqlite3_bind_int64(m_stmt, index, std::get<qint64>(value)); break;
-    case 2: rc = sqlite3_bind_double(m_stmt, index, std::get<double>(value)); break;
+    case 0:
+        rc = sqlite3_bind_null(m_stmt, index);
+        break;
+    case 1:
+        rc = sqlite3_bind_int64(m_stmt, index, std::get<qint64>(value));
+        break;
+    case 2:
+        rc = sqlite3_bind_double(m_stmt, index, std::get<double>(value));
+        break;
     case 3: {
         const QByteArray utf8 = std::get<QString>(value).toUtf8();
         rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
@@ -137,7 +151,10 @@ void Statement::run()
     }
 }
 
-void Statement::rewind() { sqlite3_reset(m_stmt); }
+void Statement::rewind()
+{
+    sqlite3_reset(m_stmt);
+}
 
 void Statement::reset()
 {
@@ -145,11 +162,26 @@ void Statement::reset()
     sqlite3_clear_bindings(m_stmt);
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
-QString Statement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
-bool Statement::isNull(int i) const { return sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
-qint64 Statement::int64(int i) const { return sqlite3_column_int64(m_stmt, i); }
-double Statement::real(int i) const { return sqlite3_column_double(m_stmt, i); }
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+QString Statement::columnName(int i) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+}
+bool Statement::isNull(int i) const
+{
+    return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
+}
+qint64 Statement::int64(int i) const
+{
+    return sqlite3_column_int64(m_stmt, i);
+}
+double Statement::real(int i) const
+{
+    return sqlite3_column_double(m_stmt, i);
+}
 
 QString Statement::text(int i) const
 {
@@ -160,14 +192,18 @@ QString Statement::text(int i) const
 SqlValue Statement::value(int i) const
 {
     switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_INTEGER: return qint64(sqlite3_column_int64(m_stmt, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, i);
-    case SQLITE_TEXT: return text(i);
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(m_stmt, i));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, i);
+    case SQLITE_TEXT:
+        return text(i);
     case SQLITE_BLOB: {
         const auto *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, i));
         return QByteArray(p, sqlite3_column_bytes(m_stmt, i));
     }
-    default: return SqlValue{};
+    default:
+        return SqlValue{};
     }
 }
 
@@ -188,13 +224,19 @@ ResultRow Statement::row()
     return ResultRow(m_names, std::move(values));
 }
 
-bool Statement::readOnly() const { return sqlite3_stmt_readonly(m_stmt) != 0; }
+bool Statement::readOnly() const
+{
+    return sqlite3_stmt_readonly(m_stmt) != 0;
+}
 
 // --- Database -------------------------------------------------------------------------------
 
 Database::Database() = default;
 
-Database::~Database() { close(); }
+Database::~Database()
+{
+    close();
+}
 
 void Database::open(const QString &path)
 {
@@ -362,8 +404,14 @@ Statement &Database::keepInsert(const void *table, int mode, quint64 columns, co
     return *slot;
 }
 
-qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(m_handle); }
-int Database::changes() const { return sqlite3_changes(m_handle); }
+qint64 Database::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_handle);
+}
+int Database::changes() const
+{
+    return sqlite3_changes(m_handle);
+}
 
 int Database::userVersion()
 {

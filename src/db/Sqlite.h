@@ -23,7 +23,10 @@ namespace db {
 // A stored value: NULL, integer, real, text or blob.
 using SqlValue = std::variant<std::monostate, qint64, double, QString, QByteArray>;
 
-inline bool isNull(const SqlValue &v) { return std::holds_alternative<std::monostate>(v); }
+inline bool isNull(const SqlValue &v)
+{
+    return std::holds_alternative<std::monostate>(v);
+}
 // The text form of a stored value, for messages ("null" for NULL).
 QString sqlValueText(const SqlValue &v);
 
@@ -69,6 +72,13 @@ public:
     // The value under that result column name, or nullptr when the row has no such column.
     const SqlValue *find(QStringView name) const;
     const SqlValue *find(QLatin1String name) const;
+    // As find(), looking first at position `hint` (a table's own select lists its columns in order).
+    const SqlValue *find(QLatin1String name, int hint) const
+    {
+        if (m_names && hint >= 0 && hint < int(m_values.size()) && (*m_names)[hint] == name)
+            return &m_values[hint];
+        return find(name);
+    }
     SqlValue value(QStringView name) const;
     int size() const { return int(m_values.size()); }
     const QString &name(int i) const { return (*m_names)[i]; }
