@@ -1,6 +1,7 @@
 // Writing a catalogue of 20,000 products, 2 variants each, with an image and an add-on link,
 // through the table layer (companions, integrity check, cached statements) against bare prepared
-// statements binding the same values, both in one transaction on a fresh store file.
+// statements binding the same values, both in one transaction on a fresh store file; and reading the
+// products back through the row reader against bare column reads.
 
 #include "db/AppDatabase.h"
 
@@ -179,8 +180,87 @@ void baseline(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kProducts);
 }
 
+// A file holding the catalogue above, for the reads.
+struct FilledFile : FreshFile
+{
+    FilledFile()
+    {
+        AppDatabase &a = *app;
+        a.transaction([&] {
+            for (const Source &s : catalogue()) {
+                auto p = db::ProductsCompanion::insert(s.serverId, s.name, kStore);
+                p.price = s.price;
+                p.barcode = s.barcode;
+                p.currentStockCount = s.stock;
+                p.createdAt = kCreated;
+                a.insert(a.products(), p);
+            }
+        });
+    }
+};
+
+// Reading every product row: the row reader against bare column reads into a plain record.
+void readRows(benchmark::State &state)
+{
+    FilledFile file;
+    for (auto _ : state) {
+        const auto rows = file.app->select<db::Product>();
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kProducts);
+}
+
+void readBaseline(benchmark::State &state)
+{
+    FilledFile file;
+    sqlite3 *h = file.app->connection().handle();
+    struct Plain
+    {
+        qint64 id, serverId;
+        QString name, storeId, barcode, createdAt, status;
+        std::optional<double> price, stock;
+        double unit, taxRate;
+        bool haveVariant, isFavorite;
+        QDateTime localCreatedAt;
+    };
+    auto text = [](sqlite3_stmt *st, int i) {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
+    };
+    for (auto _ : state) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT * FROM products", -1, &st, nullptr);
+        std::vector<Plain> rows;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            Plain p;
+            p.id = sqlite3_column_int64(st, 0);
+            p.serverId = sqlite3_column_int64(st, 1);
+            p.name = text(st, 2);
+            p.status = text(st, 6);
+            if (sqlite3_column_type(st, 7) != SQLITE_NULL)
+                p.price = sqlite3_column_double(st, 7);
+            p.unit = sqlite3_column_double(st, 10);
+            p.storeId = text(st, 11);
+            p.haveVariant = sqlite3_column_int64(st, 12) != 0;
+            p.barcode = text(st, 13);
+            p.taxRate = sqlite3_column_double(st, 15);
+            p.isFavorite = sqlite3_column_int64(st, 22) != 0;
+            if (sqlite3_column_type(st, 23) != SQLITE_NULL)
+                p.stock = sqlite3_column_double(st, 23);
+            p.createdAt = text(st, 41);
+            p.localCreatedAt = QDateTime::fromSecsSinceEpoch(sqlite3_column_int64(st, 46));
+            rows.push_back(std::move(p));
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kProducts);
+}
+
 } // namespace
 
+BENCHMARK(readBaseline)->Name("db_catalogue_read/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(readRows)->Name("db_catalogue_read/rows")->Unit(benchmark::kMillisecond);
 BENCHMARK(baseline)->Name("db_catalogue_write/baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(tableLayer)->Name("db_catalogue_write/table_layer")->Unit(benchmark::kMillisecond);
 

@@ -38,7 +38,7 @@ std::vector<Row> selectRows(Database &db, const QString &tail = {}, const std::v
     st.bindAll(binds);
     std::vector<Row> rows;
     while (st.step())
-        rows.push_back(readRow<Row>(st.row()));
+        rows.push_back(readRow<Row>(st));
     return rows;
 }
 

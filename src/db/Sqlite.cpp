@@ -224,6 +224,24 @@ ResultRow Statement::row()
     return ResultRow(m_names, std::move(values));
 }
 
+const std::vector<int> &Statement::positions(const void *key, const std::vector<const char *> &names)
+{
+    if (m_positionsKey == key && m_positions.size() == names.size())
+        return m_positions;
+    m_positionsKey = key;
+    m_positions.assign(names.size(), -1);
+    const int n = columnCount();
+    for (size_t i = 0; i < names.size(); ++i) {
+        for (int j = 0; j < n; ++j) {
+            if (std::strcmp(sqlite3_column_name(m_stmt, j), names[i]) == 0) {
+                m_positions[i] = j;
+                break;
+            }
+        }
+    }
+    return m_positions;
+}
+
 bool Statement::readOnly() const
 {
     return sqlite3_stmt_readonly(m_stmt) != 0;

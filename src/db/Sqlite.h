@@ -120,6 +120,9 @@ public:
     QString text(int i) const;
     ResultRow row();
 
+    // Result column of each name in `names` (-1 when absent), computed once per key.
+    const std::vector<int> &positions(const void *key, const std::vector<const char *> &names);
+
     bool readOnly() const;
     const std::set<std::string> &writtenTables() const { return m_written; }
     QString sql() const { return m_sql; }
@@ -132,6 +135,8 @@ private:
     QString m_sql;
     std::set<std::string> m_written;
     quint64 m_noted = 0; // the change generation this statement's tables were last noted in
+    const void *m_positionsKey = nullptr;
+    std::vector<int> m_positions;
     std::shared_ptr<const std::vector<QString>> m_names;
 };
 

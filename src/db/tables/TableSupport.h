@@ -362,6 +362,30 @@ template <class Row> Row readRow(const ResultRow &result, const QString &prefix 
     return row;
 }
 
+// Reads the current row of a statement over the table's own columns (SELECT * or a subset).
+template <class Row> Row readRow(Statement &st)
+{
+    const TableInfo &t = Row::info();
+    static const std::vector<const char *> names = [&t] {
+        std::vector<const char *> out;
+        for (const ColumnDef &c : t.columns)
+            out.push_back(c.name);
+        return out;
+    }();
+    const std::vector<int> &pos = st.positions(&t, names);
+    Row row;
+    row.visitMut([&](int i, auto &field) {
+        const int p = pos[i];
+        if (p < 0) {
+            readField(field, nullptr, t, t.columns[i]);
+            return;
+        }
+        const SqlValue v = st.value(p);
+        readField(field, &v, t, t.columns[i]);
+    });
+    return row;
+}
+
 template <class Companion> ColumnMap companionColumns(const Companion &c)
 {
     ColumnMap map;
