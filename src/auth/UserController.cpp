@@ -12,7 +12,7 @@
 
 namespace {
 
-QString tr(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
 
 Json rightsEntry(bool view, bool edit, bool del, bool add)
 {
@@ -253,7 +253,7 @@ QCoro::Task<bool> UserController::addStaff()
     const StaffStoreContext ctx = context();
     const QString mobile = mobileController();
     if ((ctx.storeMobile && *ctx.storeMobile == mobile) || (ctx.loginMobile && *ctx.loginMobile == mobile)) {
-        Utils::showToast(tr("cant_add_own_num"));
+        Utils::showToast(localText("cant_add_own_num"));
         co_return false;
     }
     BaseResponse answer;
@@ -261,17 +261,17 @@ QCoro::Task<bool> UserController::addStaff()
         answer = co_await m_repo.addStaffs(staffBody());
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error in adding staff: " << e.what();
-        Utils::showToast(tr("some_wrong"));
+        Utils::showToast(localText("some_wrong"));
         co_return false;
     }
     if (!answer.ok()) {
-        Utils::showToast(answer.message.value_or(tr("some_wrong")));
+        Utils::showToast(answer.message.value_or(localText("some_wrong")));
         co_return false;
     }
     setNameController({});
     setMobileController({});
     reloadFromFirstPage();
-    Utils::showToast(tr("staff_added"));
+    Utils::showToast(localText("staff_added"));
     Q_EMIT formCloseRequested();
     co_return true;
 }
@@ -283,17 +283,17 @@ QCoro::Task<bool> UserController::editStaff(qint64 id)
         answer = id > 0 ? co_await m_repo.editStaffs(staffBody(), QString::number(id)) : CustomerRepo::refusedId();
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error in editing staff: " << e.what();
-        Utils::showToast(tr("some_wrong"));
+        Utils::showToast(localText("some_wrong"));
         co_return false;
     }
     if (!answer.ok()) {
-        Utils::showToast(answer.message.value_or(tr("some_wrong")));
+        Utils::showToast(answer.message.value_or(localText("some_wrong")));
         co_return false;
     }
     setNameController({});
     setMobileController({});
     reloadFromFirstPage();
-    Utils::showToast(tr("staff_updt"));
+    Utils::showToast(localText("staff_updt"));
     co_return true;
 }
 
@@ -342,7 +342,7 @@ void UserController::deleteStaff(qint64 id)
     auto request = id > 0 ? m_repo.deleteStaffs(QString::number(id)) : []() -> QCoro::Task<BaseResponse> {
         co_return CustomerRepo::refusedId();
     }();
-    QCoro::connect(memberAction(this, std::move(request), tr("staff_del")), this, [] {});
+    QCoro::connect(memberAction(this, std::move(request), localText("staff_del")), this, [] {});
 }
 
 void UserController::assignPermissionsForUserType(const QString &userType)
@@ -492,7 +492,7 @@ QCoro::Task<> UserController::getUserOrderData(QString endDate, qint64 staffId, 
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error in getUserOrderData: " << e.what();
-        Utils::showToast(tr("some_wrong"));
+        Utils::showToast(localText("some_wrong"));
     }
     more ? setIsOrdersLoadingMore(false) : setIsOrdersLoading(false);
 }
