@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/AppStoreServices.h"
 #include "app/DeviceIdentity.h"
 #include "core/BoxStore.h"
 #include "core/Preferences.h"
@@ -15,6 +16,7 @@
 #include "ui/Utils.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionManager.h"
+#include "store/StoreController.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -60,6 +62,9 @@ void registerControllers()
     Registry &r = Registry::instance();
     // The HTTP service (lazy).
     r.lazyPut<BaseService>([] { return new BaseService; });
+    // The selected store, before any screen opens.
+    r.put(std::make_unique<StoreController>(), true);
+    installStoreServices();
     // Registrations of the subsystems built later, in their order.
     if (hooks().registerControllers)
         hooks().registerControllers();
