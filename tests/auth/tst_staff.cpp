@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using kiravo::test::await;
 using kiravo::test::TestBackend;
@@ -174,6 +175,8 @@ class StaffControllerTest : public QObject
     TestBackend m_backend;
     UserController *m_users = nullptr;
     QStringList m_toasts;
+    QTemporaryDir m_dir;
+    int m_run = 0;
 
     Json listRequests() { return m_backend.requests(QStringLiteral("staff/getAllStaffData")); }
 
@@ -205,7 +208,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_backend.reset());
         Registry::instance().reset();
-        Preferences::resetShared();
+        Preferences::resetShared(m_dir.filePath(QStringLiteral("prefs-%1.json").arg(++m_run)));
         signIn();
         UserController::storeContext() = [] {
             StaffStoreContext c;

@@ -1,6 +1,6 @@
 'use strict';
 // Staff of a store (list with paging, search, sort and order-count bounds; add, edit, block, unblock,
-// delete; a member's orders by day), the device location report and the store sign-up.
+// delete; a member's orders by day) and the device location report.
 
 const { ok, fail } = require('../http');
 const { storesOf } = require('../store');
@@ -227,51 +227,6 @@ function locationReport(state) {
     };
 }
 
-// Multipart sign-up of a store for the signed-in owner.
-function createStoreAndOwner(state) {
-    return (ctx) => {
-        const body = objectBody(ctx);
-        const text = (key) => (typeof body[key] === 'string' ? body[key] : '');
-        if (!text('name').trim()) return fail(400, 'Store name is required');
-        if (!text('address').trim()) return fail(400, 'Store address is required');
-        const categoryId = Number.parseInt(text('categoryId'), 10);
-        if (!Number.isFinite(categoryId) || categoryId <= 0) return fail(400, 'Store category is required');
-        if (ctx.session.userKind !== 'owner') return fail(403, 'Only owners can create stores');
-        const owner = state.owners.find((o) => o.id === ctx.session.userId);
-        if (!owner) return fail(404, 'Owner not found');
-        const owned = state.stores.filter((s) => s.ownerId === owner.id && !s.deletedAt).length;
-        if (owned >= (owner.storeLimit ?? 2)) return fail(400, 'Store limit reached');
-        const now = new Date().toISOString();
-        const id = `store-${state.stores.length + 1}-${Date.now().toString(36)}`;
-        const store = {
-            id,
-            storeId: 1000 + state.stores.length + 1,
-            ownerId: owner.id,
-            name: text('name'),
-            bannerImage: body.bannerImage?.filename ? `uploads/store/${id}/${body.bannerImage.filename}` : '',
-            logo: body.logo?.filename ? `uploads/store/${id}/${body.logo.filename}` : '',
-            email: text('email').replace(/\s+/g, ''),
-            mobile: owner.mobile,
-            categoryId,
-            address: text('address'),
-            addressLat: text('addressLat') || '0.0',
-            addressLng: text('addressLng') || '0.0',
-            gstNumber: text('gstNumber'),
-            fssaiNumber: text('fssaiNumber'),
-            isServiceProvider: text('isServiceProvider') === 'true',
-            status: 'Active',
-            createdAt: now,
-            updatedAt: now,
-            deletedAt: null,
-        };
-        state.stores.push(store);
-        owner.isRegistered = true;
-        owner.name = owner.name ?? text('ownerName');
-        owner.defaultStoreId = owner.defaultStoreId ?? id;
-        return { status: 200, body: { status: true, message: 'Store created successfully', data: store } };
-    };
-}
-
 function seed() {
     const order = (id, day, amount) => ({
         id,
@@ -301,7 +256,6 @@ function register(router, { state }) {
     router.delete('/api/staff/unBlockStaff/:id', setStatus(state, 'ACTIVE', 'Staff unblocked successfully'), { auth: true });
     router.delete('/api/staff/:id', deleteStaff(state), { auth: true });
     router.post('/api/auth/updateUserPrivateData', locationReport(state), { auth: true });
-    router.post('/api/store/createStoreAndOwner', createStoreAndOwner(state), { auth: true });
 }
 
 module.exports = { register, seed };
