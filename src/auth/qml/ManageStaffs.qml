@@ -161,7 +161,6 @@ Rectangle {
             Row {
                 anchors.centerIn: parent
                 spacing: 6
-                Text { text: "\uD83D\uDCC5"; font.pixelSize: 13 }
                 Text { id: periodText; text: root.periodLabel(); font.family: Theme.fontFamily; font.pixelSize: 13; color: Theme.primary }
             }
             TapHandler {
@@ -200,7 +199,6 @@ Rectangle {
         width: parent.width - 32
         hintText: "Search by staff name"
         text: root.users ? root.users.searchText : ""
-        prefixIcon: Component { Text { text: "\uD83D\uDD0D"; font.pixelSize: 14 } }
         suffixIcon: Component {
             Text {
                 objectName: "sortButton"

@@ -45,7 +45,7 @@ AuthBackground {
             wrapMode: Text.WordWrap
             font.family: Theme.fontFamily; font.pixelSize: 14; color: "#495057"
             text: LocalString.tr("send1", LocalString.revision) + "<b><font color=\"" + Theme.primary + "\">"
-                  + LocalString.tr("otp", LocalString.revision) + "</font></b>" + LocalString.tr("veri", LocalString.revision)
+                  + LocalString.tr("otp", LocalString.revision).trim() + "</font></b>&nbsp;" + LocalString.tr("veri", LocalString.revision)
         }
         MyTextField {
             id: phoneField

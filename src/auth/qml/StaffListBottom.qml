@@ -168,7 +168,6 @@ Rectangle {
                 Row {
                     spacing: 8
                     width: parent.width
-                    Text { text: "\uD83D\uDC65"; font.pixelSize: 14 }
                     Text {
                         text: String(group.modelData.type).toUpperCase()
                         font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: Theme.darkText
