@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
+#include "app/AppStoreServices.h"
 #include "app/DeviceIdentity.h"
+#include "auth/AuthRoutes.h"
 #include "catalog/HSNController.h"
 #include "catalog/InventoryRepo.h"
 #include "core/BoxStore.h"
@@ -17,6 +19,7 @@
 #include "ui/Utils.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionManager.h"
+#include "store/StoreController.h"
 #include "notify/NotificationController.h"
 
 #include <QDebug>
@@ -63,6 +66,11 @@ void registerControllers()
     Registry &r = Registry::instance();
     // The HTTP service (lazy).
     r.lazyPut<BaseService>([] { return new BaseService; });
+    // The selected store, before any screen opens.
+    r.put(std::make_unique<StoreController>(), true);
+    installStoreServices();
+    // Sign-in (lazy) and the store context of the staff and location features.
+    AuthRoutes::install();
     // The catalogue's REST repository (for the whole run) and the HSN/GST look-up (built on first use).
     r.put(std::make_unique<InventoryRepo>(), true);
     r.lazyPut<HSNController>([] { return new HSNController; }, true);
