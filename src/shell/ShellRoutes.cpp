@@ -1,0 +1,56 @@
+#include "shell/ShellRoutes.h"
+
+#include "app/PageRoutes.h"
+#include "core/Registry.h"
+#include "core/RouteProviders.h"
+#include "shell/HomeController.h"
+#include "shell/UpdateAnnouncement.h"
+
+#include <QHash>
+#include <QQmlEngine>
+
+namespace {
+QHash<QString, QUrl> &pages()
+{
+    static QHash<QString, QUrl> table;
+    return table;
+}
+QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/shell/qml/") + QLatin1String(file)); }
+
+const RouteProvider kRoutes(&ShellRoutes::routes);
+const ShellPage kDenied(QStringLiteral("PermissionDeniedScreen"), screen("PermissionDeniedScreen.qml"));
+const ShellPage kHome(QStringLiteral("HomeScreen"), screen("HomeScreen.qml"));
+} // namespace
+
+ShellPage::ShellPage(const QString &name, const QUrl &url) { ShellPages::add(name, url); }
+
+ShellPages &ShellPages::instance()
+{
+    static ShellPages *p = new ShellPages;
+    return *p;
+}
+
+ShellPages *ShellPages::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+void ShellPages::add(const QString &name, const QUrl &url) { pages().insert(name, url); }
+QUrl ShellPages::url(const QString &name) { return pages().value(name); }
+
+std::vector<RouteEntry> ShellRoutes::routes()
+{
+    return {
+        {PageRoutes::kRootWeb, screen("WebRootPage.qml"), &ShellRoutes::bindShell, {}},
+        {PageRoutes::kRoot, screen("RootPage.qml"), &ShellRoutes::bindShell, {}},
+        {Navigator::kPermissionDenied, screen("PermissionDeniedRoute.qml"), {}, {}},
+    };
+}
+
+void ShellRoutes::bindShell()
+{
+    Registry &r = Registry::instance();
+    r.put(std::make_unique<HomeController>(), true);
+    r.put(std::make_unique<UpdateAnnouncement>(), true);
+}
