@@ -4,6 +4,7 @@
 // root page.
 
 #include "core/Property.h"
+#include "store/StoreInitializationException.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -12,12 +13,6 @@
 #include <optional>
 #include <stdexcept>
 
-// Raised by the store-list load when no store could be loaded.
-class StoreInitializationException : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A platform authentication error with its code ("NotAvailable" when the device has no method).
 class DeviceAuthError : public std::runtime_error

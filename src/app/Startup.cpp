@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/AppStoreServices.h"
 #include "app/DeviceIdentity.h"
 #include "core/BoxStore.h"
 #include "core/Preferences.h"
@@ -17,6 +18,7 @@
 #include "net/SessionManager.h"
 #include "shell/HomeController.h"
 #include "shell/UpdateAnnouncement.h"
+#include "store/StoreController.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -62,6 +64,9 @@ void registerControllers()
     Registry &r = Registry::instance();
     // The HTTP service (lazy).
     r.lazyPut<BaseService>([] { return new BaseService; });
+    // The selected store, before any screen opens.
+    r.put(std::make_unique<StoreController>(), true);
+    installStoreServices();
     // Registrations of the subsystems built later, in their order.
     if (hooks().registerControllers)
         hooks().registerControllers();

@@ -1,0 +1,43 @@
+#include "app/AppStoreServices.h"
+
+#include "app/SplashController.h"
+#include "core/Registry.h"
+#include "net/SessionManager.h"
+#include "store/StoreController.h"
+#include "store/StoreRepo.h"
+
+namespace startup {
+
+void installStoreServices()
+{
+    SplashServices &s = SplashController::services();
+    s.initializeStores = []() -> QCoro::Task<> {
+        StoreController *store = Registry::instance().find<StoreController>();
+        co_await store->initializeStores();
+    };
+    s.startConnectivityListener = [](std::function<void()> onReconnect) {
+        if (auto *store = Registry::instance().tryFind<StoreController>())
+            store->startConnectivityListener(std::move(onReconnect));
+    };
+    s.showNoInternetDialog = [](std::function<void()> onSuccess) {
+        if (auto *store = Registry::instance().tryFind<StoreController>())
+            store->requestNoInternetDialog(std::move(onSuccess));
+    };
+
+    SessionManager::signOutSteps().serverLogout = []() -> QCoro::Task<BaseResponse> {
+        co_return co_await StoreRepo().authLogout();
+    };
+
+    // The screen lock uses the splash's device authentication; a device without a method lets it through.
+    StoreController::hooks().authenticate = [](const QString &reason) -> QCoro::Task<bool> {
+        if (!SplashController::services().authenticate)
+            co_return true;
+        try {
+            co_return co_await SplashController::services().authenticate(reason);
+        } catch (const DeviceAuthError &e) {
+            co_return e.code == QLatin1String("NotAvailable");
+        }
+    };
+}
+
+} // namespace startup

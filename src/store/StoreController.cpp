@@ -1,0 +1,510 @@
+#include "store/StoreController.h"
+
+#include "core/Navigator.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/StoreFlags.h"
+#include "core/TavoConfig.h"
+#include "i18n/LocalString.h"
+#include "net/NetworkController.h"
+#include "net/SessionManager.h"
+#include "ui/Utils.h"
+
+#include <QDebug>
+#include <cmath>
+
+using namespace json;
+
+namespace {
+QString tr(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+
+// Starts a task without waiting; a failure is logged.
+void start(QCoro::Task<> task, const char *what)
+{
+    [](QCoro::Task<> t, QString label) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << label + ": " + QString::fromUtf8(e.what());
+        }
+    }(std::move(task), QString::fromLatin1(what));
+}
+} // namespace
+
+StoreController::Hooks &StoreController::hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+StoreController::StoreController(QObject *parent) : QObject(parent)
+{
+    StoreParentCategory all;
+    all.id = QStringLiteral("0");
+    all.name = tr("all");
+    m_parentCategories.push_back(all);
+}
+
+StoreController::~StoreController() { stopConnectivityListener(); }
+
+void StoreController::onInit()
+{
+    // The saved login is read at once, so the user type never starts out as "OWNER" for a staff login.
+    setLoginRecord(LoginData::fromJson(SessionManager().getUserData()));
+    TavoConfig::instance().setUserType(userTypeOf(m_loginData, TavoConfig::instance().userType()));
+    if (auto saved = SessionManager().getEnableTableOrdering())
+        setEnableTableOrdering(*saved);
+}
+
+void StoreController::onClose() { stopConnectivityListener(); }
+
+// ---- selection rules ---------------------------------------------------------------------------
+
+int StoreController::chooseStoreIndex(const std::vector<Store> &stores, const QString &savedId)
+{
+    if (stores.empty())
+        return -1;
+    if (savedId.isEmpty() || stores.size() < 2)
+        return 0;
+    for (size_t i = 0; i < stores.size(); ++i)
+        if (stores[i].id && *stores[i].id == savedId)
+            return int(i);
+    return 0;
+}
+
+QString StoreController::userTypeOf(const LoginData &login, const QString &fallback)
+{
+    if (login.type && !login.type->isEmpty())
+        return *login.type;
+    if (login.staffData && login.staffData->type && !login.staffData->type->isEmpty())
+        return *login.staffData->type;
+    if (login.isStaff.value_or(false))
+        return QStringLiteral("STAFF");
+    if (!fallback.isEmpty())
+        return fallback;
+    if (!login.raw.empty())
+        return QStringLiteral("OWNER");
+    return {};
+}
+
+// ---- store list --------------------------------------------------------------------------------
+
+QCoro::Task<bool> StoreController::getStores()
+{
+    setIsLoading(true);
+    m_lastLoadError.clear();
+    try {
+        std::optional<std::vector<Store>> list = co_await m_storeRepo.getAllStores();
+        setIsLoading(false);
+        if (!list) {
+            // Transport failure: stay where we are and let the caller retry.
+            m_lastLoadError = QStringLiteral("Could not reach the server to load the stores");
+            co_return false;
+        }
+        if (list->empty()) {
+            m_lastLoadError = kLoadFailed;
+            Navigator::instance().offAll(QStringLiteral("/phoneScreen"));
+            co_return false;
+        }
+        m_stores = std::move(*list);
+        Q_EMIT storesChanged();
+
+        const QString savedId = Preferences::shared().getString(prefkey::selectedStoreId).value_or(QString());
+        const Store chosen = m_stores[size_t(chooseStoreIndex(m_stores, savedId))];
+        if (!chosen.id || chosen.id->isEmpty())
+            throw JsonTypeError("the chosen store has no id");
+        applySelectedStore(chosen);
+        if (hooks().setMenuOptions)
+            co_await hooks().setMenuOptions(isServiceProvider(), vendaloEnabled());
+        Q_EMIT changed();
+        co_return true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "catchError get stores: " + QString::fromUtf8(e.what());
+        setIsLoading(false);
+        throw;
+    }
+}
+
+void StoreController::applySelectedStore(const Store &store)
+{
+    m_selectedStore = store;
+    Q_EMIT selectedStoreChanged();
+
+    // The rights: the store's staff record, else the login's own (a store without staff data is not
+    // taken for the owner's when a staff member signed in).
+    Json rights = Json::object();
+    if (store.staffData && store.staffData->assignedPermissions)
+        rights = *store.staffData->assignedPermissions;
+    else if (!store.staffData && m_loginData.staffData && m_loginData.staffData->assignedPermissions)
+        rights = *m_loginData.staffData->assignedPermissions;
+    Utils::setAssignedPermissions(rights);
+
+    setDisableOrderSound(store.disableOrderSound.value_or(false));
+    setEnableGST(store.enableGST.value_or(false));
+    storeflags::isGstEnabled() = enableGST();
+    SessionManager().setSelectedStoreId(store.idText());
+    setIsStoreActive(store.status.value_or(QString()) == QLatin1String("Active"));
+    setAddressLat(store.addressLat.value_or(QString()));
+    setAddressLng(store.addressLng.value_or(QString()));
+    setMapAddress(store.mapAddress.value_or(QString()));
+    getStoreSettings(store.idText());
+    setLoginRecord(LoginData::fromJson(SessionManager().getUserData()));
+
+    QString type;
+    if (store.staffData && store.staffData->type && !store.staffData->type->isEmpty())
+        type = *store.staffData->type;
+    else
+        type = userTypeOf(m_loginData, TavoConfig::instance().userType());
+    TavoConfig::instance().setUserType(type);
+
+    setIsServiceProvider(store.isServiceProvider.value_or(false));
+    setVendaloEnabled(store.vendaloEnabled.value_or(true));
+}
+
+QCoro::Task<> StoreController::initializeStores()
+{
+    setIsInitializing(true);
+    setHasInitializationError(false);
+    setInitializationError(QString());
+    try {
+        const bool loaded = co_await getStores();
+        if (!loaded)
+            throw StoreInitializationException(
+                (m_lastLoadError.isEmpty() ? kLoadFailed : m_lastLoadError).toStdString());
+        setHasInitializationError(false);
+        setIsInitializing(false);
+    } catch (const StoreInitializationException &e) {
+        setIsInitializing(false);
+        setHasInitializationError(true);
+        setInitializationError(QString::fromUtf8(e.what()));
+        qWarning().noquote() << "Store initialization failed: " + initializationError();
+        throw;
+    } catch (const std::exception &e) {
+        setIsInitializing(false);
+        setHasInitializationError(true);
+        setInitializationError(QString::fromUtf8(e.what()));
+        qWarning().noquote() << "Store initialization failed: " + initializationError();
+        throw StoreInitializationException(e.what());
+    }
+}
+
+QCoro::Task<bool> StoreController::retryInitialization()
+{
+    try {
+        co_await initializeStores();
+        co_return true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Retry initialization failed: " + QString::fromUtf8(e.what());
+        co_return false;
+    }
+}
+
+void StoreController::requestNoInternetDialog(std::function<void()> onSuccess)
+{
+    m_afterRetry = std::move(onSuccess);
+    Q_EMIT noInternetDialogRequested();
+}
+
+// ---- settings ----------------------------------------------------------------------------------
+
+void StoreController::getStoreSettings(const QString &storeId)
+{
+    [](QPointer<StoreController> self, QString id) -> QCoro::Task<> {
+        try {
+            if (self)
+                co_await self->fetchStoreSettings(id);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Store settings not applied: " + QString::fromUtf8(e.what());
+        }
+    }(this, storeId);
+}
+
+QCoro::Task<bool> StoreController::fetchStoreSettings(QString storeId)
+{
+    QPointer<StoreController> self(this);
+    BaseResponse answer = co_await SettingRepo().getStoreSetting(storeId);
+    if (!self || !answer.ok() || !answer.data.is_object())
+        co_return false;
+    // The cached copy never holds the admin PIN.
+    Json cached = answer.data;
+    cached.erase("adminPin");
+    Utils::saveStoreSettingsToPrefs(cached);
+    updateStoreSettingsFromData(answer.data);
+    co_return true;
+}
+
+QString StoreController::twoDecimalAmount(const Json &value)
+{
+    if (value.is_null())
+        return {};
+    bool ok = false;
+    const double number = textForm(value).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return {};
+    return QString::number(number, 'f', 2);
+}
+
+GSTValueModel StoreController::gstValueFrom(const Json &settings)
+{
+    const bool hasTaxId = settings.contains("taxId") && !settings["taxId"].is_null();
+    const bool hasGst = settings.contains("gst") && settings["gst"].is_object();
+    if (hasTaxId && hasGst)
+        return GSTValueModel::fromJson(settings["gst"]);
+    GSTValueModel m;
+    m.empty = false;
+    const Json tax = settings.contains("tax") ? settings["tax"] : Json();
+    const QString taxText = tax.is_null() ? QStringLiteral("0") : textForm(tax);
+    bool ok = false;
+    const double value = taxText.trimmed().toDouble(&ok);
+    m.gstValue = ok && std::isfinite(value) ? value : 0;
+    m.gstName = QStringLiteral("GST ") + taxText + QStringLiteral("%");
+    if (hasTaxId)
+        m.id = textForm(settings["taxId"]);
+    return m;
+}
+
+void StoreController::updateStoreSettingsFromData(const Json &settings)
+{
+    if (!settings.is_object())
+        return;
+    auto value = [&](const char *key) { return settings.contains(key) ? settings[key] : Json(); };
+    setFreeDeliveryAbove(twoDecimalAmount(value("freeDeliveryAbove")));
+    setSelfDeliveryCharge(twoDecimalAmount(value("selfDeliveryCharge")));
+    setExtraChargesAboveKM(twoDecimalAmount(value("extraChargesAboveKM")));
+    setExtraChargesAboveValue(twoDecimalAmount(value("extraChargesAboveValue")));
+
+    const bool tableOrdering = Utils::parseBool(value("enableTableOrdering"));
+    setEnableTableOrdering(tableOrdering);
+    SessionManager().saveEnableTableOrdering(tableOrdering);
+    if (tableOrdering && hooks().reloadStoreTables)
+        hooks().reloadStoreTables();
+
+    m_gstValue = gstValueFrom(settings);
+    Q_EMIT gstValueChanged();
+    Q_EMIT storeSettingsApplied(json::toVariant(settings).toMap());
+}
+
+// ---- editor form -------------------------------------------------------------------------------
+
+void StoreController::setData()
+{
+    const Store &s = m_selectedStore;
+    setStoreNameController(s.name.value_or(QString()));
+    setStoreAddressController(s.address.value_or(QString()));
+    setStoreEmailController(s.email.value_or(QString()));
+    setStoreWebsiteController(s.websiteUrl.value_or(QString()));
+    setGstNumberController(s.gstNumber.value_or(QString()));
+    setFssaiNumberController(s.fssaiNumber.value_or(QString()));
+    setSelectedCategoryId(int(s.categoryId.value_or(0)));
+    getStoreSettings(s.idText());
+}
+
+// ---- connectivity ------------------------------------------------------------------------------
+
+void StoreController::startConnectivityListener(std::function<void()> onRestored)
+{
+    stopConnectivityListener();
+    ConnectivitySource *source = nullptr;
+    if (hooks().connectivity)
+        source = hooks().connectivity();
+    else if (auto *network = Registry::instance().tryFind<NetworkController>())
+        source = network->connectivity();
+    if (!source)
+        return;
+    m_connectivitySource = source;
+    m_hasLastConnectivity = false;
+    m_connectivityConnection = connect(source, &ConnectivitySource::connectivityChanged, this,
+                                       [this, onRestored](const QStringList &kinds) {
+                                           if (m_hasLastConnectivity && kinds == m_lastConnectivity)
+                                               return;
+                                           m_lastConnectivity = kinds;
+                                           m_hasLastConnectivity = true;
+                                           if (kinds.contains(QStringLiteral("none")) || kinds.isEmpty())
+                                               return;
+                                           if (hasInitializationError()) {
+                                               qInfo().noquote() << "Internet restored, triggering callback";
+                                               if (onRestored)
+                                                   onRestored();
+                                           }
+                                       });
+}
+
+void StoreController::stopConnectivityListener()
+{
+    if (m_connectivityConnection)
+        disconnect(m_connectivityConnection);
+    m_connectivityConnection = {};
+    m_connectivitySource.clear();
+}
+
+// ---- switch, deletion, screen lock -------------------------------------------------------------
+
+QCoro::Task<bool> StoreController::setDefaultStore(Store store)
+{
+    setSelectedStoreRecord(store);
+    Q_EMIT changed();
+    BaseResponse answer = co_await m_storeRepo.setDefaultStore(store.idText());
+    Utils::showToast(answer.message.value_or(QString()));
+    if (!answer.ok())
+        co_return false;
+    SessionManager session;
+    if (answer.data.is_object()) {
+        if (answer.data.contains("authToken") && answer.data["authToken"].is_string())
+            session.saveToken(qs(answer.data["authToken"].get<std::string>()));
+        if (answer.data.contains("refreshToken") && answer.data["refreshToken"].is_string())
+            session.saveRefreshToken(qs(answer.data["refreshToken"].get<std::string>()));
+    }
+    co_return true;
+}
+
+void StoreController::deleteStore(const QString &ownerId)
+{
+    Utils::showLoading();
+    start(
+        [](QString id) -> QCoro::Task<> {
+            BaseResponse answer;
+            try {
+                answer = co_await StoreRepo().deleteOwnerData(id);
+            } catch (...) {
+                Utils::hideLoading();
+                throw;
+            }
+            Utils::hideLoading();
+            if (answer.ok()) {
+                Utils::showToast(tr("sto_del"));
+                co_await SessionManager().logout();
+                Navigator::instance().offAll(QStringLiteral("/splashScreen"));
+            } else {
+                Utils::showToast(answer.message.value_or(QString()));
+            }
+        }(ownerId),
+        "deleteStore");
+}
+
+QCoro::Task<> StoreController::deleteStoreByRelated(QString storeId)
+{
+    Utils::showLoading();
+    BaseResponse answer;
+    try {
+        answer = co_await m_storeRepo.deleteStoreData(storeId);
+    } catch (...) {
+        Utils::hideLoading();
+        throw;
+    }
+    Utils::hideLoading();
+    Utils::showToast(answer.ok() ? tr("sto_del") : answer.message.value_or(QString()));
+}
+
+QCoro::Task<bool> StoreController::startScreenLock()
+{
+    if (!hooks().authenticate)
+        co_return true; // no authentication on this device
+    co_return co_await hooks().authenticate(tr("auth_to_show_bal"));
+}
+
+// ---- records -----------------------------------------------------------------------------------
+
+void StoreController::setSelectedStoreRecord(const Store &store)
+{
+    m_selectedStore = store;
+    Q_EMIT selectedStoreChanged();
+}
+
+void StoreController::setLoginRecord(const LoginData &login)
+{
+    m_loginData = login;
+    Q_EMIT loginDataChanged();
+}
+
+QVariantMap StoreController::selectedStore() const { return toVariant(m_selectedStore.toJson()).toMap(); }
+
+QVariantList StoreController::stores() const
+{
+    QVariantList out;
+    for (const Store &s : m_stores)
+        out << toVariant(s.toJson());
+    return out;
+}
+
+QVariantMap StoreController::loginData() const { return toVariant(m_loginData.raw).toMap(); }
+
+QVariantMap StoreController::gstValue() const
+{
+    return m_gstValue.empty ? QVariantMap() : toVariant(m_gstValue.toJson()).toMap();
+}
+
+QVariantList StoreController::storeCategories() const
+{
+    QVariantList out;
+    for (const StoreCategory &c : m_storeCategories)
+        out << toVariant(c.toJson());
+    return out;
+}
+
+QVariantList StoreController::parentCategories() const
+{
+    QVariantList out;
+    for (const StoreParentCategory &c : m_parentCategories)
+        out << toVariant(c.toJson());
+    return out;
+}
+
+QVariantList StoreController::serviceTypes() const
+{
+    QVariantList out;
+    for (const ServiceType &t : m_serviceTypes)
+        out << toVariant(t.toJson());
+    return out;
+}
+
+// ---- QML entry points --------------------------------------------------------------------------
+
+void StoreController::refreshStores()
+{
+    start([](QPointer<StoreController> self) -> QCoro::Task<> {
+        if (self)
+            co_await self->getStores();
+    }(this),
+          "getStores");
+}
+
+void StoreController::retry()
+{
+    [](QPointer<StoreController> self) -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        const bool ok = co_await self->retryInitialization();
+        if (!self)
+            co_return;
+        Q_EMIT self->retryFinished(ok);
+        if (ok && self->m_afterRetry) {
+            auto next = std::exchange(self->m_afterRetry, nullptr);
+            next();
+        }
+    }(this);
+}
+
+void StoreController::switchStore(int index)
+{
+    if (index < 0 || size_t(index) >= m_stores.size())
+        return;
+    start([](QPointer<StoreController> self, Store store) -> QCoro::Task<> {
+        if (self)
+            co_await self->setDefaultStore(store);
+    }(this, m_stores[size_t(index)]),
+          "setDefaultStore");
+}
+
+void StoreController::requestScreenLock()
+{
+    [](QPointer<StoreController> self) -> QCoro::Task<> {
+        bool ok = false;
+        try {
+            ok = self ? co_await self->startScreenLock() : false;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Screen lock: " + QString::fromUtf8(e.what());
+        }
+        if (self)
+            Q_EMIT self->screenLockFinished(ok);
+    }(this);
+}

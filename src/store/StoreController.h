@@ -1,0 +1,223 @@
+#pragma once
+// The selected store: the signed-in user's store list, the store in use, the login data, the user type and
+// staff rights it publishes for the rights check, the store settings it applies, the initialisation the
+// splash awaits (with retry and a connectivity listener), the store switch's server step, deletions, the
+// screen lock, and the store editor and sign-up forms with their categories, service types and pictures.
+//
+// Process-wide values written here: TavoConfig::userType, Utils::assignedPermissions and
+// storeflags::isGstEnabled. Neighbouring features plug in through StoreController::hooks() and the
+// storeSettingsApplied signal (the invoice-settings holder, the menus, the restaurant tables).
+
+#include "core/Json.h"
+#include "core/Property.h"
+#include "store/GSTValueModel.h"
+#include "store/StoreInitializationException.h"
+#include "store/StoreModels.h"
+#include "store/StoreRepo.h"
+#include "store/SettingRepo.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class ConnectivitySource;
+class AiController;
+
+class StoreController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("found through the registry")
+
+    // initialisation
+    KV_READONLY_PROPERTY(bool, isInitializing, setIsInitializing, false)
+    KV_READONLY_PROPERTY(bool, hasInitializationError, setHasInitializationError, false)
+    KV_READONLY_PROPERTY(QString, initializationError, setInitializationError, QString())
+    KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, false)
+    // copies of store flags
+    KV_READONLY_PROPERTY(bool, isServiceProvider, setIsServiceProvider, false)
+    KV_READONLY_PROPERTY(bool, vendaloEnabled, setVendaloEnabled, true)
+    KV_READONLY_PROPERTY(bool, disableOrderSound, setDisableOrderSound, true)
+    KV_READONLY_PROPERTY(bool, enableGST, setEnableGST, false)
+    KV_READONLY_PROPERTY(bool, isStoreActive, setIsStoreActive, false)
+    KV_PROPERTY(QString, selectedBusinessType, setSelectedBusinessType, QString())
+    KV_PROPERTY(QString, storeUrl, setStoreUrl, QString())
+    // map position (the website delivery card edits them, editStoreMap saves them)
+    KV_PROPERTY(QString, addressLat, setAddressLat, QString())
+    KV_PROPERTY(QString, addressLng, setAddressLng, QString())
+    KV_PROPERTY(QString, mapAddress, setMapAddress, QString())
+    // applied store settings
+    KV_READONLY_PROPERTY(bool, enableTableOrdering, setEnableTableOrdering, false)
+    KV_READONLY_PROPERTY(QString, freeDeliveryAbove, setFreeDeliveryAbove, QString())
+    KV_READONLY_PROPERTY(QString, selfDeliveryCharge, setSelfDeliveryCharge, QString())
+    KV_READONLY_PROPERTY(QString, extraChargesAboveKM, setExtraChargesAboveKM, QString())
+    KV_READONLY_PROPERTY(QString, extraChargesAboveValue, setExtraChargesAboveValue, QString())
+    // business categories and service types
+    KV_PROPERTY(int, selectedCategoryId, setSelectedCategoryId, 0)
+    KV_PROPERTY(QString, selectedParentCategoryId, setSelectedParentCategoryId, QStringLiteral("0"))
+    KV_READONLY_PROPERTY(bool, isCategoryLoading, setIsCategoryLoading, false)
+    KV_READONLY_PROPERTY(bool, isStatusUpdating, setIsStatusUpdating, false)
+    // picked or generated pictures; an empty path means none
+    KV_PROPERTY(QString, logoFile, setLogoFile, QString())
+    KV_PROPERTY(QString, bannerFile, setBannerFile, QString())
+    // store sign-up form
+    KV_PROPERTY(QString, nameController, setNameController, QString())
+    KV_PROPERTY(QString, referCodeController, setReferCodeController, QString())
+    KV_PROPERTY(QString, addressController, setAddressController, QString())
+    KV_PROPERTY(QString, emailController, setEmailController, QString())
+    KV_PROPERTY(QString, websiteController, setWebsiteController, QString())
+    KV_PROPERTY(QString, descriptionController, setDescriptionController, QString())
+    // store editor form
+    KV_PROPERTY(QString, storeNameController, setStoreNameController, QString())
+    KV_PROPERTY(QString, storeAddressController, setStoreAddressController, QString())
+    KV_PROPERTY(QString, storeEmailController, setStoreEmailController, QString())
+    KV_PROPERTY(QString, storeWebsiteController, setStoreWebsiteController, QString())
+    KV_PROPERTY(QString, storeDescriptionController, setStoreDescriptionController, QString())
+    KV_PROPERTY(QString, gstNumberController, setGstNumberController, QString())
+    KV_PROPERTY(QString, fssaiNumberController, setFssaiNumberController, QString())
+
+    Q_PROPERTY(QVariantMap selectedStore READ selectedStore NOTIFY selectedStoreChanged)
+    Q_PROPERTY(QVariantList stores READ stores NOTIFY storesChanged)
+    Q_PROPERTY(QVariantMap loginData READ loginData NOTIFY loginDataChanged)
+    Q_PROPERTY(QVariantMap gstValue READ gstValue NOTIFY gstValueChanged)
+    Q_PROPERTY(QVariantList storeCategories READ storeCategories NOTIFY storeCategoriesChanged)
+    Q_PROPERTY(QVariantList parentCategories READ parentCategories NOTIFY parentCategoriesChanged)
+    Q_PROPERTY(QVariantList serviceTypes READ serviceTypes NOTIFY serviceTypesChanged)
+    Q_PROPERTY(QString selectedStoreId READ selectedStoreId NOTIFY selectedStoreChanged)
+    Q_PROPERTY(QString selectedStoreName READ selectedStoreName NOTIFY selectedStoreChanged)
+
+public:
+    // Steps of neighbouring features; an empty function means the feature is not there.
+    struct Hooks
+    {
+        // Rebuilds the side menu (service-provider flag, marketplace flag).
+        std::function<QCoro::Task<>(bool isServiceProvider, bool vendaloEnabled)> setMenuOptions;
+        // Reloads the restaurant tables (started when the settings turn table ordering on).
+        std::function<void()> reloadStoreTables;
+        // Device authentication for the screen lock: true when authenticated or when the device has no
+        // method; false when refused. Other failures raise.
+        std::function<QCoro::Task<bool>(const QString &reason)> authenticate;
+        // The connectivity notifications the listener subscribes to (the connectivity monitor's source).
+        std::function<ConnectivitySource *()> connectivity;
+    };
+    static Hooks &hooks();
+
+    static inline const QString kLoadFailed = QStringLiteral("Failed to load store data");
+
+    explicit StoreController(QObject *parent = nullptr);
+    ~StoreController() override;
+
+    // Registry hooks.
+    void onInit();
+    void onClose();
+
+    // --- store list and selection ----------------------------------------------------------------------
+    // Loads the store list and applies the chosen store. Returns true when a non-empty list was loaded;
+    // false after an empty list (the user is sent to "/phoneScreen") or a transport failure (the user
+    // stays, lastLoadError() tells why). Errors reading the list or applying the store raise.
+    QCoro::Task<bool> getStores();
+    // Raises StoreInitializationException unless this run loaded a non-empty list.
+    QCoro::Task<> initializeStores();
+    QCoro::Task<bool> retryInitialization();
+    QString lastLoadError() const { return m_lastLoadError; }
+    // Asks the window for the no-internet dialog; `onSuccess` runs once its retry loaded the stores.
+    void requestNoInternetDialog(std::function<void()> onSuccess);
+
+    // The store chosen from a list: the saved id when it names one of several stores, else the first.
+    static int chooseStoreIndex(const std::vector<Store> &stores, const QString &savedId);
+    // The user type the saved login stands for ("" when nothing says).
+    static QString userTypeOf(const LoginData &login, const QString &fallback = {});
+
+    // --- settings ---------------------------------------------------------------------------------------
+    // Starts the settings fetch and returns at once; the settings are applied when they arrive.
+    void getStoreSettings(const QString &storeId);
+    // The same, awaitable (tests, callers that need the applied values).
+    QCoro::Task<bool> fetchStoreSettings(QString storeId);
+    void updateStoreSettingsFromData(const Json &settings);
+    // Two decimals of the value's number; "" when it does not parse.
+    static QString twoDecimalAmount(const Json &value);
+    // The default GST rate from a settings map.
+    static GSTValueModel gstValueFrom(const Json &settings);
+
+    // --- editor form, connectivity, switch, deletion, screen lock ---------------------------------------
+    Q_INVOKABLE void setData();
+    void startConnectivityListener(std::function<void()> onRestored);
+    void stopConnectivityListener();
+    bool connectivityListenerActive() const { return !m_connectivitySource.isNull(); }
+    QCoro::Task<bool> setDefaultStore(Store store);
+    Q_INVOKABLE void deleteStore(const QString &ownerId);
+    QCoro::Task<> deleteStoreByRelated(QString storeId);
+    QCoro::Task<bool> startScreenLock();
+
+    // --- C++ readers ------------------------------------------------------------------------------------
+    const Store &selectedStoreRecord() const { return m_selectedStore; }
+    const std::vector<Store> &storeRecords() const { return m_stores; }
+    const LoginData &loginRecord() const { return m_loginData; }
+    const GSTValueModel &gstValueModel() const { return m_gstValue; }
+    const std::vector<StoreCategory> &storeCategoryRecords() const { return m_storeCategories; }
+    const std::vector<StoreParentCategory> &parentCategoryRecords() const { return m_parentCategories; }
+    const std::vector<ServiceType> &serviceTypeRecords() const { return m_serviceTypes; }
+    // Replaces the selected store (sign-up, switch) and notifies.
+    void setSelectedStoreRecord(const Store &store);
+    void setLoginRecord(const LoginData &login);
+
+    // --- QML readers ------------------------------------------------------------------------------------
+    QVariantMap selectedStore() const;
+    QVariantList stores() const;
+    QVariantMap loginData() const;
+    QVariantMap gstValue() const;
+    QVariantList storeCategories() const;
+    QVariantList parentCategories() const;
+    QVariantList serviceTypes() const;
+    QString selectedStoreId() const { return m_selectedStore.idText(); }
+    QString selectedStoreName() const { return m_selectedStore.name.value_or(QString()); }
+
+    // QML entry points that start the operations above.
+    Q_INVOKABLE void refreshStores();
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void switchStore(int index);
+    Q_INVOKABLE void requestScreenLock();
+
+Q_SIGNALS:
+    void selectedStoreChanged();
+    void storesChanged();
+    void loginDataChanged();
+    void gstValueChanged();
+    void storeCategoriesChanged();
+    void parentCategoriesChanged();
+    void serviceTypesChanged();
+    // Screens built on the whole controller rebuild.
+    void changed();
+    // The settings map just fetched and applied (the seam for the invoice-settings holder).
+    void storeSettingsApplied(const QVariantMap &settings);
+    void retryFinished(bool ok);
+    void noInternetDialogRequested();
+    void screenLockFinished(bool ok);
+
+private:
+    void applySelectedStore(const Store &store);
+
+    StoreRepo m_storeRepo;
+    SettingRepo m_settingRepo;
+    Store m_selectedStore;
+    std::vector<Store> m_stores;
+    LoginData m_loginData;
+    GSTValueModel m_gstValue;
+    std::vector<StoreCategory> m_storeCategories;
+    std::vector<StoreParentCategory> m_parentCategories;
+    std::vector<ServiceType> m_serviceTypes;
+    QString m_lastLoadError;
+    QPointer<ConnectivitySource> m_connectivitySource;
+    QMetaObject::Connection m_connectivityConnection;
+    QStringList m_lastConnectivity;
+    bool m_hasLastConnectivity = false;
+    std::function<void()> m_afterRetry;
+};
