@@ -5,6 +5,7 @@
 #include "core/RouteProviders.h"
 #include "shell/HomeController.h"
 #include "shell/UpdateAnnouncement.h"
+#include "store/StoreController.h"
 
 #include <QHash>
 #include <QQmlEngine>
@@ -20,6 +21,21 @@ QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/shell/qm
 const RouteProvider kRoutes(&ShellRoutes::routes);
 const ShellPage kDenied(QStringLiteral("PermissionDeniedScreen"), screen("PermissionDeniedScreen.qml"));
 const ShellPage kHome(QStringLiteral("HomeScreen"), screen("HomeScreen.qml"));
+
+// The store controller rebuilds the side menu once it has applied a store and its rights; the menu
+// reads the store's own service-provider flag for its titles.
+const bool kStoreWired = [] {
+    StoreController::hooks().setMenuOptions = [](bool isServiceProvider, bool vendaloEnabled) -> QCoro::Task<> {
+        if (HomeController *home = Registry::instance().tryFind<HomeController>())
+            home->setMenuOptions(isServiceProvider, vendaloEnabled);
+        co_return;
+    };
+    HomeController::setStoreServiceProviderFlag([] {
+        StoreController *store = Registry::instance().tryFind<StoreController>();
+        return store && store->isServiceProvider();
+    });
+    return true;
+}();
 } // namespace
 
 ShellPage::ShellPage(const QString &name, const QUrl &url) { ShellPages::add(name, url); }

@@ -86,8 +86,8 @@ Rectangle {
     }
 
     Component.onCompleted: {
-        if (store && typeof store.getStores === "function")
-            store.getStores()
+        if (store && typeof store.refreshStores === "function")
+            store.refreshStores()
         const cart = Registry.get("CartController")
         if (cart && typeof cart.getKotList === "function")
             cart.getKotList()
@@ -110,6 +110,8 @@ Rectangle {
         Row {
             x: 12
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(52, headerRight.x - 20)
+            clip: true
             spacing: 10
             Rectangle {
                 objectName: "homeAvatar"
@@ -135,7 +137,7 @@ Rectangle {
                 Text {
                     objectName: "homeStoreName"
                     visible: !root.storeLoading
-                    width: Math.min(implicitWidth, root.width * 0.39)
+                    width: Math.max(0, Math.min(implicitWidth, root.width * 0.39, headerRight.x - 82))
                     elide: Text.ElideRight
                     text: root.storeName
                     font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true; color: "#212529"
@@ -148,6 +150,7 @@ Rectangle {
         }
         MouseArea { width: parent.width * 0.55; height: parent.height; onClicked: root.setIndex(3) }
         Row {
+            id: headerRight
             anchors.right: parent.right
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
@@ -159,7 +162,7 @@ Rectangle {
                 child: Component {
                     Item {
                         implicitWidth: 32; implicitHeight: 32
-                        Text { anchors.centerIn: parent; text: "🔔"; font.pixelSize: 20 }
+                        Text { anchors.centerIn: parent; text: "\uD83D\uDD6D"; font.family: "Noto Sans Symbols2"; font.pixelSize: 22; color: "#343A40" }
                         Rectangle {
                             visible: root.notifications && root.notifications.notifications !== undefined
                                      && root.notifications.notifications.length > 0
@@ -259,7 +262,10 @@ Rectangle {
                         ToolButton {
                             objectName: "padlockButton"
                             anchors.right: parent.right; anchors.rightMargin: 8; y: 6
-                            text: root.hideAmounts ? "🔒" : "🔓"
+                            text: root.hideAmounts ? "\uD83D\uDD12" : "\uD83D\uDD13"
+                            font.family: "Noto Sans Symbols2"
+                            font.pixelSize: 20
+                            palette.buttonText: "#FFFFFF"
                             onClicked: root.hideAmounts = !root.hideAmounts
                         }
                         Row {

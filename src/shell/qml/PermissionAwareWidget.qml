@@ -34,10 +34,20 @@ Item {
         Row {
             id: tagLine
             anchors.verticalCenter: parent.verticalCenter
-            x: root.centered === true ? Math.max(6, (parent.width - width) / 2) : 6
+            readonly property real startX: root.centered === true ? Math.max(6, (parent.width - width) / 2) : 6
+            x: startX
+            // A line longer than the tag moves to its end over 5 seconds, then starts again.
+            SequentialAnimation on x {
+                running: !root.allowed && tagLine.width > 168
+                loops: Animation.Infinite
+                PauseAnimation { duration: 800 }
+                NumberAnimation { from: tagLine.startX; to: 174 - tagLine.width; duration: 5000 }
+                PauseAnimation { duration: 800 }
+            }
             spacing: 4
             Text {
                 text: "\uD83D\uDD12"
+                font.family: "Noto Sans Symbols2"
                 font.pixelSize: root.centered === true && root.size !== undefined && root.size !== null ? root.size : 14
                 color: "#F44336"
             }

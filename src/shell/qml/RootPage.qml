@@ -91,17 +91,15 @@ Item {
             setIndex(0)
             return
         }
-        const dlg = dialogs.showConfirmationDialog(
-            () => dlg.closeWith(false),
-            () => { dlg.closeWith(true); ShellActions.quitApplication() },
-            { message: LocalString.tr("exit", LocalString.revision) })
+        dialogs.showConfirmationDialog2(LocalString.tr("exit", LocalString.revision), null,
+                                        () => ShellActions.quitApplication())
     }
 
     Component.onCompleted: {
         ownDepth = Navigator.depth
         const store = controller("StoreController")
-        if (store && typeof store.getStores === "function")
-            store.getStores()
+        if (store && typeof store.refreshStores === "function")
+            store.refreshStores()
         const access = controller("UserAccessController")
         if (access && typeof access.checkMilkDistributionEnabled === "function")
             access.checkMilkDistributionEnabled()

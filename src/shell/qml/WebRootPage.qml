@@ -26,7 +26,7 @@ Item {
     readonly property var loginData: store && store.loginData ? store.loginData : ({})
     readonly property bool storeLoading: store && store.isLoading === true
 
-    WebRootState { id: shellState; home: root.home }
+    WebRootState { id: menuState; home: root.home }
     UtilsWidget { id: dialogs }
 
     function checkVersion() {
@@ -40,23 +40,20 @@ Item {
     }
 
     function tapEntry(index) {
-        if (shellState.handleMenuTap(index) === "logout") {
-            const dlg = dialogs.showConfirmationDialog(
-                () => dlg.closeWith(false),
-                () => { dlg.closeWith(true); ShellActions.signOut() },
-                { message: "Are you sure you want to logout?" })
+        if (menuState.handleMenuTap(index) === "logout") {
+            dialogs.showConfirmationDialog2("Are you sure you want to logout?", null, () => ShellActions.signOut())
         }
     }
 
     function createSale() {
         // The sale page of the billing module; until it exists, its placeholder.
-        shellState.resetMemory()
+        menuState.resetMemory()
         salePageOpen = true
     }
 
     function closeSalePage() {
         salePageOpen = false
-        shellState.goToDashboard()
+        menuState.goToDashboard()
     }
 
     Component.onCompleted: {
@@ -66,7 +63,7 @@ Item {
             home.refreshPaymentMethodCategory()
         }
         ShellActions.clearSessionExpiredShown()
-        shellState.resetMemory()
+        menuState.resetMemory()
         Qt.callLater(() => {
             if (home)
                 home.selectedBottomIndex = 0
@@ -101,7 +98,7 @@ Item {
             id: side
             objectName: "sideMenu"
             Layout.fillHeight: true
-            Layout.preferredWidth: shellState.isCollapsed ? 73 : 250
+            Layout.preferredWidth: menuState.isCollapsed ? 73 : 250
             Behavior on Layout.preferredWidth { NumberAnimation { duration: 300 } }
             color: "#FFFFFF"
             border.color: "#E0E0E0"
@@ -141,10 +138,10 @@ Item {
                             source: root.storeLogo !== "" ? Utils.getImageUrl(root.storeLogo) : ""
                             fillMode: Image.PreserveAspectCrop
                         }
-                        MouseArea { anchors.fill: parent; onClicked: shellState.toggleCollapsed() }
+                        MouseArea { anchors.fill: parent; onClicked: menuState.toggleCollapsed() }
                     }
                     Column {
-                        visible: !shellState.isCollapsed
+                        visible: !menuState.isCollapsed
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - avatar.width - collapseButton.width - 16
                         spacing: 2
@@ -174,11 +171,11 @@ Item {
                     ToolButton {
                         id: collapseButton
                         objectName: "collapseButton"
-                        visible: !shellState.isCollapsed
+                        visible: !menuState.isCollapsed
                         anchors.verticalCenter: parent.verticalCenter
                         text: "‹"
                         font.pixelSize: 22
-                        onClicked: shellState.toggleCollapsed()
+                        onClicked: menuState.toggleCollapsed()
                     }
                 }
 
@@ -195,7 +192,7 @@ Item {
                         spacing: 6
                         Text { text: "+"; color: "#FFFFFF"; font.pixelSize: 20; font.bold: true }
                         Text {
-                            visible: !shellState.isCollapsed
+                            visible: !menuState.isCollapsed
                             text: "Create Sale"
                             color: "#FFFFFF"
                             font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true
@@ -228,8 +225,8 @@ Item {
                         footer: Item { width: 1; height: 100 }
                         delegate: MenuEntryDelegate {
                             width: menuList.width
-                            shellState: shellState
-                            collapsed: shellState.isCollapsed
+                            shellState: menuState
+                            collapsed: menuState.isCollapsed
                             selectedIndex: root.selected
                             onTapped: index => root.tapEntry(index)
                         }
@@ -240,7 +237,7 @@ Item {
             // Footer (expanded only).
             Rectangle {
                 objectName: "sideFooter"
-                visible: !shellState.isCollapsed
+                visible: !menuState.isCollapsed
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
@@ -315,7 +312,7 @@ Item {
                     Item {
                         id: pageSlot
                         required property int index
-                        readonly property var shown: shellState.pageEntry(index, shellState.revision)
+                        readonly property var shown: menuState.pageEntry(index, menuState.revision)
                         Text {
                             anchors.centerIn: parent
                             visible: pageSlot.shown.page === "SelectSubmenu"
