@@ -9,6 +9,8 @@
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "net/SessionManager.h"
+#include "i18n/LocalString.h"
+#include "shell/AdminPinHelper.h"
 #include "shell/HomeController.h"
 #include "shell/ShellRoutes.h"
 #include "shell/UpdateAnnouncement.h"
@@ -16,6 +18,7 @@
 #include "ui/Theme.h"
 #include "ui/Utils.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -57,13 +60,20 @@ bool click(QQuickView &view, const QString &name)
     return true;
 }
 
-std::unique_ptr<QQuickView> show(const char *file, QSize size)
+// One engine for every window: the module's singletons serve a single engine.
+QQmlEngine *sharedEngine()
 {
     static QQmlEngine *engine = [] {
         auto *e = new QQmlEngine;
         e->addImportPath(QStringLiteral("qrc:/"));
         return e;
     }();
+    return engine;
+}
+
+std::unique_ptr<QQuickView> show(const char *file, QSize size)
+{
+    QQmlEngine *engine = sharedEngine();
     engine->clearComponentCache();
     auto view = std::make_unique<QQuickView>(engine, nullptr);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -284,5 +294,99 @@ private Q_SLOTS:
     }
 };
 
-KIRAVO_TEST_MAIN(QGuiApplication, ShellScreensTest)
+// The permission-aware controls and the PIN prompt, on their own.
+class PermissionControlsTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir files;
+    AdminPinSettings m_pin{true, QStringLiteral("4821")};
+
+    std::unique_ptr<QQuickView> harness()
+    {
+        const QString path = files.filePath("Harness.qml");
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return nullptr;
+        f.write(R"QML(
+import QtQuick
+import Kiravo
+Item {
+    width: 600; height: 400
+    property var result: "pending"
+    Column {
+        PermissionAwareWidget { objectName: "aware"; permission: "product"; child: Component { Text { objectName: "awareChild"; text: "shown" } } }
+        PermissionAwareWidget { objectName: "awareAdd"; permission: "product_add"; child: Component { Text { text: "add" } } }
+        PermissionSizedBoxWidget { objectName: "sized"; permission: "expense"; child: Component { Text { text: "x" } } }
+    }
+    AdminPinPrompt { id: prompt }
+    function ask() { result = "pending"; prompt.showAdminPinValidationDialog().then(v => result = v === undefined ? "none" : v) }
+}
+)QML");
+        f.close();
+        auto view = std::make_unique<QQuickView>(sharedEngine(), nullptr);
+        view->resize(600, 400);
+        view->setSource(QUrl::fromLocalFile(path));
+        if (view->status() == QQuickView::Error) {
+            qWarning() << view->errors();
+            return nullptr;
+        }
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            return nullptr;
+        return view;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::registerQmlModule();
+        AdminPinHelper::setSettingsProvider([this] { return m_pin; });
+    }
+    void cleanupTestCase()
+    {
+        AdminPinHelper::setSettingsProvider({});
+        TavoConfig::instance().setUserType({});
+        Utils::clearAssignedPermissions();
+    }
+
+    void controlsFollowTheRights()
+    {
+        TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+        Utils::setAssignedPermissions(Json{{"products", {{"view", true}, {"add", false}}}});
+        auto view = harness();
+        QVERIFY(view);
+        QVERIFY(findItem(find(*view, "aware"), "awareChild"));
+        QQuickItem *tag = findItem(find(*view, "awareAdd"), "noPermissionText");
+        QVERIFY(tag);
+        QCOMPARE(tag->property("text").toString(),
+                 LocalString::instance().tr(QStringLiteral("no_perm")) + QStringLiteral(": PRODUCT (add)"));
+        QVERIFY(!find(*view, "sized")->isVisible());
+        QCOMPARE(find(*view, "sized")->implicitHeight(), 0.0);
+        // A change of rights shows at once.
+        Utils::setAssignedPermissions(Json{{"expense", {{"view", true}}}});
+        QTRY_VERIFY(find(*view, "sized")->isVisible());
+        QVERIFY(!findItem(find(*view, "aware"), "awareChild") || !findItem(find(*view, "aware"), "awareChild")->isVisible());
+    }
+
+    void pinPrompt()
+    {
+        auto view = harness();
+        QVERIFY(view);
+        QObject *root = view->rootObject();
+        QMetaObject::invokeMethod(root, "ask");
+        QTRY_VERIFY(find(*view, "adminPinField"));
+        QQuickItem *field = find(*view, "adminPinField");
+        field->forceActiveFocus();
+        for (char c : std::string("1234"))
+            QTest::keyClick(view.get(), c);
+        QTRY_VERIFY(find(*view, "adminPinError")->isVisible());
+        QCOMPARE(root->property("result").toString(), QStringLiteral("pending"));
+        QCOMPARE(field->property("text").toString(), QString());
+        for (char c : std::string("4821"))
+            QTest::keyClick(view.get(), c);
+        QTRY_COMPARE(root->property("result").toString(), QStringLiteral("true"));
+    }
+};
+
+KIRAVO_TEST_MAIN(QGuiApplication, ShellScreensTest, PermissionControlsTest)
 #include "tst_shellscreens.moc"
