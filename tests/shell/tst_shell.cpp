@@ -1,6 +1,9 @@
 #include "Await.h"
 #include "TestMain.h"
+#include "app/PageRoutes.h"
 #include "core/Clock.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "shell/AdminPinHelper.h"
 #include "shell/CartSettingsSource.h"
@@ -881,6 +884,44 @@ private Q_SLOTS:
     }
 };
 
-KIRAVO_TEST_MAIN(QGuiApplication, SideMenuTest, MenuRebuildTest, HomeDataTest, CartSettingsTest, PinRulesTest,
+// --- routes -------------------------------------------------------------------------------------------
+
+class ShellRoutesTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        Navigator::instance().reset();
+        Registry::instance().reset();
+    }
+    void windowWidthPicksTheShell_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("narrow") << 599.0 << "/rootScreen";
+        QTest::newRow("at the limit") << 600.0 << "/rootWebScreen";
+        QTest::newRow("wide") << 1366.0 << "/rootWebScreen";
+    }
+    void windowWidthPicksTheShell()
+    {
+        QFETCH(double, width);
+        QFETCH(QString, route);
+        Navigator::instance().reset();
+        Navigator::instance().setRoutes(PageRoutes::getPageRoutes());
+        for (const QString &name : {PageRoutes::kRoot, PageRoutes::kRootWeb, Navigator::kPermissionDenied}) {
+            const RouteEntry *entry = Navigator::instance().match(name);
+            QVERIFY2(entry && !entry->screen.isEmpty(), qPrintable(name));
+        }
+        PageRoutes::navigateToRootPage(width);
+        QCOMPARE(Navigator::instance().currentRoute(), route);
+        QCOMPARE(Navigator::instance().depth(), 1);
+        // The shell's binding leaves the process-wide controllers registered.
+        QVERIFY(Registry::instance().isRegistered<HomeController>());
+        QVERIFY(Registry::instance().isRegistered<UpdateAnnouncement>());
+    }
+};
+
+KIRAVO_TEST_MAIN(QGuiApplication, ShellRoutesTest, SideMenuTest, MenuRebuildTest, HomeDataTest, CartSettingsTest, PinRulesTest,
                  VersionTest, WebRootStateTest)
 #include "tst_shell.moc"

@@ -95,6 +95,32 @@ Rectangle {
             notifications.getNotificationList()
         if (home)
             home.refreshHomeData()
+        // After the first frame: the expiring batches, then the GST rates 3 s later.
+        Qt.callLater(() => {
+            const batches = Registry.get("BatchController")
+            if (batches && typeof batches.fetchExpiringBatches === "function")
+                batches.fetchExpiringBatches()
+            gstTimer.start()
+        })
+    }
+    Timer {
+        id: gstTimer
+        interval: 3000
+        onTriggered: {
+            const hsn = Registry.get("HSNController")
+            if (hsn && typeof hsn.getAllGST === "function")
+                hsn.getAllGST()
+        }
+    }
+    // Each newly selected store loads its orders.
+    Connections {
+        target: root.store
+        ignoreUnknownSignals: true
+        function onSelectedStoreChanged() {
+            const orders = Registry.get("OrderController")
+            if (root.selectedStore && root.selectedStore.id && orders && typeof orders.getOrders === "function")
+                orders.getOrders()
+        }
     }
     onWidthChanged: if (home && width > 0) reloadTimer.restart()
     // Resizing reloads the figures once the size has settled.

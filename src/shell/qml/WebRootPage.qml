@@ -56,8 +56,21 @@ Item {
         menuState.goToDashboard()
     }
 
+    // Starts a load on a controller of another module when that module is present.
+    function startLoad(controllerName, method, args) {
+        const c = Registry.get(controllerName)
+        if (c && typeof c[method] === "function")
+            c[method].apply(c, args || [])
+    }
+
     Component.onCompleted: {
         ShellActions.startSocketConnection(root)
+        startLoad("AppointmentController", "getCanceledAppointment")
+        startLoad("AppointmentController", "getScheduledAppointment")
+        startLoad("AppointmentController", "getCompletedAppointment")
+        startLoad("VendaloController", "getAllConnectionsByStoreId")
+        startLoad("MetaDataController", "updateUserPrivateData")
+        startLoad("OrderController", "getSelectedPeriodData")
         if (home) {
             home.refreshHomeData()
             home.refreshPaymentMethodCategory()
