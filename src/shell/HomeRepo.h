@@ -1,5 +1,6 @@
 #pragma once
-// The three home requests: sales summary, banners and the sales of a day by payment category.
+// The three home requests: sales summary, banners and the sales of a day by payment category (an
+// interface so the controller can be tested without a server).
 
 #include "net/BaseResponse.h"
 

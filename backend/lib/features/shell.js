@@ -1,6 +1,7 @@
 'use strict';
-// Home figures, banners, the sales of a day by payment category, and the help-and-support data that
-// carries the announced Windows version.
+// Home figures, the sales of a day by payment category, and the help-and-support data that carries the
+// announced Windows version (the banners come from the store module). Loaded before store.js, so these
+// answers win over its simpler stand-ins for the same paths.
 
 const { ok, fail } = require('../http');
 
@@ -14,19 +15,6 @@ function seed() {
             todaySaleCount: 31,
             customerWithDueCount: 6,
         },
-        banners: [
-            {
-                id: 1,
-                name: 'Festive offers',
-                mediaLink: 'uploads/banner/festive.png',
-                mediaType: 'IMAGE',
-                onClick: null,
-                status: 'Active',
-                createdAt: '2024-04-01T09:30:00.000Z',
-                updatedAt: '2024-04-01T09:30:00.000Z',
-                deletedAt: null,
-            },
-        ],
         paymentCategories: [
             { name: 'Cash', amount: 7480.75 },
             { name: 'UPI', amount: 4200 },
@@ -37,7 +25,7 @@ function seed() {
             windowsForceUpdate: false,
             windowsAppLink: '',
             releaseMessage: '',
-            faqs: [],
+            faqs: [{ id: 1, page: null, question: 'How do I add a product?', answer: 'Open Inventory and tap Add Product.' }],
             videos: [],
         },
     };
@@ -58,8 +46,6 @@ function register(router, { state }) {
         if (error) return error;
         return ok(state.homeData, 'Home data fetched');
     }, { auth: true });
-
-    router.get('/api/banner', () => ok(state.banners, 'Banners fetched'), { auth: true });
 
     router.get('/api/sales/getPaymentCategory', (ctx) => {
         const { error } = storeOf(state, ctx);
