@@ -2,6 +2,7 @@
 
 #include "app/AppStoreServices.h"
 #include "app/DeviceIdentity.h"
+#include "auth/AuthRoutes.h"
 #include "core/BoxStore.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -67,6 +68,8 @@ void registerControllers()
     // The selected store, before any screen opens.
     r.put(std::make_unique<StoreController>(), true);
     installStoreServices();
+    // Sign-in (lazy) and the store context of the staff and location features.
+    AuthRoutes::install();
     // Registrations of the subsystems built later, in their order.
     if (hooks().registerControllers)
         hooks().registerControllers();

@@ -123,9 +123,17 @@ Json SessionManager::getOtherChargesJson()
 bool SessionManager::saveIsRegistered() { return prefs().setBool(prefkey::isRegistered, true); }
 bool SessionManager::saveHaveAnyStore() { return prefs().setBool(prefkey::haveAnyStore, true); }
 
+namespace {
+quint64 g_sessionEpoch = 0;
+}
+
+void SessionManager::beginSession() { ++g_sessionEpoch; }
+quint64 SessionManager::sessionEpoch() { return g_sessionEpoch; }
+
 QCoro::Task<bool> SessionManager::logout()
 {
     SignOutSteps &steps = signOutSteps();
+    const quint64 epoch = g_sessionEpoch;
 
     // 1. Live channel.
     bool hadLiveChannel = false;
@@ -148,6 +156,12 @@ QCoro::Task<bool> SessionManager::logout()
         } catch (const std::exception &e) {
             qWarning().noquote() << "⚠️ Server sign-out failed:" << e.what();
         }
+    }
+
+    // A sign-in finished while the server was answering: everything local now belongs to it.
+    if (epoch != g_sessionEpoch) {
+        qInfo().noquote() << "ℹ️ A new session began during sign-out; it is kept.";
+        co_return serverStatus.value_or(false);
     }
 
     // 3-4. Local session keys (the refresh token goes too).

@@ -94,7 +94,13 @@ public:
     bool saveHaveAnyStore();
 
     // Signs out: live channel, server, local keys, store database, rights. Returns the server's status.
+    // When a new sign-in begins while the server call is pending, the new session is left untouched.
     QCoro::Task<bool> logout();
+
+    // A validated sign-in starts a new session before it writes its keys; a sign-out that began
+    // under an older session then leaves the local state alone.
+    static void beginSession();
+    static quint64 sessionEpoch();
 
 private:
     Preferences &prefs();

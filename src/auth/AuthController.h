@@ -1,0 +1,119 @@
+#pragma once
+// From a mobile number to a working store: the phone and one-time password inputs, sending and
+// resending the password, its validation, the session written to the preferences, the stores linked
+// to the number and the next screen; also the last step of every store switch.
+
+#include "auth/AuthRepo.h"
+#include "core/Property.h"
+#include "store/StoreModels.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <vector>
+
+class Preferences;
+
+class AuthController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered in the controller registry")
+    KV_PROPERTY(QString, phoneController, setPhoneController, {})
+    KV_PROPERTY(QString, otpController, setOtpController, {})
+    KV_PROPERTY(QString, otp, setOtp, {})
+    KV_READONLY_PROPERTY(bool, isRelatedStoresLoading, setIsRelatedStoresLoading, false)
+    Q_PROPERTY(QVariantList relatedStores READ relatedStoresList NOTIFY relatedStoresChanged)
+    Q_PROPERTY(QVariantMap selectedStore READ selectedStoreMap NOTIFY selectedStoreChanged)
+    Q_PROPERTY(QString selectedStoreId READ selectedStoreId NOTIFY selectedStoreChanged)
+    Q_PROPERTY(int storeLimit READ storeLimit NOTIFY storeLimitChanged)
+public:
+    static inline const QString kOtpRoute = QStringLiteral("/otpScreen");
+    static inline const QString kPhoneRoute = QStringLiteral("/phoneScreen");
+    static inline const QString kSignupRoute = QStringLiteral("/storeSignup1");
+    static inline const QString kRelatedStoresRoute = QStringLiteral("/relatedStoresScreen");
+    static inline const QString kSplashRoute = QStringLiteral("/splashScreen");
+    static const QStringList &knownCacheBoxes();
+
+    // Steps owned by later features; an empty function means the step is skipped.
+    struct Hooks
+    {
+        std::function<bool()> isDatabaseOpen;
+        std::function<QCoro::Task<>()> openDatabase; // the store of "SELECTED_STORE_ID"
+        std::function<QCoro::Task<>()> initializeSyncService;
+        std::function<QCoro::Task<>()> loadCartSettings;
+        std::function<void()> registerCartSettingController;
+        std::function<QCoro::Task<>()> refreshCartSettingsFromStoreSwitch;
+        std::function<void(int)> setSelectedBottomIndex;
+        std::function<double()> windowWidth;
+    };
+    static Hooks &hooks();
+
+    explicit AuthController(QObject *parent = nullptr);
+    explicit AuthController(Preferences *prefs, QObject *parent = nullptr);
+
+    // "+91", then "+191", then "0" dropped from the front; then any other "+" with its next two characters.
+    Q_INVOKABLE static QString getFormattedNumber(const QString &text);
+    // The phone text trimmed, without whitespace, normalised.
+    Q_INVOKABLE static QString preparedNumber(const QString &text);
+
+    Q_INVOKABLE void sendOtp();
+    Q_INVOKABLE void resendOtp();
+    Q_INVOKABLE void validateOtp();
+    QCoro::Task<> sendOtpTask();
+    QCoro::Task<> resendOtpTask();
+    // Returns when everything after the reply (session, stores, next screen) is done.
+    QCoro::Task<> validateOtpTask();
+
+    // The preference writes of a validated login, in order (tests read the order).
+    void saveSession(const Json &data);
+    void navigateToHomeScreen(const Json &data, const QString &message);
+    QCoro::Task<> initializeDatabaseAfterLogin();
+
+    Q_INVOKABLE void getRelatedStores();
+    QCoro::Task<> getRelatedStoresTask();
+    QCoro::Task<> navigateAfterSelectingStoreSplash(QString storeId);
+    Q_INVOKABLE void switchToStore(const QString &storeId);
+    QCoro::Task<> clearKnownCacheBoxes();
+
+    // The store selection screen.
+    Q_INVOKABLE void selectStore(int index);
+    Q_INVOKABLE void selectStoreInUse();
+    // "Continue": the default-store request, then the switch whatever it answered.
+    Q_INVOKABLE void continueWithSelectedStore();
+    QCoro::Task<> continueWithSelectedStoreTask();
+    // Deletes a listed store, then reloads the list; an empty id is refused without a request.
+    Q_INVOKABLE void deleteRelatedStore(const QString &storeId);
+    QCoro::Task<> deleteRelatedStoreTask(QString storeId);
+    Q_INVOKABLE static QString storeRole(const QVariantMap &store);
+    Q_INVOKABLE static QString titleCase(const QString &text);
+
+    const std::vector<Store> &relatedStoreRecords() const { return m_relatedStores; }
+    const Store &selectedStoreRecord() const { return m_selectedStore; }
+    QVariantList relatedStoresList() const;
+    QVariantMap selectedStoreMap() const;
+    QString selectedStoreId() const { return m_selectedStore.idText(); }
+    int storeLimit() const;
+
+Q_SIGNALS:
+    void relatedStoresChanged();
+    void selectedStoreChanged();
+    void storeLimitChanged();
+    // The validation and the store lookup have finished (tests, screens).
+    void loginFinished(const QString &where);
+
+private:
+    Preferences &prefs();
+    double windowWidth() const;
+    void setRelatedStores(std::vector<Store> stores);
+    void setSelectedStore(Store store);
+
+    Preferences *m_prefs = nullptr;
+    AuthRepo m_authRepo;
+    std::vector<Store> m_relatedStores;
+    Store m_selectedStore;
+    quint64 m_storeListSequence = 0;
+};

@@ -1,0 +1,78 @@
+#include "auth/AuthRoutes.h"
+
+#include "auth/AuthController.h"
+#include "auth/MetaDataController.h"
+#include "auth/UserController.h"
+#include "core/Registry.h"
+#include "core/RouteProviders.h"
+#include "net/SessionManager.h"
+#include "store/StoreController.h"
+
+namespace {
+
+QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/auth/qml/") + QLatin1String(file)); }
+
+static const RouteProvider kRoutes(&AuthRoutes::routes);
+
+StoreController *storeController()
+{
+    Registry &r = Registry::instance();
+    if (!r.isRegistered<StoreController>())
+        r.put(std::make_unique<StoreController>(), true);
+    return r.tryFind<StoreController>();
+}
+
+} // namespace
+
+std::vector<RouteEntry> AuthRoutes::routes()
+{
+    return {
+        {kPhone, screen("PhoneScreen.qml"), &AuthRoutes::bindSignIn, {}},
+        {kOtp, screen("OtpScreen.qml"), {}, {}},
+        {kSignup, screen("StoreSignupStep1.qml"), &AuthRoutes::bindSignIn, {}},
+        {kWelcome, screen("StoreWelcomeScreen.qml"), &AuthRoutes::bindSignIn, {}},
+        {kRelatedStores, screen("RelatedStoresScreen.qml"), &AuthRoutes::bindSignIn, {}},
+        {kManageStaffs, screen("ManageStaffs.qml"), &AuthRoutes::bindStaff, {}},
+        {kStaffDashboard, screen("StaffListBottom.qml"), &AuthRoutes::bindStaff, {}},
+    };
+}
+
+void AuthRoutes::bindSignIn()
+{
+    // Permanent: the controller outlives the sign-in pages it serves (their routes close mid-login).
+    Registry::instance().put(std::make_unique<AuthController>(), true);
+    storeController();
+}
+
+void AuthRoutes::bindStaff()
+{
+    storeController();
+    Registry::instance().put(std::make_unique<UserController>(), true);
+}
+
+void AuthRoutes::install()
+{
+    Registry::instance().put(std::make_unique<AuthController>(), true);
+
+    UserController::storeContext() = [] {
+        StaffStoreContext c;
+        auto *store = Registry::instance().tryFind<StoreController>();
+        if (!store)
+            return c;
+        const Store &s = store->selectedStoreRecord();
+        c.storeId = s.id;
+        c.ownerId = s.ownerId;
+        c.storeMobile = s.mobile;
+        c.loginMobile = store->loginRecord().mobile;
+        c.loginId = store->loginRecord().id;
+        return c;
+    };
+    MetaDataController::reportContext() = [] {
+        LocationReportContext c;
+        if (auto *store = Registry::instance().tryFind<StoreController>()) {
+            c.storeOwnerId = store->selectedStoreRecord().ownerId;
+            c.userType = store->loginRecord().type;
+        }
+        return c;
+    };
+}

@@ -1,0 +1,525 @@
+#include "auth/UserController.h"
+
+#include "core/Clock.h"
+#include "core/Registry.h"
+#include "i18n/LocalString.h"
+#include "ui/DateRangeController.h"
+#include "ui/Utils.h"
+
+#include <QCoroTask>
+#include <QDebug>
+#include <QTimer>
+
+namespace {
+
+QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+
+Json rightsEntry(bool view, bool edit, bool del, bool add)
+{
+    Json entry = Json::object();
+    entry["view"] = view;
+    entry["edit"] = edit;
+    entry["delete"] = del;
+    entry["add"] = add;
+    return entry;
+}
+
+bool flagOf(const Json &entry, const char *action)
+{
+    if (!entry.is_object() || !entry.contains(action) || !entry[action].is_boolean())
+        return false;
+    return entry[action].get<bool>();
+}
+
+Json sortOptionTable()
+{
+    const std::pair<int, const char *> names[] = {
+        {1, "Name - A to Z"},          {2, "Name - Z to A"},
+        {3, "Low to High Order"},      {4, "High to Low Order"},
+        {5, "Created On - High to Low"}, {6, "Created On - Low to High"},
+    };
+    Json list = Json::array();
+    for (const auto &[id, name] : names)
+        list.push_back(Json{{"id", id}, {"name", name}, {"enable", id == 1}});
+    return list;
+}
+
+} // namespace
+
+std::function<StaffStoreContext()> &UserController::storeContext()
+{
+    static std::function<StaffStoreContext()> fn;
+    return fn;
+}
+
+UserController::UserController(QObject *parent) : QObject(parent), m_sortOptions(sortOptionTable())
+{
+    m_staffByType.emplace_back(QString(), std::vector<UserModel>{});
+    Registry::instance().put(std::make_unique<DateRangeController>(), true);
+}
+
+void UserController::onInit()
+{
+    QTimer::singleShot(0, this, [this] { onReady(); });
+}
+
+void UserController::onReady() { setCurrentPage(0); }
+
+StaffStoreContext UserController::context() const
+{
+    const auto &fn = storeContext();
+    return fn ? fn() : StaffStoreContext{};
+}
+
+DateRangeController *UserController::dateRange() const
+{
+    return Registry::instance().tryFind<DateRangeController>();
+}
+
+StaffListFilters UserController::filters() const
+{
+    StaffListFilters f;
+    f.storeId = context().storeId.value_or(QString());
+    f.sortingId = selectedSortingId();
+    f.orderLessThen = orderLessThenController();
+    f.orderMoreThen = orderMoreThenController();
+    return f;
+}
+
+// ---- staff list ----------------------------------------------------------------------------------
+
+void UserController::appendMember(UserModel member)
+{
+    const QString key = member.type.value_or(kUnknownType);
+    for (auto &[type, members] : m_staffByType) {
+        if (type == key) {
+            members.push_back(std::move(member));
+            return;
+        }
+    }
+    m_staffByType.emplace_back(key, std::vector<UserModel>{std::move(member)});
+}
+
+QCoro::Task<bool> UserController::getUsersData(bool clearExistingData, QString endDate, std::optional<QString> period,
+                                               std::optional<QString> query, QString startDate)
+{
+    const quint64 sequence = ++m_listSequence;
+    if (!context().ownerId)
+        co_await Clock::sleep(5000);
+    if (sequence != m_listSequence)
+        co_return false; // a newer load started while this one waited
+    const int page = currentPage();
+    if (page == 0 || page == 1) {
+        setIsLoading(true);
+        setIsLoadingMore(false);
+    } else {
+        setIsLoading(false);
+        setIsLoadingMore(true);
+    }
+    const QString keyword = query.value_or(searchText());
+    const QString periodKey = period.value_or(kDefaultPeriod);
+    bool applied = false;
+    try {
+        const BaseResponse answer = co_await m_repo.getStaffData(endDate, keyword, QString::number(page), periodKey,
+                                                                startDate, filters());
+        if (sequence != m_listSequence) {
+            qInfo().noquote() << "ℹ️ Dropped an older staff list answer";
+            co_return false;
+        }
+        if (!answer.ok() || answer.data.is_null()) {
+            if (clearExistingData) {
+                m_staffByType.clear();
+                Q_EMIT staffByTypeChanged();
+            }
+            setIsLoading(false);
+            setIsLoadingMore(false);
+            co_return false;
+        }
+        const Json &data = answer.data;
+        json::requireObject(data, "staff list");
+        setIsLoading(false);
+        if (clearExistingData)
+            m_staffByType.clear();
+        applied = true;
+        setCurrentPage(int(json::optInt(data, "currentPage").value_or(1)));
+        setTotalPages(int(json::optInt(data, "totalPages").value_or(1)));
+        if (const Json *members = json::optArray(data, "data"))
+            for (const Json &item : *members)
+                appendMember(UserModel::fromJson(item));
+        Q_EMIT staffByTypeChanged();
+        setIsLoadingMore(false);
+        co_return true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error fetching staff data: " << e.what();
+        if (applied)
+            Q_EMIT staffByTypeChanged();
+        if (sequence == m_listSequence) {
+            Utils::showToast(QStringLiteral("Error loading staff data"));
+            setIsLoading(false);
+            setIsLoadingMore(false);
+        }
+        co_return false;
+    }
+}
+
+void UserController::reloadFromFirstPage(const QString &keyword)
+{
+    setCurrentPage(1);
+    DateRangeController *range = dateRange();
+    const QString start = range ? range->startDate() : QString();
+    const QString end = range ? range->endDate() : QString();
+    const QString period = range ? range->keyAt(range->selectedPeriodIndex()) : kDefaultPeriod;
+    QCoro::connect(getUsersData(true, end, period, keyword, start), this, [](bool) {});
+}
+
+void UserController::loadMoreData()
+{
+    setCurrentPage(currentPage() + 1);
+    if (currentPage() > totalPages())
+        return;
+    setIsLoading(true);
+    DateRangeController *range = dateRange();
+    const QString start = range ? range->startDate() : QString();
+    const QString end = range ? range->endDate() : QString();
+    const QString period = range ? range->keyAt(range->selectedPeriodIndex()) : kDefaultPeriod;
+    QCoro::connect(getUsersData(false, end, period, std::nullopt, start), this, [](bool) {});
+}
+
+void UserController::searchByStaffName(const QString &text)
+{
+    setCurrentPage(1);
+    reloadFromFirstPage(text);
+}
+
+void UserController::setFilterOption(int sortingId)
+{
+    setCurrentPage(1);
+    for (Json &option : m_sortOptions)
+        option["enable"] = option["id"].get<int>() == sortingId;
+    Q_EMIT sortOptionsChanged();
+    setSelectedSortingId(sortingId);
+}
+
+QVariantList UserController::sortOptions() const { return json::toVariant(m_sortOptions).toList(); }
+
+QVariantList UserController::staffGroups() const
+{
+    QVariantList groups;
+    for (const auto &[type, members] : m_staffByType) {
+        QVariantList list;
+        for (const UserModel &m : members)
+            list.append(json::toVariant(m.toJson()));
+        groups.append(QVariantMap{{QStringLiteral("type"), type}, {QStringLiteral("members"), list}});
+    }
+    return groups;
+}
+
+std::optional<UserModel> UserController::member(const QString &type, qint64 id) const
+{
+    for (const auto &[key, members] : m_staffByType) {
+        if (key != type)
+            continue;
+        for (const UserModel &m : members)
+            if (m.id == id)
+                return m;
+    }
+    return std::nullopt;
+}
+
+QVariantMap UserController::memberMap(const QString &type, qint64 id) const
+{
+    const auto found = member(type, id);
+    return found ? json::toVariant(found->toJson()).toMap() : QVariantMap{};
+}
+
+// ---- staff form ----------------------------------------------------------------------------------
+
+Json UserController::staffBody() const
+{
+    const StaffStoreContext ctx = context();
+    Json body = Json::object();
+    body["name"] = json::ss(nameController());
+    body["mobile"] = json::ss(mobileController());
+    body["ownerId"] = ctx.ownerId ? Json(*ctx.ownerId) : Json();
+    body["storeId"] = json::ss(ctx.storeId.value_or(QString()));
+    body["type"] = json::ss(selectedUserType());
+    body["assignedPermissions"] = m_staffPermissions.dump();
+    body["isEnablePrintNotification"] = printNotificationEnabled();
+    return body;
+}
+
+QCoro::Task<bool> UserController::addStaff()
+{
+    const StaffStoreContext ctx = context();
+    const QString mobile = mobileController();
+    if ((ctx.storeMobile && *ctx.storeMobile == mobile) || (ctx.loginMobile && *ctx.loginMobile == mobile)) {
+        Utils::showToast(localText("cant_add_own_num"));
+        co_return false;
+    }
+    BaseResponse answer;
+    try {
+        answer = co_await m_repo.addStaffs(staffBody());
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error in adding staff: " << e.what();
+        Utils::showToast(localText("some_wrong"));
+        co_return false;
+    }
+    if (!answer.ok()) {
+        Utils::showToast(answer.message.value_or(localText("some_wrong")));
+        co_return false;
+    }
+    setNameController({});
+    setMobileController({});
+    reloadFromFirstPage();
+    Utils::showToast(localText("staff_added"));
+    Q_EMIT formCloseRequested();
+    co_return true;
+}
+
+QCoro::Task<bool> UserController::editStaff(qint64 id)
+{
+    BaseResponse answer;
+    try {
+        answer = id > 0 ? co_await m_repo.editStaffs(staffBody(), QString::number(id)) : CustomerRepo::refusedId();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error in editing staff: " << e.what();
+        Utils::showToast(localText("some_wrong"));
+        co_return false;
+    }
+    if (!answer.ok()) {
+        Utils::showToast(answer.message.value_or(localText("some_wrong")));
+        co_return false;
+    }
+    setNameController({});
+    setMobileController({});
+    reloadFromFirstPage();
+    Utils::showToast(localText("staff_updt"));
+    co_return true;
+}
+
+void UserController::addStaffAsync() { QCoro::connect(addStaff(), this, [](bool) {}); }
+void UserController::editStaffAsync(qint64 id) { QCoro::connect(editStaff(id), this, [](bool) {}); }
+
+namespace {
+// Runs a member request; `onSuccess` reloads, the toast follows the answer.
+QCoro::Task<> memberAction(UserController *self, QCoro::Task<BaseResponse> request, QString successToast)
+{
+    BaseResponse answer;
+    try {
+        answer = co_await std::move(request);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Staff request failed: " << e.what();
+        Utils::showToast(LocalString::instance().tr(QStringLiteral("some_wrong")));
+        co_return;
+    }
+    if (answer.ok())
+        self->reloadFromFirstPage();
+    if (answer.ok() && !successToast.isEmpty())
+        Utils::showToast(successToast);
+    else
+        Utils::showToast(answer.message.value_or(QString()));
+}
+} // namespace
+
+void UserController::blockStaff(qint64 id)
+{
+    auto request = id > 0 ? m_repo.blockStaff(QString::number(id)) : []() -> QCoro::Task<BaseResponse> {
+        co_return CustomerRepo::refusedId();
+    }();
+    QCoro::connect(memberAction(this, std::move(request), {}), this, [] {});
+}
+
+void UserController::unBlockStaff(qint64 id)
+{
+    auto request = id > 0 ? m_repo.unBlockStaff(QString::number(id)) : []() -> QCoro::Task<BaseResponse> {
+        co_return CustomerRepo::refusedId();
+    }();
+    QCoro::connect(memberAction(this, std::move(request), {}), this, [] {});
+}
+
+void UserController::deleteStaff(qint64 id)
+{
+    auto request = id > 0 ? m_repo.deleteStaffs(QString::number(id)) : []() -> QCoro::Task<BaseResponse> {
+        co_return CustomerRepo::refusedId();
+    }();
+    QCoro::connect(memberAction(this, std::move(request), localText("staff_del")), this, [] {});
+}
+
+void UserController::assignPermissionsForUserType(const QString &userType)
+{
+    const Json &table = userType == QLatin1String("MANAGER") ? Utils::strictManagerPermission()
+                                                             : Utils::staffPermission();
+    Json rights = Json::object();
+    for (const auto &[module, flags] : table.items()) {
+        if (!flags.is_object())
+            continue;
+        rights[module] = rightsEntry(flagOf(flags, "view"), flagOf(flags, "edit"), flagOf(flags, "delete"),
+                                     flagOf(flags, "add"));
+    }
+    setStaffPermissions(std::move(rights));
+}
+
+void UserController::clearForm()
+{
+    setNameController({});
+    setMobileController({});
+    setSelectedUserType(QStringLiteral("STAFF"));
+    setStaffPermissions(Json::object());
+}
+
+void UserController::fillForm(const QString &type, qint64 id, bool alwaysRights)
+{
+    const auto found = member(type, id);
+    if (!found)
+        return;
+    setNameController(found->name.value_or(QString()));
+    setMobileController(found->mobile.value_or(QString()));
+    setSelectedUserType(found->type.value_or(QStringLiteral("STAFF")));
+    setPrintNotificationEnabled(found->isEnablePrintNotification.value_or(false));
+    Json rights = found->assignedPermission();
+    if (alwaysRights || !rights.empty())
+        setStaffPermissions(std::move(rights));
+}
+
+void UserController::setStaffPermissions(Json rights)
+{
+    m_staffPermissions = rights.is_object() ? std::move(rights) : Json::object();
+    Q_EMIT staffPermissionsChanged();
+}
+
+QVariantMap UserController::staffPermissionsMap() const { return json::toVariant(m_staffPermissions).toMap(); }
+
+QStringList UserController::permissionModules() const
+{
+    QStringList modules;
+    for (const auto &[module, flags] : Utils::staffPermission().items())
+        modules << json::qs(module);
+    return modules;
+}
+
+bool UserController::hasModule(const QString &module) const { return m_staffPermissions.contains(json::ss(module)); }
+
+bool UserController::moduleAll(const QString &module) const
+{
+    const std::string key = json::ss(module);
+    if (!m_staffPermissions.contains(key))
+        return false;
+    const Json &entry = m_staffPermissions[key];
+    return flagOf(entry, "view") && flagOf(entry, "edit") && flagOf(entry, "delete") && flagOf(entry, "add");
+}
+
+void UserController::setModuleAll(const QString &module, bool on)
+{
+    m_staffPermissions[json::ss(module)] = rightsEntry(on, on, on, on);
+    Q_EMIT staffPermissionsChanged();
+}
+
+bool UserController::actionFlag(const QString &module, const QString &action) const
+{
+    const std::string key = json::ss(module);
+    if (!m_staffPermissions.contains(key))
+        return false;
+    return flagOf(m_staffPermissions[key], action.toLatin1().constData());
+}
+
+void UserController::setActionFlag(const QString &module, const QString &action, bool on)
+{
+    const std::string key = json::ss(module);
+    const Json old = m_staffPermissions.contains(key) ? m_staffPermissions[key] : Json::object();
+    auto pick = [&](const char *name) { return action == QLatin1String(name) ? on : flagOf(old, name); };
+    m_staffPermissions[key] = rightsEntry(pick("view"), pick("edit"), pick("delete"), pick("add"));
+    Q_EMIT staffPermissionsChanged();
+}
+
+bool UserController::selectAllTicked(bool everyFlag) const
+{
+    const QStringList modules = permissionModules();
+    if (qsizetype(m_staffPermissions.size()) != modules.size())
+        return false;
+    if (!everyFlag)
+        return true;
+    for (const auto &[module, entry] : m_staffPermissions.items())
+        if (!(flagOf(entry, "view") && flagOf(entry, "edit") && flagOf(entry, "delete") && flagOf(entry, "add")))
+            return false;
+    return true;
+}
+
+void UserController::setSelectAll(bool on)
+{
+    Json rights = Json::object();
+    if (on)
+        for (const QString &module : permissionModules())
+            rights[json::ss(module)] = rightsEntry(true, true, true, true);
+    setStaffPermissions(std::move(rights));
+}
+
+void UserController::resetPermissions() { setStaffPermissions(Json::object()); }
+
+bool UserController::isOwnUser(qint64 id) const
+{
+    const auto loginId = context().loginId;
+    return loginId && *loginId == id;
+}
+
+QString UserController::moduleTitle(const QString &module)
+{
+    QStringList words = module.split(u' ');
+    for (QString &word : words)
+        if (!word.isEmpty())
+            word = word.left(1).toUpper() + word.mid(1).toLower();
+    return words.join(u' ');
+}
+
+// ---- order history -------------------------------------------------------------------------------
+
+QCoro::Task<> UserController::getUserOrderData(QString endDate, qint64 staffId, QString period, QString startDate,
+                                               int page)
+{
+    const bool more = page != 1;
+    more ? setIsOrdersLoadingMore(true) : setIsOrdersLoading(true);
+    try {
+        const StaffOrdersResponse answer = co_await m_repo.getUserOrderData(
+            endDate, QString::number(staffId), QString::number(page), period, startDate);
+        if (!answer.status || !answer.data) {
+            Utils::showToast(answer.message);
+        } else if (!more) {
+            m_staffOrderData = *answer.data;
+            Q_EMIT staffOrderDataChanged();
+        } else if (m_staffOrderData) {
+            OrderData::mergeDays(m_staffOrderData->ordersByDate, answer.data->ordersByDate);
+            m_staffOrderData->currentPage = answer.data->currentPage;
+            Q_EMIT staffOrderDataChanged();
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error in getUserOrderData: " << e.what();
+        Utils::showToast(localText("some_wrong"));
+    }
+    more ? setIsOrdersLoadingMore(false) : setIsOrdersLoading(false);
+}
+
+void UserController::loadOrderPage(qint64 staffId, int page)
+{
+    DateRangeController *range = dateRange();
+    const QString start = range ? range->startDate() : QString();
+    const QString end = range ? range->endDate() : QString();
+    const QString period = range ? range->keyAt(range->selectedPeriodIndex()) : kDefaultPeriod;
+    QCoro::connect(getUserOrderData(end, staffId, period, start, page), this, [] {});
+}
+
+void UserController::clearOrderData()
+{
+    m_staffOrderData.reset();
+    Q_EMIT staffOrderDataChanged();
+}
+
+QVariantList UserController::staffOrderDays() const
+{
+    QVariantList days;
+    for (const auto &[day, orders] : staffOrdersByDate()) {
+        QVariantList list;
+        for (const Json &order : orders)
+            list.append(json::toVariant(order));
+        days.append(QVariantMap{{QStringLiteral("day"), day}, {QStringLiteral("orders"), list}});
+    }
+    return days;
+}

@@ -1,0 +1,518 @@
+// Sign-in: number normalising, the validation gates, the session written to the preferences, routing
+// by the number of stores, the store switch, the resend countdown, the location report and the
+// sign-out that a quick second sign-in must survive. Requests go to the stand-in backend.
+
+#include "../ui/LoopbackHttp.h"
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "auth/AuthController.h"
+#include "auth/AuthRoutes.h"
+#include "auth/MetaDataController.h"
+#include "auth/OtpCountdown.h"
+#include "core/BoxStore.h"
+#include "core/Clock.h"
+#include "core/Navigator.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
+#include "net/SessionManager.h"
+#include "store/StoreController.h"
+#include "ui/Utils.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using kiravo::test::await;
+using kiravo::test::TestBackend;
+namespace demo = kiravo::test::demo;
+
+Q_DECLARE_METATYPE(Json)
+
+namespace {
+
+void installRoutes()
+{
+    Navigator::instance().reset();
+    std::vector<RouteEntry> routes = AuthRoutes::routes();
+    for (RouteEntry &r : routes)
+        r.screen = QUrl(); // no view in these tests: the stack is what is checked
+    for (const char *name : {"/splashScreen", "/rootScreen", "/rootWebScreen", "/permissionDenied"})
+        routes.push_back({QString::fromLatin1(name), {}, {}, {}});
+    Navigator::instance().setRoutes(std::move(routes));
+    Navigator::instance().offAllNamed(QStringLiteral("/phoneScreen"));
+}
+
+Json store(const char *id, Json staff = nullptr)
+{
+    return Json{{"id", id}, {"name", "Shop"}, {"categoryId", 1}, {"staffData", std::move(staff)}};
+}
+
+} // namespace
+
+class SignInTest : public QObject
+{
+    Q_OBJECT
+
+    TestBackend m_backend;
+    AuthController *m_auth = nullptr;
+    QStringList m_toasts;
+    int m_databaseOpened = 0;
+    double m_width = 1280;
+    QTemporaryDir m_dir;
+    int m_run = 0;
+
+    Json requests(const char *path) { return m_backend.requests(QString::fromLatin1(path)); }
+
+    // Phone, password, validation; returns where the login ended.
+    QString signIn(const QString &phone, const QString &otp = TestBackend::devOtp())
+    {
+        m_auth->setPhoneController(phone);
+        m_auth->setOtp(otp);
+        QSignalSpy finished(m_auth, &AuthController::loginFinished);
+        await(m_auth->validateOtpTask());
+        return finished.isEmpty() ? QString() : finished.first().first().toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        QVERIFY(m_backend.start());
+        m_backend.pointClientHere();
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [this](const QString &t) { m_toasts << t; });
+        AuthController::hooks().windowWidth = [this] { return m_width; };
+        AuthController::hooks().isDatabaseOpen = [] { return false; };
+        AuthController::hooks().openDatabase = [this]() -> QCoro::Task<> {
+            ++m_databaseOpened;
+            co_return;
+        };
+    }
+
+    void init()
+    {
+        QVERIFY(m_backend.reset());
+        Registry::instance().reset();
+        Preferences::resetShared(m_dir.filePath(QStringLiteral("prefs-%1.json").arg(++m_run)));
+        SessionManager::signOutSteps() = {};
+        installRoutes();
+        m_auth = Registry::instance().put(std::make_unique<AuthController>(), true);
+        m_toasts.clear();
+        m_databaseOpened = 0;
+        m_width = 1280;
+    }
+
+    void numberNormalising_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("plain ten digits") << "9876543210" << "9876543210";
+        QTest::newRow("+91") << "+919876543210" << "9876543210";
+        QTest::newRow("leading zero") << "09876543210" << "9876543210";
+        QTest::newRow("+91 then zero") << "+910876543210" << "876543210";
+        QTest::newRow("+191") << "+1919876543210" << "9876543210";
+        QTest::newRow("other country code") << "+44123456" << "123456";
+        QTest::newRow("blanks inside") << " 98765 43210 " << "9876543210";
+    }
+    void numberNormalising()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        QCOMPARE(AuthController::preparedNumber(typed), sent);
+        // The request carries the same form.
+        m_auth->setPhoneController(typed);
+        await(m_auth->sendOtpTask());
+        QCOMPARE(json::lenient::toString(requests("auth/sendOtp").back()["body"], "mobile"), sent);
+        QCOMPARE(json::lenient::toString(requests("auth/sendOtp").back()["body"], "signature_id"), QString());
+    }
+
+    void sendAndResend()
+    {
+        m_auth->setPhoneController(demo::kOwnerMobile);
+        m_auth->setOtp("999");
+        await(m_auth->sendOtpTask());
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/otpScreen"));
+        QVERIFY(m_auth->otp().isEmpty());
+        QCOMPARE(Utils::instance().property("loading").toBool(), false);
+        await(m_auth->resendOtpTask());
+        QCOMPARE(m_toasts.last(), QStringLiteral("OTP sent successfully"));
+        const Json sent = requests("auth/sendOtp");
+        QCOMPARE(sent.size(), size_t(2));
+        QCOMPARE(json::dumpText(sent[0]["body"]), json::dumpText(sent[1]["body"]));
+        // A refusal shows the server's message and stays.
+        QVERIFY(m_backend.queueAnswer("auth/sendOtp", 429, Json{{"status", false}, {"message", "Too many tries"}}));
+        Navigator::instance().offAllNamed("/phoneScreen");
+        await(m_auth->sendOtpTask());
+        QCOMPARE(m_toasts.last(), QStringLiteral("Too many tries"));
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/phoneScreen"));
+    }
+
+    void validationGates_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("otp");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("nine-character phone: nothing") << "987654321" << "123456" << QString();
+        QTest::newRow("five-character password") << "9876543210" << "12345" << "Please enter 6-Digit OTP";
+        QTest::newRow("empty password") << "9876543210" << "" << "Please enter 6-Digit OTP";
+    }
+    void validationGates()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, otp);
+        QFETCH(QString, toast);
+        m_auth->setPhoneController(phone);
+        m_auth->setOtp(otp);
+        await(m_auth->validateOtpTask());
+        QCOMPARE(requests("auth/validateOtp").size(), size_t(0));
+        QCOMPARE(m_toasts, toast.isEmpty() ? QStringList{} : QStringList{toast});
+    }
+
+    void refusedValidationSavesNothing()
+    {
+        QCOMPARE(signIn(demo::kOwnerMobile, "000000"), QStringLiteral("refused"));
+        QCOMPARE(m_toasts.last(), QStringLiteral("Invalid OTP! Please try again"));
+        QVERIFY(!Preferences::shared().contains("TOKEN"));
+        QVERIFY(!Preferences::shared().contains("USER_DATA"));
+    }
+
+    void sessionWrittenInOrder_data()
+    {
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<qint64>("ownerId");
+        QTest::addColumn<qint64>("userId");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("owner") << demo::kOwnerMobile << demo::kOwnerId << demo::kOwnerId << "OWNER";
+        QTest::newRow("staff") << demo::kStaffMobile << demo::kOwnerId << demo::kStaffId << "STAFF";
+    }
+    void sessionWrittenInOrder()
+    {
+        QFETCH(QString, mobile);
+        QFETCH(qint64, ownerId);
+        QFETCH(qint64, userId);
+        QFETCH(QString, type);
+        QStringList written;
+        connect(&Preferences::shared(), &Preferences::valueChanged, this, [&](const QString &k) { written << k; });
+        signIn(mobile);
+        const QStringList session{"IS_REGISTERED", "haveAnyStore", "MOBILE_NUMBER", "TOKEN", "USER_DATA",
+                                  "REFRESH_TOKEN", "USER_TYPE", "OWNER_ID", "USER_ID"};
+        QCOMPARE(written.mid(0, session.size()), session);
+        Preferences &p = Preferences::shared();
+        QCOMPARE(p.getInt("OWNER_ID"), std::optional<qint64>(ownerId));
+        QCOMPARE(p.getInt("USER_ID"), std::optional<qint64>(userId));
+        QCOMPARE(p.getString("USER_TYPE"), std::optional<QString>(type));
+        QCOMPARE(p.getBool("haveAnyStore"), std::optional<bool>(true));
+        QCOMPARE(p.getString("MOBILE_NUMBER"), std::optional<QString>(mobile));
+        // The login record is kept without its tokens; the token lives in its own sealed key.
+        const Json userData = Json::parse(p.getString("USER_DATA").value_or(QString()).toStdString());
+        QVERIFY(!userData.contains("token"));
+        QVERIFY(!userData.contains("refreshToken"));
+        QCOMPARE(userData.contains("staffData"), type == QLatin1String("STAFF"));
+        QVERIFY(!SessionManager().getToken().value_or(QString()).isEmpty());
+        QCOMPARE(json::lenient::toString(SessionManager().getUserData(), "token"), *SessionManager().getToken());
+        disconnect(&Preferences::shared(), &Preferences::valueChanged, this, nullptr);
+    }
+
+    void routingByStoreCount_data()
+    {
+        QTest::addColumn<Json>("stores");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("selectedId");
+        QTest::addColumn<int>("databaseOpened");
+        QTest::newRow("one store, wide") << Json::array({store("s-1")}) << 1280.0 << "/rootWebScreen" << "s-1" << 1;
+        QTest::newRow("one store, narrow") << Json::array({store("s-1")}) << 500.0 << "/rootScreen" << "s-1" << 1;
+        QTest::newRow("two stores") << Json::array({store("s-1"), store("s-2", Json{{"type", "STAFF"}})}) << 1280.0
+                                    << "/relatedStoresScreen" << QString() << 0;
+        QTest::newRow("failed lookup goes through the splash") << Json() << 1280.0 << "/splashScreen" << QString() << 0;
+    }
+    void routingByStoreCount()
+    {
+        QFETCH(Json, stores);
+        QFETCH(double, width);
+        QFETCH(QString, route);
+        QFETCH(QString, selectedId);
+        QFETCH(int, databaseOpened);
+        m_width = width;
+        if (stores.is_null())
+            QVERIFY(m_backend.queueAnswer("auth/getRelatedStores", 500, Json{{"status", false}, {"message", "down"}}));
+        else
+            QVERIFY(m_backend.queueAnswer("auth/getRelatedStores", 200, Json{{"status", true}, {"data", stores}}));
+        signIn(demo::kOwnerMobile);
+        QCOMPARE(Navigator::instance().currentRoute(), route);
+        QCOMPARE(SessionManager().getSelectedStoreId().value_or(QString()), selectedId);
+        QCOMPARE(m_databaseOpened, databaseOpened);
+        if (route == QLatin1String("/relatedStoresScreen")) {
+            QCOMPARE(m_auth->relatedStoreRecords().size(), size_t(2));
+            QCOMPARE(m_auth->relatedStoreRecords()[1].idText(), QStringLiteral("s-2"));
+            QCOMPARE(Navigator::instance().arguments().toMap().value("asDialog").toBool(), true);
+            QCOMPARE(AuthController::storeRole(m_auth->relatedStoresList()[0].toMap()), QStringLiteral("OWNER"));
+            QCOMPARE(AuthController::storeRole(m_auth->relatedStoresList()[1].toMap()), QStringLiteral("STAFF"));
+        }
+    }
+
+    void newAccountWithoutStoreGoesToSignUp()
+    {
+        QCOMPARE(signIn("9000000009"), QStringLiteral("/storeSignup1"));
+        QCOMPARE(Navigator::instance().stackNames(), (QStringList{"/phoneScreen", "/storeSignup1"}));
+        QCOMPARE(m_databaseOpened, 0);
+    }
+
+    void storeSwitchLastStep()
+    {
+        BoxStore::instance().open("productCache").put("p", Json(1));
+        BoxStore::instance().open("invoiceSetting").put("x", Json(2));
+        await(m_auth->navigateAfterSelectingStoreSplash("s-9"));
+        for (const QString &box : AuthController::knownCacheBoxes())
+            QCOMPARE(BoxStore::instance().open(box).size(), 0);
+        QCOMPARE(SessionManager().getSelectedStoreId(), std::optional<QString>("s-9"));
+        QCOMPARE(Navigator::instance().stackNames(), QStringList{"/splashScreen"});
+    }
+
+    void continueNeedsAStoreAndSwitchesWhateverTheServerSays()
+    {
+        await(m_auth->continueWithSelectedStoreTask()); // the initial store "0" is no store
+        QCOMPARE(m_toasts.last(), QStringLiteral("Please select a store to continue"));
+        QCOMPARE(requests("auth/set-default-store").size(), size_t(0));
+
+        Registry::instance().put(std::make_unique<StoreController>(), true);
+        signIn(demo::kOwnerMobile);
+        QVERIFY(m_backend.queueAnswer("auth/getRelatedStores", 200,
+                                      Json{{"status", true}, {"data", Json::array({store("s-1"), store("s-2")})}}));
+        await(m_auth->getRelatedStoresTask());
+        m_auth->selectStore(1);
+        QVERIFY(m_backend.queueAnswer("auth/set-default-store", 404, Json{{"status", false}, {"message", "nope"}}));
+        await(m_auth->continueWithSelectedStoreTask());
+        QCOMPARE(SessionManager().getSelectedStoreId(), std::optional<QString>("s-2"));
+        QCOMPARE(Navigator::instance().stackNames(), QStringList{"/splashScreen"});
+    }
+
+    void deletingWithoutAnIdSendsNothing()
+    {
+        Registry::instance().put(std::make_unique<StoreController>(), true);
+        await(m_auth->deleteRelatedStoreTask(QString()));
+        await(m_auth->deleteRelatedStoreTask(QStringLiteral("  ")));
+        for (const Json &r : m_backend.requests())
+            QVERIFY2(json::lenient::toString(r, "method") != QLatin1String("DELETE"),
+                     qPrintable(json::lenient::toString(r, "path")));
+    }
+
+    void scriptedSignInReachesTheRootPage()
+    {
+        Registry::instance().put(std::make_unique<StoreController>(), true);
+        m_auth->setPhoneController(demo::kOwnerMobile);
+        await(m_auth->sendOtpTask());
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/otpScreen"));
+        m_auth->setOtpController(TestBackend::devOtp());
+        m_auth->setOtp(m_auth->otpController());
+        QSignalSpy finished(m_auth, &AuthController::loginFinished);
+        m_auth->validateOtp();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(Navigator::instance().stackNames(), QStringList{"/rootWebScreen"});
+        QCOMPARE(SessionManager().getSelectedStoreId(), std::optional<QString>(demo::kStoreId));
+        QCOMPARE(m_auth->selectedStoreRecord().idText(), QString::fromLatin1(demo::kStoreId));
+        QCOMPARE(m_databaseOpened, 1);
+        QCOMPARE(m_toasts.last(), QStringLiteral("Login successful"));
+    }
+
+    void quickSecondSignInSurvivesTheFirstSignOut()
+    {
+        signIn(demo::kOwnerMobile);
+        const QString firstToken = SessionManager().getToken().value_or(QString());
+        bool released = false;
+        bool closed = false;
+        auto &steps = SessionManager::signOutSteps();
+        steps.serverLogout = [&]() -> QCoro::Task<BaseResponse> {
+            while (!released)
+                co_await Clock::sleep(10); // a slow server
+            BaseResponse r;
+            r.status = true;
+            co_return r;
+        };
+        steps.closeDatabase = [&]() -> QCoro::Task<> {
+            closed = true;
+            co_return;
+        };
+        bool signedOut = false;
+        SessionManager first;
+        QCoro::connect(first.logout(), this, [&](bool) { signedOut = true; });
+        // While the server is still answering, the user signs in again.
+        signIn(demo::kStaffMobile);
+        const QString secondToken = SessionManager().getToken().value_or(QString());
+        QVERIFY(secondToken != firstToken);
+        released = true;
+        QTRY_VERIFY(signedOut);
+        QCOMPARE(SessionManager().getToken(), std::optional<QString>(secondToken));
+        QCOMPARE(Preferences::shared().getString("MOBILE_NUMBER"), std::optional<QString>(demo::kStaffMobile));
+        QVERIFY(SessionManager().getSelectedStoreId().has_value());
+        QVERIFY(!closed);
+        // A sign-out nobody overtakes still clears everything.
+        SessionManager second;
+        QVERIFY(await(second.logout()));
+        QVERIFY(!SessionManager().getToken().has_value());
+        QVERIFY(closed);
+    }
+};
+
+class OtpCountdownTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { LocalString::instance().setLocale(QStringLiteral("en_US")); }
+
+    void countsDownThenOffersResend()
+    {
+        FakeClock clock;
+        Clock::install(&clock);
+        OtpCountdown c;
+        c.startTimer();
+        QCOMPARE(c.countdownText(), QStringLiteral("60 sec"));
+        clock.advance(1000);
+        QCOMPARE(c.countdownText(), QStringLiteral("59 sec"));
+        clock.advance(59'000);
+        QCOMPARE(c.countdownText(), QStringLiteral("0 sec"));
+        QVERIFY(c.running());
+        clock.advance(1000); // the sixty-first tick
+        QVERIFY(!c.running());
+        QCOMPARE(c.countdownText(), QStringLiteral("Resend OTP"));
+        QCOMPARE(clock.activeTimers(), 0);
+
+        c.restart();
+        QVERIFY(c.running());
+        QCOMPARE(c.countdownText(), QStringLiteral("60 sec"));
+        clock.advance(1000);
+        QCOMPARE(c.countdownText(), QStringLiteral("59 sec"));
+        QCOMPARE(clock.activeTimers(), 1);
+
+        // Leaving the screen stops the count.
+        c.cancel();
+        clock.advance(5000);
+        QCOMPARE(c.countdownText(), QStringLiteral("59 sec"));
+        QCOMPARE(clock.activeTimers(), 0);
+        Clock::install(nullptr);
+    }
+
+    void restartWhileRunningKeepsOneTimer()
+    {
+        FakeClock clock;
+        Clock::install(&clock);
+        OtpCountdown c;
+        c.startTimer();
+        clock.advance(3000);
+        c.restart();
+        c.restart();
+        QCOMPARE(clock.activeTimers(), 1);
+        clock.advance(1000);
+        QCOMPARE(c.remainingSeconds(), 59);
+        Clock::install(nullptr);
+    }
+};
+
+class LocationReportTest : public QObject
+{
+    Q_OBJECT
+
+    class FixedPosition : public PositionSource
+    {
+    public:
+        explicit FixedPosition(std::optional<GeoPoint> p) : m_point(p) {}
+        QCoro::Task<std::optional<GeoPoint>> currentPosition() override { co_return m_point; }
+        std::optional<GeoPoint> m_point;
+    };
+
+    TestBackend m_backend;
+    LoopbackHttp m_geo;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_backend.start());
+        m_backend.pointClientHere();
+        MetaDataController::setGeocodingHost(m_geo.url(QString()));
+        MetaDataController::setIpLocationHost(QString());
+    }
+
+    void addressFormatting_data()
+    {
+        QTest::addColumn<Json>("address");
+        QTest::addColumn<QString>("formatted");
+        QTest::newRow("empty") << Json::object()
+                               << R"({"street":null,"subLocality":null,"locality":null,"postalCode":null,"country":null,"administrativeArea":null,"subAdministrativeArea":null})";
+        QTest::newRow("city without county")
+            << Json{{"road", "MG Road"}, {"city", "Pune"}, {"state", "MH"}, {"postcode", "411001"}}
+            << R"({"street":"MG Road","subLocality":null,"locality":null,"postalCode":"411001","country":null,"administrativeArea":null,"subAdministrativeArea":"Pune"})";
+    }
+    void addressFormatting()
+    {
+        QFETCH(Json, address);
+        QFETCH(QString, formatted);
+        QCOMPARE(MetaDataController::_formatFullAddress(address), formatted);
+    }
+
+    void reportBody()
+    {
+        const BaseResponse login = await(AuthRepo().validateOtp("Windows_dev", demo::kStaffMobile, TestBackend::devOtp()));
+        SessionManager().saveToken(json::lenient::toString(login.data, "token"));
+        SessionManager().saveDeviceToken("Windows_dev");
+        m_geo.answer("/reverse", {200, R"({"address":{"road":"Station Rd","county":"Haveli","city":"Pune"}})"});
+        MetaDataController::reportContext() = [] {
+            return LocationReportContext{demo::kOwnerId, QStringLiteral("STAFF")};
+        };
+        MetaDataController c;
+        c.setPositionSource(std::make_unique<FixedPosition>(GeoPoint{18.52, 73.856}));
+        QSignalSpy answered(&c, &MetaDataController::answered);
+        await(c.updateUserPrivateData());
+        QTRY_COMPARE(answered.count(), 1);
+        QVERIFY(answered.first().first().toBool());
+        const Json body = m_backend.requests("auth/updateUserPrivateData").back()["body"];
+        QCOMPARE(body["userId"].get<qint64>(), demo::kOwnerId);
+        QCOMPARE(json::lenient::toString(body, "userType"), QStringLiteral("STAFF"));
+        QCOMPARE(json::lenient::toString(body, "lastLocationLat"), QStringLiteral("18.52"));
+        QCOMPARE(json::lenient::toString(body, "lastLocationLong"), QStringLiteral("73.856"));
+        QCOMPARE(json::lenient::toString(body, "deviceToken"), QStringLiteral("Windows_dev"));
+        const Json address = Json::parse(json::lenient::toString(body, "lastLoginAddress").toStdString());
+        QCOMPARE(json::lenient::toString(address, "locality"), QStringLiteral("Haveli"));
+        QCOMPARE(m_geo.count("GET", "/reverse"), 1);
+    }
+
+    void reportWithoutPositionStoreOrToken()
+    {
+        Preferences::shared().remove("DEVICE_TOKEN");
+        m_geo.answer("/reverse", {500, "busy"});
+        MetaDataController::reportContext() = nullptr;
+        MetaDataController c;
+        c.setPositionSource(std::make_unique<FixedPosition>(std::nullopt));
+        QSignalSpy sent(&c, &MetaDataController::reportSent);
+        await(c.updateUserPrivateData());
+        QCOMPARE(sent.count(), 1);
+        const Json body = sent.first().first().value<Json>();
+        QVERIFY(body["userId"].is_null());
+        QCOMPARE(json::lenient::toString(body, "lastLocationLat"), QStringLiteral("0.0"));
+        QCOMPARE(json::lenient::toString(body, "lastLocationLong"), QStringLiteral("0.0"));
+        QCOMPARE(json::lenient::toString(body, "deviceToken"), QString());
+        QVERIFY(json::lenient::toString(body, "lastLoginAddress").contains(R"("street":null)"));
+    }
+
+    void delayedStartWaitsTenSeconds()
+    {
+        FakeClock clock;
+        Clock::install(&clock);
+        MetaDataController c;
+        c.setPositionSource(std::make_unique<FixedPosition>(GeoPoint{1, 2}));
+        QSignalSpy sent(&c, &MetaDataController::reportSent);
+        c.fetchAndUpdateLocation();
+        clock.advance(9999);
+        QCoreApplication::processEvents();
+        QCOMPARE(sent.count(), 0);
+        clock.advance(1);
+        QTRY_COMPARE(sent.count(), 1);
+        Clock::install(nullptr);
+    }
+};
+
+KIRAVO_TEST_MAIN(QGuiApplication, SignInTest, OtpCountdownTest, LocationReportTest)
+#include "tst_signin.moc"

@@ -1,0 +1,461 @@
+// Staff records (strict reading, rights decoding, order-history pages) and the staff controller
+// against the stand-in backend: query parameters, paging, grouping, stale answers, the staff form.
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "auth/AuthRepo.h"
+#include "auth/UserController.h"
+#include "auth/UserModel.h"
+#include "core/Clock.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
+#include "net/SessionManager.h"
+#include "ui/DateRangeController.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using kiravo::test::await;
+using kiravo::test::TestBackend;
+namespace demo = kiravo::test::demo;
+
+Q_DECLARE_METATYPE(Json)
+
+namespace {
+
+Json member(Json extra = Json::object())
+{
+    Json m = {{"id", 5}, {"name", "Meena"}, {"mobile", "9000000001"}, {"type", "STAFF"},
+              {"totalOrders", 3}, {"totalAmount", "120.5"}, {"status", "ACTIVE"}};
+    for (auto &[k, v] : extra.items())
+        m[k] = v;
+    return m;
+}
+
+bool readable(const Json &j)
+{
+    try {
+        UserModel::fromJson(j);
+        return true;
+    } catch (const JsonTypeError &) {
+        return false;
+    }
+}
+
+QString q(const Json &request, const char *key) { return json::lenient::toString(request["query"], key); }
+
+} // namespace
+
+class StaffRecordsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void memberReading_data()
+    {
+        QTest::addColumn<Json>("input");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("orders");
+        QTest::newRow("plain") << member() << true << 3.0;
+        QTest::newRow("orders as text") << member({{"totalOrders", "12"}}) << true << 12.0;
+        QTest::newRow("orders missing") << [] { Json m = member(); m.erase("totalOrders"); return m; }() << false << 0.0;
+        QTest::newRow("orders null") << member({{"totalOrders", nullptr}}) << false << 0.0;
+        QTest::newRow("orders not numeric") << member({{"totalOrders", "many"}}) << false << 0.0;
+        QTest::newRow("id as text") << member({{"id", "5"}}) << false << 0.0;
+        QTest::newRow("id missing") << [] { Json m = member(); m.erase("id"); return m; }() << false << 0.0;
+        QTest::newRow("name a number") << member({{"name", 12}}) << false << 0.0;
+        QTest::newRow("ownerId as text") << member({{"ownerId", "1"}}) << false << 0.0;
+        QTest::newRow("print flag as text") << member({{"isEnablePrintNotification", "true"}}) << false << 0.0;
+        QTest::newRow("nulls are absent") << member({{"email", nullptr}, {"ownerId", nullptr}}) << true << 3.0;
+    }
+    void memberReading()
+    {
+        QFETCH(Json, input);
+        QFETCH(bool, ok);
+        QFETCH(double, orders);
+        QCOMPARE(readable(input), ok);
+        if (ok)
+            QCOMPARE(UserModel::fromJson(input).totalOrders, orders);
+    }
+
+    void memberWrittenForm()
+    {
+        const UserModel m = UserModel::fromJson(member({{"isEnablePrintNotification", true}}));
+        const Json out = m.toJson();
+        QCOMPARE(out.size(), size_t(22));
+        std::vector<std::string> keys;
+        for (auto &[k, v] : out.items())
+            keys.push_back(k);
+        // The print flag follows the totals on the wire.
+        QCOMPARE(QString::fromStdString(keys[19]), QStringLiteral("totalAmount"));
+        QCOMPARE(QString::fromStdString(keys[20]), QStringLiteral("isEnablePrintNotification"));
+        QCOMPARE(out["totalAmount"].get<double>(), 120.5);
+        QVERIFY(out["email"].is_null());
+    }
+
+    void rightsDecoding_data()
+    {
+        QTest::addColumn<Json>("text");
+        QTest::addColumn<Json>("expected");
+        const Json empty = Json::object();
+        QTest::newRow("absent") << Json() << empty;
+        QTest::newRow("empty text") << Json("") << empty;
+        QTest::newRow("null text") << Json("null") << empty;
+        QTest::newRow("array") << Json("[1,2]") << empty;
+        QTest::newRow("not json") << Json("{order") << empty;
+        QTest::newRow("module not an object is skipped")
+            << Json(R"({"kot":true,"order":{"view":true,"add":false}})")
+            << Json{{"order", {{"view", true}, {"add", false}}}};
+        QTest::newRow("text flag empties everything")
+            << Json(R"({"order":{"view":true},"kot":{"view":"true"}})") << empty;
+        QTest::newRow("order kept") << Json(R"({"b":{"add":true},"a":{"view":false}})")
+                                    << Json{{"b", {{"add", true}}}, {"a", {{"view", false}}}};
+    }
+    void rightsDecoding()
+    {
+        QFETCH(Json, text);
+        QFETCH(Json, expected);
+        std::optional<QString> stored;
+        if (text.is_string())
+            stored = json::qs(text.get<std::string>());
+        QCOMPARE(json::dumpText(UserModel::decodeRights(stored)), json::dumpText(expected));
+    }
+
+    void orderHistoryPages()
+    {
+        // No payload: every default.
+        const StaffOrdersResponse bare = StaffOrdersResponse::fromJson(Json{{"status", true}});
+        QVERIFY(bare.data);
+        QCOMPARE(bare.data->totalItems, 0);
+        QCOMPARE(bare.data->totalPages, 1);
+        QCOMPARE(bare.data->currentPage, 1);
+        QCOMPARE(bare.data->totalSalesResult, QStringLiteral("0.0"));
+        QVERIFY(bare.data->ordersByDate.empty());
+
+        // A day whose value is not a list is left out; the others keep the server's order.
+        const Json answer = Json::parse(R"({"status":true,"message":"ok","data":{"totalItems":3,"currentPage":1,
+            "totalPages":2,"totalSalesResult":"99.50","data":{"2024-04-03":[{"id":3}],"2024-04-01":"x",
+            "2024-04-02":[{"id":1},{"id":2}]}}})");
+        OrderData page1 = *StaffOrdersResponse::fromJson(answer).data;
+        QCOMPARE(page1.ordersByDate.size(), size_t(2));
+        QCOMPARE(page1.ordersByDate[0].first, QStringLiteral("2024-04-03"));
+        QCOMPARE(page1.ordersByDate[1].second.size(), size_t(2));
+
+        // A later page repeating a day appends to it; a new day goes at the end.
+        const OrderData page2 = OrderData::fromJson(Json::parse(
+            R"({"currentPage":2,"data":{"2024-04-02":[{"id":4}],"2024-03-30":[{"id":5}]}})"));
+        OrderData::mergeDays(page1.ordersByDate, page2.ordersByDate);
+        QCOMPARE(page1.ordersByDate.size(), size_t(3));
+        QCOMPARE(page1.ordersByDate[1].second.size(), size_t(3));
+        QCOMPARE(page1.ordersByDate[2].first, QStringLiteral("2024-03-30"));
+
+        // Wrong types make the answer unreadable.
+        for (const char *bad : {R"({"status":"true"})", R"({"data":{"totalPages":"2"}})", R"({"data":{"data":[]}})",
+                                R"({"message":5})"}) {
+            bool raised = false;
+            try {
+                StaffOrdersResponse::fromJson(Json::parse(bad));
+            } catch (const JsonTypeError &) {
+                raised = true;
+            }
+            QVERIFY2(raised, bad);
+        }
+    }
+};
+
+class StaffControllerTest : public QObject
+{
+    Q_OBJECT
+
+    TestBackend m_backend;
+    UserController *m_users = nullptr;
+    QStringList m_toasts;
+    QTemporaryDir m_dir;
+    int m_run = 0;
+
+    Json listRequests() { return m_backend.requests(QStringLiteral("staff/getAllStaffData")); }
+
+    void signIn()
+    {
+        const BaseResponse r = await(AuthRepo().validateOtp("Windows_test", demo::kOwnerMobile, TestBackend::devOtp()));
+        QVERIFY(r.ok());
+        SessionManager().saveToken(json::lenient::toString(r.data, "token"));
+        SessionManager().saveRefreshToken(json::lenient::toString(r.data, "refreshToken"));
+    }
+
+    Json pageOf(Json members, int page, int pages)
+    {
+        return Json{{"status", true}, {"message", "ok"},
+                    {"data", {{"currentPage", page}, {"totalPages", pages}, {"data", std::move(members)}}}};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        QVERIFY(m_backend.start());
+        m_backend.pointClientHere();
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [this](const QString &t) { m_toasts << t; });
+    }
+
+    void init()
+    {
+        QVERIFY(m_backend.reset());
+        Registry::instance().reset();
+        Preferences::resetShared(m_dir.filePath(QStringLiteral("prefs-%1.json").arg(++m_run)));
+        signIn();
+        UserController::storeContext() = [] {
+            StaffStoreContext c;
+            c.storeId = QString::fromLatin1(demo::kStoreId);
+            c.ownerId = demo::kOwnerId;
+            c.storeMobile = QStringLiteral("9123456789");
+            c.loginMobile = QString::fromLatin1(demo::kOwnerMobile);
+            c.loginId = demo::kOwnerId;
+            return c;
+        };
+        m_users = Registry::instance().put(std::make_unique<UserController>(), true);
+        m_toasts.clear();
+    }
+
+    void cleanup() { UserController::storeContext() = nullptr; }
+
+    void listRequestCarriesFilters()
+    {
+        QCOMPARE(m_users->groupCount(), 1); // the single empty group before any load
+        QCOMPARE(m_users->staffByType().front().first, QString());
+        m_users->setFilterOption(4);
+        m_users->setOrderMoreThenController("2");
+        m_users->setOrderLessThenController("");
+        m_users->setCurrentPage(1);
+        QVERIFY(await(m_users->getUsersData(true, "2024-04-30", std::nullopt, QStringLiteral("rav"), "2024-04-01")));
+        const Json sent = listRequests().back();
+        QCOMPARE(q(sent, "storeId"), QString::fromLatin1(demo::kStoreId));
+        QCOMPARE(q(sent, "page"), QStringLiteral("1"));
+        QCOMPARE(q(sent, "sortingId"), QStringLiteral("4"));
+        QCOMPARE(q(sent, "orderMoreThen"), QStringLiteral("2"));
+        QCOMPARE(q(sent, "orderLessThen"), QString());
+        QCOMPARE(q(sent, "keyword"), QStringLiteral("rav"));
+        QCOMPARE(q(sent, "period"), QStringLiteral("lastMonth"));
+        QCOMPARE(q(sent, "startDate"), QStringLiteral("2024-04-01"));
+        QCOMPARE(q(sent, "endDate"), QStringLiteral("2024-04-30"));
+        // Exactly one sort option is on.
+        int enabled = 0;
+        for (const QVariant &o : m_users->sortOptions())
+            enabled += o.toMap().value("enable").toBool() ? 1 : 0;
+        QCOMPARE(enabled, 1);
+        // The demo member is listed under its type.
+        QCOMPARE(m_users->staffByType().front().first, QStringLiteral("STAFF"));
+        QCOMPARE(m_users->staffByType().front().second.front().id, demo::kStaffId);
+    }
+
+    void pagingAndGrouping()
+    {
+        Json page1 = Json::array({member({{"id", 1}, {"type", "MANAGER"}}), member({{"id", 2}})});
+        Json noType = member({{"id", 3}});
+        noType.erase("type");
+        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 200, pageOf(page1, 1, 2)));
+        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 200,
+                                      pageOf(Json::array({noType, member({{"id", 4}, {"type", "MANAGER"}})}), 2, 2)));
+        m_users->setCurrentPage(1);
+        QVERIFY(await(m_users->getUsersData(true)));
+        QCOMPARE(m_users->totalPages(), 2);
+        m_users->loadMoreData();
+        QTRY_COMPARE(listRequests().size(), size_t(2));
+        QTRY_VERIFY(!m_users->isLoadingMore() && !m_users->isLoading());
+        const auto &groups = m_users->staffByType();
+        QCOMPARE(groups.size(), size_t(3));
+        QCOMPARE(groups[0].first, QStringLiteral("MANAGER"));
+        QCOMPARE(groups[0].second.size(), size_t(2)); // ids 1 and 4, in load order
+        QCOMPARE(groups[0].second[1].id, 4);
+        QCOMPARE(groups[2].first, QStringLiteral("UNKNOWN"));
+
+        // Past the last page: the number moves on and nothing is asked.
+        m_users->loadMoreData();
+        QCOMPARE(m_users->currentPage(), 3);
+        QTest::qWait(100);
+        QCOMPARE(listRequests().size(), size_t(2));
+    }
+
+    void answerWithoutPagingKeys()
+    {
+        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 200,
+                                      Json{{"status", true}, {"data", {{"data", Json::array()}}}}));
+        m_users->setCurrentPage(1);
+        QVERIFY(await(m_users->getUsersData(true)));
+        QCOMPARE(m_users->currentPage(), 1);
+        QCOMPARE(m_users->totalPages(), 1);
+        QCOMPARE(m_users->groupCount(), 0);
+    }
+
+    void failuresKeepOrEmptyTheList()
+    {
+        m_users->setCurrentPage(1);
+        QVERIFY(await(m_users->getUsersData(true)));
+        QCOMPARE(m_users->groupCount(), 1);
+        // A failed next page keeps what is loaded, quietly.
+        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 500, Json{{"status", false}, {"message", "down"}}));
+        QVERIFY(!await(m_users->getUsersData(false)));
+        QCOMPARE(m_users->groupCount(), 1);
+        QVERIFY(m_toasts.isEmpty());
+        // An unreadable member: toast, the members before it stay, flags cleared.
+        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 200,
+                                      pageOf(Json::array({member({{"id", 9}}), member({{"id", "x"}})}), 1, 1)));
+        QVERIFY(!await(m_users->getUsersData(true)));
+        QCOMPARE(m_toasts, QStringList{QStringLiteral("Error loading staff data")});
+        QCOMPARE(m_users->staffByType().front().second.size(), size_t(1));
+        QVERIFY(!m_users->isLoading() && !m_users->isLoadingMore());
+        // A failed replacing load empties the list.
+        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 500, Json{{"status", false}}));
+        QVERIFY(!await(m_users->getUsersData(true)));
+        QCOMPARE(m_users->groupCount(), 0);
+    }
+
+    void olderSearchAnswerIsDropped()
+    {
+        // The first search answers late with "Old", the second at once with "New".
+        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 200,
+                                      pageOf(Json::array({member({{"id", 1}, {"name", "Old"}})}), 1, 1), 600));
+        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 200,
+                                      pageOf(Json::array({member({{"id", 2}, {"name", "New"}})}), 1, 1)));
+        m_users->searchByStaffName(QStringLiteral("o"));
+        QTRY_COMPARE(listRequests().size(), size_t(1));
+        m_users->searchByStaffName(QStringLiteral("ol"));
+        QTRY_COMPARE(listRequests().size(), size_t(2));
+        QTest::qWait(900);
+        QCOMPARE(m_users->staffByType().size(), size_t(1));
+        QCOMPARE(m_users->staffByType().front().second.size(), size_t(1));
+        QCOMPARE(m_users->staffByType().front().second.front().name, std::optional<QString>("New"));
+        QVERIFY(!m_users->isLoading());
+    }
+
+    void addStaffRules_data()
+    {
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("store's own number") << "9123456789" << false;
+        QTest::newRow("signed-in owner's number") << QString::fromLatin1(demo::kOwnerMobile) << false;
+        QTest::newRow("new member") << "9000000002" << true;
+    }
+    void addStaffRules()
+    {
+        QFETCH(QString, mobile);
+        QFETCH(bool, sent);
+        QSignalSpy closed(m_users, &UserController::formCloseRequested);
+        m_users->setNameController("Meena");
+        m_users->setMobileController(mobile);
+        m_users->setSelectedUserType("MANAGER");
+        m_users->assignPermissionsForUserType("MANAGER");
+        m_users->setModuleAll("order", false);
+        QCOMPARE(await(m_users->addStaff()), sent);
+        QCOMPARE(m_backend.requests("staff").size(), size_t(sent ? 1 : 0));
+        if (!sent) {
+            QCOMPARE(m_toasts.value(0), QStringLiteral("You can't add your own number"));
+            QCOMPARE(closed.count(), 0);
+            return;
+        }
+        const Json body = m_backend.requests("staff").front()["body"];
+        QCOMPARE(json::lenient::toString(body, "storeId"), QString::fromLatin1(demo::kStoreId));
+        QCOMPARE(body["ownerId"].get<qint64>(), demo::kOwnerId);
+        QCOMPARE(json::lenient::toString(body, "type"), QStringLiteral("MANAGER"));
+        // An unticked module still travels, with all four flags off.
+        const Json rights = Json::parse(json::lenient::toString(body, "assignedPermissions").toStdString());
+        QCOMPARE(json::dumpText(rights["order"]),
+                 QStringLiteral(R"({"view":false,"edit":false,"delete":false,"add":false})"));
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(m_users->nameController().isEmpty());
+        QTRY_COMPARE(m_toasts.value(0), QStringLiteral("Staff added successfully"));
+        // The list is reloaded and shows the new manager.
+        QTRY_VERIFY(m_users->member("MANAGER", 8).has_value());
+    }
+
+    void defaultRightsPerType_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("modules");
+        QTest::addColumn<bool>("productEdit");
+        QTest::newRow("manager") << "MANAGER" << 17 << true;
+        QTest::newRow("lower-case manager is staff") << "manager" << 30 << false;
+        QTest::newRow("staff") << "STAFF" << 30 << false;
+    }
+    void defaultRightsPerType()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, modules);
+        QFETCH(bool, productEdit);
+        m_users->setSelectAll(true);
+        m_users->assignPermissionsForUserType(type);
+        QCOMPARE(int(m_users->staffPermissionsJson().size()), modules);
+        QCOMPARE(m_users->actionFlag("product", "edit"), productEdit);
+        // Flags are written view, edit, delete, add.
+        std::vector<std::string> order;
+        for (auto &[k, v] : m_users->staffPermissionsJson()["order"].items())
+            order.push_back(k);
+        QCOMPARE(order, (std::vector<std::string>{"view", "edit", "delete", "add"}));
+    }
+
+    void rightsGrid()
+    {
+        m_users->setSelectAll(true);
+        QVERIFY(m_users->selectAllTicked(true));
+        m_users->setModuleAll("kot", false);
+        QVERIFY(m_users->hasModule("kot"));
+        QVERIFY(!m_users->moduleAll("kot"));
+        QVERIFY(!m_users->selectAllTicked(true)); // the editor's rule: every flag on
+        QVERIFY(m_users->selectAllTicked(false)); // the form page's rule: every module present
+        m_users->setActionFlag("kot", "edit", true);
+        QCOMPARE(json::dumpText(m_users->staffPermissionsJson()["kot"]),
+                 QStringLiteral(R"({"view":false,"edit":true,"delete":false,"add":false})"));
+        m_users->setActionFlag("newModule", "add", true); // a missing entry starts all off
+        QCOMPARE(json::dumpText(m_users->staffPermissionsJson()["newModule"]),
+                 QStringLiteral(R"({"view":false,"edit":false,"delete":false,"add":true})"));
+        m_users->setSelectAll(false);
+        QCOMPARE(m_users->staffPermissionsJson().size(), size_t(0));
+        QCOMPARE(UserController::moduleTitle("salesSummary"), QStringLiteral("Salessummary"));
+    }
+
+    void memberActions()
+    {
+        m_users->blockStaff(demo::kStaffId);
+        QTRY_COMPARE(m_toasts.value(0), QStringLiteral("Staff blocked successfully"));
+        QTRY_VERIFY(m_users->member("STAFF", demo::kStaffId).has_value());
+        QCOMPARE(m_users->member("STAFF", demo::kStaffId)->status, std::optional<QString>("BLOCKED"));
+        m_toasts.clear();
+        m_users->deleteStaff(0); // no member: nothing is sent
+        QTRY_COMPARE(m_toasts.size(), 1);
+        QVERIFY(m_backend.requests("/api/staff/0").empty());
+    }
+
+    void orderHistoryMerge()
+    {
+        const char *page1 = R"({"status":true,"message":"","data":{"totalItems":3,"currentPage":1,"totalPages":2,
+            "totalSalesResult":"300.00","data":{"2024-04-03":[{"id":3}],"2024-04-02":[{"id":2}]}}})";
+        const char *page2 = R"({"status":true,"message":"","data":{"totalItems":3,"currentPage":2,"totalPages":2,
+            "data":{"2024-04-02":[{"id":1}]}}})";
+        QVERIFY(m_backend.queueAnswer("staff/getOrdersByAssignStaffId", 200, Json::parse(page1)));
+        QVERIFY(m_backend.queueAnswer("staff/getOrdersByAssignStaffId", 200, Json::parse(page2)));
+        await(m_users->getUserOrderData("2024-04-30", demo::kStaffId, "today", "2024-04-01"));
+        await(m_users->getUserOrderData("2024-04-30", demo::kStaffId, "today", "2024-04-01", 2));
+        QCOMPARE(m_users->orderCurrentPage(), 2);
+        QCOMPARE(m_users->staffOrdersByDate().size(), size_t(2));
+        QCOMPARE(m_users->staffOrdersByDate()[1].second.size(), size_t(2));
+        QCOMPARE(m_users->totalSalesResult(), QStringLiteral("300.00"));
+        const Json sent = m_backend.requests("staff/getOrdersByAssignStaffId").back();
+        QCOMPARE(q(sent, "staffId"), QString::number(demo::kStaffId));
+        QCOMPARE(q(sent, "page"), QStringLiteral("2"));
+        // A failed page shows the server's message and keeps the history.
+        QVERIFY(m_backend.queueAnswer("staff/getOrdersByAssignStaffId", 500, Json{{"status", false}, {"message", "busy"}}));
+        await(m_users->getUserOrderData("", demo::kStaffId, "today", ""));
+        QCOMPARE(m_toasts.last(), QStringLiteral("busy"));
+        QCOMPARE(m_users->staffOrdersByDate().size(), size_t(2));
+        QVERIFY(!m_users->isOrdersLoading() && !m_users->isOrdersLoadingMore());
+    }
+};
+
+KIRAVO_TEST_MAIN(QGuiApplication, StaffRecordsTest, StaffControllerTest)
+#include "tst_staff.moc"
