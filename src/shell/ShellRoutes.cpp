@@ -5,6 +5,9 @@
 #include "core/RouteProviders.h"
 #include "shell/HomeController.h"
 #include "shell/UpdateAnnouncement.h"
+#include "app/SplashController.h"
+#include "app/Startup.h"
+#include "auth/AuthController.h"
 #include "store/StoreController.h"
 
 #include <QHash>
@@ -34,6 +37,31 @@ const bool kStoreWired = [] {
         StoreController *store = Registry::instance().tryFind<StoreController>();
         return store && store->isServiceProvider();
     });
+    return true;
+}();
+
+QCoro::Task<> loadCartSettings()
+{
+    if (HomeController *home = Registry::instance().tryFind<HomeController>())
+        co_await home->loadCartSettings();
+}
+
+// Start-up, the splash screen and sign-in load the cart display settings once the store database is
+// open; a store switch only forgets them (its database is not open yet).
+const bool kCartSettingsWired = [] {
+    startup::hooks().loadCartSettings = &loadCartSettings;
+    SplashController::services().loadCartSettings = &loadCartSettings;
+    AuthController::Hooks &auth = AuthController::hooks();
+    auth.loadCartSettings = &loadCartSettings;
+    auth.refreshCartSettingsFromStoreSwitch = []() -> QCoro::Task<> {
+        if (HomeController *home = Registry::instance().tryFind<HomeController>())
+            home->refreshCartSettingsFromStoreSwitch();
+        co_return;
+    };
+    auth.setSelectedBottomIndex = [](int index) {
+        if (HomeController *home = Registry::instance().tryFind<HomeController>())
+            home->setSelectedBottomIndex(index);
+    };
     return true;
 }();
 } // namespace

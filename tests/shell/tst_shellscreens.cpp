@@ -173,6 +173,12 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        // The shells ask for the store list again; let those answers land before the controllers go.
+        if (auto *store = Registry::instance().tryFind<StoreController>()) {
+            QTest::qWait(100);
+            QTRY_VERIFY_WITH_TIMEOUT(!store->isLoading(), 10000);
+            QTest::qWait(200);
+        }
         Registry::instance().reset();
         Utils::clearAssignedPermissions();
         TavoConfig::instance().setUserType({});
