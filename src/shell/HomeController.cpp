@@ -1,6 +1,7 @@
 #include "shell/HomeController.h"
 
 #include "core/Clock.h"
+#include "core/Registry.h"
 #include "net/SessionManager.h"
 #include "shell/CartSettingsSource.h"
 #include "shell/HomeRepo.h"
@@ -131,6 +132,12 @@ void HomeController::onInit()
     if (!m_loadOnInit)
         return;
     setBanners({});
+    // Before sign-in there is nothing to ask for (and an unauthorised answer would end the session);
+    // the shells load the figures, and with them the banners, when they open.
+    SessionManager *session = Registry::instance().tryFind<SessionManager>();
+    SessionManager local;
+    if ((session ? session : &local)->getToken().value_or(QString()).isEmpty())
+        return;
     [](QPointer<HomeController> self) -> QCoro::Task<> {
         if (!self)
             co_return;
@@ -141,7 +148,12 @@ void HomeController::onInit()
     }(this);
 }
 
-void HomeController::refreshHomeData() { getHomeData(); }
+void HomeController::refreshHomeData()
+{
+    if (!m_bannersLoaded)
+        getBanner();
+    getHomeData();
+}
 void HomeController::refreshPaymentMethodCategory() { getPaymentMethodCategory(Clock::get().now()); }
 
 double HomeController::parseDouble(const Json &value)
