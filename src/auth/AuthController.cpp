@@ -1,5 +1,6 @@
 #include "auth/AuthController.h"
 
+#include "app/DeviceIdentity.h"
 #include "app/PageRoutes.h"
 #include "app/SplashController.h"
 #include "core/BoxStore.h"
@@ -100,6 +101,8 @@ QString AuthController::preparedNumber(const QString &text)
 }
 
 // ---- sending -------------------------------------------------------------------------------------
+
+void AuthController::refreshDeviceIdentity() { device::initPlatformState(); }
 
 void AuthController::sendOtp() { QCoro::connect(sendOtpTask(), this, [] {}); }
 void AuthController::resendOtp() { QCoro::connect(resendOtpTask(), this, [] {}); }
@@ -438,6 +441,22 @@ QCoro::Task<> AuthController::deleteRelatedStoreTask(QString storeId)
         }
     }
     co_await getRelatedStoresTask();
+}
+
+void AuthController::signOutAndOpenPhone() { QCoro::connect(signOutAndOpenPhoneTask(), this, [] {}); }
+
+QCoro::Task<> AuthController::signOutAndOpenPhoneTask()
+{
+    {
+        LoadingScope loading;
+        SessionManager session;
+        try {
+            co_await session.logout();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Sign-out failed:" << what(e);
+        }
+    }
+    Navigator::instance().toNamed(kPhoneRoute);
 }
 
 QString AuthController::storeRole(const QVariantMap &store)

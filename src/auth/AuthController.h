@@ -60,6 +60,8 @@ public:
     // The phone text trimmed, without whitespace, normalised.
     Q_INVOKABLE static QString preparedNumber(const QString &text);
 
+    // The password screen saves the device id and token again when it opens.
+    Q_INVOKABLE static void refreshDeviceIdentity();
     Q_INVOKABLE void sendOtp();
     Q_INVOKABLE void resendOtp();
     Q_INVOKABLE void validateOtp();
@@ -88,6 +90,9 @@ public:
     // Deletes a listed store, then reloads the list; an empty id is refused without a request.
     Q_INVOKABLE void deleteRelatedStore(const QString &storeId);
     QCoro::Task<> deleteRelatedStoreTask(QString storeId);
+    // Sign-out from the sign-up form, awaited behind the loading overlay, then the phone screen on top.
+    Q_INVOKABLE void signOutAndOpenPhone();
+    QCoro::Task<> signOutAndOpenPhoneTask();
     Q_INVOKABLE static QString storeRole(const QVariantMap &store);
     Q_INVOKABLE static QString titleCase(const QString &text);
 

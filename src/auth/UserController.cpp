@@ -297,8 +297,15 @@ QCoro::Task<bool> UserController::editStaff(qint64 id)
     co_return true;
 }
 
-void UserController::addStaffAsync() { QCoro::connect(addStaff(), this, [](bool) {}); }
-void UserController::editStaffAsync(qint64 id) { QCoro::connect(editStaff(id), this, [](bool) {}); }
+void UserController::addStaffAsync()
+{
+    QCoro::connect(addStaff(), this, [this](bool ok) { Q_EMIT staffSaved(ok, false); });
+}
+
+void UserController::editStaffAsync(qint64 id)
+{
+    QCoro::connect(editStaff(id), this, [this](bool ok) { Q_EMIT staffSaved(ok, true); });
+}
 
 namespace {
 // Runs a member request; `onSuccess` reloads, the toast follows the answer.

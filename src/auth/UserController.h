@@ -149,6 +149,8 @@ Q_SIGNALS:
     void staffOrderDataChanged();
     // A member was added: the form it came from closes.
     void formCloseRequested();
+    // addStaffAsync / editStaffAsync finished.
+    void staffSaved(bool ok, bool edited);
 
 private:
     StaffListFilters filters() const;

@@ -39,10 +39,13 @@ StoreController::Hooks &StoreController::hooks()
 
 StoreController::StoreController(QObject *parent) : QObject(parent)
 {
+    // The registry keeps an AI controller registered earlier.
+    m_aiController = Registry::instance().put(std::make_unique<AiController>(), true);
     StoreParentCategory all;
     all.id = QStringLiteral("0");
     all.name = tr("all");
     m_parentCategories.push_back(all);
+    connect(this, &StoreController::selectedCategoryIdChanged, this, &StoreController::selectedStoreCategoryChanged);
 }
 
 StoreController::~StoreController() { stopConnectivityListener(); }
@@ -54,6 +57,9 @@ void StoreController::onInit()
     TavoConfig::instance().setUserType(userTypeOf(m_loginData, TavoConfig::instance().userType()));
     if (auto saved = SessionManager().getEnableTableOrdering())
         setEnableTableOrdering(*saved);
+    start(getCategories(), "getCategories");
+    getParentCategories();
+    start(getShopSettings(), "getShopSettings");
 }
 
 void StoreController::onClose() { stopConnectivityListener(); }

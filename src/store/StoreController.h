@@ -10,6 +10,7 @@
 
 #include "core/Json.h"
 #include "core/Property.h"
+#include "store/AiController.h"
 #include "store/GSTValueModel.h"
 #include "store/StoreInitializationException.h"
 #include "store/StoreModels.h"
@@ -93,6 +94,10 @@ class StoreController : public QObject
     Q_PROPERTY(QVariantList serviceTypes READ serviceTypes NOTIFY serviceTypesChanged)
     Q_PROPERTY(QString selectedStoreId READ selectedStoreId NOTIFY selectedStoreChanged)
     Q_PROPERTY(QString selectedStoreName READ selectedStoreName NOTIFY selectedStoreChanged)
+    Q_PROPERTY(QVariantMap selectedStoreCategory READ selectedStoreCategory NOTIFY selectedStoreCategoryChanged)
+    Q_PROPERTY(bool hasStoreBanner READ hasStoreBanner NOTIFY bannerFileChanged)
+    Q_PROPERTY(bool hasStoreLogo READ hasStoreLogo NOTIFY logoFileChanged)
+    Q_PROPERTY(AiController *aiController READ aiController CONSTANT)
 
 public:
     // Steps of neighbouring features; an empty function means the feature is not there.
@@ -157,6 +162,61 @@ public:
     QCoro::Task<> deleteStoreByRelated(QString storeId);
     QCoro::Task<bool> startScreenLock();
 
+    // --- editing and sign-up ----------------------------------------------------------------------------
+    // The editor form's messages by field ("name", "address", "email"); empty when the form is valid.
+    Q_INVOKABLE QVariantMap validateEditForm() const;
+    // "" when valid, else the message key ("email_req", "email__not_valid").
+    static QString emailError(const QString &email);
+    // The address as sent: spaces removed, trimmed.
+    static QString normalisedEmail(const QString &email);
+    // Saves the profile. On a refusal the server's message is shown and false returned; the stores are
+    // reloaded only after success.
+    QCoro::Task<bool> editStore();
+    QCoro::Task<bool> editStoreMap();
+    QCoro::Task<bool> startRegistration();
+    void updateStoreStatus(bool active, const QString &storeId);
+    void updateOpenCloseTime(const QString &closeTime, const QString &openTime, const QString &storeId);
+    QCoro::Task<> getShopSettings();
+    QCoro::Task<> updateShopSetting(qint64 id);
+    QCoro::Task<bool> moveTable(qint64 newTableNo, QString newTableId, qint64 tableNo, QString tableId,
+                                QString storeId);
+    QCoro::Task<bool> bulkSoftDeleteStoreData(QString storeId, QString startDate, QString endDate,
+                                              QStringList types, bool resetKotAndBillSerial);
+    QCoro::Task<> getCategories();
+    void getParentCategories();
+    QVariantMap selectedStoreCategory() const;
+    StoreCategory selectedStoreCategoryRecord() const;
+    // The category name of the selected store among the loaded categories ("" when not loaded).
+    Q_INVOKABLE QString storeCategoryName() const;
+    bool hasStoreBanner() const { return !bannerFile().isEmpty(); }
+    bool hasStoreLogo() const { return !logoFile().isEmpty(); }
+    Q_INVOKABLE void removeStoreBanner();
+    Q_INVOKABLE void removeStoreLogo();
+    // A picture chosen in the file picker; the crop step replaces it when it gives a file.
+    Q_INVOKABLE void setPickedBanner(const QString &path);
+    Q_INVOKABLE void setPickedLogo(const QString &path);
+    // Clears the saved logo or banner of the in-memory store (the delete badges; nothing is sent).
+    Q_INVOKABLE void forgetSavedLogo();
+    Q_INVOKABLE void forgetSavedBanner();
+    // Derives storeUrl from the store's website address (online-store screens and the store tables).
+    Q_INVOKABLE void refreshStoreUrl();
+    AiController *aiController() const { return m_aiController.data(); }
+
+    // QML entry points.
+    Q_INVOKABLE void saveStore();
+    Q_INVOKABLE void saveStoreMap();
+    Q_INVOKABLE void registerStore();
+    Q_INVOKABLE void setStoreActive(bool active);
+    Q_INVOKABLE void sendOpenCloseTime(const QString &closeTime, const QString &openTime);
+    Q_INVOKABLE void loadShopSettings();
+    Q_INVOKABLE void toggleShopSetting(int id);
+    Q_INVOKABLE void loadCategories();
+    Q_INVOKABLE void loadParentCategories() { getParentCategories(); }
+    Q_INVOKABLE void runBulkSoftDelete(const QString &startDate, const QString &endDate, const QStringList &types,
+                                       bool resetKotAndBillSerial);
+    Q_INVOKABLE void generateBanner(const QString &name, const QString &category);
+    Q_INVOKABLE void generateLogo(const QString &name, const QString &category);
+
     // --- C++ readers ------------------------------------------------------------------------------------
     const Store &selectedStoreRecord() const { return m_selectedStore; }
     const std::vector<Store> &storeRecords() const { return m_stores; }
@@ -201,10 +261,22 @@ Q_SIGNALS:
     void retryFinished(bool ok);
     void noInternetDialogRequested();
     void screenLockFinished(bool ok);
+    void selectedStoreCategoryChanged();
+    void storeSaved(bool ok);
+    void storeMapSaved(bool ok);
+    void registrationFinished(bool ok);
+    void bulkSoftDeleteFinished(bool ok);
+    // After a successful sign-up: the welcome screen opens (route or dialog, the window decides).
+    void storeWelcomeRequested();
 
 private:
     void applySelectedStore(const Store &store);
 
+    Json editFields() const;
+    FormFiles pictureFiles() const;
+    QCoro::Task<> afterSave();
+
+    QPointer<AiController> m_aiController;
     StoreRepo m_storeRepo;
     SettingRepo m_settingRepo;
     Store m_selectedStore;

@@ -345,11 +345,14 @@ function register(router, { state }) {
     router.post('/api/ai/generate-image', (ctx) => {
         const body = objectBody(ctx);
         const type = text(body.type);
-        if (!['banner', 'logo', 'product'].includes(type)) return fail(400, 'Unknown image type');
+        if (!['store_banner', 'store_logo', 'product_image', 'product_thumbnail'].includes(type)) return fail(400, 'Unknown image type');
         state.aiImages.push(body);
         // One transparent pixel as a PNG, base64.
         const png = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==';
-        return ok({ image: png, mimeType: 'image/png' }, 'Image generated');
+        return ok({ candidates: [{ content: { parts: [
+            { text: `Here is your ${type} image` },
+            { inlineData: { mimeType: 'image/png', data: png } },
+        ] } }] }, 'Image generated');
     }, { auth: true });
 }
 

@@ -1,0 +1,558 @@
+// Store editing, sign-up, status and hours, service types, table moves, bulk deletion, business
+// categories and the logo and banner pictures of the store controller.
+
+#include "core/Navigator.h"
+#include "core/Preferences.h"
+#include "i18n/LocalString.h"
+#include "net/SessionManager.h"
+#include "store/StoreController.h"
+#include "ui/MediaUtils.h"
+#include "ui/Utils.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+
+using namespace json;
+
+namespace {
+QString tr(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+
+void startTask(QCoro::Task<> task, const char *what)
+{
+    [](QCoro::Task<> t, QString label) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << label + ": " + QString::fromUtf8(e.what());
+        }
+    }(std::move(task), QString::fromLatin1(what));
+}
+
+const QRegularExpression &emailPattern()
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"re(^(([^<>()\[\]\\.,;:\s@"]+(\.[^<>()\[\]\\.,;:\s@"]+)*)|(".+"))@((\[[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\])|(([a-zA-Z\-0-9]+\.)+[a-zA-Z]{2,}))$)re"));
+    return re;
+}
+} // namespace
+
+// ---- form --------------------------------------------------------------------------------------
+
+QString StoreController::normalisedEmail(const QString &email)
+{
+    QString text = email;
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text.trimmed();
+}
+
+QString StoreController::emailError(const QString &email)
+{
+    if (email.isEmpty())
+        return QStringLiteral("email_req");
+    if (!emailPattern().match(normalisedEmail(email)).hasMatch())
+        return QStringLiteral("email__not_valid");
+    return {};
+}
+
+QVariantMap StoreController::validateEditForm() const
+{
+    QVariantMap errors;
+    if (storeNameController().isEmpty())
+        errors.insert("name", tr("name_req"));
+    if (storeAddressController().isEmpty())
+        errors.insert("address", tr("add_req"));
+    if (const QString e = emailError(storeEmailController()); !e.isEmpty())
+        errors.insert("email", LocalString::instance().tr(e));
+    return errors;
+}
+
+FormFiles StoreController::pictureFiles() const
+{
+    FormFiles files;
+    if (!logoFile().isEmpty())
+        files.append({QStringLiteral("logo"), logoFile()});
+    if (!bannerFile().isEmpty())
+        files.append({QStringLiteral("bannerImage"), bannerFile()});
+    return files;
+}
+
+Json StoreController::editFields() const
+{
+    Json f = Json::object();
+    f["name"] = ss(storeNameController());
+    f["address"] = ss(storeAddressController());
+    f["addressLat"] = ss(addressLat());
+    f["addressLng"] = ss(addressLng());
+    f["email"] = ss(normalisedEmail(storeEmailController()));
+    f["storeWebsite"] = ss(storeWebsiteController());
+    f["description"] = ss(storeDescriptionController());
+    f["categoryId"] = selectedCategoryId();
+    f["fssaiNumber"] = ss(fssaiNumberController());
+    f["gstNumber"] = ss(gstNumberController());
+    f["tax"] = m_gstValue.gstValue;
+    f["taxId"] = ss(m_gstValue.id);
+    f["mapAddress"] = ss(mapAddress());
+    f["isServiceProvider"] = isServiceProvider();
+    f["disableOrderSound"] = disableOrderSound();
+    f["enableGST"] = enableGST();
+    return f;
+}
+
+QCoro::Task<> StoreController::afterSave()
+{
+    SessionManager session;
+    session.saveHaveAnyStore();
+    session.saveIsRegistered();
+    Utils::showToast(tr("sto_upd"));
+    co_await getStores();
+}
+
+QCoro::Task<bool> StoreController::editStore()
+{
+    if (!validateEditForm().isEmpty())
+        co_return false;
+    QPointer<StoreController> self(this);
+    CreateStoreResponse answer = co_await m_storeRepo.editOwnerAndStore(editFields(), pictureFiles());
+    if (!self)
+        co_return false;
+    if (!answer.ok()) {
+        Utils::showToast(answer.message.value_or(tr("some_wrong")));
+        co_return false;
+    }
+    try {
+        co_await afterSave();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Store list reload after save: " + QString::fromUtf8(e.what());
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> StoreController::editStoreMap()
+{
+    Json f = Json::object();
+    f["addressLat"] = ss(addressLat());
+    f["addressLng"] = ss(addressLng());
+    f["mapAddress"] = ss(mapAddress());
+    QPointer<StoreController> self(this);
+    CreateStoreResponse answer = co_await m_storeRepo.editOwnerAndStore(f, pictureFiles());
+    if (!self)
+        co_return false;
+    if (!answer.ok()) {
+        Utils::showToast(answer.message.value_or(tr("some_wrong")));
+        co_return false;
+    }
+    try {
+        co_await afterSave();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Store list reload after save: " + QString::fromUtf8(e.what());
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> StoreController::startRegistration()
+{
+    Preferences &prefs = Preferences::shared();
+    if (selectedCategoryId() == 0) {
+        Utils::showToast(tr("select_cat"));
+        co_return false;
+    }
+    Utils::showLoading();
+    const QString mobile = prefs.getString(prefkey::mobileNumber).value_or(QString());
+    Json f = Json::object();
+    f["name"] = ss(nameController());
+    f["address"] = ss(addressController());
+    f["addressLat"] = 0.0;
+    f["addressLng"] = 0.0;
+    f["mobile"] = ss(mobile);
+    f["email"] = ss(normalisedEmail(emailController()));
+    f["storeWebsite"] = ss(websiteController());
+    f["description"] = ss(descriptionController());
+    f["categoryId"] = selectedCategoryId();
+    f["ownerName"] = ss(nameController());
+    f["ownerMobile"] = ss(mobile);
+    std::optional<qint64> ownerId;
+    try {
+        ownerId = prefs.getInt(prefkey::ownerId);
+    } catch (const std::exception &) {
+    }
+    f["ownerId"] = ownerId ? Json(*ownerId) : Json();
+    f["gstNumber"] = ss(gstNumberController());
+    f["fssaiNumber"] = ss(fssaiNumberController());
+    f["referCode"] = ss(referCodeController());
+    f["isServiceProvider"] = isServiceProvider();
+    QPointer<StoreController> self(this);
+    CreateStoreResponse answer;
+    try {
+        answer = co_await m_storeRepo.createNewOwnerAndStore(f, pictureFiles());
+    } catch (...) {
+        Utils::hideLoading();
+        throw;
+    }
+    if (!answer.ok()) {
+        Utils::hideLoading();
+        Utils::showToast(answer.message.value_or(tr("some_wrong")));
+        co_return false;
+    }
+    SessionManager session;
+    session.saveHaveAnyStore();
+    session.saveIsRegistered();
+    if (answer.refreshToken)
+        session.saveRefreshToken(*answer.refreshToken);
+    if (answer.authToken)
+        session.saveToken(*answer.authToken);
+    try {
+        if (answer.data && answer.data->mobile)
+            prefs.setString(prefkey::mobileNumber, *answer.data->mobile);
+        Utils::showToast(tr("sto_cr"));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Store sign-up follow-up: " + QString::fromUtf8(e.what());
+    }
+    Utils::hideLoading();
+    if (!self)
+        co_return true;
+    if (answer.data) {
+        setSelectedStoreRecord(*answer.data);
+        session.setSelectedStoreId(answer.data->idText());
+    }
+    Q_EMIT storeWelcomeRequested();
+    co_return true;
+}
+
+// ---- status, hours, service types, tables, bulk deletion ---------------------------------------
+
+void StoreController::updateStoreStatus(bool active, const QString &storeId)
+{
+    setIsStatusUpdating(true);
+    [](QPointer<StoreController> self, bool active, QString id) -> QCoro::Task<> {
+        try {
+            BaseResponse answer = co_await StoreRepo().updateStoreStatus(active ? "Active" : "Inactive", id);
+            if (!self)
+                co_return;
+            self->setIsStatusUpdating(false);
+            if (answer.ok()) {
+                self->setIsStoreActive(active);
+            } else {
+                self->setIsStoreActive(!active);
+                Utils::showToast(answer.message.value_or(QStringLiteral("Failed to update store status")));
+            }
+        } catch (const std::exception &e) {
+            if (!self)
+                co_return;
+            self->setIsStatusUpdating(false);
+            self->setIsStoreActive(!active);
+            Utils::showToast(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        }
+    }(this, active, storeId);
+}
+
+void StoreController::updateOpenCloseTime(const QString &closeTime, const QString &openTime, const QString &storeId)
+{
+    [](QPointer<StoreController> self, QString close, QString open, QString id) -> QCoro::Task<> {
+        try {
+            BaseResponse answer = co_await StoreRepo().updateOpenCloseTime(close, open, id);
+            if (self && answer.ok())
+                co_await self->getStores();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Opening hours: " + QString::fromUtf8(e.what());
+        }
+    }(this, closeTime, openTime, storeId);
+}
+
+QCoro::Task<> StoreController::getShopSettings()
+{
+    qDebug().noquote() << "Shop setting fetching";
+    if (SessionManager().getSelectedStoreId().value_or(QString()).isEmpty())
+        co_return;
+    QPointer<StoreController> self(this);
+    try {
+        BaseResponse answer = co_await m_storeRepo.getShopSettingsByStoreId();
+        if (!self || !answer.ok())
+            co_return;
+        std::vector<ServiceType> types;
+        if (answer.data.is_array())
+            for (const Json &element : answer.data)
+                types.push_back(ServiceType::fromJson(element));
+        m_serviceTypes = std::move(types);
+        Q_EMIT serviceTypesChanged();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error in fetching shop setting " + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<> StoreController::updateShopSetting(qint64 id)
+{
+    QPointer<StoreController> self(this);
+    try {
+        BaseResponse answer = co_await m_storeRepo.updateShopSetting(id);
+        if (!self || !answer.ok())
+            co_return;
+        const QString name = answer.data.is_object() && answer.data.contains("name") ? textForm(answer.data["name"])
+                                                                                     : QString();
+        Utils::showToast(answer.message.value_or(QString()) + QStringLiteral(" for ") + name);
+        co_await getShopSettings();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error " + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<bool> StoreController::moveTable(qint64 newTableNo, QString newTableId, qint64 tableNo, QString tableId,
+                                             QString storeId)
+{
+    BaseResponse answer = co_await m_storeRepo.moveTable(storeId, newTableNo, tableNo, tableId, newTableId);
+    if (answer.ok()) {
+        if (answer.message)
+            Utils::showToast(*answer.message);
+        co_return true;
+    }
+    if (answer.message)
+        Utils::showToast(answer.message->toUpper());
+    co_return false;
+}
+
+QCoro::Task<bool> StoreController::bulkSoftDeleteStoreData(QString storeId, QString startDate, QString endDate,
+                                                           QStringList types, bool resetKotAndBillSerial)
+{
+    Utils::showLoading();
+    BaseResponse answer;
+    try {
+        answer = co_await m_storeRepo.bulkSoftDeleteStoreData(storeId, startDate, endDate, types,
+                                                              resetKotAndBillSerial);
+    } catch (...) {
+        Utils::hideLoading();
+        throw;
+    }
+    Utils::hideLoading();
+    if (answer.ok()) {
+        Utils::showToast(answer.message.value_or(QStringLiteral("Success")));
+        co_return true;
+    }
+    Utils::showToast(answer.message.value_or(QStringLiteral("Failed")));
+    co_return false;
+}
+
+// ---- categories --------------------------------------------------------------------------------
+
+QCoro::Task<> StoreController::getCategories()
+{
+    setIsCategoryLoading(true);
+    QPointer<StoreController> self(this);
+    try {
+        const QString parent = selectedParentCategoryId();
+        StoreCategoryResponse answer = co_await m_storeRepo.getStoreCategories(
+            parent == QLatin1String("0") ? std::nullopt : std::optional<QString>(parent));
+        if (!self)
+            co_return;
+        if (answer.status.value_or(false)) {
+            m_storeCategories = answer.data && answer.data->data ? *answer.data->data : std::vector<StoreCategory>();
+            Q_EMIT storeCategoriesChanged();
+            Q_EMIT selectedStoreCategoryChanged();
+            setIsCategoryLoading(false);
+        } else {
+            setIsCategoryLoading(false);
+            Utils::showToast(tr("err"));
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            setIsCategoryLoading(false);
+        qWarning().noquote() << "Store categories: " + QString::fromUtf8(e.what());
+    }
+}
+
+void StoreController::getParentCategories()
+{
+    [](QPointer<StoreController> self) -> QCoro::Task<> {
+        try {
+            BaseResponse answer = co_await StoreRepo().getParentStoreCategories();
+            if (!self)
+                co_return;
+            std::vector<StoreParentCategory> list;
+            StoreParentCategory all;
+            all.id = QStringLiteral("0");
+            all.name = tr("all");
+            list.push_back(all);
+            if (answer.ok()) {
+                if (answer.data.is_object() && answer.data.contains("data") && answer.data["data"].is_array())
+                    for (const Json &e : answer.data["data"])
+                        list.push_back(StoreParentCategory::fromJson(e));
+            } else {
+                Utils::showToast(answer.message.value_or(QStringLiteral("Failed To get Category")));
+            }
+            self->m_parentCategories = std::move(list);
+            self->setSelectedParentCategoryId(QStringLiteral("0"));
+            Q_EMIT self->parentCategoriesChanged();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Parent categories: " + QString::fromUtf8(e.what());
+        }
+    }(this);
+}
+
+StoreCategory StoreController::selectedStoreCategoryRecord() const
+{
+    for (const StoreCategory &c : m_storeCategories)
+        if (c.id && *c.id == selectedCategoryId())
+            return c;
+    StoreCategory placeholder;
+    placeholder.name = tr("sel_cat");
+    return placeholder;
+}
+
+QVariantMap StoreController::selectedStoreCategory() const
+{
+    return toVariant(selectedStoreCategoryRecord().toJson()).toMap();
+}
+
+QString StoreController::storeCategoryName() const
+{
+    const qint64 id = m_selectedStore.categoryId.value_or(-1);
+    for (const StoreCategory &c : m_storeCategories)
+        if (c.id && *c.id == id)
+            return c.name.value_or(QString());
+    return {};
+}
+
+// ---- pictures ----------------------------------------------------------------------------------
+
+void StoreController::removeStoreBanner()
+{
+    setBannerFile(QString());
+    Q_EMIT changed();
+}
+
+void StoreController::removeStoreLogo()
+{
+    setLogoFile(QString());
+    Q_EMIT changed();
+}
+
+void StoreController::setPickedBanner(const QString &path)
+{
+    if (path.isEmpty()) {
+        Utils::showToast(tr("no_img_sel"));
+        return;
+    }
+    setBannerFile(MediaUtils::localPathOf(path));
+}
+
+void StoreController::setPickedLogo(const QString &path)
+{
+    if (path.isEmpty()) {
+        Utils::showToast(tr("no_img_sel"));
+        return;
+    }
+    setLogoFile(MediaUtils::localPathOf(path));
+}
+
+void StoreController::forgetSavedLogo()
+{
+    removeStoreLogo();
+    m_selectedStore.logo.reset();
+    Q_EMIT selectedStoreChanged();
+}
+
+void StoreController::forgetSavedBanner()
+{
+    removeStoreBanner();
+    m_selectedStore.bannerImage.reset();
+    Q_EMIT selectedStoreChanged();
+}
+
+void StoreController::refreshStoreUrl() { setStoreUrl(m_selectedStore.websiteUrl.value_or(QString())); }
+
+// ---- QML entry points --------------------------------------------------------------------------
+
+void StoreController::saveStore()
+{
+    [](QPointer<StoreController> self) -> QCoro::Task<> {
+        bool ok = false;
+        try {
+            ok = self ? co_await self->editStore() : false;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "editStore: " + QString::fromUtf8(e.what());
+            Utils::showToast(tr("some_wrong"));
+        }
+        if (self)
+            Q_EMIT self->storeSaved(ok);
+    }(this);
+}
+
+void StoreController::saveStoreMap()
+{
+    [](QPointer<StoreController> self) -> QCoro::Task<> {
+        bool ok = false;
+        try {
+            ok = self ? co_await self->editStoreMap() : false;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "editStoreMap: " + QString::fromUtf8(e.what());
+        }
+        if (self)
+            Q_EMIT self->storeMapSaved(ok);
+    }(this);
+}
+
+void StoreController::registerStore()
+{
+    [](QPointer<StoreController> self) -> QCoro::Task<> {
+        bool ok = false;
+        try {
+            ok = self ? co_await self->startRegistration() : false;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "startRegistration: " + QString::fromUtf8(e.what());
+            Utils::showToast(tr("some_wrong"));
+        }
+        if (self)
+            Q_EMIT self->registrationFinished(ok);
+    }(this);
+}
+
+void StoreController::setStoreActive(bool active)
+{
+    setIsStoreActive(active);
+    updateStoreStatus(active, m_selectedStore.idText());
+}
+
+void StoreController::sendOpenCloseTime(const QString &closeTime, const QString &openTime)
+{
+    updateOpenCloseTime(closeTime, openTime, m_selectedStore.idText());
+}
+
+void StoreController::loadShopSettings() { startTask(getShopSettings(), "getShopSettings"); }
+
+void StoreController::toggleShopSetting(int id) { startTask(updateShopSetting(id), "updateShopSetting"); }
+
+void StoreController::loadCategories() { startTask(getCategories(), "getCategories"); }
+
+void StoreController::runBulkSoftDelete(const QString &startDate, const QString &endDate, const QStringList &types,
+                                        bool resetKotAndBillSerial)
+{
+    [](QPointer<StoreController> self, QString id, QString from, QString to, QStringList kinds,
+       bool reset) -> QCoro::Task<> {
+        bool ok = false;
+        try {
+            ok = self ? co_await self->bulkSoftDeleteStoreData(id, from, to, kinds, reset) : false;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "bulkSoftDelete: " + QString::fromUtf8(e.what());
+        }
+        if (self)
+            Q_EMIT self->bulkSoftDeleteFinished(ok);
+    }(this, m_selectedStore.idText(), startDate, endDate, types, resetKotAndBillSerial);
+}
+
+void StoreController::generateBanner(const QString &name, const QString &category)
+{
+    if (name.isEmpty() || category.isEmpty()) {
+        Utils::showToast(QStringLiteral("Please enter a name and category to generate the product image"));
+        return;
+    }
+    if (m_aiController)
+        startTask(m_aiController->generateBannerImage(name, category), "generateBannerImage");
+}
+
+void StoreController::generateLogo(const QString &name, const QString &category)
+{
+    if (name.isEmpty() || category.isEmpty()) {
+        Utils::showToast(QStringLiteral("Please enter a name and category to generate the product image"));
+        return;
+    }
+    if (m_aiController)
+        startTask(m_aiController->generateLogoImage(name, category), "generateLogoImage");
+}

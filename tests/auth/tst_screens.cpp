@@ -1,0 +1,223 @@
+// The sign-in and staff screens: every screen loads, the phone and password screens follow their
+// controller, and the phone, password, store selection and staff screens are rendered to PNG.
+
+#include "Await.h"
+#include "app/Application.h"
+#include "Render.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "auth/AuthController.h"
+#include "auth/AuthRepo.h"
+#include "auth/AuthRoutes.h"
+#include "auth/UserController.h"
+#include "core/Navigator.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/TavoConfig.h"
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
+#include "net/SessionManager.h"
+#include "store/StoreController.h"
+#include "ui/Theme.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+
+using kiravo::test::await;
+using kiravo::test::TestBackend;
+namespace demo = kiravo::test::demo;
+
+namespace {
+
+QQmlEngine *engine()
+{
+    static QQmlEngine *e = [] {
+        auto *made = new QQmlEngine;
+        made->addImportPath(QStringLiteral("qrc:/"));
+        return made;
+    }();
+    return e;
+}
+
+std::unique_ptr<QQuickView> show(const QString &file, QSize size = {1280, 800})
+{
+    engine()->clearComponentCache();
+    auto view = std::make_unique<QQuickView>(engine(), nullptr);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->resize(size);
+    Theme::instance().setWindowSize(size);
+    view->setSource(QUrl(QStringLiteral("qrc:/Kiravo/auth/qml/") + file));
+    if (view->status() == QQuickView::Error) {
+        qWarning() << view->errors();
+        return nullptr;
+    }
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        return nullptr;
+    return view;
+}
+
+QQuickItem *findItem(QQuickItem *from, const QString &name)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *hit = findItem(child, name))
+            return hit;
+    return nullptr;
+}
+
+bool click(QQuickView &view, const QString &name)
+{
+    QQuickItem *item = findItem(view.contentItem(), name);
+    if (!item || !item->isVisible())
+        return false;
+    QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+    return true;
+}
+
+void render(QQuickView &view, const QString &name)
+{
+    QTest::qWait(80);
+    QVERIFY2(!kiravo::test::renderToPng(&view, name).isEmpty(), qPrintable(name));
+}
+
+} // namespace
+
+class AuthScreensTest : public QObject
+{
+    Q_OBJECT
+    TestBackend m_backend;
+    AuthController *m_auth = nullptr;
+    QStringList m_toasts;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        kiravo::registerQmlModule();
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        QVERIFY(m_backend.start());
+        m_backend.pointClientHere();
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [this](const QString &t) { m_toasts << t; });
+        std::vector<RouteEntry> routes = AuthRoutes::routes();
+        for (RouteEntry &r : routes)
+            r.screen = QUrl();
+        for (const char *name : {"/splashScreen", "/rootScreen", "/rootWebScreen", "/permissionDenied"})
+            routes.push_back({QString::fromLatin1(name), {}, {}, {}});
+        Navigator::instance().setRoutes(std::move(routes));
+        Navigator::instance().offAllNamed("/phoneScreen");
+        Registry::instance().put(std::make_unique<StoreController>(), true);
+        m_auth = Registry::instance().put(std::make_unique<AuthController>(), true);
+    }
+
+    void everyScreenLoads_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QStringList files = QDir(QStringLiteral(KIRAVO_SOURCE_DIR "/src/auth/qml")).entryList({"*.qml"});
+        QVERIFY(!files.isEmpty());
+        for (const QString &f : files)
+            QTest::newRow(qPrintable(f)) << f;
+    }
+    void everyScreenLoads()
+    {
+        QFETCH(QString, file);
+        Registry::instance().put(std::make_unique<UserController>(), true);
+        QVERIFY2(show(file) != nullptr, qPrintable(file));
+    }
+
+    void phoneScreen()
+    {
+        m_auth->setPhoneController("98765");
+        auto view = show("PhoneScreen.qml");
+        QVERIFY(view);
+        m_toasts.clear();
+        QVERIFY(click(*view, "sendOtpButton"));
+        QTRY_COMPARE(m_toasts.value(0), QStringLiteral("Please enter valid mobile number"));
+        QVERIFY(m_backend.requests("auth/sendOtp").empty());
+        m_auth->setPhoneController(demo::kOwnerMobile);
+        view = show("PhoneScreen.qml");
+        render(*view, "auth-phone");
+        QVERIFY(click(*view, "sendOtpButton"));
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/otpScreen"));
+    }
+
+    void otpScreen()
+    {
+        m_auth->setPhoneController("+919876543210");
+        auto view = show("OtpScreen.qml");
+        QVERIFY(view);
+        QQuickItem *explanation = findItem(view->contentItem(), "otpExplanation");
+        QVERIFY(explanation->property("text").toString().contains("(9876543210)"));
+        QCOMPARE(findItem(view->contentItem(), "countdownText")->property("text").toString(), QStringLiteral("60 sec"));
+        m_toasts.clear();
+        m_auth->setOtpController("12345");
+        QVERIFY(click(*view, "submitOtpButton"));
+        QTRY_COMPARE(m_toasts.value(0), QStringLiteral("Please enter 6-Digit OTP"));
+        QCOMPARE(findItem(view->contentItem(), "otpField")->property("errorText").toString(),
+                 QStringLiteral("Enter valid 6 Digit OTP"));
+        render(*view, "auth-otp");
+    }
+
+    void storeSelection()
+    {
+        const BaseResponse login = await(AuthRepo().validateOtp("Windows_t", demo::kOwnerMobile, TestBackend::devOtp()));
+        m_auth->saveSession(login.data);
+        const Json two = Json::parse(R"([{"id":"s-1","name":"GREEN valley mart","address":"12 MG Road, Pune","categoryId":1},
+            {"id":"s-2","name":"city bakery","address":"Camp, Pune","categoryId":2,"staffData":{"id":7,"type":"MANAGER"}}])");
+        QVERIFY(m_backend.queueAnswer("auth/getRelatedStores", 200, Json{{"status", true}, {"data", two}}));
+        auto view = show("RelatedStoresScreen.qml");
+        QVERIFY(view);
+        QTRY_COMPARE(m_auth->relatedStoreRecords().size(), size_t(2));
+        QTRY_VERIFY(findItem(view->contentItem(), "storeCard1") != nullptr);
+        m_toasts.clear();
+        QVERIFY(click(*view, "continueButton")); // nothing chosen yet
+        QTRY_COMPARE(m_toasts.value(0), QStringLiteral("Please select a store to continue"));
+        QVERIFY(click(*view, "storeCard1"));
+        QTRY_COMPARE(m_auth->selectedStoreId(), QStringLiteral("s-2"));
+        QCOMPARE(findItem(view->contentItem(), "storeLimitLine")->property("text").toString(),
+                 QStringLiteral("Store Limit 2/2"));
+        QVERIFY(!findItem(view->contentItem(), "addStoreEntry")->isVisible());
+        render(*view, "auth-store-selection");
+    }
+
+    void staffScreens()
+    {
+        const BaseResponse login = await(AuthRepo().validateOtp("Windows_t", demo::kOwnerMobile, TestBackend::devOtp()));
+        SessionManager().saveToken(json::lenient::toString(login.data, "token"));
+        UserController::storeContext() = [] {
+            StaffStoreContext c;
+            c.storeId = QString::fromLatin1(demo::kStoreId);
+            c.ownerId = demo::kOwnerId;
+            return c;
+        };
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        auto *users = Registry::instance().put(std::make_unique<UserController>(), true);
+        auto view = show("ManageStaffs.qml");
+        QVERIFY(view);
+        QTRY_VERIFY(users->member("STAFF", demo::kStaffId).has_value());
+        QTRY_VERIFY(findItem(view->contentItem(), "staffList")->isVisible());
+        render(*view, "auth-manage-staffs");
+
+        users->fillForm("STAFF", demo::kStaffId);
+        auto editor = show("StaffEditorScreen.qml", {900, 800});
+        QVERIFY(editor);
+        render(*editor, "auth-staff-editor");
+
+        auto dashboard = show("StaffListBottom.qml");
+        QVERIFY(dashboard);
+        QTRY_VERIFY(findItem(dashboard->contentItem(), "staffDashboardList")->isVisible());
+        render(*dashboard, "auth-staff-dashboard");
+        UserController::storeContext() = nullptr;
+    }
+};
+
+KIRAVO_TEST_MAIN(QGuiApplication, AuthScreensTest)
+#include "tst_screens.moc"
