@@ -94,7 +94,17 @@ std::vector<RouteEntry> ShellRoutes::routes()
 
 void ShellRoutes::bindShell()
 {
+    // Start-up registers both with their first loads; a shell opened without start-up (a test's route
+    // table) gets quiet instances, and the shell's own start loads the figures.
     Registry &r = Registry::instance();
-    r.put(std::make_unique<HomeController>(), true);
-    r.put(std::make_unique<UpdateAnnouncement>(), true);
+    if (!r.isRegistered<HomeController>()) {
+        auto home = std::make_unique<HomeController>();
+        home->setLoadOnInit(false);
+        r.put(std::move(home), true);
+    }
+    if (!r.isRegistered<UpdateAnnouncement>()) {
+        auto updates = std::make_unique<UpdateAnnouncement>();
+        updates->setLoadOnInit(false);
+        r.put(std::move(updates), true);
+    }
 }
