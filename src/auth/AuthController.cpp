@@ -268,7 +268,11 @@ void AuthController::navigateToHomeScreen(const Json &data, const QString &messa
     const bool registered = json::lenient::toBool(data, "isRegistered", false);
     const bool haveAnyStore = json::lenient::toBool(data, "haveAnyStore", false);
     if (haveAnyStore) {
-        PageRoutes::navigateToRootPage(windowWidth());
+        try {
+            PageRoutes::navigateToRootPage(windowWidth());
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ The root page could not be opened:" << what(e);
+        }
         Utils::showToast(message);
     } else if (!registered) {
         Utils::showToast(message);

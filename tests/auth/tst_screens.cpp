@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -186,6 +187,62 @@ private Q_SLOTS:
                  QStringLiteral("Store Limit 2/2"));
         QVERIFY(!findItem(view->contentItem(), "addStoreEntry")->isVisible());
         render(*view, "auth-store-selection");
+    }
+
+    void adminPinRules_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("entries"); // current, pin, confirm
+        QTest::addColumn<QString>("fieldError");  // objectName=message of the failing field, or empty
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<QString>("storedAfter");
+        QTest::newRow("validate, three characters") << "validate" << QStringList{"", "123", ""}
+                                                    << "pinField=PIN must be 4 digits" << "" << "4321";
+        QTest::newRow("validate, wrong PIN") << "validate" << QStringList{"", "1234", ""} << "" << "Incorrect PIN" << "4321";
+        QTest::newRow("validate, right PIN") << "validate" << QStringList{"", "4321", ""} << "" << "" << "4321";
+        QTest::newRow("set, confirmation differs") << "set" << QStringList{"", "1111", "1112"}
+                                                   << "confirmPinField=PINs do not match" << "" << "4321";
+        QTest::newRow("set, letters pass the length rule") << "set" << QStringList{"", "abcd", "abcd"} << ""
+                                                           << "PIN Set Successfully" << "abcd";
+        QTest::newRow("reset, wrong current PIN") << "reset" << QStringList{"0000", "1111", "1111"}
+                                                  << "currentPinField=Incorrect current PIN" << "" << "4321";
+        QTest::newRow("reset") << "reset" << QStringList{"4321", "9999", "9999"} << "" << "PIN Reset Successfully" << "9999";
+    }
+    void adminPinRules()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, fieldError);
+        QFETCH(QString, toast);
+        QFETCH(QString, storedAfter);
+        QQmlComponent component(engine());
+        component.setData(QByteArrayLiteral("import QtQuick\nimport Kiravo\nItem {\n"
+                                            "  width: 400; height: 400\n"
+                                            "  property alias widget: w\n"
+                                            "  QtObject { id: s; property string adminPin: \"4321\"; property bool enableAdminPin: false;"
+                                            " property bool isPinVerified: false; property int saves: 0;"
+                                            " function saveInvoiceSetting() { saves++ } }\n"
+                                            "  PinEntryWidget { id: w; width: 320; settings: s }\n}\n"),
+                          QUrl(QStringLiteral("qrc:/pin-test.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *widget = root->property("widget").value<QQuickItem *>();
+        widget->setProperty("mode", mode);
+        const char *names[] = {"currentPinField", "pinField", "confirmPinField"};
+        for (int i = 0; i < 3; ++i)
+            findItem(widget, QString::fromLatin1(names[i]))->setProperty("text", entries[i]);
+        m_toasts.clear();
+        QMetaObject::invokeMethod(widget, "pressed");
+        QObject *settings = widget->property("settings").value<QObject *>();
+        if (!fieldError.isEmpty()) {
+            const QStringList parts = fieldError.split('=');
+            QCOMPARE(findItem(widget, parts[0])->property("errorText").toString(), parts[1]);
+        }
+        QCOMPARE(m_toasts.value(0), toast);
+        QCOMPARE(settings->property("adminPin").toString(), storedAfter);
+        QCOMPARE(settings->property("isPinVerified").toBool(), mode == "validate" && entries[1] == "4321");
+        QCOMPARE(settings->property("enableAdminPin").toBool(), mode == "set" && fieldError.isEmpty());
+        QCOMPARE(settings->property("saves").toInt(), (mode != "validate" && fieldError.isEmpty()) ? 1 : 0);
     }
 
     void staffScreens()

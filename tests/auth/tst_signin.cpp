@@ -38,8 +38,10 @@ void installRoutes()
 {
     Navigator::instance().reset();
     std::vector<RouteEntry> routes = AuthRoutes::routes();
-    for (RouteEntry &r : routes)
+    for (RouteEntry &r : routes) {
         r.screen = QUrl(); // no view in these tests: the stack is what is checked
+        r.binding = {};    // the tests register the controllers they need
+    }
     for (const char *name : {"/splashScreen", "/rootScreen", "/rootWebScreen", "/permissionDenied"})
         routes.push_back({QString::fromLatin1(name), {}, {}, {}});
     Navigator::instance().setRoutes(std::move(routes));
@@ -279,8 +281,8 @@ private Q_SLOTS:
         QCOMPARE(m_toasts.last(), QStringLiteral("Please select a store to continue"));
         QCOMPARE(requests("auth/set-default-store").size(), size_t(0));
 
-        Registry::instance().put(std::make_unique<StoreController>(), true);
         signIn(demo::kOwnerMobile);
+        Registry::instance().put(std::make_unique<StoreController>(), true);
         QVERIFY(m_backend.queueAnswer("auth/getRelatedStores", 200,
                                       Json{{"status", true}, {"data", Json::array({store("s-1"), store("s-2")})}}));
         await(m_auth->getRelatedStoresTask());
@@ -303,7 +305,9 @@ private Q_SLOTS:
 
     void scriptedSignInReachesTheRootPage()
     {
+        // The store controller exists from start-up; its first requests (without a session) end first.
         Registry::instance().put(std::make_unique<StoreController>(), true);
+        QTest::qWait(500);
         m_auth->setPhoneController(demo::kOwnerMobile);
         await(m_auth->sendOtpTask());
         QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/otpScreen"));

@@ -23,6 +23,12 @@ Rectangle {
 
     UtilsWidget { id: dialogs }
 
+    // A created store opens the welcome screen.
+    Connections {
+        target: root.store
+        function onStoreWelcomeRequested() { Navigator.toNamed("/storeWelcomeScreen") }
+    }
+
     // Blanks are ignored by the check; the text is sent as typed.
     function validEmail(text) {
         const t = text.replace(/\s+/g, "").trim()
@@ -33,10 +39,7 @@ Rectangle {
         const ok = [name, address, category, email].map(f => f.validate()).every(v => v)
         if (!ok)
             return
-        if (typeof root.store.startRegistration === "function")
-            root.store.startRegistration()
-        else
-            Utils.showToast(LocalString.tr("some_wrong", LocalString.revision))
+        root.store.registerStore()
     }
 
     function askSignOut() {
@@ -47,7 +50,8 @@ Rectangle {
     }
 
     function pickCategory() {
-        root.store.getCategories()
+        root.store.loadParentCategories()
+        root.store.loadCategories()
         dialogs.showDialogPage(categoryPicker, { height: root.height * 0.75, isbarrier: true })
     }
 
