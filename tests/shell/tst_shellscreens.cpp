@@ -259,6 +259,27 @@ private Q_SLOTS:
         QCOMPARE(view->rootObject()->property("isUpdateDialogOpen").toBool(), false);
     }
 
+    // A mandatory update has no "Later", stays open on a tap outside and under "UPDATE NOW"; without a
+    // download link nothing is downloaded.
+    void mandatoryUpdate()
+    {
+        openStore(kiravo::test::demo::kOwnerMobile);
+        Registry::instance().find<UpdateAnnouncement>()->applyAnswer(
+            Json{{"windowsAppVersion", "3.0.0"}, {"windowsForceUpdate", true}});
+        auto view = show("WebRootPage.qml", {1280, 800});
+        QVERIFY(view);
+        QTRY_VERIFY(find(*view, "updateNow") && find(*view, "updateNow")->isVisible());
+        QVERIFY(!find(*view, "updateLater")->isVisible());
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(1200, 760));
+        QTest::qWait(50);
+        QVERIFY(find(*view, "updateNow")->isVisible());
+        QVERIFY(click(*view, "updateNow"));
+        QTest::qWait(50);
+        QVERIFY(find(*view, "updateNow")->isVisible());
+        QVERIFY(view->rootObject()->property("isUpdateDialogOpen").toBool());
+        render(*view, "shell_update_mandatory");
+    }
+
     void compactShell_data()
     {
         QTest::addColumn<QByteArray>("mobile");
