@@ -19,6 +19,8 @@
 #include "ui/Utils.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionManager.h"
+#include "shell/HomeController.h"
+#include "shell/UpdateAnnouncement.h"
 #include "store/StoreController.h"
 #include "notify/NotificationController.h"
 
@@ -81,6 +83,9 @@ void registerControllers()
     // purchase-bill and milk handlers; the features they call record their calls until they exist.
     SocketController::setSetupHook(
         [](SocketController &live) { installLiveHandlers(live, std::make_shared<AppLiveServices>()); });
+    // The shells' controllers live for the whole process.
+    r.put(std::make_unique<HomeController>(), true);
+    r.put(std::make_unique<UpdateAnnouncement>(), true);
     r.put(std::make_unique<SocketController>(), true);
     r.put(std::make_unique<DateRangeController>());
     r.lazyPut<NotificationController>([] { return new NotificationController; });

@@ -1,0 +1,476 @@
+#include "shell/HomeController.h"
+
+#include "core/Clock.h"
+#include "core/Registry.h"
+#include "net/SessionManager.h"
+#include "shell/CartSettingsSource.h"
+#include "shell/HomeRepo.h"
+#include "shell/MilkAccessSource.h"
+#include "ui/Utils.h"
+
+#include <QDebug>
+#include <cmath>
+
+namespace {
+std::function<QVariantMap()> &salesFilterProvider()
+{
+    static std::function<QVariantMap()> provider;
+    return provider;
+}
+std::function<bool()> &storeServiceProviderFlag()
+{
+    static std::function<bool()> flag;
+    return flag;
+}
+std::function<MilkAccessSource *()> &milkProvider()
+{
+    static std::function<MilkAccessSource *()> provider;
+    return provider;
+}
+
+CartSettingsSource::StoreProvider &cartStoreProvider()
+{
+    static CartSettingsSource::StoreProvider provider;
+    return provider;
+}
+CartSettingsRemote *&cartRemote()
+{
+    static CartSettingsRemote *remote = nullptr;
+    return remote;
+}
+
+QVariantMap salesFilter()
+{
+    const auto &provider = salesFilterProvider();
+    return provider ? provider() : QVariantMap();
+}
+
+QVariant bannerOf(const Json &item)
+{
+    QVariantMap m;
+    if (!item.is_object())
+        return m;
+    for (const char *key : {"id", "name", "mediaLink", "mediaType", "onClick", "status", "createdAt", "updatedAt",
+                            "deletedAt"}) {
+        const auto it = item.find(key);
+        m.insert(QString::fromLatin1(key), it == item.end() ? QVariant() : json::toVariant(*it));
+    }
+    return m;
+}
+
+// {from, to, totalAmountCollected, paymentsData: [{name, amount}]} read leniently.
+QVariant paymentCategoryOf(const Json &data)
+{
+    if (!data.is_object())
+        throw JsonTypeError(std::string("payment category data is ") + data.type_name());
+    QVariantMap m;
+    m.insert(QStringLiteral("from"), json::lenient::toString(data, "from"));
+    m.insert(QStringLiteral("to"), json::lenient::toString(data, "to"));
+    m.insert(QStringLiteral("totalAmountCollected"), json::lenient::toDouble(data, "totalAmountCollected"));
+    QVariantList payments;
+    if (const auto it = data.find("paymentsData"); it != data.end() && it->is_array()) {
+        for (const Json &p : *it) {
+            if (!p.is_object())
+                continue;
+            payments.append(QVariantMap{{QStringLiteral("name"), json::lenient::toString(p, "name")},
+                                        {QStringLiteral("amount"), json::lenient::toDouble(p, "amount")}});
+        }
+    }
+    m.insert(QStringLiteral("paymentsData"), payments);
+    return m;
+}
+} // namespace
+
+// --- access providers ----------------------------------------------------------------------------
+
+MilkAccessSource *MilkAccessSource::current()
+{
+    const auto &provider = milkProvider();
+    return provider ? provider() : nullptr;
+}
+void MilkAccessSource::setProvider(std::function<MilkAccessSource *()> provider)
+{
+    milkProvider() = std::move(provider);
+}
+
+void CartSettingsSource::setStoreProvider(StoreProvider provider) { cartStoreProvider() = std::move(provider); }
+CartSettingsStore *CartSettingsSource::store()
+{
+    const auto &provider = cartStoreProvider();
+    return provider ? provider() : nullptr;
+}
+void CartSettingsSource::setRemote(CartSettingsRemote *remote) { cartRemote() = remote; }
+CartSettingsRemote *CartSettingsSource::remote() { return cartRemote(); }
+QStringList CartSettingsSource::defaultLayoutOrder()
+{
+    return {QStringLiteral("customer"),     QStringLiteral("items"),          QStringLiteral("summary"),
+            QStringLiteral("loyaltyDiscount"), QStringLiteral("amountCollect"), QStringLiteral("otherCharge"),
+            QStringLiteral("staff"),        QStringLiteral("remark"),         QStringLiteral("orderStatus"),
+            QStringLiteral("dateTimeChange")};
+}
+
+void HomeController::setSalesFilterProvider(std::function<QVariantMap()> provider)
+{
+    salesFilterProvider() = std::move(provider);
+}
+void HomeController::setStoreServiceProviderFlag(std::function<bool()> flag)
+{
+    storeServiceProviderFlag() = std::move(flag);
+}
+
+// --- controller ----------------------------------------------------------------------------------
+
+HomeController::HomeController(std::shared_ptr<HomeRepo> repo, QObject *parent)
+    : QObject(parent), m_repo(repo ? std::move(repo) : std::make_shared<RestHomeRepo>())
+{
+}
+
+HomeController::~HomeController() = default;
+
+void HomeController::onInit()
+{
+    if (!m_loadOnInit)
+        return;
+    setBanners({});
+    // Before sign-in there is nothing to ask for (and an unauthorised answer would end the session);
+    // the shells load the figures, and with them the banners, when they open.
+    SessionManager *session = Registry::instance().tryFind<SessionManager>();
+    SessionManager local;
+    if ((session ? session : &local)->getToken().value_or(QString()).isEmpty())
+        return;
+    [](QPointer<HomeController> self) -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        auto banners = self->getBanner();
+        auto home = self->getHomeData();
+        co_await std::move(banners);
+        co_await std::move(home);
+    }(this);
+}
+
+void HomeController::refreshHomeData()
+{
+    if (!m_bannersLoaded)
+        getBanner();
+    getHomeData();
+}
+void HomeController::refreshPaymentMethodCategory() { getPaymentMethodCategory(Clock::get().now()); }
+
+double HomeController::parseDouble(const Json &value)
+{
+    if (value.is_null())
+        return 0;
+    if (value.is_number())
+        return value.get<double>();
+    bool ok = false;
+    const double d = json::textForm(value).trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) ? d : 0;
+}
+
+int HomeController::parseInt(const Json &value)
+{
+    const double d = parseDouble(value);
+    if (!std::isfinite(d) || std::fabs(d) > 2147483647.0)
+        return 0;
+    return int(std::trunc(d));
+}
+
+QCoro::Task<> HomeController::getHomeData()
+{
+    QPointer<HomeController> self(this);
+    std::shared_ptr<HomeRepo> repo = m_repo;
+    setIsHomeDataLoading(true);
+    try {
+        BaseResponse answer = co_await repo->getHomeData(salesFilter());
+        if (!self)
+            co_return;
+        if (answer.ok() && !answer.data.is_null())
+            updateSalesMetrics(answer.data);
+        else
+            resetSalesMetrics();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Error fetching home data: " << e.what();
+        if (self)
+            resetSalesMetrics();
+    }
+    if (self)
+        setIsHomeDataLoading(false);
+}
+
+void HomeController::updateSalesMetrics(const Json &map)
+{
+    if (!map.is_object())
+        throw JsonTypeError(std::string("home data is ") + map.type_name());
+    auto at = [&](const char *key) -> Json {
+        const auto it = map.find(key);
+        return it == map.end() ? Json() : *it;
+    };
+    setYesterdaySale(parseDouble(at("yesterdaySale")));
+    setTodaySale(parseDouble(at("todaySale")));
+    setTotalDueAmount(parseDouble(at("totalDueAmount")));
+    setYesterdaySaleCount(parseDouble(at("yesterdaySaleCount")));
+    setTodaySaleCount(parseDouble(at("todaySaleCount")));
+    setCustomerWithDueCount(parseInt(at("customerWithDueCount")));
+}
+
+void HomeController::resetSalesMetrics()
+{
+    setYesterdaySale(0);
+    setTodaySale(0);
+    setTotalDueAmount(0);
+    setYesterdaySaleCount(0);
+    setTodaySaleCount(0);
+    setCustomerWithDueCount(0);
+}
+
+QCoro::Task<> HomeController::getBanner()
+{
+    QPointer<HomeController> self(this);
+    std::shared_ptr<HomeRepo> repo = m_repo;
+    setBannersLoaded(false);
+    QVariantList list;
+    try {
+        BaseResponse answer = co_await repo->getBanner();
+        if (answer.ok() && answer.data.is_array())
+            for (const Json &item : answer.data)
+                list.append(bannerOf(item));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Error fetching banners: " << e.what();
+        list.clear();
+    }
+    if (!self)
+        co_return;
+    setBanners(list);
+    setBannersLoaded(true);
+}
+
+QCoro::Task<> HomeController::getPaymentMethodCategory(QDateTime day)
+{
+    QPointer<HomeController> self(this);
+    std::shared_ptr<HomeRepo> repo = m_repo;
+    setIsPaymentCategoryLoading(true);
+    QVariant result;
+    try {
+        QVariantMap query{{QStringLiteral("startDate"), day.date().toString(QStringLiteral("yyyy-MM-dd"))},
+                          {QStringLiteral("endDate"), QString()},
+                          {QStringLiteral("storeId"), RestHomeRepo::selectedStoreId()}};
+        const QVariantMap filter = salesFilter();
+        for (auto it = filter.cbegin(); it != filter.cend(); ++it)
+            query.insert(it.key(), it.value());
+        BaseResponse answer = co_await repo->getPaymentByCategory(query);
+        if (!answer.ok() || !answer.data.is_object())
+            throw std::runtime_error(answer.message.value_or(QStringLiteral("no answer")).toStdString());
+        const Json &body = answer.data;
+        const auto status = body.find("status");
+        if (status != body.end() && status->is_boolean() && status->get<bool>())
+            result = paymentCategoryOf(body.contains("data") ? body["data"] : Json());
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Error fetching payment category: " << e.what();
+        result = QVariant();
+    }
+    if (!self)
+        co_return;
+    setPaymentCategorySaleData(result);
+    setIsPaymentCategoryLoading(false);
+    Q_EMIT update();
+}
+
+// --- cart display settings -----------------------------------------------------------------------
+
+void HomeController::setCartDefaults()
+{
+    setHideAddOns(false);
+    setHidePriceCategory(false);
+    setHideOrderEditedAt(false);
+    setHideTable(false);
+    setHideBatch(false);
+    setHideSerial(false);
+    setHideTag(false);
+    setDefaultTaxRate(0.0);
+    setDefaultUnit(QVariant());
+}
+
+void HomeController::applyRow(const CartSettingsRow &row)
+{
+    setHideAddOns(row.hideAddOns);
+    setHidePriceCategory(row.hidePriceCategory);
+    setHideOrderEditedAt(row.hideOrderEditedAt);
+    setHideTable(row.hideTable);
+    setHideBatch(row.hideBatch);
+    setHideSerial(row.hideSerial);
+    setHideTag(row.hideTag);
+    setDefaultTaxRate(row.defaultTaxRate);
+    QVariant unit;
+    if (row.defaultUnit && !row.defaultUnit->isEmpty()) {
+        const Json parsed = json::parse(*row.defaultUnit);
+        if (parsed.is_object())
+            unit = json::toVariant(parsed);
+        else
+            qWarning().noquote() << "⚠️ Error parsing defaultUnit: "
+                                 << (parsed.is_discarded() ? QStringLiteral("not valid JSON")
+                                                           : QStringLiteral("not a unit object"));
+    }
+    setDefaultUnit(unit);
+}
+
+QCoro::Task<> HomeController::loadCartSettings()
+{
+    if (m_cartSettingsLoaded) {
+        qInfo().noquote() << "ℹ️ Cart settings already loaded, skipping";
+        co_return;
+    }
+    CartSettingsStore *dao = CartSettingsSource::store();
+    if (!dao) {
+        qWarning().noquote() << "⚠️ AppDatabase not available yet, cannot load cart settings";
+        co_return;
+    }
+    QPointer<HomeController> self(this);
+    try {
+        co_await dao->ensureRow();
+        try {
+            const QString storeId = RestHomeRepo::selectedStoreId();
+            CartSettingsRemote *remote = CartSettingsSource::remote();
+            if (!storeId.isEmpty() && remote) {
+                std::optional<CartServerSettings> server = co_await remote->getCartSettings(storeId);
+                if (server) {
+                    const QStringList layout =
+                        server->layoutOrder.isEmpty() ? CartSettingsSource::defaultLayoutOrder() : server->layoutOrder;
+                    co_await dao->updateFromApiResponse(layout, server->customerTypes);
+                    qInfo().noquote() << "✅ Cart settings synced from API for store " + storeId;
+                }
+            }
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Cart settings API sync skipped or failed: " << e.what();
+        }
+        std::optional<CartSettingsRow> row = co_await dao->getSettings();
+        if (!row) {
+            qWarning().noquote() << "⚠️ No cart settings found after ensureRow(), retrying...";
+            co_await dao->ensureRow();
+            row = co_await dao->getSettings();
+        }
+        if (!self)
+            co_return;
+        if (!row) {
+            qWarning().noquote() << "⚠️ No cart settings found in database after retry, using explicit defaults";
+            setCartDefaults();
+            m_cartSettingsLoaded = true;
+            qInfo().noquote() << "✅ Cart settings initialized with defaults";
+            co_return;
+        }
+        applyRow(*row);
+        m_cartSettingsLoaded = true;
+        qInfo().noquote() << "✅ Cart settings loaded into HomeController";
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Error loading cart settings: " << e.what();
+        if (!self)
+            co_return;
+        setCartDefaults();
+        m_cartSettingsLoaded = true;
+        qInfo().noquote() << "✅ Cart settings initialized with defaults after error";
+    }
+}
+
+void HomeController::updateCartSettings(const QVariant &defaultUnit, bool hideAddOns, bool hideBatch,
+                                        bool hideOrderEditedAt, bool hidePriceCategory, double defaultTaxRate,
+                                        bool hideSerial, bool hideTable, bool hideTag)
+{
+    setHideAddOns(hideAddOns);
+    setHidePriceCategory(hidePriceCategory);
+    setHideOrderEditedAt(hideOrderEditedAt);
+    setHideTable(hideTable);
+    setHideBatch(hideBatch);
+    setHideSerial(hideSerial);
+    setHideTag(hideTag);
+    setDefaultTaxRate(defaultTaxRate);
+    setDefaultUnit(defaultUnit);
+    qInfo().noquote() << "✅ Cart settings updated in HomeController (in-memory)";
+}
+
+void HomeController::refreshCartSettingsFromStoreSwitch()
+{
+    // The previous store's database is still open here: reading or writing now would mix the two
+    // stores' files. The splash screen loads again once the new store's database is open.
+    m_cartSettingsLoaded = false;
+}
+
+// --- side menu -----------------------------------------------------------------------------------
+
+void HomeController::setMenuOptions(bool isServiceProvider, bool vendaloEnabled)
+{
+    qInfo().noquote() << "📋 Configuring menu options" << "isServiceProvider:" << isServiceProvider
+                      << "vendaloEnabled:" << vendaloEnabled
+                      << "rights:" << json::dumpText(Utils::assignedPermissions());
+    m_isServiceProvider = isServiceProvider;
+    m_vendaloEnabled = vendaloEnabled;
+    ensureMilkMenuRebuildListener();
+
+    MenuInputs in;
+    in.isServiceProvider = isServiceProvider;
+    in.vendaloEnabled = vendaloEnabled;
+    const auto &flag = storeServiceProviderFlag();
+    in.storeIsServiceProvider = flag ? flag() : isServiceProvider;
+    in.hideTable = hideTable();
+    in.hideAddOns = hideAddOns();
+    in.hidePriceCategory = hidePriceCategory();
+    in.hasRight = [](const QString &m, const QString &a) { return Utils::checkForPermission(m, a); };
+    if (MilkAccessSource *milk = MilkAccessSource::current())
+        in.milk = milk->snapshot();
+
+    m_menu = SideMenu::build(in);
+    ++m_rebuildCount;
+    setMenuOptionsList(SideMenu::toVariantList(m_menu));
+    Q_EMIT update();
+}
+
+void HomeController::ensureMilkMenuRebuildListener()
+{
+    if (m_milkMenuListenerAttached)
+        return;
+    MilkAccessSource *milk = MilkAccessSource::current();
+    if (!milk)
+        return;
+    m_milkMenuListenerAttached = true;
+    auto changed = [this] {
+        setMilkAccessRevision(milkAccessRevision() + 1);
+        scheduleMenuRebuild();
+    };
+    connect(milk, &MilkAccessSource::moduleEnabledChanged, this, changed);
+    connect(milk, &MilkAccessSource::accessChanged, this, changed);
+}
+
+void HomeController::scheduleMenuRebuild()
+{
+    if (m_menuRebuildTimer) {
+        m_menuRebuildTimer->stop();
+        m_menuRebuildTimer->deleteLater();
+    }
+    Timer *timer = Clock::get().createTimer(this);
+    timer->setSingleShot(true);
+    m_menuRebuildTimer = timer;
+    connect(timer, &Timer::timeout, this, [this, timer] {
+        if (m_menuRebuildTimer == timer)
+            m_menuRebuildTimer = nullptr;
+        timer->deleteLater();
+        if (m_isRebuildingMenu)
+            return;
+        m_isRebuildingMenu = true;
+        struct Reset
+        {
+            bool &flag;
+            ~Reset() { flag = false; }
+        } reset{m_isRebuildingMenu};
+        setMenuOptions(m_isServiceProvider, m_vendaloEnabled);
+    });
+    timer->start(150);
+}
+
+QVariantMap HomeController::milkPageState(const QString &item, int revision) const
+{
+    Q_UNUSED(revision)
+    std::optional<MilkMenuAccess> access;
+    if (MilkAccessSource *milk = MilkAccessSource::current())
+        access = milk->snapshot();
+    const MilkMenu::PageState s = MilkMenu::pageState(item, access);
+    static const char *names[] = {"loading", "denied", "screen"};
+    return {{QStringLiteral("state"), QString::fromLatin1(names[s.kind])}, {QStringLiteral("screen"), s.screen}};
+}

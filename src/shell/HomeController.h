@@ -1,0 +1,131 @@
+#pragma once
+// The controller behind both shells: the home sales summary, banners, the sales of a day by payment
+// category, the selected page, the in-memory cart display settings and the side menu.
+//
+// One instance per process (registered permanently at start-up). The side menu is rebuilt from the
+// store flags, the cart display switches, the rights and the milk access; changes of the milk access
+// are collected for 150 ms into one rebuild.
+
+#include "core/Json.h"
+#include "core/Property.h"
+#include "shell/MenuOptions.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+
+class HomeRepo;
+class MilkAccessSource;
+class Timer;
+
+class HomeController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Found through the registry")
+
+    KV_PROPERTY(bool, hideAddOns, setHideAddOns, false)
+    KV_PROPERTY(bool, hidePriceCategory, setHidePriceCategory, false)
+    KV_PROPERTY(bool, hideOrderEditedAt, setHideOrderEditedAt, false)
+    KV_PROPERTY(bool, hideTable, setHideTable, false)
+    KV_PROPERTY(bool, hideBatch, setHideBatch, false)
+    KV_PROPERTY(bool, hideSerial, setHideSerial, false)
+    KV_PROPERTY(bool, hideTag, setHideTag, false)
+    KV_PROPERTY(double, defaultTaxRate, setDefaultTaxRate, 0)
+    // The default unit as read from its JSON form (an object), or null.
+    KV_PROPERTY(QVariant, defaultUnit, setDefaultUnit, QVariant())
+    KV_PROPERTY(int, selectedBottomIndex, setSelectedBottomIndex, 0)
+    KV_PROPERTY(bool, isGridView, setIsGridView, true)
+    KV_PROPERTY(bool, isPaymentCategoryLoading, setIsPaymentCategoryLoading, true)
+    // {from, to, totalAmountCollected, paymentsData: [{name, amount}]}, or null.
+    KV_PROPERTY(QVariant, paymentCategorySaleData, setPaymentCategorySaleData, QVariant())
+    // Banner records: {id, name, mediaLink, mediaType, onClick, status, createdAt, updatedAt, deletedAt}.
+    KV_PROPERTY(QVariantList, banners, setBanners, QVariantList())
+    KV_PROPERTY(bool, bannersLoaded, setBannersLoaded, false)
+    KV_READONLY_PROPERTY(QVariantList, menuOptions, setMenuOptionsList, QVariantList())
+    KV_PROPERTY(double, yesterdaySale, setYesterdaySale, 0)
+    KV_PROPERTY(double, todaySale, setTodaySale, 0)
+    KV_PROPERTY(double, totalDueAmount, setTotalDueAmount, 0)
+    KV_PROPERTY(double, yesterdaySaleCount, setYesterdaySaleCount, 0)
+    KV_PROPERTY(double, todaySaleCount, setTodaySaleCount, 0)
+    KV_PROPERTY(int, customerWithDueCount, setCustomerWithDueCount, 0)
+    KV_PROPERTY(bool, isHomeDataLoading, setIsHomeDataLoading, false)
+    // Raised when the milk access changes, so milk item pages run their check again.
+    KV_READONLY_PROPERTY(int, milkAccessRevision, setMilkAccessRevision, 0)
+
+public:
+    explicit HomeController(std::shared_ptr<HomeRepo> repo = {}, QObject *parent = nullptr);
+    ~HomeController() override;
+
+    // Registry start hook: loads banners and the home summary.
+    void onInit();
+    // Tests: no start loads.
+    void setLoadOnInit(bool load) { m_loadOnInit = load; }
+
+    // --- home data ------------------------------------------------------------------------------
+    QCoro::Task<> getHomeData();
+    QCoro::Task<> getBanner();
+    QCoro::Task<> getPaymentMethodCategory(QDateTime day);
+    Q_INVOKABLE void refreshHomeData();
+    Q_INVOKABLE void refreshPaymentMethodCategory();
+
+    // Number readers of the summary: the value's text read as a number, 0 when it is none.
+    static double parseDouble(const Json &value);
+    // As parseDouble, truncated to a whole number ("4.0" gives 4).
+    static int parseInt(const Json &value);
+
+    // The sales-summary filter as query parameters (empty: no filter). Set by the reports module.
+    static void setSalesFilterProvider(std::function<QVariantMap()> provider);
+
+    // --- cart display settings -------------------------------------------------------------------
+    bool cartSettingsLoaded() const { return m_cartSettingsLoaded; }
+    QCoro::Task<> loadCartSettings();
+    void updateCartSettings(const QVariant &defaultUnit, bool hideAddOns, bool hideBatch, bool hideOrderEditedAt,
+                            bool hidePriceCategory, double defaultTaxRate, bool hideSerial, bool hideTable,
+                            bool hideTag);
+    // At a store switch: forgets the loaded copy; the splash screen's load reads the new store's file
+    // once it is open.
+    void refreshCartSettingsFromStoreSwitch();
+
+    // --- side menu -------------------------------------------------------------------------------
+    void setMenuOptions(bool isServiceProvider, bool vendaloEnabled);
+    Q_INVOKABLE void rebuildMenu() { setMenuOptions(m_isServiceProvider, m_vendaloEnabled); }
+    const std::vector<MenuOptions> &menuEntries() const { return m_menu; }
+    // The store controller's own service-provider flag (the "Services" titles). Set when the store
+    // module is wired.
+    static void setStoreServiceProviderFlag(std::function<bool()> flag);
+    // What a milk item's page shows now: {state: "loading"|"denied"|"screen", screen}.
+    Q_INVOKABLE QVariantMap milkPageState(const QString &item, int revision = 0) const;
+    int menuRebuildCount() const { return m_rebuildCount; }
+    bool milkMenuListenerAttached() const { return m_milkMenuListenerAttached; }
+
+Q_SIGNALS:
+    // The registry's plain update signal.
+    void update();
+
+private:
+    void updateSalesMetrics(const Json &map);
+    void resetSalesMetrics();
+    void setCartDefaults();
+    void applyRow(const struct CartSettingsRow &row);
+    void ensureMilkMenuRebuildListener();
+    void scheduleMenuRebuild();
+
+    std::shared_ptr<HomeRepo> m_repo;
+    bool m_loadOnInit = true;
+    bool m_cartSettingsLoaded = false;
+    std::vector<MenuOptions> m_menu;
+    bool m_milkMenuListenerAttached = false;
+    QPointer<Timer> m_menuRebuildTimer;
+    bool m_isRebuildingMenu = false;
+    bool m_isServiceProvider = false;
+    bool m_vendaloEnabled = true;
+    int m_rebuildCount = 0;
+};

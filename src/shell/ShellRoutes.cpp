@@ -1,0 +1,110 @@
+#include "shell/ShellRoutes.h"
+
+#include "app/PageRoutes.h"
+#include "core/Registry.h"
+#include "core/RouteProviders.h"
+#include "shell/HomeController.h"
+#include "shell/UpdateAnnouncement.h"
+#include "app/SplashController.h"
+#include "app/Startup.h"
+#include "auth/AuthController.h"
+#include "store/StoreController.h"
+
+#include <QHash>
+#include <QQmlEngine>
+
+namespace {
+QHash<QString, QUrl> &pages()
+{
+    static QHash<QString, QUrl> table;
+    return table;
+}
+QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/shell/qml/") + QLatin1String(file)); }
+
+const RouteProvider kRoutes(&ShellRoutes::routes);
+const ShellPage kDenied(QStringLiteral("PermissionDeniedScreen"), screen("PermissionDeniedScreen.qml"));
+const ShellPage kHome(QStringLiteral("HomeScreen"), screen("HomeScreen.qml"));
+
+// The store controller rebuilds the side menu once it has applied a store and its rights; the menu
+// reads the store's own service-provider flag for its titles.
+const bool kStoreWired = [] {
+    StoreController::hooks().setMenuOptions = [](bool isServiceProvider, bool vendaloEnabled) -> QCoro::Task<> {
+        if (HomeController *home = Registry::instance().tryFind<HomeController>())
+            home->setMenuOptions(isServiceProvider, vendaloEnabled);
+        co_return;
+    };
+    HomeController::setStoreServiceProviderFlag([] {
+        StoreController *store = Registry::instance().tryFind<StoreController>();
+        return store && store->isServiceProvider();
+    });
+    return true;
+}();
+
+QCoro::Task<> loadCartSettings()
+{
+    if (HomeController *home = Registry::instance().tryFind<HomeController>())
+        co_await home->loadCartSettings();
+}
+
+// Start-up, the splash screen and sign-in load the cart display settings once the store database is
+// open; a store switch only forgets them (its database is not open yet).
+const bool kCartSettingsWired = [] {
+    startup::hooks().loadCartSettings = &loadCartSettings;
+    SplashController::services().loadCartSettings = &loadCartSettings;
+    AuthController::Hooks &auth = AuthController::hooks();
+    auth.loadCartSettings = &loadCartSettings;
+    auth.refreshCartSettingsFromStoreSwitch = []() -> QCoro::Task<> {
+        if (HomeController *home = Registry::instance().tryFind<HomeController>())
+            home->refreshCartSettingsFromStoreSwitch();
+        co_return;
+    };
+    auth.setSelectedBottomIndex = [](int index) {
+        if (HomeController *home = Registry::instance().tryFind<HomeController>())
+            home->setSelectedBottomIndex(index);
+    };
+    return true;
+}();
+} // namespace
+
+ShellPage::ShellPage(const QString &name, const QUrl &url) { ShellPages::add(name, url); }
+
+ShellPages &ShellPages::instance()
+{
+    static ShellPages *p = new ShellPages;
+    return *p;
+}
+
+ShellPages *ShellPages::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+void ShellPages::add(const QString &name, const QUrl &url) { pages().insert(name, url); }
+QUrl ShellPages::url(const QString &name) { return pages().value(name); }
+
+std::vector<RouteEntry> ShellRoutes::routes()
+{
+    return {
+        {PageRoutes::kRootWeb, screen("WebRootPage.qml"), &ShellRoutes::bindShell, {}},
+        {PageRoutes::kRoot, screen("RootPage.qml"), &ShellRoutes::bindShell, {}},
+        {Navigator::kPermissionDenied, screen("PermissionDeniedRoute.qml"), {}, {}},
+    };
+}
+
+void ShellRoutes::bindShell()
+{
+    // Start-up registers both with their first loads; a shell opened without start-up (a test's route
+    // table) gets quiet instances, and the shell's own start loads the figures.
+    Registry &r = Registry::instance();
+    if (!r.isRegistered<HomeController>()) {
+        auto home = std::make_unique<HomeController>();
+        home->setLoadOnInit(false);
+        r.put(std::move(home), true);
+    }
+    if (!r.isRegistered<UpdateAnnouncement>()) {
+        auto updates = std::make_unique<UpdateAnnouncement>();
+        updates->setLoadOnInit(false);
+        r.put(std::move(updates), true);
+    }
+}

@@ -1,0 +1,161 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// One top-level menu row with its open sub-menu: plain sub-entries, groups and their nested entries.
+Column {
+    id: root
+    required property var modelData
+    required property int index
+    property var shellState: null
+    property bool collapsed: false
+    property int selectedIndex: 0
+    signal tapped(int index)
+
+    readonly property var subs: modelData.subMenu ? modelData.subMenu : []
+    readonly property bool hasSub: modelData.hasSubMenu === true
+    readonly property bool expanded: hasSub && shellState && shellState.expandedMenuIndex === index
+    readonly property int rev: shellState ? shellState.revision : 0
+    readonly property real indent: collapsed ? 20 : 15
+
+    // An entry titled "Create Sale" has no row (its page keeps its place).
+    visible: modelData.title !== "Create Sale"
+
+    Rectangle {
+        objectName: "menuRow_" + root.modelData.title
+        width: root.width
+        height: root.visible ? 44 : 0
+        color: root.index === root.selectedIndex ? "#E7F1FE" : "transparent"
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            x: root.collapsed ? (parent.width - 24) / 2 : 14
+            spacing: 12
+            MenuIcon { name: root.modelData.icon; size: 20; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                visible: !root.collapsed
+                width: root.width - 90
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.modelData.title
+                elide: Text.ElideRight
+                font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true
+                color: root.index === root.selectedIndex ? "#0E7CF4" : "#212529"
+            }
+            Text {
+                visible: !root.collapsed && root.hasSub
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.expanded ? "▴" : "▾"
+                font.pixelSize: 14; color: "#495057"
+            }
+        }
+        ToolTip.visible: root.collapsed && rowMouse.containsMouse
+        ToolTip.text: root.modelData.title
+        MouseArea { id: rowMouse; anchors.fill: parent; hoverEnabled: true; onClicked: root.tapped(root.index) }
+    }
+
+    Column {
+        width: root.width
+        visible: root.expanded
+        Repeater {
+            model: root.expanded ? root.subs : []
+            Column {
+                id: sub
+                required property var modelData
+                required property int index
+                readonly property bool isGroup: modelData.hasSubMenu === true
+                readonly property bool open: isGroup && root.shellState.isGroupOpen(root.index, index, root.rev)
+                width: root.width
+
+                Rectangle {
+                    objectName: "subRow_" + sub.modelData.title
+                    width: root.width
+                    height: 36
+                    color: sub.isGroup
+                        ? (root.shellState.groupHasSelection(root.index, sub.index, root.rev) ? "#F3F8FE" : "transparent")
+                        : (root.shellState.isSubSelected(root.index, sub.index, root.rev) ? "#E7F1FE" : "transparent")
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: root.indent
+                        spacing: 8
+                        MenuIcon {
+                            name: sub.modelData.icon !== "" ? sub.modelData.icon : (sub.isGroup ? "folder" : "dot")
+                            size: 16
+                            opacity: sub.isGroup || root.shellState.isSubSelected(root.index, sub.index, root.rev) ? 1 : 0.6
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            visible: !root.collapsed
+                            width: root.width - root.indent - 60
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: sub.modelData.title
+                            elide: Text.ElideRight
+                            font.family: Theme.fontFamily; font.pixelSize: 13
+                            font.bold: !sub.isGroup && root.shellState.isSubSelected(root.index, sub.index, root.rev)
+                            color: !sub.isGroup && root.shellState.isSubSelected(root.index, sub.index, root.rev)
+                                ? "#0E7CF4" : "#343A40"
+                        }
+                        Text {
+                            visible: !root.collapsed && sub.isGroup
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: sub.open ? "▴" : "▾"
+                            font.pixelSize: 12; color: "#495057"
+                        }
+                    }
+                    ToolTip.visible: root.collapsed && subMouse.containsMouse
+                    ToolTip.text: sub.modelData.title
+                    MouseArea {
+                        id: subMouse
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: sub.isGroup ? root.shellState.toggleGroup(root.index, sub.index)
+                                               : root.shellState.handleSubMenuTap(root.index, sub.index)
+                    }
+                }
+
+                Repeater {
+                    model: sub.open ? sub.modelData.subMenu : []
+                    Rectangle {
+                        id: nested
+                        required property var modelData
+                        required property int index
+                        readonly property bool chosen: root.shellState.isNestedSelected(root.index, sub.index, index, root.rev)
+                        objectName: "nestedRow_" + modelData.title
+                        width: root.width
+                        height: 32
+                        color: chosen ? "#E7F1FE" : "transparent"
+                        Row {
+                            anchors.verticalCenter: parent.verticalCenter
+                            x: root.indent + 12
+                            spacing: 8
+                            MenuIcon {
+                                name: nested.modelData.icon !== "" ? nested.modelData.icon : "dot"
+                                size: 14
+                                opacity: nested.chosen ? 1 : 0.6
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            Text {
+                                visible: !root.collapsed
+                                width: root.width - root.indent - 60
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: nested.modelData.title
+                                elide: Text.ElideRight
+                                font.family: Theme.fontFamily; font.pixelSize: 12
+                                font.bold: nested.chosen
+                                color: nested.chosen ? "#0E7CF4" : "#495057"
+                            }
+                        }
+                        ToolTip.visible: root.collapsed && nestedMouse.containsMouse
+                        ToolTip.text: nested.modelData.title
+                        MouseArea {
+                            id: nestedMouse
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            onClicked: root.shellState.handleNestedSubMenuTap(root.index, sub.index, nested.index)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle { width: root.width; height: root.visible ? 1 : 0; color: "#F1F3F5" }
+}

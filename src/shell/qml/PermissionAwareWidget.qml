@@ -1,0 +1,63 @@
+import QtQuick
+import Kiravo
+
+// Shows `child` when the user holds the right, otherwise a small red tag naming the missing right.
+// permission: "module" (action "view") or "module_action".
+Item {
+    id: root
+    property string permission: ""
+    property Component child: null
+    property var size: undefined
+    property var centered: undefined
+    property var backgroundColor: undefined
+    readonly property bool allowed: AdminPinHelper.holdsRight(permission, Utils.permissionRevision)
+
+    implicitWidth: allowed ? (loader.item ? loader.item.implicitWidth : 0) : 180
+    implicitHeight: allowed ? (loader.item ? loader.item.implicitHeight : 0) : 38
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        active: root.allowed
+        sourceComponent: root.child
+    }
+
+    Rectangle {
+        objectName: "noPermissionTag"
+        visible: !root.allowed
+        width: 180; height: 38
+        color: root.backgroundColor !== undefined && root.backgroundColor !== null ? root.backgroundColor : "#0DF44336"
+        border.color: "#F44336"
+        border.width: 0.5
+        radius: 4
+        clip: true
+        Row {
+            id: tagLine
+            anchors.verticalCenter: parent.verticalCenter
+            readonly property real startX: root.centered === true ? Math.max(6, (parent.width - width) / 2) : 6
+            x: startX
+            // A line longer than the tag moves to its end over 5 seconds, then starts again.
+            SequentialAnimation on x {
+                running: !root.allowed && tagLine.width > 168
+                loops: Animation.Infinite
+                PauseAnimation { duration: 800 }
+                NumberAnimation { from: tagLine.startX; to: 174 - tagLine.width; duration: 5000 }
+                PauseAnimation { duration: 800 }
+            }
+            spacing: 4
+            Text {
+                text: "\uD83D\uDD12"
+                font.family: "Noto Sans Symbols2"
+                font.pixelSize: root.centered === true && root.size !== undefined && root.size !== null ? root.size : 14
+                color: "#F44336"
+            }
+            Text {
+                objectName: "noPermissionText"
+                text: LocalString.tr("no_perm", LocalString.revision) + ": " + AdminPinHelper.deniedSuffix(root.permission)
+                font.family: Theme.fontFamily
+                font.pixelSize: root.size !== undefined && root.size !== null ? root.size : 11
+                color: "#F44336"
+            }
+        }
+    }
+}

@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The full page shown in place of a screen the user has no right to open.
+Rectangle {
+    id: root
+    objectName: "permissionDeniedScreen"
+    property bool showAppBar: true
+    color: "#F5F7FA"
+
+    Column {
+        anchors.fill: parent
+        TavoToolBar {
+            visible: root.showAppBar
+            width: parent.width
+            title: LocalString.tr("perm_deny", LocalString.revision)
+            showBackButton: Navigator.depth > 1
+            showNetworkSpeed: false
+        }
+        Item { width: 1; height: 16 }
+        Rectangle {
+            objectName: "permissionDeniedCard"
+            x: 16
+            width: parent.width - 32
+            height: cardText.implicitHeight + 40
+            radius: 12
+            color: "#FFFFFF"
+            border.color: "#E3E7EE"
+            Column {
+                id: cardText
+                x: 20; y: 20
+                width: parent.width - 40
+                spacing: 8
+                Text {
+                    width: parent.width
+                    text: LocalString.tr("no_perm", LocalString.revision)
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 20
+                    font.bold: true
+                    color: "#212529"
+                    wrapMode: Text.WordWrap
+                }
+                Text {
+                    width: parent.width
+                    text: LocalString.tr("cont_for_mo_deets", LocalString.revision)
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 18
+                    color: "#6C757D"
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
+    }
+
+    Column {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        spacing: 10
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 32
+            Repeater {
+                model: ["100% SECURE", "EASY TO USE"]
+                Row {
+                    required property string modelData
+                    spacing: 6
+                    Rectangle { width: 18; height: 18; radius: 9; color: "#E7F1FE"; anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: modelData; font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: "#495057" }
+                }
+            }
+        }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 4
+            Text { text: "Made with"; font.family: Theme.fontFamily; font.pixelSize: 13; color: "#495057" }
+            Text { text: "\u2764"; font.pixelSize: 13; color: "#E53935" }
+            Text { text: "in India for a"; font.family: Theme.fontFamily; font.pixelSize: 13; color: "#495057" }
+            Text { text: "आत्मनिर्भर भारत"; font.pixelSize: 13; font.bold: true; color: "#0E7CF4" }
+        }
+    }
+}

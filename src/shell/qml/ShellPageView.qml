@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The page of one menu entry: the named screen, the permission-denied screen, a milk item's page
+// (checked each time the milk access changes), or the empty placeholder of a screen not built yet.
+Item {
+    id: root
+    property var entry: null
+    property var home: null
+    readonly property string pageName: entry && entry.page ? entry.page : ""
+    readonly property var milkState: pageName === "MilkItemPage" && home
+        ? home.milkPageState(entry.milkItem, home.milkAccessRevision) : null
+    readonly property string shownName: {
+        if (milkState)
+            return milkState.state === "denied" ? "PermissionDeniedScreen"
+                 : milkState.state === "loading" ? "" : milkState.screen
+        return pageName
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        running: root.milkState !== null && root.milkState.state === "loading"
+        visible: running
+    }
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        active: root.shownName !== "" && root.shownName !== "EmptyBox"
+        readonly property url screenUrl: ShellPages.url(root.shownName)
+        sourceComponent: root.shownName === "PermissionDeniedScreen" ? denied
+                       : screenUrl.toString() === "" ? placeholder : null
+        source: root.shownName !== "PermissionDeniedScreen" && screenUrl.toString() !== "" ? screenUrl : ""
+    }
+
+    Component { id: denied; PermissionDeniedScreen { showAppBar: true } }
+    Component { id: placeholder; PlaceholderPage { title: root.entry ? root.entry.title : "" } }
+}

@@ -1,0 +1,399 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The desktop shell: a collapsible side menu of the home controller's entries and one page per
+// top-level entry. Opening it starts the live channel and the home loads; after its first frame it
+// shows the first entry and offers an update when a newer version is announced.
+Item {
+    id: root
+    objectName: "webRootPage"
+
+    property var home: Registry.get("HomeController")
+    property var updates: Registry.get("UpdateAnnouncement")
+    property var store: Registry.get("StoreController")
+    readonly property var menu: home ? home.menuOptions : []
+    readonly property int selected: home ? home.selectedBottomIndex : 0
+    readonly property var selectedEntry: selected >= 0 && selected < menu.length ? menu[selected] : null
+    property bool isUpdateDialogOpen: false
+    property bool versionChecked: false
+    property bool salePageOpen: false
+
+    readonly property var selectedStore: store && store.selectedStore ? store.selectedStore : ({})
+    readonly property string storeName: selectedStore && selectedStore.name ? String(selectedStore.name) : ""
+    readonly property string storeLogo: selectedStore && selectedStore.logo ? String(selectedStore.logo) : ""
+    readonly property var loginData: store && store.loginData ? store.loginData : ({})
+    readonly property bool storeLoading: store && store.isLoading === true
+
+    WebRootState { id: menuState; home: root.home }
+    UtilsWidget { id: dialogs }
+
+    function checkVersion() {
+        if (!updates || !updates.updateAvailable)
+            return
+        versionChecked = true
+        if (isUpdateDialogOpen)
+            updateDialog.close()
+        isUpdateDialogOpen = true
+        updateDialog.open()
+    }
+
+    function tapEntry(index) {
+        if (menuState.handleMenuTap(index) === "logout") {
+            dialogs.showConfirmationDialog2("Are you sure you want to logout?", null, () => ShellActions.signOut())
+        }
+    }
+
+    function createSale() {
+        // The sale page of the billing module; until it exists, its placeholder.
+        menuState.resetMemory()
+        salePageOpen = true
+    }
+
+    function closeSalePage() {
+        salePageOpen = false
+        menuState.goToDashboard()
+    }
+
+    // Starts a load on a controller of another module when that module is present.
+    function startLoad(controllerName, method, args) {
+        const c = Registry.get(controllerName)
+        if (c && typeof c[method] === "function")
+            c[method].apply(c, args || [])
+    }
+
+    Component.onCompleted: {
+        ShellActions.startSocketConnection(root)
+        startLoad("AppointmentController", "getCanceledAppointment")
+        startLoad("AppointmentController", "getScheduledAppointment")
+        startLoad("AppointmentController", "getCompletedAppointment")
+        startLoad("VendaloController", "getAllConnectionsByStoreId")
+        startLoad("MetaDataController", "updateUserPrivateData")
+        startLoad("OrderController", "getSelectedPeriodData")
+        if (home) {
+            home.refreshHomeData()
+            home.refreshPaymentMethodCategory()
+        }
+        ShellActions.clearSessionExpiredShown()
+        menuState.resetMemory()
+        Qt.callLater(() => {
+            if (home)
+                home.selectedBottomIndex = 0
+            Qt.callLater(checkVersion)
+        })
+    }
+
+    Connections {
+        target: root.updates
+        ignoreUnknownSignals: true
+        // The announcement may arrive after the first frame: the shell checks once.
+        function onAnswerCountChanged() {
+            if (!root.versionChecked)
+                root.checkVersion()
+        }
+    }
+
+    Connections {
+        target: Qt.application
+        function onStateChanged() {
+            if (Qt.application.state === Qt.ApplicationActive)
+                ShellActions.onResumed()
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // --- side menu ---------------------------------------------------------------------------
+        Rectangle {
+            id: side
+            objectName: "sideMenu"
+            Layout.fillHeight: true
+            Layout.preferredWidth: menuState.isCollapsed ? 73 : 250
+            Behavior on Layout.preferredWidth { NumberAnimation { duration: 300 } }
+            color: "#FFFFFF"
+            border.color: "#E0E0E0"
+            clip: true
+
+            Column {
+                id: sideColumn
+                anchors.fill: parent
+                anchors.margins: 1
+                Item { width: 1; height: 5 }
+
+                // Header: avatar, store name and user, collapse arrow.
+                Row {
+                    id: header
+                    objectName: "sideHeader"
+                    x: 8
+                    width: parent.width - 16
+                    height: 76
+                    spacing: 8
+                    Rectangle {
+                        id: avatar
+                        objectName: "storeAvatar"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 44; height: 44; radius: 22
+                        color: root.storeLoading ? "#E9ECEF" : "#0E7CF4"
+                        clip: true
+                        Text {
+                            anchors.centerIn: parent
+                            visible: !logoImage.visible && !root.storeLoading
+                            text: root.storeName.length > 0 ? root.storeName.charAt(0).toUpperCase() : ""
+                            color: "#FFFFFF"; font.pixelSize: 20; font.bold: true
+                        }
+                        Image {
+                            id: logoImage
+                            anchors.fill: parent
+                            visible: root.storeLogo !== "" && status === Image.Ready
+                            source: root.storeLogo !== "" ? Utils.getImageUrl(root.storeLogo) : ""
+                            fillMode: Image.PreserveAspectCrop
+                        }
+                        MouseArea { anchors.fill: parent; onClicked: menuState.toggleCollapsed() }
+                    }
+                    Column {
+                        visible: !menuState.isCollapsed
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - avatar.width - collapseButton.width - 16
+                        spacing: 2
+                        Text {
+                            objectName: "sideStoreName"
+                            width: parent.width
+                            text: root.storeLoading ? "" : root.storeName
+                            maximumLineCount: 3
+                            wrapMode: Text.WordWrap
+                            elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignHCenter
+                            font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: "#212529"
+                        }
+                        Text {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: root.loginData && root.loginData.type ? String(root.loginData.type) : ""
+                            font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D"
+                        }
+                        Text {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: root.loginData && root.loginData.mobile ? String(root.loginData.mobile) : ""
+                            font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D"
+                        }
+                    }
+                    ToolButton {
+                        id: collapseButton
+                        objectName: "collapseButton"
+                        visible: !menuState.isCollapsed
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "‹"
+                        font.pixelSize: 22
+                        onClicked: menuState.toggleCollapsed()
+                    }
+                }
+
+                // "Create Sale"
+                Rectangle {
+                    objectName: "createSaleButton"
+                    x: 10
+                    width: parent.width - 20
+                    height: 40
+                    radius: 8
+                    color: "#0E7CF4"
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 6
+                        Text { text: "+"; color: "#FFFFFF"; font.pixelSize: 20; font.bold: true }
+                        Text {
+                            visible: !menuState.isCollapsed
+                            text: "Create Sale"
+                            color: "#FFFFFF"
+                            font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                    MouseArea { anchors.fill: parent; onClicked: root.createSale() }
+                }
+                Item { width: 1; height: 8 }
+                Rectangle { width: parent.width; height: 1; color: "#E9ECEF" }
+
+                Item {
+                    width: parent.width
+                    height: root.height * 0.75
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        running: root.menu.length === 0
+                        visible: running
+                    }
+                    ListView {
+                        id: menuList
+                        objectName: "menuList"
+                        anchors.fill: parent
+                        visible: root.menu.length > 0
+                        clip: true
+                        focus: false
+                        activeFocusOnTab: false
+                        cacheBuffer: 500
+                        model: root.menu
+                        footer: Item { width: 1; height: 100 }
+                        delegate: MenuEntryDelegate {
+                            width: menuList.width
+                            shellState: menuState
+                            collapsed: menuState.isCollapsed
+                            selectedIndex: root.selected
+                            onTapped: index => root.tapEntry(index)
+                        }
+                    }
+                }
+            }
+
+            // Footer (expanded only).
+            Rectangle {
+                objectName: "sideFooter"
+                visible: !menuState.isCollapsed
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 75
+                color: "#0E7CF4"
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 3
+                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Kiravo"; color: "#FFFFFF"; font.pixelSize: 15; font.bold: true }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: "Made with \u2764 in India"
+                        color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 11
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: "for a आत्मनिर्भर भारत"
+                        color: "#FFFFFF"; font.pixelSize: 11
+                    }
+                }
+            }
+        }
+
+        // --- header bar and pages -------------------------------------------------------------
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            Rectangle {
+                objectName: "headerBar"
+                Layout.fillWidth: true
+                Layout.preferredHeight: visible ? 60 : 0
+                visible: root.selectedEntry !== null && root.selectedEntry.showHeader === true
+                color: "#FFFFFF"
+                Text {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 20
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.selectedEntry ? root.selectedEntry.title : ""
+                    font.family: Theme.fontFamily; font.pixelSize: 22; font.bold: true; color: "#212529"
+                }
+                Row {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 10
+                    RoundButton {
+                        objectName: "shortcutButton"
+                        text: "⌨"
+                        palette.buttonText: "#0E7CF4"
+                        onClicked: shortcuts.open()
+                    }
+                    RoundButton {
+                        objectName: "helpButton"
+                        text: "?"
+                        palette.buttonText: "#E53935"
+                        onClicked: if (root.home) root.home.selectedBottomIndex = root.menu.length - 2
+                    }
+                }
+            }
+            Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 2; color: "#E9ECEF" }
+
+            StackLayout {
+                id: pageArea
+                objectName: "pageArea"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                currentIndex: root.selected >= 0 && root.selected < root.menu.length ? root.selected : -1
+                Repeater {
+                    model: root.menu.length
+                    Item {
+                        id: pageSlot
+                        required property int index
+                        readonly property var shown: menuState.pageEntry(index, menuState.revision)
+                        Text {
+                            anchors.centerIn: parent
+                            visible: pageSlot.shown.page === "SelectSubmenu"
+                            text: "Please select a submenu item"
+                            color: "#868E96"
+                            font.family: Theme.fontFamily; font.pixelSize: 16
+                        }
+                        ShellPageView {
+                            anchors.fill: parent
+                            visible: pageSlot.shown.page !== "SelectSubmenu"
+                            entry: pageSlot.shown.page === "SelectSubmenu" ? null : pageSlot.shown
+                            home: root.home
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The page opened by "Create Sale"; closing it returns to the first entry.
+    Rectangle {
+        objectName: "salePage"
+        anchors.fill: parent
+        visible: root.salePageOpen
+        color: "#FFFFFF"
+        z: 10
+        TavoToolBar {
+            id: saleBar
+            width: parent.width
+            title: "Create Sale"
+            showNetworkSpeed: false
+            onBackRequested: root.closeSalePage()
+        }
+        ShellPageView {
+            anchors.top: saleBar.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            entry: root.salePageOpen ? { page: "WebCartPage", title: "Create Sale" } : null
+            home: root.home
+        }
+    }
+
+    Popup {
+        id: shortcuts
+        objectName: "shortcutDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 24
+        background: Rectangle { radius: 12; color: "#FFFFFF" }
+        contentItem: Column {
+            spacing: 10
+            Repeater {
+                model: ["CTRL + Enter = Create Order", "CTRL + S = Select Search Feild", "CTRL + F = Find Product",
+                        "CTRL + C = Category Section"]
+                Text {
+                    required property string modelData
+                    text: modelData
+                    font.family: Theme.fontFamily; font.pixelSize: 15; color: "#212529"
+                }
+            }
+        }
+    }
+
+    UpdateDialog {
+        id: updateDialog
+        announcement: root.updates
+        onClosed: root.isUpdateDialogOpen = false
+    }
+}

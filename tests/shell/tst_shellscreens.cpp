@@ -1,0 +1,419 @@
+#include "Await.h"
+#include "Render.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "app/Application.h"
+#include "core/Navigator.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/TavoConfig.h"
+#include "net/SessionManager.h"
+#include "i18n/LocalString.h"
+#include "shell/AdminPinHelper.h"
+#include "shell/HomeController.h"
+#include "shell/ShellRoutes.h"
+#include "shell/UpdateAnnouncement.h"
+#include "store/StoreController.h"
+#include "ui/Theme.h"
+#include "ui/Utils.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <memory>
+
+using kiravo::test::await;
+using kiravo::test::TestBackend;
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *from, const QString &name)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *hit = findItem(child, name))
+            return hit;
+    return from->findChild<QQuickItem *>(name);
+}
+
+QQuickItem *find(QQuickView &view, const QString &name)
+{
+    if (QQuickItem *hit = findItem(view.rootObject(), name))
+        return hit;
+    return findItem(view.contentItem(), name);
+}
+
+bool click(QQuickView &view, const QString &name)
+{
+    QQuickItem *item = find(view, name);
+    if (!item || !item->isVisible())
+        return false;
+    const QPoint center = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, center);
+    return true;
+}
+
+// One engine for every window: the module's singletons serve a single engine.
+QQmlEngine *sharedEngine()
+{
+    static QQmlEngine *engine = [] {
+        auto *e = new QQmlEngine;
+        e->addImportPath(QStringLiteral("qrc:/"));
+        return e;
+    }();
+    return engine;
+}
+
+std::unique_ptr<QQuickView> show(const char *file, QSize size)
+{
+    QQmlEngine *engine = sharedEngine();
+    engine->clearComponentCache();
+    auto view = std::make_unique<QQuickView>(engine, nullptr);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setColor(Qt::white);
+    view->resize(size);
+    Theme::instance().setWindowSize(size);
+    view->setSource(QUrl(QStringLiteral("qrc:/Kiravo/shell/qml/") + QLatin1String(file)));
+    if (view->status() == QQuickView::Error) {
+        qWarning() << view->errors();
+        return nullptr;
+    }
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        return nullptr;
+    return view;
+}
+
+void render(QQuickView &view, const QString &name)
+{
+    QTest::qWait(80);
+    QVERIFY2(!kiravo::test::renderToPng(&view, name).isEmpty(), qPrintable("could not render " + name));
+}
+
+} // namespace
+
+// The shells as the demo owner and the demo staff member see them after signing in on the stand-in
+// backend.
+class ShellScreensTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    QTemporaryDir files;
+
+    void signIn(const char *mobile)
+    {
+        Json body = Json::object();
+        body["mobile"] = std::string(mobile);
+        QCOMPARE(backend.control("POST", "/api/auth/sendOtp", body).status, 200);
+        body["otp"] = json::ss(TestBackend::devOtp());
+        const auto reply = backend.control("POST", "/api/auth/validateOtp", body);
+        QCOMPARE(reply.status, 200);
+        const Json &data = reply.body["data"];
+        SessionManager session;
+        session.saveUserData(data);
+        QVERIFY(session.saveToken(json::lenient::toString(data, "token")));
+        session.saveRefreshToken(json::lenient::toString(data, "refreshToken"));
+        session.setSelectedStoreId(QString::fromLatin1(kiravo::test::demo::kStoreId));
+        // The sign-in screen keeps the number the store list is asked for.
+        Preferences::shared().setString(prefkey::mobileNumber, QString::fromLatin1(mobile));
+    }
+
+    // Signs in, loads the store list (which builds the menu) and returns the home controller.
+    HomeController *openStore(const char *mobile)
+    {
+        signIn(mobile);
+        Registry &r = Registry::instance();
+        r.put(std::make_unique<StoreController>(), true);
+        auto home = std::make_unique<HomeController>();
+        home->setLoadOnInit(false);
+        HomeController *h = r.put(std::move(home), true);
+        auto updates = std::make_unique<UpdateAnnouncement>();
+        updates->setLoadOnInit(false);
+        r.put(std::move(updates), true);
+        const bool loaded = await(r.find<StoreController>()->getStores());
+        if (!loaded)
+            qWarning() << "store list did not load";
+        return h;
+    }
+
+    static const QVariantMap entry(HomeController *home, const QString &title)
+    {
+        for (const QVariant &v : home->menuOptions())
+            if (v.toMap().value("title").toString() == title)
+                return v.toMap();
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        kiravo::registerQmlModule();
+        Theme::loadFonts();
+        QVERIFY(backend.start());
+    }
+    void init()
+    {
+        QVERIFY(backend.reset());
+        backend.pointClientHere();
+        Preferences::resetShared(files.filePath(QString("prefs-%1.json").arg(QTest::currentTestFunction())));
+        Registry::instance().reset();
+        Navigator::instance().reset();
+        std::vector<RouteEntry> routes = ShellRoutes::routes();
+        routes.push_back({ShellRoutes::kPhoneScreen, {}, {}, {}});
+        Navigator::instance().setRoutes(std::move(routes));
+        Navigator::instance().offAllNamed(QStringLiteral("/rootWebScreen"));
+    }
+    void cleanup()
+    {
+        // The shells ask for the store list again; let those answers land before the controllers go.
+        if (auto *store = Registry::instance().tryFind<StoreController>()) {
+            QTest::qWait(100);
+            QTRY_VERIFY_WITH_TIMEOUT(!store->isLoading(), 10000);
+            QTest::qWait(200);
+        }
+        Registry::instance().reset();
+        Utils::clearAssignedPermissions();
+        TavoConfig::instance().setUserType({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void desktopShell_data()
+    {
+        QTest::addColumn<QByteArray>("mobile");
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<bool>("dashboardDenied");
+        QTest::newRow("owner") << QByteArray(kiravo::test::demo::kOwnerMobile) << "owner" << false;
+        QTest::newRow("staff") << QByteArray(kiravo::test::demo::kStaffMobile) << "staff" << true;
+    }
+    void desktopShell()
+    {
+        QFETCH(QByteArray, mobile);
+        QFETCH(QString, who);
+        QFETCH(bool, dashboardDenied);
+        HomeController *home = openStore(mobile.constData());
+        QVERIFY(home);
+        // Every entry is listed; the rights decide the pages.
+        QCOMPARE(home->menuOptions().last().toMap().value("title").toString(), QStringLiteral("Logout"));
+        QCOMPARE(entry(home, "Dashboard").value("denied").toBool(), dashboardDenied);
+        QCOMPARE(entry(home, "Expense").value("denied").toBool(), who == QLatin1String("staff"));
+        QVERIFY(!entry(home, "Orders").value("denied").toBool());
+
+        home->setSelectedBottomIndex(4);
+        auto view = show("WebRootPage.qml", {1280, 800});
+        QVERIFY(view);
+        // After the first frame the shell shows the first entry.
+        QTRY_COMPARE(home->selectedBottomIndex(), 0);
+        QVERIFY(find(*view, "menuRow_Dashboard"));
+        QTRY_VERIFY(find(*view, "sideStoreName")->property("text").toString().contains("Kiravo Demo Mart"));
+        QCOMPARE(find(*view, "permissionDeniedScreen") != nullptr && find(*view, "permissionDeniedScreen")->isVisible(),
+                 dashboardDenied);
+        render(*view, "shell_desktop_" + who + "_expanded");
+
+        // The inventory entry opens its sub-menu with the first sub-entry chosen.
+        QVERIFY(click(*view, "menuRow_Inventory"));
+        QTRY_COMPARE(home->selectedBottomIndex(), 1);
+        QTRY_VERIFY(find(*view, "subRow_Product"));
+        render(*view, "shell_desktop_" + who + "_inventory");
+
+        QVERIFY(click(*view, "collapseButton"));
+        QTRY_COMPARE(find(*view, "sideMenu")->width(), 73.0);
+        render(*view, "shell_desktop_" + who + "_collapsed");
+
+        // The last entry asks before signing out; "no" keeps everything.
+        QMetaObject::invokeMethod(find(*view, "menuList"), "positionViewAtEnd");
+        QTest::qWait(50);
+        QVERIFY(click(*view, "menuRow_Logout"));
+        QTRY_VERIFY(find(*view, "confirmNo"));
+        QTRY_VERIFY(find(*view, "confirmNo")->isVisible());
+        render(*view, "shell_desktop_" + who + "_logout");
+        QVERIFY(click(*view, "confirmNo"));
+        QCOMPARE(home->selectedBottomIndex(), 1);
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/rootWebScreen"));
+    }
+
+    // A newer announced version arriving after the shell opened is offered once, as optional when the
+    // answer carries no force flag.
+    void updateOffer()
+    {
+        openStore(kiravo::test::demo::kOwnerMobile);
+        auto view = show("WebRootPage.qml", {1280, 800});
+        QVERIFY(view);
+        UpdateAnnouncement *updates = Registry::instance().find<UpdateAnnouncement>();
+        updates->applyAnswer(Json{{"windowsAppVersion", "2.0.7"}});
+        QTest::qWait(50);
+        QVERIFY(!find(*view, "updateDialog") || !find(*view, "updateDialog")->isVisible());
+        updates->applyAnswer(Json{{"windowsAppVersion", "2.1.0"},
+                                  {"releaseMessage", "<ul><li>Faster bills</li><li>Z-report</li></ul>"}});
+        QTRY_VERIFY(find(*view, "updateLater") && find(*view, "updateLater")->isVisible());
+        render(*view, "shell_update_optional");
+        QVERIFY(click(*view, "updateLater"));
+        QTRY_VERIFY(!find(*view, "updateLater") || !find(*view, "updateLater")->isVisible());
+        QCOMPARE(view->rootObject()->property("isUpdateDialogOpen").toBool(), false);
+    }
+
+    // A mandatory update has no "Later", stays open on a tap outside and under "UPDATE NOW"; without a
+    // download link nothing is downloaded.
+    void mandatoryUpdate()
+    {
+        openStore(kiravo::test::demo::kOwnerMobile);
+        Registry::instance().find<UpdateAnnouncement>()->applyAnswer(
+            Json{{"windowsAppVersion", "3.0.0"}, {"windowsForceUpdate", true}});
+        auto view = show("WebRootPage.qml", {1280, 800});
+        QVERIFY(view);
+        QTRY_VERIFY(find(*view, "updateNow") && find(*view, "updateNow")->isVisible());
+        QVERIFY(!find(*view, "updateLater")->isVisible());
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(1200, 760));
+        QTest::qWait(50);
+        QVERIFY(find(*view, "updateNow")->isVisible());
+        QVERIFY(click(*view, "updateNow"));
+        QTest::qWait(50);
+        QVERIFY(find(*view, "updateNow")->isVisible());
+        QVERIFY(view->rootObject()->property("isUpdateDialogOpen").toBool());
+        render(*view, "shell_update_mandatory");
+    }
+
+    void compactShell_data()
+    {
+        QTest::addColumn<QByteArray>("mobile");
+        QTest::addColumn<QString>("who");
+        QTest::newRow("owner") << QByteArray(kiravo::test::demo::kOwnerMobile) << "owner";
+        QTest::newRow("staff") << QByteArray(kiravo::test::demo::kStaffMobile) << "staff";
+    }
+    void compactShell()
+    {
+        QFETCH(QByteArray, mobile);
+        QFETCH(QString, who);
+        HomeController *home = openStore(mobile.constData());
+        Navigator::instance().offAllNamed(QStringLiteral("/rootScreen"));
+        auto view = show("RootPage.qml", {420, 860});
+        QVERIFY(view);
+        await(home->getHomeData());
+        QTRY_VERIFY(find(*view, "todaySaleText") || who == QLatin1String("staff"));
+        if (who == QLatin1String("owner"))
+            QTRY_COMPARE(find(*view, "todaySaleText")->property("text").toString(), QStringLiteral("₹12480.75  ›"));
+        render(*view, "shell_compact_" + who + "_home");
+
+        // Sales: the staff member lacks the sales summary, sees the denied page and comes back home.
+        QVERIFY(click(*view, "bottom_sales"));
+        if (who == QLatin1String("staff")) {
+            QTRY_COMPARE(Navigator::instance().currentRoute(), Navigator::kPermissionDenied);
+            QVERIFY(Navigator::instance().pop());
+            QTRY_COMPARE(home->selectedBottomIndex(), 0);
+        } else {
+            QTRY_COMPARE(home->selectedBottomIndex(), 2);
+            render(*view, "shell_compact_owner_sales");
+            // Back: home first, then the exit prompt.
+            QTest::keyClick(view.get(), Qt::Key_Escape);
+            QTRY_COMPARE(home->selectedBottomIndex(), 0);
+            QTest::keyClick(view.get(), Qt::Key_Escape);
+            QTRY_VERIFY(find(*view, "confirmNo") && find(*view, "confirmNo")->isVisible());
+            QVERIFY(click(*view, "confirmNo"));
+            QCOMPARE(home->selectedBottomIndex(), 0);
+        }
+    }
+};
+
+// The permission-aware controls and the PIN prompt, on their own.
+class PermissionControlsTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir files;
+    AdminPinSettings m_pin{true, QStringLiteral("4821")};
+
+    std::unique_ptr<QQuickView> harness()
+    {
+        const QString path = files.filePath("Harness.qml");
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return nullptr;
+        f.write(R"QML(
+import QtQuick
+import Kiravo
+Item {
+    width: 600; height: 400
+    property var result: "pending"
+    Column {
+        PermissionAwareWidget { objectName: "aware"; permission: "product"; child: Component { Text { objectName: "awareChild"; text: "shown" } } }
+        PermissionAwareWidget { objectName: "awareAdd"; permission: "product_add"; child: Component { Text { text: "add" } } }
+        PermissionSizedBoxWidget { objectName: "sized"; permission: "expense"; child: Component { Text { text: "x" } } }
+    }
+    AdminPinPrompt { id: prompt }
+    function ask() { result = "pending"; prompt.showAdminPinValidationDialog().then(v => result = v === undefined ? "none" : v) }
+}
+)QML");
+        f.close();
+        auto view = std::make_unique<QQuickView>(sharedEngine(), nullptr);
+        view->resize(600, 400);
+        view->setSource(QUrl::fromLocalFile(path));
+        if (view->status() == QQuickView::Error) {
+            qWarning() << view->errors();
+            return nullptr;
+        }
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            return nullptr;
+        return view;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::registerQmlModule();
+        AdminPinHelper::setSettingsProvider([this] { return m_pin; });
+    }
+    void cleanupTestCase()
+    {
+        AdminPinHelper::setSettingsProvider({});
+        TavoConfig::instance().setUserType({});
+        Utils::clearAssignedPermissions();
+    }
+
+    void controlsFollowTheRights()
+    {
+        TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+        Utils::setAssignedPermissions(Json{{"products", {{"view", true}, {"add", false}}}});
+        auto view = harness();
+        QVERIFY(view);
+        QVERIFY(findItem(find(*view, "aware"), "awareChild"));
+        QQuickItem *tag = findItem(find(*view, "awareAdd"), "noPermissionText");
+        QVERIFY(tag);
+        QCOMPARE(tag->property("text").toString(),
+                 LocalString::instance().tr(QStringLiteral("no_perm")) + QStringLiteral(": PRODUCT (add)"));
+        QVERIFY(!find(*view, "sized")->isVisible());
+        QCOMPARE(find(*view, "sized")->implicitHeight(), 0.0);
+        // A change of rights shows at once.
+        Utils::setAssignedPermissions(Json{{"expense", {{"view", true}}}});
+        QTRY_VERIFY(find(*view, "sized")->isVisible());
+        QVERIFY(!findItem(find(*view, "aware"), "awareChild") || !findItem(find(*view, "aware"), "awareChild")->isVisible());
+    }
+
+    void pinPrompt()
+    {
+        auto view = harness();
+        QVERIFY(view);
+        QObject *root = view->rootObject();
+        QMetaObject::invokeMethod(root, "ask");
+        QTRY_VERIFY(find(*view, "adminPinField"));
+        QQuickItem *field = find(*view, "adminPinField");
+        field->forceActiveFocus();
+        for (char c : std::string("1234"))
+            QTest::keyClick(view.get(), c);
+        QTRY_VERIFY(find(*view, "adminPinError")->isVisible());
+        QCOMPARE(root->property("result").toString(), QStringLiteral("pending"));
+        QCOMPARE(field->property("text").toString(), QString());
+        for (char c : std::string("4821"))
+            QTest::keyClick(view.get(), c);
+        QTRY_COMPARE(root->property("result").toString(), QStringLiteral("true"));
+    }
+};
+
+KIRAVO_TEST_MAIN(QGuiApplication, ShellScreensTest, PermissionControlsTest)
+#include "tst_shellscreens.moc"
