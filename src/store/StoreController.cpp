@@ -254,16 +254,33 @@ GSTValueModel StoreController::gstValueFrom(const Json &settings)
 {
     const bool hasTaxId = settings.contains("taxId") && !settings["taxId"].is_null();
     const bool hasGst = settings.contains("gst") && settings["gst"].is_object();
-    if (hasTaxId && hasGst)
-        return GSTValueModel::fromJson(settings["gst"]);
     GSTValueModel m;
-    m.empty = false;
+    if (hasTaxId && hasGst) {
+        const Json &gst = settings["gst"];
+        try {
+            return GSTValueModel::fromJson(gst);
+        } catch (const std::exception &) {
+            // The settings are read leniently: a number where text belongs is taken as its text.
+            auto text = [&](const char *key) -> std::optional<QString> {
+                if (!gst.contains(key) || gst[key].is_null())
+                    return std::nullopt;
+                return textForm(gst[key]);
+            };
+            m.gst_name = text("gst_name");
+            m.gst_alt_name = text("gst_alt_name");
+            bool ok = false;
+            const double v = text("gst_value").value_or(QString()).trimmed().toDouble(&ok);
+            m.gst_value = ok && std::isfinite(v) ? v : 0;
+            m.id = text("id");
+            return m;
+        }
+    }
     const Json tax = settings.contains("tax") ? settings["tax"] : Json();
     const QString taxText = tax.is_null() ? QStringLiteral("0") : textForm(tax);
     bool ok = false;
     const double value = taxText.trimmed().toDouble(&ok);
-    m.gstValue = ok && std::isfinite(value) ? value : 0;
-    m.gstName = QStringLiteral("GST ") + taxText + QStringLiteral("%");
+    m.gst_value = ok && std::isfinite(value) ? value : 0;
+    m.gst_name = QStringLiteral("GST ") + taxText + QStringLiteral("%");
     if (hasTaxId)
         m.id = textForm(settings["taxId"]);
     return m;
@@ -436,7 +453,8 @@ QVariantMap StoreController::loginData() const { return toVariant(m_loginData.ra
 
 QVariantMap StoreController::gstValue() const
 {
-    return m_gstValue.empty ? QVariantMap() : toVariant(m_gstValue.toJson()).toMap();
+    const bool empty = !m_gstValue.gst_name && !m_gstValue.gst_alt_name && !m_gstValue.gst_value && !m_gstValue.id;
+    return empty ? QVariantMap() : toVariant(m_gstValue.toJson()).toMap();
 }
 
 QVariantList StoreController::storeCategories() const

@@ -11,7 +11,7 @@
 #include "core/Json.h"
 #include "core/Property.h"
 #include "store/AiController.h"
-#include "store/GSTValueModel.h"
+#include "catalog/GSTValueModel.h"
 #include "store/StoreInitializationException.h"
 #include "store/StoreModels.h"
 #include "store/StoreRepo.h"

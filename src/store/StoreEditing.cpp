@@ -89,8 +89,8 @@ Json StoreController::editFields() const
     f["categoryId"] = selectedCategoryId();
     f["fssaiNumber"] = ss(fssaiNumberController());
     f["gstNumber"] = ss(gstNumberController());
-    f["tax"] = m_gstValue.gstValue;
-    f["taxId"] = ss(m_gstValue.id);
+    f["tax"] = m_gstValue.gst_value.value_or(0);
+    f["taxId"] = ss(m_gstValue.id.value_or(QString()));
     f["mapAddress"] = ss(mapAddress());
     f["isServiceProvider"] = isServiceProvider();
     f["disableOrderSound"] = disableOrderSound();
