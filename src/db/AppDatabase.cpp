@@ -1,0 +1,220 @@
+#include "db/AppDatabase.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+using namespace db;
+
+namespace {
+
+void console(const QString &line) { qInfo().noquote() << line; }
+
+} // namespace
+
+struct AppDatabase::Descriptors
+{
+    std::optional<ProductsTable> products;
+    std::optional<ProductVariantsTable> productVariants;
+    std::optional<ProductImagesTable> productImages;
+    std::optional<AddonsTable> addons;
+    std::optional<ProductAddonsTable> productAddons;
+    std::optional<AddonCategoriesTable> addonCategories;
+    std::optional<SyncMetadataTable> syncMetadata;
+    std::optional<OrdersTable> orders;
+    std::optional<OrderItemsTable> orderItems;
+    std::optional<PriceCategoryPricesTable> priceCategoryPrices;
+    std::optional<PriceCategoryMastersTable> priceCategoryMasters;
+    std::optional<PendingSyncOperationsTable> pendingSyncOperations;
+    std::optional<UnitsTable> units;
+    std::optional<GstRatesTable> gstRates;
+    std::optional<HsnCodesTable> hsnCodes;
+    std::optional<ProductCategoriesTable> productCategories;
+    std::optional<SerialNumbersTable> serialNumbers;
+    std::optional<BatchesTable> batches;
+    std::optional<CartSettingsTableTable> cartSettingsTable;
+    std::optional<StockHistoryTable> stockHistory;
+};
+
+AppDatabase::AppDatabase(const QString &storeId, QObject *parent) : AppDatabase(storeId, Options{}, parent) {}
+
+AppDatabase::AppDatabase(const QString &storeId, Options options, QObject *parent)
+    : QObject(parent), m_storeId(storeId), m_options(std::move(options)), m_tables(std::make_unique<Descriptors>())
+{
+    m_db.setChangeListener([this](const QStringList &tables) { emit tablesChanged(tables); });
+}
+
+AppDatabase::~AppDatabase() { m_db.close(); }
+
+bool AppDatabase::isValidStoreId(const QString &storeId)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    return re.match(storeId).hasMatch();
+}
+
+QString AppDatabase::fileName(const QString &storeId) { return QStringLiteral("store_") + storeId + QStringLiteral(".db"); }
+
+QString AppDatabase::path() const
+{
+    const QString dir = m_options.directory.isEmpty()
+                            ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                            : m_options.directory;
+    if (dir.isEmpty())
+        return {};
+    return QDir(dir).filePath(fileName(m_storeId));
+}
+
+Database &AppDatabase::connection()
+{
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    if (m_closed)
+        throw DatabaseError(QStringLiteral("The store database is closed"));
+    if (!m_db.isOpen()) {
+        if (m_opening)
+            throw DatabaseError(QStringLiteral("The store database is still opening"));
+        m_opening = true;
+        try {
+            open();
+        } catch (...) {
+            m_failure = std::current_exception();
+            m_db.close();
+            m_opening = false;
+            throw;
+        }
+        m_opening = false;
+    }
+    return m_db;
+}
+
+void AppDatabase::open()
+{
+    if (!isValidStoreId(m_storeId))
+        throw DatabaseError(QStringLiteral("The store id \"%1\" cannot name a store file").arg(m_storeId));
+    const QString file = path();
+    if (file.isEmpty())
+        throw DatabaseError(QStringLiteral("The documents folder is not available"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    console(QStringLiteral("Opening DB for storeId = ") + m_storeId);
+    console(QStringLiteral("DB path = ") + file);
+    m_db.open(file);
+
+    const int version = m_db.userVersion();
+    if (version > kSchemaVersion || version < 0)
+        throw DatabaseError(QStringLiteral("This store file was written by a newer version of the app (schema "
+                                           "version %1, this version reads up to %2). Update the app to open it.")
+                                .arg(version)
+                                .arg(kSchemaVersion));
+    // Each stock-history row would otherwise cost a disk sync.
+    m_db.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    m_db.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    if (version == kSchemaVersion)
+        return;
+
+    Transaction tx(m_db);
+    if (version == 0)
+        create();
+    else
+        upgrade(version, kSchemaVersion);
+    m_db.setUserVersion(kSchemaVersion);
+    tx.commit();
+}
+
+void AppDatabase::create()
+{
+    for (const TableInfo *t : db::allSchemaEntities())
+        m_db.execute(t->schemaText());
+    for (const QString &sql : db::creationIndexStatements())
+        m_db.execute(sql);
+}
+
+void AppDatabase::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_db.close();
+    emit closed();
+}
+
+#define KV_DB_MEMBER(Type, name)                                                                                       \
+    const Type &AppDatabase::name()                                                                                    \
+    {                                                                                                                  \
+        if (!m_tables->name)                                                                                           \
+            m_tables->name.emplace();                                                                                  \
+        return *m_tables->name;                                                                                        \
+    }
+KV_DB_MEMBER(ProductsTable, products)
+KV_DB_MEMBER(ProductVariantsTable, productVariants)
+KV_DB_MEMBER(ProductImagesTable, productImages)
+KV_DB_MEMBER(AddonsTable, addons)
+KV_DB_MEMBER(ProductAddonsTable, productAddons)
+KV_DB_MEMBER(AddonCategoriesTable, addonCategories)
+KV_DB_MEMBER(SyncMetadataTable, syncMetadata)
+KV_DB_MEMBER(OrdersTable, orders)
+KV_DB_MEMBER(OrderItemsTable, orderItems)
+KV_DB_MEMBER(PriceCategoryPricesTable, priceCategoryPrices)
+KV_DB_MEMBER(PriceCategoryMastersTable, priceCategoryMasters)
+KV_DB_MEMBER(PendingSyncOperationsTable, pendingSyncOperations)
+KV_DB_MEMBER(UnitsTable, units)
+KV_DB_MEMBER(GstRatesTable, gstRates)
+KV_DB_MEMBER(HsnCodesTable, hsnCodes)
+KV_DB_MEMBER(ProductCategoriesTable, productCategories)
+KV_DB_MEMBER(SerialNumbersTable, serialNumbers)
+KV_DB_MEMBER(BatchesTable, batches)
+KV_DB_MEMBER(CartSettingsTableTable, cartSettingsTable)
+KV_DB_MEMBER(StockHistoryTable, stockHistory)
+#undef KV_DB_MEMBER
+
+const QStringList &AppDatabase::wipedTables()
+{
+    // In deletion order.
+    static const QStringList tables = {
+        QStringLiteral("product_addons"),   QStringLiteral("price_category_prices"), QStringLiteral("addons"),
+        QStringLiteral("product_variants"), QStringLiteral("product_images"),        QStringLiteral("products"),
+        QStringLiteral("product_categories"),
+    };
+    return tables;
+}
+
+void AppDatabase::clearFullDatabase()
+{
+    Database &db = connection();
+    Transaction tx(db);
+    db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    try {
+        // Fixed statements, one per table of the list above.
+        db.execute(QStringLiteral("DELETE FROM product_addons"));
+        db.execute(QStringLiteral("DELETE FROM price_category_prices"));
+        db.execute(QStringLiteral("DELETE FROM addons"));
+        db.execute(QStringLiteral("DELETE FROM product_variants"));
+        db.execute(QStringLiteral("DELETE FROM product_images"));
+        db.execute(QStringLiteral("DELETE FROM products"));
+        db.execute(QStringLiteral("DELETE FROM product_categories"));
+        console(QStringLiteral("🧹 [FULL WIPE] Successfully cleared all database tables"));
+        std::vector<SqlValue> names;
+        for (const QString &t : wipedTables())
+            names.emplace_back(t);
+        db.execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name IN (?, ?, ?, ?, ?, ?, ?)"), names);
+        console(QStringLiteral("🔄 [FULL WIPE] Reset auto-increment sequences"));
+        db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    } catch (...) {
+        try {
+            db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        } catch (...) {
+        }
+        throw; // the transaction rolls back
+    }
+    tx.commit();
+}
+
+void AppDatabase::customStatement(const QString &sql, const std::vector<SqlValue> &binds)
+{
+    connection().execute(sql, binds);
+}
+
+std::vector<ResultRow> AppDatabase::customSelect(const QString &sql, const std::vector<SqlValue> &binds)
+{
+    return connection().query(sql, binds);
+}

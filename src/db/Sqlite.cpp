@@ -1,0 +1,416 @@
+#include "db/Sqlite.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace db {
+
+QString sqlValueText(const SqlValue &v)
+{
+    switch (v.index()) {
+    case 0: return QStringLiteral("null");
+    case 1: return QString::number(std::get<qint64>(v));
+    case 2: return QString::number(std::get<double>(v), 'g', 17);
+    case 3: return std::get<QString>(v);
+    default: return QString::fromUtf8(std::get<QByteArray>(v));
+    }
+}
+
+DatabaseError::DatabaseError(const QString &message, int code, int extendedCode)
+    : std::runtime_error(message.toStdString()), m_code(code), m_extendedCode(extendedCode)
+{
+}
+
+bool DatabaseError::isConstraint() const { return m_code == SQLITE_CONSTRAINT; }
+bool DatabaseError::isUniqueConstraint() const
+{
+    return m_extendedCode == SQLITE_CONSTRAINT_UNIQUE || m_extendedCode == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
+const SqlValue *ResultRow::find(QStringView name) const
+{
+    if (!m_names)
+        return nullptr;
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        if ((*m_names)[i] == name)
+            return &m_values[i];
+    }
+    return nullptr;
+}
+
+const SqlValue *ResultRow::find(QLatin1String name) const
+{
+    if (!m_names)
+        return nullptr;
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        if ((*m_names)[i] == name)
+            return &m_values[i];
+    }
+    return nullptr;
+}
+
+SqlValue ResultRow::value(QStringView name) const
+{
+    const SqlValue *v = find(name);
+    return v ? *v : SqlValue{};
+}
+
+// --- Statement ------------------------------------------------------------------------------
+
+Statement::Statement(Database &db, const QString &sql) : m_db(&db), m_sql(sql)
+{
+    if (!db.m_handle)
+        throw DatabaseError(QStringLiteral("The database is not open"), SQLITE_MISUSE, SQLITE_MISUSE);
+    const QByteArray utf8 = sql.toUtf8();
+    db.m_preparing = this;
+    const int rc = sqlite3_prepare_v2(db.m_handle, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
+    db.m_preparing = nullptr;
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        db.raise(rc);
+    }
+}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+Statement::Statement(Statement &&other) noexcept
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql)), m_written(std::move(other.m_written)),
+      m_names(std::move(other.m_names))
+{
+    other.m_stmt = nullptr;
+}
+
+void Statement::bind(int index, const SqlValue &value)
+{
+    int rc = SQLITE_OK;
+    switch (value.index()) {
+    case 0: rc = sqlite3_bind_null(m_stmt, index); break;
+    case 1: rc = sqlite3_bind_int64(m_stmt, index, std::get<qint64>(value)); break;
+    case 2: rc = sqlite3_bind_double(m_stmt, index, std::get<double>(value)); break;
+    case 3: {
+        const QByteArray utf8 = std::get<QString>(value).toUtf8();
+        rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray &b = std::get<QByteArray>(value);
+        rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK)
+        m_db->raise(rc);
+}
+
+void Statement::bindAll(const std::vector<SqlValue> &values, int first)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        bind(first + int(i), values[i]);
+}
+
+bool Statement::step()
+{
+    m_db->m_preparing = this; // a re-prepare after a schema change reports its tables here
+    const int rc = sqlite3_step(m_stmt);
+    m_db->m_preparing = nullptr;
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE) {
+        m_db->finished(*this);
+        return false;
+    }
+    const int ext = sqlite3_extended_errcode(m_db->m_handle);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db->m_handle));
+    sqlite3_reset(m_stmt);
+    throw DatabaseError(msg, rc & 0xff, ext);
+}
+
+void Statement::run()
+{
+    while (step()) {
+    }
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+QString Statement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
+bool Statement::isNull(int i) const { return sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
+qint64 Statement::int64(int i) const { return sqlite3_column_int64(m_stmt, i); }
+double Statement::real(int i) const { return sqlite3_column_double(m_stmt, i); }
+
+QString Statement::text(int i) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i)) : QString();
+}
+
+SqlValue Statement::value(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER: return qint64(sqlite3_column_int64(m_stmt, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, i);
+    case SQLITE_TEXT: return text(i);
+    case SQLITE_BLOB: {
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, i));
+        return QByteArray(p, sqlite3_column_bytes(m_stmt, i));
+    }
+    default: return SqlValue{};
+    }
+}
+
+ResultRow Statement::row()
+{
+    const int n = columnCount();
+    if (!m_names) {
+        auto names = std::make_shared<std::vector<QString>>();
+        names->reserve(n);
+        for (int i = 0; i < n; ++i)
+            names->push_back(columnName(i));
+        m_names = std::move(names);
+    }
+    std::vector<SqlValue> values;
+    values.reserve(n);
+    for (int i = 0; i < n; ++i)
+        values.push_back(value(i));
+    return ResultRow(m_names, std::move(values));
+}
+
+bool Statement::readOnly() const { return sqlite3_stmt_readonly(m_stmt) != 0; }
+
+// --- Database -------------------------------------------------------------------------------
+
+Database::Database() = default;
+
+Database::~Database() { close(); }
+
+void Database::open(const QString &path)
+{
+    close();
+    const QByteArray utf8 = path.toUtf8();
+    sqlite3 *h = nullptr;
+    const int rc = sqlite3_open_v2(utf8.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(h);
+        throw DatabaseError(msg + QStringLiteral(" (") + path + QStringLiteral(")"), rc, rc);
+    }
+    m_handle = h;
+    m_path = path;
+    sqlite3_extended_result_codes(h, 1);
+    sqlite3_set_authorizer(h, &Database::authorize, this);
+}
+
+void Database::close()
+{
+    m_cache.clear();
+    if (m_handle) {
+        sqlite3_close_v2(m_handle);
+        m_handle = nullptr;
+    }
+    m_depth = 0;
+    m_pending.clear();
+}
+
+void Database::raise(int rc, const QString &context) const
+{
+    QString msg = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (!context.isEmpty())
+        msg = context + QStringLiteral(": ") + msg;
+    const int ext = m_handle ? sqlite3_extended_errcode(m_handle) : rc;
+    throw DatabaseError(msg, rc & 0xff, ext);
+}
+
+int Database::authorize(void *self, int action, const char *a, const char *, const char *, const char *)
+{
+    auto *db = static_cast<Database *>(self);
+    if (!db->m_preparing || !a)
+        return SQLITE_OK;
+    if (action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE) {
+        if (std::strncmp(a, "sqlite_", 7) != 0)
+            db->m_preparing->m_written.insert(a);
+    }
+    return SQLITE_OK;
+}
+
+void Database::finished(Statement &statement)
+{
+    if (statement.m_written.empty() || sqlite3_changes(m_handle) == 0)
+        return;
+    noteChanged(statement.m_written);
+}
+
+void Database::noteChanged(const std::set<std::string> &tables)
+{
+    m_pending.insert(tables.begin(), tables.end());
+    if (m_depth == 0)
+        flushChanges();
+}
+
+void Database::flushChanges()
+{
+    if (m_pending.empty())
+        return;
+    QStringList names;
+    for (const auto &t : m_pending)
+        names << QString::fromStdString(t);
+    m_pending.clear();
+    if (m_listener)
+        m_listener(names);
+}
+
+void Database::execute(const QString &sql)
+{
+    if (!m_handle)
+        throw DatabaseError(QStringLiteral("The database is not open"), SQLITE_MISUSE, SQLITE_MISUSE);
+    // Statement by statement, so that the change listener sees every write.
+    const QByteArray utf8 = sql.toUtf8();
+    const char *tail = utf8.constData();
+    const char *end = tail + utf8.size();
+    while (tail && tail < end) {
+        sqlite3_stmt *raw = nullptr;
+        Statement holder(*this, nullptr);
+        m_preparing = &holder;
+        const int rc = sqlite3_prepare_v2(m_handle, tail, int(end - tail), &raw, &tail);
+        m_preparing = nullptr;
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            raise(rc);
+        }
+        if (!raw)
+            break; // only blanks or comments left
+        holder.m_stmt = raw;
+        holder.run();
+    }
+}
+
+int Database::execute(const QString &sql, const std::vector<SqlValue> &binds)
+{
+    Statement st(*this, sql);
+    st.bindAll(binds);
+    st.run();
+    return changes();
+}
+
+std::vector<ResultRow> Database::query(const QString &sql, const std::vector<SqlValue> &binds)
+{
+    Statement st(*this, sql);
+    st.bindAll(binds);
+    std::vector<ResultRow> rows;
+    while (st.step())
+        rows.push_back(st.row());
+    return rows;
+}
+
+SqlValue Database::scalar(const QString &sql, const std::vector<SqlValue> &binds)
+{
+    Statement st(*this, sql);
+    st.bindAll(binds);
+    if (st.step())
+        return st.value(0);
+    return SqlValue{};
+}
+
+Statement &Database::cached(const std::string &key, const QString &sql)
+{
+    auto it = m_cache.find(key);
+    if (it == m_cache.end())
+        it = m_cache.emplace(key, std::make_unique<Statement>(*this, sql)).first;
+    else
+        it->second->reset();
+    return *it->second;
+}
+
+Statement *Database::findCached(const std::string &key)
+{
+    auto it = m_cache.find(key);
+    if (it == m_cache.end())
+        return nullptr;
+    it->second->reset();
+    return it->second.get();
+}
+
+qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(m_handle); }
+int Database::changes() const { return sqlite3_changes(m_handle); }
+
+int Database::userVersion()
+{
+    const SqlValue v = scalar(QStringLiteral("PRAGMA user_version;"));
+    return std::holds_alternative<qint64>(v) ? int(std::get<qint64>(v)) : 0;
+}
+
+void Database::setUserVersion(int version)
+{
+    // PRAGMA takes no bound value; the number is formatted from an int.
+    execute(QStringLiteral("PRAGMA user_version = %1;").arg(version));
+}
+
+// --- Transaction ----------------------------------------------------------------------------
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    if (db.m_depth == 0) {
+        db.execute(QStringLiteral("BEGIN"));
+    } else {
+        m_savepoint = QStringLiteral("kv_sp_%1").arg(++db.m_savepoints);
+        db.execute(QStringLiteral("SAVEPOINT ") + m_savepoint);
+    }
+    ++db.m_depth;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    if (m_savepoint.isEmpty()) {
+        m_db.execute(QStringLiteral("COMMIT"));
+        m_done = true;
+        m_db.m_depth = 0;
+        m_db.flushChanges();
+    } else {
+        m_db.execute(QStringLiteral("RELEASE ") + m_savepoint);
+        m_done = true;
+        --m_db.m_depth;
+    }
+}
+
+void Transaction::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (!m_db.m_handle)
+        return;
+    if (m_savepoint.isEmpty()) {
+        m_db.m_depth = 0;
+        m_db.m_pending.clear();
+        if (!sqlite3_get_autocommit(m_db.m_handle))
+            m_db.execute(QStringLiteral("ROLLBACK"));
+    } else {
+        --m_db.m_depth;
+        m_db.execute(QStringLiteral("ROLLBACK TO ") + m_savepoint);
+        m_db.execute(QStringLiteral("RELEASE ") + m_savepoint);
+    }
+}
+
+} // namespace db
