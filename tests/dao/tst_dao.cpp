@@ -337,6 +337,7 @@ private slots:
                                                    .set("timestamp", nowEpochSeconds()));
         CartSettingsDao(*t).ensureRow();
         HsnCodesDao(*t).saveFromApi({parse(R"({"hsnCode": "0401"})")});
+        GstRatesDao(*t).saveFromApi({parse(R"({"id": 3, "gst_value": "12"})")});
         bool replaced = false;
         LocalProductRepository::hooks().catalogueReplaced = [&] { replaced = true; };
 
@@ -348,12 +349,14 @@ private slots:
 
         QVERIFY(replaced);
         QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM products"), 600);
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM product_categories"), 0);
         QCOMPARE(await(repo.getProductByServerId(1))->tagsString.value(), QStringLiteral("a,b")); // local tags kept
         QCOMPARE(PendingSyncOperationsDao(*t).getPendingCount(), 1);
         QVERIFY(LocalOrderRepository(*t).getOrderByServerId(9));
         QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM stock_history"), 1);
         QVERIFY(CartSettingsDao(*t).getSettings());
         QCOMPARE(HsnCodesDao(*t).searchLocalCount(QString()), 1);
+        QCOMPARE(GstRatesDao(*t).getAll().front().gstValue, 12.0);
     }
 
     void failedReplaceKeepsEverything()
@@ -400,6 +403,8 @@ private slots:
                 c.set("name", "n").set("store_id", "other");
             if (table == "units")
                 c.set("unit_name", "u");
+            if (table == "product_variants")
+                c.set("product_id", 1).set("name", "v");
             if (table == "addons")
                 c.set("price", 1.0).set("is_include_tax", 0);
             insert(*t, table.toLatin1().constData(), c);

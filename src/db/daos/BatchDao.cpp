@@ -1,7 +1,6 @@
 #include "db/daos/BatchDao.h"
 
-#include <QHash>
-#include <QPointer>
+#include "db/AppDatabase.h"
 
 using namespace dao;
 
@@ -15,39 +14,26 @@ template <class Row> QList<Row> readAll(const std::vector<ResultRow> &rows)
     return out;
 }
 
-// Live stock-history listeners per database.
-struct Listener
-{
-    AppDatabase *db;
-    std::function<void()> refresh;
-};
-std::vector<Listener *> &listeners()
-{
-    static std::vector<Listener *> l;
-    return l;
-}
-
-void notifyStockHistory(AppDatabase &db)
-{
-    const auto copy = listeners();
-    for (Listener *l : copy)
-        if (l->db == &db && std::find(listeners().begin(), listeners().end(), l) != listeners().end())
-            l->refresh();
-}
-
+// Re-runs the query after every committed change to stock_history.
 class StockHistoryQuery : public LiveQuery
 {
 public:
-    StockHistoryQuery(AppDatabase *db, std::function<void()> refresh) : m_listener{db, std::move(refresh)}
+    StockHistoryQuery(AppDatabase *db, std::function<void()> refresh)
     {
-        if (db)
-            listeners().push_back(&m_listener);
+        if (!db)
+            return;
+        m_active = true;
+        m_connection = QObject::connect(db, &AppDatabase::tablesChanged, db, [refresh](const QStringList &tables) {
+            if (tables.contains(QLatin1String("stock_history")))
+                refresh();
+        });
     }
-    ~StockHistoryQuery() override { std::erase(listeners(), &m_listener); }
-    bool isActive() const override { return m_listener.db != nullptr; }
+    ~StockHistoryQuery() override { QObject::disconnect(m_connection); }
+    bool isActive() const override { return m_active; }
 
 private:
-    Listener m_listener;
+    QMetaObject::Connection m_connection;
+    bool m_active = false;
 };
 
 } // namespace
@@ -102,9 +88,7 @@ qint64 SerialNumberDao::deleteSerialNumber(qint64 id)
 
 qint64 StockHistoryDao::insertStockHistory(const Columns &cols)
 {
-    const qint64 id = insert(m_db, "stock_history", cols);
-    notifyStockHistory(m_db);
-    return id;
+    return insert(m_db, "stock_history", cols);
 }
 
 qint64 StockHistoryDao::insertStockHistory(const StockHistoryCompanion &c) { return insertStockHistory(toColumns(c)); }
@@ -137,7 +121,5 @@ std::unique_ptr<LiveQuery> StockHistoryDao::watchHistoryByTypeAndItemIds(
 
 qint64 StockHistoryDao::clearAllHistory()
 {
-    const qint64 n = exec(m_db, "DELETE FROM stock_history");
-    notifyStockHistory(m_db);
-    return n;
+    return exec(m_db, "DELETE FROM stock_history");
 }

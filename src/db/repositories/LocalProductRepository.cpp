@@ -1,5 +1,6 @@
 #include "db/repositories/LocalProductRepository.h"
 
+#include "db/AppDatabase.h"
 #include "db/daos/AddonMasterDao.h"
 #include "db/daos/PriceCategoryPricesDao.h"
 #include "db/daos/ProductCategoryDao.h"
@@ -339,8 +340,8 @@ struct LocalProductRepository::SaveContext
                 const bool exists = !addonExists.query({*a.id}).empty();
                 masters.saveAddonFromApi(embeddedAddonRecord(a, storeId, exists));
                 sp.commit();
-            } catch (const std::exception &e) {
-                qDebug().noquote() << "add-on master not stored:" << QString::fromUtf8(e.what()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            } catch (const std::exception &) {
+                // one add-on that cannot be stored never stops the product's save
             }
         }
     }
@@ -540,20 +541,8 @@ QHash<qint64, QString> LocalProductRepository::beginReplace(const QList<Product>
     }
 
     qInfo().noquote() << "🧹 [FULL WIPE] Using nuclear option - clearing entire database";
-    // The catalogue tables only: orders, the pending queue and stock history are not refilled by a
-    // pull and must survive it.
-    static const char *const kCatalogue[] = {"product_addons", "price_category_prices", "addons",
-                                             "addon_categories", "units", "gst_rates", "price_category_masters",
-                                             "product_variants", "product_images", "products", "product_categories"};
-    for (const char *table : kCatalogue)
-        exec(m_db, QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
-    {
-        Params names;
-        for (const char *table : kCatalogue)
-            names.push_back(QString::fromLatin1(table));
-        exec(m_db, QStringLiteral("DELETE FROM sqlite_sequence WHERE name IN (") + placeholders(names.size()) + QLatin1Char(')'),
-             names);
-    }
+    // The tables a pull refills; orders, the pending queue, stock history and the master tables stay.
+    m_db.clearFullDatabase();
     qInfo().noquote() << "✅ [FULL WIPE] Nuclear wipe completed - database is now empty";
     {
         auto r = selectOne(m_db, "SELECT COUNT(*) AS c FROM products");
