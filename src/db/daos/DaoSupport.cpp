@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "db/AppDatabase.h"
 
+#include <QHash>
 #include <cstring>
 
 using db::SqlValue;
@@ -90,6 +91,17 @@ Columns &Columns::set(const char *column, const QVariant &value)
             return *this;
         }
     m_items.emplace_back(name, value);
+    return *this;
+}
+
+Columns &Columns::add(const char *column, const QVariant &value)
+{
+    // Column names are literals: one QString each for the whole run.
+    static QHash<const char *, QString> names;
+    auto it = names.constFind(column);
+    if (it == names.constEnd())
+        it = names.insert(column, QString::fromLatin1(column));
+    m_items.emplace_back(*it, value);
     return *this;
 }
 
@@ -325,9 +337,62 @@ QString isoText(const QDateTime &time)
     return text;
 }
 
-QString nowIsoText() { return isoText(Clock::get().now()); }
+namespace {
+struct Pinned
+{
+    bool active = false;
+    QString text;
+    qint64 secs = 0;
+};
+Pinned &pinned()
+{
+    static Pinned p;
+    return p;
+}
+} // namespace
 
-qint64 nowEpochSeconds() { return Clock::get().now().toSecsSinceEpoch(); }
+NowPin::NowPin()
+{
+    m_outer = !pinned().active;
+    if (m_outer)
+        refresh();
+}
+
+NowPin::~NowPin()
+{
+    if (m_outer)
+        pinned().active = false;
+}
+
+void NowPin::refresh()
+{
+    if (!m_outer)
+        return;
+    Pinned &p = pinned();
+    p.active = false;
+    const QDateTime now = Clock::get().now();
+    p.text = isoText(now);
+    p.secs = now.toSecsSinceEpoch();
+    p.active = true;
+}
+
+QString nowIsoText()
+{
+    if (pinned().active)
+        return pinned().text;
+    // Bulk writes ask many times per millisecond.
+    static qint64 lastMs = -1;
+    static QString lastText;
+    const QDateTime now = Clock::get().now();
+    const qint64 ms = now.toMSecsSinceEpoch();
+    if (ms != lastMs) {
+        lastMs = ms;
+        lastText = isoText(now);
+    }
+    return lastText;
+}
+
+qint64 nowEpochSeconds() { return pinned().active ? pinned().secs : Clock::get().now().toSecsSinceEpoch(); }
 
 qint64 nextTempId(std::optional<qint64> smallest)
 {

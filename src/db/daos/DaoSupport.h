@@ -33,6 +33,8 @@ public:
         return set(column, value ? QVariant::fromValue(*value) : QVariant());
     }
     Columns &setNull(const char *column) { return set(column, QVariant()); }
+    // Appends a column known not to be present yet (bulk conversions).
+    Columns &add(const char *column, const QVariant &value);
     // A value for an insert only: an upsert leaves the stored value alone.
     Columns &setInsertOnly(const char *column, const QVariant &value);
     bool insertOnly(const QString &column) const { return m_insertOnly.contains(column); }
@@ -126,6 +128,19 @@ QString nowIsoText();
 QString isoText(const QDateTime &time);
 // "Now" in the typed layer's date form: whole seconds since the epoch.
 qint64 nowEpochSeconds();
+// Holds "now" fixed while it lives (a bulk write reads the time once per chunk, not per row).
+class NowPin
+{
+public:
+    NowPin();
+    ~NowPin();
+    NowPin(const NowPin &) = delete;
+    NowPin &operator=(const NowPin &) = delete;
+    void refresh();
+
+private:
+    bool m_outer = false;
+};
 
 // The temporary-id rule: one below the smallest negative id, else -1.
 qint64 nextTempId(std::optional<qint64> smallest);

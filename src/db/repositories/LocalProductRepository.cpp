@@ -133,6 +133,34 @@ LocalProductRepository::Hooks &LocalProductRepository::hooks()
     return h;
 }
 
+namespace {
+// Raises the connection's page cache for one bulk write and restores it after.
+struct CacheBoost
+{
+    explicit CacheBoost(AppDatabase &db) : db(db)
+    {
+        if (auto r = selectOne(db, "PRAGMA cache_size"))
+            previous = r->toInt(QStringLiteral("cache_size"), -2000);
+        exec(db, "PRAGMA cache_size = -65536");
+        if (auto r = selectOne(db, "PRAGMA temp_store"))
+            tempStore = r->toInt(QStringLiteral("temp_store"), 0);
+        // Statement journals of the upserts in memory, not in temporary files.
+        exec(db, "PRAGMA temp_store = MEMORY");
+    }
+    ~CacheBoost()
+    {
+        try {
+            exec(db, QStringLiteral("PRAGMA cache_size = %1").arg(previous));
+            exec(db, QStringLiteral("PRAGMA temp_store = %1").arg(tempStore));
+        } catch (const std::exception &) {
+        }
+    }
+    AppDatabase &db;
+    qint64 previous = -2000;
+    qint64 tempStore = 0;
+};
+} // namespace
+
 // ---- conversions --------------------------------------------------------------------------------
 
 Columns LocalProductRepository::productColumns(const Product &p)
@@ -159,51 +187,51 @@ Columns LocalProductRepository::productColumns(const Product &p)
         unitId = p.unitModel->id;
 
     Columns c;
-    c.set("server_id", *p.id)
-        .set("name", p.name.value_or(QString()))
-        .set("description", p.description.is_null() ? QString() : jsonText(p.description).toString())
-        .set("product_image", jsonText(p.productImage))
-        .set("product_category_id", v(categoryId))
-        .set("status", p.status.value_or(QStringLiteral("active")))
-        .set("price", v(p.price))
-        .set("mrp", v(p.mrp))
-        .set("purchase_price", v(p.purchasePriceValue()))
-        .set("unit", p.unit.value_or(1.0))
-        .set("store_id", p.storeId.value_or(QString()))
-        .set("have_variant", flag(p.haveVariant, false))
-        .set("barcode", v(p.barcode))
-        .set("hsn_code", v(p.hsnCode))
-        .set("tax_rate", p.taxRate.value_or(0.0))
-        .set("tax_rate_id", v(p.taxRateId))
-        .set("unit_id", v(unitId))
-        .set("unit_name", p.unitName.value_or(QString()))
-        .set("want_to_manage_stock", flag(p.wantToManageStock, false))
-        .set("is_product_wise_stock", flag(p.isProductWiseStock, true))
-        .set("is_out_of_stock", flag(p.isOutOfStock, false))
-        .set("is_favorite", flag(p.isFavorite, false))
-        .set("current_stock_count", p.currentStockCount.value_or(0.0))
-        .set("additional_price", p.additionalPriceJson.value_or(QStringLiteral("{}")))
-        .setNull("addons_json")
-        .set("tags_json", tagsJoined)
-        .set("can_overall_discount_apply", flag(p.canOverallDiscountApply, true))
-        .set("hide_from_main_menu", flag(p.hideFromMainMenu, false))
-        .set("is_include_tax", flag(p.isIncludeTax, false))
-        .set("low_stock_alert_qty", p.lowStockAlertQty.value_or(0.0))
-        .set("is_perishable", flag(p.isPerishable, false))
-        .set("shelf_life", v(p.shelfLife))
-        .set("requires_serial_number", flag(p.requiresSerialNumber, false))
-        .set("allow_batch_selection", flag(p.allowBatchSelection, false))
-        .set("warranty_period_months", p.warrantyPeriodMonths.value_or(12))
-        .set("warranty_type", p.warrantyType.value_or(QStringLiteral("MANUFACTURER")))
-        .set("track_imei", flag(p.trackIMEI, false))
-        .set("track_mac_address", flag(p.trackMACAddress, false))
-        .set("serial_number_format", v(p.serialNumberFormat))
-        .set("batch_tracking_enabled", flag(p.batchTrackingEnabled, false))
-        .set("created_at", v(p.createdAt))
-        .set("updated_at", v(p.updatedAt))
-        .set("deleted_at", jsonText(p.deletedAt))
-        .set("last_synced_at", nowIsoText())
-        .set("sync_status", kSynced);
+    c.add("server_id", *p.id)
+        .add("name", p.name.value_or(QString()))
+        .add("description", p.description.is_null() ? QString() : jsonText(p.description).toString())
+        .add("product_image", jsonText(p.productImage))
+        .add("product_category_id", v(categoryId))
+        .add("status", p.status.value_or(QStringLiteral("active")))
+        .add("price", v(p.price))
+        .add("mrp", v(p.mrp))
+        .add("purchase_price", v(p.purchasePriceValue()))
+        .add("unit", p.unit.value_or(1.0))
+        .add("store_id", p.storeId.value_or(QString()))
+        .add("have_variant", flag(p.haveVariant, false))
+        .add("barcode", v(p.barcode))
+        .add("hsn_code", v(p.hsnCode))
+        .add("tax_rate", p.taxRate.value_or(0.0))
+        .add("tax_rate_id", v(p.taxRateId))
+        .add("unit_id", v(unitId))
+        .add("unit_name", p.unitName.value_or(QString()))
+        .add("want_to_manage_stock", flag(p.wantToManageStock, false))
+        .add("is_product_wise_stock", flag(p.isProductWiseStock, true))
+        .add("is_out_of_stock", flag(p.isOutOfStock, false))
+        .add("is_favorite", flag(p.isFavorite, false))
+        .add("current_stock_count", p.currentStockCount.value_or(0.0))
+        .add("additional_price", p.additionalPriceJson.value_or(QStringLiteral("{}")))
+        .add("addons_json", QVariant())
+        .add("tags_json", tagsJoined)
+        .add("can_overall_discount_apply", flag(p.canOverallDiscountApply, true))
+        .add("hide_from_main_menu", flag(p.hideFromMainMenu, false))
+        .add("is_include_tax", flag(p.isIncludeTax, false))
+        .add("low_stock_alert_qty", p.lowStockAlertQty.value_or(0.0))
+        .add("is_perishable", flag(p.isPerishable, false))
+        .add("shelf_life", v(p.shelfLife))
+        .add("requires_serial_number", flag(p.requiresSerialNumber, false))
+        .add("allow_batch_selection", flag(p.allowBatchSelection, false))
+        .add("warranty_period_months", p.warrantyPeriodMonths.value_or(12))
+        .add("warranty_type", p.warrantyType.value_or(QStringLiteral("MANUFACTURER")))
+        .add("track_imei", flag(p.trackIMEI, false))
+        .add("track_mac_address", flag(p.trackMACAddress, false))
+        .add("serial_number_format", v(p.serialNumberFormat))
+        .add("batch_tracking_enabled", flag(p.batchTrackingEnabled, false))
+        .add("created_at", v(p.createdAt))
+        .add("updated_at", v(p.updatedAt))
+        .add("deleted_at", jsonText(p.deletedAt))
+        .add("last_synced_at", nowIsoText())
+        .add("sync_status", kSynced);
     return c;
 }
 
@@ -221,28 +249,28 @@ Columns LocalProductRepository::variantColumns(const Variants &var, qint64 produ
     }
     std::optional<double> purchase = var.purchasePrice ? var.purchasePrice : (var.price ? var.price : var.mrp);
     Columns c;
-    c.set("server_id", v(var.id))
-        .set("product_id", productServerId)
-        .set("name", var.name.value_or(QString()))
-        .set("description", var.description.value_or(QString()))
-        .set("price", v(var.price))
-        .set("mrp", v(var.mrp))
-        .set("purchase_price", v(purchase))
-        .set("barcode", var.barcode.value_or(QString()))
-        .set("unit", var.unit.value_or(1.0))
-        .set("unit_id", v(var.unitId))
-        .set("unit_model_json", unitModelJson)
-        .set("status", var.status.value_or(QStringLiteral("active")))
-        .set("want_to_manage_stock", flag(var.wantToManageStock, false))
-        .set("current_stock_count", v(var.currentStockCount))
-        .set("additional_price", json::dumpText(variantPrices(var)))
-        .set("addons_json", addonsJson)
-        .set("remark", v(var.remark))
-        .set("created_at", v(var.createdAt))
-        .set("updated_at", v(var.updatedAt))
-        .set("deleted_at", jsonText(var.deletedAt))
-        .set("last_synced_at", nowIsoText())
-        .set("sync_status", syncStatus);
+    c.add("server_id", v(var.id))
+        .add("product_id", productServerId)
+        .add("name", var.name.value_or(QString()))
+        .add("description", var.description.value_or(QString()))
+        .add("price", v(var.price))
+        .add("mrp", v(var.mrp))
+        .add("purchase_price", v(purchase))
+        .add("barcode", var.barcode.value_or(QString()))
+        .add("unit", var.unit.value_or(1.0))
+        .add("unit_id", v(var.unitId))
+        .add("unit_model_json", unitModelJson)
+        .add("status", var.status.value_or(QStringLiteral("active")))
+        .add("want_to_manage_stock", flag(var.wantToManageStock, false))
+        .add("current_stock_count", v(var.currentStockCount))
+        .add("additional_price", json::dumpText(variantPrices(var)))
+        .add("addons_json", addonsJson)
+        .add("remark", v(var.remark))
+        .add("created_at", v(var.createdAt))
+        .add("updated_at", v(var.updatedAt))
+        .add("deleted_at", jsonText(var.deletedAt))
+        .add("last_synced_at", nowIsoText())
+        .add("sync_status", syncStatus);
     return c;
 }
 
@@ -251,9 +279,19 @@ Columns LocalProductRepository::variantColumns(const Variants &var, qint64 produ
 // Statements reused over a whole save (a page, or the 20,000 products of a full replace).
 struct LocalProductRepository::SaveContext
 {
-    explicit SaveContext(AppDatabase &db, bool keepPending) : db(db), keepPending(keepPending) {}
+    explicit SaveContext(AppDatabase &db, bool keepPending) : db(db), keepPending(keepPending) { tick(); }
     AppDatabase &db;
     bool keepPending;
+    // "Now" read once per chunk: reading the local time per row costs more than the row's insert.
+    qint64 nowSecs = 0;
+    QString nowText;
+    NowPin pin;
+    void tick()
+    {
+        pin.refresh();
+        nowSecs = nowEpochSeconds();
+        nowText = nowIsoText();
+    }
     std::unique_ptr<Prepared> productUpsert, variantUpsert;
     Prepared variantMark{db, "UPDATE product_variants SET deleted_at = ?, local_updated_at = ? WHERE product_id = ?"};
     Prepared variantDeletedAt{db, "SELECT deleted_at FROM product_variants WHERE server_id = ?"};
@@ -289,7 +327,7 @@ struct LocalProductRepository::SaveContext
             productUpsert = std::make_unique<Prepared>(db, sql);
         }
         Params p = values(c);
-        p.push_back(nowEpochSeconds());
+        p.push_back(nowSecs);
         auto rows = productUpsert->query(p);
         if (rows.empty())
             return std::nullopt;
@@ -304,7 +342,7 @@ struct LocalProductRepository::SaveContext
             variantUpsert = std::make_unique<Prepared>(db, sql);
         }
         Params p = values(c);
-        p.push_back(nowEpochSeconds());
+        p.push_back(nowSecs);
         return variantUpsert->query(p).front().toInt(QStringLiteral("id"));
     }
 
@@ -357,7 +395,8 @@ struct LocalProductRepository::SaveContext
 void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product> &products,
                                            const std::optional<QString> &storeId, int from, int to)
 {
-    const QString now = nowIsoText();
+    ctx.tick();
+    const QString now = ctx.nowText;
     for (int i = from; i < to; ++i) {
         const Product &p = products[i];
         if (ctx.pendingIds.contains(*p.id))
@@ -383,7 +422,7 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
                     qInfo().noquote() << QStringLiteral("   Product: %1 (%2)").arg(serverId).arg(p.name.value_or(QString()));
                 }
             }
-            ctx.variantMark.run({now, nowEpochSeconds(), serverId});
+            ctx.variantMark.run({now, ctx.nowSecs, serverId});
             for (const Variants &var : variants)
                 if (var.id)
                     variantLocalIds.insert(*var.id, ctx.upsertVariant(variantColumns(var, serverId, kSynced)));
@@ -565,6 +604,8 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
         if (!p.id)
             throw std::invalid_argument("product without an id");
     Tx tx(m_db);
+    // A larger page cache for the one big transaction, so it does not spill to the file midway.
+    const CacheBoost boost(m_db);
     const QHash<qint64, QString> localTags = beginReplace(input, storeId);
     QList<Product> products = preserveTags(input, localTags);
     saveCategoriesOf(products, "Product Sync");
@@ -582,16 +623,21 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
 
 QList<Product> LocalProductRepository::preserveTags(QList<Product> products, const QHash<qint64, QString> &localTags)
 {
-    for (Product &p : products) {
-        const QStringList tags = p.tagsList();
+    // Only products that take local tags are touched (the list is shared, not copied, otherwise).
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        const Product &cp = std::as_const(products)[i];
+        const QStringList tags = cp.tagsList();
+        if (tags.isEmpty() && !localTags.contains(*cp.id))
+            continue;
         if (!tags.isEmpty()) {
             qInfo().noquote() << QStringLiteral("🔄 [SYNC] API Product: %1 (%2) has tags: '%3' → tagsList: %4 (%5 items)")
-                                     .arg(p.name.value_or(QString()))
-                                     .arg(*p.id)
-                                     .arg(p.tagsString.value_or(QString()), bracketList(tags))
+                                     .arg(cp.name.value_or(QString()))
+                                     .arg(*cp.id)
+                                     .arg(cp.tagsString.value_or(QString()), bracketList(tags))
                                      .arg(tags.size());
             continue;
         }
+        Product &p = products[i];
         auto it = localTags.constFind(*p.id);
         if (it != localTags.constEnd()) {
             p.tagsString = *it;
