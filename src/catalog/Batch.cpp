@@ -46,8 +46,9 @@ QString dayMonthYear(const QDateTime &d)
 QString isoDay(const QDateTime &d)
 {
     const QDate date = d.toLocalTime().date();
-    return QString::number(date.year()) + QLatin1Char('-') + QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')) +
-           QLatin1Char('-') + QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
+    return QString::number(date.year()) + QLatin1Char('-') +
+           QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')) + QLatin1Char('-') +
+           QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
 std::optional<QString> nameFrom(const Json &json, const char *objectKey, const char *textKey)
@@ -62,10 +63,14 @@ std::optional<QString> nameFrom(const Json &json, const char *objectKey, const c
 QString expiryStatusText(ExpiryStatus status)
 {
     switch (status) {
-    case ExpiryStatus::noExpiry: return QStringLiteral("ExpiryStatus.noExpiry");
-    case ExpiryStatus::expired: return QStringLiteral("ExpiryStatus.expired");
-    case ExpiryStatus::expiringSoon: return QStringLiteral("ExpiryStatus.expiringSoon");
-    case ExpiryStatus::fresh: return QStringLiteral("ExpiryStatus.fresh");
+    case ExpiryStatus::noExpiry:
+        return QStringLiteral("ExpiryStatus.noExpiry");
+    case ExpiryStatus::expired:
+        return QStringLiteral("ExpiryStatus.expired");
+    case ExpiryStatus::expiringSoon:
+        return QStringLiteral("ExpiryStatus.expiringSoon");
+    case ExpiryStatus::fresh:
+        return QStringLiteral("ExpiryStatus.fresh");
     }
     return {};
 }
@@ -138,7 +143,10 @@ Json Batch::toJson() const
     return j;
 }
 
-bool Batch::isExpired() const { return expiryDate && *expiryDate < Clock::get().now(); }
+bool Batch::isExpired() const
+{
+    return expiryDate && *expiryDate <= Clock::get().now();
+}
 
 bool Batch::isExpiringSoon() const
 {

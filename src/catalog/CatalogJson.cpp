@@ -15,7 +15,10 @@ const Json *find(const Json &obj, const char *key)
     return &*it;
 }
 
-bool has(const Json &obj, const char *key) { return find(obj, key) != nullptr; }
+bool has(const Json &obj, const char *key)
+{
+    return find(obj, key) != nullptr;
+}
 
 QString textOf(const Json &value)
 {
@@ -75,9 +78,15 @@ std::optional<qint64> intText(const Json &obj, const char *key)
     return parseInt(json::qs(v->get<std::string>()));
 }
 
-std::optional<bool> strictOptFlag(const Json &obj, const char *key) { return json::optBool(obj, key); }
+std::optional<bool> strictOptFlag(const Json &obj, const char *key)
+{
+    return json::optBool(obj, key);
+}
 
-bool strictFlag(const Json &obj, const char *key, bool def) { return json::optBool(obj, key).value_or(def); }
+bool strictFlag(const Json &obj, const char *key, bool def)
+{
+    return json::optBool(obj, key).value_or(def);
+}
 
 bool lenientFlag(const Json &obj, const char *key, bool def)
 {
@@ -98,6 +107,9 @@ Json raw(const Json &obj, const char *key)
     return v ? *v : Json(nullptr);
 }
 
-QString shortest(double value) { return Utils::shortestNumber(value); }
+QString shortest(double value)
+{
+    return Utils::shortestNumber(value);
+}
 
 } // namespace catalogjson

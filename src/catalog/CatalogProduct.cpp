@@ -43,7 +43,10 @@ struct Reader
 struct Writer
 {
     Json &json;
-    template <class T> void operator()(const char *key, const std::optional<T> &field) const { json[key] = orNull(field); }
+    template <class T> void operator()(const char *key, const std::optional<T> &field) const
+    {
+        json[key] = orNull(field);
+    }
 };
 } // namespace
 

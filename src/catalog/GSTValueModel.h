@@ -8,9 +8,9 @@
 
 struct GSTValueModel
 {
-    std::optional<QString> gst_name;     // the label shown for the choice ("18.0%")
+    std::optional<QString> gst_name; // the label shown for the choice ("18.0%")
     std::optional<QString> gst_alt_name;
-    std::optional<double> gst_value;     // percent
+    std::optional<double> gst_value; // percent
     std::optional<QString> id;
 
     // "gst_name", "gst_alt_name", "id": text or absent (a JSON number raises JsonTypeError);

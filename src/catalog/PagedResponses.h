@@ -28,6 +28,8 @@ template <class Record, bool LenientCurrentPage> struct PagedResponse
     std::optional<bool> status;
     std::optional<QString> message;
     std::optional<Data> data;
+    // Set (with status false) on the answer of a list request that a newer request superseded.
+    bool cancelled = false;
 
     static PagedResponse fromJson(const Json &json);
     Json toJson() const;

@@ -28,7 +28,8 @@ QString additionalPriceFrom(const Json &json)
     }
     if (v->is_object())
         return json::dumpText(*v);
-    qDebug().noquote() << "⚠️ [Product.fromJson] additionalPrice is unknown type: " + QString::fromLatin1(v->type_name());
+    qDebug().noquote() << "⚠️ [Product.fromJson] additionalPrice is unknown type: " +
+                              QString::fromLatin1(v->type_name());
     const QString text = textOf(*v);
     if (text.isEmpty() || text.contains(QLatin1String("Closure")) || text.contains(QLatin1String("Function")))
         return QStringLiteral("{}");
@@ -67,8 +68,8 @@ std::optional<QList<AddOn>> addonsFrom(const Json &json)
     for (size_t i = 0; i < v->size(); ++i) {
         const Json &item = (*v)[i];
         if (!item.is_object()) {
-            qDebug().noquote() << "   ❌ Failed to parse addon[" + QString::number(i) +
-                                      "]: expected an object, got " + QString::fromLatin1(item.type_name());
+            qDebug().noquote() << "   ❌ Failed to parse addon[" + QString::number(i) + "]: expected an object, got " +
+                                      QString::fromLatin1(item.type_name());
             continue;
         }
         list.append(AddOn::fromJson(item));
@@ -94,7 +95,10 @@ QString tagsFrom(const Json &json)
     return QString();
 }
 
-const Json *objectOrThrow(const Json &json, const char *key) { return json::optObject(json, key); }
+const Json *objectOrThrow(const Json &json, const char *key)
+{
+    return json::optObject(json, key);
+}
 
 Json unitText(const std::optional<double> &unit, bool stockForm)
 {
@@ -125,8 +129,14 @@ Json stringList(const std::optional<QStringList> &list)
 enum class Form { Full, Add, Update, Stock };
 } // namespace
 
-bool Product::storeGstEnabled() { return g_storeGstEnabled.load(); }
-void Product::setStoreGstEnabled(bool enabled) { g_storeGstEnabled.store(enabled); }
+bool Product::storeGstEnabled()
+{
+    return g_storeGstEnabled.load();
+}
+void Product::setStoreGstEnabled(bool enabled)
+{
+    g_storeGstEnabled.store(enabled);
+}
 
 Product Product::fromJson(const Json &json)
 {
@@ -282,7 +292,8 @@ Json writeForm(const Product &p, Form form)
         o["tags"] = p.tagsString.value_or(QString()).toStdString();
     };
     auto serialBlock = [&](Json &o) {
-        o["lowStockAlertQty"] = form == Form::Update ? Json(p.lowStockAlertQty.value_or(0.0)) : orNull(p.lowStockAlertQty);
+        o["lowStockAlertQty"] =
+            form == Form::Update ? Json(p.lowStockAlertQty.value_or(0.0)) : orNull(p.lowStockAlertQty);
         o["isPerishable"] = p.isPerishable.value_or(false);
         o["shelfLife"] = orNull(p.shelfLife);
         if (stock)
@@ -291,8 +302,8 @@ Json writeForm(const Product &p, Form form)
         o["allowBatchSelection"] = p.allowBatchSelection.value_or(false);
         const bool full = form == Form::Full;
         o["warrantyPeriodMonths"] = full ? orNull(p.warrantyPeriodMonths) : Json(p.warrantyPeriodMonths.value_or(12));
-        o["warrantyType"] = full ? orNull(p.warrantyType)
-                                 : Json(p.warrantyType.value_or(QStringLiteral("MANUFACTURER")).toStdString());
+        o["warrantyType"] =
+            full ? orNull(p.warrantyType) : Json(p.warrantyType.value_or(QStringLiteral("MANUFACTURER")).toStdString());
         o["trackIMEI"] = p.trackIMEI.value_or(false);
         o["trackMACAddress"] = p.trackMACAddress.value_or(false);
         o["serialNumberFormat"] =
@@ -324,10 +335,22 @@ Json writeForm(const Product &p, Form form)
 }
 } // namespace
 
-Json Product::toJson() const { return writeForm(*this, Form::Full); }
-Json Product::toAddJson() const { return writeForm(*this, Form::Add); }
-Json Product::toUpdateJson() const { return writeForm(*this, Form::Update); }
-Json Product::toUpdateStockJson() const { return writeForm(*this, Form::Stock); }
+Json Product::toJson() const
+{
+    return writeForm(*this, Form::Full);
+}
+Json Product::toAddJson() const
+{
+    return writeForm(*this, Form::Add);
+}
+Json Product::toUpdateJson() const
+{
+    return writeForm(*this, Form::Update);
+}
+Json Product::toUpdateStockJson() const
+{
+    return writeForm(*this, Form::Stock);
+}
 
 void Product::setGallery(const std::optional<QList<AdditionalProductImage>> &images)
 {

@@ -29,9 +29,16 @@ const QHash<QString, Step> &table()
     return t;
 }
 
-QString whole(double v) { return QString::number(v, 'f', 0); }
+// A zero is written without a sign.
+QString whole(double v)
+{
+    return QString::number(v == 0 ? 0.0 : v, 'f', 0);
+}
 
-bool hasFraction(double v) { return v != std::floor(v); }
+bool hasFraction(double v)
+{
+    return v != std::floor(v);
+}
 
 // Exactly n digits, ties away from zero on the exact binary value.
 QString fixed(double v, int n)
@@ -42,10 +49,16 @@ QString fixed(double v, int n)
 }
 
 // Rounds half away from zero for whole numbers (QString::number rounds ties to even on some platforms).
-QString roundedWhole(double v) { return whole(std::round(v)); }
+QString roundedWhole(double v)
+{
+    return whole(std::round(v));
+}
 } // namespace
 
-QString DisplayResult::toString() const { return Utils::shortestNumber(value) + QLatin1Char(' ') + unit; }
+QString DisplayResult::toString() const
+{
+    return Utils::shortestNumber(value) + QLatin1Char(' ') + unit;
+}
 
 DisplayResult UnitConverter::convert(const QString &unit, double value)
 {

@@ -61,9 +61,9 @@ const QHash<QString, double> &factors()
 
 const QStringList &kgGmSpellings()
 {
-    static const QStringList s{QStringLiteral("kg"),    QStringLiteral("kgs"),      QStringLiteral("kilogram"),
+    static const QStringList s{QStringLiteral("kg"),        QStringLiteral("kgs"),  QStringLiteral("kilogram"),
                                QStringLiteral("kilograms"), QStringLiteral("kilo"), QStringLiteral("g"),
-                               QStringLiteral("gm"),    QStringLiteral("gms"),      QStringLiteral("gram"),
+                               QStringLiteral("gm"),        QStringLiteral("gms"),  QStringLiteral("gram"),
                                QStringLiteral("grams")};
     return s;
 }
@@ -89,7 +89,10 @@ bool listHas(const QStringList &list, const QString &name)
     return false;
 }
 
-bool isBlank(const std::optional<QString> &s) { return !s || s->trimmed().isEmpty(); }
+bool isBlank(const std::optional<QString> &s)
+{
+    return !s || s->trimmed().isEmpty();
+}
 } // namespace
 
 QString UnitHelper::normalizeUnitForComparison(const std::optional<QString> &unitName)
@@ -132,9 +135,8 @@ double UnitHelper::convertStockValueToUnit(const QString &fromUnit, const QStrin
 }
 
 double UnitHelper::getStockValueForOrderProduct(const std::optional<QString> &soldUnit,
-                                                const std::optional<QString> &stockUnit,
-                                                std::optional<qint64> quantity, std::optional<double> multiplier,
-                                                const UnitList &units)
+                                                const std::optional<QString> &stockUnit, std::optional<qint64> quantity,
+                                                std::optional<double> multiplier, const UnitList &units)
 {
     const double q = quantity ? double(*quantity) : 0.0;
     const double m = multiplier.value_or(1.0);
@@ -223,7 +225,8 @@ bool UnitHelper::isEditableUnit(const std::optional<QString> &unitName)
 {
     const std::optional<UnitModel> u = getUnitByName(unitName);
     if ((u && u->base_unit_id && !u->base_unit_id->isEmpty()) || isKgOrGm(unitName)) {
-        qDebug().noquote() << "Base unit id " + (u ? u->unit_name.value_or(QStringLiteral("null")) : QStringLiteral("null"));
+        qDebug().noquote() << "Base unit id " +
+                                  (u ? u->unit_name.value_or(QStringLiteral("null")) : QStringLiteral("null"));
         return true;
     }
     if (!u || isBlank(u->id))
@@ -294,6 +297,12 @@ QString UnitHelper::resolveDropdownValueOtherUnits(const std::optional<QString> 
     return list.first();
 }
 
-void UnitHelper::setStoreUnitsProvider(std::function<UnitList()> p) { provider() = std::move(p); }
+void UnitHelper::setStoreUnitsProvider(std::function<UnitList()> p)
+{
+    provider() = std::move(p);
+}
 
-UnitList UnitHelper::storeUnits() { return provider() ? provider()() : UnitList{}; }
+UnitList UnitHelper::storeUnits()
+{
+    return provider() ? provider()() : UnitList{};
+}

@@ -24,9 +24,8 @@ public:
     static double convertStockValueToUnit(const QString &fromUnit, const QString &toUnit, const UnitList &units,
                                           double value);
     static double getStockValueForOrderProduct(const std::optional<QString> &soldUnit,
-                                               const std::optional<QString> &stockUnit,
-                                               std::optional<qint64> quantity, std::optional<double> multiplier,
-                                               const UnitList &units);
+                                               const std::optional<QString> &stockUnit, std::optional<qint64> quantity,
+                                               std::optional<double> multiplier, const UnitList &units);
     static double stockEntryToMainUnit(bool enteredInBase, const QString &unitName, const UnitList &units,
                                        double value);
     static std::optional<QString> getMainUnitNameForStockByUnitName(const QString &unitName, const UnitList &units);

@@ -12,10 +12,10 @@ struct UnitModel
     std::optional<QString> id;        // a number or a UUID, kept as text
     std::optional<QString> unit_name; // matched after trimming and lower-casing
     std::optional<QString> storeId;
-    double unit = 0;                  // one of this unit equals `unit` of its base unit
+    double unit = 0; // one of this unit equals `unit` of its base unit
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
-    std::optional<QString> category;  // "weight", "volume", "count", "length", "area", "time" or none
+    std::optional<QString> category; // "weight", "volume", "count", "length", "area", "time" or none
     std::optional<QString> base_unit_id;
 
     // "id", "category", "base_unit_id": any value as its text; "storeId": as text, trimmed, empty gives none;

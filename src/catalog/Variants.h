@@ -19,13 +19,13 @@ struct Variants
     std::optional<QString> status;
     std::optional<double> price; // the base price of the tax rules
     std::optional<double> purchasePrice;
-    std::optional<double> unit;  // unit factor
+    std::optional<double> unit; // unit factor
     std::optional<QString> barcode;
     std::optional<UnitModel> unitModel;
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
     Json deletedAt; // kept as received
-    std::optional<double> mrp;
+    std::optional<double> mrp = 0.0; // a variant made in code without an mrp has 0
     std::optional<QString> unitId;
     std::optional<QList<AddOn>> addons;
     std::optional<QString> additionalPriceJson; // price category id -> price, as JSON text

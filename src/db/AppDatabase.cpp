@@ -9,7 +9,10 @@ using namespace db;
 
 namespace {
 
-void console(const QString &line) { qInfo().noquote() << line; }
+void console(const QString &line)
+{
+    qInfo().noquote() << line;
+}
 
 } // namespace
 
@@ -45,7 +48,10 @@ AppDatabase::AppDatabase(const QString &storeId, Options options, QObject *paren
     m_db.setChangeListener([this](const QStringList &tables) { emit tablesChanged(tables); });
 }
 
-AppDatabase::~AppDatabase() { m_db.close(); }
+AppDatabase::~AppDatabase()
+{
+    m_db.close();
+}
 
 bool AppDatabase::isValidStoreId(const QString &storeId)
 {
@@ -53,7 +59,10 @@ bool AppDatabase::isValidStoreId(const QString &storeId)
     return re.match(storeId).hasMatch();
 }
 
-QString AppDatabase::fileName(const QString &storeId) { return QStringLiteral("store_") + storeId + QStringLiteral(".db"); }
+QString AppDatabase::fileName(const QString &storeId)
+{
+    return QStringLiteral("store_") + storeId + QStringLiteral(".db");
+}
 
 QString AppDatabase::path() const
 {
@@ -171,8 +180,8 @@ const QStringList &AppDatabase::wipedTables()
 {
     // In deletion order.
     static const QStringList tables = {
-        QStringLiteral("product_addons"),   QStringLiteral("price_category_prices"), QStringLiteral("addons"),
-        QStringLiteral("product_variants"), QStringLiteral("product_images"),        QStringLiteral("products"),
+        QStringLiteral("product_addons"),     QStringLiteral("price_category_prices"), QStringLiteral("addons"),
+        QStringLiteral("product_variants"),   QStringLiteral("product_images"),        QStringLiteral("products"),
         QStringLiteral("product_categories"),
     };
     return tables;

@@ -104,8 +104,7 @@ public:
     {
         return db::update(connection(), t, v, where, binds);
     }
-    template <class Row>
-    std::vector<Row> select(const QString &tail = {}, const std::vector<db::SqlValue> &binds = {})
+    template <class Row> std::vector<Row> select(const QString &tail = {}, const std::vector<db::SqlValue> &binds = {})
     {
         return db::selectRows<Row>(connection(), tail, binds);
     }

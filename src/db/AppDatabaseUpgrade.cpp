@@ -13,7 +13,10 @@ using namespace db;
 
 namespace {
 
-void console(const QString &line) { qInfo().noquote() << line; }
+void console(const QString &line)
+{
+    qInfo().noquote() << line;
+}
 
 const QString kWarn = QStringLiteral("⚠️ ");
 const QString kInfo = QStringLiteral("ℹ️ ");
@@ -145,8 +148,8 @@ private:
     }
     bool hasTable(const QString &table)
     {
-        return !isNull(m_db.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                                   {table}));
+        return !isNull(
+            m_db.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}));
     }
     // An ADD COLUMN outside a guard: skipped when the column exists already.
     void addColumn(const char *table, const char *column, const char *sql)
@@ -165,7 +168,7 @@ private:
             return true;
         } catch (const DatabaseError &e) {
             if (sqlite3_get_autocommit(m_db.handle()))
-                throw; // the failure ended the transaction itself: nothing can go on
+                throw;         // the failure ended the transaction itself: nothing can go on
             savepoint.reset(); // rolls the group back
             if (!failureLine.isNull())
                 console(failureLine + e.message());
@@ -223,7 +226,8 @@ void Upgrader::run(int from, int to)
         console(QStringLiteral("✅ Added price_category_prices table"));
     }
     if (step(5, from < 12)) {
-        addColumn("products", "is_perishable", "ALTER TABLE products ADD COLUMN is_perishable INTEGER NOT NULL DEFAULT 0");
+        addColumn("products", "is_perishable",
+                  "ALTER TABLE products ADD COLUMN is_perishable INTEGER NOT NULL DEFAULT 0");
         addColumn("products", "shelf_life", "ALTER TABLE products ADD COLUMN shelf_life INTEGER");
         console(QStringLiteral("✅ Added is_perishable and shelf_life columns to products table"));
     }
@@ -255,11 +259,13 @@ void Upgrader::run(int from, int to)
         console(QStringLiteral("✅ Added addons_json column to product_variants table"));
     }
     if (step(9, from < 8)) {
-        addColumn("product_variants", "unit_model_json", "ALTER TABLE product_variants ADD COLUMN unit_model_json TEXT");
+        addColumn("product_variants", "unit_model_json",
+                  "ALTER TABLE product_variants ADD COLUMN unit_model_json TEXT");
         console(QStringLiteral("✅ Added unit_model_json column to product_variants table"));
     }
     if (step(10, from < 9))
-        addColumn("products", "low_stock_alert_qty", "ALTER TABLE products ADD COLUMN low_stock_alert_qty DOUBLE DEFAULT 0");
+        addColumn("products", "low_stock_alert_qty",
+                  "ALTER TABLE products ADD COLUMN low_stock_alert_qty DOUBLE DEFAULT 0");
     if (step(11, from < 10)) {
         addColumn("products", "tags_json", "ALTER TABLE products ADD COLUMN tags_json TEXT DEFAULT \"\"");
         console(QStringLiteral("✅ Added tags_json column to products table"));
@@ -280,7 +286,8 @@ void Upgrader::run(int from, int to)
         exec(kPriceCategoryMastersSql);
         exec("CREATE INDEX IF NOT EXISTS idx_units_store ON units(store_id)");
         exec("CREATE INDEX IF NOT EXISTS idx_pending_sync_status ON pending_sync_operations(status)");
-        console(QStringLiteral("✅ Phase 1: Added pending_sync_operations, units, gst_rates, price_category_masters tables"));
+        console(QStringLiteral(
+            "✅ Phase 1: Added pending_sync_operations, units, gst_rates, price_category_masters tables"));
     }
     if (step(15, from < 22)) {
         rebuildPendingOperations();
@@ -296,38 +303,49 @@ void Upgrader::run(int from, int to)
         }
     }
     if (step(16, from < 23))
-        group([&] {
-            exec("ALTER TABLE price_category_masters ADD COLUMN status TEXT NOT NULL DEFAULT 'ACTIVE'");
-            console(QStringLiteral("✅ Added status column to price_category_masters"));
-        }, kWarn + QStringLiteral("price_category_masters.status may already exist: "));
+        group(
+            [&] {
+                exec("ALTER TABLE price_category_masters ADD COLUMN status TEXT NOT NULL DEFAULT 'ACTIVE'");
+                console(QStringLiteral("✅ Added status column to price_category_masters"));
+            },
+            kWarn + QStringLiteral("price_category_masters.status may already exist: "));
     if (step(17, from < 24))
-        group([&] {
-            exec("ALTER TABLE addons ADD COLUMN additional_price_category TEXT");
-            console(QStringLiteral("✅ Added additional_price_category column to addons table"));
-        }, kWarn + QStringLiteral("addons.additional_price_category may already exist: "));
+        group(
+            [&] {
+                exec("ALTER TABLE addons ADD COLUMN additional_price_category TEXT");
+                console(QStringLiteral("✅ Added additional_price_category column to addons table"));
+            },
+            kWarn + QStringLiteral("addons.additional_price_category may already exist: "));
     if (step(18, from < 27))
-        group([&] {
-            exec("ALTER TABLE products ADD COLUMN batch_tracking_enabled INTEGER NOT NULL DEFAULT 0");
-            exec("UPDATE products SET batch_tracking_enabled = 0 WHERE batch_tracking_enabled IS NULL");
-            console(QStringLiteral("✅ Added batch_tracking_enabled column to products table"));
-        }, kWarn + QStringLiteral("products.batch_tracking_enabled may already exist: "));
+        group(
+            [&] {
+                exec("ALTER TABLE products ADD COLUMN batch_tracking_enabled INTEGER NOT NULL DEFAULT 0");
+                exec("UPDATE products SET batch_tracking_enabled = 0 WHERE batch_tracking_enabled IS NULL");
+                console(QStringLiteral("✅ Added batch_tracking_enabled column to products table"));
+            },
+            kWarn + QStringLiteral("products.batch_tracking_enabled may already exist: "));
     if (step(19, from < 27))
-        group([&] {
-            exec("ALTER TABLE units ADD COLUMN category TEXT");
-            exec("ALTER TABLE units ADD COLUMN base_unit_id TEXT");
-            exec("ALTER TABLE units ADD COLUMN unit_uuid TEXT");
-            exec("CREATE UNIQUE INDEX IF NOT EXISTS idx_units_unit_uuid ON units(unit_uuid) WHERE unit_uuid IS NOT NULL");
-            console(QStringLiteral("✅ Added unit category, base_unit_id, unit_uuid columns"));
-        }, kWarn + QStringLiteral("units unit system columns may already exist: "));
+        group(
+            [&] {
+                exec("ALTER TABLE units ADD COLUMN category TEXT");
+                exec("ALTER TABLE units ADD COLUMN base_unit_id TEXT");
+                exec("ALTER TABLE units ADD COLUMN unit_uuid TEXT");
+                exec("CREATE UNIQUE INDEX IF NOT EXISTS idx_units_unit_uuid ON units(unit_uuid) WHERE unit_uuid IS NOT "
+                     "NULL");
+                console(QStringLiteral("✅ Added unit category, base_unit_id, unit_uuid columns"));
+            },
+            kWarn + QStringLiteral("units unit system columns may already exist: "));
     if (step(20, from < 27))
         group([&] { rebuildUnits(); }, kWarn + QStringLiteral("Migration 26 (units store_id nullable): "));
     if (step(21, from < 27))
         group([&] { uniqueUnitUuid(); }, kWarn + QStringLiteral("Migration 27 (units unit_uuid index): "));
     if (step(22, from < 28))
-        group([&] {
-            exec("ALTER TABLE addons ADD COLUMN add_on_category_id INTEGER");
-            console(QStringLiteral("✅ Migration 28: addons.add_on_category_id"));
-        }, kWarn + QStringLiteral("addons.add_on_category_id may already exist: "));
+        group(
+            [&] {
+                exec("ALTER TABLE addons ADD COLUMN add_on_category_id INTEGER");
+                console(QStringLiteral("✅ Migration 28: addons.add_on_category_id"));
+            },
+            kWarn + QStringLiteral("addons.add_on_category_id may already exist: "));
     if (step(23, from < 29)) {
         exec(kStockHistorySql);
         exec("CREATE INDEX IF NOT EXISTS idx_stock_history_type_ts ON stock_history(item_type, timestamp)");
@@ -361,10 +379,12 @@ void Upgrader::run(int from, int to)
     if (step(29, from < 14))
         exec(m_app.cartSettingsTable().schemaText());
     if (step(30, from < 15))
-        group([&] {
-            exec("ALTER TABLE cart_settings_table ADD COLUMN customer_types TEXT");
-            console(QStringLiteral("✅ Added customer_types column to cart_settings_table"));
-        }, kInfo + QStringLiteral("customer_types column may already exist: "));
+        group(
+            [&] {
+                exec("ALTER TABLE cart_settings_table ADD COLUMN customer_types TEXT");
+                console(QStringLiteral("✅ Added customer_types column to cart_settings_table"));
+            },
+            kInfo + QStringLiteral("customer_types column may already exist: "));
     if (step(31, from < 16))
         cartSettingsColumns();
 
@@ -394,13 +414,15 @@ void Upgrader::productSerialColumns()
         "UPDATE products SET track_imei = 0 WHERE track_imei IS NULL",
         "UPDATE products SET track_mac_address = 0 WHERE track_mac_address IS NULL",
     };
-    const bool added = group([&] {
-        for (const char *sql : alters)
-            exec(sql);
-        for (const char *sql : updates)
-            exec(sql);
-        console(QStringLiteral("✅ Added serial number & batch tracking fields to products table"));
-    }, kWarn + QStringLiteral("Migration 12→13: Some columns may already exist: "));
+    const bool added = group(
+        [&] {
+            for (const char *sql : alters)
+                exec(sql);
+            for (const char *sql : updates)
+                exec(sql);
+            console(QStringLiteral("✅ Added serial number & batch tracking fields to products table"));
+        },
+        kWarn + QStringLiteral("Migration 12→13: Some columns may already exist: "));
     if (added)
         return;
     for (const char *sql : alters)
@@ -454,10 +476,10 @@ void Upgrader::uniqueUnitUuid()
 // keep their rows without one.
 void Upgrader::clearDuplicateUnitUuids()
 {
-    const int cleared = m_db.execute(
-        QStringLiteral("UPDATE units SET unit_uuid = NULL WHERE unit_uuid IS NOT NULL AND id < "
-                       "(SELECT max(u.id) FROM units u WHERE u.unit_uuid = units.unit_uuid)"),
-        {});
+    const int cleared =
+        m_db.execute(QStringLiteral("UPDATE units SET unit_uuid = NULL WHERE unit_uuid IS NOT NULL AND id < "
+                                    "(SELECT max(u.id) FROM units u WHERE u.unit_uuid = units.unit_uuid)"),
+                     {});
     if (cleared > 0)
         console(QStringLiteral("⚠️ units: %1 duplicate unit_uuid values cleared").arg(cleared));
 }
@@ -478,10 +500,12 @@ void Upgrader::cartSettingsColumns()
     };
     for (const Column &c : columns) {
         const QString name = QLatin1String(c.name);
-        group([&] {
-            exec(c.sql);
-            console(QStringLiteral("✅ Added %1 column to cart_settings_table").arg(name));
-        }, kInfo + name + QStringLiteral(" column may already exist: "));
+        group(
+            [&] {
+                exec(c.sql);
+                console(QStringLiteral("✅ Added %1 column to cart_settings_table").arg(name));
+            },
+            kInfo + name + QStringLiteral(" column may already exist: "));
     }
 }
 

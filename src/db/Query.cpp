@@ -9,14 +9,21 @@ namespace {
 const char *modeText(InsertMode mode)
 {
     switch (mode) {
-    case InsertMode::Replace: return "REPLACE";
-    case InsertMode::InsertOrReplace: return "INSERT OR REPLACE";
-    case InsertMode::InsertOrIgnore: return "INSERT OR IGNORE";
-    default: return "INSERT";
+    case InsertMode::Replace:
+        return "REPLACE";
+    case InsertMode::InsertOrReplace:
+        return "INSERT OR REPLACE";
+    case InsertMode::InsertOrIgnore:
+        return "INSERT OR IGNORE";
+    default:
+        return "INSERT";
     }
 }
 
-QString quoted(const char *name) { return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"'); }
+QString quoted(const char *name)
+{
+    return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"');
+}
 
 bool hasExpressions(const ColumnMap &map)
 {
@@ -47,17 +54,21 @@ void bindPointers(Statement &st, const std::vector<const SqlValue *> &binds, int
 qint64 insertColumns(Database &db, const TableInfo &t, const QString &aliasName, const ColumnMap &map,
                      const std::function<QString()> &valueText, InsertMode mode, const UpsertClause *upsert)
 {
-    raiseIfInvalid(checkIntegrity(t, map, true), valueText ? valueText() : QString());
-    if (upsert && upsert->updateText)
-        raiseIfInvalid(checkIntegrity(t, upsert->update, false), upsert->updateText());
+    if (const auto report = checkIntegrity(t, map, true); !report.empty())
+        raiseIfInvalid(report, valueText ? valueText() : QString());
+    if (upsert && upsert->updateText) {
+        if (const auto report = checkIntegrity(t, upsert->update, false); !report.empty())
+            raiseIfInvalid(report, upsert->updateText());
+    }
 
-    const bool plain = !upsert && !hasExpressions(map) && aliasName == QLatin1String(t.name);
+    const bool plain = !upsert && !hasExpressions(map) && (aliasName.isNull() || aliasName == QLatin1String(t.name));
     std::vector<const SqlValue *> binds;
     binds.reserve(map.size());
 
     auto buildSql = [&] {
         binds.clear();
-        QString sql = QLatin1String(modeText(mode)) + QStringLiteral(" INTO \"") + aliasName + QLatin1Char('"');
+        QString sql = QLatin1String(modeText(mode)) + QStringLiteral(" INTO \"") +
+                      (aliasName.isNull() ? QString::fromLatin1(t.name) : aliasName) + QLatin1Char('"');
         if (map.empty()) {
             sql += QStringLiteral(" DEFAULT VALUES");
         } else {
@@ -93,28 +104,20 @@ qint64 insertColumns(Database &db, const TableInfo &t, const QString &aliasName,
 
     Statement *st = nullptr;
     if (plain) {
-        // Key: table, mode and the set of columns present; the SQL text is built once per key.
+        // Kept by table, mode and the set of columns present; the SQL text is built once per key.
         quint64 mask = 0;
         for (const ColumnEntry &e : map)
             mask |= quint64(1) << e.column;
-        char key[1 + sizeof(void *) + 1 + sizeof(mask)];
-        key[0] = 'I';
-        const void *tp = &t;
-        std::memcpy(key + 1, &tp, sizeof tp);
-        key[1 + sizeof tp] = char(mode);
-        std::memcpy(key + 2 + sizeof tp, &mask, sizeof mask);
-        const std::string k(key, sizeof key);
-        st = db.findCached(k);
+        st = db.findInsert(&t, int(mode), mask);
         if (!st)
-            st = &db.cached(k, buildSql());
-        binds.clear();
-        for (const ColumnEntry &e : map)
-            binds.push_back(&e.value);
+            st = &db.keepInsert(&t, int(mode), mask, buildSql());
+        for (size_t i = 0; i < map.size(); ++i)
+            st->bind(int(i) + 1, map[i].value);
     } else {
         const QString sql = buildSql();
         st = &db.cached(sql);
+        bindPointers(*st, binds);
     }
-    bindPointers(*st, binds);
     try {
         st->run();
     } catch (const DatabaseError &error) {
@@ -128,7 +131,8 @@ qint64 insertColumns(Database &db, const TableInfo &t, const QString &aliasName,
 int updateColumns(Database &db, const TableInfo &t, const ColumnMap &map, const std::function<QString()> &valueText,
                   const QString &where, const std::vector<SqlValue> &whereBinds)
 {
-    raiseIfInvalid(checkIntegrity(t, map, false), valueText ? valueText() : QString());
+    if (const auto report = checkIntegrity(t, map, false); !report.empty())
+        raiseIfInvalid(report, valueText ? valueText() : QString());
     if (map.empty())
         return 0;
     std::vector<const SqlValue *> binds;

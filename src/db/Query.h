@@ -13,6 +13,7 @@ namespace db {
 enum class InsertMode { Insert, Replace, InsertOrReplace, InsertOrIgnore };
 
 // ON CONFLICT (target) DO UPDATE SET <update>; an empty target means the primary key ("id").
+// `aliasName` null: the table's own name.
 struct UpsertClause
 {
     QStringList target;
@@ -37,7 +38,7 @@ std::vector<Row> selectRows(Database &db, const QString &tail = {}, const std::v
     st.bindAll(binds);
     std::vector<Row> rows;
     while (st.step())
-        rows.push_back(readRow<Row>(st.row()));
+        rows.push_back(readRow<Row>(st));
     return rows;
 }
 
@@ -53,8 +54,9 @@ std::optional<Row> selectOne(Database &db, const QString &tail = {}, const std::
 template <class Tbl, class Values>
 qint64 insert(Database &db, const Tbl &table, const Values &values, InsertMode mode = InsertMode::Insert)
 {
-    return insertColumns(db, Tbl::info(), table.aliasName(), values.toColumns(), [&] { return values.toString(); },
-                         mode);
+    return insertColumns(
+        db, Tbl::info(), table.alias() ? *table.alias() : QString(), values.toColumns(),
+        [&] { return values.toString(); }, mode);
 }
 
 // Insert with ON CONFLICT(target) DO UPDATE SET the columns of `update` (the inserted companion
@@ -67,8 +69,9 @@ qint64 upsert(Database &db, const Tbl &table, const typename Tbl::Companion &val
     UpsertClause clause{target, u.toColumns(), [&] { return u.toString(); }};
     if (!update)
         clause.updateText = nullptr; // the very value set being inserted: checked once
-    return insertColumns(db, Tbl::info(), table.aliasName(), values.toColumns(), [&] { return values.toString(); },
-                         InsertMode::Insert, &clause);
+    return insertColumns(
+        db, Tbl::info(), table.aliasName(), values.toColumns(), [&] { return values.toString(); }, InsertMode::Insert,
+        &clause);
 }
 
 // Several inserts in one transaction (nested in the caller's when there is one).
@@ -86,7 +89,8 @@ template <class Tbl>
 int update(Database &db, const Tbl &, const typename Tbl::Companion &values, const QString &where,
            const std::vector<SqlValue> &whereBinds)
 {
-    return updateColumns(db, Tbl::info(), values.toColumns(), [&] { return values.toString(); }, where, whereBinds);
+    return updateColumns(
+        db, Tbl::info(), values.toColumns(), [&] { return values.toString(); }, where, whereBinds);
 }
 
 template <class Tbl>

@@ -9,11 +9,16 @@ namespace db {
 QString sqlValueText(const SqlValue &v)
 {
     switch (v.index()) {
-    case 0: return QStringLiteral("null");
-    case 1: return QString::number(std::get<qint64>(v));
-    case 2: return QString::number(std::get<double>(v), 'g', 17);
-    case 3: return std::get<QString>(v);
-    default: return QString::fromUtf8(std::get<QByteArray>(v));
+    case 0:
+        return QStringLiteral("null");
+    case 1:
+        return QString::number(std::get<qint64>(v));
+    case 2:
+        return QString::number(std::get<double>(v), 'g', 17);
+    case 3:
+        return std::get<QString>(v);
+    default:
+        return QString::fromUtf8(std::get<QByteArray>(v));
     }
 }
 
@@ -22,7 +27,10 @@ DatabaseError::DatabaseError(const QString &message, int code, int extendedCode)
 {
 }
 
-bool DatabaseError::isConstraint() const { return m_code == SQLITE_CONSTRAINT; }
+bool DatabaseError::isConstraint() const
+{
+    return m_code == SQLITE_CONSTRAINT;
+}
 bool DatabaseError::isUniqueConstraint() const
 {
     return m_extendedCode == SQLITE_CONSTRAINT_UNIQUE || m_extendedCode == SQLITE_CONSTRAINT_PRIMARYKEY;
@@ -90,9 +98,15 @@ void Statement::bind(int index, const SqlValue &value)
 {
     int rc = SQLITE_OK;
     switch (value.index()) {
-    case 0: rc = sqlite3_bind_null(m_stmt, index); break;
-    case 1: rc = sqlite3_bind_int64(m_stmt, index, std::get<qint64>(value)); break;
-    case 2: rc = sqlite3_bind_double(m_stmt, index, std::get<double>(value)); break;
+    case 0:
+        rc = sqlite3_bind_null(m_stmt, index);
+        break;
+    case 1:
+        rc = sqlite3_bind_int64(m_stmt, index, std::get<qint64>(value));
+        break;
+    case 2:
+        rc = sqlite3_bind_double(m_stmt, index, std::get<double>(value));
+        break;
     case 3: {
         const QByteArray utf8 = std::get<QString>(value).toUtf8();
         rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
@@ -137,17 +151,37 @@ void Statement::run()
     }
 }
 
+void Statement::rewind()
+{
+    sqlite3_reset(m_stmt);
+}
+
 void Statement::reset()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
-QString Statement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
-bool Statement::isNull(int i) const { return sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
-qint64 Statement::int64(int i) const { return sqlite3_column_int64(m_stmt, i); }
-double Statement::real(int i) const { return sqlite3_column_double(m_stmt, i); }
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+QString Statement::columnName(int i) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+}
+bool Statement::isNull(int i) const
+{
+    return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
+}
+qint64 Statement::int64(int i) const
+{
+    return sqlite3_column_int64(m_stmt, i);
+}
+double Statement::real(int i) const
+{
+    return sqlite3_column_double(m_stmt, i);
+}
 
 QString Statement::text(int i) const
 {
@@ -158,14 +192,18 @@ QString Statement::text(int i) const
 SqlValue Statement::value(int i) const
 {
     switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_INTEGER: return qint64(sqlite3_column_int64(m_stmt, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, i);
-    case SQLITE_TEXT: return text(i);
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(m_stmt, i));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, i);
+    case SQLITE_TEXT:
+        return text(i);
     case SQLITE_BLOB: {
         const auto *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, i));
         return QByteArray(p, sqlite3_column_bytes(m_stmt, i));
     }
-    default: return SqlValue{};
+    default:
+        return SqlValue{};
     }
 }
 
@@ -186,13 +224,37 @@ ResultRow Statement::row()
     return ResultRow(m_names, std::move(values));
 }
 
-bool Statement::readOnly() const { return sqlite3_stmt_readonly(m_stmt) != 0; }
+const std::vector<int> &Statement::positions(const void *key, const std::vector<const char *> &names)
+{
+    if (m_positionsKey == key && m_positions.size() == names.size())
+        return m_positions;
+    m_positionsKey = key;
+    m_positions.assign(names.size(), -1);
+    const int n = columnCount();
+    for (size_t i = 0; i < names.size(); ++i) {
+        for (int j = 0; j < n; ++j) {
+            if (std::strcmp(sqlite3_column_name(m_stmt, j), names[i]) == 0) {
+                m_positions[i] = j;
+                break;
+            }
+        }
+    }
+    return m_positions;
+}
+
+bool Statement::readOnly() const
+{
+    return sqlite3_stmt_readonly(m_stmt) != 0;
+}
 
 // --- Database -------------------------------------------------------------------------------
 
 Database::Database() = default;
 
-Database::~Database() { close(); }
+Database::~Database()
+{
+    close();
+}
 
 void Database::open(const QString &path)
 {
@@ -214,6 +276,7 @@ void Database::open(const QString &path)
 void Database::close()
 {
     m_cache.clear();
+    m_inserts.clear();
     if (m_handle) {
         sqlite3_close_v2(m_handle);
         m_handle = nullptr;
@@ -245,9 +308,11 @@ int Database::authorize(void *self, int action, const char *a, const char *, con
 
 void Database::finished(Statement &statement)
 {
-    if (statement.m_written.empty() || sqlite3_changes(m_handle) == 0)
+    if (statement.m_written.empty() || statement.m_noted == m_generation || sqlite3_changes(m_handle) == 0)
         return;
     noteChanged(statement.m_written);
+    if (m_depth > 0)
+        statement.m_noted = m_generation; // noted until the transaction ends
 }
 
 void Database::noteChanged(const std::set<std::string> &tables)
@@ -261,6 +326,7 @@ void Database::flushChanges()
 {
     if (m_pending.empty())
         return;
+    ++m_generation;
     QStringList names;
     for (const auto &t : m_pending)
         names << QString::fromStdString(t);
@@ -340,8 +406,30 @@ Statement *Database::findCached(const std::string &key)
     return it->second.get();
 }
 
-qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(m_handle); }
-int Database::changes() const { return sqlite3_changes(m_handle); }
+Statement *Database::findInsert(const void *table, int mode, quint64 columns)
+{
+    auto it = m_inserts.find(InsertKey{table, mode, columns});
+    if (it == m_inserts.end())
+        return nullptr;
+    it->second->rewind();
+    return it->second.get();
+}
+
+Statement &Database::keepInsert(const void *table, int mode, quint64 columns, const QString &sql)
+{
+    auto &slot = m_inserts[InsertKey{table, mode, columns}];
+    slot = std::make_unique<Statement>(*this, sql);
+    return *slot;
+}
+
+qint64 Database::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_handle);
+}
+int Database::changes() const
+{
+    return sqlite3_changes(m_handle);
+}
 
 int Database::userVersion()
 {
@@ -404,6 +492,7 @@ void Transaction::rollback()
     if (m_savepoint.isEmpty()) {
         m_db.m_depth = 0;
         m_db.m_pending.clear();
+        ++m_db.m_generation;
         if (!sqlite3_get_autocommit(m_db.m_handle))
             m_db.execute(QStringLiteral("ROLLBACK"));
     } else {

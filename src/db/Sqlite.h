@@ -23,7 +23,10 @@ namespace db {
 // A stored value: NULL, integer, real, text or blob.
 using SqlValue = std::variant<std::monostate, qint64, double, QString, QByteArray>;
 
-inline bool isNull(const SqlValue &v) { return std::holds_alternative<std::monostate>(v); }
+inline bool isNull(const SqlValue &v)
+{
+    return std::holds_alternative<std::monostate>(v);
+}
 // The text form of a stored value, for messages ("null" for NULL).
 QString sqlValueText(const SqlValue &v);
 
@@ -69,6 +72,13 @@ public:
     // The value under that result column name, or nullptr when the row has no such column.
     const SqlValue *find(QStringView name) const;
     const SqlValue *find(QLatin1String name) const;
+    // As find(), looking first at position `hint` (a table's own select lists its columns in order).
+    const SqlValue *find(QLatin1String name, int hint) const
+    {
+        if (m_names && hint >= 0 && hint < int(m_values.size()) && (*m_names)[hint] == name)
+            return &m_values[hint];
+        return find(name);
+    }
     SqlValue value(QStringView name) const;
     int size() const { return int(m_values.size()); }
     const QString &name(int i) const { return (*m_names)[i]; }
@@ -98,6 +108,8 @@ public:
     // Steps until done (for writes).
     void run();
     void reset();
+    // Reset without clearing bindings (every parameter is bound again before the next step).
+    void rewind();
 
     int columnCount() const;
     QString columnName(int i) const;
@@ -107,6 +119,9 @@ public:
     double real(int i) const;
     QString text(int i) const;
     ResultRow row();
+
+    // Result column of each name in `names` (-1 when absent), computed once per key.
+    const std::vector<int> &positions(const void *key, const std::vector<const char *> &names);
 
     bool readOnly() const;
     const std::set<std::string> &writtenTables() const { return m_written; }
@@ -119,6 +134,9 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
     std::set<std::string> m_written;
+    quint64 m_noted = 0; // the change generation this statement's tables were last noted in
+    const void *m_positionsKey = nullptr;
+    std::vector<int> m_positions;
     std::shared_ptr<const std::vector<QString>> m_names;
 };
 
@@ -150,6 +168,9 @@ public:
     Statement &cached(const QString &sql) { return cached(sql.toStdString(), sql); }
     // The statement kept under `key` (reset), or nullptr.
     Statement *findCached(const std::string &key);
+    // Insert statements kept by table, mode and the set of columns written (rewound, not cleared).
+    Statement *findInsert(const void *table, int mode, quint64 columns);
+    Statement &keepInsert(const void *table, int mode, quint64 columns, const QString &sql);
 
     qint64 lastInsertId() const;
     int changes() const;
@@ -182,6 +203,22 @@ private:
     std::set<std::string> m_pending;
     std::function<void(const QStringList &)> m_listener;
     std::unordered_map<std::string, std::unique_ptr<Statement>> m_cache;
+    struct InsertKey
+    {
+        const void *table;
+        int mode;
+        quint64 columns;
+        bool operator==(const InsertKey &) const = default;
+    };
+    struct InsertKeyHash
+    {
+        size_t operator()(const InsertKey &k) const
+        {
+            return std::hash<const void *>()(k.table) ^ (std::hash<quint64>()(k.columns) * 31 + size_t(k.mode));
+        }
+    };
+    std::unordered_map<InsertKey, std::unique_ptr<Statement>, InsertKeyHash> m_inserts;
+    quint64 m_generation = 1;
 };
 
 // A transaction: the outermost one is BEGIN/COMMIT, inner ones are savepoints. Rolled back when

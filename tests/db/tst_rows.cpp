@@ -25,7 +25,10 @@ ResultRow resultRow(std::vector<std::pair<QString, SqlValue>> cells)
     return ResultRow(names, std::move(values));
 }
 
-QDateTime local(const char *text) { return QDateTime::fromString(QLatin1String(text), Qt::ISODateWithMs); }
+QDateTime local(const char *text)
+{
+    return QDateTime::fromString(QLatin1String(text), Qt::ISODateWithMs);
+}
 
 } // namespace
 
@@ -56,8 +59,8 @@ private slots:
             "This column is not nullable and doesn't have a default value. Null fields thus can't be inserted.");
         QTest::newRow("batch without server id") << "batch" << true << QStringList{"serverId: " + required};
         QTest::newRow("order without store id") << "order" << true << QStringList{"storeId: " + required};
-        QTest::newRow("order with server id 0") << "order0" << true
-                                                << QStringList{"serverId: An order without its server id (0) is not stored"};
+        QTest::newRow("order with server id 0")
+            << "order0" << true << QStringList{"serverId: An order without its server id (0) is not stored"};
         QTest::newRow("stock history without timestamp") << "history" << true << QStringList{"timestamp: " + required};
         QTest::newRow("queued edit without entity type, null status")
             << "pending" << true << QStringList{"entityType: " + required, "status: " + notNull};
@@ -117,7 +120,8 @@ private slots:
             write();
             QFAIL("the write should be refused");
         } catch (const InvalidDataError &e) {
-            QString expected = QStringLiteral("Sorry, ") + text + QStringLiteral(" cannot be used for that because: \n");
+            QString expected =
+                QStringLiteral("Sorry, ") + text + QStringLiteral(" cannot be used for that because: \n");
             for (const QString &line : lines)
                 expected += QStringLiteral("• ") + line + QLatin1Char('\n');
             QCOMPARE(e.message(), expected);
@@ -258,12 +262,20 @@ private slots:
         QFETCH(QString, column);
         QFETCH(QVariant, stored);
         QFETCH(QString, read);
-        std::vector<std::pair<QString, SqlValue>> cells = {
-            {"id", qint64(1)},          {"server_id", qint64(2)},        {"batch_number", QStringLiteral("B")},
-            {"product_id", qint64(3)},  {"store_id", QStringLiteral("s")}, {"total_quantity", 1.0},
-            {"available_quantity", 1.0}, {"reserved_quantity", 0.0},      {"sold_quantity", 0.0},
-            {"is_expired", qint64(0)},  {"is_active", qint64(1)},        {"sync_status", QStringLiteral("synced")},
-            {"local_created_at", qint64(10)}, {"local_updated_at", qint64(10)}};
+        std::vector<std::pair<QString, SqlValue>> cells = {{"id", qint64(1)},
+                                                           {"server_id", qint64(2)},
+                                                           {"batch_number", QStringLiteral("B")},
+                                                           {"product_id", qint64(3)},
+                                                           {"store_id", QStringLiteral("s")},
+                                                           {"total_quantity", 1.0},
+                                                           {"available_quantity", 1.0},
+                                                           {"reserved_quantity", 0.0},
+                                                           {"sold_quantity", 0.0},
+                                                           {"is_expired", qint64(0)},
+                                                           {"is_active", qint64(1)},
+                                                           {"sync_status", QStringLiteral("synced")},
+                                                           {"local_created_at", qint64(10)},
+                                                           {"local_updated_at", qint64(10)}};
         QString sqlName;
         for (const ColumnDef &c : Batche::info().columns) {
             if (QLatin1String(c.field) == column)
@@ -304,10 +316,13 @@ private slots:
 
     void queuedTimesInMillisecondsReadAsSuch()
     {
-        const auto row = m_app->pendingSyncOperations().map(resultRow(
-            {{"id", qint64(1)}, {"type", QStringLiteral("t")}, {"entity_type", QStringLiteral("e")},
-             {"retry_count", qint64(0)}, {"status", QStringLiteral("pending")},
-             {"created_at", qint64(1714558830123LL)}, {"updated_at", qint64(1714558830)}}));
+        const auto row = m_app->pendingSyncOperations().map(resultRow({{"id", qint64(1)},
+                                                                       {"type", QStringLiteral("t")},
+                                                                       {"entity_type", QStringLiteral("e")},
+                                                                       {"retry_count", qint64(0)},
+                                                                       {"status", QStringLiteral("pending")},
+                                                                       {"created_at", qint64(1714558830123LL)},
+                                                                       {"updated_at", qint64(1714558830)}}));
         QCOMPARE(row.createdAt.toMSecsSinceEpoch(), 1714558830123LL);
         QCOMPARE(row.updatedAt.toSecsSinceEpoch(), 1714558830LL);
         // Written back, both are whole seconds.
@@ -317,10 +332,9 @@ private slots:
 
     void textFormsAndEquality()
     {
-        StockHistoryCompanion a = StockHistoryCompanion::insert(QStringLiteral("product"), QStringLiteral("1"),
-                                                                QStringLiteral("Tea"), QStringLiteral("deduct"), -2, 5,
-                                                                3, QStringLiteral("create_order"),
-                                                                QDateTime::fromSecsSinceEpoch(0));
+        StockHistoryCompanion a = StockHistoryCompanion::insert(
+            QStringLiteral("product"), QStringLiteral("1"), QStringLiteral("Tea"), QStringLiteral("deduct"), -2, 5, 3,
+            QStringLiteral("create_order"), QDateTime::fromSecsSinceEpoch(0));
         StockHistoryCompanion b = a;
         b.orderId = std::nullopt; // present null
         QVERIFY(!(a == b));
@@ -356,7 +370,8 @@ private slots:
             "INTEGER NOT NULL UNIQUE, ")));
         QVERIFY(m_app->products().schemaText().contains(
             QStringLiteral("\"is_include_tax\" INTEGER NOT NULL DEFAULT 0 CHECK (\"is_include_tax\" IN (0, 1))")));
-        QVERIFY(m_app->batches().schemaText().endsWith(QStringLiteral(", UNIQUE(batch_number, product_id, store_id));")));
+        QVERIFY(
+            m_app->batches().schemaText().endsWith(QStringLiteral(", UNIQUE(batch_number, product_id, store_id));")));
     }
 
     void customExpressionCompanion()
@@ -364,9 +379,9 @@ private slots:
         AppDatabase &app = *m_app;
         app.insert(app.productCategories(),
                    ProductCategoriesCompanion::insert(81, QStringLiteral("Snacks"), QStringLiteral("s")));
-        const auto c = ProductCategoriesCompanion::custom(
-            SqlExpr{QStringLiteral("\"product_count\" + ?"), {qint64(3)}},
-            SqlExpr{QStringLiteral("?"), {QStringLiteral("2024-05-01T10:00:00")}});
+        const auto c =
+            ProductCategoriesCompanion::custom(SqlExpr{QStringLiteral("\"product_count\" + ?"), {qint64(3)}},
+                                               SqlExpr{QStringLiteral("?"), {QStringLiteral("2024-05-01T10:00:00")}});
         QCOMPARE(int(c.toColumns().size()), 3);
         app.update(app.productCategories(), c, QStringLiteral("server_id = ?"), {qint64(81)});
         app.update(app.productCategories(), c, QStringLiteral("server_id = ?"), {qint64(81)});

@@ -89,26 +89,40 @@ private slots:
 
         const QStringList tables = names(d, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
                                                            "name NOT LIKE 'sqlite_%' ORDER BY rowid"));
-        const QStringList expectedTables = {
-            "products",       "product_variants",      "product_images",        "addons",
-            "product_addons", "addon_categories",      "sync_metadata",         "orders",
-            "order_items",    "price_category_prices", "price_category_masters", "pending_sync_operations",
-            "units",          "gst_rates",             "hsn_codes",             "product_categories",
-            "serial_numbers", "batches",               "cart_settings_table",   "stock_history"};
+        const QStringList expectedTables = {"products",
+                                            "product_variants",
+                                            "product_images",
+                                            "addons",
+                                            "product_addons",
+                                            "addon_categories",
+                                            "sync_metadata",
+                                            "orders",
+                                            "order_items",
+                                            "price_category_prices",
+                                            "price_category_masters",
+                                            "pending_sync_operations",
+                                            "units",
+                                            "gst_rates",
+                                            "hsn_codes",
+                                            "product_categories",
+                                            "serial_numbers",
+                                            "batches",
+                                            "cart_settings_table",
+                                            "stock_history"};
         QCOMPARE(tables, expectedTables);
 
         const QStringList expectedIndexes = {
-            "idx_products_store",         "idx_products_category",      "idx_products_status",
-            "idx_products_barcode",       "idx_products_name",          "idx_variants_product",
-            "idx_variants_barcode",       "idx_images_product",         "idx_addons_product",
-            "idx_addon_categories_store", "idx_orders_store",           "idx_orders_status",
-            "idx_orders_created",         "idx_order_items_order",      "idx_order_items_product",
-            "idx_categories_store",       "idx_categories_name",        "idx_categories_sort",
-            "idx_serial_number_store",    "idx_serial_product",         "idx_serial_batch",
-            "idx_serial_status",          "idx_serial_customer",        "idx_batch_number_product",
-            "idx_batch_product",          "idx_batch_expiry",           "idx_batch_active",
-            "idx_stock_history_type_ts",  "idx_stock_history_item_id",  "idx_price_category_product",
-            "idx_price_category_variant", "idx_price_category_id",      "idx_price_category_unique"};
+            "idx_products_store",         "idx_products_category",     "idx_products_status",
+            "idx_products_barcode",       "idx_products_name",         "idx_variants_product",
+            "idx_variants_barcode",       "idx_images_product",        "idx_addons_product",
+            "idx_addon_categories_store", "idx_orders_store",          "idx_orders_status",
+            "idx_orders_created",         "idx_order_items_order",     "idx_order_items_product",
+            "idx_categories_store",       "idx_categories_name",       "idx_categories_sort",
+            "idx_serial_number_store",    "idx_serial_product",        "idx_serial_batch",
+            "idx_serial_status",          "idx_serial_customer",       "idx_batch_number_product",
+            "idx_batch_product",          "idx_batch_expiry",          "idx_batch_active",
+            "idx_stock_history_type_ts",  "idx_stock_history_item_id", "idx_price_category_product",
+            "idx_price_category_variant", "idx_price_category_id",     "idx_price_category_unique"};
         QCOMPARE(userIndexes(d), expectedIndexes);
         const QStringList unique =
             names(d, QStringLiteral("SELECT name FROM pragma_index_list('price_category_prices') WHERE \"unique\" = 1 "
@@ -117,20 +131,43 @@ private slots:
         for (const QString &t : expectedTables)
             QCOMPARE(d.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(t)), SqlValue(qint64(0)));
         QCOMPARE(sqlValueText(d.scalar(QStringLiteral("PRAGMA journal_mode"))), QStringLiteral("wal"));
+        QCOMPARE(d.scalar(QStringLiteral("PRAGMA synchronous")), SqlValue(qint64(1))); // NORMAL
+
+        // Members are made once and kept.
+        struct Probe
+        {
+            explicit Probe(AppDatabase &db) : owner(&db) {}
+            AppDatabase *owner;
+        };
+        QCOMPARE(&app->member<Probe>(), &app->member<Probe>());
+        QCOMPARE(app->member<Probe>().owner, app.get());
+        QCOMPARE(&app->units(), &app->units());
     }
 
     void columnCounts_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("count");
-        const std::pair<const char *, int> counts[] = {
-            {"products", 48},        {"product_variants", 25},       {"product_images", 4},
-            {"addons", 18},          {"product_addons", 4},          {"addon_categories", 6},
-            {"sync_metadata", 7},    {"orders", 45},                 {"order_items", 29},
-            {"price_category_prices", 7}, {"price_category_masters", 5}, {"pending_sync_operations", 11},
-            {"units", 8},            {"gst_rates", 4},               {"hsn_codes", 3},
-            {"product_categories", 15}, {"serial_numbers", 37},      {"batches", 24},
-            {"cart_settings_table", 12}, {"stock_history", 12}};
+        const std::pair<const char *, int> counts[] = {{"products", 48},
+                                                       {"product_variants", 25},
+                                                       {"product_images", 4},
+                                                       {"addons", 18},
+                                                       {"product_addons", 4},
+                                                       {"addon_categories", 6},
+                                                       {"sync_metadata", 7},
+                                                       {"orders", 45},
+                                                       {"order_items", 29},
+                                                       {"price_category_prices", 7},
+                                                       {"price_category_masters", 5},
+                                                       {"pending_sync_operations", 11},
+                                                       {"units", 8},
+                                                       {"gst_rates", 4},
+                                                       {"hsn_codes", 3},
+                                                       {"product_categories", 15},
+                                                       {"serial_numbers", 37},
+                                                       {"batches", 24},
+                                                       {"cart_settings_table", 12},
+                                                       {"stock_history", 12}};
         for (const auto &[t, n] : counts)
             QTest::newRow(t) << QString::fromLatin1(t) << n;
     }
@@ -155,31 +192,44 @@ private slots:
         QTest::addColumn<bool>("notNull");
         QTest::addColumn<QString>("defaultValue");
         const char *now = "CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)";
-        QTest::newRow("orders.server_id") << "orders" << 1 << "server_id" << "INTEGER" << true << "";
-        QTest::newRow("orders.order_status") << "orders" << 13 << "order_status" << "TEXT" << true << "'PENDING'";
-        QTest::newRow("orders.grand_total") << "orders" << 3 << "grand_total" << "REAL" << false << "";
-        QTest::newRow("orders.local_updated_at") << "orders" << 44 << "local_updated_at" << "INTEGER" << true << now;
-        QTest::newRow("order_items.serial_numbers") << "order_items" << 26 << "serial_numbers" << "TEXT" << false << "";
-        QTest::newRow("products.status") << "products" << 6 << "status" << "TEXT" << true << "'active'";
-        QTest::newRow("products.unit") << "products" << 10 << "unit" << "REAL" << true << "1.0";
-        QTest::newRow("products.warranty_type") << "products" << 36 << "warranty_type" << "TEXT" << true
-                                                << "'MANUFACTURER'";
-        QTest::newRow("products.tags_json") << "products" << 26 << "tags_json" << "TEXT" << false << "";
-        QTest::newRow("addons.is_include_tax") << "addons" << 6 << "is_include_tax" << "INTEGER" << true << "";
-        QTest::newRow("units.store_id") << "units" << 4 << "store_id" << "TEXT" << false << "";
-        QTest::newRow("batches.is_active") << "batches" << 16 << "is_active" << "INTEGER" << true << "1";
-        QTest::newRow("batches.expiry_date") << "batches" << 9 << "expiry_date" << "INTEGER" << false << "";
-        QTest::newRow("serial_numbers.status") << "serial_numbers" << 10 << "status" << "TEXT" << true
-                                               << "'AVAILABLE'";
-        QTest::newRow("pending.created_at") << "pending_sync_operations" << 9 << "created_at" << "INTEGER" << true
-                                            << now;
-        QTest::newRow("sync_metadata.sync_status") << "sync_metadata" << 4 << "sync_status" << "TEXT" << true
-                                                   << "'completed'";
-        QTest::newRow("cart.cart_summary_layout") << "cart_settings_table" << 10 << "cart_summary_layout" << "TEXT"
-                                                  << true << "'[]'";
-        QTest::newRow("stock_history.timestamp") << "stock_history" << 10 << "timestamp" << "INTEGER" << true << "";
-        QTest::newRow("price_masters.status") << "price_category_masters" << 4 << "status" << "TEXT" << true
-                                              << "'ACTIVE'";
+        QTest::newRow("orders.server_id") << "orders" << 1 << "server_id"
+                                          << "INTEGER" << true << "";
+        QTest::newRow("orders.order_status") << "orders" << 13 << "order_status"
+                                             << "TEXT" << true << "'PENDING'";
+        QTest::newRow("orders.grand_total") << "orders" << 3 << "grand_total"
+                                            << "REAL" << false << "";
+        QTest::newRow("orders.local_updated_at") << "orders" << 44 << "local_updated_at"
+                                                 << "INTEGER" << true << now;
+        QTest::newRow("order_items.serial_numbers") << "order_items" << 26 << "serial_numbers"
+                                                    << "TEXT" << false << "";
+        QTest::newRow("products.status") << "products" << 6 << "status"
+                                         << "TEXT" << true << "'active'";
+        QTest::newRow("products.unit") << "products" << 10 << "unit"
+                                       << "REAL" << true << "1.0";
+        QTest::newRow("products.warranty_type") << "products" << 36 << "warranty_type"
+                                                << "TEXT" << true << "'MANUFACTURER'";
+        QTest::newRow("products.tags_json") << "products" << 26 << "tags_json"
+                                            << "TEXT" << false << "";
+        QTest::newRow("addons.is_include_tax") << "addons" << 6 << "is_include_tax"
+                                               << "INTEGER" << true << "";
+        QTest::newRow("units.store_id") << "units" << 4 << "store_id"
+                                        << "TEXT" << false << "";
+        QTest::newRow("batches.is_active") << "batches" << 16 << "is_active"
+                                           << "INTEGER" << true << "1";
+        QTest::newRow("batches.expiry_date") << "batches" << 9 << "expiry_date"
+                                             << "INTEGER" << false << "";
+        QTest::newRow("serial_numbers.status") << "serial_numbers" << 10 << "status"
+                                               << "TEXT" << true << "'AVAILABLE'";
+        QTest::newRow("pending.created_at") << "pending_sync_operations" << 9 << "created_at"
+                                            << "INTEGER" << true << now;
+        QTest::newRow("sync_metadata.sync_status") << "sync_metadata" << 4 << "sync_status"
+                                                   << "TEXT" << true << "'completed'";
+        QTest::newRow("cart.cart_summary_layout") << "cart_settings_table" << 10 << "cart_summary_layout"
+                                                  << "TEXT" << true << "'[]'";
+        QTest::newRow("stock_history.timestamp") << "stock_history" << 10 << "timestamp"
+                                                 << "INTEGER" << true << "";
+        QTest::newRow("price_masters.status") << "price_category_masters" << 4 << "status"
+                                              << "TEXT" << true << "'ACTIVE'";
     }
     void columnDetails()
     {
@@ -209,13 +259,16 @@ private slots:
                                                           "store_id, is_active) VALUES (1, 'B', 1, 's', 2)"),
                                            {}));
         // UNIQUE(batch_number, product_id, store_id): another product may reuse the number.
-        d.execute(QStringLiteral("INSERT INTO batches (server_id, batch_number, product_id, store_id) VALUES (?, ?, ?, ?)"),
-                  {qint64(1), QStringLiteral("B1"), qint64(7), QStringLiteral("s")});
-        d.execute(QStringLiteral("INSERT INTO batches (server_id, batch_number, product_id, store_id) VALUES (?, ?, ?, ?)"),
-                  {qint64(2), QStringLiteral("B1"), qint64(8), QStringLiteral("s")});
+        d.execute(
+            QStringLiteral("INSERT INTO batches (server_id, batch_number, product_id, store_id) VALUES (?, ?, ?, ?)"),
+            {qint64(1), QStringLiteral("B1"), qint64(7), QStringLiteral("s")});
+        d.execute(
+            QStringLiteral("INSERT INTO batches (server_id, batch_number, product_id, store_id) VALUES (?, ?, ?, ?)"),
+            {qint64(2), QStringLiteral("B1"), qint64(8), QStringLiteral("s")});
         QVERIFY_THROWS_EXCEPTION(
             DatabaseError,
-            d.execute(QStringLiteral("INSERT INTO batches (server_id, batch_number, product_id, store_id) VALUES (?, ?, ?, ?)"),
+            d.execute(QStringLiteral(
+                          "INSERT INTO batches (server_id, batch_number, product_id, store_id) VALUES (?, ?, ?, ?)"),
                       {qint64(3), QStringLiteral("B1"), qint64(7), QStringLiteral("s")}));
         // The unique price index replaces a variant price; product-level rows (NULL variant) coexist.
         const QString price = QStringLiteral("INSERT OR REPLACE INTO price_category_prices (product_server_id, "
@@ -305,7 +358,8 @@ private slots:
         app->insert(app->products(), ProductsCompanion::insert(1, QStringLiteral("Tea"), QStringLiteral("s")));
         app->insert(app->productCategories(),
                     ProductCategoriesCompanion::insert(3, QStringLiteral("Drinks"), QStringLiteral("s")));
-        app->insert(app->addons(), AddonsCompanion::insert(4, QStringLiteral("Honey"), 5.0, false, QStringLiteral("s")));
+        app->insert(app->addons(),
+                    AddonsCompanion::insert(4, QStringLiteral("Honey"), 5.0, false, QStringLiteral("s")));
         auto op = PendingSyncOperationsCompanion::insert(QStringLiteral("product_edit"), QStringLiteral("product"));
         op.payloadJson = QStringLiteral("{\"name\":\"Chai\"}");
         app->insert(app->pendingSyncOperations(), op);
@@ -336,8 +390,9 @@ private slots:
         for (const char *t : {"pending_sync_operations", "orders", "units", "sync_metadata", "stock_history"})
             QCOMPARE(d.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t))), SqlValue(qint64(1)));
         // Ids of the emptied tables start again at 1.
-        QCOMPARE(app->insert(app->products(), ProductsCompanion::insert(2, QStringLiteral("Coffee"), QStringLiteral("s"))),
-                 qint64(1));
+        QCOMPARE(
+            app->insert(app->products(), ProductsCompanion::insert(2, QStringLiteral("Coffee"), QStringLiteral("s"))),
+            qint64(1));
 
         // A wipe on an empty catalogue succeeds as well.
         app->clearFullDatabase();
@@ -348,8 +403,10 @@ private slots:
         auto app = make(QStringLiteral("wipefail"));
         Database &d = app->connection();
         app->insert(app->products(), ProductsCompanion::insert(1, QStringLiteral("Tea"), QStringLiteral("s")));
-        app->insert(app->addons(), AddonsCompanion::insert(4, QStringLiteral("Honey"), 5.0, false, QStringLiteral("s")));
-        d.execute(QStringLiteral("CREATE TRIGGER no_wipe BEFORE DELETE ON products BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+        app->insert(app->addons(),
+                    AddonsCompanion::insert(4, QStringLiteral("Honey"), 5.0, false, QStringLiteral("s")));
+        d.execute(
+            QStringLiteral("CREATE TRIGGER no_wipe BEFORE DELETE ON products BEGIN SELECT RAISE(ABORT, 'kept'); END"));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, app->clearFullDatabase());
         QCOMPARE(d.scalar(QStringLiteral("SELECT count(*) FROM addons")), SqlValue(qint64(1)));
         QCOMPARE(d.scalar(QStringLiteral("SELECT count(*) FROM products")), SqlValue(qint64(1)));

@@ -56,8 +56,9 @@ std::set<QString> indexNames(Database &d)
 
 QStringList schemaDump(Database &d)
 {
-    return column(d, QStringLiteral("SELECT type || ' ' || name || ' ' || coalesce(sql, '') FROM sqlite_master ORDER BY "
-                                    "type, name"));
+    return column(d,
+                  QStringLiteral("SELECT type || ' ' || name || ' ' || coalesce(sql, '') FROM sqlite_master ORDER BY "
+                                 "type, name"));
 }
 
 Snapshot snapshot(Database &d)
@@ -168,8 +169,8 @@ private slots:
                         QVERIFY(std::get<qint64>(now) < 100000000000LL);
                         continue;
                     }
-                    QVERIFY2(now == value, qPrintable(table + '.' + col + ": " + sqlValueText(now) + " vs " +
-                                                      sqlValueText(value)));
+                    QVERIFY2(now == value,
+                             qPrintable(table + '.' + col + ": " + sqlValueText(now) + " vs " + sqlValueText(value)));
                 }
             }
         }
@@ -199,9 +200,9 @@ private slots:
         const auto product = app->select<Product>(QStringLiteral("WHERE server_id = ?"), {qint64(103)});
         QCOMPARE(product.front().warrantyType, QStringLiteral("MANUFACTURER"));
         QCOMPARE(product.front().warrantyPeriodMonths, qint64(12));
-        const qint64 queued = app->insert(app->pendingSyncOperations(),
-                                          PendingSyncOperationsCompanion::insert(QStringLiteral("product_delete"),
-                                                                                 QStringLiteral("product")));
+        const qint64 queued = app->insert(
+            app->pendingSyncOperations(),
+            PendingSyncOperationsCompanion::insert(QStringLiteral("product_delete"), QStringLiteral("product")));
         const auto op = app->select<PendingSyncOperation>(QStringLiteral("WHERE id = ?"), {queued});
         QVERIFY(qAbs(op.front().createdAt.secsTo(QDateTime::currentDateTime())) < 5);
         app->insert(app->stockHistory(),
@@ -237,8 +238,8 @@ private slots:
             QVERIFY(qAbs(ops[1].createdAt.secsTo(QDateTime::currentDateTime())) < 60);
         }
         // Newly queued entries sort after the old ones.
-        app->insert(app->pendingSyncOperations(),
-                    PendingSyncOperationsCompanion::insert(QStringLiteral("unit_create"), QStringLiteral("unit_create")));
+        app->insert(app->pendingSyncOperations(), PendingSyncOperationsCompanion::insert(
+                                                      QStringLiteral("unit_create"), QStringLiteral("unit_create")));
         const auto sorted = app->select<PendingSyncOperation>(QStringLiteral("ORDER BY created_at DESC LIMIT 1"));
         QCOMPARE(sorted.front().type, QStringLiteral("unit_create"));
     }
@@ -258,7 +259,8 @@ private slots:
         auto app = make(storeId);
         Database &d = app->connection();
         QVERIFY(capture.contains(QStringLiteral("✅ Migration 26: units.store_id nullable")));
-        QVERIFY(capture.contains(QStringLiteral("✅ Migration 27: units unit_uuid non-partial unique index for ON CONFLICT")));
+        QVERIFY(capture.contains(
+            QStringLiteral("✅ Migration 27: units unit_uuid non-partial unique index for ON CONFLICT")));
         QCOMPARE(d.scalar(QStringLiteral("SELECT \"notnull\" FROM pragma_table_info('units') WHERE name = 'store_id'")),
                  SqlValue(qint64(0)));
         QCOMPARE(d.scalar(QStringLiteral("SELECT \"unique\" || partial FROM pragma_index_list('units') WHERE name = "
@@ -296,7 +298,8 @@ private slots:
                            "🔄 Starting migration 12→13: Adding serial number & batch tracking fields",
                            "⚠️ Migration 12→13: Some columns may already exist: duplicate column name: "
                            "requires_serial_number",
-                           "✅ Migration 12→13: Fields added/verified", "✅ Created serial_numbers table",
+                           "✅ Migration 12→13: Fields added/verified",
+                           "✅ Created serial_numbers table",
                            "✅ Created batches table"};
         QTest::newRow("from 14, cart columns added")
             << 14

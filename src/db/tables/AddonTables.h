@@ -30,20 +30,36 @@
     X(name, "name", Text, false, nullptr, nullptr) \
     X(storeId, "store_id", Text, false, nullptr, nullptr) \
     X(displayOrder, "display_order", Integer, false, "0", nullptr) \
-    X(isActive, "is_active", Boolean, false, "1", nullptr) \
+    X(isActive, "is_active", Boolean, false, "1", nullptr)
 
 // clang-format on
 
 namespace db {
 
-KV_DB_TABLE(Addon, AddonsCompanion, KV_DB_ADDONS_COLUMNS, \
-    /* The insert form: the columns an insert must carry. */ \
-    static AddonsCompanion insert(qint64 serverId, const QString & name, double price, bool isIncludeTax, const QString & storeId) { AddonsCompanion c; c.serverId = serverId; c.name = name; c.price = price; c.isIncludeTax = isIncludeTax; c.storeId = storeId; return c; })
+KV_DB_TABLE(
+    Addon, AddonsCompanion, KV_DB_ADDONS_COLUMNS, /* The insert form: the columns an insert must carry. */
+    static AddonsCompanion insert(qint64 serverId, const QString &name, double price, bool isIncludeTax,
+                                  const QString &storeId) {
+        AddonsCompanion c;
+        c.serverId = serverId;
+        c.name = name;
+        c.price = price;
+        c.isIncludeTax = isIncludeTax;
+        c.storeId = storeId;
+        return c;
+    })
 using AddonsTable = Table<Addon, AddonsCompanion>;
 
-KV_DB_TABLE(AddonCategory, AddonCategoriesCompanion, KV_DB_ADDON_CATEGORIES_COLUMNS, \
-    /* The insert form: the columns an insert must carry. */ \
-    static AddonCategoriesCompanion insert(qint64 serverId, const QString & name, const QString & storeId) { AddonCategoriesCompanion c; c.serverId = serverId; c.name = name; c.storeId = storeId; return c; })
+KV_DB_TABLE(
+    AddonCategory, AddonCategoriesCompanion,
+    KV_DB_ADDON_CATEGORIES_COLUMNS, /* The insert form: the columns an insert must carry. */
+    static AddonCategoriesCompanion insert(qint64 serverId, const QString &name, const QString &storeId) {
+        AddonCategoriesCompanion c;
+        c.serverId = serverId;
+        c.name = name;
+        c.storeId = storeId;
+        return c;
+    })
 using AddonCategoriesTable = Table<AddonCategory, AddonCategoriesCompanion>;
 
 } // namespace db

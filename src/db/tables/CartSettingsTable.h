@@ -16,15 +16,20 @@
     X(defaultTaxRate, "default_tax_rate", Real, false, "0.0", nullptr) \
     X(defaultUnit, "default_unit", Text, true, nullptr, nullptr) \
     X(cartSummaryLayout, "cart_summary_layout", Text, false, "'[]'", nullptr) \
-    X(customerTypes, "customer_types", Text, true, nullptr, nullptr) \
+    X(customerTypes, "customer_types", Text, true, nullptr, nullptr)
 
 // clang-format on
 
 namespace db {
 
-KV_DB_TABLE(CartSettingsTableData, CartSettingsTableCompanion, KV_DB_CART_SETTINGS_TABLE_COLUMNS, \
-    /* Updates address id 1, so the row is inserted with that id. */ \
-    static CartSettingsTableCompanion insert() { CartSettingsTableCompanion c; c.id = qint64(1); return c; })
+KV_DB_TABLE(
+    CartSettingsTableData, CartSettingsTableCompanion,
+    KV_DB_CART_SETTINGS_TABLE_COLUMNS, /* Updates address id 1, so the row is inserted with that id. */
+    static CartSettingsTableCompanion insert() {
+        CartSettingsTableCompanion c;
+        c.id = qint64(1);
+        return c;
+    })
 using CartSettingsTableTable = Table<CartSettingsTableData, CartSettingsTableCompanion>;
 
 } // namespace db

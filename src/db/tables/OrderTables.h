@@ -80,20 +80,35 @@
     X(batchNumber, "batch_number", Text, true, nullptr, nullptr) \
     X(serialNumbers, "serial_numbers", Text, true, nullptr, nullptr) \
     X(localCreatedAt, "local_created_at", DateTime, false, ::db::kNowDefault, nullptr) \
-    X(localUpdatedAt, "local_updated_at", DateTime, false, ::db::kNowDefault, nullptr) \
+    X(localUpdatedAt, "local_updated_at", DateTime, false, ::db::kNowDefault, nullptr)
 
 // clang-format on
 
 namespace db {
 
-KV_DB_TABLE(Order, OrdersCompanion, KV_DB_ORDERS_COLUMNS, \
-    /* The insert form: the columns an insert must carry. */ \
-    static OrdersCompanion insert(qint64 serverId, const QString & storeId) { OrdersCompanion c; c.serverId = serverId; c.storeId = storeId; return c; })
+KV_DB_TABLE(
+    Order, OrdersCompanion, KV_DB_ORDERS_COLUMNS, /* The insert form: the columns an insert must carry. */
+    static OrdersCompanion insert(qint64 serverId, const QString &storeId) {
+        OrdersCompanion c;
+        c.serverId = serverId;
+        c.storeId = storeId;
+        return c;
+    })
 using OrdersTable = Table<Order, OrdersCompanion>;
 
-KV_DB_TABLE(OrderItem, OrderItemsCompanion, KV_DB_ORDER_ITEMS_COLUMNS, \
-    /* The insert form: the columns an insert must carry. */ \
-    static OrderItemsCompanion insert(qint64 orderId, qint64 orderServerId, qint64 productId, const QString & productName, double quantity, double price) { OrderItemsCompanion c; c.orderId = orderId; c.orderServerId = orderServerId; c.productId = productId; c.productName = productName; c.quantity = quantity; c.price = price; return c; })
+KV_DB_TABLE(
+    OrderItem, OrderItemsCompanion, KV_DB_ORDER_ITEMS_COLUMNS, /* The insert form: the columns an insert must carry. */
+    static OrderItemsCompanion insert(qint64 orderId, qint64 orderServerId, qint64 productId,
+                                      const QString &productName, double quantity, double price) {
+        OrderItemsCompanion c;
+        c.orderId = orderId;
+        c.orderServerId = orderServerId;
+        c.productId = productId;
+        c.productName = productName;
+        c.quantity = quantity;
+        c.price = price;
+        return c;
+    })
 using OrderItemsTable = Table<OrderItem, OrderItemsCompanion>;
 
 } // namespace db

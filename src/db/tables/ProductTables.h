@@ -91,30 +91,54 @@
     X(id, "id", Integer, false, nullptr, ::db::kPrimaryKey) \
     X(productId, "product_id", Integer, true, nullptr, nullptr) \
     X(variantId, "variant_id", Integer, true, nullptr, nullptr) \
-    X(addonId, "addon_id", Integer, false, nullptr, nullptr) \
+    X(addonId, "addon_id", Integer, false, nullptr, nullptr)
 
 // clang-format on
 
 namespace db {
 
-KV_DB_TABLE(Product, ProductsCompanion, KV_DB_PRODUCTS_COLUMNS, \
-    /* The insert form: the columns an insert must carry. */ \
-    static ProductsCompanion insert(qint64 serverId, const QString & name, const QString & storeId) { ProductsCompanion c; c.serverId = serverId; c.name = name; c.storeId = storeId; return c; })
+KV_DB_TABLE(
+    Product, ProductsCompanion, KV_DB_PRODUCTS_COLUMNS, /* The insert form: the columns an insert must carry. */
+    static ProductsCompanion insert(qint64 serverId, const QString &name, const QString &storeId) {
+        ProductsCompanion c;
+        c.serverId = serverId;
+        c.name = name;
+        c.storeId = storeId;
+        return c;
+    })
 using ProductsTable = Table<Product, ProductsCompanion>;
 
-KV_DB_TABLE(ProductVariant, ProductVariantsCompanion, KV_DB_PRODUCT_VARIANTS_COLUMNS, \
-    /* The insert form: the columns an insert must carry. */ \
-    static ProductVariantsCompanion insert(qint64 serverId, qint64 productId, const QString & name) { ProductVariantsCompanion c; c.serverId = serverId; c.productId = productId; c.name = name; return c; })
+KV_DB_TABLE(
+    ProductVariant, ProductVariantsCompanion,
+    KV_DB_PRODUCT_VARIANTS_COLUMNS, /* The insert form: the columns an insert must carry. */
+    static ProductVariantsCompanion insert(qint64 serverId, qint64 productId, const QString &name) {
+        ProductVariantsCompanion c;
+        c.serverId = serverId;
+        c.productId = productId;
+        c.name = name;
+        return c;
+    })
 using ProductVariantsTable = Table<ProductVariant, ProductVariantsCompanion>;
 
-KV_DB_TABLE(ProductImage, ProductImagesCompanion, KV_DB_PRODUCT_IMAGES_COLUMNS, \
-    /* The insert form: the columns an insert must carry. */ \
-    static ProductImagesCompanion insert(qint64 productId, const QString & imageUrl) { ProductImagesCompanion c; c.productId = productId; c.imageUrl = imageUrl; return c; })
+KV_DB_TABLE(
+    ProductImage, ProductImagesCompanion,
+    KV_DB_PRODUCT_IMAGES_COLUMNS, /* The insert form: the columns an insert must carry. */
+    static ProductImagesCompanion insert(qint64 productId, const QString &imageUrl) {
+        ProductImagesCompanion c;
+        c.productId = productId;
+        c.imageUrl = imageUrl;
+        return c;
+    })
 using ProductImagesTable = Table<ProductImage, ProductImagesCompanion>;
 
-KV_DB_TABLE(ProductAddon, ProductAddonsCompanion, KV_DB_PRODUCT_ADDONS_COLUMNS, \
-    /* The insert form: the columns an insert must carry. */ \
-    static ProductAddonsCompanion insert(qint64 addonId) { ProductAddonsCompanion c; c.addonId = addonId; return c; })
+KV_DB_TABLE(
+    ProductAddon, ProductAddonsCompanion,
+    KV_DB_PRODUCT_ADDONS_COLUMNS, /* The insert form: the columns an insert must carry. */
+    static ProductAddonsCompanion insert(qint64 addonId) {
+        ProductAddonsCompanion c;
+        c.addonId = addonId;
+        return c;
+    })
 using ProductAddonsTable = Table<ProductAddon, ProductAddonsCompanion>;
 
 } // namespace db

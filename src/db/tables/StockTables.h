@@ -81,25 +81,57 @@
     X(lastSyncedAt, "last_synced_at", DateTime, true, nullptr, nullptr) \
     X(syncStatus, "sync_status", Text, false, "'synced'", nullptr) \
     X(localCreatedAt, "local_created_at", DateTime, false, ::db::kNowDefault, nullptr) \
-    X(localUpdatedAt, "local_updated_at", DateTime, false, ::db::kNowDefault, nullptr) \
+    X(localUpdatedAt, "local_updated_at", DateTime, false, ::db::kNowDefault, nullptr)
 
 // clang-format on
 
 namespace db {
 
-KV_DB_TABLE(StockHistoryData, StockHistoryCompanion, KV_DB_STOCK_HISTORY_COLUMNS, \
-    /* The insert form: the columns an insert must carry. */ \
-    static StockHistoryCompanion insert(const QString & itemType, const QString & itemId, const QString & itemName, const QString & actionType, double quantityChanged, double previousStock, double newStock, const QString & source, const QDateTime & timestamp) { StockHistoryCompanion c; c.itemType = itemType; c.itemId = itemId; c.itemName = itemName; c.actionType = actionType; c.quantityChanged = quantityChanged; c.previousStock = previousStock; c.newStock = newStock; c.source = source; c.timestamp = timestamp; return c; })
+KV_DB_TABLE(
+    StockHistoryData, StockHistoryCompanion,
+    KV_DB_STOCK_HISTORY_COLUMNS, /* The insert form: the columns an insert must carry. */
+    static StockHistoryCompanion insert(const QString &itemType, const QString &itemId, const QString &itemName,
+                                        const QString &actionType, double quantityChanged, double previousStock,
+                                        double newStock, const QString &source, const QDateTime &timestamp) {
+        StockHistoryCompanion c;
+        c.itemType = itemType;
+        c.itemId = itemId;
+        c.itemName = itemName;
+        c.actionType = actionType;
+        c.quantityChanged = quantityChanged;
+        c.previousStock = previousStock;
+        c.newStock = newStock;
+        c.source = source;
+        c.timestamp = timestamp;
+        return c;
+    })
 using StockHistoryTable = Table<StockHistoryData, StockHistoryCompanion>;
 
-KV_DB_TABLE(Batche, BatchesCompanion, KV_DB_BATCHES_COLUMNS, \
-    /* The insert form: the columns an insert must carry. */ \
-    static BatchesCompanion insert(qint64 serverId, const QString & batchNumber, qint64 productId, const QString & storeId) { BatchesCompanion c; c.serverId = serverId; c.batchNumber = batchNumber; c.productId = productId; c.storeId = storeId; return c; })
+KV_DB_TABLE(
+    Batche, BatchesCompanion, KV_DB_BATCHES_COLUMNS, /* The insert form: the columns an insert must carry. */
+    static BatchesCompanion insert(qint64 serverId, const QString &batchNumber, qint64 productId,
+                                   const QString &storeId) {
+        BatchesCompanion c;
+        c.serverId = serverId;
+        c.batchNumber = batchNumber;
+        c.productId = productId;
+        c.storeId = storeId;
+        return c;
+    })
 using BatchesTable = Table<Batche, BatchesCompanion>;
 
-KV_DB_TABLE(SerialNumber, SerialNumbersCompanion, KV_DB_SERIAL_NUMBERS_COLUMNS, \
-    /* The insert form: the columns an insert must carry. */ \
-    static SerialNumbersCompanion insert(qint64 serverId, const QString & serialNumber, qint64 productId, const QString & storeId) { SerialNumbersCompanion c; c.serverId = serverId; c.serialNumber = serialNumber; c.productId = productId; c.storeId = storeId; return c; })
+KV_DB_TABLE(
+    SerialNumber, SerialNumbersCompanion,
+    KV_DB_SERIAL_NUMBERS_COLUMNS, /* The insert form: the columns an insert must carry. */
+    static SerialNumbersCompanion insert(qint64 serverId, const QString &serialNumber, qint64 productId,
+                                         const QString &storeId) {
+        SerialNumbersCompanion c;
+        c.serverId = serverId;
+        c.serialNumber = serialNumber;
+        c.productId = productId;
+        c.storeId = storeId;
+        return c;
+    })
 using SerialNumbersTable = Table<SerialNumber, SerialNumbersCompanion>;
 
 } // namespace db

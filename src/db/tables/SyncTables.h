@@ -24,20 +24,32 @@
     X(totalProductsSynced, "total_products_synced", Integer, false, "0", nullptr) \
     X(syncStatus, "sync_status", Text, false, "'completed'", nullptr) \
     X(errorMessage, "error_message", Text, true, nullptr, nullptr) \
-    X(createdAt, "created_at", DateTime, false, ::db::kNowDefault, nullptr) \
+    X(createdAt, "created_at", DateTime, false, ::db::kNowDefault, nullptr)
 
 // clang-format on
 
 namespace db {
 
-KV_DB_TABLE(PendingSyncOperation, PendingSyncOperationsCompanion, KV_DB_PENDING_SYNC_OPERATIONS_COLUMNS, \
-    /* The insert form: the columns an insert must carry. */ \
-    static PendingSyncOperationsCompanion insert(const QString & type, const QString & entityType) { PendingSyncOperationsCompanion c; c.type = type; c.entityType = entityType; return c; })
+KV_DB_TABLE(
+    PendingSyncOperation, PendingSyncOperationsCompanion,
+    KV_DB_PENDING_SYNC_OPERATIONS_COLUMNS, /* The insert form: the columns an insert must carry. */
+    static PendingSyncOperationsCompanion insert(const QString &type, const QString &entityType) {
+        PendingSyncOperationsCompanion c;
+        c.type = type;
+        c.entityType = entityType;
+        return c;
+    })
 using PendingSyncOperationsTable = Table<PendingSyncOperation, PendingSyncOperationsCompanion>;
 
-KV_DB_TABLE(SyncMetadataData, SyncMetadataCompanion, KV_DB_SYNC_METADATA_COLUMNS, \
-    /* The insert form: the columns an insert must carry. */ \
-    static SyncMetadataCompanion insert(const QString & syncType, const QDateTime & lastSyncAt) { SyncMetadataCompanion c; c.syncType = syncType; c.lastSyncAt = lastSyncAt; return c; })
+KV_DB_TABLE(
+    SyncMetadataData, SyncMetadataCompanion,
+    KV_DB_SYNC_METADATA_COLUMNS, /* The insert form: the columns an insert must carry. */
+    static SyncMetadataCompanion insert(const QString &syncType, const QDateTime &lastSyncAt) {
+        SyncMetadataCompanion c;
+        c.syncType = syncType;
+        c.lastSyncAt = lastSyncAt;
+        return c;
+    })
 using SyncMetadataTable = Table<SyncMetadataData, SyncMetadataCompanion>;
 
 } // namespace db

@@ -10,9 +10,12 @@ namespace {
 const char *sqlType(Kind k)
 {
     switch (k) {
-    case Kind::Real: return "REAL";
-    case Kind::Text: return "TEXT";
-    default: return "INTEGER";
+    case Kind::Real:
+        return "REAL";
+    case Kind::Text:
+        return "TEXT";
+    default:
+        return "INTEGER";
     }
 }
 
@@ -97,8 +100,10 @@ QString dateTimeText(const QDateTime &v)
 qint64 readInteger(const SqlValue &v, const ColumnDef &c)
 {
     switch (v.index()) {
-    case 1: return std::get<qint64>(v);
-    case 2: return qint64(std::trunc(std::get<double>(v)));
+    case 1:
+        return std::get<qint64>(v);
+    case 2:
+        return qint64(std::trunc(std::get<double>(v)));
     default: {
         bool ok = false;
         const qint64 n = sqlValueText(v).trimmed().toLongLong(&ok);

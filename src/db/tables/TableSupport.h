@@ -25,11 +25,26 @@ namespace db {
 enum class Kind { Integer, Real, Text, Boolean, DateTime };
 
 template <Kind K> struct KindType;
-template <> struct KindType<Kind::Integer> { using type = qint64; };
-template <> struct KindType<Kind::Real> { using type = double; };
-template <> struct KindType<Kind::Text> { using type = QString; };
-template <> struct KindType<Kind::Boolean> { using type = bool; };
-template <> struct KindType<Kind::DateTime> { using type = QDateTime; };
+template <> struct KindType<Kind::Integer>
+{
+    using type = qint64;
+};
+template <> struct KindType<Kind::Real>
+{
+    using type = double;
+};
+template <> struct KindType<Kind::Text>
+{
+    using type = QString;
+};
+template <> struct KindType<Kind::Boolean>
+{
+    using type = bool;
+};
+template <> struct KindType<Kind::DateTime>
+{
+    using type = QDateTime;
+};
 template <Kind K> using KindT = typename KindType<K>::type;
 template <Kind K, bool Nullable> using FieldT = std::conditional_t<Nullable, std::optional<KindT<K>>, KindT<K>>;
 
@@ -104,12 +119,30 @@ QString realText(double v);
 // Local date and time as YYYY-MM-DD HH:MM:SS.mmm (a trailing Z for UTC).
 QString dateTimeText(const QDateTime &v);
 
-inline SqlValue toSql(qint64 v) { return v; }
-inline SqlValue toSql(double v) { return v; }
-inline SqlValue toSql(const QString &v) { return v; }
-inline SqlValue toSql(bool v) { return qint64(v ? 1 : 0); }
-inline SqlValue toSql(const QDateTime &v) { return qint64(v.toSecsSinceEpoch()); }
-template <class T> SqlValue toSql(const std::optional<T> &v) { return v ? toSql(*v) : SqlValue{}; }
+inline SqlValue toSql(qint64 v)
+{
+    return v;
+}
+inline SqlValue toSql(double v)
+{
+    return v;
+}
+inline SqlValue toSql(const QString &v)
+{
+    return v;
+}
+inline SqlValue toSql(bool v)
+{
+    return qint64(v ? 1 : 0);
+}
+inline SqlValue toSql(const QDateTime &v)
+{
+    return qint64(v.toSecsSinceEpoch());
+}
+template <class T> SqlValue toSql(const std::optional<T> &v)
+{
+    return v ? toSql(*v) : SqlValue{};
+}
 
 // Reading a stored value by kind; raises DatabaseError when it cannot be converted.
 qint64 readInteger(const SqlValue &v, const ColumnDef &c);
@@ -148,22 +181,64 @@ template <class T> void readField(std::optional<T> &dst, const SqlValue *v, cons
         dst = readAs<T>(*v, c, t.toleratesMilliseconds);
 }
 
-inline Json jsonOf(qint64 v) { return Json(v); }
-inline Json jsonOf(double v) { return Json(v); }
-inline Json jsonOf(const QString &v) { return Json(v.toStdString()); }
-inline Json jsonOf(bool v) { return Json(v); }
-inline Json jsonOf(const QDateTime &v) { return Json(qint64(v.toMSecsSinceEpoch())); }
-template <class T> Json jsonOf(const std::optional<T> &v) { return v ? jsonOf(*v) : Json(nullptr); }
+inline Json jsonOf(qint64 v)
+{
+    return Json(v);
+}
+inline Json jsonOf(double v)
+{
+    return Json(v);
+}
+inline Json jsonOf(const QString &v)
+{
+    return Json(v.toStdString());
+}
+inline Json jsonOf(bool v)
+{
+    return Json(v);
+}
+inline Json jsonOf(const QDateTime &v)
+{
+    return Json(qint64(v.toMSecsSinceEpoch()));
+}
+template <class T> Json jsonOf(const std::optional<T> &v)
+{
+    return v ? jsonOf(*v) : Json(nullptr);
+}
 
-inline QString textOf(qint64 v) { return QString::number(v); }
-inline QString textOf(double v) { return realText(v); }
-inline QString textOf(const QString &v) { return v; }
-inline QString textOf(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
-inline QString textOf(const QDateTime &v) { return dateTimeText(v); }
-template <class T> QString textOf(const std::optional<T> &v) { return v ? textOf(*v) : QStringLiteral("null"); }
+inline QString textOf(qint64 v)
+{
+    return QString::number(v);
+}
+inline QString textOf(double v)
+{
+    return realText(v);
+}
+inline QString textOf(const QString &v)
+{
+    return v;
+}
+inline QString textOf(bool v)
+{
+    return v ? QStringLiteral("true") : QStringLiteral("false");
+}
+inline QString textOf(const QDateTime &v)
+{
+    return dateTimeText(v);
+}
+template <class T> QString textOf(const std::optional<T> &v)
+{
+    return v ? textOf(*v) : QStringLiteral("null");
+}
 
-inline bool sameField(const QDateTime &a, const QDateTime &b) { return a == b && a.timeSpec() == b.timeSpec(); }
-template <class T> bool sameField(const T &a, const T &b) { return a == b; }
+inline bool sameField(const QDateTime &a, const QDateTime &b)
+{
+    return a == b && a.timeSpec() == b.timeSpec();
+}
+template <class T> bool sameField(const T &a, const T &b)
+{
+    return a == b;
+}
 template <class T> bool sameField(const std::optional<T> &a, const std::optional<T> &b)
 {
     if (a.has_value() != b.has_value())
@@ -171,12 +246,27 @@ template <class T> bool sameField(const std::optional<T> &a, const std::optional
     return !a || sameField(*a, *b);
 }
 
-inline size_t hashOf(const QDateTime &v) { return qHash(v.toMSecsSinceEpoch()); }
-inline size_t hashOf(double v) { return qHash(v); }
-template <class T> size_t hashOf(const T &v) { return qHash(v); }
-template <class T> size_t hashOf(const std::optional<T> &v) { return v ? hashOf(*v) : size_t(0x9e3779b9); }
+inline size_t hashOf(const QDateTime &v)
+{
+    return qHash(v.toMSecsSinceEpoch());
+}
+inline size_t hashOf(double v)
+{
+    return qHash(v);
+}
+template <class T> size_t hashOf(const T &v)
+{
+    return qHash(v);
+}
+template <class T> size_t hashOf(const std::optional<T> &v)
+{
+    return v ? hashOf(*v) : size_t(0x9e3779b9);
+}
 
-inline size_t mixHash(size_t seed, size_t h) { return seed ^ (h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
+inline size_t mixHash(size_t seed, size_t h)
+{
+    return seed ^ (h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
 
 // --- companion slots --------------------------------------------------------------------------
 
@@ -188,10 +278,10 @@ public:
     Slot(std::nullopt_t) : m_present(true) {}
     Slot(const std::optional<T> &v) : m_present(true), m_value(v) {}
     template <class U>
-        requires(std::is_constructible_v<T, U> && !std::is_same_v<std::decay_t<U>, Slot> &&
-                 !std::is_same_v<std::decay_t<U>, std::nullopt_t> &&
-                 !std::is_same_v<std::decay_t<U>, std::optional<T>>)
-    Slot(U &&v) : m_present(true), m_value(T(std::forward<U>(v)))
+    requires(std::is_constructible_v<T, U> && !std::is_same_v<std::decay_t<U>, Slot> &&
+             !std::is_same_v<std::decay_t<U>, std::nullopt_t> && !std::is_same_v<std::decay_t<U>, std::optional<T>>)
+        Slot(U &&v)
+        : m_present(true), m_value(T(std::forward<U>(v)))
     {
     }
     static Slot absent() { return Slot(); }
@@ -265,9 +355,33 @@ template <class Row> Row readRow(const ResultRow &result, const QString &prefix 
     Row row;
     row.visitMut([&](int i, auto &field) {
         const ColumnDef &c = t.columns[i];
-        const SqlValue *v = prefix.isEmpty() ? result.find(QLatin1String(c.name))
+        const SqlValue *v = prefix.isEmpty() ? result.find(QLatin1String(c.name), i)
                                              : result.find(prefix + QLatin1Char('.') + QLatin1String(c.name));
         readField(field, v, t, c);
+    });
+    return row;
+}
+
+// Reads the current row of a statement over the table's own columns (SELECT * or a subset).
+template <class Row> Row readRow(Statement &st)
+{
+    const TableInfo &t = Row::info();
+    static const std::vector<const char *> names = [&t] {
+        std::vector<const char *> out;
+        for (const ColumnDef &c : t.columns)
+            out.push_back(c.name);
+        return out;
+    }();
+    const std::vector<int> &pos = st.positions(&t, names);
+    Row row;
+    row.visitMut([&](int i, auto &field) {
+        const int p = pos[i];
+        if (p < 0) {
+            readField(field, nullptr, t, t.columns[i]);
+            return;
+        }
+        const SqlValue v = st.value(p);
+        readField(field, &v, t, t.columns[i]);
     });
     return row;
 }
@@ -275,7 +389,7 @@ template <class Row> Row readRow(const ResultRow &result, const QString &prefix 
 template <class Companion> ColumnMap companionColumns(const Companion &c)
 {
     ColumnMap map;
-    map.reserve(8);
+    map.reserve(Companion::info().columns.size());
     c.visit([&](int i, const auto &slot) {
         if (slot.present())
             map.push_back(ColumnEntry{i, toSql(slot.value()), std::nullopt});
@@ -366,7 +480,7 @@ private:
 
 // Declares the row type and the companion of one table; define `RowType::info()` in a .cpp with
 // KV_DB_TABLE_INFO.
-#define KV_DB_TABLE(RowType, CompanionType, COLUMNS, ...)                                                                 \
+#define KV_DB_TABLE(RowType, CompanionType, COLUMNS, ...)                                                              \
     struct RowType                                                                                                     \
     {                                                                                                                  \
         COLUMNS(KV_DB_ROW_FIELD)                                                                                       \
@@ -427,7 +541,7 @@ private:
     const ::db::TableInfo &RowType::info()                                                                             \
     {                                                                                                                  \
         static const ::db::TableInfo t = [] {                                                                          \
-            ::db::TableInfo info{sqlName, #RowType, companionName, {COLUMNS(KV_DB_COLDEF)}, {}};                      \
+            ::db::TableInfo info{sqlName, #RowType, companionName, {COLUMNS(KV_DB_COLDEF)}, {}};                       \
             __VA_ARGS__;                                                                                               \
             return info;                                                                                               \
         }();                                                                                                           \
