@@ -1,0 +1,278 @@
+// The store database's catalogue paths against bare SQLite doing the same work in the same run:
+// the full replace of 20,000 products, a page of 60 products with variants, a name search over
+// 50,000 products.
+
+#include "catalog/Product.h"
+#include "db/AppDatabase.h"
+#include "db/repositories/LocalProductRepository.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+template <class T> T run(QCoro::Task<T> task)
+{
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    bool done = false;
+    auto wrap = [&]() -> QCoro::Task<> {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            result = true;
+        } else {
+            result = co_await std::move(task);
+        }
+        done = true;
+    };
+    auto running = wrap();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
+}
+
+Json productJson(int i, int variants)
+{
+    Json p = {{"id", i},
+              {"name", "Product " + std::to_string(i)},
+              {"storeId", "s1"},
+              {"price", 10.5 + i % 100},
+              {"mrp", 12.0 + i % 100},
+              {"barcode", "89" + std::to_string(1000000 + i)},
+              {"productCategoryId", 1 + i % 20},
+              {"unit", 1},
+              {"unitName", "PCS"},
+              {"taxRate", 5},
+              {"wantToManageStock", true},
+              {"currentStockCount", i % 50},
+              {"haveVariant", variants > 0}};
+    if (variants > 0) {
+        Json list = Json::array();
+        for (int v = 0; v < variants; ++v)
+            list.push_back({{"id", i * 10 + v}, {"name", "Size " + std::to_string(v)}, {"price", 10 + v}});
+        p["variants"] = list;
+    }
+    return p;
+}
+
+QList<Product> products(int n, int variants)
+{
+    QList<Product> out;
+    out.reserve(n);
+    for (int i = 1; i <= n; ++i)
+        out.append(Product::fromJson(productJson(i, variants)));
+    return out;
+}
+
+std::shared_ptr<AppDatabase> openTemp(const QTemporaryDir &dir)
+{
+    AppDatabase::Options options;
+    options.directory = dir.path();
+    auto db = std::make_shared<AppDatabase>(QStringLiteral("s1"), options);
+    db->connection();
+    return db;
+}
+
+// The 48 columns as a bare prepared insert would write them.
+const char *const kBareInsert =
+    "INSERT OR REPLACE INTO products (server_id, name, description, product_image, product_category_id, status, "
+    "price, mrp, purchase_price, unit, store_id, have_variant, barcode, hsn_code, tax_rate, tax_rate_id, unit_id, "
+    "unit_name, want_to_manage_stock, is_product_wise_stock, is_out_of_stock, is_favorite, current_stock_count, "
+    "additional_price, addons_json, tags_json, can_overall_discount_apply, hide_from_main_menu, is_include_tax, "
+    "low_stock_alert_qty, is_perishable, shelf_life, requires_serial_number, allow_batch_selection, "
+    "warranty_period_months, warranty_type, track_imei, track_mac_address, serial_number_format, "
+    "batch_tracking_enabled, created_at, updated_at, deleted_at, last_synced_at, sync_status) VALUES "
+    "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+
+void bareReplace(sqlite3 *h, const QList<Product> &list)
+{
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "DELETE FROM products", nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(h, kBareInsert, -1, &st, nullptr);
+    const QByteArray now = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8();
+    for (const Product &p : list) {
+        const QByteArray name = p.name->toUtf8(), barcode = p.barcode->toUtf8(), unitName = p.unitName->toUtf8();
+        int i = 1;
+        sqlite3_bind_int64(st, i++, *p.id);
+        sqlite3_bind_text(st, i++, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, i++, "", -1, SQLITE_STATIC);
+        sqlite3_bind_null(st, i++);
+        sqlite3_bind_int64(st, i++, *p.productCategoryId);
+        sqlite3_bind_text(st, i++, "active", -1, SQLITE_STATIC);
+        sqlite3_bind_double(st, i++, *p.price);
+        sqlite3_bind_double(st, i++, *p.mrp);
+        sqlite3_bind_double(st, i++, *p.purchasePriceValue());
+        sqlite3_bind_double(st, i++, p.unitValue());
+        sqlite3_bind_text(st, i++, "s1", -1, SQLITE_STATIC);
+        sqlite3_bind_int(st, i++, p.haveVariantValue());
+        sqlite3_bind_text(st, i++, barcode.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_null(st, i++);
+        sqlite3_bind_double(st, i++, p.taxRateValue());
+        sqlite3_bind_null(st, i++);
+        sqlite3_bind_null(st, i++);
+        sqlite3_bind_text(st, i++, unitName.constData(), -1, SQLITE_TRANSIENT);
+        for (int flag : {1, 1, 0, 0})
+            sqlite3_bind_int(st, i++, flag);
+        sqlite3_bind_double(st, i++, p.currentStockCountValue());
+        sqlite3_bind_text(st, i++, "{}", -1, SQLITE_STATIC);
+        sqlite3_bind_null(st, i++);
+        sqlite3_bind_text(st, i++, "", -1, SQLITE_STATIC);
+        for (int flag : {1, 0, 0})
+            sqlite3_bind_int(st, i++, flag);
+        sqlite3_bind_double(st, i++, 0.0);
+        sqlite3_bind_int(st, i++, 0);
+        sqlite3_bind_null(st, i++);
+        sqlite3_bind_int(st, i++, 0);
+        sqlite3_bind_int(st, i++, 0);
+        sqlite3_bind_int(st, i++, 12);
+        sqlite3_bind_text(st, i++, "MANUFACTURER", -1, SQLITE_STATIC);
+        sqlite3_bind_int(st, i++, 0);
+        sqlite3_bind_int(st, i++, 0);
+        sqlite3_bind_null(st, i++);
+        sqlite3_bind_int(st, i++, 0);
+        sqlite3_bind_null(st, i++);
+        sqlite3_bind_null(st, i++);
+        sqlite3_bind_null(st, i++);
+        sqlite3_bind_text(st, i++, now.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, i++, "synced", -1, SQLITE_STATIC);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// Reads every column of the rows a statement gives (what a bare reader does with them).
+int readAll(sqlite3_stmt *st)
+{
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const int n = sqlite3_column_count(st);
+        for (int c = 0; c < n; ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            else
+                benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+        }
+        ++rows;
+    }
+    sqlite3_reset(st);
+    return rows;
+}
+
+void FullReplace_baseline(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    auto db = openTemp(dir);
+    const QList<Product> list = products(20000, 0);
+    for (auto _ : state)
+        bareReplace(db->connection().handle(), list);
+}
+
+void FullReplace_repository(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    auto db = openTemp(dir);
+    LocalProductRepository repo(*db);
+    const QList<Product> list = products(20000, 0);
+    for (auto _ : state)
+        run(repo.syncProducts(list, QStringLiteral("s1")));
+}
+
+void PageRead_baseline(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    auto db = openTemp(dir);
+    run(LocalProductRepository(*db).syncProducts(products(2000, 2), QStringLiteral("s1")));
+    sqlite3 *h = db->connection().handle();
+    sqlite3_stmt *page = nullptr, *variants = nullptr;
+    sqlite3_prepare_v2(h,
+                       "SELECT * FROM products WHERE store_id = ? AND deleted_at IS NULL AND hide_from_main_menu = 0 "
+                       "ORDER BY is_favorite DESC, name ASC LIMIT 60 OFFSET 600",
+                       -1, &page, nullptr);
+    sqlite3_prepare_v2(h, "SELECT * FROM product_variants WHERE product_id = ? ORDER BY name", -1, &variants, nullptr);
+    for (auto _ : state) {
+        sqlite3_bind_text(page, 1, "s1", -1, SQLITE_STATIC);
+        std::vector<qint64> ids;
+        while (sqlite3_step(page) == SQLITE_ROW) {
+            ids.push_back(sqlite3_column_int64(page, 1));
+            for (int c = 0; c < sqlite3_column_count(page); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(page, c));
+        }
+        sqlite3_reset(page);
+        for (qint64 id : ids) {
+            sqlite3_bind_int64(variants, 1, id);
+            benchmark::DoNotOptimize(readAll(variants));
+        }
+    }
+    sqlite3_finalize(page);
+    sqlite3_finalize(variants);
+}
+
+void PageRead_repository(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    auto db = openTemp(dir);
+    LocalProductRepository repo(*db);
+    run(repo.syncProducts(products(2000, 2), QStringLiteral("s1")));
+    for (auto _ : state) {
+        auto page = run(repo.getProductsByCategory(0, 11, 60, std::nullopt, QStringLiteral("s1")));
+        if (page.size() != 60)
+            state.SkipWithError("short page");
+    }
+}
+
+void NameSearch_baseline(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    auto db = openTemp(dir);
+    run(LocalProductRepository(*db).syncProducts(products(50000, 0), QStringLiteral("s1")));
+    sqlite3 *h = db->connection().handle();
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(h,
+                       "SELECT * FROM products WHERE store_id = ? AND deleted_at IS NULL AND (LOWER(name) LIKE ? OR "
+                       "(barcode IS NOT NULL AND LOWER(barcode) LIKE ?)) ORDER BY is_favorite DESC, name ASC LIMIT 50",
+                       -1, &st, nullptr);
+    for (auto _ : state) {
+        sqlite3_bind_text(st, 1, "s1", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, "%uct 4242%", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 3, "%uct 4242%", -1, SQLITE_STATIC);
+        benchmark::DoNotOptimize(readAll(st));
+    }
+    sqlite3_finalize(st);
+}
+
+void NameSearch_repository(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    auto db = openTemp(dir);
+    LocalProductRepository repo(*db);
+    run(repo.syncProducts(products(50000, 0), QStringLiteral("s1")));
+    for (auto _ : state) {
+        auto found = run(repo.searchProducts(std::nullopt, QStringLiteral("UCT 4242"), QStringLiteral("s1")));
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+} // namespace
+
+BENCHMARK(FullReplace_baseline)->Name("FullReplace/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FullReplace_repository)->Name("FullReplace/repository")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PageRead_baseline)->Name("PageRead/baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(PageRead_repository)->Name("PageRead/repository")->Unit(benchmark::kMicrosecond);
+BENCHMARK(NameSearch_baseline)->Name("NameSearch/baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(NameSearch_repository)->Name("NameSearch/repository")->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,215 @@
+#include "db/DatabaseService.h"
+
+#include "app/SplashController.h"
+#include "app/Startup.h"
+#include "core/Registry.h"
+#include "db/AppDatabase.h"
+#include "db/daos/ProductDao.h"
+#include "db/repositories/LocalCategoryRepository.h"
+#include "db/repositories/LocalOrderRepository.h"
+#include "db/repositories/LocalProductRepository.h"
+#include "net/SessionManager.h"
+
+#include <QDebug>
+
+namespace {
+
+struct State
+{
+    std::shared_ptr<AppDatabase> database;
+    QString storeId;
+    std::shared_ptr<LocalProductRepository> products;
+    std::shared_ptr<LocalOrderRepository> orders;
+    std::shared_ptr<LocalCategoryRepository> categories;
+    std::shared_ptr<SerialBatchService> serialBatch;
+    SyncServiceSet sync;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+DatabaseService::SyncServiceFactory &syncFactory()
+{
+    static DatabaseService::SyncServiceFactory f;
+    return f;
+}
+
+DatabaseService::SerialBatchFactory &serialBatchFactory()
+{
+    static DatabaseService::SerialBatchFactory f;
+    return f;
+}
+
+DatabaseService::DatabaseFactory &databaseFactory()
+{
+    static DatabaseService::DatabaseFactory f;
+    return f;
+}
+
+SessionManager *findSession()
+{
+    if (auto *s = Registry::instance().tryFind<SessionManager>())
+        return s;
+    return ServiceLocator::instance().get<SessionManager>();
+}
+
+template <class T> T &require(const std::shared_ptr<T> &p, const char *message)
+{
+    if (!p)
+        throw DatabaseServiceError(message);
+    return *p;
+}
+
+// Start-up, splash and sign-out reach the service through their hooks.
+const bool kHooksInstalled = [] {
+    startup::hooks().openStoreDatabase = [](const QString &) -> QCoro::Task<> { co_await DatabaseService::initialize(); };
+    auto &splash = SplashController::services();
+    splash.openDatabase = []() -> QCoro::Task<> { co_await DatabaseService::initialize(); };
+    splash.initializeSyncService = []() -> QCoro::Task<> { co_await DatabaseService::initializeSyncService(); };
+    splash.productCount = [](const QString &storeId) -> QCoro::Task<int> {
+        co_return int(ProductDao(DatabaseService::database()).getProductCount(std::nullopt, std::nullopt, storeId));
+    };
+    SessionManager::signOutSteps().closeDatabase = []() -> QCoro::Task<> { co_await DatabaseService::close(); };
+    return true;
+}();
+
+} // namespace
+
+void DatabaseService::setSyncServiceFactory(SyncServiceFactory factory) { syncFactory() = std::move(factory); }
+void DatabaseService::setSerialBatchFactory(SerialBatchFactory factory) { serialBatchFactory() = std::move(factory); }
+void DatabaseService::setDatabaseFactory(DatabaseFactory factory) { databaseFactory() = std::move(factory); }
+
+QCoro::Task<> DatabaseService::initialize()
+{
+    try {
+        SessionManager *session = findSession();
+        const QString storeId = session ? session->getSelectedStoreId().value_or(QString()) : QString();
+        if (storeId.isEmpty())
+            throw DatabaseServiceError("StoreId not found. Cannot initialize database.");
+
+        State &s = state();
+        if (s.database && s.storeId == storeId) {
+            qInfo().noquote() << "ℹ️ Database already initialized for storeId=" + storeId;
+            co_return;
+        }
+        if (s.database)
+            co_await close();
+
+        // The connection is lazy: the file opens at the first statement.
+        std::shared_ptr<AppDatabase> db =
+            databaseFactory() ? databaseFactory()(storeId) : std::make_shared<AppDatabase>(storeId);
+        if (!db)
+            throw DatabaseServiceError("StoreId not found. Cannot initialize database.");
+
+        State next;
+        next.database = db;
+        next.storeId = storeId;
+        next.products = std::make_shared<LocalProductRepository>(*db);
+        next.orders = std::make_shared<LocalOrderRepository>(*db);
+        next.categories = std::make_shared<LocalCategoryRepository>(*db);
+        if (serialBatchFactory())
+            next.serialBatch = serialBatchFactory()(*db);
+
+        auto &registry = Registry::instance();
+        if (registry.isRegistered<AppDatabase>())
+            registry.remove<AppDatabase>(true);
+        // Everything is assigned at once: readers see the old, the empty or the new state.
+        s = std::move(next);
+        registry.putShared<AppDatabase>(db, true);
+        qInfo().noquote() << "✅ Database initialized successfully";
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "❌ Error initializing database: " + QString::fromUtf8(e.what());
+        throw;
+    }
+}
+
+QCoro::Task<> DatabaseService::initializeSyncService()
+{
+    State &s = state();
+    if (s.sync.product && s.sync.category && s.sync.addon && s.sync.addonCategory) {
+        qInfo().noquote() << "ℹ️ Sync services already initialized";
+        co_return;
+    }
+    try {
+        if (!s.database || !s.products || !s.categories)
+            throw DatabaseServiceError("Database not initialized. Call DatabaseService.initialize() first.");
+        SessionManager *session = findSession();
+        if (!session)
+            throw DatabaseServiceError("SessionManager is not registered: no session in the registry");
+        if (!syncFactory())
+            throw DatabaseServiceError("InventoryRepo is not registered: no sync services available");
+        SyncServiceSet made = syncFactory()(SyncServiceContext{*s.database, *s.products, *s.categories, *session});
+        s.sync = std::move(made);
+        qInfo().noquote() << "✅ Sync services initialized successfully";
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "❌ Error initializing sync service: " + QString::fromUtf8(e.what());
+        qInfo().noquote() << "Stack trace: " + QString::fromUtf8(typeid(e).name());
+        throw;
+    }
+}
+
+QCoro::Task<> DatabaseService::close()
+{
+    auto &registry = Registry::instance();
+    try {
+        if (registry.isRegistered<AppDatabase>())
+            registry.remove<AppDatabase>(true);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Failed to remove the store database from the registry: " + QString::fromUtf8(e.what());
+    }
+    State &s = state();
+    if (s.database)
+        s.database->close();
+    s = State{};
+    co_return;
+}
+
+bool DatabaseService::isDatabaseInitialized() { return state().database != nullptr; }
+QString DatabaseService::storeId() { return state().storeId; }
+
+AppDatabase &DatabaseService::database()
+{
+    return require(state().database, "Database not initialized. Call DatabaseService.initialize() first.");
+}
+LocalProductRepository &DatabaseService::localProductRepository()
+{
+    return require(state().products, "LocalProductRepository not initialized. Call DatabaseService.initialize() first.");
+}
+LocalOrderRepository &DatabaseService::localOrderRepository()
+{
+    return require(state().orders, "LocalOrderRepository not initialized. Call DatabaseService.initialize() first.");
+}
+LocalCategoryRepository &DatabaseService::localCategoryRepository()
+{
+    return require(state().categories,
+                   "LocalCategoryRepository not initialized. Call DatabaseService.initialize() first.");
+}
+SerialBatchService &DatabaseService::serialBatchService()
+{
+    return require(state().serialBatch, "SerialBatchService not initialized. Call DatabaseService.initialize() first.");
+}
+ProductSyncService &DatabaseService::productSyncService()
+{
+    return require(state().sync.product, "ProductSyncService not initialized. Call DatabaseService.initialize() first.");
+}
+CategorySyncService &DatabaseService::categorySyncService()
+{
+    return require(state().sync.category,
+                   "CategorySyncService not initialized. Call DatabaseService.initialize() first.");
+}
+AddonSyncService &DatabaseService::addonSyncService()
+{
+    return require(state().sync.addon, "AddonSyncService not initialized. Call DatabaseService.initialize() first.");
+}
+AddonCategorySyncService &DatabaseService::addonCategorySyncService()
+{
+    return require(state().sync.addonCategory, "AddonCategorySyncService not initialized.");
+}
+AddonSyncService *DatabaseService::addonSyncServiceOrNull() { return state().sync.addon.get(); }
+AddonCategorySyncService *DatabaseService::addonCategorySyncServiceOrNull() { return state().sync.addonCategory.get(); }
+MasterDataSyncService *DatabaseService::masterDataSyncService() { return state().sync.masterData.get(); }
+SyncQueueService *DatabaseService::syncQueueService() { return state().sync.syncQueue.get(); }
+SerialBatchService *DatabaseService::serialBatchServiceOrNull() { return state().serialBatch.get(); }

@@ -1,0 +1,96 @@
+#pragma once
+// The one process-wide holder of the selected store's database: it opens the file of the store the
+// session selected, builds the local repositories over it, publishes the database in the registry
+// and creates the catalogue sync services on request. Everything is static; `close` forgets all of it
+// at once, so nothing of an old store survives a store switch.
+
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class AppDatabase;
+class LocalProductRepository;
+class LocalOrderRepository;
+class LocalCategoryRepository;
+class SessionManager;
+
+// Services of later subsystems, held here behind forward declarations.
+class SerialBatchService;
+class ProductSyncService;
+class CategorySyncService;
+class AddonSyncService;
+class AddonCategorySyncService;
+class MasterDataSyncService;
+class SyncQueueService;
+
+class DatabaseServiceError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The six sync services, created together over one open database.
+struct SyncServiceSet
+{
+    std::shared_ptr<ProductSyncService> product;
+    std::shared_ptr<CategorySyncService> category;
+    std::shared_ptr<AddonSyncService> addon;
+    std::shared_ptr<AddonCategorySyncService> addonCategory;
+    std::shared_ptr<MasterDataSyncService> masterData;
+    std::shared_ptr<SyncQueueService> syncQueue;
+};
+
+// What the sync factory gets: the open database, its repositories and the session.
+struct SyncServiceContext
+{
+    AppDatabase &database;
+    LocalProductRepository &products;
+    LocalCategoryRepository &categories;
+    SessionManager &session;
+};
+
+class DatabaseService
+{
+public:
+    // Builds the sync services (the sync subsystem installs it). It looks up what it needs itself
+    // (the inventory repository) and throws when a lookup fails; then nothing is held.
+    using SyncServiceFactory = std::function<SyncServiceSet(const SyncServiceContext &)>;
+    using SerialBatchFactory = std::function<std::shared_ptr<SerialBatchService>(AppDatabase &)>;
+    // Makes the store database of a store id (default: "store_<id>.db" in the documents folder).
+    using DatabaseFactory = std::function<std::shared_ptr<AppDatabase>(const QString &storeId)>;
+
+    static void setSyncServiceFactory(SyncServiceFactory factory);
+    static void setSerialBatchFactory(SerialBatchFactory factory);
+    static void setDatabaseFactory(DatabaseFactory factory);
+
+    // Opens the selected store's database (closing another store's first). Throws DatabaseServiceError.
+    static QCoro::Task<> initialize();
+    // Creates the six sync services once per open database. Throws DatabaseServiceError.
+    static QCoro::Task<> initializeSyncService();
+    // Unregisters and closes the database and forgets every held item.
+    static QCoro::Task<> close();
+
+    static bool isDatabaseInitialized();
+    // The store id of the open database (empty when closed).
+    static QString storeId();
+
+    // Raising getters (DatabaseServiceError with the documented message when nothing is held).
+    static AppDatabase &database();
+    static LocalProductRepository &localProductRepository();
+    static LocalOrderRepository &localOrderRepository();
+    static LocalCategoryRepository &localCategoryRepository();
+    static SerialBatchService &serialBatchService();
+    static ProductSyncService &productSyncService();
+    static CategorySyncService &categorySyncService();
+    static AddonSyncService &addonSyncService();
+    static AddonCategorySyncService &addonCategorySyncService();
+
+    // Non-raising getters: null when absent; callers skip their step then.
+    static AddonSyncService *addonSyncServiceOrNull();
+    static AddonCategorySyncService *addonCategorySyncServiceOrNull();
+    static MasterDataSyncService *masterDataSyncService();
+    static SyncQueueService *syncQueueService();
+    static SerialBatchService *serialBatchServiceOrNull();
+};

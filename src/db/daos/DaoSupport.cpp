@@ -1,0 +1,413 @@
+#include "db/daos/DaoSupport.h"
+
+#include "core/Clock.h"
+#include "db/AppDatabase.h"
+
+#include <QHash>
+#include <cstring>
+
+using db::SqlValue;
+
+namespace dao {
+
+namespace {
+
+SqlValue toSql(const QVariant &v)
+{
+    if (v.isNull())
+        return SqlValue{};
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return qint64(v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return qint64(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return v.toDouble();
+    case QMetaType::QDateTime:
+        return qint64(v.toDateTime().toSecsSinceEpoch());
+    case QMetaType::QByteArray:
+        return v.toByteArray();
+    default:
+        return v.toString();
+    }
+}
+
+QVariant toVariant(const SqlValue &v)
+{
+    return std::visit(
+        [](const auto &x) -> QVariant {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return QVariant();
+            else
+                return QVariant::fromValue(x);
+        },
+        v);
+}
+
+std::vector<SqlValue> binds(const Params &params)
+{
+    std::vector<SqlValue> out;
+    out.reserve(params.size());
+    for (const QVariant &p : params)
+        out.push_back(toSql(p));
+    return out;
+}
+
+std::vector<ResultRow> wrap(std::vector<db::ResultRow> rows)
+{
+    std::vector<ResultRow> out;
+    out.reserve(rows.size());
+    for (auto &r : rows)
+        out.emplace_back(std::move(r));
+    return out;
+}
+
+QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+const db::TableInfo *tableInfo(const char *table)
+{
+    for (const db::TableInfo *t : AppDatabase::allSchemaEntities())
+        if (std::strcmp(t->name, table) == 0)
+            return t;
+    return nullptr;
+}
+
+} // namespace
+
+Columns &Columns::set(const char *column, const QVariant &value)
+{
+    const QString name = QString::fromLatin1(column);
+    m_insertOnly.removeAll(name);
+    for (auto &[n, v] : m_items)
+        if (n == name) {
+            v = value;
+            return *this;
+        }
+    m_items.emplace_back(name, value);
+    return *this;
+}
+
+Columns &Columns::add(const char *column, const QVariant &value)
+{
+    // Column names are literals: one QString each for the whole run.
+    static QHash<const char *, QString> names;
+    auto it = names.constFind(column);
+    if (it == names.constEnd())
+        it = names.insert(column, QString::fromLatin1(column));
+    m_items.emplace_back(*it, value);
+    return *this;
+}
+
+Columns &Columns::setInsertOnly(const char *column, const QVariant &value)
+{
+    set(column, value);
+    m_insertOnly << QString::fromLatin1(column);
+    return *this;
+}
+
+bool Columns::has(const char *column) const
+{
+    const QLatin1String name(column);
+    for (const auto &[n, v] : m_items)
+        if (n == name)
+            return true;
+    return false;
+}
+
+QVariant Columns::value(const char *column) const
+{
+    const QLatin1String name(column);
+    for (const auto &[n, v] : m_items)
+        if (n == name)
+            return v;
+    return {};
+}
+
+void Columns::remove(const char *column)
+{
+    const QLatin1String name(column);
+    std::erase_if(m_items, [&](const auto &item) { return item.first == name; });
+    m_insertOnly.removeAll(QString(name));
+}
+
+Columns columnsOf(const db::TableInfo &info, const db::ColumnMap &map)
+{
+    Columns c;
+    for (const db::ColumnEntry &e : map) {
+        if (e.expr)
+            throw std::invalid_argument("SQL expressions are not accepted here");
+        c.set(info.columns[size_t(e.column)].name, toVariant(e.value));
+    }
+    return c;
+}
+
+QVariant ResultRow::value(const QString &column) const
+{
+    const SqlValue *v = raw.find(QStringView(column));
+    return v ? toVariant(*v) : QVariant();
+}
+
+std::optional<qint64> ResultRow::optInt(const QString &column) const
+{
+    const SqlValue *v = raw.find(QStringView(column));
+    if (!v || db::isNull(*v))
+        return std::nullopt;
+    if (auto i = std::get_if<qint64>(v))
+        return *i;
+    if (auto d = std::get_if<double>(v))
+        return qint64(*d);
+    bool ok = false;
+    const qint64 n = db::sqlValueText(*v).toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+std::optional<double> ResultRow::optDouble(const QString &column) const
+{
+    const SqlValue *v = raw.find(QStringView(column));
+    if (!v || db::isNull(*v))
+        return std::nullopt;
+    if (auto i = std::get_if<qint64>(v))
+        return double(*i);
+    if (auto d = std::get_if<double>(v))
+        return *d;
+    bool ok = false;
+    const double n = db::sqlValueText(*v).toDouble(&ok);
+    return ok ? std::optional<double>(n) : std::nullopt;
+}
+
+std::optional<QString> ResultRow::optText(const QString &column) const
+{
+    const SqlValue *v = raw.find(QStringView(column));
+    if (!v || db::isNull(*v))
+        return std::nullopt;
+    if (auto s = std::get_if<QString>(v))
+        return *s;
+    return db::sqlValueText(*v);
+}
+
+bool ResultRow::toBool(const QString &column, bool def) const
+{
+    auto i = optInt(column);
+    return i ? *i != 0 : def;
+}
+
+std::vector<ResultRow> select(AppDatabase &db, const QString &sql, const Params &params)
+{
+    return wrap(db.connection().query(sql, binds(params)));
+}
+
+std::optional<ResultRow> selectOne(AppDatabase &db, const QString &sql, const Params &params)
+{
+    auto rows = db.connection().query(sql, binds(params));
+    if (rows.empty())
+        return std::nullopt;
+    if (rows.size() > 1)
+        throw db::DatabaseError(QStringLiteral("Expected one row, got %1").arg(rows.size()));
+    return ResultRow(std::move(rows.front()));
+}
+
+qint64 exec(AppDatabase &db, const QString &sql, const Params &params)
+{
+    return db.connection().execute(sql, binds(params));
+}
+
+qint64 lastInsertId(AppDatabase &db) { return db.connection().lastInsertId(); }
+
+struct Prepared::Impl
+{
+    db::Database &connection;
+    db::Statement statement;
+};
+
+Prepared::Prepared(AppDatabase &db, QString sql) : d(new Impl{db.connection(), db::Statement(db.connection(), sql)}) {}
+Prepared::~Prepared() = default;
+
+qint64 Prepared::run(const Params &params)
+{
+    d->statement.reset();
+    d->statement.bindAll(binds(params));
+    d->statement.run();
+    return d->statement.readOnly() ? 0 : qint64(d->connection.changes());
+}
+
+std::vector<ResultRow> Prepared::query(const Params &params)
+{
+    d->statement.reset();
+    d->statement.bindAll(binds(params));
+    std::vector<ResultRow> out;
+    while (d->statement.step())
+        out.emplace_back(d->statement.row());
+    d->statement.reset();
+    return out;
+}
+
+QString insertSql(const char *table, const Columns &cols, const char *mode)
+{
+    QStringList names, marks;
+    for (const auto &[name, value] : cols.items()) {
+        names << quoted(name);
+        marks << QStringLiteral("?");
+    }
+    if (names.isEmpty())
+        return QStringLiteral("%1 INTO \"%2\" DEFAULT VALUES").arg(QLatin1String(mode), QLatin1String(table));
+    return QStringLiteral("%1 INTO \"%2\" (%3) VALUES (%4)")
+        .arg(QLatin1String(mode), QLatin1String(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+QString upsertSql(const char *table, const Columns &cols, const char *conflict, const QString &extraSet,
+                  bool keepPending)
+{
+    QStringList sets;
+    for (const auto &[name, value] : cols.items()) {
+        if (cols.insertOnly(name) || name == QLatin1String("id") || name == QLatin1String("local_created_at") ||
+            name == QLatin1String(conflict))
+            continue;
+        sets << quoted(name) + QStringLiteral(" = excluded.") + quoted(name);
+    }
+    if (!extraSet.isEmpty())
+        sets << extraSet;
+    QString sql = insertSql(table, cols, "INSERT");
+    if (sets.isEmpty())
+        return sql + QStringLiteral(" ON CONFLICT(\"%1\") DO NOTHING").arg(QLatin1String(conflict));
+    sql += QStringLiteral(" ON CONFLICT(\"%1\") DO UPDATE SET ").arg(QLatin1String(conflict)) + sets.join(QStringLiteral(", "));
+    if (keepPending)
+        sql += QStringLiteral(" WHERE \"%1\".sync_status IS NOT 'pending'").arg(QLatin1String(table));
+    return sql;
+}
+
+qint64 insert(AppDatabase &db, const char *table, const Columns &cols, const char *mode)
+{
+    // The layer's integrity check: required columns present, no NULL in a NOT NULL column.
+    if (const db::TableInfo *info = tableInfo(table)) {
+        db::ColumnMap map;
+        for (const auto &[name, value] : cols.items()) {
+            const int index = info->indexOf(name);
+            if (index >= 0)
+                map.push_back(db::ColumnEntry{index, toSql(value), std::nullopt});
+        }
+        std::sort(map.begin(), map.end(), [](const auto &a, const auto &b) { return a.column < b.column; });
+        db::IntegrityReport report = db::checkIntegrity(*info, map, true);
+        // The key is assigned by the database.
+        std::erase_if(report, [](const auto &failure) { return failure.first == QLatin1String("id"); });
+        db::raiseIfInvalid(report, QString::fromLatin1(info->companionType));
+    }
+    Params params;
+    for (const auto &[name, value] : cols.items())
+        params.push_back(value);
+    db.connection().execute(insertSql(table, cols, mode), binds(params));
+    return db.connection().lastInsertId();
+}
+
+qint64 update(AppDatabase &db, const char *table, const Columns &cols, const char *where, const Params &whereParams)
+{
+    if (cols.empty())
+        return 0;
+    QStringList sets;
+    Params params;
+    for (const auto &[name, value] : cols.items()) {
+        sets << quoted(name) + QStringLiteral(" = ?");
+        params.push_back(value);
+    }
+    params.insert(params.end(), whereParams.begin(), whereParams.end());
+    const QString sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE %3")
+                            .arg(QLatin1String(table), sets.join(QStringLiteral(", ")), QLatin1String(where));
+    return db.connection().execute(sql, binds(params));
+}
+
+struct Tx::Impl
+{
+    db::Transaction tx;
+};
+
+Tx::Tx(AppDatabase &db) : d(new Impl{db::Transaction(db.connection())}) {}
+Tx::~Tx() = default;
+void Tx::commit() { d->tx.commit(); }
+
+QString isoText(const QDateTime &time)
+{
+    const QDateTime local = time.toLocalTime();
+    QString text = local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return text;
+}
+
+namespace {
+struct Pinned
+{
+    bool active = false;
+    QString text;
+    qint64 secs = 0;
+};
+Pinned &pinned()
+{
+    static Pinned p;
+    return p;
+}
+} // namespace
+
+NowPin::NowPin()
+{
+    m_outer = !pinned().active;
+    if (m_outer)
+        refresh();
+}
+
+NowPin::~NowPin()
+{
+    if (m_outer)
+        pinned().active = false;
+}
+
+void NowPin::refresh()
+{
+    if (!m_outer)
+        return;
+    Pinned &p = pinned();
+    p.active = false;
+    const QDateTime now = Clock::get().now();
+    p.text = isoText(now);
+    p.secs = now.toSecsSinceEpoch();
+    p.active = true;
+}
+
+QString nowIsoText()
+{
+    if (pinned().active)
+        return pinned().text;
+    // Bulk writes ask many times per millisecond.
+    static qint64 lastMs = -1;
+    static QString lastText;
+    const QDateTime now = Clock::get().now();
+    const qint64 ms = now.toMSecsSinceEpoch();
+    if (ms != lastMs) {
+        lastMs = ms;
+        lastText = isoText(now);
+    }
+    return lastText;
+}
+
+qint64 nowEpochSeconds() { return pinned().active ? pinned().secs : Clock::get().now().toSecsSinceEpoch(); }
+
+qint64 nextTempId(std::optional<qint64> smallest)
+{
+    if (!smallest || *smallest >= 0)
+        return -1;
+    return *smallest - 1;
+}
+
+QString placeholders(size_t n)
+{
+    QString out;
+    out.reserve(int(n * 3));
+    for (size_t i = 0; i < n; ++i)
+        out += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return out;
+}
+
+} // namespace dao

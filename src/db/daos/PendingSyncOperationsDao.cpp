@@ -1,0 +1,128 @@
+#include "db/daos/PendingSyncOperationsDao.h"
+
+#include "core/Clock.h"
+
+#include <QDebug>
+
+using namespace dao;
+
+namespace {
+template <class Row> QList<Row> readAll(const std::vector<ResultRow> &rows)
+{
+    QList<Row> out;
+    for (const auto &r : rows)
+        out.append(readRow<Row>(r));
+    return out;
+}
+template <class Row> std::optional<Row> readOpt(const std::optional<ResultRow> &r)
+{
+    if (!r)
+        return std::nullopt;
+    return readRow<Row>(*r);
+}
+} // namespace
+
+qint64 PendingSyncOperationsDao::enqueue(const Columns &cols) { return insert(m_db, "pending_sync_operations", cols); }
+qint64 PendingSyncOperationsDao::enqueue(const PendingSyncOperationsCompanion &c) { return enqueue(toColumns(c)); }
+
+QList<PendingSyncOperationRow> PendingSyncOperationsDao::getPendingOperations()
+{
+    return readAll<PendingSyncOperationRow>(select(
+        m_db, "SELECT * FROM pending_sync_operations WHERE status = 'pending' ORDER BY created_at ASC LIMIT 100"));
+}
+
+QList<PendingSyncOperationRow> PendingSyncOperationsDao::getFailedOperations()
+{
+    return readAll<PendingSyncOperationRow>(select(
+        m_db, "SELECT * FROM pending_sync_operations WHERE status = 'failed' ORDER BY updated_at DESC LIMIT 50"));
+}
+
+qint64 PendingSyncOperationsDao::getPendingCount()
+{
+    auto r = selectOne(m_db, "SELECT COUNT(*) AS c FROM pending_sync_operations WHERE status = 'pending'");
+    return r ? r->toInt(QStringLiteral("c")) : 0;
+}
+
+qint64 PendingSyncOperationsDao::getFailedCount()
+{
+    auto r = selectOne(m_db, "SELECT COUNT(*) AS c FROM pending_sync_operations WHERE status = 'failed'");
+    return r ? r->toInt(QStringLiteral("c")) : 0;
+}
+
+qint64 PendingSyncOperationsDao::incrementRetryCount(qint64 id)
+{
+    return exec(m_db, "UPDATE pending_sync_operations SET retry_count = retry_count + 1, updated_at = ? WHERE id = ?",
+                {nowEpochSeconds(), id});
+}
+
+qint64 PendingSyncOperationsDao::updateStatus(qint64 id, const QString &errorMessage)
+{
+    return exec(m_db,
+                "UPDATE pending_sync_operations SET status = 'failed', error_message = ?, updated_at = ? WHERE id = ?",
+                {errorMessage, nowEpochSeconds(), id});
+}
+
+qint64 PendingSyncOperationsDao::resetToPending(qint64 id)
+{
+    return exec(m_db,
+                "UPDATE pending_sync_operations SET status = 'pending', retry_count = 0, updated_at = ? WHERE id = ?",
+                {nowEpochSeconds(), id});
+}
+
+qint64 PendingSyncOperationsDao::deleteById(qint64 id)
+{
+    return exec(m_db, "DELETE FROM pending_sync_operations WHERE id = ?", {id});
+}
+
+// ---- SyncMetadataDao ---------------------------------------------------------------------------
+
+qint64 SyncMetadataDao::insertSyncMetadata(const Columns &cols) { return insert(m_db, "sync_metadata", cols); }
+qint64 SyncMetadataDao::insertSyncMetadata(const SyncMetadataCompanion &c) { return insertSyncMetadata(toColumns(c)); }
+
+std::optional<SyncMetadataRow> SyncMetadataDao::getSyncMetadataById(qint64 id)
+{
+    return readOpt<SyncMetadataRow>(selectOne(m_db, "SELECT * FROM sync_metadata WHERE id = ?", {id}));
+}
+
+std::optional<SyncMetadataRow> SyncMetadataDao::getSyncInProgress()
+{
+    return readOpt<SyncMetadataRow>(selectOne(
+        m_db, "SELECT * FROM sync_metadata WHERE sync_status = 'in_progress' ORDER BY last_sync_at DESC LIMIT 1"));
+}
+
+std::optional<SyncMetadataRow> SyncMetadataDao::getLastSuccessfulSync()
+{
+    return readOpt<SyncMetadataRow>(selectOne(
+        m_db, "SELECT * FROM sync_metadata WHERE sync_status = 'completed' ORDER BY last_sync_at DESC LIMIT 1"));
+}
+
+bool SyncMetadataDao::isSyncNeeded()
+{
+    auto r = selectOne(m_db, "SELECT last_sync_at FROM sync_metadata WHERE sync_status = 'completed' "
+                             "ORDER BY last_sync_at DESC LIMIT 1");
+    if (!r)
+        return true;
+    const qint64 last = r->toInt(QStringLiteral("last_sync_at"));
+    const qint64 now = Clock::get().now().toSecsSinceEpoch();
+    const qint64 hours = (now - last) / 3600; // truncates toward zero
+    return hours >= 24;
+}
+
+qint64 SyncMetadataDao::updateSyncStatus(qint64 id, const QString &status, const std::optional<QString> &errorMessage)
+{
+    qInfo().noquote() << QStringLiteral("🔄 SyncMetadataDao: Updating sync ID=%1 to status=%2, errorMessage=%3")
+                             .arg(id)
+                             .arg(status, errorMessage.value_or(QStringLiteral("null")));
+    qInfo().noquote() << "🔄 SyncMetadataDao: Executing update query...";
+    try {
+        const qint64 n =
+            errorMessage ? exec(m_db, "UPDATE sync_metadata SET sync_status = ?, error_message = ? WHERE id = ?",
+                                {status, *errorMessage, id})
+                         : exec(m_db, "UPDATE sync_metadata SET sync_status = ? WHERE id = ?", {status, id});
+        qInfo().noquote() << QStringLiteral("🔄 SyncMetadataDao: Update completed, rows affected: %1").arg(n);
+        return n;
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "🔄 SyncMetadataDao: Update failed: " + QString::fromUtf8(e.what());
+        throw;
+    }
+}

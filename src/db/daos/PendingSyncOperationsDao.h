@@ -1,0 +1,49 @@
+#pragma once
+// Access objects of the queue of offline catalogue writes and of the catalogue pull runs.
+
+#include "db/daos/DaoSupport.h"
+#include "db/daos/Rows.h"
+
+#include <QList>
+#include <optional>
+
+class PendingSyncOperationsDao
+{
+public:
+    explicit PendingSyncOperationsDao(AppDatabase &db) : m_db(db) {}
+
+    qint64 enqueue(const dao::Columns &cols);
+    qint64 enqueue(const PendingSyncOperationsCompanion &companion);
+    // Oldest first, at most 100.
+    QList<PendingSyncOperationRow> getPendingOperations();
+    // Most recently failed first, at most 50.
+    QList<PendingSyncOperationRow> getFailedOperations();
+    qint64 getPendingCount();
+    qint64 getFailedCount();
+    // One atomic statement: no lost increments.
+    qint64 incrementRetryCount(qint64 id);
+    qint64 updateStatus(qint64 id, const QString &errorMessage);
+    qint64 resetToPending(qint64 id);
+    qint64 deleteById(qint64 id);
+
+private:
+    AppDatabase &m_db;
+};
+
+class SyncMetadataDao
+{
+public:
+    explicit SyncMetadataDao(AppDatabase &db) : m_db(db) {}
+
+    qint64 insertSyncMetadata(const dao::Columns &cols);
+    qint64 insertSyncMetadata(const SyncMetadataCompanion &companion);
+    std::optional<SyncMetadataRow> getSyncMetadataById(qint64 id);
+    std::optional<SyncMetadataRow> getSyncInProgress();
+    std::optional<SyncMetadataRow> getLastSuccessfulSync();
+    // True without a completed run, or when the last one is 24 whole hours old or more.
+    bool isSyncNeeded();
+    qint64 updateSyncStatus(qint64 id, const QString &status, const std::optional<QString> &errorMessage = {});
+
+private:
+    AppDatabase &m_db;
+};

@@ -1,0 +1,257 @@
+#include "db/daos/ProductDao.h"
+
+#include "db/daos/PriceCategoryPricesDao.h"
+
+using namespace dao;
+
+namespace {
+
+const char *const kSelect = "SELECT * FROM products";
+
+QList<ProductRow> readProducts(const std::vector<ResultRow> &rows)
+{
+    QList<ProductRow> out;
+    out.reserve(qsizetype(rows.size()));
+    for (const auto &r : rows)
+        out.append(readRow<ProductRow>(r));
+    return out;
+}
+
+// The filters shared by the page and the count; empty optional = no price-category products.
+struct Filter
+{
+    QString where;
+    Params params;
+};
+
+std::optional<Filter> liveFilter(AppDatabase &db, std::optional<qint64> categoryId,
+                                 std::optional<qint64> priceCategoryId, const QString &storeId)
+{
+    Filter f;
+    f.where = QStringLiteral("store_id = ? AND deleted_at IS NULL");
+    f.params = {storeId};
+    if (categoryId && *categoryId != 0) {
+        f.where += QStringLiteral(" AND product_category_id = ?");
+        f.params.push_back(*categoryId);
+    }
+    if (priceCategoryId && *priceCategoryId != 0) {
+        const QList<qint64> ids = PriceCategoryPricesDao(db).getProductServerIdsForCategory(*priceCategoryId);
+        if (ids.isEmpty())
+            return std::nullopt;
+        f.where += QStringLiteral(" AND server_id IN (") + placeholders(size_t(ids.size())) + QLatin1Char(')');
+        for (qint64 id : ids)
+            f.params.push_back(id);
+    } else {
+        f.where += QStringLiteral(" AND hide_from_main_menu = 0");
+    }
+    return f;
+}
+
+} // namespace
+
+QList<ProductRow> ProductDao::getAllProducts() { return readProducts(select(m_db, kSelect)); }
+
+QList<ProductRow> ProductDao::getProductsByStoreId(const QString &storeId)
+{
+    return readProducts(select(m_db, "SELECT * FROM products WHERE store_id = ?", {storeId}));
+}
+
+std::optional<ProductRow> ProductDao::getProductByServerId(qint64 serverId)
+{
+    auto row = selectOne(m_db, "SELECT * FROM products WHERE server_id = ?", {serverId});
+    if (!row)
+        return std::nullopt;
+    return readRow<ProductRow>(*row);
+}
+
+QList<ProductRow> ProductDao::getProductsByIds(const QList<qint64> &serverIds)
+{
+    if (serverIds.isEmpty())
+        return {};
+    Params params(serverIds.begin(), serverIds.end());
+    const QString sql = QStringLiteral("SELECT * FROM products WHERE server_id IN (") +
+                        placeholders(size_t(serverIds.size())) + QLatin1Char(')');
+    return readProducts(select(m_db, sql, params));
+}
+
+QList<ProductRow> ProductDao::getProductsByCategory(qint64 categoryId, int limit, int offset,
+                                                    std::optional<qint64> priceCategoryId, const QString &storeId)
+{
+    return readProducts(getProductsByCategoryRows(categoryId, limit, offset, priceCategoryId, storeId));
+}
+
+std::vector<ResultRow> ProductDao::getProductsByCategoryRows(qint64 categoryId, int limit, int offset,
+                                                             std::optional<qint64> priceCategoryId,
+                                                             const QString &storeId)
+{
+    auto f = liveFilter(m_db, categoryId, priceCategoryId, storeId);
+    if (!f)
+        return {};
+    const QString sql = QStringLiteral("SELECT * FROM products WHERE ") + f->where +
+                        QStringLiteral(" ORDER BY is_favorite DESC, name ASC LIMIT ? OFFSET ?");
+    f->params.push_back(limit);
+    f->params.push_back(offset);
+    return select(m_db, sql, f->params);
+}
+
+QList<ProductRow> ProductDao::searchProducts(std::optional<qint64> categoryId, const QString &query,
+                                             const QString &storeId)
+{
+    return readProducts(searchProductsRows(categoryId, query, storeId));
+}
+
+std::vector<ResultRow> ProductDao::searchProductsRows(std::optional<qint64> categoryId, const QString &query,
+                                                      const QString &storeId)
+{
+    // Soft-deleted products are left out: search feeds the selling screens.
+    const QString pattern = QLatin1Char('%') + query.toLower() + QLatin1Char('%');
+    Params params{storeId, pattern, pattern};
+    QString sql = QStringLiteral("SELECT * FROM products WHERE store_id = ? AND deleted_at IS NULL AND "
+                                 "(LOWER(name) LIKE ? OR (barcode IS NOT NULL AND LOWER(barcode) LIKE ?))");
+    if (categoryId && *categoryId != 0) {
+        sql += QStringLiteral(" AND product_category_id = ?");
+        params.push_back(*categoryId);
+    }
+    sql += QStringLiteral(" ORDER BY is_favorite DESC, name ASC LIMIT 50");
+    return select(m_db, sql, params);
+}
+
+qint64 ProductDao::getProductCount(std::optional<qint64> categoryId, std::optional<qint64> priceCategoryId,
+                                   const QString &storeId)
+{
+    auto f = liveFilter(m_db, categoryId, priceCategoryId, storeId);
+    if (!f)
+        return 0;
+    auto row = selectOne(m_db, QStringLiteral("SELECT COUNT(id) AS c FROM products WHERE ") + f->where, f->params);
+    return row ? row->toInt(QStringLiteral("c")) : 0;
+}
+
+qint64 ProductDao::getNextTempServerId(const QString &)
+{
+    auto row = selectOne(m_db, "SELECT MIN(server_id) AS m FROM products");
+    return nextTempId(row ? row->optInt(QStringLiteral("m")) : std::nullopt);
+}
+
+qint64 ProductDao::insertWithTempServerId(Columns cols)
+{
+    Tx tx(m_db);
+    const qint64 id = getNextTempServerId();
+    cols.set("server_id", id);
+    insert(m_db, "products", cols);
+    tx.commit();
+    return id;
+}
+
+qint64 ProductDao::insertOrUpdateProduct(const Columns &cols)
+{
+    if (!cols.has("server_id") || cols.value("server_id").isNull())
+        throw std::invalid_argument("ProductsCompanion without server_id");
+    auto existing = selectOne(m_db, "SELECT id FROM products WHERE server_id = ?", {cols.value("server_id")});
+    if (!existing)
+        return insert(m_db, "products", cols);
+    Columns upd = cols;
+    upd.remove("id");
+    upd.remove("local_created_at");
+    upd.set("local_updated_at", nowEpochSeconds());
+    return update(m_db, "products", upd, "id = ?", {existing->value(QStringLiteral("id"))});
+}
+
+qint64 ProductDao::insertOrUpdateProduct(const ProductsCompanion &companion)
+{
+    return insertOrUpdateProduct(toColumns(companion));
+}
+
+void ProductDao::insertOrUpdateProductsBatch(const std::vector<Columns> &rows)
+{
+    if (rows.empty())
+        return;
+    Tx tx(m_db);
+    // One prepared upsert per distinct column set (a page normally has one).
+    std::vector<std::pair<QStringList, std::unique_ptr<Prepared>>> cache;
+    for (const Columns &cols : rows) {
+        QStringList names;
+        for (const auto &[name, value] : cols.items())
+            names << name;
+        Prepared *st = nullptr;
+        for (auto &[key, prepared] : cache)
+            if (key == names)
+                st = prepared.get();
+        if (!st) {
+            cache.emplace_back(names, std::make_unique<Prepared>(m_db, upsertSql("products", cols, "server_id")));
+            st = cache.back().second.get();
+        }
+        Params params;
+        params.reserve(cols.items().size() + 1);
+        for (const auto &[name, value] : cols.items())
+            params.push_back(value);
+        st->run(params);
+    }
+    tx.commit();
+}
+
+void ProductDao::insertOrUpdateProductsBatch(const QList<ProductsCompanion> &companions)
+{
+    std::vector<Columns> rows;
+    rows.reserve(size_t(companions.size()));
+    for (const auto &c : companions)
+        rows.push_back(toColumns(c));
+    insertOrUpdateProductsBatch(rows);
+}
+
+qint64 ProductDao::updateServerId(qint64 oldServerId, qint64 newServerId)
+{
+    return exec(m_db,
+                "UPDATE products SET server_id = ?, last_synced_at = ?, sync_status = 'synced', local_updated_at = ? "
+                "WHERE server_id = ?",
+                {newServerId, nowIsoText(), nowEpochSeconds(), oldServerId});
+}
+
+qint64 ProductDao::updateSyncStatus(qint64 serverId, const QString &status, std::optional<QDateTime> lastSyncedAt)
+{
+    if (lastSyncedAt)
+        return exec(m_db,
+                    "UPDATE products SET sync_status = ?, local_updated_at = ?, last_synced_at = ? WHERE server_id = ?",
+                    {status, nowEpochSeconds(), isoText(*lastSyncedAt), serverId});
+    return exec(m_db, "UPDATE products SET sync_status = ?, local_updated_at = ? WHERE server_id = ?",
+                {status, nowEpochSeconds(), serverId});
+}
+
+qint64 ProductDao::updateProductFavorite(qint64 serverId, bool isFavorite)
+{
+    return exec(m_db, "UPDATE products SET is_favorite = ?, local_updated_at = ? WHERE server_id = ?",
+                {isFavorite ? 1 : 0, nowEpochSeconds(), serverId});
+}
+
+qint64 ProductDao::updateProductStockStatus(qint64 serverId, bool isOutOfStock)
+{
+    return exec(m_db, "UPDATE products SET is_out_of_stock = ?, local_updated_at = ? WHERE server_id = ?",
+                {isOutOfStock ? 1 : 0, nowEpochSeconds(), serverId});
+}
+
+qint64 ProductDao::updateProductImage(qint64 serverId, const std::optional<QString> &imageUrl)
+{
+    return exec(m_db, "UPDATE products SET product_image = ? WHERE server_id = ?",
+                {imageUrl ? QVariant(*imageUrl) : QVariant(), serverId});
+}
+
+qint64 ProductDao::updateProductCategoryId(qint64 oldCategoryId, qint64 newCategoryId)
+{
+    return exec(m_db, "UPDATE products SET product_category_id = ? WHERE product_category_id = ?",
+                {newCategoryId, oldCategoryId});
+}
+
+qint64 ProductDao::updateProductStock(qint64 serverId, double stock)
+{
+    return exec(m_db, "UPDATE products SET current_stock_count = ? WHERE server_id = ?", {stock, serverId});
+}
+
+qint64 ProductDao::deleteProduct(qint64 localId)
+{
+    return exec(m_db, "UPDATE products SET deleted_at = ?, local_updated_at = ? WHERE id = ?",
+                {nowIsoText(), nowEpochSeconds(), localId});
+}
+
+qint64 ProductDao::deleteProductByServerId(qint64 serverId)
+{
+    return exec(m_db, "DELETE FROM products WHERE server_id = ?", {serverId});
+}

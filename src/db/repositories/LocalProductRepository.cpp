@@ -1,0 +1,1249 @@
+#include "db/repositories/LocalProductRepository.h"
+
+#include "db/AppDatabase.h"
+#include "db/daos/AddonMasterDao.h"
+#include "db/daos/PriceCategoryPricesDao.h"
+#include "db/daos/ProductCategoryDao.h"
+#include "db/daos/ProductDao.h"
+#include "db/daos/VariantDao.h"
+#include "db/repositories/LocalCategoryRepository.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QSet>
+#include <qcoro/qcorotimer.h>
+
+using namespace dao;
+
+namespace {
+
+const QString kPending = QStringLiteral("pending");
+const QString kSynced = QStringLiteral("synced");
+
+QVariant v(const std::optional<QString> &x) { return x ? QVariant(*x) : QVariant(); }
+QVariant v(const std::optional<double> &x) { return x ? QVariant(*x) : QVariant(); }
+QVariant v(const std::optional<qint64> &x) { return x ? QVariant(*x) : QVariant(); }
+QVariant flag(const std::optional<bool> &x, bool def) { return x.value_or(def) ? 1 : 0; }
+
+// A JSON value kept "as received" written to a text column.
+QVariant jsonText(const Json &value)
+{
+    if (value.is_null())
+        return {};
+    if (value.is_string())
+        return json::qs(value.get<std::string>());
+    return json::dumpText(value);
+}
+
+Json priceMapJson(const QMap<QString, Json> &map)
+{
+    Json o = Json::object();
+    for (auto it = map.begin(); it != map.end(); ++it)
+        o[json::ss(it.key())] = it.value();
+    return o;
+}
+
+// A variant's price map; a text that is not a JSON object counts as no prices.
+Json variantPrices(const Variants &variant)
+{
+    try {
+        return priceMapJson(variant.additionalPrice());
+    } catch (const std::exception &) {
+        return Json::object();
+    }
+}
+
+// A stored value as JSON (NULL as null).
+Json jv(const ResultRow &r, const char *column)
+{
+    const QVariant value = r.value(QString::fromLatin1(column));
+    return value.isNull() ? Json(nullptr) : json::fromVariant(value);
+}
+Json jbool(const ResultRow &r, const char *column)
+{
+    const QVariant value = r.value(QString::fromLatin1(column));
+    return value.isNull() ? Json(nullptr) : Json(value.toLongLong() != 0);
+}
+
+// The JSON form of an add-on master row (selected quantity 1).
+Json addonJsonFromRow(const ResultRow &r)
+{
+    AddOn a;
+    a.id = r.optInt(QStringLiteral("server_id"));
+    a.name = r.optText(QStringLiteral("name"));
+    a.addOnImage = r.optText(QStringLiteral("add_on_image"));
+    a.price = r.optDouble(QStringLiteral("price"));
+    a.taxRate = r.optDouble(QStringLiteral("tax_rate"));
+    a.storeId = r.optText(QStringLiteral("store_id"));
+    a.isIncludeTax = r.toBool(QStringLiteral("is_include_tax"));
+    a.isActive = r.toBool(QStringLiteral("is_active"), true);
+    a.minQty = r.optInt(QStringLiteral("min_qty"));
+    a.maxQty = r.optInt(QStringLiteral("max_qty"));
+    a.wantToManageStock = r.toBool(QStringLiteral("want_to_manage_stock"));
+    const auto stockQty = r.optDouble(QStringLiteral("stock_qty"));
+    const auto current = r.optDouble(QStringLiteral("current_stock_count"));
+    a.stockQty = stockQty ? stockQty : current;
+    a.currentStockCount = current ? *current : stockQty.value_or(0.0);
+    a.lowStockAlertQty = r.optDouble(QStringLiteral("low_stock_alert_qty"));
+    a.hsnCode = r.optText(QStringLiteral("hsn_code"));
+    if (auto text = r.optText(QStringLiteral("additional_price_category")); text && !text->isEmpty()) {
+        Json decoded = json::parse(*text);
+        a.additionalPriceCategory = decoded.is_discarded() ? Json(json::ss(*text)) : decoded;
+    }
+    a.selectedQuantity = 1;
+    return a.toJson();
+}
+
+Json unknownAddon(qint64 id)
+{
+    AddOn a;
+    a.id = id;
+    a.name = QStringLiteral("Unknown Addon");
+    a.selectedQuantity = 1;
+    return a.toJson();
+}
+
+// The embedded copy of an add-on as a master record: only the values it really carries. Stock and
+// the two plain flags are never taken from a copy (a copy reads stock 0 when the server left it out).
+Json embeddedAddonRecord(const AddOn &addon, const std::optional<QString> &storeId, bool exists)
+{
+    Json j = addon.toJson();
+    for (auto it = j.begin(); it != j.end();)
+        it = it.value().is_null() ? j.erase(it) : std::next(it);
+    j.erase("currentStockCount");
+    j.erase("stockQty");
+    j.erase("selectedQuantity");
+    j.erase("variantPrice");
+    if (exists) {
+        j.erase("isIncludeTax");
+        j.erase("wantToManageStock");
+    }
+    const QString store = addon.storeId.value_or(storeId.value_or(QString()));
+    j["storeId"] = json::ss(store);
+    return j;
+}
+
+QString bracketList(const QStringList &list) { return QLatin1Char('[') + list.join(QStringLiteral(", ")) + QLatin1Char(']'); }
+
+} // namespace
+
+LocalProductRepository::Hooks &LocalProductRepository::hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+namespace {
+// Raises the connection's page cache for one bulk write and restores it after.
+struct CacheBoost
+{
+    explicit CacheBoost(AppDatabase &db) : db(db)
+    {
+        if (auto r = selectOne(db, "PRAGMA cache_size"))
+            previous = r->toInt(QStringLiteral("cache_size"), -2000);
+        exec(db, "PRAGMA cache_size = -65536");
+        if (auto r = selectOne(db, "PRAGMA temp_store"))
+            tempStore = r->toInt(QStringLiteral("temp_store"), 0);
+        // Statement journals of the upserts in memory, not in temporary files.
+        exec(db, "PRAGMA temp_store = MEMORY");
+    }
+    ~CacheBoost()
+    {
+        try {
+            exec(db, QStringLiteral("PRAGMA cache_size = %1").arg(previous));
+            exec(db, QStringLiteral("PRAGMA temp_store = %1").arg(tempStore));
+        } catch (const std::exception &) {
+        }
+    }
+    AppDatabase &db;
+    qint64 previous = -2000;
+    qint64 tempStore = 0;
+};
+} // namespace
+
+// ---- conversions --------------------------------------------------------------------------------
+
+Columns LocalProductRepository::productColumns(const Product &p)
+{
+    if (!p.id)
+        throw std::invalid_argument("product without an id");
+    std::optional<qint64> categoryId = p.productCategoryId;
+    if ((!categoryId || *categoryId == 0) && p.productCategory && p.productCategory->id) {
+        categoryId = p.productCategory->id;
+        qInfo().noquote() << QStringLiteral("🔧 [SAVE] Using category ID from productCategory object: %1 for product %2")
+                                 .arg(*categoryId)
+                                 .arg(*p.id);
+    }
+    const QStringList tags = p.tagsList();
+    const QString tagsJoined = tags.join(QLatin1Char(','));
+    if (!tags.isEmpty())
+        qInfo().noquote() << QStringLiteral("💾 [SAVE] Product %1 (%2) has %3 tags: %4 → saving as: '%5'")
+                                 .arg(p.name.value_or(QString()))
+                                 .arg(*p.id)
+                                 .arg(tags.size())
+                                 .arg(bracketList(tags), tagsJoined);
+    std::optional<QString> unitId = p.unitId;
+    if (!unitId && p.unitModel && p.unitModel->id)
+        unitId = p.unitModel->id;
+
+    Columns c;
+    c.add("server_id", *p.id)
+        .add("name", p.name.value_or(QString()))
+        .add("description", p.description.is_null() ? QString() : jsonText(p.description).toString())
+        .add("product_image", jsonText(p.productImage))
+        .add("product_category_id", v(categoryId))
+        .add("status", p.status.value_or(QStringLiteral("active")))
+        .add("price", v(p.price))
+        .add("mrp", v(p.mrp))
+        .add("purchase_price", v(p.purchasePriceValue()))
+        .add("unit", p.unit.value_or(1.0))
+        .add("store_id", p.storeId.value_or(QString()))
+        .add("have_variant", flag(p.haveVariant, false))
+        .add("barcode", v(p.barcode))
+        .add("hsn_code", v(p.hsnCode))
+        .add("tax_rate", p.taxRate.value_or(0.0))
+        .add("tax_rate_id", v(p.taxRateId))
+        .add("unit_id", v(unitId))
+        .add("unit_name", p.unitName.value_or(QString()))
+        .add("want_to_manage_stock", flag(p.wantToManageStock, false))
+        .add("is_product_wise_stock", flag(p.isProductWiseStock, true))
+        .add("is_out_of_stock", flag(p.isOutOfStock, false))
+        .add("is_favorite", flag(p.isFavorite, false))
+        .add("current_stock_count", p.currentStockCount.value_or(0.0))
+        .add("additional_price", p.additionalPriceJson.value_or(QStringLiteral("{}")))
+        .add("addons_json", QVariant())
+        .add("tags_json", tagsJoined)
+        .add("can_overall_discount_apply", flag(p.canOverallDiscountApply, true))
+        .add("hide_from_main_menu", flag(p.hideFromMainMenu, false))
+        .add("is_include_tax", flag(p.isIncludeTax, false))
+        .add("low_stock_alert_qty", p.lowStockAlertQty.value_or(0.0))
+        .add("is_perishable", flag(p.isPerishable, false))
+        .add("shelf_life", v(p.shelfLife))
+        .add("requires_serial_number", flag(p.requiresSerialNumber, false))
+        .add("allow_batch_selection", flag(p.allowBatchSelection, false))
+        .add("warranty_period_months", p.warrantyPeriodMonths.value_or(12))
+        .add("warranty_type", p.warrantyType.value_or(QStringLiteral("MANUFACTURER")))
+        .add("track_imei", flag(p.trackIMEI, false))
+        .add("track_mac_address", flag(p.trackMACAddress, false))
+        .add("serial_number_format", v(p.serialNumberFormat))
+        .add("batch_tracking_enabled", flag(p.batchTrackingEnabled, false))
+        .add("created_at", v(p.createdAt))
+        .add("updated_at", v(p.updatedAt))
+        .add("deleted_at", jsonText(p.deletedAt))
+        .add("last_synced_at", nowIsoText())
+        .add("sync_status", kSynced);
+    return c;
+}
+
+Columns LocalProductRepository::variantColumns(const Variants &var, qint64 productServerId, const QString &syncStatus)
+{
+    QVariant unitModelJson;
+    if (var.unitModel)
+        unitModelJson = json::dumpText(var.unitModel->toJson());
+    QVariant addonsJson;
+    if (var.addons && !var.addons->isEmpty()) {
+        Json arr = Json::array();
+        for (const AddOn &a : *var.addons)
+            arr.push_back(a.toJson());
+        addonsJson = json::dumpText(arr);
+    }
+    std::optional<double> purchase = var.purchasePrice ? var.purchasePrice : (var.price ? var.price : var.mrp);
+    Columns c;
+    c.add("server_id", v(var.id))
+        .add("product_id", productServerId)
+        .add("name", var.name.value_or(QString()))
+        .add("description", var.description.value_or(QString()))
+        .add("price", v(var.price))
+        .add("mrp", v(var.mrp))
+        .add("purchase_price", v(purchase))
+        .add("barcode", var.barcode.value_or(QString()))
+        .add("unit", var.unit.value_or(1.0))
+        .add("unit_id", v(var.unitId))
+        .add("unit_model_json", unitModelJson)
+        .add("status", var.status.value_or(QStringLiteral("active")))
+        .add("want_to_manage_stock", flag(var.wantToManageStock, false))
+        .add("current_stock_count", v(var.currentStockCount))
+        .add("additional_price", json::dumpText(variantPrices(var)))
+        .add("addons_json", addonsJson)
+        .add("remark", v(var.remark))
+        .add("created_at", v(var.createdAt))
+        .add("updated_at", v(var.updatedAt))
+        .add("deleted_at", jsonText(var.deletedAt))
+        .add("last_synced_at", nowIsoText())
+        .add("sync_status", syncStatus);
+    return c;
+}
+
+// ---- saving -------------------------------------------------------------------------------------
+
+// Statements reused over a whole save (a page, or the 20,000 products of a full replace).
+struct LocalProductRepository::SaveContext
+{
+    explicit SaveContext(AppDatabase &db, bool keepPending) : db(db), keepPending(keepPending) { tick(); }
+    AppDatabase &db;
+    bool keepPending;
+    // "Now" read once per chunk: reading the local time per row costs more than the row's insert.
+    qint64 nowSecs = 0;
+    QString nowText;
+    NowPin pin;
+    void tick()
+    {
+        pin.refresh();
+        nowSecs = nowEpochSeconds();
+        nowText = nowIsoText();
+    }
+    std::unique_ptr<Prepared> productUpsert, variantUpsert;
+    Prepared variantMark{db, "UPDATE product_variants SET deleted_at = ?, local_updated_at = ? WHERE product_id = ?"};
+    Prepared variantDeletedAt{db, "SELECT deleted_at FROM product_variants WHERE server_id = ?"};
+    Prepared linkDeleteVariant{db, "DELETE FROM product_addons WHERE variant_id = ?"};
+    Prepared linkDeleteProduct{db, "DELETE FROM product_addons WHERE product_id = ? AND variant_id IS NULL"};
+    Prepared linkInsert{db, "INSERT OR IGNORE INTO product_addons (product_id, variant_id, addon_id) VALUES (?, ?, ?)"};
+    Prepared imageDelete{db, "DELETE FROM product_images WHERE product_id = ?"};
+    Prepared imageInsert{db, "INSERT INTO product_images (product_id, image_url, display_order) VALUES (?, ?, ?)"};
+    Prepared priceDeleteProduct{db, "DELETE FROM price_category_prices WHERE product_server_id = ? AND "
+                                    "variant_server_id IS NULL"};
+    Prepared priceDeleteVariant{db, "DELETE FROM price_category_prices WHERE product_server_id = ? AND "
+                                    "variant_server_id = ?"};
+    Prepared priceInsert{db, "INSERT OR REPLACE INTO price_category_prices (product_server_id, variant_server_id, "
+                             "price_category_id, price) VALUES (?, ?, ?, ?)"};
+    Prepared addonExists{db, "SELECT 1 AS x FROM addons WHERE server_id = ?"};
+    QSet<qint64> pendingIds;
+
+    static Params values(const Columns &c)
+    {
+        Params p;
+        p.reserve(c.items().size() + 1);
+        for (const auto &[name, value] : c.items())
+            p.push_back(value);
+        return p;
+    }
+
+    // Upsert by server_id; the local id, or none when a pending row was kept.
+    std::optional<qint64> upsertProduct(const Columns &c)
+    {
+        if (!productUpsert) {
+            QString sql = upsertSql("products", c, "server_id", QStringLiteral("local_updated_at = ?"));
+            sql += QStringLiteral(" RETURNING id");
+            productUpsert = std::make_unique<Prepared>(db, sql);
+        }
+        Params p = values(c);
+        p.push_back(nowSecs);
+        auto rows = productUpsert->query(p);
+        if (rows.empty())
+            return std::nullopt;
+        return rows.front().toInt(QStringLiteral("id"));
+    }
+
+    qint64 upsertVariant(const Columns &c)
+    {
+        if (!variantUpsert) {
+            QString sql = upsertSql("product_variants", c, "server_id", QStringLiteral("local_updated_at = ?"));
+            sql += QStringLiteral(" RETURNING id");
+            variantUpsert = std::make_unique<Prepared>(db, sql);
+        }
+        Params p = values(c);
+        p.push_back(nowSecs);
+        return variantUpsert->query(p).front().toInt(QStringLiteral("id"));
+    }
+
+    void writePrices(const Json &map, qint64 productServerId, std::optional<qint64> variantServerId)
+    {
+        if (!map.is_object())
+            return;
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            const auto category = parseInt(json::qs(it.key()));
+            std::optional<double> price;
+            if (it.value().is_number())
+                price = it.value().get<double>();
+            else if (!it.value().is_null())
+                price = parseDouble(textOf(it.value()));
+            if (category && price)
+                priceInsert.run({productServerId, variantServerId ? QVariant(*variantServerId) : QVariant(),
+                                 *category, *price});
+        }
+    }
+
+    // Stores the add-on masters a product or variant carries; one failure skips only that add-on.
+    void saveMasters(const QList<AddOn> &addons, const std::optional<QString> &storeId)
+    {
+        AddonMasterDao masters(db);
+        for (const AddOn &a : addons) {
+            if (!a.id)
+                continue;
+            const QString store = a.storeId.value_or(storeId.value_or(QString()));
+            if (store.isEmpty())
+                continue;
+            try {
+                Tx sp(db);
+                const bool exists = !addonExists.query({*a.id}).empty();
+                masters.saveAddonFromApi(embeddedAddonRecord(a, storeId, exists));
+                sp.commit();
+            } catch (const std::exception &) {
+                // one add-on that cannot be stored never stops the product's save
+            }
+        }
+    }
+
+    void saveLinks(qint64 productLocalId, std::optional<qint64> variantLocalId, const QList<AddOn> &addons)
+    {
+        for (const AddOn &a : addons)
+            if (a.id && *a.id > 0)
+                linkInsert.run({productLocalId, variantLocalId ? QVariant(*variantLocalId) : QVariant(), *a.id});
+    }
+};
+
+void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product> &products,
+                                           const std::optional<QString> &storeId, int from, int to)
+{
+    ctx.tick();
+    const QString now = ctx.nowText;
+    for (int i = from; i < to; ++i) {
+        const Product &p = products[i];
+        if (ctx.pendingIds.contains(*p.id))
+            continue; // an offline edit waits for its push: the local row wins until then
+        const std::optional<qint64> localId = ctx.upsertProduct(productColumns(p));
+        if (!localId)
+            continue;
+        const qint64 serverId = *p.id;
+        const std::optional<QString> store = storeId ? storeId : p.storeId;
+
+        const QList<Variants> variants = p.variantsValue();
+        QHash<qint64, qint64> variantLocalIds;
+        if (!variants.isEmpty()) {
+            for (const Variants &var : variants) {
+                if (!var.id)
+                    continue;
+                auto prev = ctx.variantDeletedAt.query({*var.id});
+                if (!prev.empty() && !prev.front().isNull(QStringLiteral("deleted_at"))) {
+                    qInfo().noquote() << QStringLiteral("⚠️ [SYNC] WARNING: Re-syncing previously deleted variant %1 (%2)")
+                                             .arg(*var.id)
+                                             .arg(var.name.value_or(QString()));
+                    qInfo().noquote() << "   Previous deletedAt: " + prev.front().toText(QStringLiteral("deleted_at"));
+                    qInfo().noquote() << QStringLiteral("   Product: %1 (%2)").arg(serverId).arg(p.name.value_or(QString()));
+                }
+            }
+            ctx.variantMark.run({now, ctx.nowSecs, serverId});
+            for (const Variants &var : variants)
+                if (var.id)
+                    variantLocalIds.insert(*var.id, ctx.upsertVariant(variantColumns(var, serverId, kSynced)));
+            for (const Variants &var : variants) {
+                if (!var.id || !variantLocalIds.contains(*var.id))
+                    continue;
+                const qint64 vLocal = variantLocalIds.value(*var.id);
+                ctx.linkDeleteVariant.run({vLocal});
+                if (!var.addons || var.addons->isEmpty())
+                    continue;
+                ctx.saveMasters(*var.addons, std::nullopt);
+                ctx.saveLinks(*localId, vLocal, *var.addons);
+            }
+        }
+        if (p.gallery && !p.gallery->isEmpty()) {
+            ctx.imageDelete.run({*localId});
+            int order = 0;
+            for (const AdditionalProductImage &img : *p.gallery)
+                ctx.imageInsert.run({*localId, img.imageUrl.value_or(QString()), order++});
+        }
+        if (p.addons && !p.addons->isEmpty()) {
+            ctx.linkDeleteProduct.run({*localId});
+            ctx.saveMasters(*p.addons, store);
+            ctx.saveLinks(*localId, std::nullopt, *p.addons);
+        }
+        // Prices: the product's own, then every variant's, each replaced as a whole.
+        ctx.priceDeleteProduct.run({serverId});
+        ctx.writePrices(priceMapJson(p.additionalPrice()), serverId, std::nullopt);
+        for (const Variants &var : variants) {
+            if (!var.id)
+                continue;
+            ctx.priceDeleteVariant.run({serverId, *var.id});
+            ctx.writePrices(variantPrices(var), serverId, *var.id);
+        }
+    }
+}
+
+void LocalProductRepository::saveCategoriesOf(const QList<Product> &products, const char *tag)
+{
+    std::vector<Columns> rows;
+    QSet<qint64> seen;
+    for (const Product &p : products) {
+        if (!p.productCategory || !p.productCategory->id || seen.contains(*p.productCategory->id))
+            continue;
+        seen.insert(*p.productCategory->id);
+        Columns c = LocalCategoryRepository::categoryColumns(p.productCategory->toJson());
+        // An embedded category carries no real count or price-category list: keep the stored ones.
+        if (c.value("product_count").toLongLong() == 0)
+            c.remove("product_count");
+        if (c.value("additional_price_categories").toString() == QLatin1String("[]"))
+            c.setInsertOnly("additional_price_categories", QStringLiteral("[]"));
+        rows.push_back(std::move(c));
+    }
+    if (rows.empty())
+        return;
+    const QString t = QString::fromLatin1(tag);
+    try {
+        qInfo().noquote() << QStringLiteral("💾 [%1] Saving %2 categories extracted from products").arg(t).arg(rows.size());
+        Tx sp(m_db);
+        ProductCategoryDao(m_db).insertOrUpdateCategoriesBatch(rows);
+        sp.commit();
+        qInfo().noquote() << QStringLiteral("✅ [%1] Successfully saved %2 categories").arg(t).arg(rows.size());
+    } catch (const std::exception &e) {
+        qInfo().noquote() << QStringLiteral("⚠️ [%1] Error saving categories from products: %2").arg(t, QString::fromUtf8(e.what()));
+    }
+}
+
+void LocalProductRepository::saveProduct(const Product &product)
+{
+    if (!product.id)
+        throw std::invalid_argument("product without an id");
+    const qint64 serverId = *product.id;
+    Tx tx(m_db);
+    qInfo().noquote() << QStringLiteral("🗑️ [SOLUTION B] Deleting all existing variants for product  %1").arg(serverId);
+    VariantDao(m_db).deleteVariantsByProductId(serverId);
+    if (auto row = selectOne(m_db, "SELECT id FROM products WHERE server_id = ?", {serverId})) {
+        const qint64 localId = row->toInt(QStringLiteral("id"));
+        AddonDao(m_db).deleteAddonsByProductId(localId);
+        ImageDao(m_db).deleteImagesByProductId(localId);
+    }
+    PriceCategoryPricesDao(m_db).deleteProductPrices(serverId);
+
+    SaveContext ctx(m_db, false);
+    const std::optional<qint64> localId = ctx.upsertProduct(productColumns(product));
+    if (!localId) {
+        tx.commit();
+        return;
+    }
+    const QList<Variants> variants = product.variantsValue();
+    if (!variants.isEmpty())
+        qInfo().noquote() << QStringLiteral("🔄 [SOLUTION B] Product %1 has %2 variants from API").arg(serverId).arg(variants.size());
+    else
+        qInfo().noquote() << QStringLiteral("ℹ️ [SOLUTION B] Product %1 has no variants from API").arg(serverId);
+    // Variants, links, images and prices through the shared writer (the variant mark is already set).
+    writeProducts(ctx, {product}, product.storeId, 0, 1);
+    if (!variants.isEmpty())
+        qInfo().noquote() << QStringLiteral("✅ [SOLUTION B] Saved variants and addon mappings for product %1").arg(serverId);
+    qInfo().noquote() << QStringLiteral("🎉 [SOLUTION B] Product %1 saved with clean re-insert approach").arg(serverId);
+    tx.commit();
+}
+
+void LocalProductRepository::saveVariant(const Variants &variant, qint64 productServerId)
+{
+    if (!variant.id)
+        throw std::invalid_argument("variant without an id");
+    const qint64 vLocal = VariantDao(m_db).insertOrUpdateVariant(variantColumns(variant, productServerId, kPending));
+    if (!variant.addons || variant.addons->isEmpty())
+        return;
+    auto row = selectOne(m_db, "SELECT id FROM products WHERE server_id = ?", {productServerId});
+    if (!row)
+        return;
+    Tx tx(m_db);
+    SaveContext ctx(m_db, false);
+    ctx.linkDeleteVariant.run({vLocal});
+    ctx.saveMasters(*variant.addons, std::nullopt);
+    ctx.saveLinks(row->toInt(QStringLiteral("id")), vLocal, *variant.addons);
+    tx.commit();
+}
+
+void LocalProductRepository::saveProductsBatch(const QList<Product> &products, const std::optional<QString> &storeId)
+{
+    for (const Product &p : products)
+        if (!p.id)
+            throw std::invalid_argument("product without an id");
+    Tx tx(m_db);
+    saveCategoriesOf(products, "Product Sync");
+    SaveContext ctx(m_db, true);
+    if (!products.isEmpty()) {
+        Params ids;
+        for (const Product &p : products)
+            ids.push_back(*p.id);
+        const QString sql = QStringLiteral("SELECT server_id FROM products WHERE sync_status = 'pending' AND server_id IN (") +
+                            placeholders(ids.size()) + QLatin1Char(')');
+        for (const auto &r : select(m_db, sql, ids))
+            ctx.pendingIds.insert(r.toInt(QStringLiteral("server_id")));
+    }
+    writeProducts(ctx, products, storeId, 0, int(products.size()));
+    tx.commit();
+}
+
+QHash<qint64, QString> LocalProductRepository::beginReplace(const QList<Product> &input, const QString &storeId)
+{
+    qInfo().noquote() << "🧹 [FULL WIPE SYNC] Clearing ALL existing data for store: " + storeId;
+    {
+        auto r = selectOne(m_db, "SELECT COUNT(*) AS c FROM products WHERE store_id = ?", {storeId});
+        qInfo().noquote() << QStringLiteral("📊 [FULL WIPE] Before clear - Products: %1").arg(r ? r->toInt(QStringLiteral("c")) : 0);
+    }
+    // Local tags survive a replace whose server copy has none.
+    QHash<qint64, QString> localTags;
+    for (const auto &r : select(m_db, "SELECT server_id, tags_json FROM products WHERE tags_json IS NOT NULL AND tags_json != ''")) {
+        Product probe;
+        probe.tagsString = r.toText(QStringLiteral("tags_json"));
+        if (!probe.tagsList().isEmpty())
+            localTags.insert(r.toInt(QStringLiteral("server_id")), *probe.tagsString);
+    }
+
+    qInfo().noquote() << "🧹 [FULL WIPE] Using nuclear option - clearing entire database";
+    // The tables a pull refills; orders, the pending queue, stock history and the master tables stay.
+    m_db.clearFullDatabase();
+    qInfo().noquote() << "✅ [FULL WIPE] Nuclear wipe completed - database is now empty";
+    {
+        auto r = selectOne(m_db, "SELECT COUNT(*) AS c FROM products");
+        const qint64 left = r ? r->toInt(QStringLiteral("c")) : 0;
+        qInfo().noquote() << QStringLiteral("📊 [FULL WIPE] After nuclear wipe - Products: %1").arg(left);
+        if (left == 0)
+            qInfo().noquote() << "✅ [FULL WIPE] Nuclear wipe successful - database is completely empty";
+        else
+            qInfo().noquote() << "⚠️ [FULL WIPE] Warning: Nuclear wipe failed - products still exist!";
+    }
+    qInfo().noquote() << QStringLiteral("💾 [FULL WIPE] Processing %1 products from API with local tag preservation").arg(input.size());
+    saveCategoriesOf(input, "FULL WIPE SYNC");
+
+    return localTags;
+}
+
+QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, const QString &storeId)
+{
+    for (const Product &p : input)
+        if (!p.id)
+            throw std::invalid_argument("product without an id");
+    Tx tx(m_db);
+    // A larger page cache for the one big transaction, so it does not spill to the file midway.
+    const CacheBoost boost(m_db);
+    const QHash<qint64, QString> localTags = beginReplace(input, storeId);
+    QList<Product> products = preserveTags(input, localTags);
+    saveCategoriesOf(products, "Product Sync");
+    SaveContext ctx(m_db, false);
+    const int total = int(products.size());
+    for (int from = 0; from < total; from += kReplaceChunk) {
+        writeProducts(ctx, products, storeId, from, std::min(total, from + kReplaceChunk));
+        // Let the window draw between chunks; the transaction stays open.
+        if (from + kReplaceChunk < total)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    }
+    tx.commit();
+    finishReplace();
+}
+
+QList<Product> LocalProductRepository::preserveTags(QList<Product> products, const QHash<qint64, QString> &localTags)
+{
+    // Only products that take local tags are touched (the list is shared, not copied, otherwise).
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        const Product &cp = std::as_const(products)[i];
+        const QStringList tags = cp.tagsList();
+        if (tags.isEmpty() && !localTags.contains(*cp.id))
+            continue;
+        if (!tags.isEmpty()) {
+            qInfo().noquote() << QStringLiteral("🔄 [SYNC] API Product: %1 (%2) has tags: '%3' → tagsList: %4 (%5 items)")
+                                     .arg(cp.name.value_or(QString()))
+                                     .arg(*cp.id)
+                                     .arg(cp.tagsString.value_or(QString()), bracketList(tags))
+                                     .arg(tags.size());
+            continue;
+        }
+        Product &p = products[i];
+        auto it = localTags.constFind(*p.id);
+        if (it != localTags.constEnd()) {
+            p.tagsString = *it;
+            qInfo().noquote() << QStringLiteral("🔄 [SYNC] Preserved local tags '%1' for product %2 (%3)")
+                                     .arg(*it, p.name.value_or(QString()))
+                                     .arg(*p.id);
+        }
+    }
+    return products;
+}
+
+void LocalProductRepository::finishReplace()
+{
+    qInfo().noquote() << "✅ [FULL WIPE] Sync completed - local database fully replaced with API data";
+    qInfo().noquote() << "🧹 [FULL WIPE] Clearing in-memory product cache";
+    if (hooks().catalogueReplaced)
+        hooks().catalogueReplaced();
+    qInfo().noquote() << "✅ [FULL WIPE] In-memory cache cleared - UI will reload fresh data";
+}
+
+void LocalProductRepository::updateProductSyncStatus(qint64 serverId)
+{
+    ProductDao(m_db).updateSyncStatus(serverId, kPending);
+}
+
+// ---- reading ------------------------------------------------------------------------------------
+
+Json LocalProductRepository::productJsonFromRow(const ResultRow &r)
+{
+    Json j = Json::object();
+    j["id"] = r.toInt(QStringLiteral("server_id"));
+    j["name"] = jv(r, "name");
+    j["description"] = jv(r, "description");
+    j["productImage"] = jv(r, "product_image");
+    j["status"] = jv(r, "status");
+    j["productCategoryId"] = jv(r, "product_category_id");
+    j["price"] = jv(r, "price");
+    j["mrp"] = jv(r, "mrp");
+    j["purchasePrice"] = jv(r, "purchase_price");
+    j["unit"] = jv(r, "unit");
+    j["haveVariant"] = jbool(r, "have_variant");
+    j["storeId"] = jv(r, "store_id");
+    j["createdAt"] = jv(r, "created_at");
+    j["updatedAt"] = jv(r, "updated_at");
+    j["deletedAt"] = jv(r, "deleted_at");
+    j["barcode"] = jv(r, "barcode");
+    j["hsnCode"] = jv(r, "hsn_code");
+    j["taxRate"] = jv(r, "tax_rate");
+    j["taxRateId"] = jv(r, "tax_rate_id");
+    j["unitId"] = jv(r, "unit_id");
+    j["unitName"] = jv(r, "unit_name");
+    j["wantToManageStock"] = jbool(r, "want_to_manage_stock");
+    j["isProductWiseStock"] = jbool(r, "is_product_wise_stock");
+    j["isOutOfStock"] = jbool(r, "is_out_of_stock");
+    j["isFavorite"] = jbool(r, "is_favorite");
+    j["currentStockCount"] = jv(r, "current_stock_count");
+    j["additionalPrice"] = jv(r, "additional_price");
+    j["canOverallDiscountApply"] = jbool(r, "can_overall_discount_apply");
+    j["hideFromMainMenu"] = jbool(r, "hide_from_main_menu");
+    j["isIncludeTax"] = jbool(r, "is_include_tax");
+    j["tagsString"] = json::ss(r.toText(QStringLiteral("tags_json")));
+    j["isPerishable"] = jbool(r, "is_perishable");
+    j["shelfLife"] = jv(r, "shelf_life");
+    j["lowStockAlertQty"] = jv(r, "low_stock_alert_qty");
+    j["requiresSerialNumber"] = jbool(r, "requires_serial_number");
+    j["allowBatchSelection"] = jbool(r, "allow_batch_selection");
+    j["batchTrackingEnabled"] = jbool(r, "batch_tracking_enabled");
+    j["warrantyPeriodMonths"] = jv(r, "warranty_period_months");
+    j["warrantyType"] = jv(r, "warranty_type");
+    j["trackIMEI"] = jbool(r, "track_imei");
+    j["trackMACAddress"] = jbool(r, "track_mac_address");
+    j["serialNumberFormat"] = jv(r, "serial_number_format");
+    for (auto it = j.begin(); it != j.end();)
+        it = it.value().is_null() ? j.erase(it) : std::next(it);
+    return j;
+}
+
+namespace {
+
+// Reads shared by one conversion call (a product or a page).
+struct ReadContext
+{
+    explicit ReadContext(AppDatabase &db) : db(db) {}
+    AppDatabase &db;
+    QHash<QString, std::vector<ResultRow>> unitsByStore;
+    QList<qint64> missingAddonIds;
+
+    const std::vector<ResultRow> &units(const QString &storeId)
+    {
+        auto it = unitsByStore.find(storeId);
+        if (it == unitsByStore.end())
+            it = unitsByStore.insert(storeId, select(db, "SELECT * FROM units WHERE store_id = ? OR store_id IS NULL",
+                                                     {storeId}));
+        return *it;
+    }
+
+    std::optional<Json> unitDetail(const ResultRow &p)
+    {
+        const QString unitId = p.toText(QStringLiteral("unit_id"));
+        const QString unitName = p.toText(QStringLiteral("unit_name"));
+        if (unitId.isEmpty() || unitName.isEmpty())
+            return std::nullopt;
+        Json u = Json::object();
+        u["id"] = json::ss(unitId);
+        u["unit_name"] = json::ss(unitName);
+        u["storeId"] = jv(p, "store_id");
+        u["unit"] = jv(p, "unit");
+        u["createdAt"] = jv(p, "created_at");
+        u["updatedAt"] = jv(p, "updated_at");
+        const QString storeId = p.toText(QStringLiteral("store_id"));
+        if (!storeId.isEmpty()) {
+            for (const ResultRow &unit : units(storeId)) {
+                if (unit.toText(QStringLiteral("unit_uuid")) == unitId ||
+                    QString::number(unit.toInt(QStringLiteral("server_id"))) == unitId) {
+                    if (!unit.isNull(QStringLiteral("category")))
+                        u["category"] = jv(unit, "category");
+                    if (!unit.isNull(QStringLiteral("base_unit_id")))
+                        u["base_unit_id"] = jv(unit, "base_unit_id");
+                    break;
+                }
+            }
+        }
+        return u;
+    }
+
+    Json variantJson(const ResultRow &r, QList<qint64> &missing)
+    {
+        Json addons = Json::array();
+        if (auto text = r.optText(QStringLiteral("addons_json")); text && !text->trimmed().isEmpty()) {
+            const Json list = json::parse(*text);
+            if (list.is_array())
+                for (const Json &e : list)
+                    if (e.is_object())
+                        addons.push_back(AddOn::fromJson(e).toJson());
+        }
+        if (addons.empty()) {
+            try {
+                QList<qint64> ids;
+                for (const auto &link : select(db, "SELECT addon_id FROM product_addons WHERE variant_id = ? ORDER BY id",
+                                               {r.value(QStringLiteral("id"))}))
+                    ids.append(link.toInt(QStringLiteral("addon_id")));
+                for (qint64 id : ids) {
+                    if (auto row = selectOne(db, "SELECT * FROM addons WHERE server_id = ?", {id}))
+                        addons.push_back(addonJsonFromRow(*row));
+                    else
+                        missing.append(id);
+                }
+            } catch (const std::exception &) {
+                addons = Json::array();
+            }
+        }
+        Json j = Json::object();
+        j["id"] = jv(r, "server_id");
+        j["name"] = jv(r, "name");
+        j["description"] = jv(r, "description");
+        j["productId"] = jv(r, "product_id");
+        j["price"] = jv(r, "price");
+        j["mrp"] = jv(r, "mrp");
+        j["purchasePrice"] = jv(r, "purchase_price");
+        j["barcode"] = jv(r, "barcode");
+        j["unit"] = jv(r, "unit");
+        j["unitId"] = jv(r, "unit_id");
+        j["status"] = jv(r, "status");
+        j["wantToManageStock"] = jbool(r, "want_to_manage_stock");
+        j["currentStockCount"] = jv(r, "current_stock_count");
+        j["additionalPrice"] = jv(r, "additional_price");
+        j["addons"] = addons;
+        j["remark"] = jv(r, "remark");
+        j["createdAt"] = jv(r, "created_at");
+        j["updatedAt"] = jv(r, "updated_at");
+        j["deletedAt"] = jv(r, "deleted_at");
+        bool haveUnit = false;
+        if (auto text = r.optText(QStringLiteral("unit_model_json")); text && !text->isEmpty()) {
+            const Json u = json::parse(*text);
+            if (u.is_object()) {
+                j["unitDetails"] = u;
+                haveUnit = true;
+            }
+        }
+        if (!haveUnit) {
+            const QString unitId = r.toText(QStringLiteral("unit_id"));
+            if (!unitId.isEmpty()) {
+                Json u = Json::object();
+                u["id"] = json::ss(unitId);
+                u["unit_name"] = "";
+                u["storeId"] = "";
+                u["unit"] = jv(r, "unit");
+                u["createdAt"] = jv(r, "created_at");
+                u["updatedAt"] = jv(r, "updated_at");
+                j["unitDetails"] = u;
+            }
+        }
+        for (auto it = j.begin(); it != j.end();)
+            it = it.value().is_null() ? j.erase(it) : std::next(it);
+        return j;
+    }
+};
+
+Json productLevelAddons(AppDatabase &db, qint64 localId)
+{
+    Json out = Json::array();
+    for (const auto &r : select(db,
+                                "SELECT a.* FROM addons a INNER JOIN product_addons pa ON pa.addon_id = a.server_id "
+                                "WHERE pa.product_id = ? AND pa.variant_id IS NULL ORDER BY pa.id",
+                                {localId}))
+        out.push_back(addonJsonFromRow(r));
+    return out;
+}
+
+// Fills the placeholders of add-ons whose master row is missing: from the loaded add-on list, else
+// an "Unknown Addon".
+QCoro::Task<> resolveMissing(Json &product)
+{
+    QList<Json *> pending;
+    if (product.contains("variants"))
+        for (Json &var : product["variants"])
+            if (var.contains("_missing"))
+                pending.append(&var);
+    if (pending.isEmpty())
+        co_return;
+    QList<Json> all;
+    if (LocalProductRepository::hooks().allAddOns) {
+        try {
+            all = co_await LocalProductRepository::hooks().allAddOns();
+        } catch (const std::exception &) {
+        }
+    }
+    for (Json *var : pending) {
+        for (const Json &idJson : (*var)["_missing"]) {
+            const qint64 id = idJson.get<qint64>();
+            Json found;
+            for (const Json &a : all)
+                if (a.is_object() && a.contains("id") && a["id"].is_number_integer() && a["id"].get<qint64>() == id) {
+                    found = AddOn::fromJson(a).toJson();
+                    break;
+                }
+            (*var)["addons"].push_back(found.is_null() ? unknownAddon(id) : found);
+        }
+        var->erase("_missing");
+    }
+}
+
+} // namespace
+
+std::vector<Json> LocalProductRepository::productJsons(const std::vector<ResultRow> &rows)
+{
+    std::vector<Json> out;
+    if (rows.empty())
+        return out;
+    QList<qint64> serverIds, localIds;
+    for (const auto &r : rows) {
+        serverIds.append(r.toInt(QStringLiteral("server_id")));
+        localIds.append(r.toInt(QStringLiteral("id")));
+    }
+    // Children of the whole page, one statement each; soft-deleted variants are not for sale.
+    QHash<qint64, std::vector<ResultRow>> variants, images;
+    {
+        const QString sql = QStringLiteral("SELECT * FROM product_variants WHERE deleted_at IS NULL AND product_id IN (") +
+                            placeholders(size_t(serverIds.size())) + QStringLiteral(") ORDER BY name ASC");
+        for (auto &r : select(m_db, sql, Params(serverIds.begin(), serverIds.end())))
+            variants[r.toInt(QStringLiteral("product_id"))].push_back(std::move(r));
+        const QString isql = QStringLiteral("SELECT * FROM product_images WHERE product_id IN (") +
+                             placeholders(size_t(localIds.size())) + QStringLiteral(") ORDER BY display_order ASC");
+        for (auto &r : select(m_db, isql, Params(localIds.begin(), localIds.end())))
+            images[r.toInt(QStringLiteral("product_id"))].push_back(std::move(r));
+    }
+    // Each distinct category once.
+    QList<qint64> categoryIds;
+    for (const auto &r : rows) {
+        const auto c = r.optInt(QStringLiteral("product_category_id"));
+        if (c && *c > 0 && !categoryIds.contains(*c))
+            categoryIds.append(*c);
+    }
+    QHash<qint64, Json> categories;
+    if (rows.size() > 1)
+        qInfo().noquote() << QStringLiteral("🔍 [Category Batch Load] Loading %1 unique categories for %2 products")
+                                 .arg(categoryIds.size())
+                                 .arg(rows.size());
+    for (qint64 id : categoryIds) {
+        try {
+            if (auto c = selectOne(m_db, "SELECT * FROM product_categories WHERE server_id = ?", {id}))
+                categories.insert(id, LocalCategoryRepository::categoryJson(*c));
+            else
+                qInfo().noquote() << QStringLiteral("⚠️ [Category Batch Load] Category with ID %1 not found in database").arg(id);
+        } catch (const std::exception &e) {
+            qInfo().noquote() << QStringLiteral("⚠️ [Category Batch Load] Error loading product category %1: %2")
+                                     .arg(id)
+                                     .arg(QString::fromUtf8(e.what()));
+        }
+    }
+    if (rows.size() > 1)
+        qInfo().noquote() << QStringLiteral("✅ [Category Batch Load] Successfully loaded %1/%2 categories")
+                                 .arg(categories.size())
+                                 .arg(categoryIds.size());
+
+    ReadContext ctx(m_db);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ResultRow &r = rows[i];
+        Json j = productJsonFromRow(r);
+        if (auto unit = ctx.unitDetail(r))
+            j["unitDetail"] = *unit;
+        const auto vit = variants.constFind(serverIds[qsizetype(i)]);
+        if (vit != variants.constEnd() && !vit->empty()) {
+            Json list = Json::array();
+            for (const ResultRow &vr : *vit) {
+                QList<qint64> missing;
+                Json vj = ctx.variantJson(vr, missing);
+                if (!missing.isEmpty()) {
+                    Json ids = Json::array();
+                    for (qint64 id : missing)
+                        ids.push_back(id);
+                    vj["_missing"] = ids;
+                }
+                list.push_back(std::move(vj));
+            }
+            j["variants"] = std::move(list);
+        }
+        const auto iit = images.constFind(localIds[qsizetype(i)]);
+        if (iit != images.constEnd() && !iit->empty()) {
+            Json gallery = Json::array();
+            for (const ResultRow &ir : *iit) {
+                AdditionalProductImage img;
+                img.imageUrl = ir.optText(QStringLiteral("image_url"));
+                gallery.push_back(img.toJson());
+            }
+            j["gallery"] = std::move(gallery);
+        }
+        Json addons = productLevelAddons(m_db, localIds[qsizetype(i)]);
+        if (!addons.empty())
+            j["addons"] = std::move(addons);
+        const auto c = r.optInt(QStringLiteral("product_category_id"));
+        if (c && categories.contains(*c))
+            j["productCategory"] = categories.value(*c);
+        out.push_back(std::move(j));
+    }
+    return out;
+}
+
+QCoro::Task<QList<Product>> LocalProductRepository::convertRows(const std::vector<ResultRow> &rows)
+{
+    std::vector<Json> jsons = productJsons(rows);
+    QList<Product> out;
+    out.reserve(qsizetype(jsons.size()));
+    for (Json &j : jsons) {
+        co_await resolveMissing(j);
+        out.append(Product::fromJson(j));
+    }
+    co_return out;
+}
+
+void LocalProductRepository::logCategory(const ResultRow &row)
+{
+    const qint64 serverId = row.toInt(QStringLiteral("server_id"));
+    const auto c = row.optInt(QStringLiteral("product_category_id"));
+    if (!c || *c < 1)
+        qInfo().noquote() << QStringLiteral("ℹ️ [Category Load] Product %1 (%2) has no category (productCategoryId: %3)")
+                                 .arg(serverId)
+                                 .arg(row.toText(QStringLiteral("name")), c ? QString::number(*c) : QStringLiteral("null"));
+    else if (!selectOne(m_db, "SELECT 1 AS x FROM product_categories WHERE server_id = ?", {*c}))
+        qInfo().noquote() << QStringLiteral("⚠️ [Category Load] Category with ID %1 not found in database for product %2 (%3)")
+                                 .arg(*c)
+                                 .arg(serverId)
+                                 .arg(row.toText(QStringLiteral("name")));
+    qInfo().noquote() << "Tags are " + row.toText(QStringLiteral("tags_json"));
+}
+
+QCoro::Task<Product> LocalProductRepository::convertRow(const ResultRow &row)
+{
+    logCategory(row);
+    std::vector<ResultRow> one{row};
+    auto list = co_await convertRows(one);
+    co_return list.front();
+}
+
+QCoro::Task<std::optional<Product>> LocalProductRepository::getProductByServerId(qint64 serverId)
+{
+    const Params params{serverId};
+    const std::optional<ResultRow> row = selectOne(m_db, "SELECT * FROM products WHERE server_id = ?", params);
+    if (!row)
+        co_return std::nullopt;
+    co_return co_await convertRow(*row);
+}
+
+QCoro::Task<QList<Product>> LocalProductRepository::getProductsByCategory(qint64 categoryId, int page, int pageSize,
+                                                                          std::optional<qint64> priceCategoryId,
+                                                                          const QString &storeId)
+{
+    const std::vector<ResultRow> rows = ProductDao(m_db).getProductsByCategoryRows(
+        categoryId, pageSize, pageSize * std::max(0, page - 1), priceCategoryId, storeId);
+    co_return co_await convertRows(rows);
+}
+
+QCoro::Task<QList<Product>> LocalProductRepository::searchProducts(std::optional<qint64> categoryId,
+                                                                   const QString &query, const QString &storeId)
+{
+    const std::vector<ResultRow> rows = ProductDao(m_db).searchProductsRows(categoryId, query, storeId);
+    co_return co_await convertRows(rows);
+}
+
+QCoro::Task<QList<Product>> LocalProductRepository::getAllProducts(const QString &storeId)
+{
+    const Params params{storeId};
+    const std::vector<ResultRow> rows = select(m_db, "SELECT * FROM products WHERE store_id = ?", params);
+    co_return co_await convertRows(rows);
+}
+
+QCoro::Task<QList<Product>> LocalProductRepository::getProductsByServerIds(const QList<qint64> &serverIds)
+{
+    if (serverIds.isEmpty())
+        co_return QList<Product>{};
+    const QString sql = QStringLiteral("SELECT * FROM products WHERE server_id IN (") +
+                        placeholders(size_t(serverIds.size())) + QLatin1Char(')');
+    const std::vector<ResultRow> rows = select(m_db, sql, Params(serverIds.begin(), serverIds.end()));
+    co_return co_await convertRows(rows);
+}
+
+qint64 LocalProductRepository::getProductCount(std::optional<qint64> categoryId, std::optional<qint64> priceCategoryId,
+                                               const QString &storeId)
+{
+    return ProductDao(m_db).getProductCount(categoryId, priceCategoryId, storeId);
+}
+
+// ---- stock, status, deletion --------------------------------------------------------------------
+
+QCoro::Task<std::optional<double>> LocalProductRepository::getStockFromDb(qint64 productId,
+                                                                          std::optional<qint64> variantId)
+{
+    auto product = co_await getProductByServerId(productId);
+    if (!product)
+        co_return std::nullopt;
+    if (!product->isProductWiseStockValue() && variantId) {
+        for (const Variants &v : product->variantsValue())
+            if (v.id == variantId)
+                co_return v.currentStockCountValue();
+        co_return std::nullopt;
+    }
+    co_return product->currentStockCountValue();
+}
+
+void LocalProductRepository::updateStockBatch(const QList<StockUpdate> &updates)
+{
+    Tx tx(m_db);
+    Prepared variant(m_db, "UPDATE product_variants SET current_stock_count = ? WHERE server_id = ?");
+    Prepared product(m_db, "UPDATE products SET current_stock_count = ? WHERE server_id = ?");
+    for (const StockUpdate &u : updates) {
+        if (u.variantId)
+            variant.run({u.newStock, *u.variantId});
+        else if (u.productId)
+            product.run({u.newStock, *u.productId});
+    }
+    tx.commit();
+}
+
+void LocalProductRepository::updateAddonStockUnified(const QList<Json> &entries, qint64 productId,
+                                                     const std::optional<QString> &orderId, const QString &source,
+                                                     std::optional<qint64> variantId, bool isRevert)
+{
+    std::vector<ResultRow> linked;
+    if (!variantId) {
+        auto product = selectOne(m_db, "SELECT id FROM products WHERE server_id = ?", {productId});
+        if (!product)
+            return;
+        linked = select(m_db,
+                        "SELECT a.* FROM addons a INNER JOIN product_addons pa ON pa.addon_id = a.server_id "
+                        "WHERE pa.product_id = ? AND pa.variant_id IS NULL",
+                        {product->value(QStringLiteral("id"))});
+        if (linked.empty())
+            return;
+    } else if (!selectOne(m_db, "SELECT id FROM product_variants WHERE server_id = ?", {*variantId})) {
+        return;
+    }
+    AddonMasterDao masters(m_db);
+    for (const Json &entry : entries) {
+        const Json *idJson = entry.is_object() && entry.contains("id") ? &entry["id"] : nullptr;
+        std::optional<ResultRow> addon;
+        if (!variantId) {
+            if (!idJson || !idJson->is_number_integer())
+                continue;
+            for (const ResultRow &r : linked)
+                if (r.toInt(QStringLiteral("server_id")) == idJson->get<qint64>()) {
+                    addon = r;
+                    break;
+                }
+        } else {
+            if (!idJson || !idJson->is_number_integer())
+                throw std::invalid_argument("add-on stock entry without an integer id");
+            addon = selectOne(m_db, "SELECT * FROM addons WHERE server_id = ?", {idJson->get<qint64>()});
+        }
+        if (!addon || !addon->toBool(QStringLiteral("want_to_manage_stock")))
+            continue;
+        qint64 quantity = 1;
+        if (entry.contains("selectedQuantity") && !entry["selectedQuantity"].is_null()) {
+            if (!entry["selectedQuantity"].is_number_integer())
+                throw std::invalid_argument("add-on stock entry with a quantity that is not a whole number");
+            quantity = entry["selectedQuantity"].get<qint64>();
+        }
+        const double previous = addon->optDouble(QStringLiteral("current_stock_count"))
+                                    .value_or(addon->optDouble(QStringLiteral("stock_qty")).value_or(0.0));
+        double next = isRevert ? previous + double(quantity) : previous - double(quantity);
+        if (next < 0)
+            next = 0;
+        const qint64 serverId = addon->toInt(QStringLiteral("server_id"));
+        masters.updateAddonStock(serverId, next);
+        const double change = next - previous;
+        const QString action = change > 0 ? QStringLiteral("add") : change < 0 ? QStringLiteral("deduct") : QStringLiteral("update");
+        if (hooks().logStockChange) {
+            try {
+                hooks().logStockChange(action, QString::number(serverId), addon->toText(QStringLiteral("name")),
+                                       QStringLiteral("addon"), source, next, previous, change, orderId);
+            } catch (const std::exception &) {
+            }
+        }
+    }
+}
+
+void LocalProductRepository::updateVariantStock(qint64 variantId, double stock)
+{
+    VariantDao(m_db).updateVariantStock(variantId, stock);
+}
+
+void LocalProductRepository::updateProductStockStatus(qint64 productId, bool isOutOfStock)
+{
+    ProductDao(m_db).updateProductStockStatus(productId, isOutOfStock);
+}
+
+void LocalProductRepository::updateProductFavorite(qint64 productId, bool isFavorite)
+{
+    ProductDao(m_db).updateProductFavorite(productId, isFavorite);
+}
+
+void LocalProductRepository::softDeleteProductByServerId(qint64 productId)
+{
+    auto row = selectOne(m_db, "SELECT id FROM products WHERE server_id = ?", {productId});
+    if (row)
+        ProductDao(m_db).deleteProduct(row->toInt(QStringLiteral("id")));
+}
+
+void LocalProductRepository::deleteProductByServerId(qint64 productId)
+{
+    Tx tx(m_db);
+    auto row = selectOne(m_db, "SELECT id FROM products WHERE server_id = ?", {productId});
+    if (!row)
+        return;
+    const qint64 localId = row->toInt(QStringLiteral("id"));
+    const auto variants = select(m_db, "SELECT id, server_id FROM product_variants WHERE product_id = ?", {productId});
+    for (const auto &v : variants)
+        exec(m_db, "DELETE FROM product_addons WHERE variant_id = ?", {v.value(QStringLiteral("id"))});
+    exec(m_db, "DELETE FROM product_addons WHERE product_id = ?", {localId});
+    for (const auto &v : variants)
+        if (!v.isNull(QStringLiteral("server_id")))
+            exec(m_db, "DELETE FROM price_category_prices WHERE variant_server_id = ?", {v.value(QStringLiteral("server_id"))});
+    exec(m_db, "DELETE FROM price_category_prices WHERE product_server_id = ? AND variant_server_id IS NULL", {productId});
+    exec(m_db, "DELETE FROM product_images WHERE product_id = ?", {localId});
+    exec(m_db, "DELETE FROM product_variants WHERE product_id = ?", {productId});
+    exec(m_db, "DELETE FROM products WHERE server_id = ?", {productId});
+    tx.commit();
+}
+
+void LocalProductRepository::printAddOns(qint64 productId, std::optional<qint64> variantId)
+{
+    qInfo().noquote() << QStringLiteral("🔍 [ADDON DEBUG] Input → productServerId=%1, variantServerId=%2")
+                             .arg(productId)
+                             .arg(variantId ? QString::number(*variantId) : QStringLiteral("null"));
+    auto row = selectOne(m_db, "SELECT id, have_variant FROM products WHERE server_id = ?", {productId});
+    if (!row) {
+        qInfo().noquote() << "❌ Product not found in local DB";
+        return;
+    }
+    const qint64 localId = row->toInt(QStringLiteral("id"));
+    const bool haveVariant = row->toBool(QStringLiteral("have_variant"));
+    qInfo().noquote() << QStringLiteral("✅ DB Product → localId=%1, haveVariant=%2").arg(localId).arg(haveVariant ? "true" : "false");
+    auto line = [](const ResultRow &a) {
+        const auto stock = a.optDouble(QStringLiteral("current_stock_count"));
+        return QStringLiteral("• ID=%1 | Name=%2 | Price=%3 | Stock=%4")
+            .arg(a.toInt(QStringLiteral("server_id")))
+            .arg(a.toText(QStringLiteral("name")))
+            .arg(a.toDouble(QStringLiteral("price")))
+            .arg(stock ? *stock : a.toDouble(QStringLiteral("stock_qty")));
+    };
+    if (!haveVariant) {
+        for (const auto &a : select(m_db,
+                                    "SELECT a.* FROM addons a INNER JOIN product_addons pa ON pa.addon_id = a.server_id "
+                                    "WHERE pa.product_id = ? AND pa.variant_id IS NULL",
+                                    {localId}))
+            qInfo().noquote() << line(a) + QStringLiteral(" | ManageStock=%1").arg(a.toBool(QStringLiteral("want_to_manage_stock")) ? "true" : "false");
+        return;
+    }
+    const char *sql = variantId ? "SELECT DISTINCT a.* FROM addons a INNER JOIN product_addons pa ON pa.addon_id = a.server_id "
+                                  "INNER JOIN product_variants v ON v.id = pa.variant_id WHERE v.server_id = ?"
+                                : "SELECT DISTINCT a.* FROM addons a INNER JOIN product_addons pa ON pa.addon_id = a.server_id "
+                                  "INNER JOIN product_variants v ON v.id = pa.variant_id WHERE v.product_id = ?";
+    const auto rows = select(m_db, sql, {variantId ? *variantId : productId});
+    for (const auto &a : rows)
+        qInfo().noquote() << line(a);
+    if (!variantId)
+        qInfo().noquote() << QStringLiteral("Total: %1").arg(rows.size());
+}
+
+void LocalProductRepository::printStoredRow(qint64 productId)
+{
+    if (auto row = selectOne(m_db, "SELECT * FROM products WHERE server_id = ?", {productId}))
+        qInfo().noquote() << "Db prouct " + json::dumpText(productJsonFromRow(*row));
+}
+
+QCoro::Task<std::optional<Product>> LocalProductRepository::getProductPrintByServerId(qint64 productId)
+{
+    printStoredRow(productId);
+    co_return co_await getProductByServerId(productId);
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The store database's side of the catalogue: turns catalogue products with their variants, images,
+// add-ons, prices and categories into rows and back, replaces the whole local catalogue with the
+// server's, and keeps stock, flags and deletions in step.
+
+#include "catalog/Product.h"
+#include "core/Json.h"
+#include "db/daos/DaoSupport.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <functional>
+#include <optional>
+
+class AppDatabase;
+
+// One computed stock change after an order.
+struct StockUpdate
+{
+    std::optional<qint64> productId;
+    std::optional<qint64> variantId; // only when the product counts stock per variant
+    double newStock = 0;
+};
+
+class LocalProductRepository
+{
+public:
+    // Hooks of higher subsystems; each is optional.
+    struct Hooks
+    {
+        // Every add-on of the store as last loaded (JSON objects), loaded first when empty; used for
+        // add-on links whose master row is missing.
+        std::function<QCoro::Task<QList<Json>>()> allAddOns;
+        // Run after a full replace: the in-memory product list empties and its page returns to 1.
+        std::function<void()> catalogueReplaced;
+        // Records one add-on stock move (action, item id, name, type, source, new, previous, change, order id).
+        std::function<void(const QString &action, const QString &itemId, const QString &itemName,
+                           const QString &itemType, const QString &source, double newStock, double previousStock,
+                           double quantityChanged, const std::optional<QString> &orderId)>
+            logStockChange;
+    };
+    static Hooks &hooks();
+
+    // Products per event-loop turn during a full replace.
+    static constexpr int kReplaceChunk = 250;
+
+    explicit LocalProductRepository(AppDatabase &db) : m_db(db) {}
+
+    // ---- saving -------------------------------------------------------------------------------
+    // One product with its children, in one transaction (throws without an id; nothing is kept then).
+    void saveProduct(const Product &product);
+    // One variant of an existing product; written "pending".
+    void saveVariant(const Variants &variant, qint64 productServerId);
+    // A page of products in one transaction. Products with an offline edit waiting to be pushed
+    // ("pending") keep their local state.
+    void saveProductsBatch(const QList<Product> &products, const std::optional<QString> &storeId = {});
+    // The full replace of the catalogue tables, in one transaction, yielding to the event loop between
+    // chunks. Orders, the pending queue, stock history, batches, serial numbers, the cart settings and
+    // HSN codes stay. A failure rolls everything back.
+    QCoro::Task<> syncProducts(const QList<Product> &products, const QString &storeId);
+    void updateProductSyncStatus(qint64 serverId);
+
+    // ---- reading ------------------------------------------------------------------------------
+    QCoro::Task<std::optional<Product>> getProductByServerId(qint64 serverId);
+    QCoro::Task<QList<Product>> getProductsByCategory(qint64 categoryId, int page, int pageSize,
+                                                      std::optional<qint64> priceCategoryId, const QString &storeId);
+    QCoro::Task<QList<Product>> searchProducts(std::optional<qint64> categoryId, const QString &query,
+                                               const QString &storeId);
+    QCoro::Task<QList<Product>> getAllProducts(const QString &storeId);
+    QCoro::Task<QList<Product>> getProductsByServerIds(const QList<qint64> &serverIds);
+    qint64 getProductCount(std::optional<qint64> categoryId, std::optional<qint64> priceCategoryId,
+                           const QString &storeId);
+
+    // ---- stock, status, deletion --------------------------------------------------------------
+    QCoro::Task<std::optional<double>> getStockFromDb(qint64 productId, std::optional<qint64> variantId = {});
+    void updateStockBatch(const QList<StockUpdate> &updates);
+    // Entries: {"id": add-on server id, "selectedQuantity": quantity (1 when absent)}.
+    void updateAddonStockUnified(const QList<Json> &entries, qint64 productId, const std::optional<QString> &orderId,
+                                 const QString &source, std::optional<qint64> variantId = {}, bool isRevert = false);
+    void updateVariantStock(qint64 variantId, double stock);
+    void updateProductStockStatus(qint64 productId, bool isOutOfStock);
+    void updateProductFavorite(qint64 productId, bool isFavorite);
+    void softDeleteProductByServerId(qint64 productId);
+    void deleteProductByServerId(qint64 productId);
+    void printAddOns(qint64 productId, std::optional<qint64> variantId = {});
+    QCoro::Task<std::optional<Product>> getProductPrintByServerId(qint64 productId);
+
+    // ---- conversions (public for tests) -------------------------------------------------------
+    // Row values of a product; throws std::invalid_argument without an id.
+    static dao::Columns productColumns(const Product &product);
+    static dao::Columns variantColumns(const Variants &variant, qint64 productServerId, const QString &syncStatus);
+    // The product's JSON form from its row and children, as the record's reader takes it.
+    static Json productJsonFromRow(const dao::ResultRow &row);
+
+private:
+    struct SaveContext;
+    void writeProducts(SaveContext &ctx, const QList<Product> &products, const std::optional<QString> &storeId,
+                       int from, int to);
+    void saveCategoriesOf(const QList<Product> &products, const char *tag);
+    QCoro::Task<QList<Product>> convertRows(const std::vector<dao::ResultRow> &rows);
+    QCoro::Task<Product> convertRow(const dao::ResultRow &row);
+    std::vector<Json> productJsons(const std::vector<dao::ResultRow> &rows);
+    void logCategory(const dao::ResultRow &row);
+    void printStoredRow(qint64 productId);
+    // The replace's steps before and after the chunked writes (plain functions: no braced lists in coroutines).
+    QHash<qint64, QString> beginReplace(const QList<Product> &products, const QString &storeId);
+    static QList<Product> preserveTags(QList<Product> products, const QHash<qint64, QString> &localTags);
+    static void finishReplace();
+
+    AppDatabase &m_db;
+};

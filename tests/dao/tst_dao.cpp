@@ -1,0 +1,712 @@
+// Access objects, local repositories and the database service, against temporary store files.
+
+#include "Await.h"
+#include "TestMain.h"
+#include "catalog/Product.h"
+#include "core/Registry.h"
+#include "db/AppDatabase.h"
+#include "db/DatabaseService.h"
+#include "db/daos/AddonMasterDao.h"
+#include "db/daos/BatchDao.h"
+#include "db/daos/GstRatesDao.h"
+#include "db/daos/OrderDao.h"
+#include "db/daos/PendingSyncOperationsDao.h"
+#include "db/daos/PriceCategoryPricesDao.h"
+#include "db/daos/ProductCategoryDao.h"
+#include "db/daos/ProductDao.h"
+#include "db/daos/UnitsDao.h"
+#include "db/daos/VariantDao.h"
+#include "db/repositories/LocalCategoryRepository.h"
+#include "db/repositories/LocalOrderRepository.h"
+#include "db/repositories/LocalProductRepository.h"
+#include "net/SessionManager.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using kiravo::test::await;
+using namespace dao;
+
+namespace {
+
+const QString kStore = QStringLiteral("s1");
+
+std::shared_ptr<AppDatabase> openIn(const QString &dir, const QString &storeId)
+{
+    AppDatabase::Options options;
+    options.directory = dir;
+    return std::make_shared<AppDatabase>(storeId, options);
+}
+
+// A fresh store database in its own temporary folder.
+struct TempDb
+{
+    QTemporaryDir dir;
+    std::shared_ptr<AppDatabase> db = openIn(dir.path(), kStore);
+    AppDatabase &operator*() { return *db; }
+};
+
+Json parse(const char *text) { return Json::parse(text); }
+
+Product product(const char *text) { return Product::fromJson(parse(text)); }
+
+// Sets the price texts of the variants (in order) before reading the product.
+Product withVariantPrices(const char *text, const QStringList &prices)
+{
+    Json j = parse(text);
+    for (int i = 0; i < prices.size(); ++i)
+        j["variants"][size_t(i)]["additionalPrice"] = prices[i].toStdString();
+    return Product::fromJson(j);
+}
+
+const QStringList kFullPrices{QStringLiteral(R"({"3": 18})"), QStringLiteral(R"({"3": 35})")};
+
+qint64 count(AppDatabase &db, const char *sql, const Params &params = {})
+{
+    return selectOne(db, sql, params)->toInt(QStringLiteral("c"));
+}
+
+// A full product with two variants (one with add-ons), two images, a product add-on and prices.
+const char *const kFullProduct = R"({
+  "id": 100, "name": "Tea", "storeId": "s1", "price": 20, "productCategoryId": 7, "haveVariant": true,
+  "isProductWiseStock": false, "wantToManageStock": true, "currentStockCount": 4, "tags": "hot, drink",
+  "additionalPrice": {"3": 25, "4": "abc"},
+  "gallery": [{"imageUrl": "u1", "position": 9}, {"imageUrl": "u2", "position": 1}],
+  "addons": [{"id": 5, "name": "Sugar", "price": 2, "storeId": "s1", "wantToManageStock": true, "stockQty": 9,
+              "currentStockCount": 9}],
+  "variants": [
+    {"id": 201, "name": "Small", "price": 15, "wantToManageStock": true, "currentStockCount": 3},
+    {"id": 202, "name": "Large", "price": 30,
+     "addons": [{"id": 6, "name": "Honey", "price": 5, "storeId": "s1"}]}
+  ]
+})";
+
+} // namespace
+
+class ProductStoreTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTripKeepsChildren()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        repo.saveProduct(withVariantPrices(kFullProduct, kFullPrices));
+        auto read = await(repo.getProductByServerId(100));
+        QVERIFY(read);
+        QCOMPARE(read->name.value(), QStringLiteral("Tea"));
+        QCOMPARE(read->tagsString.value(), QStringLiteral("hot,drink"));
+        QCOMPARE(read->productCategoryId.value(), 7);
+        QCOMPARE(read->variantsValue().size(), 2);
+        QCOMPARE(read->variantsValue()[0].name.value(), QStringLiteral("Large")); // by name
+        QCOMPARE(read->variantsValue()[0].addons->size(), 1);
+        QCOMPARE(read->variantsValue()[0].addons->front().name.value(), QStringLiteral("Honey"));
+        QCOMPARE(read->gallery->size(), 2);
+        QCOMPARE(read->gallery->at(0).imageUrl.value(), QStringLiteral("u1"));
+        QCOMPARE(read->addons->size(), 1);
+        QCOMPARE(read->addons->front().id.value(), 5);
+        // Prices: the product's parseable entry and both variants' (the product map has a bad entry).
+        PriceCategoryPricesDao prices(*t);
+        QCOMPARE(prices.getProductPriceForCategory(3, 100)->price, 25.0);
+        QVERIFY(!prices.getProductPriceForCategory(4, 100));
+        QCOMPARE(prices.getVariantPriceForCategory(3, 201)->price, 18.0);
+        QCOMPARE(prices.getVariantPriceForCategory(3, 202)->price, 35.0);
+        QCOMPARE(await(repo.getStockFromDb(100, 201)).value(), 3.0);
+        QVERIFY(!await(repo.getStockFromDb(100, 999)));
+    }
+
+    // Saving the same product again keeps its local id, so images and links stay attached.
+    void resaveKeepsLocalIds()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        repo.saveProduct(withVariantPrices(kFullProduct, kFullPrices));
+        const qint64 localId = selectOne(*t, "SELECT id FROM products WHERE server_id = 100")->toInt("id");
+        const qint64 variantId = selectOne(*t, "SELECT id FROM product_variants WHERE server_id = 202")->toInt("id");
+        repo.saveProductsBatch({withVariantPrices(kFullProduct, kFullPrices)});
+        repo.saveProductsBatch({product(R"({"id": 100, "name": "Tea 2", "storeId": "s1"})")});
+        QCOMPARE(selectOne(*t, "SELECT id FROM products WHERE server_id = 100")->toInt("id"), localId);
+        QCOMPARE(selectOne(*t, "SELECT id FROM product_variants WHERE server_id = 202")->toInt("id"), variantId);
+        // A page without images or add-ons leaves them as they were, still on the same local id.
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM product_images WHERE product_id = ?", {localId}), 2);
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM product_addons WHERE product_id = ?", {localId}), 2);
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM products"), 1);
+    }
+
+    // A page written back from the server never overwrites an offline edit waiting to be pushed.
+    void writeBackKeepsPendingEdit()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        repo.saveProduct(product(R"({"id": 100, "name": "Local edit", "storeId": "s1"})"));
+        repo.updateProductSyncStatus(100);
+        repo.saveProductsBatch({product(R"({"id": 100, "name": "Server copy", "storeId": "s1"})")});
+        auto row = selectOne(*t, "SELECT name, sync_status FROM products WHERE server_id = 100");
+        QCOMPARE(row->toText("name"), QStringLiteral("Local edit"));
+        QCOMPARE(row->toText("sync_status"), QStringLiteral("pending"));
+    }
+
+    // A category embedded in a product fills no values it lacks into the stored full row.
+    void embeddedCategoryKeepsFullRow()
+    {
+        TempDb t;
+        LocalCategoryRepository categories(*t);
+        categories.saveCategoriesBatch({ProductCategory::fromJson(parse(
+            R"({"id": 7, "name": "Drinks", "storeId": "s1", "sortOrder": 3, "productCount": 12,
+                "additionalPriceCategories": ["2"]})"))});
+        const qint64 localId = selectOne(*t, "SELECT id FROM product_categories WHERE server_id = 7")->toInt("id");
+        LocalProductRepository(*t).saveProductsBatch(
+            {product(R"({"id": 100, "name": "Tea", "storeId": "s1", "productCategory": {"id": 7, "name": "Drinks!"}})")});
+        auto row = selectOne(*t, "SELECT * FROM product_categories WHERE server_id = 7");
+        QCOMPARE(row->toInt("id"), localId);
+        QCOMPARE(row->toText("name"), QStringLiteral("Drinks!"));
+        QCOMPARE(row->toText("store_id"), QStringLiteral("s1"));
+        QCOMPARE(row->toInt("sort_order"), 3);
+        QCOMPARE(row->toInt("product_count"), 12);
+        QCOMPARE(row->toText("additional_price_categories"), QStringLiteral("[\"2\"]"));
+    }
+
+    void variantSoftDeletedThenRevived()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        repo.saveProduct(withVariantPrices(kFullProduct, kFullPrices));
+        // Saved again without the large variant: it stays, marked deleted, and is not for sale.
+        repo.saveProduct(product(R"({"id": 100, "name": "Tea", "storeId": "s1",
+            "variants": [{"id": 201, "name": "Small", "price": 15}]})"));
+        QVERIFY(!selectOne(*t, "SELECT deleted_at FROM product_variants WHERE server_id = 202")->isNull("deleted_at"));
+        QCOMPARE(await(repo.getProductByServerId(100))->variantsValue().size(), 1);
+        QCOMPARE(VariantDao(*t).getVariantsByProductId(100).size(), 2);
+        // Sent again: the same row is live again.
+        const qint64 localId = selectOne(*t, "SELECT id FROM product_variants WHERE server_id = 202")->toInt("id");
+        repo.saveProductsBatch({withVariantPrices(kFullProduct, kFullPrices)});
+        auto row = selectOne(*t, "SELECT id, deleted_at FROM product_variants WHERE server_id = 202");
+        QVERIFY(row->isNull("deleted_at"));
+        QCOMPARE(row->toInt("id"), localId);
+        QCOMPARE(await(repo.getProductByServerId(100))->variantsValue().size(), 2);
+    }
+
+    // Every variant's prices are replaced; a variant without an id is skipped alone; a bad price
+    // text counts as no prices and never aborts the save.
+    void variantPricesEveryVariant()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        repo.saveProduct(withVariantPrices(R"({"id": 100, "name": "Tea", "storeId": "s1", "additionalPrice": "{}",
+            "variants": [{"id": 201, "name": "A"}, {"name": "no id"}, {"id": 203, "name": "C"}, {"id": 204, "name": "D"}]})",
+                                           {R"({"3": 10, "4": 11})", R"({"3": 99})", "not json", R"({"3": 40})"}));
+        PriceCategoryPricesDao prices(*t);
+        QCOMPARE(prices.getVariantPriceForCategory(3, 201)->price, 10.0);
+        QCOMPARE(prices.getVariantPriceForCategory(3, 204)->price, 40.0);
+        QCOMPARE(selectOne(*t, "SELECT additional_price FROM product_variants WHERE server_id = 203")->toText(
+                     "additional_price"),
+                 QStringLiteral("{}"));
+        // Category 4 dropped from variant 201's map: its old row goes.
+        repo.saveProduct(withVariantPrices(R"({"id": 100, "name": "Tea", "storeId": "s1",
+            "variants": [{"id": 201, "name": "A"}]})",
+                                           {R"({"3": 12})"}));
+        QCOMPARE(prices.getVariantPriceForCategory(3, 201)->price, 12.0);
+        QVERIFY(!prices.getVariantPriceForCategory(4, 201));
+    }
+
+    // Saving a product never resets the real stock of its add-ons from the embedded copies.
+    void productSaveKeepsAddonStock()
+    {
+        TempDb t;
+        AddonMasterDao masters(*t);
+        masters.saveAddonFromApi(parse(R"({"id": 5, "name": "Sugar", "price": 2, "storeId": "s1",
+            "wantToManageStock": true, "stockQty": 9, "currentStockCount": 7, "minQty": 1})"));
+        LocalProductRepository(*t).saveProduct(product(R"({"id": 100, "name": "Tea", "storeId": "s1",
+            "addons": [{"id": 5, "name": "Sugar cube", "price": 3}]})"));
+        auto a = masters.getAddonByServerId(5);
+        QCOMPARE(a->name, QStringLiteral("Sugar cube"));
+        QCOMPARE(a->price, 3.0);
+        QCOMPARE(a->currentStockCount.value(), 7.0);
+        QCOMPARE(a->stockQty.value(), 9.0);
+        QVERIFY(a->wantToManageStock);
+        QCOMPARE(a->minQty, 1);
+    }
+
+    void searchAndPagesLeaveDeletedOut()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        repo.saveProductsBatch({product(R"({"id": 1, "name": "Xabcx", "storeId": "s1"})"),
+                                product(R"({"id": 2, "name": "Plain", "barcode": "12ABC9", "storeId": "s1"})"),
+                                product(R"({"id": 3, "name": "abc gone", "storeId": "s1"})"),
+                                product(R"({"id": 4, "name": "abc hidden", "storeId": "s1", "hideFromMainMenu": true})")});
+        repo.softDeleteProductByServerId(3);
+        QCOMPARE(await(repo.searchProducts(std::nullopt, QStringLiteral("ABC"), kStore)).size(), 3);
+        QCOMPARE(await(repo.getProductsByCategory(0, 1, 60, std::nullopt, kStore)).size(), 2);
+        QCOMPARE(repo.getProductCount(std::nullopt, std::nullopt, kStore), 2);
+        QVERIFY(await(repo.getProductByServerId(3))); // look-ups still find it
+    }
+
+    void deleteRemovesChildrenOnly()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        repo.saveProduct(withVariantPrices(kFullProduct, kFullPrices));
+        repo.saveProduct(product(R"({"id": 101, "name": "Coffee", "storeId": "s1", "gallery": [{"imageUrl": "c"}],
+            "additionalPrice": {"3": 1}})"));
+        repo.deleteProductByServerId(100);
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM product_variants"), 0);
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM product_addons"), 0);
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM product_images"), 1);
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM price_category_prices"), 1);
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM products"), 1);
+    }
+
+    void addonStockMoves_data()
+    {
+        QTest::addColumn<QString>("stored"); // current_stock_count / stock_qty columns of the add-on
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("revert");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("deduct below zero") << "\"currentStockCount\": 2" << R"({"id": 5, "selectedQuantity": 5})"
+                                           << false << 0.0 << "deduct";
+        QTest::newRow("nothing left") << "\"currentStockCount\": 0" << R"({"id": 5, "selectedQuantity": 1})" << false
+                                      << 0.0 << "update";
+        QTest::newRow("revert") << "\"currentStockCount\": 3" << R"({"id": 5, "selectedQuantity": 2})" << true << 5.0
+                                << "add";
+        QTest::newRow("stock quantity fallback, one by default") << "\"stockQty\": 4" << R"({"id": 5})" << false << 3.0
+                                                                 << "deduct";
+    }
+    void addonStockMoves()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, entry);
+        QFETCH(bool, revert);
+        QFETCH(double, expected);
+        QFETCH(QString, action);
+        TempDb t;
+        LocalProductRepository repo(*t);
+        repo.saveProduct(product(R"({"id": 100, "name": "Tea", "storeId": "s1", "addons": [{"id": 5}]})"));
+        AddonMasterDao(*t).saveAddonFromApi(Json::parse(
+            ("{\"id\": 5, \"name\": \"Sugar\", \"storeId\": \"s1\", \"wantToManageStock\": true, " + stored + "}")
+                .toStdString()));
+        QStringList logged;
+        LocalProductRepository::hooks().logStockChange = [&](const QString &a, const QString &id, const QString &,
+                                                             const QString &type, const QString &, double n, double p,
+                                                             double c, const std::optional<QString> &) {
+            logged << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(a, id, type).arg(n).arg(p).arg(c);
+        };
+        repo.updateAddonStockUnified({Json::parse(entry.toStdString())}, 100, QStringLiteral("o1"),
+                                     QStringLiteral("create_order"), std::nullopt, revert);
+        LocalProductRepository::hooks().logStockChange = nullptr;
+        QCOMPARE(AddonMasterDao(*t).getAddonByServerId(5)->currentStockCount.value(), expected);
+        QCOMPARE(logged.size(), 1);
+        QVERIFY2(logged[0].startsWith(action + " 5 addon"), qPrintable(logged[0]));
+    }
+
+    void stockBatchIsAtomic()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        repo.saveProduct(withVariantPrices(kFullProduct, kFullPrices));
+        repo.updateStockBatch({{100, 201, 9.0}, {100, std::nullopt, 8.0}, {std::nullopt, std::nullopt, 1.0}});
+        QCOMPARE(selectOne(*t, "SELECT current_stock_count AS c FROM product_variants WHERE server_id = 201")->toDouble("c"), 9.0);
+        QCOMPARE(selectOne(*t, "SELECT current_stock_count AS c FROM products WHERE server_id = 100")->toDouble("c"), 8.0);
+    }
+};
+
+class ReplaceTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The full replace renews the catalogue; the queue, orders, stock history, batches, the cart
+    // settings and HSN codes survive.
+    void catalogueOnlyReplace()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        repo.saveProduct(product(R"({"id": 1, "name": "Old", "storeId": "s1", "tags": "a, b"})"));
+        PendingSyncOperationsDao(*t).enqueue(Columns().set("type", "update").set("entity_type", "product"));
+        LocalOrderRepository(*t).saveOrder(OrderModel::fromJson(parse(R"({"id": 9, "orderProducts": [{"productId": 1}]})")));
+        StockHistoryDao(*t).insertStockHistory(Columns()
+                                                   .set("item_type", "product")
+                                                   .set("item_id", "1")
+                                                   .set("item_name", "Old")
+                                                   .set("action_type", "deduct")
+                                                   .set("quantity_changed", -1.0)
+                                                   .set("previous_stock", 2.0)
+                                                   .set("new_stock", 1.0)
+                                                   .set("source", "create_order")
+                                                   .set("timestamp", nowEpochSeconds()));
+        CartSettingsDao(*t).ensureRow();
+        HsnCodesDao(*t).saveFromApi({parse(R"({"hsnCode": "0401"})")});
+        GstRatesDao(*t).saveFromApi({parse(R"({"id": 3, "gst_value": "12"})")});
+        bool replaced = false;
+        LocalProductRepository::hooks().catalogueReplaced = [&] { replaced = true; };
+
+        QList<Product> incoming;
+        for (int i = 1; i <= 600; ++i)
+            incoming << product(QStringLiteral(R"({"id": %1, "name": "P%1", "storeId": "s1"})").arg(i).toUtf8().constData());
+        await(repo.syncProducts(incoming, kStore));
+        LocalProductRepository::hooks().catalogueReplaced = nullptr;
+
+        QVERIFY(replaced);
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM products"), 600);
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM product_categories"), 0);
+        QCOMPARE(await(repo.getProductByServerId(1))->tagsString.value(), QStringLiteral("a,b")); // local tags kept
+        QCOMPARE(PendingSyncOperationsDao(*t).getPendingCount(), 1);
+        QVERIFY(LocalOrderRepository(*t).getOrderByServerId(9));
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM stock_history"), 1);
+        QVERIFY(CartSettingsDao(*t).getSettings());
+        QCOMPARE(HsnCodesDao(*t).searchLocalCount(QString()), 1);
+        QCOMPARE(GstRatesDao(*t).getAll().front().gstValue, 12.0);
+    }
+
+    void failedReplaceKeepsEverything()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        repo.saveProduct(product(R"({"id": 1, "name": "Old", "storeId": "s1"})"));
+        QList<Product> incoming{product(R"({"id": 2, "name": "New", "storeId": "s1"})"), Product{}};
+        QVERIFY_THROWS_EXCEPTION(std::exception, await(repo.syncProducts(incoming, kStore)));
+        QVERIFY(await(repo.getProductByServerId(1)));
+        QVERIFY(!await(repo.getProductByServerId(2)));
+    }
+};
+
+class TableDaoTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The next temporary id over the whole table of each kind.
+    void tempIds_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::addColumn<qint64>("expected");
+        for (const char *table : {"products", "product_variants", "product_categories", "addons", "addon_categories",
+                                  "units", "price_category_masters"}) {
+            QTest::addRow("%s none", table) << table << QList<qint64>{} << qint64(-1);
+            QTest::addRow("%s positive", table) << table << QList<qint64>{5, 9} << qint64(-1);
+            QTest::addRow("%s negative", table) << table << QList<qint64>{-3, 4} << qint64(-4);
+        }
+    }
+    void tempIds()
+    {
+        QFETCH(QString, table);
+        QFETCH(QList<qint64>, ids);
+        QFETCH(qint64, expected);
+        TempDb t;
+        for (qint64 id : ids) {
+            // Rows of another store count too: server_id is unique over the whole table.
+            Columns c;
+            c.set("server_id", id);
+            if (table == "products" || table == "product_categories" || table == "addon_categories" ||
+                table == "price_category_masters" || table == "addons")
+                c.set("name", "n").set("store_id", "other");
+            if (table == "units")
+                c.set("unit_name", "u");
+            if (table == "product_variants")
+                c.set("product_id", 1).set("name", "v");
+            if (table == "addons")
+                c.set("price", 1.0).set("is_include_tax", 0);
+            insert(*t, table.toLatin1().constData(), c);
+        }
+        qint64 next = 0;
+        if (table == "products")
+            next = ProductDao(*t).getNextTempServerId(kStore);
+        else if (table == "product_variants")
+            next = VariantDao(*t).getNextTempServerId();
+        else if (table == "product_categories")
+            next = ProductCategoryDao(*t).getNextTempServerId(kStore);
+        else if (table == "addons")
+            next = AddonMasterDao(*t).getNextTempServerId();
+        else if (table == "addon_categories")
+            next = AddonCategoryDao(*t).getNextTempServerId(kStore);
+        else if (table == "units")
+            next = UnitsDao(*t).getNextTempServerId(kStore);
+        else
+            next = PriceCategoriesDao(*t).getNextTempServerId(kStore);
+        QCOMPARE(next, expected);
+    }
+
+    void tempIdInsertIsAtomic()
+    {
+        TempDb t;
+        ProductDao dao(*t);
+        const qint64 a = dao.insertWithTempServerId(Columns().set("name", "a").set("store_id", "s1"));
+        const qint64 b = dao.insertWithTempServerId(Columns().set("name", "b").set("store_id", "s2"));
+        QCOMPARE(a, -1);
+        QCOMPARE(b, -2);
+        QCOMPARE(dao.updateServerId(-2, 50), 1);
+        QCOMPARE(dao.getProductByServerId(50)->syncStatus, QStringLiteral("synced"));
+    }
+
+    void categorySyncKeepsOfflineCreations()
+    {
+        TempDb t;
+        LocalCategoryRepository repo(*t);
+        repo.saveCategory(ProductCategory::fromJson(parse(R"({"id": -1, "name": "Offline", "storeId": "s1"})")));
+        repo.saveCategory(ProductCategory::fromJson(parse(R"({"id": 4, "name": "Gone", "storeId": "s1"})")));
+        repo.syncCategories({ProductCategory::fromJson(parse(R"({"id": 5, "name": "B", "storeId": "s1", "sortOrder": 1})")),
+                             ProductCategory::fromJson(parse(R"({"id": 6, "name": "A", "storeId": "s1", "sortOrder": 2})"))},
+                            kStore);
+        QStringList names;
+        for (const auto &c : repo.getCategoriesByAdditionalPriceMenu(QStringLiteral("0"), kStore))
+            names << c.name.value_or(QString());
+        QCOMPARE(names, (QStringList{"A", "B", "Offline"}));
+    }
+
+    void hsnPaging_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("expectedRows");
+        QTest::addColumn<qint64>("expectedCount");
+        QTest::newRow("blank is everything") << "   " << 1 << 20 << qint64(45);
+        QTest::newRow("third page") << "" << 3 << 5 << qint64(45);
+        QTest::newRow("code, trimmed") << " 0401 " << 1 << 2 << qint64(2);
+        QTest::newRow("description, any case") << "MILK" << 1 << 2 << qint64(2);
+        QTest::newRow("nothing") << "zzz" << 1 << 0 << qint64(0);
+    }
+    void hsnPaging()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, page);
+        QFETCH(int, expectedRows);
+        QFETCH(qint64, expectedCount);
+        TempDb t;
+        HsnCodesDao dao(*t);
+        QList<Json> records;
+        for (int i = 0; i < 43; ++i)
+            records << parse(QStringLiteral(R"({"hsnCode": "9%1"})").arg(i, 3, 10, QLatin1Char('0')).toUtf8().constData());
+        records << parse(R"({"hsnCode": "0401", "hsnDescription": "Fresh Milk"})")
+                << parse(R"({"hsn_code": "X0401Y", "hsn_description": "skimmed milk"})") << parse(R"({"hsnCode": ""})");
+        dao.saveFromApi(records);
+        QCOMPARE(dao.searchLocal(text, 20, (page - 1) * 20).size(), expectedRows);
+        QCOMPARE(dao.searchLocalCount(text), expectedCount);
+    }
+
+    void cartSettingsRow()
+    {
+        TempDb t;
+        CartSettingsDao dao(*t);
+        QVERIFY(!dao.getSettings());
+        dao.ensureRow();
+        dao.ensureRow();
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM cart_settings_table"), 1);
+        QCOMPARE(dao.getCustomerTypes(), CartSettingsDao::defaultCustomerTypes());
+        dao.saveSettings({"items"}, {"PICKUP"}, std::nullopt, true, false, false, false, false, false, true, 5.0);
+        auto row = selectOne(*t, "SELECT * FROM cart_settings_table WHERE id = 1");
+        QCOMPARE(row->toInt("hide_add_ons"), 1);
+        QCOMPARE(row->toInt("hide_tag"), 1);
+        QCOMPARE(row->toDouble("default_tax_rate"), 5.0);
+        QVERIFY(row->isNull("default_unit"));
+        QCOMPARE(dao.getCustomerTypes(), QStringList{"PICKUP"});
+        exec(*t, "UPDATE cart_settings_table SET customer_types = 'not json' WHERE id = 1");
+        QCOMPARE(dao.getCustomerTypes(), QStringList{});
+    }
+
+    // Saving into an empty table creates the row instead of silently changing nothing.
+    void cartSettingsSaveWithoutRow()
+    {
+        TempDb t;
+        CartSettingsDao dao(*t);
+        dao.updateFromApiResponse({"summary"}, {"DINE_IN"});
+        QCOMPARE(dao.getCustomerTypes(), QStringList{"DINE_IN"});
+    }
+
+    void queueStateTransitions()
+    {
+        TempDb t;
+        PendingSyncOperationsDao q(*t);
+        const qint64 a = q.enqueue(Columns().set("type", "create").set("entity_type", "product"));
+        const qint64 b = q.enqueue(Columns().set("type", "update").set("entity_type", "category"));
+        QCOMPARE(q.getPendingCount(), 2);
+        QCOMPARE(q.incrementRetryCount(a), 1);
+        QCOMPARE(q.incrementRetryCount(a), 1);
+        QCOMPARE(q.getPendingOperations().front().retryCount, 2);
+        QCOMPARE(q.updateStatus(a, QStringLiteral("rejected")), 1);
+        QCOMPARE(q.getPendingCount(), 1);
+        QCOMPARE(q.getFailedCount(), 1);
+        QCOMPARE(q.getFailedOperations().front().errorMessage.value(), QStringLiteral("rejected"));
+        QCOMPARE(q.resetToPending(a), 1);
+        auto back = q.getPendingOperations();
+        QCOMPARE(back.size(), 2);
+        QCOMPARE(back.front().retryCount, 0);
+        QCOMPARE(back.front().errorMessage.value(), QStringLiteral("rejected")); // the reason stays
+        QCOMPARE(q.deleteById(b), 1);
+        QCOMPARE(q.incrementRetryCount(b), 0);
+        QCOMPARE(q.getPendingCount(), 1);
+    }
+
+    void liveStockHistory()
+    {
+        TempDb t;
+        StockHistoryDao dao(*t);
+        auto row = [](const QString &id, int n) {
+            return Columns()
+                .set("item_type", "product")
+                .set("item_id", id)
+                .set("item_name", "P")
+                .set("action_type", "deduct")
+                .set("quantity_changed", -1.0)
+                .set("previous_stock", 1.0)
+                .set("new_stock", 0.0)
+                .set("source", "create_order")
+                .set("timestamp", qint64(1700000000 + n));
+        };
+        QList<int> sizes;
+        {
+            auto none = dao.watchHistoryByTypeAndItemIds("product", {}, [&](const auto &l) { sizes << int(l.size()); });
+            QVERIFY(!none->isActive());
+        }
+        QVERIFY(sizes.isEmpty());
+        auto live = dao.watchHistoryByTypeAndItemIds("product", {"1"}, [&](const auto &l) { sizes << int(l.size()); });
+        dao.insertStockHistory(row("1", 1));
+        dao.insertStockHistory(row("2", 2)); // another item: same size again
+        for (int i = 0; i < 600; ++i)
+            dao.insertStockHistory(row("1", 10 + i));
+        QCOMPARE(sizes.mid(0, 3), (QList<int>{0, 1, 1}));
+        QCOMPARE(sizes.last(), 500);
+        QCOMPARE(dao.historyByTypeAndItemIds("product", {"1"}).front().timestamp.toSecsSinceEpoch(), 1700000609);
+        dao.clearAllHistory();
+        QCOMPARE(sizes.last(), 0);
+        live.reset();
+        dao.insertStockHistory(row("1", 1));
+        QCOMPARE(sizes.last(), 0);
+    }
+
+    void batchesByExpiry()
+    {
+        TempDb t;
+        BatchDao dao(*t);
+        auto batch = [&](qint64 id, std::optional<qint64> expiry, qint64 created, bool active = true) {
+            Columns c;
+            c.set("server_id", id)
+                .set("batch_number", QStringLiteral("B%1").arg(id))
+                .set("product_id", 1)
+                .set("store_id", "s1")
+                .set("is_active", active ? 1 : 0)
+                .set("local_created_at", created);
+            c.set("expiry_date", expiry);
+            dao.insertBatch(c);
+        };
+        batch(1, 1741564800, 1); // 10 March
+        batch(2, 1740873600, 2); // 2 March
+        batch(3, std::nullopt, 3);
+        batch(4, std::nullopt, 4);
+        batch(5, 1, 5, false);
+        QList<qint64> order;
+        for (const auto &b : dao.getBatchesByProduct(1))
+            order << b.serverId;
+        QCOMPARE(order, (QList<qint64>{2, 1, 4, 3}));
+    }
+};
+
+class OrderMirrorTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void resaveReplacesLines()
+    {
+        TempDb t;
+        LocalOrderRepository repo(*t);
+        Json first = parse(R"({"id": 9, "storeId": "s1", "grandTotal": 50, "otherCharges": "not json",
+            "orderProducts": [{"id": 1, "productId": 100, "name": "tea", "price": 12.5, "quantity": 3,
+                               "discountType": "PERCENT"},
+                              {"id": 2, "productId": 101, "quantity": 1}]})");
+        const std::string serials = Json::array({"a"}).dump();
+        first["orderProducts"][0]["serialNumbers"] = serials;
+        repo.saveOrder(OrderModel::fromJson(first));
+        QCOMPARE(selectOne(*t, "SELECT serial_numbers FROM order_items WHERE server_id = 1")->toText("serial_numbers"),
+                 QString::fromStdString(serials));
+        const auto firstRow = selectOne(*t, "SELECT id, local_created_at FROM orders WHERE server_id = 9");
+        auto lines = selectOne(*t, "SELECT line_total, discount_type, product_name FROM order_items WHERE server_id = 1");
+        QCOMPARE(lines->toDouble("line_total"), 37.5);
+        QCOMPARE(lines->toText("discount_type"), QStringLiteral("percent"));
+        QCOMPARE(lines->toText("product_name"), QStringLiteral("Tea"));
+
+        repo.saveOrder(OrderModel::fromJson(parse(R"({"id": 9, "storeId": "s1", "status": "COMPLETED",
+            "orderProducts": [{"id": 3, "productId": 100, "quantity": 2}]})")));
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM orders"), 1);
+        const auto second = selectOne(*t, "SELECT id, local_created_at FROM orders WHERE server_id = 9");
+        QCOMPARE(second->toInt("id"), firstRow->toInt("id"));
+        QCOMPARE(second->toInt("local_created_at"), firstRow->toInt("local_created_at"));
+
+        auto read = repo.getOrderByServerId(9);
+        QVERIFY(read);
+        QCOMPARE(read->status.value(), QStringLiteral("COMPLETED"));
+        QCOMPARE(read->orderProducts.size(), 1);
+        QCOMPARE(read->orderProducts[0].quantity, 2);
+        QVERIFY(read->orderProducts[0].serialNumbers.isEmpty());
+        QVERIFY(read->getExtraCharges().isEmpty());
+
+        // Saved without lines: the stored lines stay.
+        repo.saveOrder(OrderModel::fromJson(parse(R"({"id": 9, "storeId": "s1"})")));
+        QCOMPARE(repo.getOrderByServerId(9)->orderProducts.size(), 1);
+        QCOMPARE(repo.getOrderByServerId(9)->status.value(), QStringLiteral("PENDING"));
+    }
+};
+
+// The service's store folder and session.
+struct ServiceFixture
+{
+    QTemporaryDir dir;
+    std::shared_ptr<SessionManager> session{new SessionManager};
+};
+ServiceFixture &fixture()
+{
+    static ServiceFixture f;
+    return f;
+}
+std::shared_ptr<AppDatabase> openInFixture(const QString &storeId) { return openIn(fixture().dir.path(), storeId); }
+
+class DatabaseServiceTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        DatabaseService::setDatabaseFactory(&openInFixture);
+        Registry::instance().putShared(fixture().session, true);
+    }
+    void cleanupTestCase() { DatabaseService::setDatabaseFactory(nullptr); }
+
+    void storeSwitch()
+    {
+        fixture().session->setSelectedStoreId(QString());
+        QVERIFY_THROWS_EXCEPTION(DatabaseServiceError, await(DatabaseService::initialize()));
+        QVERIFY(!DatabaseService::isDatabaseInitialized());
+
+        fixture().session->setSelectedStoreId(QStringLiteral("A"));
+        await(DatabaseService::initialize());
+        AppDatabase *a = &DatabaseService::database();
+        LocalProductRepository *repoA = &DatabaseService::localProductRepository();
+        await(DatabaseService::initialize()); // same store: nothing changes
+        QCOMPARE(&DatabaseService::database(), a);
+        QCOMPARE(&DatabaseService::localProductRepository(), repoA);
+        QCOMPARE(Registry::instance().find<AppDatabase>(), a);
+        DatabaseService::localProductRepository().saveProduct(product(R"({"id": 1, "name": "Of A", "storeId": "A"})"));
+
+        fixture().session->setSelectedStoreId(QStringLiteral("B"));
+        await(DatabaseService::initialize());
+        QVERIFY(&DatabaseService::database() != a);
+        QCOMPARE(Registry::instance().find<AppDatabase>(), &DatabaseService::database());
+        QVERIFY(!await(DatabaseService::localProductRepository().getProductByServerId(1)));
+        QVERIFY(DatabaseService::addonSyncServiceOrNull() == nullptr);
+
+        await(DatabaseService::close());
+        await(DatabaseService::close());
+        QVERIFY(!DatabaseService::isDatabaseInitialized());
+        QVERIFY(!Registry::instance().isRegistered<AppDatabase>());
+        try {
+            DatabaseService::addonCategorySyncService();
+            QFAIL("no error");
+        } catch (const DatabaseServiceError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("AddonCategorySyncService not initialized."));
+        }
+        QVERIFY_THROWS_EXCEPTION(DatabaseServiceError, await(DatabaseService::initializeSyncService()));
+    }
+};
+
+KIRAVO_TEST_MAIN(QCoreApplication, ProductStoreTest, ReplaceTest, TableDaoTest, OrderMirrorTest, DatabaseServiceTest)
+#include "tst_dao.moc"
