@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
 #include "app/DeviceIdentity.h"
+#include "catalog/HSNController.h"
+#include "catalog/InventoryRepo.h"
 #include "core/BoxStore.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -61,6 +63,9 @@ void registerControllers()
     Registry &r = Registry::instance();
     // The HTTP service (lazy).
     r.lazyPut<BaseService>([] { return new BaseService; });
+    // The catalogue's REST repository (for the whole run) and the HSN/GST look-up (built on first use).
+    r.put(std::make_unique<InventoryRepo>(), true);
+    r.lazyPut<HSNController>([] { return new HSNController; }, true);
     // Registrations of the subsystems built later, in their order.
     if (hooks().registerControllers)
         hooks().registerControllers();

@@ -1,0 +1,745 @@
+'use strict';
+// The demo store's catalogue: products with variants, categories, units, price categories, GST rates,
+// HSN codes, stock and its history, batches and restaurant tables, served in the client's JSON forms.
+// The catalogue is generated deterministically (same ids, names and prices on every start and reset).
+
+const { ok, fail } = require('../http');
+const { STORE_ID } = require('../demo');
+
+const CREATED = '2024-04-01T09:30:00.000Z';
+const PRODUCT_COUNT = 360;
+
+const GST_RATES = [0, 5, 12, 18, 28];
+
+const CATEGORY_DEFS = [
+    // name, gst rate, hsn code, unit id, item names
+    ['Beverages', 5, '0902', 3, ['Green Tea', 'Coffee Powder', 'Lemon Drink', 'Mango Juice', 'Soda Water', 'Cold Coffee']],
+    ['Snacks', 12, '2008', 3, ['Potato Chips', 'Roasted Chana', 'Namkeen Mix', 'Banana Chips', 'Khakhra', 'Popcorn']],
+    ['Dairy', 0, '0401', 4, ['Curd', 'Paneer', 'Butter', 'Ghee', 'Cheese Slices', 'Buttermilk']],
+    ['Staples', 5, '1006', 1, ['Sona Masoori Rice', 'Toor Dal', 'Wheat Atta', 'Sugar', 'Moong Dal', 'Poha']],
+    ['Personal Care', 18, '3305', 3, ['Aloe Face Wash', 'Neem Soap', 'Coconut Hair Oil', 'Toothpaste', 'Talc', 'Body Lotion']],
+    ['Bakery', 5, '1905', 3, ['Milk Bread', 'Rusk', 'Cream Biscuits', 'Cake Slice', 'Bun', 'Cookies']],
+    ['Spices', 5, '0910', 2, ['Turmeric Powder', 'Chilli Powder', 'Garam Masala', 'Cumin Seeds', 'Coriander Powder', 'Mustard Seeds']],
+    ['Household', 18, '3402', 3, ['Dish Wash Bar', 'Floor Cleaner', 'Detergent Powder', 'Toilet Cleaner', 'Glass Cleaner', 'Scrub Pad']],
+    ['Fruits', 0, '0803', 1, ['Banana', 'Apple', 'Orange', 'Papaya', 'Pomegranate', 'Grapes']],
+    ['Vegetables', 0, '0702', 1, ['Tomato', 'Onion', 'Potato', 'Carrot', 'Cabbage', 'Capsicum']],
+    ['Frozen', 12, '2106', 3, ['Green Peas', 'Veg Nuggets', 'Ice Cream Tub', 'Frozen Corn', 'Paratha Pack', 'Fries']],
+    ['Stationery', 12, '4820', 3, ['Notebook', 'Ball Pen', 'Pencil Box', 'Eraser Pack', 'Glue Stick', 'Sketch Pens']],
+];
+const BRANDS = ['Kiravo', 'Desi Farm', 'Sunrise', 'Amrit', 'Green Leaf'];
+
+const UNIT_DEFS = [
+    // id, unit_name, unit, category, base_unit_id
+    [1, 'KG', 1, 'weight', null],
+    [2, 'GM', 0.001, 'weight', null],
+    [3, 'PCS', 1, 'count', null],
+    [4, 'LTR', 1, 'volume', null],
+    [5, 'ML', 0.001, 'volume', null],
+    [6, 'DOZEN', 12, 'count', null],
+    [7, 'Box', 12, 'count', '3'],
+];
+
+const HSN_DESCRIPTIONS = [
+    ['0401', 'Milk and cream, not concentrated'], ['0402', 'Milk and cream, concentrated'], ['0403', 'Buttermilk, curd and yogurt'],
+    ['0405', 'Butter and other fats from milk'], ['0406', 'Cheese and curd'], ['0701', 'Potatoes, fresh or chilled'],
+    ['0702', 'Tomatoes, fresh or chilled'], ['0703', 'Onions, shallots and garlic'], ['0706', 'Carrots and turnips'],
+    ['0709', 'Other vegetables, fresh or chilled'], ['0710', 'Vegetables, frozen'], ['0713', 'Dried leguminous vegetables'],
+    ['0801', 'Coconuts and cashew nuts'], ['0802', 'Other nuts'], ['0803', 'Bananas, fresh or dried'],
+    ['0804', 'Dates, figs, mangoes'], ['0805', 'Citrus fruit'], ['0806', 'Grapes'], ['0808', 'Apples and pears'],
+    ['0810', 'Other fruit, fresh'], ['0901', 'Coffee'], ['0902', 'Tea'], ['0904', 'Pepper and capsicum'],
+    ['0908', 'Nutmeg, mace and cardamom'], ['0909', 'Seeds of anise, cumin and coriander'], ['0910', 'Ginger, turmeric and other spices'],
+    ['1001', 'Wheat and meslin'], ['1006', 'Rice'], ['1101', 'Wheat or meslin flour'], ['1104', 'Worked cereal grains'],
+    ['1507', 'Soya-bean oil'], ['1508', 'Groundnut oil'], ['1512', 'Sunflower-seed oil'], ['1701', 'Cane or beet sugar'],
+    ['1704', 'Sugar confectionery'], ['1806', 'Chocolate'], ['1901', 'Malt extract and food preparations'], ['1902', 'Pasta and noodles'],
+    ['1904', 'Prepared cereal foods'], ['1905', 'Bread, pastry, cakes and biscuits'], ['2001', 'Vegetables preserved in vinegar'],
+    ['2007', 'Jams and fruit jellies'], ['2008', 'Nuts and fruit, otherwise prepared'], ['2009', 'Fruit juices'],
+    ['2101', 'Extracts of coffee and tea'], ['2103', 'Sauces and condiments'], ['2105', 'Ice cream'], ['2106', 'Food preparations n.e.s.'],
+    ['2201', 'Waters, not sweetened'], ['2202', 'Waters, sweetened or flavoured'], ['3304', 'Beauty and make-up preparations'],
+    ['3305', 'Preparations for use on the hair'], ['3306', 'Preparations for oral hygiene'], ['3401', 'Soap'],
+    ['3402', 'Washing and cleaning preparations'], ['3808', 'Insecticides and disinfectants'], ['4818', 'Toilet paper and tissues'],
+    ['4820', 'Registers, notebooks and diaries'], ['9608', 'Ball point pens'], ['9609', 'Pencils and crayons'],
+];
+
+// --- generated records --------------------------------------------------------------------------
+
+function unitRecord([id, name, factor, category, base]) {
+    return {
+        id: String(id), unit_name: name, storeId: STORE_ID, unit: factor, createdAt: CREATED, updatedAt: CREATED,
+        category, base_unit_id: base,
+    };
+}
+
+function gstRecord(rate, i) {
+    return { id: String(i + 1), gst_name: `GST ${rate}%`, gst_alt_name: `${rate}%`, gst_value: rate };
+}
+
+function categoryRecord([name], i) {
+    return {
+        id: i + 1, name, image: null, storeId: STORE_ID, sortOrder: i + 1, productCount: 0,
+        additionalPriceCategories: [], createdAt: CREATED, updatedAt: CREATED, deletedAt: null,
+    };
+}
+
+function variantRecord(productId, id, name, price, mrp, stock, barcode, unitId) {
+    return {
+        id, productId, name, description: null, status: 'ACTIVE', price, purchasePrice: Math.round(price * 0.8),
+        mrp, unit: 1, barcode, unitId: unitId == null ? null : String(unitId), addons: [], additionalPrice: '{}',
+        wantToManageStock: true, currentStockCount: stock, createdAt: CREATED, updatedAt: CREATED, deletedAt: null,
+    };
+}
+
+function baseProduct(id, name, categoryIndex, fields) {
+    const [, gstRate, hsnCode, unitId] = CATEGORY_DEFS[categoryIndex];
+    return {
+        id, name, description: `${name} from the demo catalogue`, productImage: null,
+        productCategoryId: categoryIndex + 1, status: 'ACTIVE', barcode: null, price: 0, mrp: 0, unit: 1,
+        unitId: String(unitId), haveVariant: false, storeId: STORE_ID, createdAt: CREATED, updatedAt: CREATED,
+        deletedAt: null, currentStockCount: 0, variants: [], gallery: [], isStockDailyWise: false, isOutOfStock: false,
+        taxRateId: String(GST_RATES.indexOf(gstRate) + 1), taxRate: gstRate, hsnCode, wantToManageStock: true,
+        isFavorite: false, additionalPrice: '{}', isProductWiseStock: true, addons: [], tags: '', purchasePrice: 0,
+        canOverallDiscountApply: true, hideFromMainMenu: false, isIncludeTax: false, lowStockAlertQty: 5,
+        isPerishable: false, shelfLife: null, requiresSerialNumber: false, allowBatchSelection: false,
+        warrantyPeriodMonths: 12, warrantyType: 'MANUFACTURER', trackIMEI: false, trackMACAddress: false,
+        serialNumberFormat: '', batchTrackingEnabled: false, sortOrder: id,
+        ...fields,
+    };
+}
+
+// The six products the demo store always had, under their old ids.
+function classicProducts() {
+    return [
+        baseProduct(1, 'Masala Chai', 0, {
+            haveVariant: true, isProductWiseStock: false, price: 120, mrp: 130, hsnCode: '0902', taxRate: 5, taxRateId: '2',
+            isIncludeTax: true, unitId: '2', unit: 0.001,
+            variants: [variantRecord(1, 101, '250 g', 120, 130, 40, '8901000001011', 2),
+                variantRecord(1, 102, '500 g', 230, 250, 25, '8901000001028', 2)],
+        }),
+        baseProduct(2, 'Salted Peanuts 200 g', 1, { price: 40, mrp: 45, currentStockCount: 60, barcode: '8901000002018', purchasePrice: 32 }),
+        baseProduct(3, 'Toned Milk', 2, {
+            haveVariant: true, isProductWiseStock: false, price: 28, mrp: 28, unitId: '5', unit: 0.001,
+            variants: [variantRecord(3, 301, '500 ml', 28, 28, 80, '8901000003015', 5),
+                variantRecord(3, 302, '1 l', 54, 54, 50, '8901000003022', 4)],
+        }),
+        baseProduct(4, 'Basmati Rice', 3, { price: 110, mrp: 120, currentStockCount: 75.5, unitId: '1', purchasePrice: 95 }),
+        baseProduct(5, 'Cola 750 ml', 0, { price: 40, mrp: 40, currentStockCount: 48, barcode: '8901000005019', taxRate: 28, taxRateId: '5', hsnCode: '2202' }),
+        baseProduct(6, 'Herbal Shampoo 180 ml', 4, { price: 165, mrp: 180, currentStockCount: 20, barcode: '8901000006016', isIncludeTax: true }),
+    ];
+}
+
+function generatedProduct(id) {
+    const categoryIndex = id % CATEGORY_DEFS.length;
+    const [, , , unitId, items] = CATEGORY_DEFS[categoryIndex];
+    const item = items[Math.floor(id / CATEGORY_DEFS.length) % items.length];
+    const brand = BRANDS[Math.floor(id / (CATEGORY_DEFS.length * items.length)) % BRANDS.length];
+    const price = 10 + ((id * 37) % 490);
+    const mrp = price + (id % 4) * 5;
+    const fields = {
+        price, mrp, purchasePrice: Math.round(price * 0.8), currentStockCount: (id * 13) % 120,
+        barcode: `89020${String(id).padStart(7, '0')}`, isIncludeTax: id % 3 === 0,
+        isFavorite: id % 17 === 0, tags: id % 10 === 0 ? 'bestseller,new' : '',
+    };
+    if (id % 5 === 0) {
+        const count = 2 + (id % 2);
+        fields.haveVariant = true;
+        fields.isProductWiseStock = false;
+        fields.variants = Array.from({ length: count }, (_, n) => variantRecord(id, id * 100 + n + 1,
+            ['Small', 'Medium', 'Large'][n], price + n * 20, mrp + n * 20, 10 + ((id + n) * 7) % 40,
+            `89021${String(id * 100 + n + 1).padStart(7, '0')}`, unitId));
+        fields.currentStockCount = 0;
+    }
+    if (id % 11 === 0)
+        fields.additionalPrice = JSON.stringify({ 1: price - 2, 2: price - 5 });
+    if (id % 23 === 0)
+        fields.isOutOfStock = true;
+    return baseProduct(id, `${brand} ${item}`, categoryIndex, fields);
+}
+
+function seed() {
+    const products = classicProducts();
+    for (let id = products.length + 1; id <= PRODUCT_COUNT; id += 1) products.push(generatedProduct(id));
+    return {
+        products,
+        categories: CATEGORY_DEFS.map(categoryRecord),
+        units: UNIT_DEFS.map(unitRecord),
+        gstRates: GST_RATES.map(gstRecord),
+        hsnCodes: HSN_DESCRIPTIONS.map(([hsnCode, hsnDescription]) => ({ hsnCode, hsnDescription })),
+        priceCategories: [
+            { id: 1, name: 'Wholesale', discription: 'Bulk buyers', status: 'ACTIVE', storeId: STORE_ID, createdAt: CREATED, updatedAt: CREATED, deletedAt: null },
+            { id: 2, name: 'Staff', discription: 'Staff price', status: 'INACTIVE', storeId: STORE_ID, createdAt: CREATED, updatedAt: CREATED, deletedAt: null },
+        ],
+        superCatalog: Array.from({ length: 40 }, (_, i) => {
+            const [category, , , , items] = CATEGORY_DEFS[i % CATEGORY_DEFS.length];
+            return {
+                status: 'ACTIVE', brand: BRANDS[i % BRANDS.length], product_name: `${BRANDS[i % BRANDS.length]} ${items[i % items.length]}`,
+                product_description: null, product_quantity: '1', uom: 'PCS', net_quantity: '1', pack_quantity: 1,
+                pack_size: 1, mrp: 50 + i * 3, price: 45 + i * 3, manufacturer: 'Demo Foods', country_of_origin: 'India',
+                images: null, images_video: null, images_3: null, images_4: null, images_5: null, images_6: null,
+                l4_product_enum_code_name: null, l3_sub_category_name: null, l2_category_name: category,
+            };
+        }),
+        stockHistory: [],
+        batches: [],
+    };
+}
+
+// --- reading request bodies -------------------------------------------------------------------------
+
+function objectBody(ctx) {
+    const body = ctx.body;
+    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
+}
+
+const NUMBER_KEYS = ['price', 'mrp', 'unit', 'currentStockCount', 'taxRate', 'purchasePrice', 'lowStockAlertQty'];
+const INT_KEYS = ['productCategoryId', 'shelfLife', 'warrantyPeriodMonths'];
+const FLAG_KEYS = ['haveVariant', 'wantToManageStock', 'isProductWiseStock', 'canOverallDiscountApply', 'hideFromMainMenu',
+    'isIncludeTax', 'isPerishable', 'requiresSerialNumber', 'allowBatchSelection', 'trackIMEI', 'trackMACAddress',
+    'batchTrackingEnabled', 'isOutOfStock', 'isFavorite'];
+const JSON_KEYS = ['variants', 'addons', 'productCategory', 'additionalImages[]'];
+
+// Multipart forms carry every value as text; JSON bodies carry them typed. Both end up typed here.
+function typedFields(body) {
+    const out = { ...body };
+    for (const key of NUMBER_KEYS) {
+        if (typeof out[key] === 'string') out[key] = out[key].trim() === '' ? null : Number(out[key]);
+        if (Number.isNaN(out[key])) out[key] = null;
+    }
+    for (const key of INT_KEYS) {
+        if (typeof out[key] === 'string') out[key] = /^-?\d+$/.test(out[key].trim()) ? Number(out[key]) : null;
+    }
+    for (const key of FLAG_KEYS) {
+        if (typeof out[key] === 'string') out[key] = out[key] === 'true' || out[key] === '1';
+    }
+    for (const key of JSON_KEYS) {
+        if (typeof out[key] === 'string') {
+            try { out[key] = JSON.parse(out[key]); } catch { out[key] = null; }
+        }
+    }
+    return out;
+}
+
+function validProductFields(fields) {
+    if (typeof fields.name !== 'string' || fields.name.trim() === '') return 'Product name is required';
+    if (fields.price != null && (typeof fields.price !== 'number' || fields.price < 0)) return 'Price must be a number of 0 or more';
+    return null;
+}
+
+// --- answers -----------------------------------------------------------------------------------------
+
+function unitOf(state, unitId) {
+    return state.units.find((u) => u.id === String(unitId)) ?? null;
+}
+
+function productOut(state, p) {
+    const category = state.categories.find((c) => c.id === p.productCategoryId) ?? null;
+    const unit = unitOf(state, p.unitId);
+    const gst = state.gstRates.find((g) => g.id === p.taxRateId) ?? null;
+    const { sortOrder, ...fields } = p;
+    return {
+        ...fields,
+        unitName: unit ? unit.unit_name : (p.unitName ?? null),
+        unitDetail: unit,
+        productCategory: category,
+        gst,
+        variants: p.variants.map((v) => ({ ...v, unitDetails: unitOf(state, v.unitId) })),
+    };
+}
+
+function page(list, pageValue, pageSizeValue) {
+    const pageSize = Math.max(1, Math.min(500, Number.parseInt(pageSizeValue, 10) || 20));
+    const current = Math.max(1, Number.parseInt(pageValue, 10) || 1);
+    const totalPages = Math.max(1, Math.ceil(list.length / pageSize));
+    return {
+        totalItems: list.length,
+        data: list.slice((current - 1) * pageSize, current * pageSize),
+        totalPages,
+        currentPage: current,
+    };
+}
+
+function live(list) {
+    return list.filter((row) => !row.deletedAt);
+}
+
+function findProduct(state, id) {
+    return state.products.find((p) => p.id === Number(id) && !p.deletedAt) ?? null;
+}
+
+function findVariant(state, id) {
+    for (const p of state.products) {
+        const v = p.variants.find((x) => x.id === Number(id) && !x.deletedAt);
+        if (v) return { product: p, variant: v };
+    }
+    return null;
+}
+
+function now() {
+    return new Date().toISOString();
+}
+
+function variantFields(state, body, productId, id) {
+    const numbers = typedFields(body);
+    const addons = Array.isArray(numbers.addons) ? numbers.addons : [];
+    return {
+        id, productId, name: typeof body.name === 'string' ? body.name : null,
+        description: typeof body.description === 'string' ? body.description : null, status: 'ACTIVE',
+        price: numbers.price ?? 0, purchasePrice: numbers.purchasePrice ?? numbers.price ?? 0, mrp: numbers.mrp ?? numbers.price ?? 0,
+        unit: numbers.unit ?? 1, barcode: typeof body.barcode === 'string' ? body.barcode : '',
+        unitId: body.unitId == null ? null : String(body.unitId),
+        addons: addons.map((a) => ({ id: a.addonId ?? a.id ?? null, variantPrice: a.variantPrice ?? null })),
+        additionalPrice: typeof body.additionalPrice === 'string' ? body.additionalPrice : '{}',
+        wantToManageStock: numbers.wantToManageStock ?? false, currentStockCount: numbers.currentStockCount ?? 0,
+        createdAt: now(), updatedAt: now(), deletedAt: null,
+    };
+}
+
+function productFields(state, body, existing) {
+    const fields = typedFields(body);
+    const out = { ...(existing ?? {}) };
+    const keys = ['name', 'description', 'productImage', 'productCategoryId', 'price', 'mrp', 'unit', 'unitId', 'haveVariant',
+        'currentStockCount', 'wantToManageStock', 'isProductWiseStock', 'taxRate', 'taxRateId', 'hsnCode', 'barcode',
+        'additionalPrice', 'canOverallDiscountApply', 'hideFromMainMenu', 'isIncludeTax', 'lowStockAlertQty', 'isPerishable',
+        'shelfLife', 'requiresSerialNumber', 'allowBatchSelection', 'warrantyPeriodMonths', 'warrantyType', 'trackIMEI',
+        'trackMACAddress', 'serialNumberFormat', 'batchTrackingEnabled', 'purchasePrice'];
+    for (const key of keys) if (key in fields) out[key] = fields[key];
+    if ('tags' in fields) out.tags = typeof fields.tags === 'string' ? fields.tags : '';
+    if (out.unitId != null) out.unitId = String(out.unitId);
+    if (out.taxRateId != null) out.taxRateId = String(out.taxRateId);
+    if (typeof out.additionalPrice !== 'string') out.additionalPrice = out.additionalPrice ? JSON.stringify(out.additionalPrice) : '{}';
+    if ('addons' in fields) {
+        const list = Array.isArray(fields.addons) ? fields.addons : [];
+        out.addons = list.map((a) => (typeof a === 'object' && a ? { id: a.id ?? null, name: a.name ?? null } : { id: a }));
+    }
+    if (Array.isArray(fields['additionalImages[]'])) {
+        out.gallery = fields['additionalImages[]'].filter((u) => typeof u === 'string' && u)
+            .map((imageUrl, position) => ({ id: `${out.id}-${position}`, productId: out.id, imageUrl, position, createdAt: now(), updatedAt: now() }));
+    }
+    return out;
+}
+
+function saveVariants(state, product, list) {
+    if (!Array.isArray(list)) return;
+    let next = Math.max(0, ...state.products.flatMap((p) => p.variants.map((v) => v.id))) + 1;
+    product.variants = list.filter((v) => v && typeof v === 'object').map((v) => {
+        const id = Number.isInteger(v.id) && v.id > 0 ? v.id : next++;
+        return variantFields(state, v, product.id, id);
+    });
+}
+
+function stockEntry(state, { productId, variantId, addonId, stockCount, type, current }) {
+    const p = findProduct(state, productId);
+    state.stockHistory.push({
+        id: state.stockHistory.length + 1, productId, variantId: variantId ?? null, addonId: addonId ?? null,
+        currentStockCount: current, stockCount, type, stockAddedOn: now(),
+        product: p ? { id: p.id, name: p.name } : null,
+        variant: variantId ? { id: variantId, name: findVariant(state, variantId)?.variant.name ?? '' } : null,
+        purchaseId: null, orderId: null,
+    });
+}
+
+// --- routes ------------------------------------------------------------------------------------------
+
+function register(router, { state }) {
+    const auth = { auth: true };
+
+    // Products: the specific paths first, then the ones with an id.
+    router.get('/api/product/getProductById/:id', (ctx) => {
+        const p = findProduct(state, ctx.params.id);
+        return p ? ok(productOut(state, p), 'Product fetched') : fail(404, 'Product not found');
+    }, auth);
+    router.post('/api/product/getProductsByIds', (ctx) => {
+        const ids = objectBody(ctx)['ids[]'];
+        if (!Array.isArray(ids)) return fail(400, 'ids[] must be a list');
+        const wanted = new Set(ids.map(Number));
+        return ok(live(state.products).filter((p) => wanted.has(p.id)).map((p) => productOut(state, p)), 'Products fetched');
+    }, auth);
+    router.get('/api/product/searchSuperCatalog', (ctx) => {
+        const q = String(ctx.query.searchQuery ?? '').toLowerCase();
+        const found = state.superCatalog.filter((c) => c.product_name.toLowerCase().includes(q));
+        return ok(page(found, ctx.query.page, ctx.query.pageSize), 'Catalogue fetched');
+    }, auth);
+    router.put('/api/product/changeFav/:id', (ctx) => {
+        const p = findProduct(state, ctx.params.id);
+        if (!p) return fail(404, 'Product not found');
+        const flag = objectBody(ctx).isFavorite;
+        if (typeof flag !== 'boolean') return fail(400, 'isFavorite must be true or false');
+        p.isFavorite = flag;
+        return ok(productOut(state, p), 'Favourite updated');
+    }, auth);
+    router.put('/api/product/changeSortOrder/:id', (ctx) => {
+        const p = findProduct(state, ctx.params.id);
+        if (!p) return fail(404, 'Product not found');
+        const order = objectBody(ctx).sortOrder;
+        if (!Number.isInteger(order)) return fail(400, 'sortOrder must be a whole number');
+        p.sortOrder = order;
+        return ok(null, 'Sort order updated');
+    }, auth);
+    router.post('/api/product/changeOutOfStock/:id', (ctx) => {
+        const p = findProduct(state, ctx.params.id);
+        if (!p) return fail(404, 'Product not found');
+        const flag = objectBody(ctx).isOutOfStock;
+        if (typeof flag !== 'boolean') return fail(400, 'isOutOfStock must be true or false');
+        p.isOutOfStock = flag;
+        return ok(null, 'Stock status updated');
+    }, auth);
+    router.post('/api/product/bulkDeleteProduct', (ctx) => {
+        const body = objectBody(ctx);
+        const ids = new Set((Array.isArray(body.productIds) ? body.productIds : []).map(Number));
+        let count = 0;
+        for (const p of live(state.products)) {
+            if (body.isDeleteAll === true || ids.has(p.id)) {
+                p.deletedAt = now();
+                count += 1;
+            }
+        }
+        return ok({ deleted: count }, 'Products deleted');
+    }, auth);
+    router.post('/api/product/bulkUpdateOrResetStock', (ctx) => {
+        const body = objectBody(ctx);
+        if (typeof body.stockValue !== 'number') return fail(400, 'stockValue must be a number');
+        const ids = new Set((Array.isArray(body.productIds) ? body.productIds : []).map(Number));
+        for (const p of live(state.products)) {
+            if (body.isSelectAll !== true && !ids.has(p.id)) continue;
+            p.currentStockCount = body.type === 'RESET' ? 0 : body.stockValue;
+            p.wantToManageStock = Boolean(body.wantToManageStock);
+        }
+        return ok(null, 'Stock updated');
+    }, auth);
+    router.post('/api/product/getLowStockAlertProducts', () => ok(
+        live(state.products).filter((p) => p.wantToManageStock && p.isProductWiseStock
+            && p.currentStockCount < (p.lowStockAlertQty ?? 0)).map((p) => productOut(state, p)), 'Low stock products'), auth);
+
+    router.get('/api/product', (ctx) => {
+        const q = ctx.query;
+        let list = live(state.products);
+        if (q.storeId && q.storeId !== STORE_ID) list = [];
+        if (q.productCategoryId && q.productCategoryId !== '0') list = list.filter((p) => String(p.productCategoryId) === String(q.productCategoryId));
+        if (q.keyword) {
+            const k = String(q.keyword).toLowerCase();
+            list = list.filter((p) => p.name.toLowerCase().includes(k));
+        }
+        if (q.barcode) list = list.filter((p) => p.barcode === q.barcode || p.variants.some((v) => v.barcode === q.barcode));
+        if (q.selectedMenu === '1') list = list.filter((p) => p.isFavorite);
+        list = [...list].sort((a, b) => a.sortOrder - b.sortOrder || a.id - b.id);
+        const answer = page(list, q.page, q.pageSize);
+        answer.data = answer.data.map((p) => productOut(state, p));
+        return ok(answer, 'Products fetched');
+    }, auth);
+    router.post('/api/product', (ctx) => {
+        const fields = productFields(state, objectBody(ctx), null);
+        const problem = validProductFields(fields);
+        if (problem) return fail(400, problem);
+        const id = state.nextId('products');
+        const product = { ...baseProduct(id, fields.name, 0, {}), ...fields, id, productCategoryId: fields.productCategoryId ?? 1 };
+        if (ctx.body?.productImage && typeof ctx.body.productImage === 'object') product.productImage = `uploads/product/${id}/${ctx.body.productImage.filename}`;
+        saveVariants(state, product, typedFields(objectBody(ctx)).variants);
+        product.haveVariant = product.variants.length > 0 || Boolean(product.haveVariant);
+        state.products.push(product);
+        return ok(productOut(state, product), 'Product added successfully');
+    }, auth);
+    router.put('/api/product/:id', (ctx) => {
+        const p = findProduct(state, ctx.params.id);
+        if (!p) return fail(404, 'Product not found');
+        const fields = productFields(state, objectBody(ctx), p);
+        const problem = validProductFields(fields);
+        if (problem) return fail(400, problem);
+        Object.assign(p, fields, { id: p.id, updatedAt: now() });
+        if (ctx.body?.productImage && typeof ctx.body.productImage === 'object') p.productImage = `uploads/product/${p.id}/${ctx.body.productImage.filename}`;
+        saveVariants(state, p, typedFields(objectBody(ctx)).variants);
+        return ok(productOut(state, p), 'Product updated successfully');
+    }, auth);
+    router.delete('/api/product/:id', (ctx) => {
+        const p = findProduct(state, ctx.params.id);
+        if (!p) return fail(404, 'Product not found');
+        p.deletedAt = now();
+        return ok(null, 'Product deleted successfully');
+    }, auth);
+
+    // Variants
+    router.post('/api/variant', (ctx) => {
+        const body = objectBody(ctx);
+        const p = findProduct(state, body.productId);
+        if (!p) return fail(404, 'Product not found');
+        if (typeof body.name !== 'string' || !body.name.trim()) return fail(400, 'Variant name is required');
+        const id = Math.max(0, ...state.products.flatMap((x) => x.variants.map((v) => v.id))) + 1;
+        const v = variantFields(state, body, p.id, id);
+        p.variants.push(v);
+        p.haveVariant = true;
+        return ok({ ...v, unitDetails: unitOf(state, v.unitId) }, 'Variant added successfully');
+    }, auth);
+    router.put('/api/variant/:id', (ctx) => {
+        const found = findVariant(state, ctx.params.id);
+        if (!found) return fail(404, 'Variant not found');
+        const updated = variantFields(state, { ...found.variant, ...objectBody(ctx) }, found.product.id, found.variant.id);
+        Object.assign(found.variant, updated, { createdAt: found.variant.createdAt });
+        return ok({ ...found.variant, unitDetails: unitOf(state, found.variant.unitId) }, 'Variant updated successfully');
+    }, auth);
+    router.delete('/api/variant/:id', (ctx) => {
+        const found = findVariant(state, ctx.params.id);
+        if (!found) return fail(404, 'Variant not found');
+        found.product.variants = found.product.variants.filter((v) => v !== found.variant);
+        return ok(null, 'Variant deleted successfully');
+    }, auth);
+
+    // Categories
+    router.get('/api/productCategory', (ctx) => {
+        const list = live(state.categories).map((c) => ({
+            ...c, productCount: live(state.products).filter((p) => p.productCategoryId === c.id).length,
+        }));
+        return ok(page(list, ctx.query.page, ctx.query.pageSize), 'Categories fetched');
+    }, auth);
+    router.post('/api/productCategory', (ctx) => {
+        const body = objectBody(ctx);
+        if (typeof body.name !== 'string' || !body.name.trim()) return fail(400, 'Category name is required');
+        const category = { ...categoryRecord([body.name.trim()], state.nextId('categories') - 1), createdAt: now(), updatedAt: now() };
+        if (Array.isArray(body.additionalPriceCategories)) category.additionalPriceCategories = body.additionalPriceCategories.map(String);
+        state.categories.push(category);
+        return ok(category, 'Category added successfully');
+    }, auth);
+    router.put('/api/productCategory/:id', (ctx) => {
+        const c = live(state.categories).find((x) => x.id === Number(ctx.params.id));
+        if (!c) return fail(404, 'Category not found');
+        const name = objectBody(ctx).name;
+        if (typeof name !== 'string' || !name.trim()) return fail(400, 'Category name is required');
+        c.name = name.trim();
+        c.updatedAt = now();
+        return ok(c, 'Category updated successfully');
+    }, auth);
+    router.delete('/api/productCategory/:id', (ctx) => {
+        const c = live(state.categories).find((x) => x.id === Number(ctx.params.id));
+        if (!c) return fail(404, 'Category not found');
+        c.deletedAt = now();
+        return ok(null, 'Category deleted successfully');
+    }, auth);
+
+    // Units
+    router.get('/api/unit/store', (ctx) => ok(page(state.units.filter((u) => !ctx.query.storeId || u.storeId === ctx.query.storeId),
+        ctx.query.page, ctx.query.pageSize).data, 'Units fetched'), auth);
+    router.get('/api/unit/compatible', (ctx) => {
+        const p = findProduct(state, ctx.query.productId);
+        if (!p) return fail(404, 'Product not found');
+        const own = unitOf(state, p.unitId);
+        const list = own ? state.units.filter((u) => u.category === own.category) : [];
+        return ok(list, 'Compatible units');
+    }, auth);
+    router.get('/api/unit/convert', (ctx) => {
+        const quantity = Number(ctx.query.quantity);
+        const byName = (name) => state.units.find((u) => u.unit_name.toLowerCase() === String(name ?? '').toLowerCase());
+        const from = byName(ctx.query.fromUnit);
+        const to = byName(ctx.query.toUnit);
+        if (!from || !to || Number.isNaN(quantity)) return fail(400, 'Unknown unit or quantity');
+        if (from.category !== to.category) return fail(400, 'Units are not compatible');
+        const base = (u) => (u.base_unit_id ? u.unit * (unitOf(state, u.base_unit_id)?.unit ?? 1) : u.unit);
+        return ok({ quantity, fromUnit: from.unit_name, toUnit: to.unit_name, result: (quantity * base(from)) / base(to) }, 'Converted');
+    }, auth);
+    router.post('/api/unit', (ctx) => {
+        const body = objectBody(ctx);
+        if (typeof body.unit_name !== 'string' || !body.unit_name.trim()) return fail(400, 'Unit name is required');
+        const factor = Number(body.unit);
+        if (!(factor > 0)) return fail(400, 'Unit factor must be above 0');
+        const unit = unitRecord([state.nextId('units'), body.unit_name.trim(), factor, body.category ?? null, body.base_unit_id ?? null]);
+        unit.storeId = typeof body.storeId === 'string' ? body.storeId : STORE_ID;
+        state.units.push(unit);
+        return ok(unit, 'Unit added successfully');
+    }, auth);
+    router.put('/api/unit/:id', (ctx) => {
+        const u = state.units.find((x) => x.id === String(ctx.params.id));
+        if (!u) return fail(404, 'Unit not found');
+        const body = objectBody(ctx);
+        if (typeof body.unit_name === 'string' && body.unit_name.trim()) u.unit_name = body.unit_name.trim();
+        if (body.unit != null) {
+            const factor = Number(body.unit);
+            if (!(factor > 0)) return fail(400, 'Unit factor must be above 0');
+            u.unit = factor;
+        }
+        if ('category' in body) u.category = body.category === '' ? null : body.category;
+        if ('base_unit_id' in body) u.base_unit_id = body.base_unit_id;
+        u.updatedAt = now();
+        return ok(u, 'Unit updated successfully');
+    }, auth);
+    router.delete('/api/unit/:id', (ctx) => {
+        const index = state.units.findIndex((x) => x.id === String(ctx.params.id));
+        if (index < 0) return fail(404, 'Unit not found');
+        state.units.splice(index, 1);
+        return ok(null, 'Unit deleted successfully');
+    }, auth);
+
+    // Price categories
+    router.get('/api/additionalPriceCategory/getall', (ctx) => ok(live(state.priceCategories)
+        .filter((c) => !ctx.query.storeId || c.storeId === ctx.query.storeId), 'Price categories fetched'), auth);
+    router.post('/api/additionalPriceCategory/add', (ctx) => {
+        const body = objectBody(ctx);
+        if (typeof body.name !== 'string' || !body.name.trim()) return fail(400, 'Name is required');
+        const record = {
+            id: state.nextId('priceCategories'), name: body.name.trim(), discription: body.discription ?? null, status: 'ACTIVE',
+            storeId: typeof body.storeId === 'string' ? body.storeId : STORE_ID, createdAt: now(), updatedAt: now(), deletedAt: null,
+        };
+        state.priceCategories.push(record);
+        return ok(record, 'Price category added');
+    }, auth);
+    router.put('/api/additionalPriceCategory/edit', (ctx) => {
+        const body = objectBody(ctx);
+        const record = live(state.priceCategories).find((c) => c.id === Number(body.id));
+        if (!record) return fail(404, 'Price category not found');
+        if (body.status != null && !['ACTIVE', 'INACTIVE'].includes(body.status)) return fail(400, 'Status must be ACTIVE or INACTIVE');
+        for (const key of ['name', 'discription', 'status']) if (typeof body[key] === 'string') record[key] = body[key];
+        record.updatedAt = now();
+        return ok(record, 'Price category updated');
+    }, auth);
+    router.delete('/api/additionalPriceCategory/delete', (ctx) => {
+        const record = live(state.priceCategories).find((c) => c.id === Number(ctx.query.id));
+        if (!record) return fail(404, 'Price category not found');
+        record.deletedAt = now();
+        return ok(null, 'Price category deleted');
+    }, auth);
+
+    // GST and HSN
+    router.get('/api/gst', () => ok(state.gstRates, 'GST rates fetched'), auth);
+    router.get('/api/hsn', (ctx) => {
+        const q = String(ctx.query.ch ?? '').toLowerCase();
+        const found = state.hsnCodes.filter((h) => h.hsnCode.startsWith(q) || h.hsnDescription.toLowerCase().includes(q));
+        return ok(page(found, ctx.query.page, ctx.query.pageSize), 'HSN codes fetched');
+    }, auth);
+
+    // Stock
+    router.post('/api/stock', (ctx) => {
+        const body = objectBody(ctx);
+        if (typeof body.stockCount !== 'number' || body.stockCount < 0) return fail(400, 'stockCount must be a number of 0 or more');
+        if (!['ADD', 'REMOVE'].includes(body.type)) return fail(400, 'type must be ADD or REMOVE');
+        const sign = body.type === 'REMOVE' ? -1 : 1;
+        let current;
+        if (body.variantId != null) {
+            const found = findVariant(state, body.variantId);
+            if (!found) return fail(404, 'Variant not found');
+            found.variant.currentStockCount += sign * body.stockCount;
+            current = found.variant.currentStockCount;
+        } else {
+            const p = findProduct(state, body.productId);
+            if (!p) return fail(404, 'Product not found');
+            p.currentStockCount += sign * body.stockCount;
+            current = p.currentStockCount;
+        }
+        stockEntry(state, { productId: Number(body.productId), variantId: body.variantId, stockCount: body.stockCount, type: body.type, current });
+        return ok({ currentStockCount: current }, 'Stock updated');
+    }, auth);
+    router.post('/api/stock/update-bulk', (ctx) => {
+        const items = objectBody(ctx).items;
+        if (!Array.isArray(items)) return fail(400, 'items must be a list');
+        let updated = 0;
+        for (const item of items) {
+            const p = findProduct(state, item?.productId);
+            if (!p || typeof item.stockCount !== 'number') continue;
+            p.currentStockCount = item.stockCount;
+            updated += 1;
+        }
+        return ok({ updated }, 'Stock updated');
+    }, auth);
+    router.get('/api/stock/getStockHistoryByProductIdVariantId', (ctx) => {
+        const q = ctx.query;
+        const rows = state.stockHistory.filter((r) => (!q.productId || String(r.productId) === q.productId)
+            && (!q.variantId || String(r.variantId) === q.variantId) && (!q.addonId || String(r.addonId) === q.addonId));
+        return ok(page([...rows].reverse(), q.page, q.pageSize), 'Stock history fetched');
+    }, auth);
+
+    // Spreadsheet upload
+    router.post('/api/bulkupload', (ctx) => {
+        const body = objectBody(ctx);
+        if (!body.file || typeof body.file !== 'object') return fail(400, 'A spreadsheet file is required');
+        if (!/\.(xlsx|xls|csv)$/i.test(body.file.filename)) return fail(400, 'Only xlsx, xls or csv files are accepted');
+        return ok({ fileName: body.file.filename, size: body.file.size }, 'File uploaded; products will be added shortly');
+    }, auth);
+    router.get('/api/bulkupload/download', () => ({
+        status: 200, text: 'name,price,mrp,unit,category\n', headers: { 'content-type': 'text/csv' },
+    }));
+
+    // Restaurant tables
+    const tablesOf = () => state.tables.filter((t) => !t.deletedAt);
+    router.get('/api/tables/getAll/:storeId', (ctx) => {
+        let list = tablesOf().filter((t) => t.storeId === ctx.params.storeId);
+        if (ctx.query.tableCategoryId) list = list.filter((t) => String(t.tableCategoryId) === ctx.query.tableCategoryId);
+        return ok(list, 'Tables fetched');
+    }, auth);
+    const newTable = (fields) => {
+        const table = { id: state.nextId('tables'), status: 'AVAILABLE', storeId: STORE_ID, capacity: 4, tableCategoryId: 1, ...fields };
+        state.tables.push(table);
+        return table;
+    };
+    router.post('/api/tables/create', (ctx) => {
+        const body = objectBody(ctx);
+        if (typeof body.name !== 'string' || !body.name.trim()) return fail(400, 'Table name is required', []);
+        return ok(newTable({ ...body, name: body.name.trim() }), 'Table created');
+    }, auth);
+    router.post('/api/tables/createByCount/:storeId', (ctx) => {
+        const { tableCount, tableCategoryId } = objectBody(ctx);
+        if (!Number.isInteger(tableCount) || tableCount < 1 || tableCount > 200) return fail(400, 'tableCount must be from 1 to 200', []);
+        const made = [];
+        for (let i = 0; i < tableCount; i += 1) made.push(newTable({ name: `T${state.nextId('tables')}`, storeId: ctx.params.storeId, tableCategoryId }));
+        return ok(made, 'Tables created');
+    }, auth);
+    router.post('/api/tables/createTempTables', (ctx) => {
+        const body = objectBody(ctx);
+        return ok(newTable({ ...body, name: typeof body.name === 'string' ? body.name : `Temp ${state.nextId('tables')}`, isTemp: true }), 'Temporary table created');
+    }, auth);
+    router.put('/api/tables/edit/:id', (ctx) => {
+        const t = tablesOf().find((x) => x.id === Number(ctx.params.id));
+        if (!t) return fail(404, 'Table not found', []);
+        Object.assign(t, objectBody(ctx), { id: t.id });
+        return ok(t, 'Table updated');
+    }, auth);
+    router.delete('/api/tables/delete/:id', (ctx) => {
+        const t = tablesOf().find((x) => x.id === Number(ctx.params.id));
+        if (!t) return fail(404, 'Table not found', []);
+        t.deletedAt = now();
+        return ok(null, 'Table deleted');
+    }, auth);
+    router.post('/api/tables/assignTable/:id', (ctx) => {
+        const t = tablesOf().find((x) => x.id === Number(ctx.params.id));
+        if (!t) return fail(404, 'Table not found', []);
+        Object.assign(t, { assignment: objectBody(ctx), status: 'OCCUPIED' });
+        return ok(t, 'Table assigned');
+    }, auth);
+    router.post('/api/tables/merge', (ctx) => {
+        const { mainTableId, tableIds } = objectBody(ctx);
+        if (!Array.isArray(tableIds)) return fail(400, 'tableIds must be a list');
+        const groupId = `group-${mainTableId}`;
+        for (const t of tablesOf()) if (t.id === Number(mainTableId) || tableIds.map(Number).includes(t.id)) t.groupId = groupId;
+        return ok({ groupId, mainTableId }, 'Tables merged');
+    }, auth);
+    router.post('/api/tables/unmerge', (ctx) => {
+        const { groupId, mainTableId } = objectBody(ctx);
+        for (const t of tablesOf()) if ((groupId && t.groupId === groupId) || (mainTableId && t.groupId === `group-${mainTableId}`)) delete t.groupId;
+        return ok(null, 'Tables unmerged');
+    }, auth);
+
+    // Batches
+    router.post('/api/batch/create', (ctx) => {
+        const body = objectBody(ctx);
+        if (!Number.isInteger(body.productId) || !findProduct(state, body.productId)) return fail(404, 'Product not found');
+        if (typeof body.initialQuantity !== 'number' || body.initialQuantity <= 0) return fail(400, 'initialQuantity must be above 0');
+        const batch = {
+            id: state.nextId('batches'), batchNumber: body.batchNumber ?? `B${state.nextId('batches')}`, productId: body.productId,
+            variantId: body.variantId ?? null, addonId: null, expiryDate: body.expiryDate ?? null, manufacturingDate: body.manufacturingDate ?? null,
+            purchasePrice: body.purchasePrice ?? null, initialQuantity: body.initialQuantity, availableQuantity: body.initialQuantity,
+            reservedQuantity: 0, soldQuantity: 0, storeId: body.storeId, history: [{ id: 1, type: 'CREATED', quantity: body.initialQuantity, orderId: null, createdAt: now() }],
+        };
+        state.batches.push(batch);
+        const { history, ...out } = batch;
+        return ok(out, 'Batch created successfully');
+    }, auth);
+    router.get('/api/batch/byProduct', (ctx) => {
+        const q = ctx.query;
+        const list = state.batches.filter((b) => String(b.productId) === q.productId && (!q.variantId || String(b.variantId) === q.variantId)
+            && (q.includeEmpty === 'true' || b.availableQuantity > 0)).map(({ history, ...b }) => b);
+        return ok(list, 'Batches fetched');
+    }, auth);
+    router.get('/api/batch/expiring', (ctx) => {
+        const limit = Date.now() + (Number(ctx.query.days) || 30) * 24 * 3600 * 1000;
+        const list = state.batches.filter((b) => b.expiryDate && Date.parse(b.expiryDate) < limit).map(({ history, ...b }) => b);
+        return ok(list, 'Expiring batches');
+    }, auth);
+    router.get('/api/batch/:id/history', (ctx) => {
+        const b = state.batches.find((x) => x.id === Number(ctx.params.id));
+        return b ? ok(b.history, 'Batch history') : fail(404, 'Batch not found');
+    }, auth);
+}
+
+module.exports = { register, seed };

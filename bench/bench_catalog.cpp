@@ -1,0 +1,81 @@
+// Reading a page of catalogue products into records (typed, number and flag rules, variants, unit
+// details), against a bare parse of the same text; and unit factor look-ups.
+
+#include "catalog/PagedResponses.h"
+#include "catalog/UnitHelper.h"
+#include "core/Json.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
+
+namespace {
+
+// 500 products of the server's form; every fifth with three variants.
+std::string productPage()
+{
+    Json list = Json::array();
+    for (int i = 1; i <= 500; ++i) {
+        Json p = Json::object();
+        p["id"] = i;
+        p["name"] = "Product " + std::to_string(i);
+        p["price"] = i % 2 ? Json(12.5) : Json("12");
+        p["mrp"] = 15;
+        p["unit"] = "1";
+        p["unitId"] = "3";
+        p["unitName"] = "PCS";
+        p["productCategoryId"] = "4";
+        p["wantToManageStock"] = 1;
+        p["currentStockCount"] = i % 50;
+        p["taxRate"] = 18;
+        p["additionalPrice"] = "{\"1\":11}";
+        p["tags"] = Json::array({"a", "b"});
+        p["unitDetail"] = Json::object({{"id", 3}, {"unit_name", "PCS"}, {"unit", 1}});
+        Json variants = Json::array();
+        if (i % 5 == 0)
+            for (int v = 0; v < 3; ++v)
+                variants.push_back(Json::object({{"id", i * 10 + v}, {"productId", i}, {"name", "V"}, {"price", 10 + v},
+                                                 {"unitId", "3"}, {"wantToManageStock", true}, {"currentStockCount", "4"}}));
+        p["variants"] = variants;
+        list.push_back(p);
+    }
+    Json page = Json::object({{"status", true}, {"message", "ok"}});
+    page["data"] = Json::object({{"totalItems", 500}, {"data", list}, {"totalPages", 1}, {"currentPage", 1}});
+    return page.dump();
+}
+
+const std::string &page()
+{
+    static const std::string text = productPage();
+    return text;
+}
+
+void baseline(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Json::parse(page()));
+}
+
+void products(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const ProductResponse r = ProductResponse::fromJson(Json::parse(page()));
+        benchmark::DoNotOptimize(r.data->data->size());
+    }
+}
+
+void unitFactors(benchmark::State &state)
+{
+    const UnitList units{};
+    const QString names[] = {QStringLiteral(" KG "), QStringLiteral("gm"), QStringLiteral("Dozen"), QStringLiteral("sq ft")};
+    for (auto _ : state)
+        for (const QString &n : names)
+            benchmark::DoNotOptimize(UnitHelper::getGramsPerUnit(n, units));
+}
+
+} // namespace
+
+BENCHMARK(baseline)->Name("catalog_page/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(products)->Name("catalog_page/records")->Unit(benchmark::kMillisecond);
+BENCHMARK(unitFactors)->Name("unit_factor/lookups")->Unit(benchmark::kNanosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,115 @@
+#include "catalog/CatalogJson.h"
+
+#include "ui/Utils.h"
+
+#include <cmath>
+
+namespace catalogjson {
+
+const Json *find(const Json &obj, const char *key)
+{
+    json::requireObject(obj, key);
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+bool has(const Json &obj, const char *key)
+{
+    return find(obj, key) != nullptr;
+}
+
+QString textOf(const Json &value)
+{
+    if (value.is_null())
+        return QStringLiteral("null");
+    return json::textForm(value);
+}
+
+std::optional<QString> anyText(const Json &obj, const char *key)
+{
+    const Json *v = find(obj, key);
+    if (!v)
+        return std::nullopt;
+    return textOf(*v);
+}
+
+std::optional<double> parseDouble(const QString &text)
+{
+    bool ok = false;
+    const QString t = text.trimmed();
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<qint64> parseInt(const QString &text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> safeDouble(const Json &obj, const char *key)
+{
+    const Json *v = find(obj, key);
+    if (!v)
+        return std::nullopt;
+    if (v->is_number())
+        return v->get<double>();
+    if (!v->is_string())
+        return std::nullopt;
+    return parseDouble(json::qs(v->get<std::string>()));
+}
+
+std::optional<qint64> intText(const Json &obj, const char *key)
+{
+    const Json *v = find(obj, key);
+    if (!v)
+        return std::nullopt;
+    if (v->is_number_integer())
+        return v->get<qint64>();
+    if (!v->is_string())
+        return std::nullopt;
+    return parseInt(json::qs(v->get<std::string>()));
+}
+
+std::optional<bool> strictOptFlag(const Json &obj, const char *key)
+{
+    return json::optBool(obj, key);
+}
+
+bool strictFlag(const Json &obj, const char *key, bool def)
+{
+    return json::optBool(obj, key).value_or(def);
+}
+
+bool lenientFlag(const Json &obj, const char *key, bool def)
+{
+    const Json *v = find(obj, key);
+    if (!v)
+        return def;
+    return Utils::parseBool(*v);
+}
+
+Json orNull(const std::optional<QString> &value)
+{
+    return value ? Json(value->toStdString()) : Json(nullptr);
+}
+
+Json raw(const Json &obj, const char *key)
+{
+    const Json *v = find(obj, key);
+    return v ? *v : Json(nullptr);
+}
+
+QString shortest(double value)
+{
+    return Utils::shortestNumber(value);
+}
+
+} // namespace catalogjson
