@@ -210,7 +210,7 @@ QCoro::Task<KotResponse> OrderRepo::getKOTList(QString storeId)
     try {
         reply = co_await BaseService().getData(ApiRoutes::getKotList + ApiRoutes::encodeId(storeId), true, q);
     } catch (const HttpError &e) {
-        qWarning().noquote() << QStringLiteral("getKOTList error reply: ") + json::dumpText(e.failure().jsonBody);
+        qWarning().noquote() << QStringLiteral("getKOTList error reply: ") + json::dumpText(mask::secrets(e.failure().jsonBody));
         KotResponse r;
         r.status = false;
         r.message = requestErrorMessage(e.failure());
@@ -372,7 +372,7 @@ QCoro::Task<BaseResponse> OrderRepo::editOrder(Json body)
         co_return accepted(reply);
     } catch (const HttpError &e) {
         const Json errorBody = e.failure().bodyForm == RequestFailure::BodyForm::Json ? e.failure().jsonBody : Json(nullptr);
-        qWarning().noquote() << QStringLiteral("editOrder() Error Raw: ") + json::dumpText(errorBody);
+        qWarning().noquote() << QStringLiteral("editOrder() Error Raw: ") + json::dumpText(mask::secrets(errorBody));
         co_return failed(requestErrorMessage(e.failure()), errorBody);
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("editOrder() Unknown Error: ") + QString::fromUtf8(e.what());
