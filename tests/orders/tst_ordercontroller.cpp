@@ -264,6 +264,61 @@ private slots:
         QVERIFY(!run(c.changeOrderStatus(102, "REJECTED", std::nullopt, QString("closed"))));
     }
 
+    void periodChoiceSetsBothRanges_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("indexAfter");
+        QTest::newRow("this month") << 0 << "2024-03-01" << "2024-03-15" << 0;
+        QTest::newRow("yesterday") << 2 << "2024-03-14" << "2024-03-14" << 2;
+        QTest::newRow("last 7 days") << 3 << "2024-03-08" << "2024-03-15" << 3;
+        QTest::newRow("last month, leap year") << 5 << "2024-02-01" << "2024-02-29" << 5;
+        QTest::newRow("this year") << 6 << "2024-01-01" << "2024-03-15" << 6;
+        QTest::newRow("custom keeps dates") << 7 << "2000-01-01" << "2000-01-02" << 7;
+        QTest::newRow("unknown index") << 9 << "2000-01-01" << "2000-01-02" << 0;
+    }
+    void periodChoiceSetsBothRanges()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(int, indexAfter);
+        OrderController::setNowProvider([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
+        OrderController c;
+        c.setOrderStartDate("2000-01-01");
+        c.setOrderEndDate("2000-01-02");
+        c.setStartDate("2000-01-01");
+        c.setEndDate("2000-01-02");
+        c.setSelectedOrderReportPeriod(index);
+        run(c.getSelectedPeriodDataOrder());
+        OrderController::setNowProvider({});
+        QCOMPARE(c.orderStartDate(), start);
+        QCOMPARE(c.startDate(), start);
+        QCOMPARE(c.orderEndDate(), end);
+        QCOMPARE(c.endDate(), end);
+        QCOMPARE(c.selectedOrderReportPeriod(), indexAfter);
+        QCOMPARE(c.selectedOrderReportPeriodLabel(), OrderController::reportPeriods().value(indexAfter));
+    }
+
+    void onlineFiltersSent()
+    {
+        OrderController c;
+        run(c.getOnlineOrders());
+        QVERIFY(waitFor([&] { return !c.isOnlineLoading(); }));
+        Json q = last("order/getOrderDateWise")["query"];
+        QCOMPARE(q["customerType"], Json("ONLINE"));
+        QCOMPARE(q["includeOnline"], Json("true"));
+        QVERIFY(!q.contains("status"));
+        c.setSelectedOnlineStatusIndex(7);
+        c.setSelectedOnlineTypeIndex(3);
+        run(c.getOnlineOrders());
+        QVERIFY(waitFor([&] { return backend.requests("order/getOrderDateWise").size() == 2; }));
+        q = last("order/getOrderDateWise")["query"];
+        QCOMPARE(q["status"], Json("Out for Delivery"));
+        QCOMPARE(q["customerType"], Json("ONLINE_DELIVERY"));
+    }
+
     void reportsAndFigures()
     {
         OrderController c;
