@@ -11,6 +11,7 @@
 #include "i18n/LanguageSelectionController.h"
 #include "i18n/LocalString.h"
 #include "net/BaseService.h"
+#include "orders/OrderController.h"
 #include "app/AppLiveServices.h"
 #include "live/LiveHandlers.h"
 #include "net/SocketController.h"
@@ -79,6 +80,9 @@ void registerControllers()
     // Registrations of the subsystems built later, in their order.
     if (hooks().registerControllers)
         hooks().registerControllers();
+    // The order lists and sales figures (after the store and home controllers).
+    if (auto *orders = r.put(std::make_unique<OrderController>(), true))
+        orders->onInit();
     // Every live-event controller (the shell builds a new one after sign-out) gets the notification,
     // purchase-bill and milk handlers; the features they call record their calls until they exist.
     SocketController::setSetupHook(

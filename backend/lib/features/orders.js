@@ -1,0 +1,316 @@
+'use strict';
+// The demo store's orders, kitchen order tickets, bookings and sales figures. A small seeded order set
+// (dated relative to the day the backend starts) and in-memory writes.
+
+const { ok, fail } = require('../http');
+const { STORE_ID } = require('../demo');
+
+function day(offset) {
+    const d = new Date();
+    d.setHours(11, 30, 0, 0);
+    d.setDate(d.getDate() + offset);
+    return d;
+}
+
+function ymd(d) {
+    const p = (n) => String(n).padStart(2, '0');
+    return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())}`;
+}
+
+function line(id, orderId, productId, name, price, quantity, taxRate) {
+    return {
+        id, orderId, productId, productName: name, variantId: null, variantName: null, unit: 1, unitName: 'PCS',
+        unitId: '3', price, pricePerUnit: price, quantity, taxRate, tax: +(price * quantity * taxRate / 100).toFixed(2),
+        discount: 0, discountType: 'amount', hsn: '0902', addOnItems: [], createdAt: null, updatedAt: null,
+    };
+}
+
+// id, offset in days, customer type, status, payment method, lines
+const ORDER_DEFS = [
+    [101, 0, 'PICKUP', 'COMPLETED', 'CASH', [[1, 'Green Tea', 120, 2, 5]]],
+    [102, 0, 'DINE_IN', 'PENDING', 'UPI', [[2, 'Coffee Powder', 250, 1, 5], [3, 'Potato Chips', 20, 3, 12]]],
+    [103, -1, 'DELIVERY', 'DELIVERED', 'CARD', [[4, 'Curd', 45, 2, 0]]],
+    [104, -1, 'PICKUP', 'CANCELLED', 'CASH', [[5, 'Paneer', 90, 1, 0]]],
+    [105, -2, 'RETAIL', 'COMPLETED', 'CASH', [[6, 'Toor Dal', 160, 1, 5]]],
+    [106, 0, 'ONLINE_DELIVERY', 'Pending', 'UPI', [[7, 'Milk Bread', 40, 2, 5]]],
+    [107, -1, 'ONLINE_PICKUP', 'Accepted', 'CASH', [[8, 'Cookies', 60, 1, 5]]],
+];
+
+function buildOrders() {
+    let lineId = 1;
+    return ORDER_DEFS.map(([id, offset, customerType, status, paymentMethod, lines]) => {
+        const orderProducts = lines.map(([productId, name, price, qty, rate]) => line(lineId++, id, productId, name, price, qty, rate));
+        const itemTotal = orderProducts.reduce((s, l) => s + l.price * l.quantity, 0);
+        const tax = orderProducts.reduce((s, l) => s + l.tax, 0);
+        const created = day(offset).toISOString();
+        return {
+            id, storeId: STORE_ID, billNo: `B-${id}`, customerType, status, paymentMethod,
+            paymentStatus: status === 'COMPLETED' || status === 'DELIVERED' ? 'PAID' : 'PENDING',
+            itemTotal, tax, totalTax: tax, grandTotal: +(itemTotal + tax).toFixed(2), discount: 0,
+            amountCollected: 0, tableNo: customerType === 'DINE_IN' ? 4 : 0, customerName: 'Walk-in', customerPhone: '',
+            createdByName: 'Asha Verma', createdAt: created, updatedAt: created, deletedAt: null,
+            forDate: ymd(day(offset)), orderProducts, kotNos: [], orderStatusHistory: [],
+        };
+    });
+}
+
+function seed() {
+    return {
+        orders: buildOrders(),
+        kots: [
+            {
+                id: 501, storeId: STORE_ID, kotNo: 'K-1', tableNo: 4, remarks: '', kotStatus: 'PENDING',
+                createdByName: 'Asha Verma', orderId: 102, tableId: 4, isRunning: true,
+                createdAt: day(0).toISOString(), updatedAt: day(0).toISOString(), deletedAt: null,
+                kotItems: JSON.stringify([{ name: 'Coffee Powder', quantity: 1, productId: 2, price: 250, totalAmount: 250 }]),
+            },
+        ],
+        bookings: [],
+        reportTypes: [
+            { name: 'Sales Report', value: 'SALES', description: 'Every bill of the period' },
+            { name: 'GST Report', value: 'GST', description: 'Tax collected per rate' },
+        ],
+    };
+}
+
+function objectBody(ctx) {
+    const body = ctx.body;
+    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
+}
+
+const isOnline = (o) => String(o.customerType ?? '').startsWith('ONLINE') || o.customerType === 'APPOINTMENT';
+
+function live(state) {
+    return state.orders.filter((o) => !o.deletedAt);
+}
+
+function inRange(o, start, end) {
+    const d = o.forDate ?? ymd(new Date(o.createdAt));
+    return (!start || d >= start) && (!end || d <= end);
+}
+
+function sum(list) {
+    return +list.reduce((s, o) => s + Number(o.grandTotal ?? 0), 0).toFixed(2);
+}
+
+function figures(state) {
+    const all = live(state);
+    const today = ymd(day(0));
+    const yesterday = ymd(day(-1));
+    const billing = all.filter((o) => !isOnline(o));
+    const online = all.filter(isOnline);
+    return {
+        todaySales: sum(all.filter((o) => o.forDate === today)),
+        yesterdaySales: sum(all.filter((o) => o.forDate === yesterday)),
+        allTimeSales: sum(all),
+        betweenDateSales: sum(all),
+        billingOrders: sum(billing),
+        onlineOrders: sum(online),
+        onlineOrdersCount: online.length,
+        todayOrdersCount: all.filter((o) => o.forDate === today).length,
+        yesterdayOrdersCount: all.filter((o) => o.forDate === yesterday).length,
+        allTimeOrdersCount: all.length,
+        betweenDateOrdersCount: all.length,
+        billingOrdersCount: billing.length,
+    };
+}
+
+function register(router, { state }) {
+    const auth = { auth: true };
+
+    router.get('/api/order/getOrderDateWise', (ctx) => {
+        const q = ctx.query;
+        if (q.storeId !== STORE_ID) return fail(404, 'Store not found');
+        const includeOnline = String(q.includeOnline) === 'true';
+        let list = live(state).filter((o) => inRange(o, q.startDate, q.endDate));
+        list = list.filter((o) => (includeOnline ? isOnline(o) : !isOnline(o)));
+        if (q.customerType && q.customerType !== 'ONLINE') list = list.filter((o) => o.customerType === q.customerType);
+        if (q.status) list = list.filter((o) => String(o.status).toLowerCase() === String(q.status).toLowerCase());
+        if (q.paymentMethod) list = list.filter((o) => String(o.paymentMethod).toLowerCase() === String(q.paymentMethod).toLowerCase());
+        list.sort((a, b) => (a.createdAt < b.createdAt ? 1 : -1));
+        const page = Math.max(1, Number(q.page) || 1);
+        const pageSize = Math.max(1, Number(q.pageSize) || 10);
+        const totalPages = Math.max(1, Math.ceil(list.length / pageSize));
+        const data = {};
+        const dateWiseTotal = {};
+        for (const o of list.slice((page - 1) * pageSize, page * pageSize)) {
+            (data[o.forDate] ??= []).push(o);
+        }
+        for (const o of list) dateWiseTotal[o.forDate] = +((dateWiseTotal[o.forDate] ?? 0) + o.grandTotal).toFixed(2);
+        return ok({ ...figures(state), data, dateWiseTotal, currentPage: page, totalPages }, 'Orders fetched');
+    }, auth);
+
+    router.get('/api/order/getOrderById/:id', (ctx) => {
+        const o = live(state).find((x) => x.id === Number(ctx.params.id));
+        return o ? ok(o, 'Order fetched') : fail(404, 'Order not found');
+    }, auth);
+
+    router.get('/api/order/getOrdersDateWiseBillingAndOnlineTotal', (ctx) => {
+        const list = live(state).filter((o) => inRange(o, ctx.query.startDate, ctx.query.endDate));
+        const billing = list.filter((o) => !isOnline(o));
+        const online = list.filter(isOnline);
+        return ok({ billingOrders: sum(billing), onlineOrders: sum(online), billingOrdersCount: billing.length,
+            onlineOrdersCount: online.length }, 'Totals fetched');
+    }, auth);
+
+    router.get('/api/order/searchOrderbyBillNumber', (ctx) => {
+        const found = live(state).filter((o) => o.billNo === ctx.query.billNumber);
+        return ok(found, 'Orders fetched');
+    }, auth);
+
+    router.delete('/api/order/deleteOrder/:id', (ctx) => {
+        const o = live(state).find((x) => x.id === Number(ctx.params.id));
+        if (!o) return fail(404, 'Order not found');
+        o.deletedAt = new Date().toISOString();
+        return ok(null, 'Order deleted successfully');
+    }, auth);
+
+    router.post('/api/order/deleteBulkOrders', (ctx) => {
+        const text = objectBody(ctx).orders;
+        if (typeof text !== 'string' || !text.trim()) return fail(400, 'orders must be a text of ids');
+        const ids = new Set(text.split(',').map((s) => Number(s.trim())));
+        let n = 0;
+        for (const o of live(state)) if (ids.has(o.id)) { o.deletedAt = new Date().toISOString(); n += 1; }
+        return ok({ deleted: n }, `${n} order(s) deleted`);
+    }, auth);
+
+    router.post('/api/order/changeOrderStatus/:id', (ctx) => {
+        const o = live(state).find((x) => x.id === Number(ctx.params.id));
+        if (!o) return fail(404, 'Order not found');
+        const b = objectBody(ctx);
+        if (typeof b.status !== 'string' || !b.status) return fail(400, 'status is required');
+        o.status = b.status;
+        for (const k of ['paymentStatus', 'paymentMethod', 'paymentSplit']) if (k in b) o[k] = b[k];
+        if ('amountCollected' in b) o.amountCollected = Number(b.amountCollected);
+        o.orderStatusHistory.push({ id: o.orderStatusHistory.length + 1, orderId: o.id, status: b.status,
+            comments: b.comments ?? null, reason: b.reason ?? null, createdAt: new Date().toISOString() });
+        return ok(o, 'Order updated successfully');
+    }, auth);
+
+    router.post('/api/order/createOrder/new', (ctx) => {
+        const b = objectBody(ctx);
+        if (!Array.isArray(b.orderProducts) || !b.orderProducts.length) return fail(400, 'orderProducts are required');
+        const id = Math.max(0, ...state.orders.map((o) => o.id)) + 1;
+        const now = new Date();
+        const order = { ...b, id, storeId: b.storeId ?? STORE_ID, billNo: `B-${id}`, status: b.status ?? 'COMPLETED',
+            createdAt: now.toISOString(), updatedAt: now.toISOString(), deletedAt: null, forDate: ymd(now),
+            orderStatusHistory: [], kotNos: [] };
+        state.orders.push(order);
+        return ok({ ...order, orderId: id }, 'Order created successfully');
+    }, auth);
+
+    router.post('/api/order/editOrder', (ctx) => {
+        const b = objectBody(ctx);
+        const o = live(state).find((x) => x.id === Number(b.orderId ?? b.id));
+        if (!o) return fail(404, 'Order not found', { orderId: b.orderId ?? b.id ?? null });
+        Object.assign(o, b, { id: o.id, updatedAt: new Date().toISOString() });
+        return ok(o, 'Order edited successfully');
+    }, auth);
+
+    router.post('/api/order/markTablePaid', (ctx) => ok(objectBody(ctx), 'Table marked paid'), auth);
+    router.post('/api/order/switchOrderToTableDineIn', (ctx) => {
+        const b = objectBody(ctx);
+        const o = live(state).find((x) => x.id === Number(b.orderId));
+        if (!o) return fail(404, 'Order not found');
+        o.customerType = 'DINE_IN';
+        if (b.tableNo != null) o.tableNo = Number(b.tableNo);
+        return ok(o, 'Order moved to the table');
+    }, auth);
+    router.post('/api/order/createOrderFromAppointment', (ctx) => {
+        const id = Math.max(0, ...state.orders.map((o) => o.id)) + 1;
+        const now = new Date();
+        const order = { ...objectBody(ctx), id, storeId: STORE_ID, customerType: 'APPOINTMENT', billNo: `B-${id}`,
+            createdAt: now.toISOString(), forDate: ymd(now), deletedAt: null, orderProducts: [], orderStatusHistory: [] };
+        state.orders.push(order);
+        return ok(order, 'Order created from appointment');
+    }, auth);
+    router.post('/api/appointment/book', (ctx) => {
+        const b = objectBody(ctx);
+        const booking = { ...b, id: state.bookings.length + 1, status: 'BOOKED' };
+        state.bookings.push(booking);
+        return ok(booking, 'Appointment booked');
+    }, auth);
+
+    // Kitchen order tickets
+    router.get('/api/kot/getKotList/:storeId', (ctx) => {
+        const list = state.kots.filter((k) => k.storeId === ctx.params.storeId && !k.deletedAt);
+        const pageSize = Number(ctx.query.pageSize) || 10;
+        return ok({ totalItems: list.length, data: list.slice(0, pageSize), totalPages: 1, currentPage: 1 }, 'KOTs fetched');
+    }, auth);
+    router.post('/api/kot/create', (ctx) => {
+        const b = objectBody(ctx);
+        const id = Math.max(500, ...state.kots.map((k) => k.id)) + 1;
+        const kot = { ...b, id, storeId: b.storeId ?? STORE_ID, kotNo: `K-${id - 500}`, kotStatus: 'PENDING',
+            kotItems: typeof b.kotItems === 'string' ? b.kotItems : JSON.stringify(b.kotItems ?? []),
+            createdAt: new Date().toISOString(), deletedAt: null };
+        state.kots.push(kot);
+        return ok(kot, 'KOT created');
+    }, auth);
+    router.put('/api/kot/update/:id', (ctx) => {
+        const k = state.kots.find((x) => x.id === Number(ctx.params.id));
+        if (!k) return fail(404, 'KOT not found');
+        const b = objectBody(ctx);
+        Object.assign(k, b, { id: k.id });
+        if (Array.isArray(b.kotItems)) k.kotItems = JSON.stringify(b.kotItems);
+        return ok(k, 'KOT updated');
+    }, auth);
+    router.delete('/api/kot/deleteItemFromKot/:id', (ctx) => {
+        const k = state.kots.find((x) => x.id === Number(ctx.params.id));
+        if (!k) return fail(404, 'KOT not found');
+        const b = objectBody(ctx);
+        const items = JSON.parse(k.kotItems || '[]');
+        const idx = items.findIndex((i) => Number(i.productId) === Number(b.productId)
+            && (b.variantId == null || Number(i.variantId) === Number(b.variantId)));
+        if (idx < 0) return fail(404, 'Item not found in KOT');
+        items.splice(idx, 1);
+        k.kotItems = JSON.stringify(items);
+        return ok(k, 'Item removed from KOT');
+    }, auth);
+
+    // Sales figures
+    router.get('/api/sales/getSalesData', (ctx) => {
+        const f = figures(state);
+        const month = new Date().toLocaleString('en-US', { month: 'short' });
+        const year = String(new Date().getFullYear());
+        return ok({
+            todaySale: f.todaySales, todaySaleCount: f.todayOrdersCount, todayExpense: 0, todayExpenseCount: 0,
+            todayPurchase: 0, todayPurchaseCount: 0, todayProfit: f.todaySales,
+            yesterdaySale: f.yesterdaySales, yesterdaySaleCount: f.yesterdayOrdersCount,
+            totalSale: f.allTimeSales, totalSaleCount: f.allTimeOrdersCount,
+            monthWiseSaleData: [{ month, sale: f.allTimeSales, count: f.allTimeOrdersCount }],
+            monthWiseExpenseData: [{ month, expense: 0, count: 0 }],
+            monthWisePurchaseData: [{ month, purchase: 0, count: 0 }],
+            monthWiseProfitData: [{ month, profit: f.allTimeSales }],
+            yearWiseSaleData: [{ year, sale: f.allTimeSales, count: f.allTimeOrdersCount }],
+        }, 'Sales data fetched');
+    }, auth);
+    router.get('/api/sales/getSalesDataByMonthsNumber', () => {
+        const month = new Date().toLocaleString('en-US', { month: 'short' });
+        return ok({ monthWiseSales: [{ month, sale: sum(live(state)) }] }, 'Sales fetched');
+    }, auth);
+    router.get('/api/sales/getSalesDataByWeekDays', () =>
+        ok({ weekDayWiseSales: ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'].map((weekDay, i) => ({ weekDay, sale: i * 10 })) },
+            'Sales fetched'), auth);
+    router.get('/api/sales/calculateProductWiseQuantitySoldToday', () => {
+        const rows = new Map();
+        for (const o of live(state)) for (const l of o.orderProducts ?? []) {
+            const r = rows.get(l.productId) ?? { productId: l.productId, productName: l.productName, soldCount: 0, productWiseSale: 0 };
+            r.soldCount += Number(l.quantity); r.productWiseSale += l.price * l.quantity;
+            rows.set(l.productId, r);
+        }
+        const productData = [...rows.values()];
+        return ok({ productData, totalSales: productData.reduce((s, r) => s + r.productWiseSale, 0) }, 'Product sales fetched');
+    }, auth);
+    router.get('/api/sales/getSalesByCategory', () =>
+        ok([{ categoryId: 1, categoryName: 'Beverages', totalSale: sum(live(state)), products: [] }], 'Category sales fetched'), auth);
+    router.get('/api/sales/getAllReportTypes', (ctx) =>
+        ctx.query.storeId === STORE_ID ? ok(state.reportTypes, 'Report types fetched') : fail(404, 'Store not found'), auth);
+    router.get('/api/sales/getExcelReports', (ctx) => {
+        const { startDate, endDate, reportTypes } = ctx.query;
+        if (!/^\d{2}-\d{2}-\d{4}$/.test(String(startDate)) || !/^\d{2}-\d{2}-\d{4}$/.test(String(endDate)))
+            return fail(400, 'Dates must be dd-MM-yyyy');
+        return ok(`reports/${encodeURIComponent(String(reportTypes))}-${startDate}-${endDate}.xlsx`, 'Report downloading in process');
+    }, auth);
+}
+
+module.exports = { register, seed };

@@ -1,0 +1,1165 @@
+#include "orders/OrderController.h"
+
+#include "i18n/LocalString.h"
+#include "net/ApiRoutes.h"
+#include "orders/OrderJson.h"
+#include "ui/DateTimeUtils.h"
+#include "ui/Utils.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QPointer>
+#include <algorithm>
+
+using namespace orderjson;
+
+namespace {
+std::function<QDateTime()> &nowProvider()
+{
+    static std::function<QDateTime()> p;
+    return p;
+}
+
+QString ymd(const QDateTime &dt)
+{
+    return DateTimeUtils::formatYYMMDD(dt);
+}
+
+QString ymd(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString daysAgo(int n)
+{
+    return ymd(OrderController::now().addSecs(-qint64(n) * 24 * 3600));
+}
+
+// A figure as a double: the value's text read as a number, 0 when absent or not a number.
+double figure(const Json &obj, const char *key)
+{
+    const Json *v = find(obj, key);
+    if (!v)
+        return 0;
+    if (v->is_number())
+        return v->get<double>();
+    return parseDouble(textForm(*v)).value_or(0);
+}
+
+int count(const Json &obj, const char *key)
+{
+    const Json *v = find(obj, key);
+    if (!v)
+        return 0;
+    if (v->is_number())
+        return int(v->get<double>());
+    return int(parseWhole(textForm(*v), false).value_or(0));
+}
+
+bool deletable(const OrderModel &o)
+{
+    const QString s = o.orderStatus();
+    return s == QLatin1String("COMPLETED") || s == QLatin1String("DELIVERED") || s == QLatin1String("CANCELLED");
+}
+
+void setTotal(QList<QPair<QString, double>> &map, const QString &key, double value)
+{
+    for (auto &e : map)
+        if (e.first == key) {
+            e.second = value;
+            return;
+        }
+    map.append({key, value});
+}
+
+QString idsText(const QList<QPair<qint64, bool>> &selection)
+{
+    QStringList ids;
+    for (const auto &[id, on] : selection)
+        if (on)
+            ids.append(QString::number(id));
+    return ids.join(QLatin1Char(','));
+}
+
+QList<GraphData> points(const Json &data, const char *arrayKey, const char *labelKey, const char *valueKey)
+{
+    QList<GraphData> out;
+    const Json *list = find(data, arrayKey);
+    if (!list || !list->is_array())
+        return out;
+    for (const Json &e : *list) {
+        GraphData g;
+        const Json *label = find(e, labelKey);
+        g.month = label ? textForm(*label) : QString();
+        g.value = figure(e, valueKey);
+        out.append(g);
+    }
+    return out;
+}
+} // namespace
+
+void OrderController::setNowProvider(std::function<QDateTime()> now)
+{
+    nowProvider() = std::move(now);
+}
+
+QDateTime OrderController::now()
+{
+    return nowProvider() ? nowProvider()() : QDateTime::currentDateTime();
+}
+
+OrderController::OrderController(std::shared_ptr<OrderServices> services, QObject *parent)
+    : QObject(parent), m_services(services ? std::move(services) : std::make_shared<RecordingOrderServices>()),
+      m_currentDate(now())
+{
+    m_orderData = {{QString(), {OrderModel()}}};
+    m_orderDataOnlineStore = {{QString(), {OrderModel()}}};
+    m_dateWiseTotal = {{QString(), 0.0}};
+    m_onlineDateWiseTotal = {{QString(), 0.0}};
+    setProductSalesData({QVariantMap()});
+    setMonthWiseSales({GraphData{}});
+    setWeekDayWiseSales({GraphData{}});
+    const QString fifteen = daysAgo(15);
+    const QString today = ymd(now());
+    setStartDate(fifteen);
+    setEndDate(today);
+    setOrderStartDate(fifteen);
+    setOrderEndDate(today);
+    setReportStartDate(fifteen);
+    setReportEndDate(today);
+    setFromDateText(daysAgo(1));
+    setToDateText(today);
+}
+
+const QStringList &OrderController::reportPeriods()
+{
+    static const QStringList l{"This Month", "Today",      "Yesterday", "Last 7 Days",
+                               "Last 30 Days", "Last Month", "This Year", "Custom"};
+    return l;
+}
+const QStringList &OrderController::orderTypes()
+{
+    static const QStringList l{"ALL",    "PICKUP", "DINE_IN",        "DELIVERY",       "ZOMATO",      "SWIGGY",
+                               "OTHERS", "ZOMATO_DINE_IN", "SWIGGY_DINE_IN", "APPOINTMENT", "WHOLESALE", "RETAIL"};
+    return l;
+}
+const QStringList &OrderController::onlineOrderStatuses()
+{
+    static const QStringList l{"ALL",   "Pending",          "Confirmed", "Accepted", "Cancelled", "Preparing",
+                               "Ready", "Out for Delivery", "Delivered", "Returned", "Rejected",  "Completed"};
+    return l;
+}
+const QStringList &OrderController::paymentMethods()
+{
+    static const QStringList l{"ALL", "Cash", "Card", "Upi", "Cash + Upi", "Credit", "Other"};
+    return l;
+}
+const QStringList &OrderController::onlineOrderTypes()
+{
+    static const QStringList l{"ALL", "ONLINE_PICKUP", "ONLINE_DINE_IN", "ONLINE_DELIVERY", "APPOINTMENT"};
+    return l;
+}
+
+QVariantList OrderController::orderStatusOptions()
+{
+    const QList<QPair<QString, QString>> options{
+        {"PENDING", "pending_actions"}, {"ACCEPTED", "check"},         {"OUT_FOR_DELIVERY", "delivery_dining"},
+        {"PREPARING", "soup_kitchen"},  {"DELIVERED", "check_circle_outline"}, {"COMPLETED", "check_box"},
+        {"REJECTED", "cancel_outlined"}, {"CANCELLED", "cancel"}};
+    QVariantList out;
+    for (const auto &[label, icon] : options)
+        out.append(QVariantMap{{"label", label}, {"icon", icon}});
+    return out;
+}
+
+void OrderController::setCurrentOrder(OrderModel order)
+{
+    m_currentOrder = std::move(order);
+    Q_EMIT currentOrderChanged();
+}
+
+namespace {
+QVariantList groupsToList(const OrderGroups &groups)
+{
+    QVariantList out;
+    for (const auto &[key, orders] : groups) {
+        QVariantList list;
+        for (const OrderModel &o : orders)
+            list.append(json::toVariant(o.toJson()));
+        out.append(QVariantMap{{"date", key}, {"orders", list}});
+    }
+    return out;
+}
+QVariantMap totalsToMap(const QList<QPair<QString, double>> &totals)
+{
+    QVariantMap m;
+    for (const auto &[k, v] : totals)
+        m.insert(k, v);
+    return m;
+}
+} // namespace
+
+QVariantList OrderController::orderList() const
+{
+    return groupsToList(m_orderData);
+}
+QVariantList OrderController::onlineOrderList() const
+{
+    return groupsToList(m_orderDataOnlineStore);
+}
+QVariantMap OrderController::dateWiseTotalMap() const
+{
+    return totalsToMap(m_dateWiseTotal);
+}
+QVariantMap OrderController::onlineDateWiseTotalMap() const
+{
+    return totalsToMap(m_onlineDateWiseTotal);
+}
+
+void OrderController::launch(QCoro::Task<> task)
+{
+    QCoro::connect(std::move(task), this, [] {});
+}
+
+void OrderController::onInit()
+{
+    setTabIndex(0);
+    setFromDateText(daysAgo(1));
+    setToDateText(ymd(now()));
+    m_orderData.clear();
+    Q_EMIT orderDataChanged();
+    setProductSalesData({});
+    setMonthWiseSales({});
+    setOrderTypeTabIndex(0);
+    setSelectedOrderReportPeriodLabel(LocalString::instance().tr(QStringLiteral("this_month")));
+    setOrderStartDate(ymd(QDate(now().date().year(), now().date().month(), 1)));
+    setOrderEndDate(ymd(now()));
+    setCurrentPage(1);
+    launch(getOrders(orderStartDate(), orderEndDate()));
+    launch(getOnlineOrders(orderStartDate(), orderEndDate()));
+    launch(getOrdersDateWiseBillingAndOnlineTotal());
+    launch(getSalesMonthWise());
+}
+
+void OrderController::setAmountCollectedText(const QString &text)
+{
+    setAmountCollected(parseDouble(text).value_or(0));
+}
+
+// ---- lists -------------------------------------------------------------------------------------------
+
+QCoro::Task<> OrderController::getOrders(std::optional<QString> start, std::optional<QString> end)
+{
+    if (currentPage() != 0 && currentPage() != 1) {
+        setIsLoading(false);
+        setIsLoadingMore(true);
+    } else {
+        setIsLoading(true);
+        setIsLoadingMore(false);
+    }
+    const QString type = orderTypes().value(selectedOrderTypeIndex());
+    const QString payment = paymentMethods().value(selectedPaymentMethodIndex());
+    std::optional<QString> typeFilter = type == QLatin1String("ALL") || type.isEmpty() ? std::nullopt : std::optional(type);
+    std::optional<QString> paymentFilter =
+        payment.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0 || payment.isEmpty() ? std::nullopt
+                                                                                               : std::optional(payment);
+    QPointer<OrderController> self(this);
+    m_orderRepo.getOrder(
+        typeFilter, end.value_or(orderEndDate()), false,
+        [self](const BaseResponse &reply) {
+            if (self)
+                self->handleListReply(false, reply);
+        },
+        currentPage(), pageSize(), start.value_or(orderStartDate()), std::nullopt, paymentFilter);
+    co_return;
+}
+
+QCoro::Task<> OrderController::getOnlineOrders(std::optional<QString> start, std::optional<QString> end)
+{
+    if (onlineCurrentPage() != 0 && onlineCurrentPage() != 1) {
+        setIsOnlineLoading(false);
+        setIsOnlineLoadingMore(true);
+    } else {
+        setIsOnlineLoading(true);
+        setIsOnlineLoadingMore(false);
+    }
+    const QString type = onlineOrderTypes().value(selectedOnlineTypeIndex());
+    const QString status = onlineOrderStatuses().value(selectedOnlineStatusIndex());
+    QPointer<OrderController> self(this);
+    m_orderRepo.getOrder(
+        type == QLatin1String("ALL") || type.isEmpty() ? QStringLiteral("ONLINE") : type, end.value_or(orderEndDate()),
+        true,
+        [self](const BaseResponse &reply) {
+            if (self)
+                self->handleListReply(true, reply);
+        },
+        onlineCurrentPage(), pageSize(), start.value_or(orderStartDate()),
+        status == QLatin1String("ALL") || status.isEmpty() ? std::nullopt : std::optional(status), std::nullopt);
+    co_return;
+}
+
+void OrderController::applyFigures(const Json &data)
+{
+    setTodaySales(figure(data, "todaySales"));
+    setYesterdaySales(figure(data, "yesterdaySales"));
+    setAllTimeSales(figure(data, "allTimeSales"));
+    setBetweenDateSales(figure(data, "betweenDateSales"));
+    setBillingOrdersAmount(figure(data, "billingOrders"));
+    setOnlineOrdersAmount(figure(data, "onlineOrders"));
+    setOnlineOrdersCount(count(data, "onlineOrdersCount"));
+    setTodayOrdersCount(count(data, "todayOrdersCount"));
+    setYesterdayOrdersCount(count(data, "yesterdayOrdersCount"));
+    setAllTimeOrdersCount(count(data, "allTimeOrdersCount"));
+    setBetweenDateOrdersCount(count(data, "betweenDateOrdersCount"));
+    setBillingOrdersCount(count(data, "billingOrdersCount"));
+}
+
+void OrderController::handleListReply(bool online, const BaseResponse &reply)
+{
+    OrderGroups &groups = online ? m_orderDataOnlineStore : m_orderData;
+    auto &totals = online ? m_onlineDateWiseTotal : m_dateWiseTotal;
+    const int page = online ? onlineCurrentPage() : currentPage();
+    const bool firstPage = page == 0 || page == 1;
+    auto emitGroups = [&] {
+        if (online) {
+            Q_EMIT orderDataOnlineStoreChanged();
+            Q_EMIT onlineDateWiseTotalChanged();
+        } else {
+            Q_EMIT orderDataChanged();
+            Q_EMIT dateWiseTotalChanged();
+        }
+    };
+    if (!reply.ok()) {
+        if (online) {
+            setIsOnlineLoading(false);
+            setIsOnlineLoadingMore(false);
+        } else {
+            setIsLoading(false);
+            setIsLoadingMore(false);
+        }
+        if (firstPage) {
+            groups.clear();
+            totals.clear();
+            emitGroups();
+        }
+        return;
+    }
+    online ? setIsOnlineLoading(false) : setIsLoading(false);
+    if (firstPage) {
+        groups.clear();
+        totals.clear();
+    }
+    const Json &data = reply.data;
+    applyFigures(data);
+    const Json *byDate = find(data, "data");
+    if (byDate && byDate->is_object() && !byDate->empty()) {
+        const QString wantedType = orderTypes().value(orderTypeTabIndex());
+        for (auto it = byDate->begin(); it != byDate->end(); ++it) {
+            const QString key = QString::fromStdString(it.key());
+            QList<OrderModel> orders;
+            if (it->is_array()) {
+                for (const Json &o : *it) {
+                    if (!o.is_object())
+                        continue;
+                    OrderModel m = OrderModel::fromJson(o);
+                    if (!online && orderTypeTabIndex() != 0 && m.customerType.value_or(QString()) != wantedType)
+                        continue;
+                    orders.append(std::move(m));
+                }
+            }
+            auto existing = std::find_if(groups.begin(), groups.end(), [&](const auto &g) { return g.first == key; });
+            if (existing == groups.end())
+                groups.append({key, orders});
+            else if (page == 1)
+                existing->second = orders;
+            else
+                existing->second.append(orders);
+        }
+        // A reply without page numbers keeps the current ones.
+        const Json *cp = find(data, "currentPage");
+        const Json *tp = find(data, "totalPages");
+        if (online) {
+            if (cp && cp->is_number_integer())
+                setOnlineCurrentPage(cp->get<int>());
+            if (tp && tp->is_number_integer())
+                setOnlineTotalPages(tp->get<int>());
+        } else {
+            if (cp && cp->is_number_integer())
+                setCurrentPage(cp->get<int>());
+            if (tp && tp->is_number_integer())
+                setTotalPages(tp->get<int>());
+        }
+    }
+    online ? setIsOnlineLoadingMore(false) : setIsLoadingMore(false);
+    if (const Json *t = find(data, "dateWiseTotal"); t && t->is_object())
+        for (auto it = t->begin(); it != t->end(); ++it)
+            setTotal(totals, QString::fromStdString(it.key()),
+                     it->is_number() ? it->get<double>() : parseDouble(textForm(*it)).value_or(0));
+    emitGroups();
+}
+
+void OrderController::loadMoreData()
+{
+    setCurrentPage(currentPage() + 1);
+    if (totalPages() >= currentPage()) {
+        setIsLoading(true);
+        launch(getOrders());
+    }
+    if (currentPage() >= totalPages()) {
+        setCurrentPage(totalPages());
+        setIsLoading(false);
+        setIsLoadingMore(false);
+    }
+}
+
+void OrderController::loadMoreOnlineOrder()
+{
+    setOnlineCurrentPage(onlineCurrentPage() + 1);
+    if (onlineTotalPages() >= onlineCurrentPage()) {
+        setIsOnlineLoading(true);
+        launch(getOnlineOrders());
+    }
+    if (onlineCurrentPage() >= onlineTotalPages()) {
+        setOnlineCurrentPage(onlineTotalPages());
+        setIsOnlineLoading(false);
+        setIsOnlineLoadingMore(false);
+    }
+}
+
+QCoro::Task<> OrderController::getOrdersDateWiseBillingAndOnlineTotal()
+{
+    auto again = [](const QString &text) {
+        const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? ymd(d) : text;
+    };
+    QPointer<OrderController> self(this);
+    const BaseResponse r =
+        co_await m_orderRepo.getOrdersDateWiseBillingAndOnlineTotal(again(orderEndDate()), again(orderStartDate()));
+    if (!self)
+        co_return;
+    if (r.ok()) {
+        setRangeBillingTotal(figure(r.data, "billingOrders"));
+        setRangeOnlineTotal(figure(r.data, "onlineOrders"));
+        setRangeBillingCount(count(r.data, "billingOrdersCount"));
+        setRangeOnlineCount(count(r.data, "onlineOrdersCount"));
+    } else {
+        setRangeBillingTotal(0);
+        setRangeOnlineTotal(0);
+        setRangeBillingCount(0);
+        setRangeOnlineCount(0);
+    }
+}
+
+QCoro::Task<std::optional<OrderModel>> OrderController::getOrderData(qint64 orderId)
+{
+    const BaseResponse r = co_await m_orderRepo.getOrderById(orderId);
+    if (r.ok() && r.data.is_object())
+        co_return OrderModel::fromJson(r.data);
+    co_return std::nullopt;
+}
+
+// ---- selection ---------------------------------------------------------------------------------------
+
+namespace {
+bool toggle(QList<QPair<qint64, bool>> &selection, qint64 id)
+{
+    for (auto &e : selection)
+        if (e.first == id) {
+            e.second = !e.second;
+            return e.second;
+        }
+    selection.append({id, true});
+    return true;
+}
+int ticked(const QList<QPair<qint64, bool>> &selection)
+{
+    return int(std::count_if(selection.begin(), selection.end(), [](const auto &e) { return e.second; }));
+}
+} // namespace
+
+bool OrderController::setOrderSelection(qint64 orderId)
+{
+    const bool on = toggle(m_selectedOrders, orderId);
+    qDebug().noquote() << QStringLiteral("Selected Orders") << m_selectedOrders.size();
+    Q_EMIT selectedOrdersChanged();
+    return on;
+}
+
+bool OrderController::setOnlineOrderSelection(qint64 orderId)
+{
+    const bool on = toggle(m_selectedOnlineOrders, orderId);
+    Q_EMIT selectedOnlineOrdersChanged();
+    return on;
+}
+
+void OrderController::selectAllOrders()
+{
+    setIsAllOrdersSelected(!isAllOrdersSelected());
+    m_selectedOrders.clear();
+    if (isAllOrdersSelected() && !m_orderData.isEmpty()) {
+        for (const auto &group : m_orderData)
+            for (const OrderModel &o : group.second)
+                if (deletable(o))
+                    m_selectedOrders.append({o.id.value_or(0), true});
+        if (m_selectedOrders.isEmpty()) {
+            setIsAllOrdersSelected(false);
+            Utils::showToast(QStringLiteral("No Orders Selected"));
+        }
+    }
+    Q_EMIT selectedOrdersChanged();
+}
+
+void OrderController::selectAllOnlineOrders()
+{
+    setIsAllOnlineOrdersSelected(!isAllOnlineOrdersSelected());
+    m_selectedOnlineOrders.clear();
+    if (isAllOnlineOrdersSelected() && !m_orderDataOnlineStore.isEmpty()) {
+        for (const auto &group : m_orderDataOnlineStore)
+            for (const OrderModel &o : group.second)
+                if (deletable(o))
+                    m_selectedOnlineOrders.append({o.id.value_or(0), true});
+        if (m_selectedOnlineOrders.isEmpty()) {
+            setIsAllOnlineOrdersSelected(false);
+            Utils::showToast(QStringLiteral("No Orders Selected"));
+        }
+    }
+    Q_EMIT selectedOnlineOrdersChanged();
+}
+
+int OrderController::getSelectedOrderCount() const
+{
+    return ticked(m_selectedOrders);
+}
+
+int OrderController::getSelectedOnlineOrderCount() const
+{
+    return ticked(m_selectedOnlineOrders);
+}
+
+// ---- deletions ---------------------------------------------------------------------------------------
+
+QCoro::Task<std::optional<OrderModel>> OrderController::localCopy(qint64 orderId, const QString &tag, bool &failed)
+{
+    failed = false;
+    try {
+        co_return co_await m_services->localOrderByServerId(orderId);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("⚠️ [%1] Error fetching order %2 from local DB: ").arg(tag).arg(orderId) +
+                                    QString::fromUtf8(e.what());
+        failed = true;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> OrderController::deleteOrder(qint64 orderId)
+{
+    QPointer<OrderController> self(this);
+    std::optional<OrderModel> found;
+    for (const auto &group : m_orderData) {
+        auto it = std::find_if(group.second.begin(), group.second.end(),
+                               [&](const OrderModel &o) { return o.id == orderId; });
+        if (it != group.second.end()) {
+            found = *it;
+            break;
+        }
+    }
+    std::optional<OrderModel> used = found;
+    if (!found || !found->hasLines()) {
+        qInfo().noquote() << QStringLiteral("🔄 [DeleteOrder] OrderProducts not found, fetching order details for ") +
+                                 QString::number(orderId);
+        std::optional<OrderModel> fetched;
+        try {
+            fetched = co_await getOrderData(orderId);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << QStringLiteral("⚠️ [DeleteOrder] Error fetching order details from API: ") +
+                                        QString::fromUtf8(e.what());
+            fetched = found;
+        }
+        used = fetched;
+        if (!(fetched && fetched->hasLines()) && m_services->databaseOpen()) {
+            bool failed = false;
+            std::optional<OrderModel> local = co_await localCopy(orderId, QStringLiteral("DeleteOrder"), failed);
+            if (local && local->hasLines()) {
+                used = local;
+                qInfo().noquote() << QStringLiteral("🔄 [DeleteOrder] Loaded order %1 from local DB for stock restore")
+                                         .arg(orderId);
+            }
+        }
+    }
+    if (!self)
+        co_return;
+    const BaseResponse r = co_await m_orderRepo.deleteOrder(QString::number(orderId));
+    if (!self)
+        co_return;
+    if (!r.ok()) {
+        Utils::showToast(r.message.value_or(QString()));
+        co_return;
+    }
+    if (used && used->hasLines()) {
+        qInfo().noquote() << QStringLiteral("🔄 [DeleteOrder] Restoring stock for %1 product(s) in order %2")
+                                 .arg(used->orderProducts->size())
+                                 .arg(orderId);
+        try {
+            co_await m_services->restoreStockForOrderProducts(*used->orderProducts);
+            qInfo().noquote() << QStringLiteral("✅ [DeleteOrder] Stock restored successfully for order %1").arg(orderId);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << QStringLiteral("⚠️ [DeleteOrder] Error restoring stock: ") + QString::fromUtf8(e.what());
+        }
+    } else {
+        qInfo().noquote() << QStringLiteral("ℹ️ [DeleteOrder] No products found in order %1 to restore stock").arg(orderId);
+    }
+    if (!self)
+        co_return;
+    Utils::showToast(r.message.value_or(QStringLiteral("Order deleted")));
+    setCurrentPage(1);
+    setOnlineCurrentPage(1);
+    launch(getOrders());
+    launch(getOnlineOrders(orderStartDate(), orderEndDate()));
+    launch(getOrdersDateWiseBillingAndOnlineTotal());
+    launch([](std::shared_ptr<OrderServices> services) -> QCoro::Task<> {
+        try {
+            co_await services->refreshKotList();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << QStringLiteral("KOT list refresh failed: ") + QString::fromUtf8(e.what());
+        }
+    }(m_services));
+}
+
+QCoro::Task<> OrderController::deleteSelectedOrders()
+{
+    co_await deleteBulkOrder();
+}
+
+QCoro::Task<> OrderController::deleteBulkOrder()
+{
+    co_await deleteTicked(false);
+}
+
+QCoro::Task<> OrderController::deleteOnlineOrder()
+{
+    co_await deleteTicked(true);
+}
+
+QCoro::Task<> OrderController::deleteTicked(bool online)
+{
+    QPointer<OrderController> self(this);
+    auto &selection = online ? m_selectedOnlineOrders : m_selectedOrders;
+    const OrderGroups &groups = online ? m_orderDataOnlineStore : m_orderData;
+    const QString tag = online ? QStringLiteral("DeleteOnlineOrder") : QStringLiteral("DeleteBulkOrder");
+    const QString noun = online ? QStringLiteral(" online order(s)") : QStringLiteral(" order(s)");
+    QList<qint64> ids;
+    for (const auto &[id, on] : selection)
+        if (on)
+            ids.append(id);
+    if (ids.isEmpty()) {
+        Utils::showToast(QStringLiteral("No orders selected"));
+        co_return;
+    }
+    qInfo().noquote() << QStringLiteral("🔄 [%1] Getting data for %2%3 from %4")
+                             .arg(tag)
+                             .arg(ids.size())
+                             .arg(noun, online ? QStringLiteral("orderDataOnlineStore") : QStringLiteral("orderData"));
+    QList<OrderModel> gathered;
+    for (const auto &group : groups)
+        for (const OrderModel &o : group.second)
+            if (o.id && ids.contains(*o.id))
+                gathered.append(o);
+    const QString text = idsText(selection);
+    for (OrderModel &o : gathered) {
+        if (o.hasLines())
+            continue;
+        const qint64 id = o.id.value_or(0);
+        qInfo().noquote() << QStringLiteral("🔄 [%1] Fetching details for order %2 (orderProducts missing)").arg(tag).arg(id);
+        try {
+            if (auto fetched = co_await getOrderData(id))
+                o = *fetched;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << QStringLiteral("⚠️ [%1] Error fetching order %2 from API: ").arg(tag).arg(id) +
+                                        QString::fromUtf8(e.what());
+        }
+        if (!o.hasLines() && m_services->databaseOpen()) {
+            bool failed = false;
+            if (auto local = co_await localCopy(id, tag, failed); local && local->hasLines()) {
+                o = *local;
+                qInfo().noquote() << QStringLiteral("🔄 [%1] Loaded order %2 from local DB").arg(tag).arg(id);
+            }
+        }
+    }
+    if (!self)
+        co_return;
+    selection.clear();
+    if (online) {
+        setIsAllOnlineOrdersSelected(false);
+        Q_EMIT selectedOnlineOrdersChanged();
+    } else {
+        setIsAllOrdersSelected(false);
+        Q_EMIT selectedOrdersChanged();
+    }
+    const BaseResponse r = co_await m_orderRepo.deleteBulkOrder(text);
+    if (!self)
+        co_return;
+    if (!r.ok()) {
+        Utils::showToast(r.message.value_or(QString()));
+        co_return;
+    }
+    if (!gathered.isEmpty()) {
+        qInfo().noquote() << QStringLiteral("🔄 [%1] Restoring stock for %2%3").arg(tag).arg(gathered.size()).arg(noun);
+        int lines = 0;
+        for (const OrderModel &o : gathered) {
+            if (!o.hasLines())
+                continue;
+            lines += int(o.orderProducts->size());
+            try {
+                co_await m_services->restoreStockForOrderProducts(*o.orderProducts);
+            } catch (const std::exception &e) {
+                qWarning().noquote() << QStringLiteral("⚠️ [%1] Error restoring stock for order %2: ")
+                                                .arg(tag)
+                                                .arg(o.id.value_or(0)) +
+                                            QString::fromUtf8(e.what());
+            }
+        }
+        qInfo().noquote() << QStringLiteral("✅ [%1] Stock restoration completed for %2 product(s) across %3%4")
+                                 .arg(tag)
+                                 .arg(lines)
+                                 .arg(gathered.size())
+                                 .arg(noun);
+    } else {
+        qInfo().noquote() << QStringLiteral("ℹ️ [%1] No order data found to restore stock").arg(tag);
+    }
+    if (!self)
+        co_return;
+    Utils::showToast(r.message.value_or(QStringLiteral("Orders deleted")));
+    if (online) {
+        setOnlineCurrentPage(1);
+        launch(getOnlineOrders(orderStartDate(), orderEndDate()));
+    } else {
+        setCurrentPage(1);
+        launch(getOrders());
+    }
+    launch(getOrdersDateWiseBillingAndOnlineTotal());
+    launch([](std::shared_ptr<OrderServices> services) -> QCoro::Task<> {
+        try {
+            co_await services->refreshKotList();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << QStringLiteral("KOT list refresh failed: ") + QString::fromUtf8(e.what());
+        }
+    }(m_services));
+}
+
+// ---- status and payment ------------------------------------------------------------------------------
+
+QCoro::Task<bool> OrderController::changeOrderStatus(qint64 orderId, QString status, std::optional<QString> comments,
+                                                     std::optional<QString> reason)
+{
+    QPointer<OrderController> self(this);
+    Utils::showLoading();
+    const BaseResponse r = co_await m_orderRepo.changeOrderStatus(QString::number(orderId), status, comments, reason);
+    Utils::hideLoading();
+    if (!self)
+        co_return r.ok();
+    if (!r.ok()) {
+        Utils::showToast(r.message && !r.message->isEmpty() ? *r.message : QStringLiteral("Failed to update order data"));
+        co_return false;
+    }
+    Utils::showToast(r.message.value_or(QString()));
+    setCurrentPage(1);
+    launch(getOrders());
+    launch(getOnlineOrders());
+    co_return true;
+}
+
+QCoro::Task<bool> OrderController::updateOrderData(qint64 orderId, QString status,
+                                                   std::optional<QList<SplitPaymentMethod>> split, double grandTotal)
+{
+    QPointer<OrderController> self(this);
+    Utils::showLoading();
+    Json body = Json::object();
+    body["status"] = status.toStdString();
+    body["paymentStatus"] = grandTotal <= amountCollected() ? "PAID" : "PENDING";
+    body["paymentMethod"] = paymentMethod().toStdString();
+    body["amountCollected"] = shortest(amountCollected()).toStdString();
+    Json parts = Json::array();
+    if (split && paymentMethod().toUpper() == QLatin1String("CASH + UPI"))
+        for (const SplitPaymentMethod &p : *split)
+            parts.push_back(p.toJson());
+    body["paymentSplit"] = parts;
+    const BaseResponse r = co_await m_orderRepo.updateOrder(QString::number(orderId), body);
+    Utils::hideLoading();
+    if (!self)
+        co_return r.ok();
+    if (!r.ok()) {
+        Utils::showToast(r.message && !r.message->isEmpty() ? *r.message
+                                                            : LocalString::instance().tr(QStringLiteral("fail_updt_ord_data")));
+        co_return false;
+    }
+    Utils::showToast(r.message.value_or(QString()));
+    launch(getOrders());
+    co_return true;
+}
+
+// ---- figures and reports -----------------------------------------------------------------------------
+
+std::optional<QVariantMap> OrderController::filterParams()
+{
+    auto p = m_services->dashboardFilterParams();
+    if (p && p->isEmpty())
+        return std::nullopt;
+    return p;
+}
+
+QCoro::Task<> OrderController::getSelectedPeriodDataOrder(std::optional<QString> start, std::optional<QString> end)
+{
+    setIsPeriodDataLoading(true);
+    const int index = selectedOrderReportPeriod();
+    setSelectedOrderReportPeriodLabel(reportPeriods().value(index));
+    qDebug().noquote() << QStringLiteral("selectedReportPeriod: ") + QString::number(index);
+    auto apply = [this](const QString &s, const QString &e) {
+        setOrderStartDate(s);
+        setStartDate(s);
+        setOrderEndDate(e);
+        setEndDate(e);
+    };
+    const QDate today = now().date();
+    if (start) {
+        apply(*start, end.value_or(orderEndDate()));
+    } else {
+        switch (index) {
+        case 0:
+            apply(ymd(QDate(today.year(), today.month(), 1)), ymd(today));
+            break;
+        case 1:
+            apply(ymd(today), ymd(today));
+            break;
+        case 2:
+            apply(daysAgo(1), daysAgo(1));
+            break;
+        case 3:
+            apply(daysAgo(7), ymd(now()));
+            break;
+        case 4:
+            apply(daysAgo(30), ymd(now()));
+            break;
+        case 5: {
+            const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
+            apply(ymd(first), ymd(first.addMonths(1).addDays(-1)));
+            break;
+        }
+        case 6:
+            apply(ymd(QDate(today.year(), 1, 1)), ymd(today));
+            break;
+        case 7:
+            break;
+        default:
+            setSelectedOrderReportPeriod(0);
+            setSelectedOrderReportPeriodLabel(QStringLiteral("This Month"));
+            break;
+        }
+    }
+    setIsPeriodDataLoading(false);
+    co_return;
+}
+
+QCoro::Task<> OrderController::getSelectedPeriodData(std::optional<QString> start, std::optional<QString> end)
+{
+    QPointer<OrderController> self(this);
+    setIsPeriodDataLoading(true);
+    const int index = selectedReportPeriod();
+    setSelectedReportPeriodLabel(reportPeriods().value(index));
+    qDebug().noquote() << QStringLiteral("selectedReportPeriod: ") + QString::number(index);
+    const QString s = start.value_or(ymd(m_currentDate));
+    const QString e = end.value_or(endDate());
+    auto zero = [this] {
+        setPeriodSale(0);
+        setPeriodSaleCount(0);
+        setPeriodExpense(0);
+        setPeriodExpenseCount(0);
+        setPeriodPurchase(0);
+        setPeriodPurchaseCount(0);
+        setPeriodProfit(0);
+    };
+    zero();
+    static const char *types[] = {"MONTH", "TODAY", "YESTERDAY", "LAST_7_DAYS", "LAST_30_DAYS", "MONTH", "YEAR", "DATE_WISE"};
+    if (index < 0 || index > 7) {
+        setIsPeriodDataLoading(false);
+        co_return;
+    }
+    const BaseResponse r = co_await m_orderRepo.getSalesData(e, filterParams().value_or(QVariantMap()), s,
+                                                             QString::fromLatin1(types[index]));
+    if (!self)
+        co_return;
+    if (r.ok()) {
+        const Json &d = r.data;
+        auto plain = [&](const char *prefix, const char *profitKey) {
+            const std::string p(prefix);
+            setPeriodSale(figure(d, (p + "Sale").c_str()));
+            setPeriodSaleCount(figure(d, (p + "SaleCount").c_str()));
+            setPeriodExpense(figure(d, (p + "Expense").c_str()));
+            setPeriodExpenseCount(figure(d, (p + "ExpenseCount").c_str()));
+            setPeriodPurchase(figure(d, (p + "Purchase").c_str()));
+            setPeriodPurchaseCount(figure(d, (p + "PurchaseCount").c_str()));
+            setPeriodProfit(figure(d, profitKey));
+        };
+        auto series = [&](const char *prefix, const char *matchKey, const QString &wanted) {
+            const std::string p(prefix);
+            auto each = [&](const std::string &name, auto apply) {
+                const Json *list = find(d, name.c_str());
+                if (!list || !list->is_array())
+                    return;
+                for (const Json &entry : *list) {
+                    const Json *m = find(entry, matchKey);
+                    if (m && textForm(*m) == wanted)
+                        apply(entry);
+                }
+            };
+            each(p + "SaleData", [&](const Json &x) {
+                setPeriodSale(figure(x, "sale"));
+                setPeriodSaleCount(figure(x, "count"));
+            });
+            each(p + "ExpenseData", [&](const Json &x) {
+                setPeriodExpense(figure(x, "expense"));
+                setPeriodExpenseCount(figure(x, "count"));
+            });
+            each(p + "PurchaseData", [&](const Json &x) {
+                setPeriodPurchase(figure(x, "purchase"));
+                setPeriodPurchaseCount(figure(x, "count"));
+            });
+            each(p + "ProfitData", [&](const Json &x) { setPeriodProfit(figure(x, "profit")); });
+        };
+        const QLocale c = QLocale::c();
+        switch (index) {
+        case 0:
+            series("monthWise", "month", c.toString(now().date(), QStringLiteral("MMM")));
+            break;
+        case 1:
+            plain("today", "todayProfit");
+            break;
+        case 2:
+            plain("yesterday", "yesterdayProfit");
+            break;
+        case 3:
+            plain("last7Days", "last7DaysProfit");
+            break;
+        case 4:
+            plain("last30Days", "last30DaysProfit");
+            break;
+        case 5:
+            series("monthWise", "month", c.toString(now().addDays(-30).date(), QStringLiteral("MMM")));
+            break;
+        case 6:
+            series("yearWise", "year", QString::number(now().date().year()));
+            break;
+        case 7:
+            plain("total", "todayProfit");
+            break;
+        }
+    }
+    setIsPeriodDataLoading(false);
+}
+
+QCoro::Task<> OrderController::getSalesMonthWise()
+{
+    QPointer<OrderController> self(this);
+    const BaseResponse r = co_await m_orderRepo.getSalesDataByMonthsNumber(filterParams().value_or(QVariantMap()));
+    if (!self)
+        co_return;
+    setMonthWiseSales(r.ok() ? points(r.data, "monthWiseSales", "month", "sale") : QList<GraphData>{});
+}
+
+QCoro::Task<> OrderController::getSalesWeekDaysWise()
+{
+    QPointer<OrderController> self(this);
+    const BaseResponse r = co_await m_orderRepo.getSalesDataByWeekDays(filterParams().value_or(QVariantMap()));
+    if (!self)
+        co_return;
+    setWeekDayWiseSales(r.ok() ? points(r.data, "weekDayWiseSales", "weekDay", "sale") : QList<GraphData>{});
+}
+
+QCoro::Task<> OrderController::getMonthlyReportData(std::optional<QString> start, std::optional<QString> end)
+{
+    QPointer<OrderController> self(this);
+    const BaseResponse r = co_await m_orderRepo.getSalesData(end.value_or(endDate()), filterParams().value_or(QVariantMap()),
+                                                             start.value_or(ymd(m_currentDate)), QStringLiteral("MONTH"));
+    if (!self)
+        co_return;
+    if (r.ok()) {
+        setMonthWiseSaleData(points(r.data, "monthWiseSaleData", "month", "sale"));
+        setMonthWiseExpenseData(points(r.data, "monthWiseExpenseData", "month", "expense"));
+        setMonthWiseProfitData(points(r.data, "monthWiseProfitData", "month", "profit"));
+        setMonthWisePurchaseData(points(r.data, "monthWisePurchaseData", "month", "purchase"));
+    } else {
+        setMonthWiseSaleData({});
+        setMonthWiseExpenseData({});
+        setMonthWiseProfitData({});
+    }
+}
+
+QCoro::Task<> OrderController::getTodayProductSaleData(std::optional<QString> start, std::optional<QString> end)
+{
+    setIsProductSalesLoading(true);
+    const auto filters = filterParams();
+    const QString s = start.value_or(ymd(m_currentDate));
+    QPointer<OrderController> self(this);
+    m_orderRepo.calculateProductWiseQuantitySoldToday(
+        filters ? std::nullopt : std::optional<QStringList>(selectedCustomerTypes()), end.value_or(endDate()),
+        filters.value_or(QVariantMap()),
+        [self, s](const BaseResponse &r) {
+            if (!self)
+                return;
+            self->setIsProductSalesLoading(false);
+            QVariantList rows;
+            if (r.ok()) {
+                double total = 0;
+                if (const Json *list = find(r.data, "productData"); list && list->is_array())
+                    for (const Json &e : *list) {
+                        rows.append(json::toVariant(e));
+                        total += figure(e, "productWiseSale");
+                    }
+                setTotal(self->m_dateWiseTotal, s, total);
+                Q_EMIT self->dateWiseTotalChanged();
+                self->setProductSalesTotal(figure(r.data, "totalSales"));
+            }
+            self->setProductSalesData(rows);
+        },
+        s);
+    co_return;
+}
+
+void OrderController::getTop5Products()
+{
+    setIsTopProductsLoading(true);
+    QVariantList rows;
+    for (const QVariant &v : productSalesData())
+        if (v.toMap().value(QStringLiteral("soldCount")).toDouble() > 0)
+            rows.append(v);
+    std::stable_sort(rows.begin(), rows.end(), [](const QVariant &a, const QVariant &b) {
+        return a.toMap().value(QStringLiteral("soldCount")).toDouble() > b.toMap().value(QStringLiteral("soldCount")).toDouble();
+    });
+    setTopProducts(rows);
+    setIsTopProductsLoading(false);
+}
+
+QCoro::Task<> OrderController::getCatogorywiseSale(std::optional<QString> start, std::optional<QString> end)
+{
+    setIsCategorySalesLoading(true);
+    const auto filters = filterParams();
+    QPointer<OrderController> self(this);
+    qDebug().noquote() << QStringLiteral("🚀 getCatogorywiseSale START");
+    m_orderRepo.categoryWiseSale(
+        filters ? std::nullopt : std::optional<QStringList>(selectedCustomerTypes()), end.value_or(endDate()),
+        filters.value_or(QVariantMap()),
+        [self](const BaseResponse &r) {
+            if (!self)
+                return;
+            if (r.ok() && r.data.is_array()) {
+                QVariantList rows;
+                QVariantList expanded;
+                for (const Json &e : r.data) {
+                    rows.append(json::toVariant(e));
+                    expanded.append(false);
+                }
+                self->setProductcategoryData(rows);
+                self->setCategoryExpanded(expanded);
+            } else {
+                qDebug().noquote() << (r.ok() ? QStringLiteral("❌ Data is NOT List") : QStringLiteral("❌ API Status False"));
+                self->setProductcategoryData({});
+            }
+            self->setIsCategorySalesLoading(false);
+            qDebug().noquote() << QStringLiteral("🚀 getCatogorywiseSale END");
+        },
+        start.value_or(ymd(m_currentDate)));
+    co_return;
+}
+
+QCoro::Task<> OrderController::getReportTypes()
+{
+    QPointer<OrderController> self(this);
+    setIsReportTypesLoading(true);
+    try {
+        const BaseResponse r = co_await m_orderRepo.getReportTypes();
+        if (!self)
+            co_return;
+        QVariantList rows;
+        if (r.ok() && r.data.is_array())
+            for (const Json &e : r.data)
+                rows.append(json::toVariant(e));
+        setReportTypes(rows);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("Error fetching report types: ") + QString::fromUtf8(e.what());
+    }
+    if (self)
+        setIsReportTypesLoading(false);
+}
+
+QCoro::Task<QString> OrderController::getReportUrl(QString reportType)
+{
+    QPointer<OrderController> self(this);
+    setIsReportRequested(false);
+    BaseResponse r;
+    try {
+        r = co_await m_orderRepo.getReportByDate(reportEndDate(), reportType, reportStartDate());
+    } catch (const std::exception &e) {
+        Utils::showToast(QString::fromUtf8(e.what()));
+        co_return QString();
+    }
+    if (!self)
+        co_return QString();
+    if (!r.ok()) {
+        Utils::showToast(r.message.value_or(QString()));
+        co_return QString();
+    }
+    setIsReportRequested(true);
+    Q_EMIT reportRequestAccepted(
+        r.message && !r.message->isEmpty()
+            ? *r.message
+            : QStringLiteral("Report downloading in process,\nyou will get a Notification, Email & Whatsapp message"),
+        m_services->supportNumber());
+    QString root = ApiRoutes::baseUrl();
+    if (root.endsWith(QLatin1String("api/")))
+        root.chop(4);
+    setReportUrl(root + (r.data.is_string() ? json::qs(r.data.get<std::string>()) : QString()));
+    co_return reportUrl();
+}
+
+// ---- QML entry points --------------------------------------------------------------------------------
+
+void OrderController::reloadOrders()
+{
+    setCurrentPage(1);
+    launch(getOrders());
+}
+void OrderController::reloadOnlineOrders()
+{
+    setOnlineCurrentPage(1);
+    launch(getOnlineOrders());
+}
+void OrderController::requestDeleteOrder(qint64 orderId)
+{
+    launch(deleteOrder(orderId));
+}
+void OrderController::requestDeleteSelectedOrders()
+{
+    launch(deleteSelectedOrders());
+}
+void OrderController::requestDeleteOnlineOrders()
+{
+    launch(deleteOnlineOrder());
+}
+void OrderController::requestChangeOrderStatus(qint64 orderId, const QString &status, const QString &comments,
+                                               const QString &reason)
+{
+    QCoro::connect(changeOrderStatus(orderId, status, comments.isEmpty() ? std::nullopt : std::optional(comments),
+                                     reason.isEmpty() ? std::nullopt : std::optional(reason)),
+                   this, [](bool) {});
+}
+void OrderController::requestPeriodDataOrder()
+{
+    launch(getSelectedPeriodDataOrder());
+}
+void OrderController::requestPeriodData()
+{
+    launch(getSelectedPeriodData());
+}
+void OrderController::requestReport(const QString &reportType)
+{
+    QCoro::connect(getReportUrl(reportType), this, [](const QString &) {});
+}

@@ -1,0 +1,354 @@
+// The order repository and controller against the stand-in backend: request paths, queries and bodies,
+// failed requests as envelopes, the paged lists, deletions with stock restoration, payment updates.
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "core/Preferences.h"
+#include "net/BaseService.h"
+#include "net/SessionManager.h"
+#include "orders/OrderController.h"
+#include "orders/OrderRepo.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kiravo::test::TestBackend;
+namespace demo = kiravo::test::demo;
+
+namespace {
+template <class T> T run(QCoro::Task<T> task)
+{
+    return kiravo::test::await(std::move(task));
+}
+
+QString text(const Json &v)
+{
+    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v);
+}
+
+Json obj(std::initializer_list<std::pair<const char *, Json>> items)
+{
+    Json j = Json::object();
+    for (const auto &[k, v] : items)
+        j[k] = v;
+    return j;
+}
+} // namespace
+
+class OrderControllerTest : public QObject
+{
+    Q_OBJECT
+
+    TestBackend backend;
+    QTemporaryDir files;
+
+    Json last(const QString &path)
+    {
+        const Json all = backend.requests(path);
+        return all.empty() ? Json() : all.back();
+    }
+
+    // Waits until `done` holds (callbacks of requests started without waiting).
+    template <class F> bool waitFor(F done)
+    {
+        return QTest::qWaitFor(done, 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+    }
+
+    void init()
+    {
+        QVERIFY(backend.reset());
+        Preferences::resetShared(files.filePath(QString("prefs-%1.json").arg(QTest::currentTestFunction())));
+        const HttpResponse login = run(BaseService().postData(
+            obj({{"mobile", demo::kOwnerMobile}, {"otp", TestBackend::devOtp().toStdString()}}), "auth/validateOtp",
+            false));
+        SessionManager session;
+        QVERIFY(session.saveToken(text(login.body()["data"]["token"])));
+        QVERIFY(session.setSelectedStoreId(demo::kStoreId));
+    }
+
+    void repositoryRequests()
+    {
+        OrderRepo repo;
+        BaseResponse got;
+        int calls = 0;
+        repo.getOrder(std::nullopt, QString("2999-01-01"), false, [&](const BaseResponse &r) { got = r, ++calls; }, 0, 10,
+                      QString("2000-01-01"));
+        QVERIFY(waitFor([&] { return calls == 1; }));
+        QVERIFY(got.ok());
+        const Json q = last("order/getOrderDateWise")["query"];
+        QCOMPARE(q["page"], Json("1"));
+        QCOMPARE(q["storeId"], Json(demo::kStoreId));
+        QVERIFY(!q.contains("status") && !q.contains("paymentMethod"));
+
+        // A 2xx body saying false: the single order takes it, creation does not.
+        backend.queueAnswer("order/getOrderById/5", 200, obj({{"status", false}, {"message", "nope"}}));
+        BaseResponse one = run(repo.getOrderById(5));
+        QVERIFY(!one.ok());
+        QCOMPARE(one.message, QString("nope"));
+        backend.queueAnswer("order/createOrder/new", 200, obj({{"status", false}, {"message", "odd"}}));
+        QVERIFY(run(repo.createOrder(obj({{"orderProducts", Json::array()}}))).ok());
+
+        const BaseResponse report = run(repo.getReportByDate("2024-03-31 18:20:00", "SALES", "2024-03-05"));
+        QVERIFY(report.ok());
+        QCOMPARE(last("sales/getExcelReports")["query"]["startDate"], Json("05-03-2024"));
+        QCOMPARE(last("sales/getExcelReports")["query"]["endDate"], Json("31-03-2024"));
+
+        run(repo.deleteKotItems(501, std::nullopt, 2, 1));
+        const Json body = last("kot/deleteItemFromKot/501")["body"];
+        QVERIFY(body["variantId"].is_null());
+        QCOMPARE(body.begin().key(), std::string("variantId"));
+
+        const KotResponse kots = run(repo.getKOTList(demo::kStoreId));
+        QVERIFY(kots.status.value_or(false));
+        QCOMPARE(kots.data->data->size(), 1);
+        QCOMPARE(last(QString("kot/getKotList/") + demo::kStoreId)["query"]["pageSize"], Json("100"));
+
+        // A hostile id stays one path segment.
+        run(repo.deleteOrder("1/../../x?y"));
+        bool seen = false;
+        for (const Json &r : backend.requests())
+            if (text(r["path"]).startsWith("/api/order/deleteOrder/")) {
+                seen = true;
+                QCOMPARE(text(r["path"]), QString("/api/order/deleteOrder/1%2F..%2F..%2Fx%3Fy"));
+                QVERIFY(r["query"].empty());
+            }
+        QVERIFY(seen);
+    }
+
+    void failuresBecomeEnvelopes()
+    {
+        OrderRepo repo;
+        backend.queueAnswer("order/editOrder", 422, obj({{"message", "Stock changed"}, {"field", "qty"}}));
+        const BaseResponse edit = run(repo.editOrder(obj({{"orderId", 101}})));
+        QVERIFY(!edit.ok());
+        QCOMPARE(edit.message, QString("Stock changed"));
+        QCOMPARE(edit.data["field"], Json("qty"));
+
+        backend.queueAnswer("sales/getSalesByCategory", 500, obj({{"message", "down"}}));
+        BaseResponse cat;
+        int calls = 0;
+        repo.categoryWiseSale(QStringList{"A", "B"}, "2024-01-02", {}, [&](const BaseResponse &r) { cat = r, ++calls; },
+                              "2024-01-01");
+        QVERIFY(waitFor([&] { return calls == 1; }));
+        QCOMPARE(last("sales/getSalesByCategory")["query"]["customerType"], Json("A,B"));
+        QVERIFY(!cat.ok());
+        QVERIFY(cat.data.is_array() && cat.data.empty());
+        QTest::qWait(100);
+        QCOMPARE(calls, 1);
+
+        backend.queueRawAnswer("order/deleteBulkOrders", 502, "<html>bad gateway</html>");
+        const BaseResponse bulk = run(repo.deleteBulkOrder("1,2"));
+        QVERIFY(!bulk.ok());
+        QCOMPARE(bulk.message, QString("Server error"));
+    }
+
+    void listsPagesAndSelection()
+    {
+        OrderController c;
+        c.onInit();
+        QVERIFY(waitFor([&] { return !c.isLoading() && !c.isOnlineLoading(); }));
+        int bills = 0;
+        for (const auto &g : c.orderData())
+            bills += int(g.second.size());
+        QVERIFY(bills >= 3);
+        QVERIFY(c.allTimeOrdersCount() >= 7);
+        QVERIFY(!c.orderDataOnlineStore().isEmpty());
+        QCOMPARE(last("order/getOrderDateWise")["query"].contains("customerType"), true);
+
+        // Only completed, delivered or cancelled bills are selected.
+        c.selectAllOrders();
+        QVERIFY(c.isAllOrdersSelected());
+        for (const auto &[id, on] : c.selectedOrders())
+            QVERIFY(id != 102);
+        c.selectAllOrders();
+        QCOMPARE(c.getSelectedOrderCount(), 0);
+        QVERIFY(c.setOrderSelection(5));
+        QVERIFY(!c.setOrderSelection(5));
+        QCOMPARE(c.getSelectedOrderCount(), 0);
+
+        // Paging stops at the last page.
+        c.setCurrentPage(1);
+        backend.queueAnswer("order/getOrderDateWise", 200,
+                            obj({{"status", true}, {"data", obj({{"data", obj({{"2024-01-01", Json::array()}})},
+                                                                 {"currentPage", 3}, {"totalPages", 3}})}}));
+        run(c.getOrders());
+        QVERIFY(waitFor([&] { return c.totalPages() == 3; }));
+        const int before = int(backend.requests("order/getOrderDateWise").size());
+        c.loadMoreData();
+        QCOMPARE(c.currentPage(), 3);
+        QTest::qWait(200);
+        QCOMPARE(int(backend.requests("order/getOrderDateWise").size()), before);
+
+        // A failed first page empties the list.
+        c.setCurrentPage(1);
+        backend.queueAnswer("order/getOrderDateWise", 500, obj({{"message", "down"}}));
+        run(c.getOrders());
+        QVERIFY(waitFor([&] { return !c.isLoading(); }));
+        QVERIFY(waitFor([&] { return c.orderData().isEmpty(); }));
+    }
+
+    void deletionsRestoreStockOnlyWhenAccepted()
+    {
+        auto services = std::make_shared<RecordingOrderServices>();
+        OrderController c(services);
+        c.onInit();
+        QVERIFY(waitFor([&] { return !c.isLoading(); }));
+
+        // Not loaded: fetched from the server, deleted, its lines restored.
+        run(c.deleteOrder(105));
+        QCOMPARE(services->restored.size(), 1);
+        QCOMPARE(services->restored[0].size(), 1);
+        QVERIFY(waitFor([&] { return services->kotRefreshes == 1; }));
+
+        // Refused: nothing restored.
+        backend.queueAnswer("order/deleteOrder/101", 403, obj({{"message", "Not allowed"}}));
+        run(c.deleteOrder(101));
+        QCOMPARE(services->restored.size(), 1);
+
+        // Ticked ids, one not loaded; a refused bulk deletion still clears the selection.
+        QVERIFY(waitFor([&] { return !c.isLoading(); }));
+        c.setOrderSelection(101);
+        c.setOrderSelection(999);
+        backend.queueAnswer("order/deleteBulkOrders", 500, obj({{"message", "down"}}));
+        run(c.deleteBulkOrder());
+        QCOMPARE(last("order/deleteBulkOrders")["body"]["orders"], Json("101,999"));
+        QCOMPARE(c.getSelectedOrderCount(), 0);
+        QCOMPARE(services->restored.size(), 1);
+
+        c.setOrderSelection(101);
+        services->failRestore = true;
+        run(c.deleteBulkOrder());
+        QCOMPARE(services->restored.size(), 2);
+        run(c.deleteBulkOrder()); // nothing ticked: no request
+        QCOMPARE(int(backend.requests("order/deleteBulkOrders").size()), 2);
+    }
+
+    void paymentUpdateBody_data()
+    {
+        QTest::addColumn<double>("collected");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("paymentStatus");
+        QTest::addColumn<int>("splitParts");
+        QTest::newRow("paid in full") << 100.0 << "CASH" << "PAID" << 0;
+        QTest::newRow("short") << 99.99 << "CASH" << "PENDING" << 0;
+        QTest::newRow("split") << 150.0 << "Cash + Upi" << "PAID" << 2;
+    }
+    void paymentUpdateBody()
+    {
+        QFETCH(double, collected);
+        QFETCH(QString, method);
+        QFETCH(QString, paymentStatus);
+        QFETCH(int, splitParts);
+        OrderController c;
+        c.setAmountCollected(collected);
+        c.setPaymentMethod(method);
+        QList<SplitPaymentMethod> split{{QString("CASH"), 100.0, std::nullopt}, {QString("UPI"), 50.0, std::nullopt}};
+        QVERIFY(run(c.updateOrderData(102, "ACCEPTED", split, 100.0)));
+        const Json body = last("order/changeOrderStatus/102")["body"];
+        QCOMPARE(body["paymentStatus"], Json(paymentStatus.toStdString()));
+        QCOMPARE(int(body["paymentSplit"].size()), splitParts);
+        QVERIFY(body["amountCollected"].is_string());
+
+        backend.queueAnswer("order/changeOrderStatus/102", 500, obj({{"status", false}}));
+        QVERIFY(!run(c.changeOrderStatus(102, "REJECTED", std::nullopt, QString("closed"))));
+    }
+
+    void periodChoiceSetsBothRanges_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("indexAfter");
+        QTest::newRow("this month") << 0 << "2024-03-01" << "2024-03-15" << 0;
+        QTest::newRow("yesterday") << 2 << "2024-03-14" << "2024-03-14" << 2;
+        QTest::newRow("last 7 days") << 3 << "2024-03-08" << "2024-03-15" << 3;
+        QTest::newRow("last month, leap year") << 5 << "2024-02-01" << "2024-02-29" << 5;
+        QTest::newRow("this year") << 6 << "2024-01-01" << "2024-03-15" << 6;
+        QTest::newRow("custom keeps dates") << 7 << "2000-01-01" << "2000-01-02" << 7;
+        QTest::newRow("unknown index") << 9 << "2000-01-01" << "2000-01-02" << 0;
+    }
+    void periodChoiceSetsBothRanges()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(int, indexAfter);
+        OrderController::setNowProvider([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
+        OrderController c;
+        c.setOrderStartDate("2000-01-01");
+        c.setOrderEndDate("2000-01-02");
+        c.setStartDate("2000-01-01");
+        c.setEndDate("2000-01-02");
+        c.setSelectedOrderReportPeriod(index);
+        run(c.getSelectedPeriodDataOrder());
+        OrderController::setNowProvider({});
+        QCOMPARE(c.orderStartDate(), start);
+        QCOMPARE(c.startDate(), start);
+        QCOMPARE(c.orderEndDate(), end);
+        QCOMPARE(c.endDate(), end);
+        QCOMPARE(c.selectedOrderReportPeriod(), indexAfter);
+        QCOMPARE(c.selectedOrderReportPeriodLabel(), OrderController::reportPeriods().value(indexAfter));
+    }
+
+    void onlineFiltersSent()
+    {
+        OrderController c;
+        run(c.getOnlineOrders());
+        QVERIFY(waitFor([&] { return !c.isOnlineLoading(); }));
+        Json q = last("order/getOrderDateWise")["query"];
+        QCOMPARE(q["customerType"], Json("ONLINE"));
+        QCOMPARE(q["includeOnline"], Json("true"));
+        QVERIFY(!q.contains("status"));
+        c.setSelectedOnlineStatusIndex(7);
+        c.setSelectedOnlineTypeIndex(3);
+        run(c.getOnlineOrders());
+        QVERIFY(waitFor([&] { return backend.requests("order/getOrderDateWise").size() == 2; }));
+        q = last("order/getOrderDateWise")["query"];
+        QCOMPARE(q["status"], Json("Out for Delivery"));
+        QCOMPARE(q["customerType"], Json("ONLINE_DELIVERY"));
+    }
+
+    void reportsAndFigures()
+    {
+        OrderController c;
+        QVERIFY(!run(c.getReportUrl("SALES")).isEmpty());
+        QVERIFY(c.isReportRequested());
+        QVERIFY(c.reportUrl().startsWith(backend.hostUrl() + "reports/"));
+
+        backend.queueAnswer("sales/getExcelReports", 400, obj({{"message", "bad"}}));
+        QCOMPARE(run(c.getReportUrl("SALES")), QString());
+        QVERIFY(!c.isReportRequested());
+
+        c.setSelectedReportPeriod(1);
+        run(c.getSelectedPeriodData());
+        QVERIFY(c.periodSale() > 0);
+        backend.queueAnswer("sales/getSalesData", 500, obj({{"message", "down"}}));
+        run(c.getSelectedPeriodData());
+        QCOMPARE(c.periodSale(), 0.0);
+
+        run(c.getTodayProductSaleData());
+        QVERIFY(waitFor([&] { return !c.isProductSalesLoading(); }));
+        c.getTop5Products();
+        QVERIFY(!c.topProducts().isEmpty());
+        double previous = 1e18;
+        for (const QVariant &row : c.topProducts()) {
+            const double sold = row.toMap().value("soldCount").toDouble();
+            QVERIFY(sold > 0 && sold <= previous);
+            previous = sold;
+        }
+    }
+};
+
+KIRAVO_TEST_MAIN(QCoreApplication, OrderControllerTest)
+#include "tst_ordercontroller.moc"
