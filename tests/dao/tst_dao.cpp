@@ -324,7 +324,7 @@ private slots:
         LocalProductRepository repo(*t);
         repo.saveProduct(product(R"({"id": 1, "name": "Old", "storeId": "s1", "tags": "a, b"})"));
         PendingSyncOperationsDao(*t).enqueue(Columns().set("type", "update").set("entity_type", "product"));
-        LocalOrderRepository(*t).saveOrder(OrderModel::fromJson(parse(R"({"id": 9, "orderProducts": [{"productId": 1}]})")));
+        LocalOrderRepository(*t).saveOrder(mirror::OrderModel::fromJson(parse(R"({"id": 9, "orderProducts": [{"productId": 1}]})")));
         StockHistoryDao(*t).insertStockHistory(Columns()
                                                    .set("item_type", "product")
                                                    .set("item_id", "1")
@@ -615,7 +615,7 @@ private slots:
                               {"id": 2, "productId": 101, "quantity": 1}]})");
         const std::string serials = Json::array({"a"}).dump();
         first["orderProducts"][0]["serialNumbers"] = serials;
-        repo.saveOrder(OrderModel::fromJson(first));
+        repo.saveOrder(mirror::OrderModel::fromJson(first));
         QCOMPARE(selectOne(*t, "SELECT serial_numbers FROM order_items WHERE server_id = 1")->toText("serial_numbers"),
                  QString::fromStdString(serials));
         const auto firstRow = selectOne(*t, "SELECT id, local_created_at FROM orders WHERE server_id = 9");
@@ -624,7 +624,7 @@ private slots:
         QCOMPARE(lines->toText("discount_type"), QStringLiteral("percent"));
         QCOMPARE(lines->toText("product_name"), QStringLiteral("Tea"));
 
-        repo.saveOrder(OrderModel::fromJson(parse(R"({"id": 9, "storeId": "s1", "status": "COMPLETED",
+        repo.saveOrder(mirror::OrderModel::fromJson(parse(R"({"id": 9, "storeId": "s1", "status": "COMPLETED",
             "orderProducts": [{"id": 3, "productId": 100, "quantity": 2}]})")));
         QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM orders"), 1);
         const auto second = selectOne(*t, "SELECT id, local_created_at FROM orders WHERE server_id = 9");
@@ -640,7 +640,7 @@ private slots:
         QVERIFY(read->getExtraCharges().isEmpty());
 
         // Saved without lines: the stored lines stay.
-        repo.saveOrder(OrderModel::fromJson(parse(R"({"id": 9, "storeId": "s1"})")));
+        repo.saveOrder(mirror::OrderModel::fromJson(parse(R"({"id": 9, "storeId": "s1"})")));
         QCOMPARE(repo.getOrderByServerId(9)->orderProducts.size(), 1);
         QCOMPARE(repo.getOrderByServerId(9)->status.value(), QStringLiteral("PENDING"));
     }

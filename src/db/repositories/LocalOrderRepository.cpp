@@ -30,7 +30,7 @@ QVariant jsonText(const Json &value)
     return json::dumpText(value);
 }
 
-Columns orderColumns(const OrderModel &o)
+Columns orderColumns(const mirror::OrderModel &o)
 {
     Columns c;
     c.set("server_id", o.id.value_or(0))
@@ -78,7 +78,7 @@ Columns orderColumns(const OrderModel &o)
     return c;
 }
 
-Columns lineColumns(const OrderProduct &p, qint64 orderLocalId, qint64 orderServerId)
+Columns lineColumns(const mirror::OrderProduct &p, qint64 orderLocalId, qint64 orderServerId)
 {
     Json serials = Json::array();
     for (const QString &s : p.serialNumbers)
@@ -136,7 +136,7 @@ Json nullable(const QVariant &value)
 
 } // namespace
 
-void LocalOrderRepository::saveOrder(const OrderModel &order)
+void LocalOrderRepository::saveOrder(const mirror::OrderModel &order)
 {
     Tx tx(m_db);
     const qint64 localId = OrderDao(m_db).insertOrUpdateOrder(orderColumns(order));
@@ -145,14 +145,14 @@ void LocalOrderRepository::saveOrder(const OrderModel &order)
         // The stored lines become exactly these lines: a re-save never doubles them.
         items.deleteOrderItemsByOrderId(localId);
         std::vector<Columns> lines;
-        for (const OrderProduct &p : order.orderProducts)
+        for (const mirror::OrderProduct &p : order.orderProducts)
             lines.push_back(lineColumns(p, localId, order.id.value_or(0)));
         items.insertOrUpdateOrderItemsBatch(lines);
     }
     tx.commit();
 }
 
-std::optional<OrderModel> LocalOrderRepository::getOrderByServerId(qint64 serverId)
+std::optional<mirror::OrderModel> LocalOrderRepository::getOrderByServerId(qint64 serverId)
 {
     auto row = selectOne(m_db, "SELECT * FROM orders WHERE server_id = ?", {serverId});
     if (!row)
@@ -232,5 +232,5 @@ std::optional<OrderModel> LocalOrderRepository::getOrderByServerId(qint64 server
         o["otherCharges"] = *c;
     if (auto p = decoded(*row, "payment_split", "paymentSplit"))
         o["paymentSplit"] = *p;
-    return OrderModel::fromJson(o);
+    return mirror::OrderModel::fromJson(o);
 }

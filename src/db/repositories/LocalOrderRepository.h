@@ -15,8 +15,8 @@ public:
 
     // Stores the order and, when it has lines, exactly these lines (earlier ones are replaced), in
     // one transaction.
-    void saveOrder(const OrderModel &order);
-    std::optional<OrderModel> getOrderByServerId(qint64 serverId);
+    void saveOrder(const mirror::OrderModel &order);
+    std::optional<mirror::OrderModel> getOrderByServerId(qint64 serverId);
 
 private:
     AppDatabase &m_db;

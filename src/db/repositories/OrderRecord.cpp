@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+namespace mirror {
+
 namespace {
 
 const Json *find(const Json &o, const char *key)
@@ -195,3 +197,5 @@ QString OrderModel::assignedStaffName() const
         return *createdByName;
     return {};
 }
+
+} // namespace mirror

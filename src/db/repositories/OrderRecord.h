@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace mirror {
+
 struct OrderProduct
 {
     std::optional<qint64> id, productId, variantId, batchId;
@@ -44,3 +46,5 @@ struct OrderModel
     QString assignedStaffName() const;
     QList<Json> getExtraCharges() const { return otherCharges; }
 };
+
+} // namespace mirror
