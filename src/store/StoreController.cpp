@@ -461,8 +461,11 @@ QVariantList StoreController::parentCategories() const
 QVariantList StoreController::serviceTypes() const
 {
     QVariantList out;
-    for (const ServiceType &t : m_serviceTypes)
-        out << toVariant(t.toJson());
+    for (const ServiceType &t : m_serviceTypes) {
+        QVariantMap row = toVariant(t.toJson()).toMap();
+        row.insert(QStringLiteral("description"), t.description); // shown under the name
+        out << row;
+    }
     return out;
 }
 

@@ -46,7 +46,7 @@ Page {
                             MyCachedNetworkImage { anchors.fill: parent; visible: !screen.store.hasStoreLogo && !!screen.s.logo
                                     imageUrl: screen.s.logo ? Utils.getImageUrl(screen.s.logo) : "" }
                             Column { anchors.centerIn: parent; visible: !screen.store.hasStoreLogo && !screen.s.logo; spacing: 6
-                                KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "image"; color: Theme.primary; size: 36 }
+                                KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "photo"; color: Theme.primary; size: 36 }
                                 Text { text: screen.t("st_logo"); color: Theme.primary } }
                             MouseArea { anchors.fill: parent; onClicked: logoPicker.open() }
                             Rectangle { visible: screen.store.hasStoreLogo || !!screen.s.logo; width: 26; height: 26; radius: 13; color: "red"
@@ -63,7 +63,7 @@ Page {
                             MyCachedNetworkImage { anchors.fill: parent; visible: !screen.store.hasStoreBanner && !!screen.s.bannerImage
                                     imageUrl: screen.s.bannerImage ? Utils.getImageUrl(screen.s.bannerImage) : "" }
                             Column { anchors.centerIn: parent; visible: !screen.store.hasStoreBanner && !screen.s.bannerImage; spacing: 6
-                                KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "upload"; color: "#828282"; size: 36 }
+                                KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "camera"; color: "#828282"; size: 36 }
                                 Text { text: screen.t("upl_banner"); color: "#828282" } }
                             MouseArea { anchors.fill: parent; onClicked: bannerPicker.open() }
                         }

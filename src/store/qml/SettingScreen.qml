@@ -75,7 +75,7 @@ Page {
             SettingRow { icon: "location_city"; title: screen.t("st_add"); subtitle: screen.s.address || ""; permission: "store" }
             SettingRow { icon: "email"; title: screen.t("email"); subtitle: screen.s.email || ""; permission: "store" }
             SettingRow { icon: "phone"; title: screen.t("mobi_num"); subtitle: screen.s.mobile || ""; permission: "store" }
-            SettingRow { objectName: "rowFssai"; icon: "fastfood"; title: "FSSAI"; permission: "store"
+            SettingRow { objectName: "rowFssai"; icon: "shield"; title: "FSSAI"; permission: "store"
                 subtitle: screen.s.fssaiNumber ? screen.s.fssaiNumber : screen.t("edit_fssai") }
             SettingRow { objectName: "rowGst"; icon: "percent"; title: screen.t("gst_num1"); permission: "store"
                 subtitle: screen.s.gstNumber ? screen.s.gstNumber : screen.t("edit_gst") }
@@ -91,7 +91,7 @@ Page {
                 }
                 onTapped: screen.open("website", "/catalog")
             }
-            SettingRow { icon: "person_add"; title: screen.t("man_staff"); subtitle: screen.t("add_edit_staff"); showArrow: true
+            SettingRow { icon: "person"; title: screen.t("man_staff"); subtitle: screen.t("add_edit_staff"); showArrow: true
                 onTapped: Navigator.toNamed("/manageStaffs") }
             SettingRow { id: discounts; icon: "discount"; title: "Discount Center"; subtitle: "Create offers, coupons and run simulation"
                 property bool expanded: false
@@ -108,7 +108,7 @@ Page {
                 }
             }
             SettingRow {
-                icon: "lock"; title: screen.t("ena_scr_lock"); subtitle: screen.t("inac_scr_lock")
+                icon: "eye"; title: screen.t("ena_scr_lock"); subtitle: screen.t("inac_scr_lock")
                 trailing: Component {
                     Switch {
                         objectName: "screenLockSwitch"
@@ -129,7 +129,7 @@ Page {
                 onTapped: { screen.store.refreshStoreUrl(); screen.open("tables", "/storeTables") } }
             Text { leftPadding: 16; topPadding: 14; bottomPadding: 6; text: screen.t("app_info").toUpperCase(); color: "#828282"; font.pixelSize: 14 }
             SettingRow { icon: "description"; title: screen.t("leg_info"); subtitle: screen.t("terms_priv_pol"); onTapped: Navigator.toNamed("/legalPages") }
-            SettingRow { objectName: "rowAbout"; icon: "info"; title: screen.t("about_app"); subtitle: "V" + screen.version; onTapped: Navigator.toNamed("/customWebView") }
+            SettingRow { objectName: "rowAbout"; icon: "help"; title: screen.t("about_app"); subtitle: "V" + screen.version; onTapped: Navigator.toNamed("/customWebView") }
             SettingRow {
                 objectName: "rowLogout"; icon: "logout"; title: screen.t("logout"); subtitle: screen.t("logout_app")
                 onTapped: dialogs.showConfirmationDialog(null, function() { StoreScreens.logoutAndRestart() },
