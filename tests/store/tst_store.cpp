@@ -18,6 +18,7 @@
 #include "net/NetworkController.h"
 #include "net/SessionManager.h"
 #include "store/AiController.h"
+#include "store/DeliveryController.h"
 #include "store/SettingRepo.h"
 #include "store/StoreController.h"
 #include "store/StoreModels.h"
@@ -644,6 +645,31 @@ private Q_SLOTS:
         QCOMPARE(SessionManager().getSelectedStoreId().value_or(""), store->selectedStoreId());
     }
 
+    void deliveryChargesLoadAndSave()
+    {
+        signIn(demo::kOwnerMobile);
+        freshController();
+        await(store->initializeStores());
+        DeliveryController delivery;
+        QVERIFY(await(delivery.fetchStoreSettings(demo::kStoreId)));
+        QCOMPARE(delivery.selfDeliveryCharge(), QString("40.00"));
+        QVERIFY(delivery.isDeliveryEnable());
+        delivery.setSelfDeliveryCharge("12.5");
+        delivery.setFreeDeliveryAbove(DeliveryController::fieldValue(""));
+        await(delivery.updateDeliverySettings(demo::kStoreId));
+        const Json body = lastBody("storeSetting/updateDeliveryCharge");
+        QCOMPARE(body["selfDeliveryCharge"], Json("12.5"));
+        QCOMPARE(body["freeDeliveryAbove"], Json("0"));
+        QCOMPARE(toasts.last(), QString("Delivery Settings Updated Successfully"));
+        QVERIFY(await(delivery.fetchStoreSettings(demo::kStoreId)));
+        QCOMPARE(delivery.selfDeliveryCharge(), QString("12.50"));
+        delivery.setSelfDeliveryCharge("abc");
+        await(delivery.updateDeliverySettings(demo::kStoreId));
+        QCOMPARE(toasts.last(), QString("Failed to Update Delivery Settings"));
+        const int sent = int(backend.requests("storeSetting/updateDeliveryCharge").size());
+        await(delivery.updateDeliverySettings(""));
+        QCOMPARE(int(backend.requests("storeSetting/updateDeliveryCharge").size()), sent);
+    }
 };
 
 KIRAVO_TEST_MAIN(QCoreApplication, StoreReaderTest, StoreRulesTest, StoreBackendTest)
