@@ -5,6 +5,7 @@
 #include "net/SessionManager.h"
 #include "store/StoreController.h"
 #include "store/StoreRepo.h"
+#include "store/StoreScreens.h"
 
 namespace startup {
 
@@ -27,6 +28,8 @@ void installStoreServices()
     SessionManager::signOutSteps().serverLogout = []() -> QCoro::Task<BaseResponse> {
         co_return co_await StoreRepo().authLogout();
     };
+
+    StoreScreens::screenLockMirror() = [](bool enabled) { SplashController::setScreenLockEnabled(enabled); };
 
     // The screen lock uses the splash's device authentication; a device without a method lets it through.
     StoreController::hooks().authenticate = [](const QString &reason) -> QCoro::Task<bool> {

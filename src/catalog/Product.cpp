@@ -8,11 +8,11 @@
 #include <QRegularExpression>
 #include <atomic>
 
+#include "core/StoreFlags.h"
+
 using namespace catalogjson;
 
 namespace {
-std::atomic<bool> g_storeGstEnabled{false};
-
 QString additionalPriceFrom(const Json &json)
 {
     const Json *v = find(json, "additionalPrice");
@@ -131,11 +131,11 @@ enum class Form { Full, Add, Update, Stock };
 
 bool Product::storeGstEnabled()
 {
-    return g_storeGstEnabled.load();
+    return storeflags::isGstEnabled();
 }
 void Product::setStoreGstEnabled(bool enabled)
 {
-    g_storeGstEnabled.store(enabled);
+    storeflags::isGstEnabled() = enabled;
 }
 
 Product Product::fromJson(const Json &json)

@@ -302,6 +302,9 @@ void StoreController::updateStoreSettingsFromData(const Json &settings)
     if (tableOrdering && hooks().reloadStoreTables)
         hooks().reloadStoreTables();
 
+    m_lastSettings = settings;
+    ++m_settingsRevision;
+    Q_EMIT storeSettingFlagsChanged();
     m_gstValue = gstValueFrom(settings);
     Q_EMIT gstValueChanged();
     Q_EMIT storeSettingsApplied(json::toVariant(settings).toMap());
@@ -476,8 +479,11 @@ QVariantList StoreController::parentCategories() const
 QVariantList StoreController::serviceTypes() const
 {
     QVariantList out;
-    for (const ServiceType &t : m_serviceTypes)
-        out << toVariant(t.toJson());
+    for (const ServiceType &t : m_serviceTypes) {
+        QVariantMap row = toVariant(t.toJson()).toMap();
+        row.insert(QStringLiteral("description"), t.description); // shown under the name
+        out << row;
+    }
     return out;
 }
 
@@ -531,4 +537,29 @@ void StoreController::requestScreenLock()
         if (self)
             Q_EMIT self->screenLockFinished(ok);
     }(this);
+}
+
+bool StoreController::storeSettingFlag(const QString &key, bool fallback) const
+{
+    const std::string k = json::ss(key);
+    if (!m_lastSettings.contains(k) || m_lastSettings[k].is_null())
+        return fallback;
+    return Utils::parseBool(m_lastSettings[k]);
+}
+
+void StoreController::saveStoreSettingFlag(const QString &key, bool value)
+{
+    m_lastSettings[json::ss(key)] = value;
+    ++m_settingsRevision;
+    Q_EMIT storeSettingFlagsChanged();
+    Json body = Json::object();
+    body["storeId"] = json::ss(selectedStoreId());
+    body[json::ss(key)] = value;
+    start(
+        [](Json b) -> QCoro::Task<> {
+            BaseResponse answer = co_await SettingRepo().updateStoreSetting(b);
+            Utils::showToast(answer.ok() ? QStringLiteral("Invoice setting saved successfully")
+                                         : answer.message.value_or(QStringLiteral("Something Went Wrong")));
+        }(body),
+        "saveStoreSettingFlag");
 }

@@ -94,6 +94,7 @@ class StoreController : public QObject
     Q_PROPERTY(QVariantList serviceTypes READ serviceTypes NOTIFY serviceTypesChanged)
     Q_PROPERTY(QString selectedStoreId READ selectedStoreId NOTIFY selectedStoreChanged)
     Q_PROPERTY(QString selectedStoreName READ selectedStoreName NOTIFY selectedStoreChanged)
+    Q_PROPERTY(int settingsRevision READ settingsRevision NOTIFY storeSettingFlagsChanged)
     Q_PROPERTY(QVariantMap selectedStoreCategory READ selectedStoreCategory NOTIFY selectedStoreCategoryChanged)
     Q_PROPERTY(bool hasStoreBanner READ hasStoreBanner NOTIFY bannerFileChanged)
     Q_PROPERTY(bool hasStoreLogo READ hasStoreLogo NOTIFY logoFileChanged)
@@ -143,7 +144,11 @@ public:
 
     // --- settings ---------------------------------------------------------------------------------------
     // Starts the settings fetch and returns at once; the settings are applied when they arrive.
-    void getStoreSettings(const QString &storeId);
+    Q_INVOKABLE void getStoreSettings(const QString &storeId);
+    // A flag of the last applied settings map, and saving one flag of it (the website payment card).
+    Q_INVOKABLE bool storeSettingFlag(const QString &key, bool fallback) const;
+    int settingsRevision() const { return m_settingsRevision; }
+    Q_INVOKABLE void saveStoreSettingFlag(const QString &key, bool value);
     // The same, awaitable (tests, callers that need the applied values).
     QCoro::Task<bool> fetchStoreSettings(QString storeId);
     void updateStoreSettingsFromData(const Json &settings);
@@ -258,6 +263,7 @@ Q_SIGNALS:
     void changed();
     // The settings map just fetched and applied (the seam for the invoice-settings holder).
     void storeSettingsApplied(const QVariantMap &settings);
+    void storeSettingFlagsChanged();
     void retryFinished(bool ok);
     void noInternetDialogRequested();
     void screenLockFinished(bool ok);
@@ -287,6 +293,8 @@ private:
     std::vector<StoreParentCategory> m_parentCategories;
     std::vector<ServiceType> m_serviceTypes;
     QString m_lastLoadError;
+    Json m_lastSettings = Json::object();
+    int m_settingsRevision = 0;
     QPointer<ConnectivitySource> m_connectivitySource;
     QMetaObject::Connection m_connectivityConnection;
     QStringList m_lastConnectivity;

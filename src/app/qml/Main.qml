@@ -106,11 +106,36 @@ ApplicationWindow {
         closePolicy: Popup.NoAutoClose
         padding: 0
         background: Rectangle { radius: 16; color: "#FFFFFF" }
+        // Opened by the store load (forStore): its retry loads the stores again.
+        property bool forStore: false
         contentItem: NoInternetCard {
+            id: noInternetCard
+            retrying: noInternetPopup.forStore && storeController ? storeController.isInitializing : false
+            errorText: noInternetPopup.forStore && storeController ? storeController.initializationError : ""
             onRetryRequested: {
+                if (noInternetPopup.forStore && storeController) {
+                    storeController.retry()
+                    return
+                }
                 const network = Registry.get("NetworkController")
                 if (network)
                     network.checkNetworkSpeedNow()
+            }
+        }
+    }
+
+    readonly property var storeController: Registry.get("StoreController")
+    Connections {
+        target: window.storeController
+        ignoreUnknownSignals: true
+        function onNoInternetDialogRequested() {
+            noInternetPopup.forStore = true
+            noInternetPopup.open()
+        }
+        function onRetryFinished(ok) {
+            if (ok && noInternetPopup.forStore) {
+                noInternetPopup.close()
+                noInternetPopup.forStore = false
             }
         }
     }

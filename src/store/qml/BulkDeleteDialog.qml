@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// Soft-deletes the chosen kinds of store data within a date range, optionally resetting the KOT and
+// bill serials. Opened by a long press on the editor's save button.
+Popup {
+    id: dlg
+    objectName: "bulkDeleteDialog"
+    property var store: null
+    property date fromDate: new Date()
+    property date toDate: new Date()
+    property var kinds: []
+    property bool resetSerials: true
+    readonly property var allKinds: [["EXPENSES", "Expenses"], ["ORDERS", "Orders"], ["PURCHASES", "Purchases"], ["VENDALO_ORDERS", "Vendalo orders"]]
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: parent ? parent.width * 0.42 : 500
+    height: parent ? parent.height * 0.65 : 500
+    modal: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    background: Rectangle { radius: 12; color: "white" }
+
+    function fmt(d) { return Qt.formatDate(d, "yyyy-MM-dd") }
+    onAboutToShow: {
+        const today = new Date(); today.setHours(0, 0, 0, 0)
+        const from = new Date(today); from.setFullYear(today.getFullYear() - 1)
+        fromDate = from; toDate = today
+        kinds = allKinds.map(function(k) { return k[0] })
+        resetSerials = true
+    }
+    function toggle(key) {
+        const next = kinds.filter(function(k) { return k !== key })
+        if (next.length === kinds.length) next.push(key)
+        kinds = next
+    }
+    function run() {
+        if (!store || !store.selectedStoreId) { Utils.showToast("Store not selected"); return }
+        if (fromDate > toDate) { Utils.showToast("Invalid date range"); return }
+        if (kinds.length === 0) { Utils.showToast("Select at least one type"); return }
+        confirm.open()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+        Text { text: "Bulk Soft Delete"; font.bold: true; font.pixelSize: 18; Layout.alignment: Qt.AlignHCenter }
+        Rectangle { Layout.fillWidth: true; height: 48; radius: 8; color: "#E3F2FD"
+            Text { anchors.fill: parent; anchors.margins: 8; wrapMode: Text.WordWrap; font.pixelSize: 13
+                text: "Delete expenses, orders, purchases & Vendalo orders within selected date range." } }
+        Text { text: "Select Date Range"; font.bold: true }
+        RowLayout {
+            spacing: 10
+            Repeater {
+                model: 2
+                Rectangle { width: 150; height: 40; radius: 8; border.color: "#BDBDBD"
+                    Row { anchors.centerIn: parent; spacing: 6
+                        KIcon { name: "calendar_today"; size: 16 }
+                        Text { objectName: index === 0 ? "fromDateText" : "toDateText"; text: dlg.fmt(index === 0 ? dlg.fromDate : dlg.toDate) } } }
+            }
+        }
+        Text { text: "Select Data Types"; font.bold: true }
+        Flow {
+            Layout.fillWidth: true; spacing: 8
+            Repeater {
+                model: dlg.allKinds
+                Rectangle {
+                    readonly property bool on: dlg.kinds.indexOf(modelData[0]) >= 0
+                    width: chipText.width + 24; height: 32; radius: 16
+                    color: on ? Theme.primary : "white"; border.color: Theme.primary
+                    Text { id: chipText; anchors.centerIn: parent; text: modelData[1]; color: parent.on ? "white" : "#212529" }
+                    MouseArea { anchors.fill: parent; onClicked: dlg.toggle(modelData[0]) }
+                }
+            }
+        }
+        Rectangle { Layout.fillWidth: true; height: 48; radius: 8; border.color: "#BDBDBD"
+            RowLayout { anchors.fill: parent; anchors.margins: 8
+                KIcon { name: "restart_alt" }
+                Text { text: "Reset KOT & Bill Serial"; Layout.fillWidth: true }
+                Switch { checked: dlg.resetSerials; onToggled: dlg.resetSerials = checked } } }
+        Item { Layout.fillHeight: true }
+        Button {
+            objectName: "runBulkDelete"
+            Layout.fillWidth: true; height: 54
+            text: "Run Bulk Soft Delete"
+            palette.button: "#D32F2F"; palette.buttonText: "white"
+            onClicked: dlg.run()
+        }
+    }
+    Dialog {
+        id: confirm
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: LocalString.tr("confirmation", LocalString.revision)
+        Text { text: "This action will soft-delete selected data. Continue?" }
+        standardButtons: Dialog.No | Dialog.Yes
+        onAccepted: dlg.store.runBulkSoftDelete(dlg.fmt(dlg.fromDate), dlg.fmt(dlg.toDate), dlg.kinds, dlg.resetSerials)
+    }
+    Connections {
+        target: dlg.store
+        function onBulkSoftDeleteFinished(ok) { if (ok) dlg.close() }
+    }
+}

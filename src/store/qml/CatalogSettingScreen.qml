@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// Online store settings: the website cards, the service types, and the menu QR card that can be
+// downloaded or shared as an image.
+Page {
+    id: screen
+    objectName: "catalogSettingScreen"
+    property var store: Registry.get("StoreController")
+    readonly property var s: store ? store.selectedStore : ({})
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
+
+    header: TavoToolBar { title: screen.t("onl_sto_sett") }
+
+    function captureQr(share) {
+        Utils.showLoading()
+        qrArea.grabToImage(function(result) {
+            const file = StoreScreens.tempFolder() + "/menu_qr_grab.png"
+            result.saveToFile(file)
+            StoreScreens.saveQrImage(file, screen.s.name || "store", screen.store.storeUrl, share)
+            Utils.hideLoading()
+        })
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: body.height + 20
+        clip: true
+        Column {
+            id: body
+            x: 10; y: 10; width: parent.width - 20; spacing: 10
+            WebsiteCards { width: parent.width; store: screen.store }
+            Rectangle {
+                objectName: "serviceTypesCard"
+                visible: screen.store.isStoreActive
+                width: parent.width; height: types.height + 20; radius: 10; border.color: "#22000000"
+                Column {
+                    id: types
+                    x: 12; y: 10; width: parent.width - 24; spacing: 12
+                    Repeater {
+                        model: screen.store.serviceTypes
+                        RowLayout {
+                            width: types.width
+                            Column { Layout.fillWidth: true; spacing: 4
+                                Text { text: modelData.name; font.bold: true; font.pixelSize: 18 }
+                                Text { visible: (modelData.description || "") !== ""; text: modelData.description || ""; color: "#828282"; font.pixelSize: 15 } }
+                            Switch { checked: modelData.isActive; onToggled: screen.store.toggleShopSetting(modelData.id) }
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                objectName: "menuQrCard"
+                width: parent.width; height: qrColumn.height + 24; radius: 10; border.color: "#22000000"
+                Column {
+                    id: qrColumn
+                    x: 12; y: 12; width: parent.width - 24; spacing: 10
+                    Rectangle {
+                        id: qrArea
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(parent.width, screen.width * 0.8); height: qrInner.height + 30; radius: 10; color: "white"
+                        Column {
+                            id: qrInner
+                            anchors.horizontalCenter: parent.horizontalCenter; y: 15; spacing: 10
+                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Scan Menu QR Code"; font.bold: true; font.pixelSize: 20 }
+                            QrCodeItem { objectName: "menuQr"; anchors.horizontalCenter: parent.horizontalCenter; width: 200; height: 200
+                                text: screen.store.storeUrl }
+                            Row { anchors.horizontalCenter: parent.horizontalCenter; spacing: 10
+                                MyCachedNetworkImage { width: 40; height: 40; imageUrl: screen.s.logo ? Utils.getImageUrl(screen.s.logo) : "" }
+                                Column {
+                                    Text { text: screen.s.name || ""; font.bold: true; font.pixelSize: 18 }
+                                    Text { text: screen.store.storeUrl; color: "#828282"; maximumLineCount: 2; elide: Text.ElideRight
+                                           width: screen.width * 0.4; wrapMode: Text.WrapAnywhere } } }
+                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: (screen.t("powered_by") + " ").toUpperCase() + "KIRAVO"; color: Theme.primary }
+                        }
+                    }
+                    Rectangle { width: parent.width; height: 1; color: "#22000000" }
+                    Rectangle {
+                        objectName: "addLogoTip"
+                        visible: !screen.s.logo
+                        width: parent.width; height: tip.height + 16; radius: 8; color: "#F5F5F5"
+                        Text { id: tip; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.WordWrap; font.bold: true; font.pixelSize: 12
+                            text: "💡 " + screen.t("add_logo_to_sto") + "\n" + screen.t("chg_logo_steps") }
+                    }
+                    RowLayout {
+                        width: parent.width; spacing: 10
+                        CustomButtons { Layout.fillWidth: true; label: screen.t("download"); icon: "download"; onTapped: screen.captureQr(false) }
+                        CustomButtons { Layout.fillWidth: true; label: screen.t("share_qr"); icon: "share"; onTapped: screen.captureQr(true) }
+                    }
+                }
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        if (!store) return
+        store.refreshStoreUrl()
+        store.getStoreSettings(store.selectedStoreId)
+        store.loadShopSettings()
+    }
+}

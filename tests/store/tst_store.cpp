@@ -1,0 +1,676 @@
+// The store records' readers, the selection and settings rules of the store controller, and the store
+// controller and repositories against the stand-in backend (load, select, rights, settings, editing,
+// switch, deletion, AI images).
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "core/Navigator.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/StoreFlags.h"
+#include "core/TavoConfig.h"
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
+#include "net/BaseService.h"
+#include "net/HttpTypes.h"
+#include "net/NetworkController.h"
+#include "net/SessionManager.h"
+#include "store/AiController.h"
+#include "store/DeliveryController.h"
+#include "store/SettingRepo.h"
+#include "store/StoreController.h"
+#include "store/StoreModels.h"
+#include "store/StoreRepo.h"
+#include "ui/Utils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kiravo::test::TestBackend;
+using kiravo::test::await;
+namespace demo = kiravo::test::demo;
+
+Q_DECLARE_METATYPE(Json)
+
+namespace {
+Json storeJson()
+{
+    return json::parse(QByteArrayLiteral(R"({"id":"s1","name":"Tea Corner","categoryId":12,"ownerId":4,
+        "storeId":77,"isEmailVerified":false,"user":{"id":4,"name":"Owner","password":"x"},
+        "staffData":null,"enableGST":true})"));
+}
+} // namespace
+
+// ---- readers -----------------------------------------------------------------------------------
+
+class StoreReaderTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void categoryId_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("integer") << QByteArray("12") << true << qint64(12);
+        QTest::newRow("numeric text") << QByteArray("\"12\"") << true << qint64(12);
+        QTest::newRow("fraction") << QByteArray("12.0") << false << qint64(0);
+        QTest::newRow("word") << QByteArray("\"abc\"") << false << qint64(0);
+        QTest::newRow("null") << QByteArray("null") << false << qint64(0);
+        QTest::newRow("missing") << QByteArray() << false << qint64(0);
+    }
+    void categoryId()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, reads);
+        QFETCH(qint64, expected);
+        Json j = storeJson();
+        j.erase("categoryId");
+        if (!value.isEmpty())
+            j["categoryId"] = json::parse(value);
+        if (reads) {
+            QCOMPARE(Store::fromJson(j).categoryId.value(), expected);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(JsonFormatError, Store::fromJson(j));
+        }
+    }
+
+    void strictKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("numeric id") << "id" << QByteArray("5");
+        QTest::newRow("flag as 1") << "isEmailVerified" << QByteArray("1");
+        QTest::newRow("flag as text") << "enableGST" << QByteArray("\"true\"");
+        QTest::newRow("owner id as text") << "ownerId" << QByteArray("\"4\"");
+        QTest::newRow("user not an object") << "user" << QByteArray("[1]");
+        QTest::newRow("staff id as text") << "staffData" << QByteArray(R"({"id":"7"})");
+    }
+    void strictKeys()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, value);
+        Json j = storeJson();
+        j[key.toStdString()] = json::parse(value);
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, Store::fromJson(j));
+    }
+
+    void writeAndReadBack()
+    {
+        Json j = storeJson();
+        j["staffData"] = json::parse(QByteArray(
+            "{\"id\":7,\"type\":\"STAFF\",\"assignedPermissions\":\"{\\\"order\\\":{\\\"view\\\":true}}\"}"));
+        const Store s = Store::fromJson(j);
+        QVERIFY(s.staffData->assignedPermissions.has_value());
+        const Json out = s.toJson();
+        QVERIFY(!out["user"].contains("password"));
+        QVERIFY(!out["staffData"].contains("assignedPermissions"));
+        const Store again = Store::fromJson(out);
+        QCOMPARE(again.toJson(), out);
+        QCOMPARE(again.categoryId.value(), 12);
+        QVERIFY(!again.staffData->assignedPermissions.has_value());
+
+        // Empty store: every key but "user", all null.
+        const Json empty = Store().toJson();
+        QVERIFY(!empty.contains("user"));
+        QVERIFY(empty.contains("staffData") && empty["staffData"].is_null());
+        for (auto it = empty.begin(); it != empty.end(); ++it)
+            QVERIFY2(it.value().is_null(), it.key().c_str());
+    }
+
+    void serviceTypeLenient_data()
+    {
+        QTest::addColumn<QByteArray>("active");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("TRUE") << QByteArray("\"TRUE\"") << true;
+        QTest::newRow("1 text") << QByteArray("\"1\"") << true;
+        QTest::newRow("1") << QByteArray("1") << true;
+        QTest::newRow("yes") << QByteArray("\"yes\"") << false;
+        QTest::newRow("2") << QByteArray("2") << false;
+        QTest::newRow("1.0") << QByteArray("1.0") << false;
+        QTest::newRow("missing") << QByteArray() << false;
+    }
+    void serviceTypeLenient()
+    {
+        QFETCH(QByteArray, active);
+        QFETCH(bool, expected);
+        Json j = Json::object();
+        if (!active.isEmpty())
+            j["isActive"] = json::parse(active);
+        QCOMPARE(ServiceType::fromJson(j).isActive, expected);
+    }
+
+    void serviceTypeIdsFieldsAndEquality()
+    {
+        QCOMPARE(ServiceType::parseToInt(Json("7")), 7);
+        QCOMPARE(ServiceType::parseToInt(Json("abc")), 0);
+        QCOMPARE(ServiceType::parseToInt(Json(7.9)), 7);
+        QCOMPARE(ServiceType::parseToInt(Json()), 0);
+        const Json j = json::parse(QByteArrayLiteral(
+            R"({"id":3,"name":"Pickup","fields":[{"key":"a"},5,{"key":"b","hint":null}],"description":"d"})"));
+        const ServiceType a = ServiceType::fromJson(j);
+        QCOMPARE(a.fields->size(), size_t(2));
+        QCOMPARE(a.fields->at(1).key, QString("b"));
+        QVERIFY(!a.toJson().contains("description"));
+        const ServiceType b = ServiceType::fromJson(j);
+        QVERIFY(!(a == b)); // separate field lists
+        QVERIFY(a == a);
+        Json bad = j;
+        bad["description"] = 5;
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, ServiceType::fromJson(bad));
+    }
+
+    void categoryPagesAndCreateReply()
+    {
+        const auto missing = StoreCategoryResponse::fromJson(json::parse(QByteArrayLiteral(R"({"status":true,"data":{}})")));
+        QVERIFY(missing.data && !missing.data->data);
+        const auto empty =
+            StoreCategoryResponse::fromJson(json::parse(QByteArrayLiteral(R"({"status":true,"data":{"data":[]}})")));
+        QVERIFY(empty.data->data && empty.data->data->empty());
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, StoreCategoryResponse::fromJson(json::parse(
+                                                    QByteArrayLiteral(R"({"data":{"data":[{"id":"1"}]}})"))));
+        const auto created = CreateStoreResponse::fromJson(json::parse(QByteArrayLiteral(R"({"status":true,"message":"ok"})")));
+        const Json out = created.toJson();
+        QCOMPARE(out.size(), size_t(2));
+    }
+};
+
+// ---- selection and settings rules --------------------------------------------------------------
+
+class StoreRulesTest : public QObject
+{
+    Q_OBJECT
+    static std::vector<Store> stores(int n)
+    {
+        std::vector<Store> out;
+        for (int i = 0; i < n; ++i) {
+            Store s;
+            s.id = QStringLiteral("s%1").arg(i);
+            out.push_back(s);
+        }
+        return out;
+    }
+private Q_SLOTS:
+    void choice_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("no saved id") << 3 << "" << 0;
+        QTest::newRow("saved id matches") << 3 << "s2" << 2;
+        QTest::newRow("saved id unknown") << 3 << "zz" << 0;
+        QTest::newRow("single store, other id") << 1 << "s9" << 0;
+        QTest::newRow("empty list") << 0 << "s1" << -1;
+    }
+    void choice()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, saved);
+        QFETCH(int, expected);
+        QCOMPARE(StoreController::chooseStoreIndex(stores(count), saved), expected);
+    }
+
+    void userType_data()
+    {
+        QTest::addColumn<QByteArray>("login");
+        QTest::addColumn<QString>("fallback");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("staff login") << QByteArray(R"({"type":"STAFF","id":7,"isStaff":true})") << "OWNER" << "STAFF";
+        QTest::newRow("manager login") << QByteArray(R"({"type":"MANAGER"})") << "" << "MANAGER";
+        QTest::newRow("staff flag without type") << QByteArray(R"({"isStaff":true})") << "OWNER" << "STAFF";
+        QTest::newRow("owner without type") << QByteArray(R"({"id":1,"isStaff":false})") << "" << "OWNER";
+        QTest::newRow("saved user type kept") << QByteArray(R"({"id":1})") << "MANAGER" << "MANAGER";
+        QTest::newRow("nothing saved") << QByteArray("{}") << "" << "";
+    }
+    void userType()
+    {
+        QFETCH(QByteArray, login);
+        QFETCH(QString, fallback);
+        QFETCH(QString, expected);
+        QCOMPARE(StoreController::userTypeOf(LoginData::fromJson(json::parse(login)), fallback), expected);
+    }
+
+    void amounts_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("40 text") << QByteArray("\"40\"") << "40.00";
+        QTest::newRow("40") << QByteArray("40") << "40.00";
+        QTest::newRow("12.5") << QByteArray("12.5") << "12.50";
+        QTest::newRow("word") << QByteArray("\"abc\"") << "";
+        QTest::newRow("null") << QByteArray("null") << "";
+    }
+    void amounts()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, expected);
+        QCOMPARE(StoreController::twoDecimalAmount(json::parse(value)), expected);
+    }
+
+    void gst_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("no taxId") << QByteArray(R"({"tax":18})") << "GST 18%" << 18.0 << "";
+        QTest::newRow("no tax") << QByteArray(R"({})") << "GST 0%" << 0.0 << "";
+        QTest::newRow("taxId, no gst") << QByteArray(R"({"tax":"5","taxId":"2"})") << "GST 5%" << 5.0 << "2";
+        QTest::newRow("gst record") << QByteArray(R"({"tax":5,"taxId":"4","gst":{"id":"4","gst_name":"GST 12%","gst_value":12}})")
+                                    << "GST 12%" << 12.0 << "4";
+    }
+    void gst()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, name);
+        QFETCH(double, value);
+        QFETCH(QString, id);
+        const GSTValueModel m = StoreController::gstValueFrom(json::parse(settings));
+        QCOMPARE(m.gstName, name);
+        QCOMPARE(m.gstValue, value);
+        QCOMPARE(m.id, id);
+    }
+
+    void emailCheck_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("plain") << "a@b.in" << "" << "a@b.in";
+        QTest::newRow("inner space") << "ab @shop.in" << "" << "ab@shop.in";
+        QTest::newRow("empty") << "" << "email_req" << "";
+        QTest::newRow("no domain") << "ab@" << "email__not_valid" << "ab@";
+    }
+    void emailCheck()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, error);
+        QFETCH(QString, sent);
+        QCOMPARE(StoreController::emailError(email), error);
+        QCOMPARE(StoreController::normalisedEmail(email), sent);
+    }
+
+    void aiLimitsAndUniqueFiles()
+    {
+        QTemporaryDir tmp;
+        Preferences::resetShared(tmp.filePath("prefs.json"));
+        AiController::setOutputFolder(tmp.filePath("docs"));
+        AiController ai;
+        // Two images saved within the same second get names of their own.
+        const QString a = AiController::saveGeneratedImageToFile(QByteArray("x"), "store_banner");
+        const QString b = AiController::saveGeneratedImageToFile(QByteArray("y"), "store_banner");
+        QVERIFY(a != b && QFile::exists(a) && QFile::exists(b));
+        QVERIFY(ai.canGenerateBanner());
+        Preferences::shared().setInt(AiController::kBannerCount, 3);
+        QVERIFY(!ai.canGenerateBanner());
+        QVERIFY(ai.canGenerateLogo());
+        Preferences::shared().setInt(AiController::productCounterKey("Tea", "Drinks"), 3);
+        QVERIFY(!ai.canGenerateImage("Tea", "Drinks"));
+        QVERIFY(ai.canGenerateAdditionalImage("Tea", "Drinks"));
+    }
+
+    void aiImageExtraction()
+    {
+        const QByteArray png = QByteArrayLiteral("PNGDATA");
+        const QString b64 = QString::fromLatin1(png.toBase64());
+        for (const char *form : {R"({"candidates":[{"content":{"parts":[{"text":"hi"},{"inline_data":{"mime_type":"image/png","data":"%1"}}]}}]})",
+                                 R"({"candidates":[{"content":{"parts":[{"inlineData":{"mimeType":"text/plain","data":"eA=="}},{"inlineData":{"mimeType":"image/png","data":"%1"}}]}}]})"}) {
+            const auto image = AiController::extractImageFromResponse(json::parse(QString::fromLatin1(form).arg(b64)));
+            QVERIFY(image.has_value());
+            QCOMPARE(*image, png);
+        }
+        QVERIFY(!AiController::extractImageFromResponse(json::parse(QByteArrayLiteral(R"({"candidates":[]})"))));
+        QVERIFY(!AiController::extractImageFromResponse(json::parse(QByteArrayLiteral(R"({"candidates":[{"content":5}]})"))));
+    }
+};
+
+// ---- against the stand-in backend --------------------------------------------------------------
+
+class StoreBackendTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    QTemporaryDir dir;
+    QStringList toasts;
+    StoreController *store = nullptr;
+
+    // Signs in through the backend and saves the session as sign-in does.
+    void signIn(const char *mobile)
+    {
+        Json body = Json::object();
+        body["mobile"] = mobile;
+        body["otp"] = json::ss(TestBackend::devOtp());
+        HttpResponse reply = await(BaseService().postData(body, "auth/validateOtp", false));
+        const Json data = reply.body()["data"];
+        SessionManager s;
+        s.saveToken(json::qs(data["token"].get<std::string>()));
+        s.saveRefreshToken(json::qs(data["refreshToken"].get<std::string>()));
+        Json user = data;
+        user.erase("token");
+        user.erase("refreshToken");
+        s.saveUserData(user);
+        Preferences::shared().setString("MOBILE_NUMBER", mobile);
+    }
+
+    void freshController()
+    {
+        Registry::instance().reset();
+        TavoConfig::instance().resetForTesting();
+        Utils::clearAssignedPermissions();
+        store = Registry::instance().put(std::make_unique<StoreController>(), true);
+    }
+
+    Json lastBody(const QString &path)
+    {
+        const Json all = backend.requests(path);
+        return all.empty() ? Json() : all.back()["body"];
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        Navigator::instance().setRoutes({{"/splashScreen", {}, {}, {}}, {"/phoneScreen", {}, {}, {}},
+                                         {"/home", {}, {}, {}}});
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [this](const QString &t) { toasts << t; });
+        AiController::setOutputFolder(dir.filePath("docs"));
+        LocalString::instance().setLocale("en_US");
+    }
+
+    void init()
+    {
+        QVERIFY(backend.reset());
+        Preferences::resetShared(dir.filePath(QStringLiteral("prefs-%1.json").arg(QTest::currentTestFunction())));
+        toasts.clear();
+        Navigator::instance().offAll("/home");
+    }
+
+    void cleanupTestCase() { Registry::instance().reset(); }
+
+    void ownerLoadSelectsAndApplies()
+    {
+        signIn(demo::kOwnerMobile);
+        freshController();
+        QCOMPARE(TavoConfig::instance().userType(), QString("OWNER"));
+        await(store->initializeStores());
+        QCOMPARE(store->selectedStoreId(), QString(demo::kStoreId));
+        QCOMPARE(SessionManager().getSelectedStoreId().value_or(""), QString(demo::kStoreId));
+        QCOMPARE(TavoConfig::instance().userType(), QString("OWNER"));
+        QVERIFY(storeflags::isGstEnabled());
+        QVERIFY(store->isStoreActive());
+        QCOMPARE(store->addressLat(), QString("12.9756"));
+        // The settings fetch was started; run it again awaited and check what it applied.
+        QVERIFY(await(store->fetchStoreSettings(demo::kStoreId)));
+        QCOMPARE(store->selfDeliveryCharge(), QString("40.00"));
+        QCOMPARE(store->freeDeliveryAbove(), QString("500.00"));
+        QCOMPARE(store->gstValueModel().gstName, QString("GST 18%"));
+        const Json query = backend.requests("storeSetting").back()["query"];
+        QCOMPARE(query["storeId"], Json(demo::kStoreId));
+        QVERIFY(!query.contains("staffId") || query["staffId"] == Json(""));
+        const Json cached = json::parse(Preferences::shared().getString("invoiceSetting").value_or(""));
+        QVERIFY(cached.is_object() && cached.contains("billNoPrefix"));
+        QVERIFY(!cached.contains("adminPin"));
+        QCOMPARE(Navigator::instance().currentRoute(), QString("/home"));
+    }
+
+    void staffLoginNeverOwner()
+    {
+        signIn(demo::kStaffMobile);
+        freshController();
+        QCOMPARE(TavoConfig::instance().userType(), QString("STAFF"));
+        await(store->initializeStores());
+        QCOMPARE(TavoConfig::instance().userType(), QString("STAFF"));
+        QVERIFY(Utils::checkForPermission("order", "edit"));
+        QVERIFY(!Utils::checkForPermission("setting", "view"));
+        QVERIFY(await(store->fetchStoreSettings(demo::kStoreId)));
+        const Json query = backend.requests("storeSetting").back()["query"];
+        QCOMPARE(query["staffId"], Json("7"));
+
+        // The store copy without staff data: the rights still come from the staff login.
+        Json answer = Json::object();
+        answer["status"] = true;
+        answer["message"] = "ok";
+        Json list = Json::array();
+        Json stripped = backend.state()["stores"][0];
+        stripped["staffData"] = nullptr;
+        list.push_back(stripped);
+        answer["data"] = list;
+        QVERIFY(backend.queueAnswer("auth/getRelatedStores", 200, answer));
+        await(store->initializeStores());
+        QCOMPARE(TavoConfig::instance().userType(), QString("STAFF"));
+        QVERIFY(Utils::checkForPermission("order", "view"));
+        QVERIFY(!Utils::checkForPermission("setting", "view"));
+    }
+
+    void transportFailureStaysAndReports()
+    {
+        signIn(demo::kOwnerMobile);
+        freshController();
+        await(store->initializeStores());
+        QVERIFY(backend.queueAnswer("auth/getRelatedStores", 503, Json{{"status", false}, {"message", "down"}}));
+        QVERIFY_THROWS_EXCEPTION(StoreInitializationException, await(store->initializeStores()));
+        QVERIFY(store->hasInitializationError());
+        QCOMPARE(Navigator::instance().currentRoute(), QString("/home"));
+        QVERIFY(await(store->retryInitialization()));
+        QVERIFY(!store->hasInitializationError());
+    }
+
+    void emptyListGoesToPhoneScreen()
+    {
+        signIn(demo::kOwnerMobile);
+        freshController();
+        QVERIFY(backend.queueAnswer("auth/getRelatedStores", 200, Json{{"status", true}, {"message", "ok"}, {"data", Json::array()}}));
+        try {
+            await(store->initializeStores());
+            QFAIL("no exception");
+        } catch (const StoreInitializationException &e) {
+            QCOMPARE(QString(e.what()), StoreController::kLoadFailed);
+        }
+        QCOMPARE(Navigator::instance().currentRoute(), QString("/phoneScreen"));
+    }
+
+    void nonBooleanTableOrderingStillApplies()
+    {
+        signIn(demo::kOwnerMobile);
+        freshController();
+        Json settings = json::parse(QByteArrayLiteral(R"({"enableTableOrdering":"true","tax":5,"selfDeliveryCharge":"40"})"));
+        store->updateStoreSettingsFromData(settings);
+        QVERIFY(store->enableTableOrdering());
+        QCOMPARE(store->gstValueModel().gstName, QString("GST 5%"));
+        QCOMPARE(SessionManager().getEnableTableOrdering().value_or(false), true);
+    }
+
+    void connectivityListener()
+    {
+        signIn(demo::kOwnerMobile);
+        freshController();
+        ManualConnectivitySource source;
+        StoreController::hooks().connectivity = [&source] { return &source; };
+        int calls = 0;
+        store->startConnectivityListener([&calls] { ++calls; });
+        source.setConnectionKinds({"wifi"});
+        QCOMPARE(calls, 0); // no initialisation error
+        QVERIFY(backend.queueAnswer("auth/getRelatedStores", 500, Json{{"message", "x"}}));
+        QVERIFY_THROWS_EXCEPTION(StoreInitializationException, await(store->initializeStores()));
+        source.setConnectionKinds({"none"});
+        QCOMPARE(calls, 0);
+        source.setConnectionKinds({"ethernet"});
+        QCOMPARE(calls, 1);
+        source.setConnectionKinds({"ethernet"}); // the same notification again
+        QCOMPARE(calls, 1);
+        store->stopConnectivityListener();
+        source.setConnectionKinds({"wifi"});
+        QCOMPARE(calls, 1);
+        StoreController::hooks().connectivity = nullptr;
+    }
+
+    void switchSelectsFirstThenSavesTokens()
+    {
+        signIn(demo::kOwnerMobile);
+        freshController();
+        await(store->initializeStores());
+        Store other = store->storeRecords().front();
+        other.name = QStringLiteral("Chosen");
+        QSignalSpy selected(store, &StoreController::selectedStoreChanged);
+        auto task = store->setDefaultStore(other);
+        QCOMPARE(store->selectedStoreName(), QString("Chosen")); // before the server answered
+        QVERIFY(selected.count() >= 1);
+        QVERIFY(await(std::move(task)));
+        QCOMPARE(lastBody("auth/set-default-store")["storeId"], Json(demo::kStoreId));
+        QVERIFY(SessionManager().getToken().has_value());
+
+        SessionManager().saveRefreshToken("");
+        QVERIFY(!await(store->setDefaultStore(other)));
+        QCOMPARE(toasts.last(), StoreRepo::kSessionTimeOut);
+    }
+
+    void editStoreSavesOrKeepsEditorOpen()
+    {
+        signIn(demo::kOwnerMobile);
+        freshController();
+        await(store->initializeStores());
+        store->setData();
+        store->setStoreNameController("Kiravo Mart 2");
+        store->setStoreEmailController("shop @example.com");
+        QVERIFY(await(store->editStore()));
+        const Json sent = lastBody("/api/store/" + QString(demo::kStoreId));
+        QCOMPARE(sent["email"], Json("shop@example.com"));
+        QCOMPARE(sent["categoryId"], Json("3"));
+        QCOMPARE(store->selectedStoreName(), QString("Kiravo Mart 2"));
+        QVERIFY(toasts.contains(LocalString::instance().tr("sto_upd")));
+
+        QVERIFY(backend.queueAnswer("/api/store/" + QString(demo::kStoreId), 400,
+                                    Json{{"status", false}, {"message", "GST number is not valid"}}));
+        store->setStoreNameController("Refused");
+        QVERIFY(!await(store->editStore()));
+        QCOMPARE(toasts.last(), QString("GST number is not valid"));
+        QCOMPARE(store->selectedStoreName(), QString("Kiravo Mart 2"));
+
+        store->setStoreNameController("");
+        const int before = int(backend.requests("/api/store/" + QString(demo::kStoreId)).size());
+        QVERIFY(!await(store->editStore()));
+        QCOMPARE(int(backend.requests("/api/store/" + QString(demo::kStoreId)).size()), before);
+    }
+
+    void editWithoutStoreIsRefused()
+    {
+        signIn(demo::kOwnerMobile);
+        const CreateStoreResponse r = await(StoreRepo().editOwnerAndStore(Json::object(), {}));
+        QVERIFY(!r.ok());
+        QCOMPARE(backend.requests("/api/store/null").size(), size_t(0));
+    }
+
+    void repositoryRequests()
+    {
+        signIn(demo::kOwnerMobile);
+        freshController();
+        await(store->initializeStores());
+        StoreRepo repo;
+        // Opening hours: only the given time is sent; an explicit refusal is a failure.
+        BaseResponse r = await(repo.updateOpenCloseTime("", "09:30", demo::kStoreId));
+        QVERIFY(r.ok());
+        Json body = lastBody("store/updateStoreTiming");
+        QCOMPARE(body.size(), size_t(2));
+        QCOMPARE(body["openTime"], Json("09:30"));
+        QVERIFY(backend.queueAnswer("store/updateStoreTiming", 200, Json{{"status", false}, {"message", "closed"}}));
+        QVERIFY(!await(repo.updateOpenCloseTime("21:00", "", demo::kStoreId)).ok());
+
+        r = await(repo.updateStoreStatus("Inactive", demo::kStoreId));
+        QVERIFY(r.ok() && r.data == Json(true));
+        QCOMPARE(backend.state()["stores"][0]["status"], Json("Inactive"));
+
+        // Settings-family calls: a body saying "status": false is a failure.
+        QVERIFY(backend.queueAnswer("faq/contact-us", 200, Json{{"status", false}, {"message", "no"}}));
+        QVERIFY(!await(SettingRepo().requestContactUs(Json{{"message", "hi"}})).ok());
+        QVERIFY(await(SettingRepo().requestContactUs(Json{{"message", "hi"}})).ok());
+        QVERIFY(await(SettingRepo().getHelpAndSupport()).ok());
+        QVERIFY(backend.requests("faq/getHelpAndSupport").back()["query"].empty());
+        QVERIFY(await(SettingRepo().getHelpAndSupport(QString("billing"))).ok());
+        QCOMPARE(backend.requests("faq/getHelpAndSupport").back()["query"]["referencePage"], Json("billing"));
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, await(SettingRepo().updateStoreSetting(Json{{"storeId", 12}})));
+        const int settingsCalls = int(backend.requests("storeSetting").size());
+        Preferences::shared().setString("SELECTED_STORE_ID", "null");
+        QCOMPARE(await(SettingRepo().getStoreSetting("")).message.value_or(""), SettingRepo::kInvalidStoreId);
+        QCOMPARE(int(backend.requests("storeSetting").size()), settingsCalls);
+        Preferences::shared().setString("SELECTED_STORE_ID", demo::kStoreId);
+
+        // Service types, categories, bulk deletion.
+        await(store->getShopSettings());
+        QCOMPARE(store->serviceTypeRecords().size(), size_t(3));
+        await(store->updateShopSetting(3));
+        QVERIFY(toasts.last().endsWith(" for Dine In"));
+        QVERIFY(store->serviceTypeRecords()[2].isActive);
+        await(store->getCategories());
+        QCOMPARE(store->storeCategoryRecords().size(), size_t(5));
+        QCOMPARE(store->storeCategoryName(), QString("Supermarket"));
+        QVERIFY(await(store->bulkSoftDeleteStoreData(demo::kStoreId, "2025-01-01", "2025-12-31",
+                                                     {"ORDERS", "EXPENSES"}, true)));
+        body = lastBody("store/data/bulk-soft-delete");
+        QCOMPARE(body["types"], json::parse(QByteArrayLiteral(R"(["ORDERS","EXPENSES"])")));
+        QCOMPARE(body["resetKotAndBillSerial"], Json(true));
+        QVERIFY(!await(store->bulkSoftDeleteStoreData(demo::kStoreId, "2025-01-01", "2025-12-31", {}, false)));
+        QCOMPARE(toasts.last(), QString("Select the data to delete"));
+
+        // Sign-out body.
+        QVERIFY(await(repo.authLogout()).ok());
+        body = lastBody("auth/logout");
+        QCOMPARE(body["userId"], Json(1));
+        QCOMPARE(body["type"], Json("OWNER"));
+        QCOMPARE(body["isEnable"], Json(true));
+    }
+
+    void registrationNeedsCategory()
+    {
+        signIn(demo::kOwnerMobile);
+        freshController();
+        await(store->initializeStores());
+        store->setSelectedCategoryId(0);
+        QVERIFY(!await(store->startRegistration()));
+        QCOMPARE(toasts.last(), LocalString::instance().tr("select_cat"));
+        store->setSelectedCategoryId(2);
+        store->setNameController("New Shop");
+        QVERIFY(await(store->startRegistration()));
+        const Json body = lastBody("store/createStoreAndOwner");
+        QCOMPARE(body["ownerName"], Json("New Shop"));
+        QCOMPARE(body["addressLat"], Json("0.0"));
+        QCOMPARE(store->selectedStoreName(), QString("New Shop"));
+        QCOMPARE(SessionManager().getSelectedStoreId().value_or(""), store->selectedStoreId());
+    }
+
+    void deliveryChargesLoadAndSave()
+    {
+        signIn(demo::kOwnerMobile);
+        freshController();
+        await(store->initializeStores());
+        DeliveryController delivery;
+        QVERIFY(await(delivery.fetchStoreSettings(demo::kStoreId)));
+        QCOMPARE(delivery.selfDeliveryCharge(), QString("40.00"));
+        QVERIFY(delivery.isDeliveryEnable());
+        delivery.setSelfDeliveryCharge("12.5");
+        delivery.setFreeDeliveryAbove(DeliveryController::fieldValue(""));
+        await(delivery.updateDeliverySettings(demo::kStoreId));
+        const Json body = lastBody("storeSetting/updateDeliveryCharge");
+        QCOMPARE(body["selfDeliveryCharge"], Json("12.5"));
+        QCOMPARE(body["freeDeliveryAbove"], Json("0"));
+        QCOMPARE(toasts.last(), QString("Delivery Settings Updated Successfully"));
+        QVERIFY(await(delivery.fetchStoreSettings(demo::kStoreId)));
+        QCOMPARE(delivery.selfDeliveryCharge(), QString("12.50"));
+        delivery.setSelfDeliveryCharge("abc");
+        await(delivery.updateDeliverySettings(demo::kStoreId));
+        QCOMPARE(toasts.last(), QString("Failed to Update Delivery Settings"));
+        const int sent = int(backend.requests("storeSetting/updateDeliveryCharge").size());
+        await(delivery.updateDeliverySettings(""));
+        QCOMPARE(int(backend.requests("storeSetting/updateDeliveryCharge").size()), sent);
+    }
+};
+
+KIRAVO_TEST_MAIN(QCoreApplication, StoreReaderTest, StoreRulesTest, StoreBackendTest)
+#include "tst_store.moc"
