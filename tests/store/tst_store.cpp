@@ -264,6 +264,8 @@ private Q_SLOTS:
         QTest::newRow("taxId, no gst") << QByteArray(R"({"tax":"5","taxId":"2"})") << "GST 5%" << 5.0 << "2";
         QTest::newRow("gst record") << QByteArray(R"({"tax":5,"taxId":"4","gst":{"id":"4","gst_name":"GST 12%","gst_value":12}})")
                                     << "GST 12%" << 12.0 << "4";
+        QTest::newRow("gst record, numeric id") << QByteArray(R"({"taxId":4,"gst":{"id":4,"gst_name":"GST 12%","gst_value":"12"}})")
+                                                << "GST 12%" << 12.0 << "4";
     }
     void gst()
     {
@@ -272,9 +274,9 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(QString, id);
         const GSTValueModel m = StoreController::gstValueFrom(json::parse(settings));
-        QCOMPARE(m.gstName, name);
-        QCOMPARE(m.gstValue, value);
-        QCOMPARE(m.id, id);
+        QCOMPARE(m.gst_name.value_or(QString()), name);
+        QCOMPARE(m.gst_value.value_or(0), value);
+        QCOMPARE(m.id.value_or(QString()), id);
     }
 
     void emailCheck_data()
@@ -411,7 +413,7 @@ private Q_SLOTS:
         QVERIFY(await(store->fetchStoreSettings(demo::kStoreId)));
         QCOMPARE(store->selfDeliveryCharge(), QString("40.00"));
         QCOMPARE(store->freeDeliveryAbove(), QString("500.00"));
-        QCOMPARE(store->gstValueModel().gstName, QString("GST 18%"));
+        QCOMPARE(store->gstValueModel().gst_name.value_or(QString()), QString("GST 18%"));
         const Json query = backend.requests("storeSetting").back()["query"];
         QCOMPARE(query["storeId"], Json(demo::kStoreId));
         QVERIFY(!query.contains("staffId") || query["staffId"] == Json(""));
@@ -484,7 +486,7 @@ private Q_SLOTS:
         Json settings = json::parse(QByteArrayLiteral(R"({"enableTableOrdering":"true","tax":5,"selfDeliveryCharge":"40"})"));
         store->updateStoreSettingsFromData(settings);
         QVERIFY(store->enableTableOrdering());
-        QCOMPARE(store->gstValueModel().gstName, QString("GST 5%"));
+        QCOMPARE(store->gstValueModel().gst_name.value_or(QString()), QString("GST 5%"));
         QCOMPARE(SessionManager().getEnableTableOrdering().value_or(false), true);
     }
 
