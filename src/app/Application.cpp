@@ -14,6 +14,7 @@
 #include "net/SessionExpiry.h"
 #include "notify/NotifySetup.h"
 #include "start/StartRoutes.h"
+#include "store/StoreController.h"
 #include "ui/Theme.h"
 
 #include <QApplication>
@@ -140,8 +141,15 @@ int runApplication(int argc, char *argv[])
         engine = createMainWindow();
         if (!engine)
             throw std::runtime_error("the main window could not be built");
-        // Order sounds play through the window's engine; the store's sound-off setting comes with the store.
-        installNotifications(engine.get(), [] { return false; }, nullptr);
+        // Order sounds play through the window's engine and follow the selected store's sound switch,
+        // which counts as off until the store list has loaded.
+        installNotifications(
+            engine.get(),
+            [] {
+                auto *store = Registry::instance().tryFind<StoreController>();
+                return !store || store->disableOrderSound();
+            },
+            nullptr);
         showMainWindow(mainWindow(*engine));
     } catch (const std::exception &e) {
         ErrorLogger::logError(e, {}, QStringLiteral("runApp() Crash"));
