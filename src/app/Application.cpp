@@ -12,6 +12,7 @@
 #include "i18n/LocalString.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionExpiry.h"
+#include "net/SessionManager.h"
 #include "notify/NotifySetup.h"
 #include "start/StartRoutes.h"
 #include "store/StoreController.h"
@@ -64,6 +65,19 @@ void registerQmlModule()
     qmlRegisterSingletonInstance("Kiravo", 1, 0, "SessionExpiry", &SessionExpiry::instance());
     qmlRegisterSingletonInstance("Kiravo", 1, 0, "Theme", &Theme::instance());
     StartRoutes::registerQmlTypes();
+}
+
+// The window's start hook: the store list loads once without being awaited; a failure is logged like
+// any other escaped error. Without a saved session there is nothing to fetch it with.
+QCoro::Task<> loadStoresAtStart()
+{
+    try {
+        if (!SessionManager().getToken().value_or(QString()).isEmpty())
+            if (auto *store = Registry::instance().tryFind<StoreController>())
+                co_await store->getStores();
+    } catch (const std::exception &e) {
+        ErrorLogger::logError(e, {}, QStringLiteral("Zone Guarded Error"));
+    }
 }
 
 void initializeServices()
@@ -151,6 +165,7 @@ int runApplication(int argc, char *argv[])
             },
             nullptr);
         showMainWindow(mainWindow(*engine));
+        loadStoresAtStart();
     } catch (const std::exception &e) {
         ErrorLogger::logError(e, {}, QStringLiteral("runApp() Crash"));
     }
