@@ -2,6 +2,7 @@
 
 #include "app/SplashController.h"
 #include "core/Registry.h"
+#include "net/NoInternetController.h"
 #include "net/SessionManager.h"
 #include "store/StoreController.h"
 #include "store/StoreRepo.h"
@@ -21,8 +22,17 @@ void installStoreServices()
             store->startConnectivityListener(std::move(onReconnect));
     };
     s.showNoInternetDialog = [](std::function<void()> onSuccess) {
-        if (auto *store = Registry::instance().tryFind<StoreController>())
+        if (auto *card = Registry::instance().tryFind<NoInternetController>()) {
+            card->setRetryFunction([]() -> QCoro::Task<bool> {
+                StoreController *store = Registry::instance().tryFind<StoreController>();
+                if (!store)
+                    co_return false;
+                co_return co_await store->retryInitialization();
+            });
+            card->show(std::move(onSuccess));
+        } else if (auto *store = Registry::instance().tryFind<StoreController>()) {
             store->requestNoInternetDialog(std::move(onSuccess));
+        }
     };
 
     SessionManager::signOutSteps().serverLogout = []() -> QCoro::Task<BaseResponse> {

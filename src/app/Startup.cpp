@@ -34,6 +34,7 @@
 #if __has_include("net/NetworkController.h")
 #include "net/NetworkBannerController.h"
 #include "net/NetworkController.h"
+#include "net/NoInternetController.h"
 #define KIRAVO_HAVE_NETWORK_CONTROLLER 1
 #endif
 
@@ -100,6 +101,7 @@ void registerControllers()
 #ifdef KIRAVO_HAVE_NETWORK_CONTROLLER
     r.put(std::make_unique<NetworkBannerController>());
     r.put(std::make_unique<NetworkController>());
+    r.put(std::make_unique<NoInternetController>());
     BaseService::setResponseTimeSink(&NetworkController::reportApiResponseTime);
     // The live channel tries again whenever a connection comes back.
     if (auto *network = r.tryFind<NetworkController>(); network && network->connectivity()) {

@@ -12,6 +12,7 @@
 #include "net/NetworkBannerController.h"
 #include "net/NetworkController.h"
 #include "net/NetworkErrors.h"
+#include "net/NoInternetController.h"
 
 #include <QApplication>
 #include <QFile>
@@ -1282,11 +1283,225 @@ private Q_SLOTS:
     }
 };
 
+// ---------------------------------------------------------------------------------------------------------------
+
+namespace {
+// Console lines written while it lives.
+class ConsoleCapture
+{
+public:
+    ConsoleCapture()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&ConsoleCapture::handle);
+    }
+    ~ConsoleCapture() { qInstallMessageHandler(m_previous); }
+    static QStringList lines() { return s_lines; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message) { s_lines << message; }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+} // namespace
+
+class NoInternetControllerTest : public QObject
+{
+    Q_OBJECT
+
+    enum class Answer { True, False, Throws };
+
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<ManualConnectivitySource> m_source;
+    std::unique_ptr<NoInternetController> m_ctl;
+    std::unique_ptr<QSignalSpy> m_closes;
+    Answer m_answer = Answer::False;
+    int m_retries = 0;
+    int m_successes = 0;
+
+    static constexpr int kRetryMs = 1000;
+
+    // Each retry takes kRetryMs of fake time and then gives m_answer.
+    void create(bool withCallback = true)
+    {
+        m_ctl = std::make_unique<NoInternetController>(
+            [this]() -> QCoro::Task<bool> {
+                ++m_retries;
+                co_await Clock::sleep(kRetryMs);
+                if (m_answer == Answer::Throws)
+                    throw std::runtime_error("boom");
+                co_return m_answer == Answer::True;
+            },
+            [this] { return m_source.get(); }, &Navigator::instance());
+        m_closes = std::make_unique<QSignalSpy>(m_ctl.get(), &NoInternetController::closeRequested);
+        QSignalSpy opened(m_ctl.get(), &NoInternetController::dialogRequested);
+        if (withCallback)
+            m_ctl->show([this] { ++m_successes; });
+        else
+            m_ctl->show({});
+        QCOMPARE(opened.count(), 1);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_clock = std::make_unique<FakeClock>();
+        Clock::install(m_clock.get());
+        m_source = std::make_unique<ManualConnectivitySource>(QStringList{"none"});
+        m_retries = 0;
+        m_successes = 0;
+        m_answer = Answer::False;
+        Navigator::instance().reset();
+        Navigator::instance().setRoutes({RouteEntry{"/home", {}, {}, {}}, RouteEntry{"/splashScreen", {}, {}, {}}});
+    }
+    void cleanup()
+    {
+        m_closes.reset();
+        m_ctl.reset();
+        m_source.reset();
+        Navigator::instance().reset();
+        flushDeletes();
+        Clock::install(nullptr);
+        m_clock.reset();
+    }
+
+    void connectionEventsRetry_data()
+    {
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<bool>("retries");
+        QTest::newRow("ethernet") << QStringList{"ethernet"} << true;
+        QTest::newRow("wifi and mobile") << QStringList{"wifi", "mobile"} << true;
+        QTest::newRow("wifi and none") << QStringList{"wifi", "none"} << false;
+        QTest::newRow("none") << QStringList{"none"} << false;
+    }
+    void connectionEventsRetry()
+    {
+        QFETCH(QStringList, kinds);
+        QFETCH(bool, retries);
+        create();
+        ConsoleCapture console;
+        m_source->setConnectionKinds(kinds);
+        QCOMPARE(m_retries, retries ? 1 : 0);
+        QCOMPARE(m_ctl->isRetrying(), retries);
+        QCOMPARE(console.lines().contains(QStringLiteral("🌐 Internet restored, auto-retrying...")), retries);
+        QCOMPARE(console.lines().contains(QStringLiteral("🔄 [NoInternet] Starting retry initialization...")),
+                 retries);
+    }
+
+    // A press and connectivity changes during a retry start nothing more.
+    void retriesNeverOverlap()
+    {
+        create();
+        m_ctl->retry();
+        QVERIFY(m_ctl->isRetrying());
+        m_ctl->retry();
+        m_source->setConnectionKinds({"wifi"});
+        m_source->setConnectionKinds({"ethernet"});
+        QCOMPARE(m_retries, 1);
+        m_clock->advance(kRetryMs);
+        QVERIFY(!m_ctl->isRetrying());
+        m_ctl->retry();
+        QCOMPARE(m_retries, 2);
+    }
+
+    void retryOutcomes_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("callback");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("retryingAfter");
+        QTest::addColumn<int>("closes");
+        QTest::addColumn<int>("successes");
+        QTest::newRow("loaded") << int(Answer::True) << true << "✅ [NoInternet] Initialization successful!" << true
+                                << 1 << 1;
+        QTest::newRow("not loaded") << int(Answer::False) << true << "❌ [NoInternet] Retry returned false" << false
+                                    << 0 << 0;
+        QTest::newRow("raised") << int(Answer::Throws) << true << "❌ [NoInternet] Retry failed with error: boom"
+                                << false << 0 << 0;
+        QTest::newRow("loaded, no callback")
+            << int(Answer::True) << false << "❌ [NoInternet] Retry failed with error: no success callback" << false
+            << 1 << 0;
+    }
+    void retryOutcomes()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, callback);
+        QFETCH(QString, line);
+        QFETCH(bool, retryingAfter);
+        QFETCH(int, closes);
+        QFETCH(int, successes);
+        m_answer = Answer(answer);
+        create(callback);
+        ConsoleCapture console;
+        m_source->setConnectionKinds({"wifi"});
+        m_clock->advance(kRetryMs);
+        QCOMPARE(m_closes->count(), closes);
+        QCOMPARE(m_successes, 0); // the hand-over waits for the dialog to close
+        m_clock->advance(NoInternetController::kCloseDelayMs);
+        QCOMPARE(m_successes, successes);
+        QVERIFY2(console.lines().contains(line), qPrintable(console.lines().join('\n')));
+        QCOMPARE(m_ctl->isRetrying(), retryingAfter);
+
+        // After a success the listener is gone; after a failure the next connection tries again.
+        m_source->setConnectionKinds({"none"});
+        m_source->setConnectionKinds({"ethernet"});
+        m_clock->advance(kRetryMs + NoInternetController::kCloseDelayMs);
+        QCOMPARE(m_retries, closes ? 1 : 2);
+        QCOMPARE(m_successes, successes);
+        QCOMPARE(m_ctl->listening(), !closes);
+    }
+
+    // A new dialog starts waiting again even after the last one's success.
+    void showStartsAFreshWait()
+    {
+        m_answer = Answer::True;
+        create();
+        m_ctl->retry();
+        m_clock->advance(kRetryMs + NoInternetController::kCloseDelayMs);
+        QVERIFY(m_ctl->isRetrying());
+        m_ctl->show([this] { m_successes += 10; });
+        QVERIFY(!m_ctl->isRetrying());
+        m_source->setConnectionKinds({"wifi"});
+        m_clock->advance(kRetryMs + NoInternetController::kCloseDelayMs);
+        QCOMPARE(m_successes, 11);
+    }
+
+    void restartGoesBackToTheSplash()
+    {
+        Navigator::instance().offAllNamed("/home");
+        Navigator::instance().openDialogRoute("dialog");
+        create();
+        ConsoleCapture console;
+        m_ctl->restart();
+        QVERIFY(console.lines().contains(QStringLiteral("🔄 [NoInternet] Restart button pressed")));
+        QCOMPARE(m_closes->count(), 1);
+        QVERIFY(!m_ctl->listening());
+        QCOMPARE(Navigator::instance().stackNames().first(), QStringLiteral("/home"));
+        m_clock->advance(NoInternetController::kCloseDelayMs);
+        QCOMPARE(Navigator::instance().stackNames(), QStringList{"/splashScreen"});
+        m_source->setConnectionKinds({"wifi"});
+        QCOMPARE(m_retries, 0);
+        QCOMPARE(m_successes, 0);
+    }
+
+    // The controller going away mid-retry ends the flow quietly.
+    void destroyedDuringRetry()
+    {
+        m_answer = Answer::True;
+        create();
+        m_ctl->retry();
+        m_closes.reset();
+        m_ctl.reset();
+        m_clock->advance(kRetryMs + NoInternetController::kCloseDelayMs);
+        QCOMPARE(m_successes, 0);
+    }
+};
+
 int main(int argc, char **argv)
 {
     kiravo::test::isolateHome();
     QApplication app(argc, argv);
-    return kiravo::test::runAll<NetworkErrorsTest, NetworkControllerTest, BannerAndCardTest>(argc, argv);
+    return kiravo::test::runAll<NetworkErrorsTest, NetworkControllerTest, BannerAndCardTest, NoInternetControllerTest>(argc, argv);
 }
 
 #include "tst_connectivity.moc"

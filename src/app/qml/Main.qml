@@ -106,13 +106,24 @@ ApplicationWindow {
         closePolicy: Popup.NoAutoClose
         padding: 0
         background: Rectangle { radius: 16; color: "#FFFFFF" }
-        // Opened by the store load (forStore): its retry loads the stores again.
+        // Opened for the store load (forStore): the no-internet controller runs its retry and restart.
         property bool forStore: false
+        onClosed: {
+            if (forStore && window.noInternetController)
+                window.noInternetController.dismiss()
+            forStore = false
+        }
         contentItem: NoInternetCard {
             id: noInternetCard
-            retrying: noInternetPopup.forStore && storeController ? storeController.isInitializing : false
+            retrying: !noInternetPopup.forStore ? false
+                      : window.noInternetController ? window.noInternetController.isRetrying
+                      : storeController ? storeController.isInitializing : false
             errorText: noInternetPopup.forStore && storeController ? storeController.initializationError : ""
             onRetryRequested: {
+                if (noInternetPopup.forStore && window.noInternetController) {
+                    window.noInternetController.retry()
+                    return
+                }
                 if (noInternetPopup.forStore && storeController) {
                     storeController.retry()
                     return
@@ -121,22 +132,45 @@ ApplicationWindow {
                 if (network)
                     network.checkNetworkSpeedNow()
             }
+            onRestartRequested: {
+                if (window.noInternetController)
+                    window.noInternetController.restart()
+            }
         }
     }
 
     readonly property var storeController: Registry.get("StoreController")
+    readonly property var noInternetController: Registry.get("NoInternetController")
     Connections {
         target: window.storeController
         ignoreUnknownSignals: true
+        // Only when the no-internet controller is missing does the store controller ask itself.
         function onNoInternetDialogRequested() {
             noInternetPopup.forStore = true
             noInternetPopup.open()
         }
         function onRetryFinished(ok) {
-            if (ok && noInternetPopup.forStore) {
+            if (ok && noInternetPopup.forStore && !window.noInternetController)
                 noInternetPopup.close()
-                noInternetPopup.forStore = false
+        }
+    }
+    Connections {
+        target: window.noInternetController
+        ignoreUnknownSignals: true
+        function onDialogRequested() {
+            noInternetPopup.forStore = true
+            noInternetPopup.open()
+        }
+        // Closes the dialog the card sits in, whichever opened it.
+        function onCloseRequested() {
+            noInternetPopup.forStore = false
+            if (noInternetPopup.dialogId !== -1) {
+                const network = Registry.get("NetworkController")
+                if (network)
+                    network.noInternetDialogClosed(noInternetPopup.dialogId)
+                noInternetPopup.dialogId = -1
             }
+            noInternetPopup.close()
         }
     }
 
