@@ -12,6 +12,7 @@
 #include "i18n/LocalString.h"
 #include "net/BaseService.h"
 #include "orders/OrderController.h"
+#include "db/StoreDatabaseServices.h"
 #include "app/AppLiveServices.h"
 #include "live/LiveHandlers.h"
 #include "net/SocketController.h"
@@ -82,7 +83,7 @@ void registerControllers()
     if (hooks().registerControllers)
         hooks().registerControllers();
     // The order lists and sales figures (after the store and home controllers).
-    if (auto *orders = r.put(std::make_unique<OrderController>(), true))
+    if (auto *orders = r.put(std::make_unique<OrderController>(std::make_shared<StoreOrderServices>()), true))
         orders->onInit();
     // Every live-event controller (the shell builds a new one after sign-out) gets the notification,
     // purchase-bill and milk handlers; the features they call record their calls until they exist.

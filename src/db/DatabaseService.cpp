@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
+#include "db/StoreDatabaseServices.h"
 #include "db/daos/ProductDao.h"
 #include "db/repositories/LocalCategoryRepository.h"
 #include "db/repositories/LocalOrderRepository.h"
@@ -73,6 +74,7 @@ const bool kHooksInstalled = [] {
         co_return int(ProductDao(DatabaseService::database()).getProductCount(std::nullopt, std::nullopt, storeId));
     };
     SessionManager::signOutSteps().closeDatabase = []() -> QCoro::Task<> { co_await DatabaseService::close(); };
+    installStoreDatabaseServices();
     return true;
 }();
 

@@ -2,10 +2,13 @@
 
 #include "Await.h"
 #include "TestMain.h"
+#include "auth/AuthController.h"
+#include "catalog/HsnGstLocalStore.h"
 #include "catalog/Product.h"
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
+#include "db/StoreDatabaseServices.h"
 #include "db/daos/AddonMasterDao.h"
 #include "db/daos/BatchDao.h"
 #include "db/daos/GstRatesDao.h"
@@ -20,6 +23,7 @@
 #include "db/repositories/LocalOrderRepository.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "net/SessionManager.h"
+#include "shell/CartSettingsSource.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -705,6 +709,84 @@ private slots:
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("AddonCategorySyncService not initialized."));
         }
         QVERIFY_THROWS_EXCEPTION(DatabaseServiceError, await(DatabaseService::initializeSyncService()));
+    }
+
+    // The cart settings holder, the HSN/GST look-up, the sign-in check and the order module reach the rows
+    // of the open store file, and none of them while no store is open.
+    void readersFollowTheOpenStore()
+    {
+        StoreOrderServices orders;
+        const auto closedEverywhere = [&] {
+            QVERIFY(!CartSettingsSource::store());
+            QVERIFY(!HsnGstLocalStore::current());
+            QVERIFY(!AuthController::hooks().isDatabaseOpen());
+            QVERIFY(!orders.databaseOpen());
+            QVERIFY_THROWS_EXCEPTION(DatabaseServiceError, await(orders.localOrderByServerId(9)));
+        };
+        await(DatabaseService::close());
+        closedEverywhere();
+
+        fixture().session->setSelectedStoreId(QStringLiteral("C"));
+        await(DatabaseService::initialize());
+        QVERIFY(AuthController::hooks().isDatabaseOpen());
+        QVERIFY(orders.databaseOpen());
+
+        CartSettingsStore *cart = CartSettingsSource::store();
+        QVERIFY(cart);
+        QVERIFY(!await(cart->getSettings()));
+        await(cart->ensureRow());
+        exec(DatabaseService::database(),
+             "UPDATE cart_settings_table SET hide_table = 1, default_tax_rate = 5, default_unit = ? WHERE id = 1",
+             {QStringLiteral(R"({"id": 2})")});
+        await(cart->updateFromApiResponse({QStringLiteral("items"), QStringLiteral("customer")},
+                                          {QStringLiteral("RETAIL")}));
+        const auto row = await(cart->getSettings());
+        QVERIFY(row);
+        QVERIFY(row->hideTable);
+        QVERIFY(!row->hideTag);
+        QCOMPARE(row->defaultTaxRate, 5.0);
+        QCOMPARE(row->defaultUnit.value_or(QString()), QStringLiteral(R"({"id": 2})"));
+        QCOMPARE(CartSettingsDao(DatabaseService::database()).getCustomerTypes(), QStringList{QStringLiteral("RETAIL")});
+        QCOMPARE(count(DatabaseService::database(), "SELECT COUNT(*) AS c FROM cart_settings_table"), 1);
+
+        auto hsn = HsnGstLocalStore::current();
+        QVERIFY(hsn);
+        await(hsn->saveHsnFromApi({parse(R"({"hsnCode": "0902", "hsnDescription": "Tea"})"),
+                                   parse(R"({"hsnCode": "0901"})")}));
+        QCOMPARE(await(hsn->searchLocalCount(QStringLiteral("TEA"))), 1);
+        const QList<Json> found = await(hsn->searchLocal(QStringLiteral("tea"), 10, 0));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0], parse(R"({"hsnCode": "0902", "hsnDescription": "Tea"})"));
+        QCOMPARE(await(hsn->searchLocalCount(QString())), 2);
+        await(hsn->saveGstRatesFromApi({parse(R"({"id": 4, "gst_value": "12"})")}));
+        const QList<LocalGstRate> rates = await(hsn->getAllGstRates());
+        QCOMPARE(rates.size(), 1);
+        QCOMPARE(rates[0].serverId, 4);
+        QCOMPARE(rates[0].gstValue, 12.0);
+
+        QVERIFY(!await(orders.localOrderByServerId(9)));
+        DatabaseService::localOrderRepository().saveOrder(mirror::OrderModel::fromJson(parse(R"({
+            "id": 9, "storeId": "C", "grandTotal": 42.5, "status": "COMPLETED", "customerName": "Asha",
+            "orderProducts": [
+              {"id": 1, "productId": 100, "variantId": 201, "productName": "tea", "quantity": 3, "price": 12.5,
+               "batchId": 7, "serialNumbers": ["s-1", "s-2"]},
+              {"id": 2, "productId": 101, "quantity": 1}]})")));
+        const auto local = await(orders.localOrderByServerId(9));
+        QVERIFY(local);
+        QCOMPARE(local->id.value_or(0), 9);
+        QCOMPARE(local->grandTotal.value_or(0), 42.5);
+        QVERIFY(local->hasLines());
+        QCOMPARE(local->orderProducts->size(), 2);
+        const OrderProduct &line = local->orderProducts->at(0);
+        QCOMPARE(line.productId.value_or(0), 100);
+        QCOMPARE(line.variantId.value_or(0), 201);
+        QCOMPARE(line.quantity.value_or(0), 3);
+        QCOMPARE(line.batchId.value_or(0), 7);
+        QCOMPARE(line.serialNumbers.value_or(QStringList()), (QStringList{QStringLiteral("s-1"), QStringLiteral("s-2")}));
+        QCOMPARE(local->orderProducts->at(1).quantity.value_or(0), 1);
+
+        await(DatabaseService::close());
+        closedEverywhere();
     }
 };
 

@@ -129,12 +129,12 @@ const QStringList &CartSettingsDao::defaultCustomerTypes()
     return l;
 }
 
-std::optional<CartSettingsRow> CartSettingsDao::getSettings()
+std::optional<CartSettingsTableRow> CartSettingsDao::getSettings()
 {
     auto r = selectOne(m_db, "SELECT * FROM cart_settings_table ORDER BY id LIMIT 1");
     if (!r)
         return std::nullopt;
-    return readRow<CartSettingsRow>(*r);
+    return readRow<CartSettingsTableRow>(*r);
 }
 
 void CartSettingsDao::ensureRow()

@@ -48,7 +48,7 @@ public:
     static const QStringList &defaultLayout();
     static const QStringList &defaultCustomerTypes();
 
-    std::optional<CartSettingsRow> getSettings();
+    std::optional<CartSettingsTableRow> getSettings();
     // Creates row 1 with the defaults when missing; safe when two callers overlap.
     void ensureRow();
     // Writes row 1 (created first when missing); throws CartSettingsError when no row changed.

@@ -65,7 +65,110 @@ QList<Json> listOf(const Json &o, const char *key)
     return out;
 }
 
+template <class T> void put(Json &o, const char *key, const std::optional<T> &v)
+{
+    if (!v)
+        return;
+    if constexpr (std::is_same_v<T, QString>)
+        o[key] = json::ss(*v);
+    else
+        o[key] = *v;
+}
+
+void putList(Json &o, const char *key, const QList<Json> &list)
+{
+    Json arr = Json::array();
+    for (const Json &e : list)
+        arr.push_back(e);
+    o[key] = std::move(arr);
+}
+
 } // namespace
+
+Json OrderProduct::toJson() const
+{
+    Json j = Json::object();
+    put(j, "id", id);
+    put(j, "productId", productId);
+    put(j, "variantId", variantId);
+    put(j, "productName", name);
+    j["quantity"] = quantity;
+    put(j, "price", price);
+    put(j, "discount", discount);
+    put(j, "discountType", discountType);
+    put(j, "tax", tax);
+    put(j, "taxRate", taxRate);
+    put(j, "taxId", taxId);
+    put(j, "description", description);
+    put(j, "remark", remark);
+    put(j, "hsn", hsn);
+    put(j, "unitName", unitName);
+    j["unit"] = unit;
+    put(j, "unitId", unitId);
+    putList(j, "addOnItems", addOnItems);
+    putList(j, "extraFields", extraFields);
+    put(j, "batchId", batchId);
+    put(j, "batchNumber", batchNumber);
+    Json serials = Json::array();
+    for (const QString &s : serialNumbers)
+        serials.push_back(json::ss(s));
+    j["serialNumbers"] = std::move(serials);
+    return j;
+}
+
+Json OrderModel::toJson() const
+{
+    Json j = Json::object();
+    put(j, "id", id);
+    put(j, "grandTotal", grandTotal);
+    put(j, "discount", discount);
+    put(j, "tax", tax);
+    put(j, "itemTotal", itemTotal);
+    put(j, "amountCollected", amountCollected);
+    put(j, "previousDue", previousDue);
+    put(j, "storeId", storeId);
+    put(j, "customerName", customerName);
+    put(j, "customerPhone", customerPhone);
+    put(j, "customerId", customerId);
+    put(j, "customerType", customerType);
+    put(j, "status", status);
+    put(j, "paymentStatus", paymentStatus);
+    if (!paymentMethod.is_null())
+        j["paymentMethod"] = paymentMethod;
+    put(j, "forDate", forDate);
+    put(j, "createdAt", createdAt);
+    put(j, "updatedAt", updatedAt);
+    if (!deletedAt.is_null())
+        j["deletedAt"] = deletedAt;
+    put(j, "tableNo", tableNo);
+    if (tableId)
+        j["tableData"] = Json{{"id", *tableId}};
+    put(j, "orderType", orderType);
+    put(j, "billNo", storedBillNo);
+    put(j, "remarks", remarks);
+    put(j, "invoiceId", invoiceId);
+    put(j, "kotIds", kotIds);
+    put(j, "discountType", discountType);
+    put(j, "discountValue", discountValue);
+    put(j, "tableCharges", tableCharges);
+    put(j, "tableChargesTax", tableChargesTax);
+    put(j, "tableChargesTaxRate", tableChargesTaxRate);
+    put(j, "cgstAmount", cgstAmount);
+    put(j, "sgstAmount", sgstAmount);
+    put(j, "igstAmount", igstAmount);
+    put(j, "assignedStaffId", assignedStaffId);
+    put(j, "assignedStaffName", storedStaffName);
+    put(j, "createdByName", createdByName);
+    put(j, "editedByName", editedByName);
+    if (!paymentSplit.is_null())
+        j["paymentSplit"] = paymentSplit;
+    putList(j, "otherCharges", otherCharges);
+    Json lines = Json::array();
+    for (const OrderProduct &p : orderProducts)
+        lines.push_back(p.toJson());
+    j["orderProducts"] = std::move(lines);
+    return j;
+}
 
 OrderProduct OrderProduct::fromJson(const Json &j)
 {

@@ -23,6 +23,8 @@ struct OrderProduct
     QStringList serialNumbers;
 
     static OrderProduct fromJson(const Json &json);
+    // The line under the keys fromJson reads; absent fields are left out.
+    Json toJson() const;
     // The product name with its first character capitalised, or an empty text.
     QString productName() const;
 };
@@ -42,6 +44,8 @@ struct OrderModel
     QList<OrderProduct> orderProducts;
 
     static OrderModel fromJson(const Json &json, bool fromCreate = false);
+    // The order under the keys fromJson reads (the order id as "id"); absent fields are left out.
+    Json toJson() const;
     QString billNo() const;
     QString assignedStaffName() const;
     QList<Json> getExtraCharges() const { return otherCharges; }

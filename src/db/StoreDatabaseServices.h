@@ -1,0 +1,21 @@
+#pragma once
+// The open store database behind the interfaces other modules read it through: the cart settings row,
+// the local GST rates and HSN codes, and the order module's local order mirror.
+
+#include "orders/OrderServices.h"
+
+#include <memory>
+
+// Points the cart settings holder, the HSN/GST look-up and the sign-in's database check at the open
+// store database (each answers none while no store database is open).
+void installStoreDatabaseServices();
+
+// Order services over the open store database: the database check and the local order mirror are real,
+// stock restoration and the KOT refresh still record their calls.
+class StoreOrderServices : public RecordingOrderServices
+{
+public:
+    bool databaseOpen() override;
+    // Raises when no store database is open.
+    QCoro::Task<std::optional<OrderModel>> localOrderByServerId(qint64 orderId) override;
+};
