@@ -76,22 +76,22 @@ void registerControllers()
     installStoreServices();
     // Sign-in (lazy) and the store context of the staff and location features.
     AuthRoutes::install();
+    // The shells' controllers live for the whole process.
+    r.put(std::make_unique<HomeController>(), true);
+    r.put(std::make_unique<UpdateAnnouncement>(), true);
     // The catalogue's REST repository (for the whole run) and the HSN/GST look-up (built on first use).
     r.put(std::make_unique<InventoryRepo>(), true);
     r.lazyPut<HSNController>([] { return new HSNController; }, true);
     // Registrations of the subsystems built later, in their order.
     if (hooks().registerControllers)
         hooks().registerControllers();
-    // The order lists and sales figures (after the store and home controllers).
+    // The order lists and sales figures.
     if (auto *orders = r.put(std::make_unique<OrderController>(std::make_shared<StoreOrderServices>()), true))
         orders->onInit();
     // Every live-event controller (the shell builds a new one after sign-out) gets the notification,
     // purchase-bill and milk handlers; the features they call record their calls until they exist.
     SocketController::setSetupHook(
         [](SocketController &live) { installLiveHandlers(live, std::make_shared<AppLiveServices>()); });
-    // The shells' controllers live for the whole process.
-    r.put(std::make_unique<HomeController>(), true);
-    r.put(std::make_unique<UpdateAnnouncement>(), true);
     r.put(std::make_unique<SocketController>(), true);
     r.put(std::make_unique<DateRangeController>());
     r.lazyPut<NotificationController>([] { return new NotificationController; });

@@ -457,6 +457,11 @@ QCoro::Task<std::optional<HttpResponse>> BaseService::handle401(std::shared_ptr<
     qDebug().noquote() << "[401-Handler] Response Code: " + QString::number(failure.statusCode);
     if (failure.statusCode != 401)
         co_return std::nullopt;
+    // Sent without a session: there is nothing to refresh or end, the request simply failed.
+    if (req->sentToken.isEmpty()) {
+        qDebug().noquote() << "⛔ Unauthorised request without a session: " + req->path;
+        co_return std::nullopt;
+    }
 
     const bool canRefresh = !req->retried && failure.bodyForm == RequestFailure::BodyForm::Json &&
                             failure.jsonBody.is_object() && failure.jsonBody.contains("canRefresh") &&

@@ -327,6 +327,19 @@ private Q_SLOTS:
         QCOMPARE(backend.requests("auth/refreshToken").size(), size_t(refreshAnswered ? 1 : 0));
     }
 
+    void unauthorisedWithoutSessionEndsNothing()
+    {
+        // Signed out (e.g. on the phone screen): a 401 is a plain failure, not an expired session.
+        saveTokens("", "ref-1");
+        backend.queueAnswer("probe/n", 401, Json::parse(R"({"canRefresh":true})"));
+        const auto failure = failureOf(BaseService().getData("probe/n"));
+        QVERIFY(failure);
+        QCOMPARE(failure->statusCode, 401);
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(backend.requests("auth/refreshToken").size(), size_t(0));
+        QCOMPARE(SessionManager().getRefreshToken().value_or(""), QStringLiteral("ref-1"));
+    }
+
     void otherStatusesPassThrough()
     {
         saveTokens("tok", "ref");
