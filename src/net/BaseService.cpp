@@ -457,6 +457,9 @@ QCoro::Task<std::optional<HttpResponse>> BaseService::handle401(std::shared_ptr<
     qDebug().noquote() << "[401-Handler] Response Code: " + QString::number(failure.statusCode);
     if (failure.statusCode != 401)
         co_return std::nullopt;
+    // A request sent before sign-in carried no token: there is no session to end or renew.
+    if (req->sentToken.isEmpty())
+        co_return std::nullopt;
 
     const bool canRefresh = !req->retried && failure.bodyForm == RequestFailure::BodyForm::Json &&
                             failure.jsonBody.is_object() && failure.jsonBody.contains("canRefresh") &&
