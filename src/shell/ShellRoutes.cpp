@@ -88,7 +88,7 @@ std::vector<RouteEntry> ShellRoutes::routes()
     return {
         {PageRoutes::kRootWeb, screen("WebRootPage.qml"), &ShellRoutes::bindShell, {}},
         {PageRoutes::kRoot, screen("RootPage.qml"), &ShellRoutes::bindShell, {}},
-        {Navigator::kPermissionDenied, screen("PermissionDeniedRoute.qml"), {}, {}},
+        {Navigator::kPermissionDenied, screen("PermissionDeniedScreen.qml"), {}, {}},
     };
 }
 

@@ -9,6 +9,10 @@
 #include "core/RouteArgs.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 
 class RoutesTest : public QObject
 {
@@ -24,6 +28,41 @@ private Q_SLOTS:
             names << r.name;
         }
         QVERIFY(names.contains(PageRoutes::kSplash));
+    }
+
+    // Every page a screen opens by a literal name is in the table, and every page of the table is built in.
+    void screensOpenRegisteredPages()
+    {
+        QSet<QString> names;
+        for (const RouteEntry &r : PageRoutes::getPageRoutes()) {
+            names.insert(r.name);
+            if (r.screen.isValid() && r.screen.scheme() == QLatin1String("qrc"))
+                QVERIFY2(QFile::exists(u':' + r.screen.path()), qPrintable(r.name + " -> " + r.screen.toString()));
+        }
+        static const QRegularExpression call(
+            QStringLiteral("Navigator\\.(?:toNamed|offAll|popUntil|openDialogRoute)\\(\\s*\"(/[^\"]*)\""));
+        int seen = 0;
+        QSet<QString> missing;
+        QDirIterator it(QStringLiteral(":/Kiravo"), {QStringLiteral("*.qml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(f.readAll());
+            for (auto m = call.globalMatch(text); m.hasNext();) {
+                const QString name = m.next().captured(1);
+                if (!names.contains(name))
+                    missing.insert(name);
+                ++seen;
+            }
+        }
+        QVERIFY(seen > 0);
+        // Pages of the features still to be added; each leaves this list when its feature registers it.
+        const QSet<QString> toCome{QStringLiteral("/addProduct"), QStringLiteral("/bankDetails"),
+                                   QStringLiteral("/cartScreen"), QStringLiteral("/discountCenter"),
+                                   QStringLiteral("/helpSupport"), QStringLiteral("/contacts")};
+        QVERIFY2((missing - toCome).isEmpty(), qPrintable(QStringList((missing - toCome).values()).join(u' ')));
     }
 
     // A back gesture takes the focus from the field unless the page beneath keeps it.

@@ -443,6 +443,18 @@ private Q_SLOTS:
         Navigator::instance().setRoutes({{"/splashScreen", {}, {}, {}}, {"/phoneScreen", {}, {}, {}}});
     }
 
+    // Before sign-in no token goes out: a 401 then is an ordinary failure, not an ended session.
+    void signedOut401ShowsNoDialog()
+    {
+        backend.queueAnswer("probe/s", 401, Json::parse(R"({"canRefresh":false})"));
+        const auto failure = failureOf(BaseService().getData("probe/s"));
+        QVERIFY(failure);
+        QCOMPARE(failure->statusCode, 401);
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/splashScreen"));
+        QCOMPARE(backend.requests("auth/refreshToken").size(), size_t(0));
+    }
+
     // --- multipart and uploads ----------------------------------------------------------------
 
     void multipartForm()

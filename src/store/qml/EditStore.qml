@@ -74,7 +74,7 @@ Page {
                     KIcon { name: "store"; color: Theme.primary }
                     Text { text: "Switch Store"; color: Theme.primary; font.pixelSize: 15 }
                     KIcon { name: "arrow_forward"; color: Theme.primary; size: 16 }
-                    MouseArea { width: 140; height: 24; onClicked: Navigator.toNamed("/relatedStores") }
+                    MouseArea { width: 140; height: 24; onClicked: Navigator.toNamed("/relatedStoresScreen") }
                 }
                 MyTextField { objectName: "storeNameField"; width: parent.width; name: screen.t("st_name"); isRequired: true; maxLength: 100
                     text: screen.store.storeNameController; onTextChanged: screen.store.storeNameController = text

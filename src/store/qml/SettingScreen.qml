@@ -41,7 +41,7 @@ Page {
                     anchors.right: parent.right; anchors.bottom: parent.bottom
                     KIcon { anchors.centerIn: parent; name: "arrow_drop_down"; color: "white"; size: 15 }
                 }
-                MouseArea { anchors.fill: parent; onClicked: Navigator.toNamed("/relatedStores") }
+                MouseArea { anchors.fill: parent; onClicked: Navigator.toNamed("/relatedStoresScreen") }
             }
         }
         Rectangle {
