@@ -263,6 +263,19 @@ QCoro::Task<> AuthController::validateOtpTask()
     Q_EMIT loginFinished(kRelatedStoresRoute);
 }
 
+namespace {
+// The shell's menu, store name and rights come from the store list: load it behind the root page.
+QCoro::Task<> loadStoresForShell()
+{
+    try {
+        if (auto *store = Registry::instance().tryFind<StoreController>())
+            co_await store->getStores();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Store list after sign-in failed:" << QString::fromUtf8(e.what());
+    }
+}
+} // namespace
+
 void AuthController::navigateToHomeScreen(const Json &data, const QString &message)
 {
     const bool registered = json::lenient::toBool(data, "isRegistered", false);
@@ -273,6 +286,7 @@ void AuthController::navigateToHomeScreen(const Json &data, const QString &messa
         } catch (const std::exception &e) {
             qWarning().noquote() << "❌ The root page could not be opened:" << what(e);
         }
+        loadStoresForShell();
         Utils::showToast(message);
     } else if (!registered) {
         Utils::showToast(message);

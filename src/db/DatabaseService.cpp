@@ -141,8 +141,11 @@ QCoro::Task<> DatabaseService::initializeSyncService()
         SessionManager *session = findSession();
         if (!session)
             throw DatabaseServiceError("SessionManager is not registered: no session in the registry");
-        if (!syncFactory())
-            throw DatabaseServiceError("InventoryRepo is not registered: no sync services available");
+        if (!syncFactory()) {
+            // The sync engine is not part of this build: the database works without it.
+            qInfo().noquote() << "ℹ️ No sync services in this build; the store database works without them";
+            co_return;
+        }
         SyncServiceSet made = syncFactory()(SyncServiceContext{*s.database, *s.products, *s.categories, *session});
         s.sync = std::move(made);
         qInfo().noquote() << "✅ Sync services initialized successfully";

@@ -321,6 +321,9 @@ private Q_SLOTS:
         QCOMPARE(m_auth->selectedStoreRecord().idText(), QString::fromLatin1(demo::kStoreId));
         QCOMPARE(m_databaseOpened, 1);
         QCOMPARE(m_toasts.last(), QStringLiteral("Login successful"));
+        // The shell's menu and store header need the store list, loaded behind the root page.
+        auto *store = Registry::instance().find<StoreController>();
+        QTRY_COMPARE(store->selectedStoreId(), QString::fromLatin1(demo::kStoreId));
     }
 
     void quickSecondSignInSurvivesTheFirstSignOut()
