@@ -6,6 +6,7 @@
 #include "catalog/HSNController.h"
 #include "catalog/InventoryRepo.h"
 #include "core/BoxStore.h"
+#include "core/ControllerProviders.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "i18n/LanguageSelectionController.h"
@@ -82,12 +83,15 @@ void registerControllers()
     // The catalogue's REST repository (for the whole run) and the HSN/GST look-up (built on first use).
     r.put(std::make_unique<InventoryRepo>(), true);
     r.lazyPut<HSNController>([] { return new HSNController; }, true);
-    // Registrations of the subsystems built later, in their order.
+    // Features' registrations in the start-up order (cart, inventory), then the orders.
+    ControllerProvider::run(startup_order::Home + 1, startup_order::Order);
     if (hooks().registerControllers)
         hooks().registerControllers();
     // The order lists and sales figures.
     if (auto *orders = r.put(std::make_unique<OrderController>(std::make_shared<StoreOrderServices>()), true))
         orders->onInit();
+    // Printing, invoice settings, discounts.
+    ControllerProvider::run(startup_order::Order, startup_order::Socket);
     // Every live-event controller (the shell builds a new one after sign-out) gets the notification,
     // purchase-bill and milk handlers; the features they call record their calls until they exist.
     SocketController::setSetupHook(
@@ -115,6 +119,8 @@ void registerControllers()
                          });
     }
 #endif
+    // Sync status, add-ons, keyboard, help and support, appointments, marketplace and later ones.
+    ControllerProvider::run(startup_order::Network + 1, startup_order::Late + 1);
 }
 
 void dependencyInjection()
