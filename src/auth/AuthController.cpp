@@ -12,6 +12,7 @@
 #include "net/ErrorLogger.h"
 #include "net/SessionExpiry.h"
 #include "net/SessionManager.h"
+#include "start/YoutubePlayerController.h"
 #include "store/StoreController.h"
 #include "ui/Theme.h"
 #include "ui/Utils.h"
@@ -459,6 +460,35 @@ QCoro::Task<> AuthController::deleteRelatedStoreTask(QString storeId)
         }
     }
     co_await getRelatedStoresTask();
+}
+
+void AuthController::setServiceProviderChoice(bool on)
+{
+    if (StoreController *store = Registry::instance().tryFind<StoreController>())
+        store->setIsServiceProvider(on);
+}
+
+namespace {
+QString &thumbnailHost()
+{
+    static QString host = qEnvironmentVariableIsSet("KIRAVO_VIDEO_THUMBNAIL_HOST")
+        ? qEnvironmentVariable("KIRAVO_VIDEO_THUMBNAIL_HOST")
+        : QStringLiteral("https://img.youtube.com");
+    return host;
+}
+} // namespace
+
+void AuthController::setVideoThumbnailHost(const QString &host) { thumbnailHost() = host; }
+
+QString AuthController::videoThumbnail(const QString &videoLink)
+{
+    const QString id = YoutubePlayerController::videoIdFromUrl(videoLink);
+    QString host = thumbnailHost();
+    if (id.isEmpty() || host.isEmpty())
+        return {};
+    if (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    return host + QStringLiteral("/vi/%1/hqdefault.jpg").arg(id);
 }
 
 void AuthController::signOutAndOpenPhone() { QCoro::connect(signOutAndOpenPhoneTask(), this, [] {}); }

@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <QDebug>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -529,4 +530,56 @@ QVariantList UserController::staffOrderDays() const
         days.append(QVariantMap{{QStringLiteral("day"), day}, {QStringLiteral("orders"), list}});
     }
     return days;
+}
+
+// --- staff picker -------------------------------------------------------------------------------
+
+StaffPickTargets &UserController::pickTargets()
+{
+    static StaffPickTargets t;
+    return t;
+}
+
+QVariant UserController::saleStaffId() const
+{
+    const auto &get = pickTargets().saleStaffId;
+    if (!get)
+        return {};
+    const std::optional<qint64> id = get();
+    return id ? QVariant::fromValue(*id) : QVariant();
+}
+
+QString UserController::staffFieldText(const QVariantMap &member)
+{
+    return member.value(QStringLiteral("name")).toString() + QLatin1Char('(')
+        + member.value(QStringLiteral("mobile")).toString() + QLatin1Char(')');
+}
+
+QCoro::Task<> UserController::pickStaffTask(QVariantMap member, bool tableMode, QVariant table)
+{
+    QPointer<UserController> self(this);
+    const qint64 id = member.value(QStringLiteral("id")).toLongLong();
+    const StaffPickTargets &t = pickTargets();
+    if (tableMode) {
+        if (t.assignTable) {
+            try {
+                co_await t.assignTable(table, id);
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "❌ Table assignment failed:" << e.what();
+            }
+        } else {
+            qWarning().noquote() << "⚠️ No table feature: staff not assigned";
+        }
+    } else if (t.setSaleStaff) {
+        t.setSaleStaff(staffFieldText(member), id, member.value(QStringLiteral("name")).toString());
+    } else {
+        qWarning().noquote() << "⚠️ No sale in progress to take the staff member";
+    }
+    if (self)
+        Q_EMIT staffPicked(member);
+}
+
+void UserController::pickStaff(const QVariantMap &member, bool tableMode, const QVariant &table)
+{
+    pickStaffTask(member, tableMode, table);
 }

@@ -29,6 +29,18 @@ struct StaffStoreContext
     std::optional<qint64> loginId;
 };
 
+// Where a member picked in the staff picker goes: the sale in progress or a restaurant table. Both
+// belong to features outside the staff module, which fill these in.
+struct StaffPickTargets
+{
+    // The sale's staff member id, or none.
+    std::function<std::optional<qint64>()> saleStaffId;
+    // The sale's staff field text, staff id and staff name.
+    std::function<void(const QString &fieldText, qint64 id, const QString &name)> setSaleStaff;
+    // Assigns the member to the table (sends it, reports the answer and reloads the tables).
+    std::function<QCoro::Task<>(const QVariant &table, qint64 staffId)> assignTable;
+};
+
 class UserController : public QObject
 {
     Q_OBJECT
@@ -94,6 +106,17 @@ public:
     Q_INVOKABLE QVariantMap memberMap(const QString &type, qint64 id) const;
     QVariantList sortOptions() const;
 
+    // --- staff picker ---------------------------------------------------------------------------
+    static StaffPickTargets &pickTargets();
+    // The sale's staff member id (the picker's radio buttons), or null.
+    Q_INVOKABLE QVariant saleStaffId() const;
+    // "name(mobile)": the sale's staff field for a picked member.
+    Q_INVOKABLE static QString staffFieldText(const QVariantMap &member);
+    // Table mode assigns the member to `table`; otherwise the member becomes the sale's staff member.
+    // `staffPicked` follows once done.
+    Q_INVOKABLE void pickStaff(const QVariantMap &member, bool tableMode, const QVariant &table = {});
+    QCoro::Task<> pickStaffTask(QVariantMap member, bool tableMode, QVariant table);
+
     // --- staff form -----------------------------------------------------------------------------
     QCoro::Task<bool> addStaff();
     QCoro::Task<bool> editStaff(qint64 id);
@@ -151,6 +174,8 @@ Q_SIGNALS:
     void formCloseRequested();
     // addStaffAsync / editStaffAsync finished.
     void staffSaved(bool ok, bool edited);
+    // pickStaff finished: the picker's dialog closes.
+    void staffPicked(const QVariantMap &member);
 
 private:
     StaffListFilters filters() const;

@@ -9,6 +9,7 @@
 #include "ui/Utils.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -91,6 +92,66 @@ MilkAccessSource *MilkAccessSource::current()
 void MilkAccessSource::setProvider(std::function<MilkAccessSource *()> provider)
 {
     milkProvider() = std::move(provider);
+}
+
+namespace {
+std::function<QCoro::Task<HomeController::ExpiringBatchCounts>()> &expiringBatchesProvider()
+{
+    static std::function<QCoro::Task<HomeController::ExpiringBatchCounts>()> provider;
+    return provider;
+}
+} // namespace
+
+void HomeController::setExpiringBatchesProvider(std::function<QCoro::Task<ExpiringBatchCounts>()> provider)
+{
+    expiringBatchesProvider() = std::move(provider);
+}
+
+QCoro::Task<> HomeController::fetchExpiringBatches()
+{
+    const auto provider = expiringBatchesProvider();
+    if (!provider)
+        co_return;
+    QPointer<HomeController> self(this);
+    ExpiringBatchCounts counts;
+    try {
+        counts = co_await provider();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Expiring batches:" << e.what();
+        counts = {};
+    }
+    if (!self)
+        co_return;
+    setExpiredBatchCount(std::max(0, counts.expired));
+    setExpiringSoonBatchCount(std::max(0, counts.expiringSoon));
+}
+
+void HomeController::refreshExpiringBatches() { fetchExpiringBatches(); }
+
+QString HomeController::expiryAlertLine(int expired, int expiringSoon)
+{
+    QString line;
+    if (expired > 0)
+        line = QString::number(expired) + QStringLiteral(" expired, ");
+    return line + QString::number(expiringSoon) + QStringLiteral(" expiring soon");
+}
+
+namespace {
+std::function<MilkAccessSource *()> &milkFactory()
+{
+    static std::function<MilkAccessSource *()> factory;
+    return factory;
+}
+} // namespace
+
+void MilkAccessSource::setFactory(std::function<MilkAccessSource *()> factory) { milkFactory() = std::move(factory); }
+
+MilkAccessSource *MilkAccessSource::ensureRegistered()
+{
+    if (MilkAccessSource *registered = current())
+        return registered;
+    const auto &factory = milkFactory();
+    return factory ? factory() : nullptr;
 }
 
 void CartSettingsSource::setStoreProvider(StoreProvider provider) { cartStoreProvider() = std::move(provider); }
@@ -468,9 +529,13 @@ QVariantMap HomeController::milkPageState(const QString &item, int revision) con
 {
     Q_UNUSED(revision)
     std::optional<MilkMenuAccess> access;
-    if (MilkAccessSource *milk = MilkAccessSource::current())
+    MilkAccessSource *milk = MilkAccessSource::current();
+    if (milk)
         access = milk->snapshot();
     const MilkMenu::PageState s = MilkMenu::pageState(item, access);
+    // Each drawing of the page registers its feature's controllers (the module keeps existing ones).
+    for (const QString &binding : s.bindings)
+        milk->initBindings(binding);
     static const char *names[] = {"loading", "denied", "screen"};
     return {{QStringLiteral("state"), QString::fromLatin1(names[s.kind])}, {QStringLiteral("screen"), s.screen}};
 }

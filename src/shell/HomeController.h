@@ -59,8 +59,16 @@ class HomeController : public QObject
     KV_PROPERTY(bool, isHomeDataLoading, setIsHomeDataLoading, false)
     // Raised when the milk access changes, so milk item pages run their check again.
     KV_READONLY_PROPERTY(int, milkAccessRevision, setMilkAccessRevision, 0)
+    // The home screen's batch expiry alert: counts of the store's expired and soon-expiring batches.
+    KV_READONLY_PROPERTY(int, expiredBatchCount, setExpiredBatchCount, 0)
+    KV_READONLY_PROPERTY(int, expiringSoonBatchCount, setExpiringSoonBatchCount, 0)
 
 public:
+    struct ExpiringBatchCounts
+    {
+        int expired = 0;
+        int expiringSoon = 0;
+    };
     explicit HomeController(std::shared_ptr<HomeRepo> repo = {}, QObject *parent = nullptr);
     ~HomeController() override;
 
@@ -83,6 +91,15 @@ public:
 
     // The sales-summary filter as query parameters (empty: no filter). Set by the reports module.
     static void setSalesFilterProvider(std::function<QVariantMap()> provider);
+
+    // --- batch expiry alert ----------------------------------------------------------------------
+    // The batch feature's look-up of the expiring batches, counted; unset: no alert.
+    static void setExpiringBatchesProvider(std::function<QCoro::Task<ExpiringBatchCounts>()> provider);
+    // A failed look-up shows no alert.
+    QCoro::Task<> fetchExpiringBatches();
+    Q_INVOKABLE void refreshExpiringBatches();
+    // "<n> expired, <m> expiring soon", without the first part when nothing has expired.
+    Q_INVOKABLE static QString expiryAlertLine(int expired, int expiringSoon);
 
     // --- cart display settings -------------------------------------------------------------------
     bool cartSettingsLoaded() const { return m_cartSettingsLoaded; }

@@ -2,6 +2,8 @@
 
 #include "shell/MenuOptions.h"
 
+#include <QHash>
+
 #include <functional>
 
 bool MilkMenuAccess::permission(const QString &key) const
@@ -274,19 +276,67 @@ std::optional<MenuOptions> build(const std::optional<MilkMenuAccess> &access)
     return entry;
 }
 
+namespace {
+struct Bindings
+{
+    QStringList names;
+    bool first = true; // before the page's own check; false: only when it passes
+};
+
+Bindings bindingsOf(const QString &title)
+{
+    static const QHash<QString, Bindings> table = {
+        {QStringLiteral("Demands"), {{QStringLiteral("initDemandBindings")}}},
+        {QStringLiteral("Dispatches"), {{QStringLiteral("initDispatchBindings")}}},
+        {QStringLiteral("Batches"), {{QStringLiteral("initBatchesBindings")}}},
+        {QStringLiteral("Pickups"), {{QStringLiteral("initDispatchBindings"), QStringLiteral("initGrnBindings")}}},
+        {QStringLiteral("GRNs"), {{QStringLiteral("initGrnBindings")}}},
+        {QStringLiteral("Returns"), {{QStringLiteral("initReturnsBindings")}, false}},
+        {QStringLiteral("Transfers"), {{QStringLiteral("initTransferBindings")}}},
+        {QStringLiteral("Trip Closure"), {{QStringLiteral("initDispatchBindings")}, false}},
+        {QStringLiteral("Notifications"), {{QStringLiteral("initMilkNotificationsBindings")}}},
+        {QStringLiteral("Factory Dashboard"), {{QStringLiteral("initFactoryDashboardBindings")}, false}},
+        {QStringLiteral("Partner Dashboard"), {{QStringLiteral("initPartnerDashboardBindings")}, false}},
+        {QStringLiteral("Shift Cutoffs"), {{QStringLiteral("initShiftCutoffBindings")}, false}},
+        {QStringLiteral("Territories"), {{QStringLiteral("initTerritoryBindings")}}},
+        {QStringLiteral("Partners"), {{QStringLiteral("initPartnerBindings")}}},
+        {QStringLiteral("Routes"), {{QStringLiteral("initRoutesBindings")}}},
+        {QStringLiteral("Vehicles"), {{QStringLiteral("initVehicleBindings")}}},
+        {QStringLiteral("Drivers"), {{QStringLiteral("initDriverBindings")}}},
+        {QStringLiteral("Pricing"), {{QStringLiteral("initPricingBindings")}}},
+        {QStringLiteral("GRN Config"), {{QStringLiteral("initGrnConfigBindings")}}},
+        {QStringLiteral("Subscriptions"), {{QStringLiteral("initSubscriptionBindings")}}},
+        {QStringLiteral("Crates"), {{QStringLiteral("initCrateBindings")}, false}},
+        {QStringLiteral("Expiry Alerts"), {{QStringLiteral("initExpiryBindings")}, false}},
+        {QStringLiteral("Wastage"), {{QStringLiteral("initExpiryBindings")}, false}},
+        {QStringLiteral("Leakage Report"), {{QStringLiteral("initLeakageReportBindings")}, false}},
+        {QStringLiteral("Partner Performance"), {{QStringLiteral("initPartnerPerformanceBindings")}, false}},
+        {QStringLiteral("Distributor Hierarchy"), {{QStringLiteral("initChainBindings")}, false}},
+        {QStringLiteral("Commissions"), {{QStringLiteral("initChainBindings")}, false}},
+        {QStringLiteral("Profit Sharing"), {{QStringLiteral("initChainBindings")}, false}},
+        {QStringLiteral("Chain Performance"), {{QStringLiteral("initChainBindings")}, false}},
+    };
+    return table.value(title);
+}
+} // namespace
+
 PageState pageState(const QString &title, const std::optional<MilkMenuAccess> &access)
 {
     if (!access)
-        return {PageState::Loading, {}};
+        return {PageState::Loading, {}, {}};
     const Item *i = findItem(title);
     if (!i)
-        return {PageState::Denied, {}};
+        return {PageState::Denied, {}, {}};
     if (i->needsModule && !access->moduleEnabled)
-        return {PageState::Denied, {}};
+        return {PageState::Denied, {}, {}};
     const QString screen = i->screen(*access);
+    const Bindings b = bindingsOf(title);
+    // The pages open without the module flag bind only when the flag or their right is on.
+    const bool bindNow = b.first ? (i->needsModule || access->moduleEnabled || !screen.isEmpty()) : !screen.isEmpty();
+    const QStringList bindings = bindNow ? b.names : QStringList();
     if (screen.isEmpty())
-        return {PageState::Denied, {}};
-    return {PageState::Screen, screen};
+        return {PageState::Denied, {}, bindings};
+    return {PageState::Screen, screen, bindings};
 }
 
 } // namespace MilkMenu

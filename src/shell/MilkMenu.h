@@ -4,6 +4,7 @@
 // level stored as "admin" lists and opens the same items as "ADMIN".
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <optional>
 #include <vector>
@@ -41,6 +42,9 @@ struct PageState
 {
     enum Kind { Loading, Denied, Screen } kind = Loading;
     QString screen; // the screen's name when kind is Screen
+    // The milk module's binding operations the page runs now, in order (some run before the check,
+    // some only when it passes).
+    QStringList bindings;
 };
 // `access` none: no access controller registered (the page waits).
 PageState pageState(const QString &item, const std::optional<MilkMenuAccess> &access);

@@ -1,15 +1,26 @@
 #include "shell/ShellActions.h"
 
+#include "auth/MetaDataController.h"
+#include "core/Clock.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "net/SessionExpiry.h"
 #include "net/SessionManager.h"
 #include "net/SocketController.h"
+#include "shell/MilkAccessSource.h"
 #include "shell/ShellRoutes.h"
+#include "store/StoreController.h"
+#include "ui/Utils.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QQmlEngine>
+
+ShellActions::Hooks &ShellActions::hooks()
+{
+    static Hooks h;
+    return h;
+}
 
 ShellActions &ShellActions::instance()
 {
@@ -66,4 +77,75 @@ void ShellActions::quitApplication()
         m_quit();
     else
         QCoreApplication::quit();
+}
+
+bool ShellActions::handleTableOrderingToggle(bool on)
+{
+    if (!Utils::checkForPermission(QStringLiteral("table"), QStringLiteral("edit"))) {
+        Utils::showToast(QStringLiteral("Permission Denied"));
+        return false;
+    }
+    if (StoreController *store = Registry::instance().tryFind<StoreController>())
+        store->setEnableTableOrdering(on);
+    const Hooks &h = hooks();
+    if (h.updateInvoiceTableOrdering)
+        h.updateInvoiceTableOrdering(on);
+    else
+        qWarning().noquote() << "⚠️ No invoice settings holder: table ordering not saved";
+    if (h.clearCart)
+        h.clearCart();
+    else
+        qWarning().noquote() << "❌ Error clearing cart: no cart controller registered";
+    return true;
+}
+
+QCoro::Task<> ShellActions::refreshDashboardTask()
+{
+    co_await Clock::sleep(2000);
+    Q_EMIT dashboardRefreshFinished();
+}
+
+void ShellActions::refreshDashboard() { refreshDashboardTask(); }
+
+void ShellActions::refreshPrinters()
+{
+    if (const auto &scan = hooks().scanPrinters)
+        scan();
+    Utils::showToast(QStringLiteral("Scanning for printers..."));
+}
+
+QCoro::Task<> ShellActions::refreshInvoiceSettingsTask()
+{
+    if (const auto reload = hooks().reloadInvoiceSettings) {
+        try {
+            co_await reload();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ Invoice settings reload failed:" << e.what();
+        }
+    }
+    Q_EMIT invoiceSettingsRefreshed();
+}
+
+void ShellActions::refreshInvoiceSettings() { refreshInvoiceSettingsTask(); }
+
+void ShellActions::startMilkAccessCheck()
+{
+    if (MilkAccessSource *access = MilkAccessSource::ensureRegistered())
+        access->checkMilkDistributionEnabled();
+}
+
+void ShellActions::startLocationReport(bool delayed)
+{
+    try {
+        Registry &r = Registry::instance();
+        MetaDataController *meta = r.tryFind<MetaDataController>();
+        if (!meta)
+            meta = r.put(std::make_unique<MetaDataController>());
+        if (delayed)
+            meta->fetchAndUpdateLocation();
+        else
+            meta->startUpdateUserPrivateData();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error fetching location:" << e.what();
+    }
 }

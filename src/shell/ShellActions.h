@@ -1,7 +1,9 @@
 #pragma once
 // The shells' actions that reach outside the screen: sign-out, the live channel, the session-expired
-// dialog flag and leaving the application.
+// dialog flag, leaving the application, the store-table switch, the refresh buttons and the milk
+// access check.
 
+#include <QCoroTask>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -12,6 +14,20 @@ class ShellActions : public QObject
     QML_ELEMENT
     QML_SINGLETON
 public:
+    // Steps of features outside the shell; an empty function means the feature is not there.
+    struct Hooks
+    {
+        // The invoice settings holder: takes the table-ordering value, then starts saving it (not awaited).
+        std::function<void(bool on)> updateInvoiceTableOrdering;
+        // Empties the sale in progress (not awaited).
+        std::function<void()> clearCart;
+        // Scans for printers and connects them (not awaited).
+        std::function<void()> scanPrinters;
+        // Reloads the receipt and invoice settings.
+        std::function<QCoro::Task<>()> reloadInvoiceSettings;
+    };
+    static Hooks &hooks();
+
     static ShellActions &instance();
     static ShellActions *create(class QQmlEngine *, class QJSEngine *);
 
@@ -26,6 +42,25 @@ public:
     // Ends the application (the compact shell's exit prompt).
     Q_INVOKABLE void quitApplication();
     void setQuitHandler(std::function<void()> handler) { m_quit = std::move(handler); }
+
+    // The store-table switch: needs "table"/"edit"; false (and a toast) when refused.
+    Q_INVOKABLE bool handleTableOrderingToggle(bool on);
+    // The dashboard refresh button: two seconds of waiting, nothing else.
+    Q_INVOKABLE void refreshDashboard();
+    QCoro::Task<> refreshDashboardTask();
+    Q_INVOKABLE void refreshPrinters();
+    Q_INVOKABLE void refreshInvoiceSettings();
+    QCoro::Task<> refreshInvoiceSettingsTask();
+    // The compact shell's start: a milk access controller registered when none is (through the milk
+    // module's factory), then its module check.
+    Q_INVOKABLE void startMilkAccessCheck();
+    // The device location report on the registered location controller (one is registered with the
+    // shell's route when missing); `delayed`: the compact shell's start, 10 s later.
+    Q_INVOKABLE void startLocationReport(bool delayed);
+
+Q_SIGNALS:
+    void dashboardRefreshFinished();
+    void invoiceSettingsRefreshed();
 
 private:
     ShellActions() = default;

@@ -8,6 +8,7 @@
 #include "app/SplashController.h"
 #include "app/Startup.h"
 #include "auth/AuthController.h"
+#include "auth/UserController.h"
 #include "store/StoreController.h"
 
 #include <QHash>
@@ -24,6 +25,18 @@ QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/shell/qm
 const RouteProvider kRoutes(&ShellRoutes::routes);
 const ShellPage kDenied(QStringLiteral("PermissionDeniedScreen"), screen("PermissionDeniedScreen.qml"));
 const ShellPage kHome(QStringLiteral("HomeScreen"), screen("HomeScreen.qml"));
+// Pages the menu puts together from parts of other features.
+const ShellPage kWebsite(QStringLiteral("StoreWebsitePage"), screen("StoreWebsitePage.qml"));
+const ShellPage kInvoice(QStringLiteral("InvoiceSettingsPage"), screen("InvoiceSettingsPage.qml"));
+const ShellPage kPrinter(QStringLiteral("PrinterSettingsPage"), screen("PrinterSettingsPage.qml"));
+const ShellPage kHelp(QStringLiteral("HelpPage"), screen("HelpPage.qml"));
+// Screens that exist already: the staff dashboard, the store editor, the settings tab and the
+// notification settings.
+const ShellPage kStaff(QStringLiteral("StaffListBottom"), QUrl(QStringLiteral("qrc:/Kiravo/auth/qml/StaffListBottom.qml")));
+const ShellPage kEditStore(QStringLiteral("EditStore"), QUrl(QStringLiteral("qrc:/Kiravo/store/qml/EditStore.qml")));
+const ShellPage kSettings(QStringLiteral("SettingScreen"), QUrl(QStringLiteral("qrc:/Kiravo/store/qml/SettingScreen.qml")));
+const ShellPage kNotifySettings(QStringLiteral("NotificationScreen"),
+                                QUrl(QStringLiteral("qrc:/Kiravo/notify/qml/NotificationScreen.qml")));
 
 // The store controller rebuilds the side menu once it has applied a store and its rights; the menu
 // reads the store's own service-provider flag for its titles.
@@ -107,4 +120,7 @@ void ShellRoutes::bindShell()
         updates->setLoadOnInit(false);
         r.put(std::move(updates), true);
     }
+    // The "Manage Staff" page's controller lives for the process.
+    if (!r.isRegistered<UserController>())
+        r.put(std::make_unique<UserController>(), true);
 }

@@ -22,6 +22,8 @@
 #include "ui/Theme.h"
 
 #include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -82,6 +84,17 @@ bool click(QQuickView &view, const QString &name)
         return false;
     QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
     return true;
+}
+
+// Scrolls the item's scrolling ancestor to its end (or back to its top).
+void scrollToEnd(QQuickItem *item, bool end = true)
+{
+    for (QQuickItem *p = item; p; p = p->parentItem())
+        if (p->inherits("QQuickFlickable")) {
+            const double last = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+            p->setProperty("contentY", end ? last : 0.0);
+            return;
+        }
 }
 
 void render(QQuickView &view, const QString &name)
@@ -243,6 +256,54 @@ private Q_SLOTS:
         QCOMPARE(settings->property("isPinVerified").toBool(), mode == "validate" && entries[1] == "4321");
         QCOMPARE(settings->property("enableAdminPin").toBool(), mode == "set" && fieldError.isEmpty());
         QCOMPARE(settings->property("saves").toInt(), (mode != "validate" && fieldError.isEmpty()) ? 1 : 0);
+    }
+
+    // The switch and the pictures live in the store controller; removing a picture brings back its tile.
+    void signupForm()
+    {
+        auto *store = Registry::instance().tryFind<StoreController>();
+        store->setIsServiceProvider(false);
+        QTemporaryDir dir;
+        QImage picture(40, 40, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString file = dir.filePath(QStringLiteral("logo.png"));
+        QVERIFY(picture.save(file));
+        store->setLogoFile(file);
+        store->setBannerFile(file);
+        auto view = show("StoreSignupStep1.qml", {1100, 800});
+        QVERIFY(view);
+        scrollToEnd(findItem(view->contentItem(), "serviceProviderSwitch"));
+        QTest::qWait(50);
+        QVERIFY(click(*view, "serviceProviderSwitch"));
+        QTRY_VERIFY(store->isServiceProvider());
+        scrollToEnd(findItem(view->contentItem(), "signupPictures"), false);
+        QTest::qWait(50);
+        QVERIFY(findItem(view->contentItem(), "logoImage")->isVisible());
+        QVERIFY(findItem(view->contentItem(), "bannerImage")->isVisible());
+        QVERIFY(!findItem(view->contentItem(), "bannerUpload")->isVisible());
+        render(*view, "auth-signup-pictures");
+        QVERIFY(click(*view, "removeLogo"));
+        QVERIFY(click(*view, "removeBanner"));
+        QVERIFY(store->logoFile().isEmpty() && store->bannerFile().isEmpty());
+        QTRY_VERIFY(findItem(view->contentItem(), "bannerUpload")->isVisible());
+        QVERIFY(!findItem(view->contentItem(), "logoImage")->isVisible());
+        render(*view, "auth-signup");
+        scrollToEnd(findItem(view->contentItem(), "serviceProviderSwitch"));
+        QTest::qWait(50);
+        QVERIFY(click(*view, "serviceProviderSwitch"));
+        QTRY_VERIFY(!store->isServiceProvider());
+    }
+
+    void welcomeScreen()
+    {
+        AuthController::setVideoThumbnailHost({}); // no outside image here
+        auto view = show("StoreWelcomeScreen.qml", {1100, 900});
+        QVERIFY(view);
+        QVERIFY(findItem(view->contentItem(), "tutorialCard")->isVisible());
+        QTest::qWait(500);
+        render(*view, "auth-welcome-confetti");
+        QTest::qWait(1400); // the confetti and the check mark play once
+        render(*view, "auth-welcome");
     }
 
     void staffScreens()

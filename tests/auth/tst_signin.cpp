@@ -132,6 +132,30 @@ private Q_SLOTS:
         QCOMPARE(json::lenient::toString(requests("auth/sendOtp").back()["body"], "signature_id"), QString());
     }
 
+    void videoThumbnail_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("thumbnail");
+        const QString still = QStringLiteral("https://img.youtube.com/vi/dQw4w9WgXcQ/hqdefault.jpg");
+        QTest::newRow("watch") << "https://www.youtube.com/watch?v=dQw4w9WgXcQ" << still;
+        QTest::newRow("short link") << "https://youtu.be/dQw4w9WgXcQ?t=3" << still;
+        QTest::newRow("not a video") << "https://example.com/help" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void videoThumbnail()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, thumbnail);
+        QCOMPARE(AuthController::videoThumbnail(link), thumbnail);
+        AuthController::setVideoThumbnailHost(QStringLiteral("http://127.0.0.1:8/"));
+        QCOMPARE(AuthController::videoThumbnail(link).isEmpty(), thumbnail.isEmpty());
+        if (!thumbnail.isEmpty())
+            QCOMPARE(AuthController::videoThumbnail(link), QStringLiteral("http://127.0.0.1:8/vi/dQw4w9WgXcQ/hqdefault.jpg"));
+        AuthController::setVideoThumbnailHost({});
+        QCOMPARE(AuthController::videoThumbnail(link), QString());
+        AuthController::setVideoThumbnailHost(QStringLiteral("https://img.youtube.com"));
+    }
+
     void sendAndResend()
     {
         m_auth->setPhoneController(demo::kOwnerMobile);

@@ -455,6 +455,49 @@ private Q_SLOTS:
         QCOMPARE(m_users->staffOrdersByDate().size(), size_t(2));
         QVERIFY(!m_users->isOrdersLoading() && !m_users->isOrdersLoadingMore());
     }
+
+    // The picker hands the member to the sale, or assigns it to a table and finishes after that.
+    void picker()
+    {
+        struct Sale
+        {
+            QString field, name;
+            qint64 id = 0;
+        } sale;
+        QVariant assignedTable;
+        qint64 assignedStaff = 0;
+        StaffPickTargets &t = UserController::pickTargets();
+        QVERIFY(m_users->saleStaffId().isNull());
+        t.saleStaffId = [&sale]() -> std::optional<qint64> { return sale.id ? std::optional<qint64>(sale.id) : std::nullopt; };
+        t.setSaleStaff = [&sale](const QString &field, qint64 id, const QString &name) { sale = {field, name, id}; };
+        t.assignTable = [&](const QVariant &table, qint64 staffId) -> QCoro::Task<> {
+            co_await Clock::sleep(20);
+            assignedTable = table;
+            assignedStaff = staffId;
+        };
+        QSignalSpy picked(m_users, &UserController::staffPicked);
+        const QVariantMap ravi{{"id", 12}, {"name", "Ravi"}, {"mobile", "9000000001"}};
+
+        m_users->pickStaff(ravi, false);
+        QCOMPARE(picked.count(), 1);
+        QCOMPARE(sale.field, QStringLiteral("Ravi(9000000001)"));
+        QCOMPARE(sale.id, 12);
+        QCOMPARE(sale.name, QStringLiteral("Ravi"));
+        QCOMPARE(m_users->saleStaffId(), QVariant::fromValue(qint64(12)));
+
+        m_users->pickStaff(ravi, true, QVariantMap{{"id", 4}});
+        QCOMPARE(picked.count(), 1); // not before the assignment is done
+        QTRY_COMPARE(picked.count(), 2);
+        QCOMPARE(assignedStaff, 12);
+        QCOMPARE(assignedTable.toMap().value("id").toInt(), 4);
+        QCOMPARE(sale.id, 12);
+
+        // A member without name or mobile; no sale feature: the picker still closes.
+        QCOMPARE(UserController::staffFieldText({{"id", 3}}), QStringLiteral("()"));
+        t = {};
+        m_users->pickStaff(ravi, false);
+        QCOMPARE(picked.count(), 3);
+    }
 };
 
 KIRAVO_TEST_MAIN(QGuiApplication, StaffRecordsTest, StaffControllerTest)

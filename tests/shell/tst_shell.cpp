@@ -5,14 +5,18 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
+#include "core/Toast.h"
+#include "net/ApiRoutes.h"
 #include "shell/AdminPinHelper.h"
 #include "shell/CartSettingsSource.h"
 #include "shell/HomeController.h"
 #include "shell/HomeRepo.h"
 #include "shell/MenuOptions.h"
 #include "shell/MilkAccessSource.h"
+#include "shell/ShellActions.h"
 #include "shell/UpdateAnnouncement.h"
 #include "shell/WebRootState.h"
+#include "store/StoreController.h"
 #include "ui/Utils.h"
 
 #include <QGuiApplication>
@@ -72,7 +76,11 @@ public:
     bool moduleEnabled() const override { return enabled; }
     std::optional<QString> accessLevel() const override { return level; }
     std::optional<QVariantMap> permissions() const override { return perms; }
+    void checkMilkDistributionEnabled() override { ++checks; }
+    void initBindings(const QString &name) override { bound << name; }
     bool enabled = true;
+    int checks = 0;
+    QStringList bound;
     std::optional<QString> level = QStringLiteral("AGENT");
     std::optional<QVariantMap> perms = QVariantMap{};
 };
@@ -284,6 +292,52 @@ private Q_SLOTS:
         const auto s = MilkMenu::pageState(item, access(enabled, level, perms));
         QCOMPARE(s.kind == MilkMenu::PageState::Screen ? s.screen : QStringLiteral("denied"), expected);
         QCOMPARE(MilkMenu::pageState(item, std::nullopt).kind, MilkMenu::PageState::Loading);
+    }
+
+    // The feature bindings a page runs: some before its check, some only when it passes; none while
+    // the module is off, except on the two pages that open without it.
+    void milkPageBindings_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QVariantMap>("perms");
+        QTest::addColumn<QString>("bindings");
+        const QVariantMap none;
+        QTest::newRow("first, check passes") << "Pickups" << true << "AGENT" << none << "initDispatchBindings,initGrnBindings";
+        QTest::newRow("first, check fails") << "Dispatches" << true << "AGENT" << none << "initDispatchBindings";
+        QTest::newRow("on success, passes") << "Returns" << true << "BOOTH" << none << "initReturnsBindings";
+        QTest::newRow("on success, fails") << "Trip Closure" << true << "AGENT" << none << "";
+        QTest::newRow("module off") << "GRNs" << false << "FACTORY_OWNER" << none << "";
+        QTest::newRow("demands, module off, granted")
+            << "Demands" << false << "AGENT" << QVariantMap{{"canCreateDemands", true}} << "initDemandBindings";
+        QTest::newRow("demands, module off, not granted") << "Demands" << false << "AGENT" << none << "";
+        QTest::newRow("demands, module on, not granted") << "Demands" << true << "AGENT" << none << "initDemandBindings";
+        QTest::newRow("partners, module off, granted")
+            << "Partners" << false << "AGENT" << QVariantMap{{"canManagePartners", true}} << "initPartnerBindings";
+        QTest::newRow("owner dashboard binds nothing") << "Comprehensive Owner Dashboard" << true << "ADMIN" << none << "";
+        QTest::newRow("chains") << "Commissions" << true << "FACTORY_OWNER" << none << "initChainBindings";
+    }
+    void milkPageBindings()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, enabled);
+        QFETCH(QString, level);
+        QFETCH(QVariantMap, perms);
+        QFETCH(QString, bindings);
+        QCOMPARE(MilkMenu::pageState(item, access(enabled, level, perms)).bindings.join(QLatin1Char(',')), bindings);
+
+        // Drawing the page through the home controller runs them on the access controller.
+        FakeMilkAccess milk;
+        milk.enabled = enabled;
+        milk.level = level;
+        milk.perms = perms;
+        MilkAccessSource::setProvider([&milk] { return &milk; });
+        HomeController home;
+        home.setLoadOnInit(false);
+        home.milkPageState(item);
+        MilkAccessSource::setProvider({});
+        QCOMPARE(milk.bound.join(QLatin1Char(',')), bindings);
     }
 };
 
@@ -884,6 +938,163 @@ private Q_SLOTS:
     }
 };
 
+// --- shell actions: store-table switch, refresh buttons, milk access check, expiry alert ---------------
+
+class ShellActionsTest : public QObject
+{
+    Q_OBJECT
+    QStringList m_toasts;
+    QList<bool> m_saved;
+    int m_cartCleared = 0;
+    StoreController *m_store = nullptr;
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The store controller's start loads go to a closed loopback port.
+        ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9/"));
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [this](const QString &t) { m_toasts << t; });
+    }
+    void init()
+    {
+        m_toasts.clear();
+        m_saved.clear();
+        m_cartCleared = 0;
+        m_store = Registry::instance().put(std::make_unique<StoreController>(), true);
+        ShellActions::Hooks &h = ShellActions::hooks();
+        h.updateInvoiceTableOrdering = [this](bool on) { m_saved << on; };
+        h.clearCart = [this] { ++m_cartCleared; };
+    }
+    void cleanup()
+    {
+        ShellActions::hooks() = {};
+        Utils::clearAssignedPermissions();
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        Registry::instance().reset();
+        MilkAccessSource::setProvider({});
+        MilkAccessSource::setFactory({});
+        HomeController::setExpiringBatchesProvider({});
+    }
+
+    void tableOrderingSwitch_data()
+    {
+        QTest::addColumn<QString>("userType");
+        QTest::addColumn<QString>("rights"); // JSON
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("owner") << "OWNER" << "{}" << true;
+        QTest::newRow("staff with table edit") << "STAFF" << R"({"table":{"edit":true}})" << true;
+        QTest::newRow("staff with tables edit") << "STAFF" << R"({"tables":{"edit":true}})" << true;
+        QTest::newRow("staff with table view only") << "STAFF" << R"({"table":{"view":true,"edit":false}})" << false;
+        QTest::newRow("no user type") << "" << "{}" << false;
+    }
+    void tableOrderingSwitch()
+    {
+        QFETCH(QString, userType);
+        QFETCH(QString, rights);
+        QFETCH(bool, allowed);
+        TavoConfig::instance().setUserType(userType);
+        Utils::setAssignedPermissions(Json::parse(rights.toStdString()));
+        QCOMPARE(ShellActions::instance().handleTableOrderingToggle(true), allowed);
+        QCOMPARE(m_store->enableTableOrdering(), allowed);
+        QCOMPARE(m_saved, allowed ? QList<bool>{true} : QList<bool>{});
+        QCOMPARE(m_cartCleared, allowed ? 1 : 0);
+        QCOMPARE(m_toasts, allowed ? QStringList{} : QStringList{QStringLiteral("Permission Denied")});
+    }
+
+    void tableOrderingWithoutCartOrInvoices()
+    {
+        ShellActions::hooks() = {};
+        QVERIFY(ShellActions::instance().handleTableOrderingToggle(true));
+        QVERIFY(m_store->enableTableOrdering());
+        QVERIFY(ShellActions::instance().handleTableOrderingToggle(false));
+        QVERIFY(!m_store->enableTableOrdering());
+    }
+
+    void refreshButtons()
+    {
+        FakeClock clock;
+        Clock::install(&clock);
+        QSignalSpy dashboard(&ShellActions::instance(), &ShellActions::dashboardRefreshFinished);
+        ShellActions::instance().refreshDashboard();
+        clock.advance(1999);
+        QCOMPARE(dashboard.count(), 0);
+        clock.advance(1);
+        QCOMPARE(dashboard.count(), 1);
+        Clock::install(nullptr);
+
+        int scans = 0;
+        ShellActions::hooks().scanPrinters = [&scans] { ++scans; };
+        ShellActions::instance().refreshPrinters();
+        QCOMPARE(scans, 1);
+        QCOMPARE(m_toasts, QStringList{QStringLiteral("Scanning for printers...")});
+
+        // The invoice refresh finishes only after the reload, also when the reload fails.
+        int reloads = 0;
+        ShellActions::hooks().reloadInvoiceSettings = [&reloads]() -> QCoro::Task<> {
+            ++reloads;
+            co_await Clock::sleep(10);
+            throw std::runtime_error("offline");
+        };
+        await(ShellActions::instance().refreshInvoiceSettingsTask());
+        QCOMPARE(reloads, 1);
+    }
+
+    void compactShellMilkCheck()
+    {
+        FakeMilkAccess made;
+        int created = 0;
+        MilkAccessSource *registered = nullptr;
+        MilkAccessSource::setProvider([&registered] { return registered; });
+        MilkAccessSource::setFactory([&] {
+            ++created;
+            registered = &made;
+            return registered;
+        });
+        ShellActions::instance().startMilkAccessCheck();
+        ShellActions::instance().startMilkAccessCheck();
+        QCOMPARE(created, 1);
+        QCOMPARE(made.checks, 2);
+
+        // Without the milk module nothing is registered and nothing is asked.
+        MilkAccessSource::setProvider({});
+        MilkAccessSource::setFactory({});
+        QCOMPARE(MilkAccessSource::ensureRegistered(), nullptr);
+        ShellActions::instance().startMilkAccessCheck();
+    }
+
+    void expiryAlert_data()
+    {
+        QTest::addColumn<int>("expired");
+        QTest::addColumn<int>("soon");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("both") << 2 << 3 << "2 expired, 3 expiring soon";
+        QTest::newRow("none expired") << 0 << 4 << "4 expiring soon";
+    }
+    void expiryAlert()
+    {
+        QFETCH(int, expired);
+        QFETCH(int, soon);
+        QFETCH(QString, line);
+        QCOMPARE(HomeController::expiryAlertLine(expired, soon), line);
+        HomeController home;
+        home.setLoadOnInit(false);
+        await(home.fetchExpiringBatches());
+        QCOMPARE(home.expiredBatchCount() + home.expiringSoonBatchCount(), 0);
+        HomeController::setExpiringBatchesProvider([=]() -> QCoro::Task<HomeController::ExpiringBatchCounts> {
+            co_return HomeController::ExpiringBatchCounts{expired, soon};
+        });
+        await(home.fetchExpiringBatches());
+        QCOMPARE(home.expiredBatchCount(), expired);
+        QCOMPARE(home.expiringSoonBatchCount(), soon);
+        // A failed look-up shows no alert.
+        HomeController::setExpiringBatchesProvider([]() -> QCoro::Task<HomeController::ExpiringBatchCounts> {
+            throw std::runtime_error("database closed");
+            co_return {};
+        });
+        await(home.fetchExpiringBatches());
+        QCOMPARE(home.expiredBatchCount() + home.expiringSoonBatchCount(), 0);
+    }
+};
+
 // --- routes -------------------------------------------------------------------------------------------
 
 class ShellRoutesTest : public QObject
@@ -923,5 +1134,5 @@ private Q_SLOTS:
 };
 
 KIRAVO_TEST_MAIN(QGuiApplication, ShellRoutesTest, SideMenuTest, MenuRebuildTest, HomeDataTest, CartSettingsTest, PinRulesTest,
-                 VersionTest, WebRootStateTest)
+                 VersionTest, WebRootStateTest, ShellActionsTest)
 #include "tst_shell.moc"

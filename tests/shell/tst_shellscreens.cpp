@@ -4,6 +4,8 @@
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "app/Application.h"
+#include "auth/MetaDataController.h"
+#include "auth/UserController.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -12,6 +14,7 @@
 #include "i18n/LocalString.h"
 #include "shell/AdminPinHelper.h"
 #include "shell/HomeController.h"
+#include "shell/ShellActions.h"
 #include "shell/ShellRoutes.h"
 #include "shell/UpdateAnnouncement.h"
 #include "store/StoreController.h"
@@ -157,6 +160,9 @@ private Q_SLOTS:
         kiravo::test::isolateHome();
         kiravo::registerQmlModule();
         Theme::loadFonts();
+        // The shells start the location report: no outside position or address look-ups here.
+        MetaDataController::setGeocodingHost({});
+        MetaDataController::setIpLocationHost({});
         QVERIFY(backend.start());
     }
     void init()
@@ -182,6 +188,8 @@ private Q_SLOTS:
         Registry::instance().reset();
         Utils::clearAssignedPermissions();
         TavoConfig::instance().setUserType({});
+        HomeController::setExpiringBatchesProvider({});
+        ShellActions::hooks() = {};
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -239,6 +247,64 @@ private Q_SLOTS:
         QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/rootWebScreen"));
     }
 
+    // The pages the menu puts together load with none of their parts built yet.
+    void menuPagesLoad_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        for (const char *f : {"StoreWebsitePage.qml", "InvoiceSettingsPage.qml", "PrinterSettingsPage.qml", "HelpPage.qml"})
+            QTest::newRow(f) << QByteArray(f);
+    }
+    void menuPagesLoad()
+    {
+        QFETCH(QByteArray, file);
+        auto view = show(file.constData(), {1100, 700});
+        QVERIFY(view);
+        QVERIFY(find(*view, "placeholderPage"));
+    }
+
+    // Pages the menu puts together: the invoice settings page with its refresh button, the staff page.
+    void menuBuiltPages()
+    {
+        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
+        int reloads = 0;
+        ShellActions::hooks().reloadInvoiceSettings = [&reloads]() -> QCoro::Task<> {
+            ++reloads;
+            co_return;
+        };
+        auto view = show("WebRootPage.qml", {1280, 800});
+        QVERIFY(view);
+        QTRY_COMPARE(home->selectedBottomIndex(), 0);
+        auto indexOf = [home](const QString &title) {
+            const QVariantList menu = home->menuOptions();
+            for (int i = 0; i < menu.size(); ++i)
+                if (menu[i].toMap().value("title").toString() == title)
+                    return i;
+            return -1;
+        };
+        QObject *state = view->rootObject()->property("shellState").value<QObject *>();
+        QVERIFY(state);
+        const int settings = indexOf("Settings");
+        QVERIFY(settings > 0);
+        QMetaObject::invokeMethod(state, "handleMenuTap", Q_ARG(int, settings));
+        QMetaObject::invokeMethod(state, "handleSubMenuTap", Q_ARG(int, settings), Q_ARG(int, 1));
+        QTRY_VERIFY(find(*view, "invoiceSettingsPage") && find(*view, "invoiceSettingsPage")->isVisible());
+        QVERIFY(click(*view, "refresh_invoiceRefresh"));
+        QTRY_COMPARE(reloads, 1);
+        render(*view, "shell_desktop_invoice_settings");
+
+        UserController::storeContext() = [] {
+            StaffStoreContext c;
+            c.storeId = QString::fromLatin1(kiravo::test::demo::kStoreId);
+            c.ownerId = kiravo::test::demo::kOwnerId;
+            return c;
+        };
+        QMetaObject::invokeMethod(state, "handleMenuTap", Q_ARG(int, indexOf("Manage Staff")));
+        QTRY_VERIFY(find(*view, "staffListBottom") && find(*view, "staffListBottom")->isVisible());
+        QTRY_VERIFY(find(*view, "staffDashboardList") && find(*view, "staffDashboardList")->isVisible());
+        render(*view, "shell_desktop_manage_staff");
+        UserController::storeContext() = nullptr;
+    }
+
     // A newer announced version arriving after the shell opened is offered once, as optional when the
     // answer carries no force flag.
     void updateOffer()
@@ -292,10 +358,15 @@ private Q_SLOTS:
         QFETCH(QByteArray, mobile);
         QFETCH(QString, who);
         HomeController *home = openStore(mobile.constData());
+        HomeController::setExpiringBatchesProvider([]() -> QCoro::Task<HomeController::ExpiringBatchCounts> {
+            co_return HomeController::ExpiringBatchCounts{1, 2};
+        });
         Navigator::instance().offAllNamed(QStringLiteral("/rootScreen"));
         auto view = show("RootPage.qml", {420, 860});
         QVERIFY(view);
         await(home->getHomeData());
+        QTRY_VERIFY(find(*view, "expiryAlert")->isVisible());
+        QCOMPARE(find(*view, "expiryAlertLine")->property("text").toString(), QStringLiteral("1 expired, 2 expiring soon"));
         QTRY_VERIFY(find(*view, "todaySaleText") || who == QLatin1String("staff"));
         if (who == QLatin1String("owner"))
             QTRY_COMPARE(find(*view, "todaySaleText")->property("text").toString(), QStringLiteral("₹12480.75  ›"));

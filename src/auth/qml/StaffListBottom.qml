@@ -13,7 +13,8 @@ Rectangle {
     property bool selectionMode: false
     property bool tableMode: false
     property var table: null
-    property var pickedId: null                 // the sale's staff member, for the radio buttons
+    // The sale's staff member, for the radio buttons.
+    property var pickedId: users ? users.saleStaffId() : null
     property var users: Registry.get("UserController")
     property var dateRange: Registry.get("DateRangeController")
     readonly property bool canView: Utils.hasPermission("staff", "view", Utils.permissionRevision)
@@ -83,9 +84,27 @@ Rectangle {
             showStaffHistory(type, member)
             return
         }
-        picked(member, tableMode)
-        if (dialog)
-            dialog.closeWith(member)
+        handleStaffSelection(type, member)
+    }
+    // The sale takes the member (or the table is assigned to it); the hosting dialog closes after.
+    property bool picking: false
+    function handleStaffSelection(type, member) {
+        if (picking)
+            return
+        const found = users.memberMap(type, member.id)
+        picking = true
+        users.pickStaff(Object.keys(found).length > 0 ? found : member, tableMode, table)
+    }
+    Connections {
+        target: root.users
+        enabled: root.picking
+        function onStaffPicked(member) {
+            root.picking = false
+            root.pickedId = member.id
+            root.picked(member, root.tableMode)
+            if (root.dialog)
+                root.dialog.closeWith(member)
+        }
     }
 
     Component {
@@ -109,6 +128,8 @@ Rectangle {
         height: visible ? implicitHeight : 0
         width: parent.width
         title: "Staff Dashboard"
+        // As the shell's page there is nothing to go back to.
+        showBackButton: Navigator.currentRoute === "/staffDashboard"
         onBackRequested: Navigator.pop()
         CustomButtons {
             objectName: "addNewStaff"
@@ -132,11 +153,13 @@ Rectangle {
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         width: parent.width
-        Text {
+        PermissionDeniedScreen {
+            objectName: "staffDenied"
+            showAppBar: false
             visible: !root.canView
             anchors.centerIn: parent
-            text: LocalString.tr("no_perm", LocalString.revision)
-            font.family: Theme.fontFamily; font.pixelSize: 15; color: "#B02A37"
+            width: Math.min(parent.width, 480)
+            height: Math.min(parent.height, 420)
         }
         Spinner {
             visible: root.canView && root.users && root.users.isLoading && root.users.groupCount === 0
@@ -155,10 +178,22 @@ Rectangle {
             spacing: 10
             clip: true
             model: root.users ? root.users.staffGroups : []
-            onAtYEndChanged: {
-                if (atYEnd && root.users && !root.users.isLoading && !root.users.isLoadingMore
-                        && root.users.currentPage < root.users.totalPages)
-                    root.users.loadMoreData()
+            // The next page is asked for within three sections of the end (and once when the list
+            // first shows), 150 ms after the last scroll.
+            function nearEnd() {
+                const last = indexAt(10, contentY + height - 1)
+                return count > 0 && (last < 0 || last >= count - 3)
+            }
+            onContentYChanged: if (nearEnd()) pageTimer.restart()
+            onVisibleChanged: if (visible) pageTimer.restart()
+            Timer {
+                id: pageTimer
+                interval: 150
+                onTriggered: {
+                    const u = root.users
+                    if (u && !u.isLoading && !u.isLoadingMore && u.currentPage < u.totalPages)
+                        u.loadMoreData()
+                }
             }
             delegate: Column {
                 id: group

@@ -49,6 +49,55 @@ Rectangle {
         })
     }
 
+    // The logo and banner pickers: camera, gallery, or an AI picture once name and category are given.
+    // Order of the names as the store controller takes them: logo (category, name), banner (name, category).
+    property string pickerTarget: "logo"
+    function openPicker(target) {
+        pickerTarget = target
+        pictureMenu.popup()
+    }
+    function takeFrom(source) {
+        const media = dialogs.imagePicker
+        const type = pickerTarget === "logo" ? "LOGO" : "BANNER"
+        const target = pickerTarget
+        const pick = source === "camera" ? media.takePicture() : media.pickImage()
+        Promise.resolve(pick).then(path => path ? media.cropImage(path, type) : "").then(path => {
+            if (!path)
+                return
+            if (target === "logo")
+                root.store.setPickedLogo(path)
+            else
+                root.store.setPickedBanner(path)
+        })
+    }
+    function generatePicture() {
+        if (pickerTarget === "logo")
+            root.store.generateLogo(root.store.nameController, root.chosenCategoryName)
+        else
+            root.store.generateBanner(root.store.nameController, root.chosenCategoryName)
+    }
+    // The chosen category's name, or empty when none is chosen or loaded.
+    readonly property string chosenCategoryName: categoryName === LocalString.tr("sel_cat", LocalString.revision) ? "" : categoryName
+
+    Menu {
+        id: pictureMenu
+        objectName: "pictureMenu"
+        MenuItem { text: LocalString.tr("cam", LocalString.revision); onTriggered: root.takeFrom("camera") }
+        MenuItem { text: LocalString.tr("gall", LocalString.revision); onTriggered: root.takeFrom("gallery") }
+        MenuItem {
+            text: "Generate with AI"
+            enabled: root.store && root.store.nameController !== "" && root.chosenCategoryName !== ""
+            onTriggered: root.generatePicture()
+        }
+    }
+
+    component RemoveBadge: Rectangle {
+        signal tapped()
+        width: 24; height: 24; radius: 12; color: "#DC3545"
+        Text { anchors.centerIn: parent; text: "\u2715"; color: "white"; font.pixelSize: 12; font.bold: true }
+        TapHandler { onTapped: parent.tapped() }
+    }
+
     function pickCategory() {
         root.store.loadParentCategories()
         root.store.loadCategories()
@@ -112,15 +161,68 @@ Rectangle {
             y: 16
             spacing: 12
             Rectangle {
+                id: pictures
+                objectName: "signupPictures"
                 width: parent.width; height: 140; radius: 12; color: "#F1F3F5"
+                clip: true
+                readonly property bool hasBanner: root.store ? root.store.hasStoreBanner : false
+                readonly property bool hasLogo: root.store ? root.store.hasStoreLogo : false
+                // Without a banner: the upload box, bottom-right.
                 Rectangle {
-                    x: 10; y: 10; width: 100; height: 100; radius: 10; color: "white"; border.color: "#CED4DA"
-                    Text { anchors.centerIn: parent; text: root.store && root.store.logoFile ? "\u2714" : LocalString.tr("st_logo", LocalString.revision); font.pixelSize: 12 }
+                    objectName: "bannerUpload"
+                    visible: !pictures.hasBanner
+                    anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 10
+                    width: Math.min(parent.width - 130, root.width * 0.62); height: 120
+                    radius: 10; color: "white"; border.color: "#CED4DA"
+                    Column {
+                        anchors.centerIn: parent; spacing: 6
+                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\u2B06"; font.pixelSize: 22; color: Theme.primary }
+                        Text { text: LocalString.tr("upl_banner", LocalString.revision); font.pixelSize: 13; color: Theme.primary }
+                    }
+                    TapHandler { onTapped: root.openPicker("banner") }
                 }
-                Text {
-                    anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 12
-                    text: root.store && root.store.bannerFile ? "\u2714" : LocalString.tr("upl_banner", LocalString.revision)
-                    color: Theme.primary; font.pixelSize: 13
+                // With a banner: the picture across the box; taps right of the logo area pick again.
+                Image {
+                    objectName: "bannerImage"
+                    visible: pictures.hasBanner
+                    anchors.fill: parent
+                    source: pictures.hasBanner ? "file://" + root.store.bannerFile : ""
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    TapHandler { onTapped: (p) => { if (p.position.x >= 150) root.openPicker("banner") } }
+                }
+                RemoveBadge {
+                    objectName: "removeBanner"
+                    visible: pictures.hasBanner
+                    anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 6
+                    onTapped: root.store.removeStoreBanner()
+                }
+                // The logo over the left edge.
+                Rectangle {
+                    objectName: "logoTile"
+                    x: 10; y: 10; width: 100; height: 100; radius: 10; color: "white"; border.color: "#CED4DA"
+                    clip: true
+                    Column {
+                        visible: !pictures.hasLogo
+                        anchors.centerIn: parent; spacing: 6
+                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\u25A3"; font.pixelSize: 26; color: "#6C757D" }
+                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr("st_logo", LocalString.revision); font.pixelSize: 12 }
+                    }
+                    Image {
+                        objectName: "logoImage"
+                        visible: pictures.hasLogo
+                        anchors.fill: parent
+                        source: pictures.hasLogo ? "file://" + root.store.logoFile : ""
+                        fillMode: Image.PreserveAspectCrop
+                        asynchronous: true
+                    }
+                    TapHandler { onTapped: root.openPicker("logo") }
+                    RemoveBadge {
+                        objectName: "removeLogo"
+                        visible: pictures.hasLogo
+                        anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 4
+                        onTapped: root.store.removeStoreLogo()
+                    }
                 }
             }
             Text { width: parent.width; wrapMode: Text.WordWrap; text: LocalString.tr("sugg", LocalString.revision); font.pixelSize: 12; color: "#6C757D" }
@@ -175,8 +277,9 @@ Rectangle {
                 spacing: 12
                 Text { anchors.verticalCenter: parent.verticalCenter; text: "Is Service Providers ?"; font.pixelSize: 14 }
                 Switch {
+                    objectName: "serviceProviderSwitch"
                     checked: root.store ? root.store.isServiceProvider : false
-                    onToggled: if (root.store && "serviceProviderChoice" in root.store) root.store.serviceProviderChoice = checked
+                    onToggled: root.auth.setServiceProviderChoice(checked)
                 }
             }
             CustomButtons {
@@ -197,6 +300,30 @@ Rectangle {
             buttonWidth: root.width * 0.4
             label: LocalString.tr("submit", LocalString.revision)
             onTapped: root.submit()
+        }
+    }
+    // While a picture is being generated: the whole page waits.
+    Rectangle {
+        objectName: "aiGenerating"
+        anchors.fill: parent
+        z: 20
+        visible: root.store && root.store.aiController ? root.store.aiController.isGenerating : false
+        color: "#CCFFFFFF"
+        TapHandler {}
+        Column {
+            anchors.centerIn: parent
+            spacing: 12
+            Spinner { anchors.horizontalCenter: parent.horizontalCenter; width: 48; height: 48 }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.store && root.store.aiController ? root.store.aiController.statusMessage : ""
+                font.pixelSize: 15; font.bold: true
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: (root.store ? root.store.nameController : "") + (root.chosenCategoryName ? " · " + root.chosenCategoryName : "")
+                font.pixelSize: 13; color: "#6C757D"
+            }
         }
     }
 }

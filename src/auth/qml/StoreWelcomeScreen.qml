@@ -8,8 +8,29 @@ Rectangle {
     color: "white"
     property var auth: Registry.get("AuthController")
     property var store: Registry.get("StoreController")
+    // The tutorial video and the still image its host shows for it.
+    readonly property string videoLink: WebPages.howToVideoUrl
+    property string thumbnail: ""
 
-    Component.onCompleted: if (store) store.refreshStores()
+    UtilsWidget { id: dialogs }
+
+    Component.onCompleted: {
+        if (store)
+            store.refreshStores()
+        thumbnail = auth ? auth.videoThumbnail(videoLink) : ""
+    }
+
+    function playTutorial() {
+        dialogs.showTavoBottomSheetWithOutScroll(player, { height: root.height })
+    }
+    Component {
+        id: player
+        KiravoPlayer {
+            implicitHeight: root.height - 80
+            videoUrl: root.videoLink
+            title: LocalString.tr("how_to_add_prod", LocalString.revision)
+        }
+    }
     // Back leads to the root page, never to the sign-up form.
     Keys.onEscapePressed: Navigator.offAll(Theme.widthRatio * 375 < 600 ? "/rootScreen" : "/rootWebScreen")
 
@@ -34,7 +55,13 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 20
             spacing: 16
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\u2714"; font.pixelSize: 64; color: "#198754" }
+            // Confetti once, with the check mark drawn over it.
+            Item {
+                objectName: "celebration"
+                width: parent.width; height: 100
+                Confetti { anchors.fill: parent }
+                CheckMark { anchors.centerIn: parent; width: 72; height: 72 }
+            }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: LocalString.tr("congo", LocalString.revision)
@@ -64,10 +91,35 @@ Rectangle {
                 label: LocalString.tr("add_later", LocalString.revision)
                 onTapped: root.finish()
             }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: LocalString.tr("how_to_add_prod", LocalString.revision)
-                font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true
+            // The tutorial video's card: its still image, then the caption.
+            Rectangle {
+                objectName: "tutorialCard"
+                width: parent.width; height: width * 9 / 16 + 40
+                radius: 12; color: "white"; border.color: "#E9ECEF"
+                clip: true
+                Rectangle {
+                    id: still
+                    width: parent.width; height: parent.width * 9 / 16
+                    radius: 12; color: "#212529"
+                    Image {
+                        objectName: "tutorialThumbnail"
+                        anchors.fill: parent
+                        source: root.thumbnail
+                        fillMode: Image.PreserveAspectCrop
+                        asynchronous: true
+                    }
+                    Rectangle {
+                        anchors.centerIn: parent; width: 56; height: 56; radius: 28; color: "#CCDC3545"
+                        Text { anchors.centerIn: parent; text: "\u25B6"; color: "white"; font.pixelSize: 22 }
+                    }
+                }
+                Text {
+                    anchors.top: still.bottom; anchors.topMargin: 10
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: LocalString.tr("how_to_add_prod", LocalString.revision)
+                    font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true
+                }
+                TapHandler { onTapped: root.playTutorial() }
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -84,6 +136,74 @@ Rectangle {
             if (root.awaitingEditor && Navigator.currentRoute === "/storeWelcomeScreen") {
                 root.awaitingEditor = false
                 root.finish()
+            }
+        }
+    }
+
+    // Coloured pieces fall once from the top.
+    component Confetti: Item {
+        id: confetti
+        clip: true
+        readonly property var colours: ["#0E7CF4", "#DC3545", "#FFC107", "#198754", "#6F42C1", "#FD7E14"]
+        Repeater {
+            model: 28
+            Rectangle {
+                required property int index
+                readonly property real startX: (index * 37 % 100) / 100 * confetti.width
+                width: 6 + index % 3 * 2; height: 10 - index % 3 * 2
+                radius: index % 4 === 0 ? width / 2 : 1
+                color: confetti.colours[index % confetti.colours.length]
+                x: startX
+                // 0 at the top, 1 below the bottom edge; the fall follows the area's final height.
+                property real fall: 0
+                y: -height + fall * (confetti.height + 2 * height)
+                rotation: index * 29
+                SequentialAnimation on fall {
+                    running: true
+                    loops: 1
+                    PauseAnimation { duration: index % 7 * 60 }
+                    NumberAnimation { from: 0; to: 1; duration: 1200 + index % 5 * 150; easing.type: Easing.InQuad }
+                }
+                NumberAnimation on rotation { from: index * 29; to: index * 29 + 360; duration: 1600; loops: 1 }
+            }
+        }
+    }
+
+    // A green ring, then the tick drawn across it, once.
+    component CheckMark: Item {
+        id: mark
+        property real progress: 0
+        NumberAnimation on progress { from: 0; to: 1; duration: 700; easing.type: Easing.OutCubic; loops: 1 }
+        Rectangle {
+            anchors.fill: parent; radius: width / 2
+            color: "#198754"
+            scale: Math.min(1, mark.progress * 2)
+        }
+        Canvas {
+            anchors.fill: parent
+            property real p: Math.max(0, mark.progress * 2 - 1)
+            onPChanged: requestPaint()
+            onPaint: {
+                const c = getContext("2d")
+                c.reset()
+                if (p <= 0)
+                    return
+                const w = width, h = height
+                const pts = [[w * 0.28, h * 0.52], [w * 0.44, h * 0.68], [w * 0.74, h * 0.36]]
+                const first = Math.hypot(pts[1][0] - pts[0][0], pts[1][1] - pts[0][1])
+                const second = Math.hypot(pts[2][0] - pts[1][0], pts[2][1] - pts[1][1])
+                let left = p * (first + second)
+                c.strokeStyle = "white"; c.lineWidth = w * 0.09; c.lineCap = "round"; c.lineJoin = "round"
+                c.beginPath()
+                c.moveTo(pts[0][0], pts[0][1])
+                const a = Math.min(1, left / first)
+                c.lineTo(pts[0][0] + (pts[1][0] - pts[0][0]) * a, pts[0][1] + (pts[1][1] - pts[0][1]) * a)
+                left -= first
+                if (left > 0) {
+                    const b = Math.min(1, left / second)
+                    c.lineTo(pts[1][0] + (pts[2][0] - pts[1][0]) * b, pts[1][1] + (pts[2][1] - pts[1][1]) * b)
+                }
+                c.stroke()
             }
         }
     }

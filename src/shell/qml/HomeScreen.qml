@@ -18,8 +18,11 @@ Rectangle {
     readonly property string storeLogo: selectedStore && selectedStore.logo ? String(selectedStore.logo) : ""
     readonly property bool storeLoading: store && store.isLoading === true
     readonly property var customers: Registry.get("CustomerController")
-    readonly property var notifications: Registry.get("NotificationListController")
+    readonly property var notifications: Registry.get("NotificationController")
     readonly property int rightsRevision: Utils.permissionRevision
+
+    // Opens a page of another feature that has no route name (the compact shell pushes it).
+    signal openPage(string name)
 
     function money(value) { return "₹" + Utils.twoDecimals(value || 0) }
     function setIndex(i) { if (home) home.selectedBottomIndex = i }
@@ -28,11 +31,14 @@ Rectangle {
         if (!Navigator.toNamed(route))
             console.log("Screen not available yet: " + route)
     }
-    function guarded(module, action, route) {
+    // A target starting with "/" is a route; any other is a page pushed by its name.
+    function guarded(module, action, target) {
         if (!allowed(module, action))
             Navigator.toNamed("/permissionDenied")
+        else if (target.startsWith("/"))
+            open(target)
         else
-            open(route)
+            openPage(target)
     }
     function showSales(daysBack) {
         setIndex(2)
@@ -48,7 +54,7 @@ Rectangle {
         switch (key) {
         case "add_sale":
             if (!allowed("kot", "add") && !allowed("order", "add")) { Navigator.toNamed("/permissionDenied"); return }
-            if (store && store.enableTableOrdering === true) { open("/cartTableScreenGridView"); return }
+            if (store && store.enableTableOrdering === true) { openPage("CartTableScreenGridView"); return }
             if (cart) {
                 if (cart.billingMode === 1 && typeof cart.clearCart === "function") cart.clearCart()
                 cart.billingMode = 0
@@ -56,7 +62,7 @@ Rectangle {
             }
             if (home && home.isGridView) {
                 if (cart) cart.orderStatus = "COMPLETED"
-                open("/cartScreenGridView")
+                openPage("CartScreenGridView")
             } else {
                 open("/cartScreen")
             }
@@ -71,17 +77,20 @@ Rectangle {
                 if (cart.billingMode === 0 && typeof cart.clearCart === "function") cart.clearCart()
                 cart.billingMode = 1
             }
-            open(home && home.isGridView ? "/cartScreenGridView" : "/cartScreen")
+            if (home && home.isGridView)
+                openPage("CartScreenGridView")
+            else
+                open("/cartScreen")
             return
-        case "orders": guarded("order", "view", "/orderList"); return
+        case "orders": guarded("order", "view", "OrderList"); return
         case "exp":
             if (!allowed("expense", "view")) { Navigator.toNamed("/permissionDenied"); return }
             if (cart) cart.billingMode = 0
             open("/expenseHomeScreen")
             return
-        case "contacts": guarded("contacts", "view", "/contacts"); return
+        case "contacts": guarded("contacts", "view", "ContactsListScreen"); return
         case "reports": guarded("report", "view", "/reportScreen"); return
-        case "support": guarded("support", "view", "/helpSupportHomeScreen"); return
+        case "support": guarded("support", "view", "HelpSupportHomeScreen"); return
         }
     }
 
@@ -97,9 +106,8 @@ Rectangle {
             home.refreshHomeData()
         // After the first frame: the expiring batches, then the GST rates 3 s later.
         Qt.callLater(() => {
-            const batches = Registry.get("BatchController")
-            if (batches && typeof batches.fetchExpiringBatches === "function")
-                batches.fetchExpiringBatches()
+            if (root.home)
+                root.home.refreshExpiringBatches()
             gstTimer.start()
         })
     }
@@ -195,7 +203,7 @@ Rectangle {
                             width: 8; height: 8; radius: 4; color: "#E53935"
                             anchors.right: parent.right; anchors.top: parent.top
                         }
-                        MouseArea { anchors.fill: parent; onClicked: root.guarded("notification", "view", "/notificationHomeScreen") }
+                        MouseArea { anchors.fill: parent; onClicked: root.guarded("notification", "view", "/notificationHome") }
                     }
                 }
             }
@@ -211,7 +219,7 @@ Rectangle {
                     Text { text: "?"; font.bold: true; color: "#2E7D32"; font.pixelSize: 13 }
                     Text { text: LocalString.tr("need_help2", LocalString.revision); color: "#2E7D32"; font.family: Theme.fontFamily; font.pixelSize: 12 }
                 }
-                MouseArea { anchors.fill: parent; onClicked: root.open("/helpSupportHomeScreen") }
+                MouseArea { anchors.fill: parent; onClicked: root.openPage("HelpSupportHomeScreen") }
             }
         }
     }
@@ -233,6 +241,46 @@ Rectangle {
             width: body.width - 24
             spacing: 12
             topPadding: 12
+
+            // Batches that have expired or expire soon.
+            Rectangle {
+                id: expiryAlert
+                objectName: "expiryAlert"
+                readonly property int expired: root.home ? root.home.expiredBatchCount : 0
+                readonly property int soon: root.home ? root.home.expiringSoonBatchCount : 0
+                visible: expired + soon > 0
+                width: content.width
+                height: visible ? 64 : 0
+                radius: 12
+                color: "#FFF4E5"
+                border.color: "#FD7E14"
+                Text {
+                    id: expiryIcon
+                    x: 14; anchors.verticalCenter: parent.verticalCenter
+                    text: "\u26A0"; font.pixelSize: 24; color: "#FD7E14"
+                }
+                Column {
+                    anchors.left: expiryIcon.right; anchors.leftMargin: 12
+                    anchors.right: expiryView.left; anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 2
+                    Text { text: "Batch Expiry Alert"; font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: "#8A4B00" }
+                    Text {
+                        objectName: "expiryAlertLine"
+                        width: parent.width; elide: Text.ElideRight
+                        text: root.home ? root.home.expiryAlertLine(expiryAlert.expired, expiryAlert.soon) : ""
+                        font.family: Theme.fontFamily; font.pixelSize: 12; color: "#8A4B00"
+                    }
+                }
+                Button {
+                    id: expiryView
+                    objectName: "expiryView"
+                    anchors.right: parent.right; anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "View"
+                    onClicked: root.openPage("ExpiringBatchesScreen")
+                }
+            }
 
             PermissionAwareWidget {
                 permission: "order"
@@ -381,9 +429,9 @@ Rectangle {
                             Text { text: LocalString.tr("bizz_tools", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true; color: "#212529" }
                             Repeater {
                                 model: [
-                                    { module: "website", title: "sh_sto", line: "share_cata", route: "/catalogSettingScreen" },
-                                    { module: "promotion", title: "cre_bizz_promo", line: "cre_cust_flyer", route: "/promoHomeScreen" },
-                                    { module: "businessCard", title: "cre_bizz_card", line: "cre_bizz_card_for_you", route: "/businessCardHomeScreen" }
+                                    { module: "website", title: "sh_sto", line: "share_cata", route: "/catalog" },
+                                    { module: "promotion", title: "cre_bizz_promo", line: "cre_cust_flyer", route: "PromoHomeScreen" },
+                                    { module: "businessCard", title: "cre_bizz_card", line: "cre_bizz_card_for_you", route: "BusinessCardHomeScreen" }
                                 ]
                                 PermissionAwareWidget {
                                     required property var modelData

@@ -100,13 +100,8 @@ Item {
         const store = controller("StoreController")
         if (store && typeof store.refreshStores === "function")
             store.refreshStores()
-        const access = controller("UserAccessController")
-        if (access && typeof access.checkMilkDistributionEnabled === "function")
-            access.checkMilkDistributionEnabled()
-        const meta = controller("MetaDataController")
-        if (meta && typeof meta.fetchAndUpdateLocation === "function") {
-            try { meta.fetchAndUpdateLocation() } catch (e) { console.log("Error fetching location: " + e) }
-        }
+        ShellActions.startMilkAccessCheck()
+        ShellActions.startLocationReport(true)
     }
 
     Connections {
@@ -133,7 +128,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: bar.top
         currentIndex: root.index >= 0 && root.index <= 3 ? root.index : -1
-        HomeScreen { objectName: "homeScreen"; home: root.home }
+        HomeScreen { objectName: "homeScreen"; home: root.home; onOpenPage: name => tablePage.open(name) }
         ShellPageView { entry: ({ page: "ProductList", title: "Inventory" }); home: root.home }
         ShellPageView { entry: ({ page: "SalesSummary", title: "Sales" }); home: root.home }
         ShellPageView { entry: ({ page: "SettingScreen", title: "Profile" }); home: root.home }

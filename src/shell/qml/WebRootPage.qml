@@ -27,6 +27,7 @@ Item {
     readonly property bool storeLoading: store && store.isLoading === true
 
     WebRootState { id: menuState; home: root.home }
+    readonly property var shellState: menuState
     UtilsWidget { id: dialogs }
 
     function checkVersion() {
@@ -69,7 +70,7 @@ Item {
         startLoad("AppointmentController", "getScheduledAppointment")
         startLoad("AppointmentController", "getCompletedAppointment")
         startLoad("VendaloController", "getAllConnectionsByStoreId")
-        startLoad("MetaDataController", "updateUserPrivateData")
+        ShellActions.startLocationReport(false)
         startLoad("OrderController", "getSelectedPeriodData")
         if (home) {
             home.refreshHomeData()
@@ -286,12 +287,20 @@ Item {
                 Layout.preferredHeight: visible ? 60 : 0
                 visible: root.selectedEntry !== null && root.selectedEntry.showHeader === true
                 color: "#FFFFFF"
-                Text {
+                Row {
                     anchors.left: parent.left
                     anchors.leftMargin: 20
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.selectedEntry ? root.selectedEntry.title : ""
-                    font.family: Theme.fontFamily; font.pixelSize: 22; font.bold: true; color: "#212529"
+                    spacing: 12
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.selectedEntry ? root.selectedEntry.title : ""
+                        font.family: Theme.fontFamily; font.pixelSize: 22; font.bold: true; color: "#212529"
+                    }
+                    Repeater {
+                        model: root.selectedEntry && root.selectedEntry.headerActions ? root.selectedEntry.headerActions : []
+                        HeaderAction { required property var modelData; anchors.verticalCenter: parent.verticalCenter; action: modelData }
+                    }
                 }
                 Row {
                     anchors.right: parent.right
