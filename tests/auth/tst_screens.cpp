@@ -232,7 +232,7 @@ private Q_SLOTS:
         component.setData(QByteArrayLiteral("import QtQuick\nimport Kiravo\nItem {\n"
                                             "  width: 400; height: 400\n"
                                             "  property alias widget: w\n"
-                                            "  QtObject { id: s; property string adminPin: \"4321\"; property bool enableAdminPin: false;"
+                                            "  QtObject { id: s; property string adminPinController: \"4321\"; property bool enableAdminPin: false;"
                                             " property bool isPinVerified: false; property int saves: 0;"
                                             " function saveInvoiceSetting() { saves++ } }\n"
                                             "  PinEntryWidget { id: w; width: 320; settings: s }\n}\n"),
@@ -252,7 +252,7 @@ private Q_SLOTS:
             QCOMPARE(findItem(widget, parts[0])->property("errorText").toString(), parts[1]);
         }
         QCOMPARE(m_toasts.value(0), toast);
-        QCOMPARE(settings->property("adminPin").toString(), storedAfter);
+        QCOMPARE(settings->property("adminPinController").toString(), storedAfter);
         QCOMPARE(settings->property("isPinVerified").toBool(), mode == "validate" && entries[1] == "4321");
         QCOMPARE(settings->property("enableAdminPin").toBool(), mode == "set" && fieldError.isEmpty());
         QCOMPARE(settings->property("saves").toInt(), (mode != "validate" && fieldError.isEmpty()) ? 1 : 0);

@@ -247,6 +247,37 @@ private Q_SLOTS:
         QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/rootWebScreen"));
     }
 
+    // "Create Sale" opens the table grid only with table ordering on and the table menu shown; closing
+    // the page returns to the first entry.
+    void createSale_data()
+    {
+        QTest::addColumn<bool>("tableOrdering");
+        QTest::addColumn<bool>("hideTable");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("counter sale") << false << false << "WebCartPage";
+        QTest::newRow("tables") << true << false << "CartTableScreenGridView";
+        QTest::newRow("tables, menu hidden") << true << true << "WebCartPage";
+    }
+    void createSale()
+    {
+        QFETCH(bool, tableOrdering);
+        QFETCH(bool, hideTable);
+        QFETCH(QString, page);
+        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
+        Registry::instance().find<StoreController>()->setEnableTableOrdering(tableOrdering);
+        home->setHideTable(hideTable);
+        auto view = show("WebRootPage.qml", {1280, 800});
+        QVERIFY(view);
+        QTRY_COMPARE(home->selectedBottomIndex(), 0);
+        home->setSelectedBottomIndex(2);
+        QVERIFY(click(*view, "createSaleButton"));
+        QTRY_VERIFY(find(*view, "salePage")->isVisible());
+        QCOMPARE(view->rootObject()->property("salePageName").toString(), page);
+        QMetaObject::invokeMethod(view->rootObject(), "closeSalePage");
+        QTRY_COMPARE(home->selectedBottomIndex(), 0);
+        QVERIFY(!find(*view, "salePage")->isVisible());
+    }
+
     // The pages the menu puts together load with none of their parts built yet.
     void menuPagesLoad_data()
     {

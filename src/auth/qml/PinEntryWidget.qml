@@ -2,7 +2,7 @@ import QtQuick
 import Kiravo
 
 // The admin PIN dialog body: set (new + confirm), validate (one PIN) or reset (current, new,
-// confirm). `settings` is the invoice-settings holder: adminPin (text), enableAdminPin,
+// confirm). `settings` is the invoice-settings holder: adminPinController (the stored PIN), enableAdminPin,
 // isPinVerified and saveInvoiceSetting(). Validate closes with true on the right PIN; set and reset
 // close without an answer after saving. The PIN is never logged.
 Item {
@@ -11,7 +11,7 @@ Item {
     property var dialog: null
     property string mode: "validate"         // "set" | "validate" | "reset"
     property var settings: Registry.get("InvoiceController")
-    readonly property string storedPin: settings && settings.adminPin !== undefined ? String(settings.adminPin) : ""
+    readonly property string storedPin: settings && settings.adminPinController !== undefined ? String(settings.adminPinController) : ""
     implicitWidth: 320
     implicitHeight: column.height
 
@@ -38,7 +38,7 @@ Item {
             }
             return
         }
-        settings.adminPin = pin.text
+        settings.adminPinController = pin.text
         if (mode === "set")
             settings.enableAdminPin = true
         else

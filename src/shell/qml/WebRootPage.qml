@@ -46,9 +46,29 @@ Item {
         }
     }
 
+    // "Create Sale": a fresh sale, then the table grid (table ordering on, table menu shown) or the
+    // billing page; closing either returns to the first entry.
+    property string salePageName: "WebCartPage"
     function createSale() {
-        // The sale page of the billing module; until it exists, its placeholder.
-        menuState.resetMemory()
+        const cart = Registry.get("CartController")
+        if (cart) {
+            if (typeof cart.clearCart === "function")
+                cart.clearCart()
+            if (typeof cart.clearCustomerData === "function")
+                cart.clearCustomerData()
+            const invoices = Registry.get("InvoiceController")
+            const tableOrdering = store && store.enableTableOrdering === true
+            if (tableOrdering)
+                cart.customerType = "PICKUP"
+            else if (invoices && invoices.defaultOrderType !== undefined)
+                cart.customerType = invoices.defaultOrderType
+        }
+        if (store && store.enableTableOrdering === true && !(home && home.hideTable)) {
+            salePageName = "CartTableScreenGridView"
+        } else {
+            menuState.resetMemory()
+            salePageName = "WebCartPage"
+        }
         salePageOpen = true
     }
 
@@ -373,7 +393,7 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            entry: root.salePageOpen ? { page: "WebCartPage", title: "Create Sale" } : null
+            entry: root.salePageOpen ? { page: root.salePageName, title: "Create Sale" } : null
             home: root.home
         }
     }
