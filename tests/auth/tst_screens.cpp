@@ -292,6 +292,12 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY(click(*view, "serviceProviderSwitch"));
         QTRY_VERIFY(!store->isServiceProvider());
+
+        // The category picker: the parent strip and the grid.
+        QMetaObject::invokeMethod(view->rootObject(), "pickCategory");
+        QTRY_VERIFY(findItem(view->contentItem(), "categoryPicker"));
+        QTRY_VERIFY(!store->isCategoryLoading());
+        render(*view, "auth-signup-categories");
     }
 
     void welcomeScreen()

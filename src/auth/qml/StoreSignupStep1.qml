@@ -108,26 +108,64 @@ Rectangle {
         id: categoryPicker
         Column {
             id: picker
+            objectName: "categoryPicker"
             property var dialog: null
-            width: root.width * 0.45
-            spacing: 10
+            readonly property bool narrow: root.width < 600
+            width: Math.max(320, root.width * 0.6)
+            spacing: 12
             padding: 16
             Text { text: LocalString.tr("st_cat", LocalString.revision); font.pixelSize: 16; font.bold: true }
-            Flow {
+            // The parent categories, "All" first; choosing one reloads the grid for it.
+            ListView {
+                objectName: "parentCategories"
+                width: picker.width - 32; height: 36
+                orientation: ListView.Horizontal
+                spacing: 8
+                clip: true
+                model: root.store ? root.store.parentCategories : []
+                delegate: Rectangle {
+                    required property var modelData
+                    readonly property bool chosen: String(modelData.id) === root.store.selectedParentCategoryId
+                    width: parentName.implicitWidth + 24; height: 32; radius: 16
+                    color: chosen ? Theme.primary : "white"
+                    border.color: chosen ? Theme.primary : "#CED4DA"
+                    Text { id: parentName; anchors.centerIn: parent; text: parent.modelData.name; font.pixelSize: 12; color: parent.chosen ? "white" : "#212529" }
+                    TapHandler {
+                        onTapped: {
+                            root.store.selectedParentCategoryId = String(parent.modelData.id)
+                            root.store.loadCategories()
+                        }
+                    }
+                }
+            }
+            Item {
                 width: picker.width - 32
-                spacing: 10
-                Repeater {
-                    model: root.store ? root.store.storeCategories : []
-                    delegate: Rectangle {
-                        required property var modelData
-                        width: 150; height: 50; radius: 8
-                        border.color: Number(modelData.id) === root.store.selectedCategoryId ? Theme.primary : "#DEE2E6"
-                        border.width: Number(modelData.id) === root.store.selectedCategoryId ? 2 : 1
-                        Text { anchors.centerIn: parent; width: parent.width - 12; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; text: parent.modelData.name; font.pixelSize: 12 }
-                        TapHandler {
-                            onTapped: {
-                                root.store.selectedCategoryId = Number(parent.modelData.id)
-                                if (picker.dialog) picker.dialog.closeWith(true)
+                height: Math.max(60, grid.implicitHeight)
+                Spinner {
+                    anchors.centerIn: parent; width: 36; height: 36
+                    visible: root.store && root.store.isCategoryLoading
+                }
+                Grid {
+                    id: grid
+                    visible: !(root.store && root.store.isCategoryLoading)
+                    columns: picker.narrow ? 3 : 4
+                    rowSpacing: 10
+                    columnSpacing: 40
+                    readonly property real cellWidth: (parent.width - (columns - 1) * columnSpacing) / columns
+                    Repeater {
+                        model: root.store ? root.store.storeCategories : []
+                        delegate: Rectangle {
+                            required property var modelData
+                            readonly property bool chosen: Number(modelData.id) === root.store.selectedCategoryId
+                            width: grid.cellWidth; height: 50; radius: 8
+                            border.color: chosen ? Theme.primary : "#DEE2E6"
+                            border.width: chosen ? 2 : 1
+                            Text { anchors.centerIn: parent; width: parent.width - 12; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; text: parent.modelData.name; font.pixelSize: 12 }
+                            TapHandler {
+                                onTapped: {
+                                    root.store.selectedCategoryId = Number(parent.modelData.id)
+                                    if (picker.dialog) picker.dialog.closeWith(true)
+                                }
                             }
                         }
                     }
