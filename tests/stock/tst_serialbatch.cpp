@@ -16,11 +16,13 @@
 #include "net/SessionManager.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "stock/BatchSelectionService.h"
+#include "stock/BatchSerialDialogModels.h"
 #include "stock/SerialBatchRepository.h"
 #include "stock/SerialBatchService.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QtTest>
 
 using kiravo::test::await;
@@ -292,6 +294,54 @@ private slots:
         const size_t before = backend().requests(QStringLiteral("/api/serial-numbers/delete/%1").arg(localOnly)).size();
         QCOMPARE(await(repo().deleteSerialNumber(localOnly)).status.value(), true);
         QCOMPARE(backend().requests(QStringLiteral("/api/serial-numbers/delete/%1").arg(localOnly)).size(), before);
+    }
+
+    // The serial list against the server: a typed serial number is checked, and one of another batch or of
+    // no batch is refused with the mismatch.
+    void serialListChecksTypedNumbers()
+    {
+        Fixture::get().freshStore();
+        SerialBatchRepository repo(DatabaseService::serialBatchService());
+        const qint64 batchA = await(repo.addBatch(QStringLiteral("BA"), 1, 5, 2)).data["serverId"].get<qint64>();
+        const qint64 batchB = await(repo.addBatch(QStringLiteral("BB"), 1, 5, 2)).data["serverId"].get<qint64>();
+        const qint64 inA = await(repo.addSerialNumber(QStringLiteral("IN-A"), 1, 5)).data["serverId"].get<qint64>();
+        const qint64 inB = await(repo.addSerialNumber(QStringLiteral("IN-B"), 1, 5)).data["serverId"].get<qint64>();
+        await(repo.addSerialNumber(QStringLiteral("LOOSE"), 1, 5));
+        QCOMPARE(await(repo.linkSerialToBatch(inA, batchA)).status.value(), true);
+        QCOMPARE(await(repo.linkSerialToBatch(inB, batchB)).status.value(), true);
+
+        SerialListSelector list;
+        list.setProperty("productId", 1);
+        list.setProperty("quantity", 2);
+        QSignalSpy invalid(&list, &SerialListSelector::validationFailed);
+        QSignalSpy mismatch(&list, &SerialListSelector::batchMismatch);
+        QSignalSpy accepted(&list, &SerialListSelector::serialAccepted);
+        list.setInputs(batchA, QStringLiteral("BA"), true);
+        QTRY_VERIFY(!list.isLoading());
+        QCOMPARE(list.availableSerials().size(), 1);
+
+        list.validateAndAddSerial(QStringLiteral("  NOPE "));
+        QTRY_COMPARE(invalid.size(), 1);
+        list.validateAndAddSerial(QStringLiteral("IN-B"));
+        QTRY_COMPARE(mismatch.size(), 1);
+        QCOMPARE(mismatch.at(0).at(1).toString(), QString("BB"));
+        QVERIFY(mismatch.at(0).at(2).toBool());
+        list.validateAndAddSerial(QStringLiteral("LOOSE"));
+        QTRY_COMPARE(mismatch.size(), 2);
+        QCOMPARE(mismatch.at(1).at(1).toString(), QString("No batch"));
+        QVERIFY(!mismatch.at(1).at(2).toBool());
+        list.validateAndAddSerial(QStringLiteral(" IN-A "));
+        QTRY_COMPARE(accepted.size(), 1);
+        QCOMPARE(list.selectedSerials(), QStringList{"IN-A"});
+        QTRY_VERIFY(!list.isValidating());
+
+        // Without a batch, a valid serial number is added whatever batch it is in.
+        SerialListSelector free;
+        free.setProperty("productId", 1);
+        free.setProperty("quantity", 1);
+        free.setInputs(QVariant(), QString(), true);
+        free.validateAndAddSerial(QStringLiteral("IN-B"));
+        QTRY_COMPARE(free.selectedSerials(), QStringList{"IN-B"});
     }
 
     void bulkGeneration()
