@@ -1,5 +1,7 @@
 #include "stock/BatchSerialDialogModels.h"
 
+#include "stock/BatchSelectionOrchestrator.h"
+
 #include "core/Clock.h"
 #include "db/tables/TableSupport.h"
 #include "ui/Utils.h"
@@ -677,3 +679,7 @@ QVariantList StockUi::availableBatches(const QVariantList &batches)
     }
     return out;
 }
+
+QString StockUi::errorTitle(const QString &code) { return BatchSerialErrorHandler::titleFor(code); }
+
+bool StockUi::errorOffersRetry(const QString &code) { return BatchSerialErrorHandler::offersRetry(code); }

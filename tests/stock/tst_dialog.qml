@@ -7,6 +7,7 @@ Item {
     width: 900
     height: 700
 
+    Component { id: errorComp; BatchSerialErrorDialog {} }
     Component {
         id: dialogComp
         CombinedBatchSerialDialog { width: 800; height: 640 }
@@ -63,6 +64,20 @@ Item {
             tryVerify(() => closedWith !== null, 3000)
             compare(closedWith.batchNumber, "B3")
             compare(closedWith.serialNumbers, ["S1"])
+        }
+
+        function test_errorDialogOffersRetryByCode_data() {
+            return [{ tag: "network", code: "NETWORK_ERROR", title: "Connection Error", retry: true },
+                    { tag: "batch", code: "BATCH_NOT_FOUND", title: "Batch Not Available", retry: false },
+                    { tag: "unknown", code: "SOMETHING", title: "Error", retry: false }]
+        }
+        function test_errorDialogOffersRetryByCode(data) {
+            const d = createTemporaryObject(errorComp, root, { code: data.code, message: "m" })
+            d.open()
+            compare(d.title, data.title)
+            compare(findChild(d.contentItem, "retryButton").visible, data.retry)
+            d.answer("ok")
+            compare(d.answerValue, "ok")
         }
 
         function test_serialOnlyNeedsNoBatch() {

@@ -389,6 +389,26 @@ private slots:
         QCOMPARE(BatchSelectionService::cacheKey(15, std::nullopt), QString("15-null"));
     }
 
+    // The first load's 30-second limit shows a time-out; an answer that still comes replaces it.
+    void firstLoadLimit()
+    {
+        FakeClock clock(QDateTime::currentDateTime());
+        Clock::install(&clock);
+        backend().queueAnswer(QStringLiteral("batch-selection/available/77"), 200, envelope(true, "ok", batches()), 400);
+        BatchListSelector list;
+        list.setProperty("productId", 77);
+        QSignalSpy reported(&list, &BatchListSelector::batchSelected);
+        list.start();
+        QVERIFY(list.isLoading());
+        clock.advance(BatchListSelector::kFirstLoadLimitMs);
+        QVERIFY(!list.isLoading());
+        QCOMPARE(list.errorMessage(), QString("Request timed out. Please try again."));
+        QTRY_COMPARE(reported.size(), 1);
+        QCOMPARE(list.errorMessage(), QString());
+        QCOMPARE(list.batches().size(), 1);
+        Clock::install(nullptr);
+    }
+
     void failuresCarryReadableMessages_data()
     {
         QTest::addColumn<int>("status");
