@@ -101,6 +101,21 @@ void installStoreDatabaseServices()
     AuthController::hooks().isDatabaseOpen = &DatabaseService::isDatabaseInitialized;
 }
 
+StoreOrderServices::StockRestorer &StoreOrderServices::stockRestorer()
+{
+    static StockRestorer restorer;
+    return restorer;
+}
+
+QCoro::Task<> StoreOrderServices::restoreStockForOrderProducts(QList<OrderProduct> lines)
+{
+    if (!stockRestorer()) {
+        co_await RecordingOrderServices::restoreStockForOrderProducts(std::move(lines));
+        co_return;
+    }
+    co_await stockRestorer()(std::move(lines));
+}
+
 bool StoreOrderServices::databaseOpen() { return DatabaseService::isDatabaseInitialized(); }
 
 QCoro::Task<std::optional<OrderModel>> StoreOrderServices::localOrderByServerId(qint64 orderId)

@@ -4,6 +4,7 @@
 
 #include "orders/OrderServices.h"
 
+#include <functional>
 #include <memory>
 
 // Points the cart settings holder, the HSN/GST look-up and the sign-in's database check at the open
@@ -11,10 +12,15 @@
 void installStoreDatabaseServices();
 
 // Order services over the open store database: the database check and the local order mirror are real,
-// stock restoration and the KOT refresh still record their calls.
+// stock restoration runs the stock engine once it is installed, and the KOT refresh still records its calls.
 class StoreOrderServices : public RecordingOrderServices
 {
 public:
+    using StockRestorer = std::function<QCoro::Task<>(QList<OrderProduct>)>;
+    // Installed by the stock engine; without it restorations are only recorded.
+    static StockRestorer &stockRestorer();
+
+    QCoro::Task<> restoreStockForOrderProducts(QList<OrderProduct> lines) override;
     bool databaseOpen() override;
     // Raises when no store database is open.
     QCoro::Task<std::optional<OrderModel>> localOrderByServerId(qint64 orderId) override;

@@ -291,6 +291,10 @@ public:
     static inline const QString deleteSerialNumber = QStringLiteral("serial-numbers/delete");
     static inline const QString linkSerialBatch = QStringLiteral("serial-numbers/link-batch");
     static inline const QString unlinkSerialBatch = QStringLiteral("serial-numbers/unlink-batch");
+    static inline const QString availableBatches = QStringLiteral("batch-selection/available/");
+    static inline const QString availableSerialsByProduct = QStringLiteral("serial-numbers/available/product/");
+    static inline const QString availableSerialsByBatch = QStringLiteral("serial-numbers/available/batch/");
+    static inline const QString validateSerialNumber = QStringLiteral("serial-numbers/validate");
 
     // Milk distribution: access and configuration
     static inline const QString getDistributionUserAccess = QStringLiteral("distribution/getUserAccess");

@@ -151,6 +151,7 @@ QCoro::Task<std::optional<Json>> AiController::generateImageViaBackend(Json payl
     config["temperature"] = 0.7;
     config["maxOutputTokens"] = 100;
     body["generationConfig"] = std::move(config);
+    QPointer<AiController> self(this);
     QString message;
     try {
         HttpResponse reply = co_await BaseService().postData(body, ApiRoutes::generateImage, true);
@@ -166,7 +167,8 @@ QCoro::Task<std::optional<Json>> AiController::generateImageViaBackend(Json payl
     } catch (const std::exception &e) {
         message = QStringLiteral("Network Error: ") + QString::fromUtf8(e.what());
     }
-    setStatusMessage(message);
+    if (self)
+        setStatusMessage(message);
     Utils::showToast(message);
     co_return std::nullopt;
 }
@@ -225,9 +227,9 @@ QCoro::Task<std::optional<QString>> AiController::run(Kind kind, Json payload, Q
                 const QString path = saveGeneratedImageToFile(*image, kind.fileStem);
                 if (auto *store = Registry::instance().tryFind<StoreController>()) {
                     if (kind.target == Target::Banner)
-                        store->setBannerFile(path);
+                        store->offerPicture(QStringLiteral("banner"), path);
                     else if (kind.target == Target::Logo)
-                        store->setLogoFile(path);
+                        store->offerPicture(QStringLiteral("logo"), path);
                 }
                 if (kind.target == Target::Logo)
                     Utils::showToast(statusMessage());
@@ -259,8 +261,11 @@ QCoro::Task<> AiController::generateBannerImage(QString storeName, QString store
     Json payload = Json::object();
     payload["storeName"] = ss(storeName);
     payload["storeCategory"] = ss(storeCategory);
-    co_await run({"store_banner", "Generating Banner...", "store_banner", Target::Banner}, payload, kBannerCount, 3,
-                 QStringLiteral("You can generate only 3 BANNER per STORE."));
+    // Every argument is a named local: GCC 12 destroys a braced temporary passed to a coroutine twice.
+    Kind kind{QStringLiteral("store_banner"), QStringLiteral("Generating Banner..."), QStringLiteral("store_banner"),
+              Target::Banner};
+    QString refusal = QStringLiteral("You can generate only 3 BANNER per STORE.");
+    co_await run(std::move(kind), std::move(payload), kBannerCount, 3, std::move(refusal));
 }
 
 QCoro::Task<> AiController::generateLogoImage(QString storeName, QString storeCategory)
@@ -271,8 +276,10 @@ QCoro::Task<> AiController::generateLogoImage(QString storeName, QString storeCa
     Json payload = Json::object();
     payload["storeName"] = ss(storeName);
     payload["storeCategory"] = ss(storeCategory);
-    co_await run({"store_logo", "Generating LOGO...", "store_logo", Target::Logo}, payload, kLogoCount, 3,
-                 QStringLiteral("You can generate only 3 LOGO per STORE."));
+    Kind kind{QStringLiteral("store_logo"), QStringLiteral("Generating LOGO..."), QStringLiteral("store_logo"),
+              Target::Logo};
+    QString refusal = QStringLiteral("You can generate only 3 LOGO per STORE.");
+    co_await run(std::move(kind), std::move(payload), kLogoCount, 3, std::move(refusal));
 }
 
 QCoro::Task<std::optional<QString>> AiController::generateProductImage(QString productName, QString productCategory,
@@ -283,9 +290,11 @@ QCoro::Task<std::optional<QString>> AiController::generateProductImage(QString p
     payload["productName"] = ss(productName);
     payload["storeCategory"] = ss(storeCategory);
     payload["productCategory"] = ss(productCategory);
-    co_return co_await run({"product_image", "Generating Product Image...", "product_image", Target::Product}, payload,
-                           productCounterKey(productName, productCategory), 3,
-                           QStringLiteral("You can generate only 3 images per product."));
+    Kind kind{QStringLiteral("product_image"), QStringLiteral("Generating Product Image..."),
+              QStringLiteral("product_image"), Target::Product};
+    QString key = productCounterKey(productName, productCategory);
+    QString refusal = QStringLiteral("You can generate only 3 images per product.");
+    co_return co_await run(std::move(kind), std::move(payload), std::move(key), 3, std::move(refusal));
 }
 
 QCoro::Task<std::optional<QString>> AiController::generateProductAdditionalImage(QString productName,
@@ -298,11 +307,11 @@ QCoro::Task<std::optional<QString>> AiController::generateProductAdditionalImage
     payload["storeCategory"] = ss(storeCategory);
     payload["productCategory"] = ss(productCategory);
     payload["index"] = index;
-    co_return co_await run({"product_thumbnail",
-                            QStringLiteral("Generating Product Additional Image... %1").arg(index + 2),
-                            "product_thumbnail", Target::Product},
-                           payload, productCounterKey(productName, productCategory), 15,
-                           QStringLiteral("You can generate only 3 images per product."));
+    Kind kind{QStringLiteral("product_thumbnail"), QStringLiteral("Generating Product Additional Image... %1").arg(index + 2),
+              QStringLiteral("product_thumbnail"), Target::Product};
+    QString key = productCounterKey(productName, productCategory);
+    QString refusal = QStringLiteral("You can generate only 3 images per product.");
+    co_return co_await run(std::move(kind), std::move(payload), std::move(key), 15, std::move(refusal));
 }
 
 void AiController::retry()

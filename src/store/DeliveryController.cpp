@@ -132,3 +132,14 @@ void DeliveryController::save()
             Q_EMIT self->saveFinished();
     }(this);
 }
+
+void DeliveryController::saveDeliverySwitch(bool on, const QString &storeId)
+{
+    setIsDeliveryEnable(on);
+    [](QPointer<DeliveryController> self, QString id) -> QCoro::Task<> {
+        if (self)
+            co_await self->updateDeliverySettings(id);
+        if (self)
+            Q_EMIT self->deliverySwitchSaved();
+    }(this, storeId);
+}

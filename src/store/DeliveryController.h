@@ -41,9 +41,12 @@ public:
     QCoro::Task<> updateDeliverySettings(QString storeId);
     // The form's save: saves, then signals saveFinished (the form closes whatever the outcome).
     Q_INVOKABLE void save();
+    // The website card's switch: takes the value, saves, then signals deliverySwitchSaved.
+    Q_INVOKABLE void saveDeliverySwitch(bool on, const QString &storeId);
     // An emptied field holds "0".
     Q_INVOKABLE static QString fieldValue(const QString &typed) { return typed.isEmpty() ? QStringLiteral("0") : typed; }
 
 Q_SIGNALS:
     void saveFinished();
+    void deliverySwitchSaved();
 };

@@ -302,6 +302,10 @@ void StoreController::updateStoreSettingsFromData(const Json &settings)
     if (tableOrdering && hooks().reloadStoreTables)
         hooks().reloadStoreTables();
 
+    const Json viewType = value("onlineStoreViewType");
+    if (viewType.is_string() && (viewType == "list" || viewType == "grid"))
+        setOnlineStoreViewType(qs(viewType.get<std::string>()));
+
     m_lastSettings = settings;
     ++m_settingsRevision;
     Q_EMIT storeSettingFlagsChanged();

@@ -44,10 +44,11 @@ class StoreController : public QObject
     KV_READONLY_PROPERTY(QString, initializationError, setInitializationError, QString())
     KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, false)
     // copies of store flags
-    KV_READONLY_PROPERTY(bool, isServiceProvider, setIsServiceProvider, false)
+    // (the editor's switches write the three flags; nothing is sent before the save)
+    KV_PROPERTY(bool, isServiceProvider, setIsServiceProvider, false)
     KV_READONLY_PROPERTY(bool, vendaloEnabled, setVendaloEnabled, true)
-    KV_READONLY_PROPERTY(bool, disableOrderSound, setDisableOrderSound, true)
-    KV_READONLY_PROPERTY(bool, enableGST, setEnableGST, false)
+    KV_PROPERTY(bool, disableOrderSound, setDisableOrderSound, true)
+    KV_PROPERTY(bool, enableGST, setEnableGST, false)
     KV_READONLY_PROPERTY(bool, isStoreActive, setIsStoreActive, false)
     KV_PROPERTY(QString, selectedBusinessType, setSelectedBusinessType, QString())
     KV_PROPERTY(QString, storeUrl, setStoreUrl, QString())
@@ -61,6 +62,10 @@ class StoreController : public QObject
     KV_READONLY_PROPERTY(QString, selfDeliveryCharge, setSelfDeliveryCharge, QString())
     KV_READONLY_PROPERTY(QString, extraChargesAboveKM, setExtraChargesAboveKM, QString())
     KV_READONLY_PROPERTY(QString, extraChargesAboveValue, setExtraChargesAboveValue, QString())
+    // how the store website lists the items: "list" or "grid"
+    KV_READONLY_PROPERTY(QString, onlineStoreViewType, setOnlineStoreViewType, QStringLiteral("list"))
+    // the store's bank accounts as last loaded (the payment card's link)
+    KV_READONLY_PROPERTY(int, ownerBankCount, setOwnerBankCount, 0)
     // business categories and service types
     KV_PROPERTY(int, selectedCategoryId, setSelectedCategoryId, 0)
     KV_PROPERTY(QString, selectedParentCategoryId, setSelectedParentCategoryId, QStringLiteral("0"))
@@ -113,6 +118,9 @@ public:
         std::function<QCoro::Task<bool>(const QString &reason)> authenticate;
         // The connectivity notifications the listener subscribes to (the connectivity monitor's source).
         std::function<ConnectivitySource *()> connectivity;
+        // Reloads the selected store's bank accounts (the bank-account controller) and answers them, in
+        // the controller's order; the website payment card opens the first one for editing.
+        std::function<QCoro::Task<QVariantList>()> loadOwnerBanks;
     };
     static Hooks &hooks();
 
@@ -172,6 +180,8 @@ public:
     Q_INVOKABLE QVariantMap validateEditForm() const;
     // "" when valid, else the message key ("email_req", "email__not_valid").
     static QString emailError(const QString &email);
+    // The e-mail field's message in the language in force ("" when valid).
+    Q_INVOKABLE QString emailMessage(const QString &email) const;
     // The address as sent: spaces removed, trimmed.
     static QString normalisedEmail(const QString &email);
     // Saves the profile. On a refusal the server's message is shown and false returned; the stores are
@@ -203,8 +213,33 @@ public:
     // Clears the saved logo or banner of the in-memory store (the delete badges; nothing is sent).
     Q_INVOKABLE void forgetSavedLogo();
     Q_INVOKABLE void forgetSavedBanner();
-    // Derives storeUrl from the store's website address (online-store screens and the store tables).
+    // Derives storeUrl from the store's website address through the link step (online-store screens and
+    // the store tables): no address gives "", an address that is no valid URI leaves storeUrl as it is.
     Q_INVOKABLE void refreshStoreUrl();
+    // The crop step: a picked or generated picture becomes the logo or banner at once, and the screens
+    // are asked to crop it (cropRequested). A cropped file replaces it while it is still the one shown.
+    void offerPicture(const QString &target, const QString &path);
+    Q_INVOKABLE void applyCroppedPicture(const QString &target, const QString &original, const QString &cropped);
+
+    // --- website cards ----------------------------------------------------------------------------------
+    // Sets the item view ("list" or "grid") and saves it into the store settings; failures are silent.
+    Q_INVOKABLE void chooseOnlineItemViewType(const QString &type);
+    QCoro::Task<> saveOnlineItemViewType();
+    // Online payment needs a bank account: the accounts are reloaded first; without one the flag stays
+    // and "Kindly Add Bank First" is shown. The settings are saved in both cases.
+    QCoro::Task<bool> changeOnlinePayment(bool value);
+    Q_INVOKABLE void setOnlinePayment(bool value);
+    // Reloads the accounts and opens the first for editing, else the add page.
+    QCoro::Task<> showBankDetails();
+    Q_INVOKABLE void openBankDetails();
+    static inline const QString kAddBankRoute = QStringLiteral("/bankDetailsPage");
+    static inline const QString kEditBankRoute = QStringLiteral("/editBankDetailsPage");
+    // A position counts when both parts are there, not empty and not "0.0".
+    static bool hasLocation(const std::optional<QString> &lat, const std::optional<QString> &lng);
+    Q_INVOKABLE bool storeHasLocation() const;
+    // The map picker's answer ({"address", "latlng": {"latitude", "longitude"}}); false (nothing changed)
+    // when it was closed without a position.
+    Q_INVOKABLE bool applyPickedLocation(const QVariant &picked);
     AiController *aiController() const { return m_aiController.data(); }
 
     // QML entry points.
@@ -272,6 +307,8 @@ Q_SIGNALS:
     void storeMapSaved(bool ok);
     void registrationFinished(bool ok);
     void bulkSoftDeleteFinished(bool ok);
+    // A picture to crop ("logo" or "banner"; type "LOGO" or "BANNER"); see offerPicture.
+    void cropRequested(const QString &target, const QString &path, const QString &type);
     // After a successful sign-up: the welcome screen opens (route or dialog, the window decides).
     void storeWelcomeRequested();
 

@@ -11,6 +11,8 @@
 
 #include <QDebug>
 #include <QRegularExpression>
+#include <QUrl>
+#include <cmath>
 
 using namespace json;
 
@@ -52,6 +54,12 @@ QString StoreController::emailError(const QString &email)
     if (!emailPattern().match(normalisedEmail(email)).hasMatch())
         return QStringLiteral("email__not_valid");
     return {};
+}
+
+QString StoreController::emailMessage(const QString &email) const
+{
+    const QString key = emailError(email);
+    return key.isEmpty() ? QString() : LocalString::instance().tr(key);
 }
 
 QVariantMap StoreController::validateEditForm() const
@@ -430,7 +438,7 @@ void StoreController::setPickedBanner(const QString &path)
         Utils::showToast(tr("no_img_sel"));
         return;
     }
-    setBannerFile(MediaUtils::localPathOf(path));
+    offerPicture(QStringLiteral("banner"), MediaUtils::localPathOf(path));
 }
 
 void StoreController::setPickedLogo(const QString &path)
@@ -439,7 +447,34 @@ void StoreController::setPickedLogo(const QString &path)
         Utils::showToast(tr("no_img_sel"));
         return;
     }
-    setLogoFile(MediaUtils::localPathOf(path));
+    offerPicture(QStringLiteral("logo"), MediaUtils::localPathOf(path));
+}
+
+void StoreController::offerPicture(const QString &target, const QString &path)
+{
+    const bool logo = target == QLatin1String("logo");
+    if (logo)
+        setLogoFile(path);
+    else
+        setBannerFile(path);
+    Q_EMIT changed();
+    Q_EMIT cropRequested(logo ? QStringLiteral("logo") : QStringLiteral("banner"), path,
+                         logo ? QStringLiteral("LOGO") : QStringLiteral("BANNER"));
+}
+
+void StoreController::applyCroppedPicture(const QString &target, const QString &original, const QString &cropped)
+{
+    // A cancelled crop keeps the uncropped picture; a picture replaced or removed meanwhile stays as it is.
+    if (cropped.isEmpty())
+        return;
+    const QString path = MediaUtils::localPathOf(cropped);
+    if (target == QLatin1String("logo")) {
+        if (logoFile() == original)
+            setLogoFile(path);
+    } else if (bannerFile() == original) {
+        setBannerFile(path);
+    }
+    Q_EMIT changed();
 }
 
 void StoreController::forgetSavedLogo()
@@ -456,7 +491,116 @@ void StoreController::forgetSavedBanner()
     Q_EMIT selectedStoreChanged();
 }
 
-void StoreController::refreshStoreUrl() { setStoreUrl(m_selectedStore.websiteUrl.value_or(QString())); }
+void StoreController::refreshStoreUrl()
+{
+    const QString address = m_selectedStore.websiteUrl.value_or(QString());
+    if (address.isEmpty()) {
+        setStoreUrl(QString());
+        return;
+    }
+    const std::optional<QUrl> link = Utils::createDynamicLink(address);
+    if (!link) {
+        qWarning().noquote() << "⚠️ Store link is not a valid address: " + address;
+        return;
+    }
+    setStoreUrl(link->toString());
+}
+
+// ---- website cards -----------------------------------------------------------------------------
+
+void StoreController::chooseOnlineItemViewType(const QString &type)
+{
+    if (type != QLatin1String("list") && type != QLatin1String("grid"))
+        return;
+    setOnlineStoreViewType(type);
+    startTask(saveOnlineItemViewType(), "saveOnlineItemViewType");
+}
+
+QCoro::Task<> StoreController::saveOnlineItemViewType()
+{
+    Json body = Json::object();
+    body["storeId"] = ss(selectedStoreId());
+    body["onlineStoreViewType"] = ss(onlineStoreViewType());
+    try {
+        co_await SettingRepo().updateStoreSetting(body);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "saveOnlineItemViewType: " + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<bool> StoreController::changeOnlinePayment(bool value)
+{
+    QPointer<StoreController> self(this);
+    QVariantList banks;
+    if (hooks().loadOwnerBanks)
+        banks = co_await hooks().loadOwnerBanks();
+    if (!self)
+        co_return false;
+    setOwnerBankCount(int(banks.size()));
+    const bool applied = !banks.isEmpty();
+    if (!applied)
+        Utils::showToast(QStringLiteral("Kindly Add Bank First"));
+    saveStoreSettingFlag(QStringLiteral("enableOnlinePayment"),
+                         applied ? value : storeSettingFlag(QStringLiteral("enableOnlinePayment"), false));
+    co_return applied;
+}
+
+void StoreController::setOnlinePayment(bool value)
+{
+    [](QPointer<StoreController> self, bool v) -> QCoro::Task<> {
+        try {
+            if (self)
+                co_await self->changeOnlinePayment(v);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "changeOnlinePayment: " + QString::fromUtf8(e.what());
+        }
+    }(this, value);
+}
+
+QCoro::Task<> StoreController::showBankDetails()
+{
+    QPointer<StoreController> self(this);
+    QVariantList banks;
+    if (hooks().loadOwnerBanks)
+        banks = co_await hooks().loadOwnerBanks();
+    if (!self)
+        co_return;
+    setOwnerBankCount(int(banks.size()));
+    if (banks.isEmpty())
+        Navigator::instance().toNamed(kAddBankRoute);
+    else
+        Navigator::instance().toNamed(kEditBankRoute, banks.first());
+}
+
+void StoreController::openBankDetails() { startTask(showBankDetails(), "showBankDetails"); }
+
+bool StoreController::hasLocation(const std::optional<QString> &lat, const std::optional<QString> &lng)
+{
+    auto part = [](const std::optional<QString> &v) {
+        return v && !v->trimmed().isEmpty() && v->trimmed() != QLatin1String("0.0");
+    };
+    return part(lat) && part(lng);
+}
+
+bool StoreController::storeHasLocation() const
+{
+    return hasLocation(m_selectedStore.addressLat, m_selectedStore.addressLng);
+}
+
+bool StoreController::applyPickedLocation(const QVariant &picked)
+{
+    const QVariantMap answer = picked.toMap();
+    const QVariantMap latlng = answer.value(QStringLiteral("latlng")).toMap();
+    bool latOk = false, lngOk = false;
+    const double lat = latlng.value(QStringLiteral("latitude")).toDouble(&latOk);
+    const double lng = latlng.value(QStringLiteral("longitude")).toDouble(&lngOk);
+    if (!latOk || !lngOk || !std::isfinite(lat) || !std::isfinite(lng) || std::abs(lat) > 90 || std::abs(lng) > 180)
+        return false;
+    setMapAddress(answer.value(QStringLiteral("address")).toString());
+    setAddressLat(QString::number(lat, 'g', 15));
+    setAddressLng(QString::number(lng, 'g', 15));
+    return true;
+}
 
 // ---- QML entry points --------------------------------------------------------------------------
 

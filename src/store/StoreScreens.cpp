@@ -2,12 +2,21 @@
 
 #include "core/Navigator.h"
 #include "core/Preferences.h"
+#include "core/Registry.h"
+#include "store/DeliveryController.h"
 #include "core/TavoConfig.h"
+#include "i18n/LocalString.h"
 #include "net/SessionManager.h"
 #include "ui/ExternalLauncher.h"
 #include "ui/Utils.h"
 
+#include <QClipboard>
+#include <QDebug>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QFile>
 #include <QQmlEngine>
 #include <QStandardPaths>
@@ -77,33 +86,141 @@ QString StoreScreens::writeQrFile(const QString &folder, const QString &storeNam
     return path;
 }
 
-QString StoreScreens::saveQrImage(const QString &grabbedFile, const QString &storeName, const QString &storeUrl,
-                                  bool share)
+namespace {
+QString g_downloads, g_documents;
+
+QByteArray readGrab(const QString &grabbedFile)
 {
     QFile in(grabbedFile.startsWith(QLatin1String("file:")) ? QUrl(grabbedFile).toLocalFile() : grabbedFile);
-    QByteArray png;
-    if (in.open(QIODevice::ReadOnly))
-        png = in.readAll();
-    if (png.isEmpty()) {
-        Utils::showToast(share ? QStringLiteral("Error Occurred: QR not captured.")
-                               : QStringLiteral("Failed to capture QR code."));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+QString downloadsFolder()
+{
+    if (!g_downloads.isEmpty())
+        return g_downloads;
+    const QString profile = qEnvironmentVariable("USERPROFILE");
+    if (!profile.isEmpty())
+        return QDir(profile).filePath(QStringLiteral("Downloads"));
+    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+}
+
+QString documentsFolder()
+{
+    return g_documents.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : g_documents;
+}
+
+QString tr(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+} // namespace
+
+void StoreScreens::setFoldersOverride(const QString &downloads, const QString &documents)
+{
+    g_downloads = downloads;
+    g_documents = documents;
+}
+
+std::function<bool(const QString &, const QString &)> &StoreScreens::shareFacility()
+{
+    static std::function<bool(const QString &, const QString &)> f = [](const QString &path, const QString &text) {
+        return ExternalLauncher::shareFile(path, text);
+    };
+    return f;
+}
+
+QString StoreScreens::saveMenuQrCard(const QString &grabbedFile, const QString &storeName, const QString &storeUrl,
+                                     bool share)
+{
+    const QByteArray png = readGrab(grabbedFile);
+    if (png.isEmpty() && !share) {
+        Utils::showToast(QStringLiteral("Failed to capture QR code."));
         return {};
     }
-    const QString folder = share ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                 : QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    const QString path = writeQrFile(folder, storeName, png);
+    const QString path = writeQrFile(tempFolder(), storeName, png);
     if (path.isEmpty()) {
         Utils::showToast(QStringLiteral("QR file not saved properly."));
         return {};
     }
-    if (share) {
-        if (!ExternalLauncher::shareFile(path, TavoConfig::getCatalogText(storeUrl)))
-            Utils::showToast(QStringLiteral("QR saved to Documents folder"));
-    } else {
-        Utils::showToast(QStringLiteral("QR Code downloaded successfully"));
-        ExternalLauncher::openLocalFile(path);
+    if (!share) {
+        Utils::showToast(tr("qr_down_succ"));
+        return path;
     }
+    if (!shareFacility()(path, TavoConfig::getCatalogText(storeUrl)))
+        Utils::showToast(QStringLiteral("Unable to Share."));
     return path;
 }
 
+QString StoreScreens::saveQrPoster(const QString &grabbedFile, const QString &storeName)
+{
+    const QByteArray png = readGrab(grabbedFile);
+    if (png.isEmpty()) {
+        Utils::showToast(QStringLiteral("Failed to capture QR code."));
+        return {};
+    }
+    const QString path = writeQrFile(downloadsFolder(), storeName, png);
+    if (path.isEmpty()) {
+        Utils::showToast(QStringLiteral("Could not save the QR code to the Downloads folder"));
+        return {};
+    }
+    ExternalLauncher::openLocalFile(path);
+    Utils::showToast(QStringLiteral("QR Code saved to Downloads folder"));
+    return path;
+}
+
+QVariantMap StoreScreens::shareQrPoster(const QString &grabbedFile, const QString &storeName, const QString &storeUrl)
+{
+    qInfo().noquote() << "🔹 Starting QR Share process...";
+    QVariantMap result{{QStringLiteral("status"), QStringLiteral("failed")}, {QStringLiteral("path"), QString()}};
+    const QByteArray png = readGrab(grabbedFile);
+    if (png.isEmpty()) {
+        qWarning().noquote() << "❌ QR Capture failed: Bytes are null/empty";
+        Utils::showToast(QStringLiteral("Error Occurred: QR not captured."));
+        qInfo().noquote() << "🔹 Share process finished.";
+        return result;
+    }
+    qInfo().noquote() << QStringLiteral("✅ QR captured, size: %1 bytes").arg(png.size());
+    const QString path = writeQrFile(documentsFolder(), storeName, png);
+    if (path.isEmpty() || QFileInfo(path).size() == 0) {
+        Utils::showToast(QStringLiteral("QR file not saved properly."));
+        qInfo().noquote() << "🔹 Share process finished.";
+        return result;
+    }
+    result[QStringLiteral("path")] = QDir::toNativeSeparators(path);
+    const QString text = TavoConfig::getCatalogText(storeUrl);
+    qInfo().noquote() << "📤 Attempting Windows share...";
+    if (shareFacility()(path, text)) {
+        Utils::showToast(QStringLiteral("QR Shared successfully"));
+        result[QStringLiteral("status")] = QStringLiteral("shared");
+    } else {
+        qWarning().noquote() << "❌ Windows share error: the share facility is not available";
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (clipboard) {
+            clipboard->setText(text);
+            result[QStringLiteral("status")] = QStringLiteral("fallback");
+            qInfo().noquote() << "✅ Alternative share method completed";
+        } else {
+            qWarning().noquote() << "❌ Alternative share error: no clipboard";
+            Utils::showToast(QStringLiteral("QR saved to Documents folder"));
+        }
+    }
+    qInfo().noquote() << "🔹 Share process finished.";
+    return result;
+}
+
+bool StoreScreens::openFileLocation(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QProcess::startDetached(QStringLiteral("explorer"),
+                                   {QStringLiteral("/select,"), QDir::toNativeSeparators(path)});
+#else
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+#endif
+}
+
 QString StoreScreens::tempFolder() { return QDir::tempPath(); }
+
+QObject *StoreScreens::deliveryController()
+{
+    auto *delivery = Registry::instance().put(std::make_unique<DeliveryController>(), true);
+    QQmlEngine::setObjectOwnership(delivery, QQmlEngine::CppOwnership);
+    return delivery;
+}

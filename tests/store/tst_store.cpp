@@ -26,6 +26,7 @@
 #include "ui/Utils.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -645,6 +646,215 @@ private Q_SLOTS:
         QCOMPARE(body["addressLat"], Json("0.0"));
         QCOMPARE(store->selectedStoreName(), QString("New Shop"));
         QCOMPARE(SessionManager().getSelectedStoreId().value_or(""), store->selectedStoreId());
+    }
+
+    // Every kind of generation against the stand-in backend: the body sent, the saved file, the crop
+    // step for store pictures, the counter; then a refused request that leaves no file and no count.
+    void aiGeneration_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QString>("cropTarget");
+        QTest::newRow("banner") << "banner" << "store_banner" << AiController::kBannerCount << "banner";
+        QTest::newRow("logo") << "logo" << "store_logo" << AiController::kLogoCount << "logo";
+        QTest::newRow("product") << "product" << "product_image" << AiController::productCounterKey("Tea", "Drinks")
+                                 << "";
+        QTest::newRow("additional") << "additional" << "product_thumbnail"
+                                    << AiController::productCounterKey("Chai", "Hot") << "";
+    }
+    void aiGeneration()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, type);
+        QFETCH(QString, counter);
+        QFETCH(QString, cropTarget);
+        signIn(demo::kOwnerMobile);
+        freshController();
+        AiController *ai = store->aiController();
+        QVERIFY(ai);
+        QSignalSpy crops(store, &StoreController::cropRequested);
+        auto generate = [&]() -> std::optional<QString> {
+            if (kind == "banner") {
+                await(ai->generateBannerImage("Tea Corner", "Cafe"));
+                return store->bannerFile();
+            }
+            if (kind == "logo") {
+                await(ai->generateLogoImage("Tea Corner", "Cafe"));
+                return store->logoFile();
+            }
+            if (kind == "product")
+                return await(ai->generateProductImage("Tea", "Drinks", "Cafe"));
+            return await(ai->generateProductAdditionalImage("Chai", "Hot", "Cafe", 1));
+        };
+        const std::optional<QString> path = generate();
+        QVERIFY(path && QFile::exists(*path));
+        QCOMPARE(Preferences::shared().getInt(counter).value_or(0), qint64(1));
+        QCOMPARE(ai->statusMessage(), QString("Image generated successfully!"));
+        QVERIFY(!ai->isGenerating());
+        const Json body = lastBody("ai/generate-image");
+        QCOMPARE(body["type"], Json(json::ss(type)));
+        QCOMPARE(body["generationConfig"]["responseModalities"], Json::array({"TEXT", "IMAGE"}));
+        QCOMPARE(body["generationConfig"]["maxOutputTokens"], Json(100));
+        std::vector<std::string> keys;
+        for (auto it = body["payload"].begin(); it != body["payload"].end(); ++it)
+            keys.push_back(it.key());
+        if (kind == "banner" || kind == "logo")
+            QCOMPARE(keys, (std::vector<std::string>{"storeName", "storeCategory"}));
+        else
+            QCOMPARE(keys[0], std::string("productName"));
+        if (kind == "additional")
+            QCOMPARE(body["payload"]["index"], Json(1));
+        QCOMPARE(crops.size(), cropTarget.isEmpty() ? 0 : 1);
+        if (!cropTarget.isEmpty()) {
+            QCOMPARE(crops[0][0].toString(), cropTarget);
+            QCOMPARE(crops[0][1].toString(), *path);
+            QCOMPARE(crops[0][2].toString(), cropTarget.toUpper());
+        }
+
+        const int files = int(QDir(dir.filePath("docs")).entryList(QDir::Files).size());
+        QVERIFY(backend.queueAnswer("ai/generate-image", 500, Json{{"status", false}, {"message", "Quota reached"}}));
+        if (kind == "product" || kind == "additional")
+            QVERIFY(!generate());
+        else
+            generate();
+        QCOMPARE(ai->statusMessage(), QString("Quota reached"));
+        QCOMPARE(toasts.last(), QString("Quota reached"));
+        QCOMPARE(Preferences::shared().getInt(counter).value_or(0), qint64(1));
+        QCOMPARE(int(QDir(dir.filePath("docs")).entryList(QDir::Files).size()), files);
+        QVERIFY(!ai->isGenerating());
+    }
+
+    // One generation at a time; the controller going away mid-request ends the attempt quietly.
+    void aiGenerationOneAtATime()
+    {
+        signIn(demo::kOwnerMobile);
+        freshController();
+        QPointer<AiController> ai = store->aiController();
+        QVERIFY(backend.queueAnswer("ai/generate-image", 500, Json{{"status", false}, {"message", "slow"}}, 400));
+        auto first = ai->generateLogoImage("Tea Corner", "Cafe");
+        QVERIFY(ai->isGenerating());
+        await(ai->generateBannerImage("Tea Corner", "Cafe"));
+        QCOMPARE(toasts.last(), QString("An image is already being generated. Please wait."));
+        await(std::move(first));
+        QVERIFY(!ai->isGenerating());
+        QCOMPARE(Preferences::shared().getInt(AiController::kLogoCount).value_or(0), qint64(0));
+
+        // Deleted while its request is on the way: the answer arrives to nobody.
+        QVERIFY(backend.queueAnswer("ai/generate-image", 500, Json{{"status", false}, {"message", "late"}}, 300));
+        auto orphan = ai->generateLogoImage("Tea Corner", "Cafe");
+        Registry::instance().reset();
+        QTRY_VERIFY(ai.isNull());
+        await(std::move(orphan));
+        QCOMPARE(toasts.last(), QString("late"));
+        store = nullptr;
+    }
+
+    // The crop step: a picked picture is shown at once and replaced by its cropped copy unless the
+    // crop was cancelled or the picture changed meanwhile.
+    void cropStep()
+    {
+        freshController();
+        QSignalSpy crops(store, &StoreController::cropRequested);
+        store->setPickedLogo("file:///tmp/a.png");
+        QCOMPARE(store->logoFile(), QString("/tmp/a.png"));
+        QCOMPARE(crops.size(), 1);
+        QCOMPARE(crops[0][2].toString(), QString("LOGO"));
+        store->applyCroppedPicture("logo", "/tmp/a.png", "");
+        QCOMPARE(store->logoFile(), QString("/tmp/a.png"));
+        store->applyCroppedPicture("logo", "/tmp/a.png", "file:///tmp/a_cropped.png");
+        QCOMPARE(store->logoFile(), QString("/tmp/a_cropped.png"));
+        store->setPickedBanner("/tmp/b.png");
+        QCOMPARE(crops.last()[2].toString(), QString("BANNER"));
+        store->removeStoreBanner();
+        store->applyCroppedPicture("banner", "/tmp/b.png", "/tmp/b_cropped.png");
+        QVERIFY(store->bannerFile().isEmpty());
+        store->setPickedBanner("");
+        QCOMPARE(toasts.last(), LocalString::instance().tr("no_img_sel"));
+        QCOMPARE(crops.size(), 2);
+    }
+
+    void storeLinkStep_data()
+    {
+        QTest::addColumn<QString>("website");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("address") << "https://example.com/tea-corner" << "https://example.com/tea-corner";
+        QTest::newRow("none") << "" << "";
+        QTest::newRow("not an address") << "http://exa mple.com/%zz" << "kept";
+    }
+    void storeLinkStep()
+    {
+        QFETCH(QString, website);
+        QFETCH(QString, expected);
+        freshController();
+        store->setStoreUrl("kept");
+        Store s = Store::fromJson(storeJson());
+        s.websiteUrl = website.isEmpty() ? std::nullopt : std::optional<QString>(website);
+        store->setSelectedStoreRecord(s);
+        store->refreshStoreUrl();
+        QCOMPARE(store->storeUrl(), expected);
+    }
+
+    void storeLocation_data()
+    {
+        QTest::addColumn<QVariant>("lat");
+        QTest::addColumn<QVariant>("lng");
+        QTest::addColumn<bool>("has");
+        QTest::newRow("both") << QVariant("12.97") << QVariant("77.59") << true;
+        QTest::newRow("zero latitude") << QVariant("0.0") << QVariant("77.59") << false;
+        QTest::newRow("empty longitude") << QVariant("12.97") << QVariant("") << false;
+        QTest::newRow("missing") << QVariant() << QVariant("77.59") << false;
+    }
+    void storeLocation()
+    {
+        QFETCH(QVariant, lat);
+        QFETCH(QVariant, lng);
+        QFETCH(bool, has);
+        auto opt = [](const QVariant &v) { return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt; };
+        QCOMPARE(StoreController::hasLocation(opt(lat), opt(lng)), has);
+    }
+
+    // The map picker's answer: a position is taken with its address; no answer or a broken one changes nothing.
+    void pickedLocation()
+    {
+        freshController();
+        store->setAddressLat("1");
+        QVERIFY(!store->applyPickedLocation(QVariant()));
+        QVERIFY(!store->applyPickedLocation(QVariantMap{{"address", "x"}, {"latlng", QVariantMap{{"latitude", 95}, {"longitude", 1}}}}));
+        QCOMPARE(store->addressLat(), QString("1"));
+        QVERIFY(store->applyPickedLocation(QVariantMap{{"address", "MG Road"},
+                                                       {"latlng", QVariantMap{{"latitude", 12.9716}, {"longitude", 77.5946}}}}));
+        QCOMPARE(store->mapAddress(), QString("MG Road"));
+        QCOMPARE(store->addressLat(), QString("12.9716"));
+        QCOMPARE(store->addressLng(), QString("77.5946"));
+    }
+
+    // Online payment needs a bank account; the view type and the flags go to the store settings.
+    void websitePaymentAndViewType()
+    {
+        signIn(demo::kOwnerMobile);
+        freshController();
+        await(store->initializeStores());
+        QVERIFY(await(store->fetchStoreSettings(demo::kStoreId)));
+        QVariantList banks;
+        StoreController::hooks().loadOwnerBanks = [&]() -> QCoro::Task<QVariantList> { co_return banks; };
+        QVERIFY(!await(store->changeOnlinePayment(true)));
+        QCOMPARE(toasts.last(), QString("Kindly Add Bank First"));
+        QVERIFY(!store->storeSettingFlag("enableOnlinePayment", false));
+        banks = {QVariantMap{{"id", 3}, {"bankName", "SBI"}}};
+        QVERIFY(await(store->changeOnlinePayment(true)));
+        QVERIFY(store->storeSettingFlag("enableOnlinePayment", false));
+        QCOMPARE(store->ownerBankCount(), 1);
+        const QString update = QString("storeSetting/update/") + demo::kStoreId;
+        QTRY_COMPARE(lastBody(update)["enableOnlinePayment"], Json("true"));
+
+        store->chooseOnlineItemViewType("grid");
+        QCOMPARE(store->onlineStoreViewType(), QString("grid"));
+        QTRY_COMPARE(lastBody(update)["onlineStoreViewType"], Json("grid"));
+        QCOMPARE(lastBody(update)["storeId"], Json(demo::kStoreId));
+        store->chooseOnlineItemViewType("table");
+        QCOMPARE(store->onlineStoreViewType(), QString("grid"));
+        StoreController::hooks().loadOwnerBanks = {};
     }
 
     void deliveryChargesLoadAndSave()

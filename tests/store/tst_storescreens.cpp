@@ -14,13 +14,20 @@
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
+#include "core/Toast.h"
+#include "shell/AdminPinHelper.h"
+#include "store/AiController.h"
 #include "store/QrCodeItem.h"
+#include "store/StorePinSettings.h"
 #include "store/StoreController.h"
 #include "store/StoreScreens.h"
 #include "ui/Theme.h"
 #include "ui/Utils.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -162,11 +169,172 @@ private Q_SLOTS:
         QQuickItem *qr = findItem(view->rootObject(), "menuQr");
         QVERIFY(qr);
         QCOMPARE(qr->property("text").toString(), store->storeUrl());
-        QVERIFY(findItem(view->rootObject(), "serviceTypesCard")->isVisible());
         QVERIFY(!findItem(view->rootObject(), "addLogoTip")->isVisible());
         QVERIFY(!kiravo::test::renderToPng(view.get(), "store_online_settings").isEmpty());
-        store->setStoreActive(false);
-        QVERIFY(!findItem(view->rootObject(), "serviceTypesCard")->isVisible());
+    }
+
+    // The desktop "Store Website" page: the panel with the service types (only while the store takes
+    // online orders) beside the poster, whose code follows the store link and whose selector saves.
+    void storeWebsitePage()
+    {
+        signIn(demo::kOwnerMobile);
+        store->setStoreUrl(QString());
+        auto view = show("StoreWebsitePage.qml", {1400, 1000});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QTRY_COMPARE(findItem(root, "posterQr")->property("text").toString(),
+                     QString("https://example.com/kiravo-demo-mart"));
+        QTRY_VERIFY(findItem(root, "serviceSwitch_3"));
+        QVERIFY(findItem(root, "serviceTypesCard")->isVisible());
+        QVERIFY(findItem(root, "vendaloConnect"));
+        QVERIFY(!kiravo::test::renderToPng(view.get(), "store_website_page").isEmpty());
+        store->setIsStoreActive(false);
+        QVERIFY(!findItem(root, "serviceTypesCard")->isVisible());
+        QCOMPARE(findItem(root, "storeStatusBadge")->property("color").value<QColor>(), QColor("#D32F2F"));
+        store->chooseOnlineItemViewType("grid");
+        QTRY_COMPARE(findItem(root, "viewType_grid")->property("chosen").toBool(), true);
+        QVERIFY(!findItem(root, "viewType_list")->property("chosen").toBool());
+    }
+
+    // Download and share of the poster: the sanitised file in its folder, the share facility, and the
+    // clipboard fallback when it fails.
+    void qrPosterFlows_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<bool>("captured");
+        QTest::addColumn<bool>("shareWorks");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("download") << "download" << true << true << "" << "QR Code saved to Downloads folder";
+        QTest::newRow("download, nothing captured") << "download" << false << true << "" << "Failed to capture QR code.";
+        QTest::newRow("share") << "share" << true << true << "shared" << "QR Shared successfully";
+        QTest::newRow("share fails") << "share" << true << false << "fallback" << "";
+        QTest::newRow("share, nothing captured") << "share" << false << true << "failed" << "Error Occurred: QR not captured.";
+    }
+    void qrPosterFlows()
+    {
+        QFETCH(QString, flow);
+        QFETCH(bool, captured);
+        QFETCH(bool, shareWorks);
+        QFETCH(QString, status);
+        QFETCH(QString, toast);
+        QTemporaryDir folders;
+        StoreScreens::setFoldersOverride(folders.filePath("Downloads"), folders.filePath("Documents"));
+        QStringList toasts;
+        auto c = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
+        QStringList shared;
+        auto previous = StoreScreens::shareFacility();
+        StoreScreens::shareFacility() = [&](const QString &path, const QString &text) {
+            shared << path << text;
+            return shareWorks;
+        };
+        const QString grab = folders.filePath("grab.png");
+        QFile f(grab);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (captured)
+            f.write("PNGBYTES");
+        f.close();
+        const QString name = "Tea/Coffee: Corner";
+        const QString expected = QDir(folders.filePath(flow == "download" ? "Downloads" : "Documents"))
+                                     .filePath("Tea_Coffee_ Corner_qr_code.png");
+        if (flow == "download") {
+            QCOMPARE(StoreScreens::instance().saveQrPoster(grab, name), captured ? expected : QString());
+        } else {
+            const QVariantMap out = StoreScreens::instance().shareQrPoster(grab, name, "https://example.com/x");
+            QCOMPARE(out["status"].toString(), status);
+            if (captured) {
+                QCOMPARE(shared.value(0), expected);
+                QVERIFY(shared.value(1).endsWith("https://example.com/x"));
+            }
+            if (status == "fallback")
+                QCOMPARE(QGuiApplication::clipboard()->text(), shared.value(1));
+        }
+        QCOMPARE(QFile::exists(expected), captured);
+        QCOMPARE(toasts.value(toasts.size() - 1), toast);
+        StoreScreens::shareFacility() = previous;
+        StoreScreens::setFoldersOverride({}, {});
+        disconnect(c);
+    }
+
+    // The editor's pickers and overlays: the category picker lists the loaded categories and a choice
+    // closes it; the AI overlay covers the screen with its failure card once the generation ran late.
+    void editorPickers()
+    {
+        signIn(demo::kOwnerMobile);
+        auto view = show("EditStore.qml");
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QMetaObject::invokeMethod(root, "openCategoryPicker"));
+        QQuickItem *overlay = view->contentItem();
+        QTRY_VERIFY(findItem(overlay, "categoryGrid"));
+        QTRY_COMPARE(findItem(overlay, "categoryGrid")->property("count").toInt(), int(store->storeCategoryRecords().size()));
+        QVERIFY(findItem(overlay, "parentChip_0"));
+        QVERIFY(!kiravo::test::renderToPng(view.get(), "store_category_picker").isEmpty());
+
+        AiController *ai = store->aiController();
+        ai->setIsGenerating(true);
+        ai->setGenerationTimedOut(true);
+        QTRY_VERIFY(findItem(overlay, "imageGenerateLoader") && findItem(overlay, "imageGenerateLoader")->isVisible());
+        QVERIFY(!findItem(root, "saveButton")->isVisible());
+        QTRY_VERIFY(findItem(overlay, "generationFailureCard")->height() > 0);
+        QVERIFY(!kiravo::test::renderToPng(view.get(), "store_ai_overlay").isEmpty());
+        ai->setIsGenerating(false);
+        ai->setGenerationTimedOut(false);
+        QTRY_VERIFY(!findItem(overlay, "imageGenerateLoader")->isVisible());
+    }
+
+    // The admin-PIN switch: what moving it asks for, and the change handed to the invoice settings.
+    void adminPinSwitch_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("on, no PIN") << false << "" << true << "set";
+        QTest::newRow("on, PIN stored") << false << "1234" << true << "apply";
+        QTest::newRow("off, PIN stored") << true << "1234" << false << "validate";
+        QTest::newRow("off, no PIN") << true << "" << false << "apply";
+    }
+    void adminPinSwitch()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(QString, pin);
+        QFETCH(bool, on);
+        QFETCH(QString, action);
+        AdminPinHelper::setSettingsProvider([=] { return AdminPinSettings{enabled, pin}; });
+        std::vector<AdminPinChange> sent;
+        StorePinSettings::sink() = [&](const AdminPinChange &c) { sent.push_back(c); };
+        StorePinSettings &row = StorePinSettings::instance();
+        QCOMPARE(row.switchAction(on), action);
+        row.setIsPinVerified(true);
+        row.applySwitch(on);
+        QCOMPARE(sent.size(), size_t(1));
+        QCOMPARE(sent[0].enableAdminPin, on);
+        QVERIFY(!sent[0].adminPin.has_value());
+        QVERIFY(!sent[0].isPinVerified);
+        // The PIN dialog's save: the new PIN goes with the switch turned on.
+        row.setAdminPin("4321");
+        row.setEnableAdminPin(true);
+        row.saveInvoiceSetting();
+        QCOMPARE(sent.back().adminPin.value_or(""), QString("4321"));
+        QVERIFY(sent.back().enableAdminPin);
+        QCOMPARE(row.adminPin(), pin); // read back from the invoice settings
+        StorePinSettings::sink() = {};
+        AdminPinHelper::setSettingsProvider({});
+    }
+
+    // The coordinate entry of the delivery card: a confirmed position goes back with its address.
+    void locationPicker()
+    {
+        auto view = show("StoreLocationPicker.qml", {600, 400});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        root->setProperty("address", "MG Road");
+        findItem(root, "locationLatitude")->setProperty("text", "12.97");
+        findItem(root, "locationLongitude")->setProperty("text", "200");
+        QVERIFY(QMetaObject::invokeMethod(root, "confirm"));
+        QVERIFY(!root->property("error").toString().isEmpty());
+        QVERIFY(!kiravo::test::renderToPng(view.get(), "store_location_picker").isEmpty());
     }
 
     void qrPosterFiles()

@@ -19,7 +19,7 @@ Page {
         qrArea.grabToImage(function(result) {
             const file = StoreScreens.tempFolder() + "/menu_qr_grab.png"
             result.saveToFile(file)
-            StoreScreens.saveQrImage(file, screen.s.name || "store", screen.store.storeUrl, share)
+            StoreScreens.saveMenuQrCard(file, screen.s.name || "", screen.store.storeUrl, share)
             Utils.hideLoading()
         })
     }
@@ -32,25 +32,6 @@ Page {
             id: body
             x: 10; y: 10; width: parent.width - 20; spacing: 10
             WebsiteCards { width: parent.width; store: screen.store }
-            Rectangle {
-                objectName: "serviceTypesCard"
-                visible: screen.store.isStoreActive
-                width: parent.width; height: types.height + 20; radius: 10; border.color: "#22000000"
-                Column {
-                    id: types
-                    x: 12; y: 10; width: parent.width - 24; spacing: 12
-                    Repeater {
-                        model: screen.store.serviceTypes
-                        RowLayout {
-                            width: types.width
-                            Column { Layout.fillWidth: true; spacing: 4
-                                Text { text: modelData.name; font.bold: true; font.pixelSize: 18 }
-                                Text { visible: (modelData.description || "") !== ""; text: modelData.description || ""; color: "#828282"; font.pixelSize: 15 } }
-                            Switch { checked: modelData.isActive; onToggled: screen.store.toggleShopSetting(modelData.id) }
-                        }
-                    }
-                }
-            }
             Rectangle {
                 objectName: "menuQrCard"
                 width: parent.width; height: qrColumn.height + 24; radius: 10; border.color: "#22000000"
@@ -66,7 +47,7 @@ Page {
                             anchors.horizontalCenter: parent.horizontalCenter; y: 15; spacing: 10
                             Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Scan Menu QR Code"; font.bold: true; font.pixelSize: 20 }
                             QrCodeItem { objectName: "menuQr"; anchors.horizontalCenter: parent.horizontalCenter; width: 200; height: 200
-                                text: screen.store.storeUrl }
+                                text: screen.store.storeUrl; centerImage: "qrc:/resources/images/app_icon.svg"; centerImageSize: 80 }
                             Row { anchors.horizontalCenter: parent.horizontalCenter; spacing: 10
                                 MyCachedNetworkImage { width: 40; height: 40; imageUrl: screen.s.logo ? Utils.getImageUrl(screen.s.logo) : "" }
                                 Column {
@@ -98,6 +79,5 @@ Page {
         if (!store) return
         store.refreshStoreUrl()
         store.getStoreSettings(store.selectedStoreId)
-        store.loadShopSettings()
     }
 }

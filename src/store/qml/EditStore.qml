@@ -74,7 +74,7 @@ Page {
                     KIcon { name: "store"; color: Theme.primary }
                     Text { text: "Switch Store"; color: Theme.primary; font.pixelSize: 15 }
                     KIcon { name: "arrow_forward"; color: Theme.primary; size: 16 }
-                    MouseArea { width: 140; height: 24; onClicked: Navigator.toNamed("/relatedStoresScreen") }
+                    MouseArea { width: 140; height: 24; onClicked: { screen.awaitingStoreSwitch = true; Navigator.toNamed("/relatedStoresScreen") } }
                 }
                 MyTextField { objectName: "storeNameField"; width: parent.width; name: screen.t("st_name"); isRequired: true; maxLength: 100
                     text: screen.store.storeNameController; onTextChanged: screen.store.storeNameController = text
@@ -83,13 +83,18 @@ Page {
                     text: screen.store.storeAddressController; onTextChanged: screen.store.storeAddressController = text
                     validator: function(v) { return v === "" ? screen.t("add_req") : "" } }
                 MyTextField { objectName: "categoryField"; width: parent.width; name: screen.t("st_cat"); isRequired: true; readOnly: true
-                    text: screen.store.selectedStoreCategory.name || screen.t("sel_cat") }
+                    text: screen.store.selectedStoreCategory.name || screen.t("sel_cat")
+                    suffixIcon: Component { KIcon { name: "arrow_drop_down"; color: "#828282" } }
+                    MouseArea { anchors.fill: parent; onClicked: screen.openCategoryPicker() } }
                 MyTextField { objectName: "emailField"; width: parent.width; name: screen.t("email"); isRequired: true; maxLength: 100
-                    text: screen.store.storeEmailController; onTextChanged: screen.store.storeEmailController = text }
+                    text: screen.store.storeEmailController; onTextChanged: screen.store.storeEmailController = text
+                    validator: function(v) { return screen.store.emailMessage(v) } }
                 Row {
                     width: parent.width; spacing: 10
-                    MyTextField { width: (parent.width - 10) / 2; name: screen.t("open_time"); hintText: "10:00 AM"; readOnly: true; isRequired: true; text: screen.openTime }
-                    MyTextField { width: (parent.width - 10) / 2; name: screen.t("close_time"); hintText: "10:00 PM"; readOnly: true; isRequired: true; text: screen.closeTime }
+                    MyTextField { objectName: "openTimeField"; width: (parent.width - 10) / 2; name: screen.t("open_time"); hintText: "10:00 AM"; readOnly: true; isRequired: true; text: screen.openTime
+                        MouseArea { anchors.fill: parent; onClicked: screen.pickTime(true) } }
+                    MyTextField { objectName: "closeTimeField"; width: (parent.width - 10) / 2; name: screen.t("close_time"); hintText: "10:00 PM"; readOnly: true; isRequired: true; text: screen.closeTime
+                        MouseArea { anchors.fill: parent; onClicked: screen.pickTime(false) } }
                 }
                 MyTextField { width: parent.width; name: screen.t("fssai_num1"); text: screen.store.fssaiNumberController; onTextChanged: screen.store.fssaiNumberController = text }
                 MyTextField { width: parent.width; name: screen.t("gst_num1"); text: screen.store.gstNumberController; onTextChanged: screen.store.gstNumberController = text }
@@ -99,8 +104,17 @@ Page {
                     RowLayout {
                         width: form.width
                         Text { text: modelData[0]; font.pixelSize: 15; Layout.fillWidth: true }
-                        Switch { checked: screen.store[modelData[1]]; enabled: false }
+                        Switch { objectName: "switch_" + modelData[1]; checked: screen.store[modelData[1]]
+                                 onToggled: screen.store[modelData[1]] = checked }
                     }
+                }
+                RowLayout {
+                    objectName: "adminPinRow"
+                    width: form.width
+                    CustomButtons { objectName: "pinButton"; label: StorePinSettings.hasPin ? "Change Pin" : "Set Pin"; onTapped: screen.openPinDialog(StorePinSettings.hasPin ? "reset" : "set") }
+                    Text { text: "Enable Admin Pin ?"; font.pixelSize: 15; Layout.fillWidth: true; leftPadding: 10 }
+                    Switch { objectName: "adminPinSwitch"; checked: StorePinSettings.enableAdminPin
+                             onToggled: { const v = checked; checked = Qt.binding(function() { return StorePinSettings.enableAdminPin }); screen.moveAdminPinSwitch(v) } }
                 }
                 Text { objectName: "formError"; visible: text !== ""; color: "red"; width: parent.width; wrapMode: Text.WordWrap
                     text: Object.keys(screen.errors).map(function(k) { return screen.errors[k] }).join("\n") }
@@ -137,6 +151,160 @@ Page {
         }
     }
 
+    // The store list screen closes back here: the stores and the form are read again.
+    property bool awaitingStoreSwitch: false
+    Connections {
+        target: Navigator
+        function onStackChanged() {
+            if (!screen.awaitingStoreSwitch || Navigator.currentRoute() === "/relatedStoresScreen") return
+            screen.awaitingStoreSwitch = false
+            screen.store.refreshStores()
+            screen.refresh()
+        }
+    }
+
+    function refresh() {
+        openTime = cut(s.openingTime)
+        closeTime = cut(s.closingTime)
+        store.setData()
+    }
+
+    function openCategoryPicker() {
+        if (ResponsiveUtils.isMobile(screen.width))
+            dialogs.showTavoBottomSheetWithOutScroll(categoryPicker, { height: screen.height * 0.75 })
+        else
+            dialogs.showWebDialog(categoryPicker, { title: screen.t("st_cat"), height: screen.height * 0.6 })
+    }
+
+    // Opening 09:00, closing 23:00 whatever the field shows; a picked time is sent at once.
+    function pickTime(opening) {
+        pendingTimeStart = opening ? 9 : 23
+        dialogs.showWebDialog(timePickerBody, { title: screen.t(opening ? "open_time" : "close_time"),
+                                                width: 320, height: 300 }).then(function(value) {
+            if (value === undefined || value === null) return
+            if (opening) screen.openTime = value; else screen.closeTime = value
+            screen.store.sendOpenCloseTime(screen.closeTime, screen.openTime)
+        })
+    }
+    property int pendingTimeStart: 9
+
+    function openPinDialog(mode) {
+        const w = screen.width * 0.3
+        pendingPinMode = mode
+        dialogs.showWebDialog(pinBody, { title: mode === "reset" ? "Reset Pin" : "Set Pin", width: w,
+                                         height: screen.height * (mode === "reset" ? 0.55 : 0.4) })
+    }
+    property string pendingPinMode: "set"
+
+    function moveAdminPinSwitch(on) {
+        const action = StorePinSettings.switchAction(on)
+        if (action === "set") { openPinDialog("set"); return }
+        if (action === "validate") {
+            pinPrompt.showAdminPinValidationDialog("Validate").then(function(ok) { if (ok === true) StorePinSettings.applySwitch(on) })
+            return
+        }
+        StorePinSettings.applySwitch(on)
+    }
+
+    AdminPinPrompt { id: pinPrompt }
+
+    Component {
+        id: pinBody
+        PinEntryWidget { mode: screen.pendingPinMode; settings: StorePinSettings }
+    }
+
+    Component {
+        id: timePickerBody
+        Item {
+            property var dialog: null
+            Column {
+                anchors.centerIn: parent
+                spacing: 12
+                TimePicker { id: wheels; objectName: "storeTimePicker"; anchors.horizontalCenter: parent.horizontalCenter
+                             Component.onCompleted: setTime(screen.pendingTimeStart, 0) }
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 10
+                    CustomButtons { label: "Cancel"; onTapped: dialog.closeWith(undefined) }
+                    CustomButtons { objectName: "timeOk"; label: "OK"; onTapped: dialog.closeWith(wheels.timeText) }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: categoryPicker
+        Item {
+            id: picker
+            objectName: "categoryPicker"
+            property var dialog: null
+            implicitHeight: screen.height * 0.6
+            Flickable {
+                id: chips
+                x: 10; y: 6; width: parent.width - 20; height: 44
+                contentWidth: chipRow.width; clip: true
+                Row {
+                    id: chipRow
+                    spacing: 8
+                    Repeater {
+                        model: screen.store.parentCategories
+                        Rectangle {
+                            objectName: "parentChip_" + modelData.id
+                            readonly property bool chosen: String(modelData.id) === screen.store.selectedParentCategoryId
+                            height: 36; width: chipText.width + 28; radius: 18
+                            color: chosen ? Theme.primary : "white"; border.color: chosen ? Theme.primary : "#BDBDBD"
+                            Text { id: chipText; anchors.centerIn: parent; text: String(modelData.id) === "0" ? screen.t("all") : (modelData.name || ""); color: parent.chosen ? "white" : "#212529" }
+                            MouseArea { anchors.fill: parent
+                                onClicked: { screen.store.selectedParentCategoryId = String(modelData.id); screen.store.loadCategories() } }
+                        }
+                    }
+                }
+            }
+            BusyIndicator { anchors.centerIn: parent; running: screen.store.isCategoryLoading; visible: running }
+            GridView {
+                objectName: "categoryGrid"
+                visible: !screen.store.isCategoryLoading
+                x: 10; y: chips.y + chips.height + 10; width: parent.width - 20; height: parent.height - y - 10
+                clip: true
+                cellWidth: width / 3; cellHeight: 60
+                model: screen.store.storeCategories
+                delegate: Item {
+                    width: GridView.view.cellWidth; height: 60
+                    Rectangle {
+                        objectName: "categoryCell_" + modelData.id
+                        anchors.fill: parent; anchors.margins: 5; radius: 8; color: "white"
+                        border.width: modelData.id === screen.store.selectedCategoryId ? 2 : 1
+                        border.color: modelData.id === screen.store.selectedCategoryId ? Theme.primary : "#22000000"
+                        Text { anchors.centerIn: parent; width: parent.width - 10; horizontalAlignment: Text.AlignHCenter
+                               elide: Text.ElideRight; text: modelData.name || "" }
+                        MouseArea { anchors.fill: parent
+                            onClicked: { screen.store.selectedCategoryId = modelData.id; if (picker.dialog) picker.dialog.closeWith(modelData.id) } }
+                    }
+                }
+            }
+        }
+    }
+
+    // The crop step after a picture was picked or generated.
+    Connections {
+        target: screen.store
+        function onCropRequested(target, path, type) {
+            dialogs.imagePicker.cropImage(path, type).then(function(cropped) {
+                screen.store.applyCroppedPicture(target, path, cropped)
+            })
+        }
+    }
+
+    ImageGenerateLoader {
+        visible: !!screen.store.aiController && screen.store.aiController.isGenerating
+        ai: screen.store.aiController
+        // over the whole window, the toolbar included
+        parent: screen.Window.window ? screen.Window.window.contentItem : screen
+        storeName: screen.store.storeNameController
+        storeCategory: screen.store.selectedStoreCategory.name || ""
+        z: 1000
+    }
+
     Menu {
         id: logoPicker
         MenuItem { text: screen.t("gall"); onTriggered: filePicker.target = "logo", filePicker.open() }
@@ -161,8 +329,7 @@ Page {
         if (!store) return
         store.refreshStores()
         wasServiceProvider = store.isServiceProvider
-        openTime = cut(s.openingTime)
-        closeTime = cut(s.closingTime)
-        store.setData()
+        refresh()
+        StorePinSettings.refresh()
     }
 }

@@ -7,6 +7,9 @@ Page {
     id: screen
     objectName: "selfDeliveryEditScreen"
     property var delivery: Registry.get("DeliveryController")
+    // Shown in a dialog (the website card): a save closes the dialog, not the page below.
+    property bool inDialog: false
+    signal closed()
     header: TavoToolBar { title: "Self Delivery Details" }
 
     component Card: Rectangle {
@@ -42,5 +45,5 @@ Page {
                 onTapped: screen.delivery.save() }
         }
     }
-    Connections { target: screen.delivery; function onSaveFinished() { Navigator.pop() } }
+    Connections { target: screen.delivery; function onSaveFinished() { if (screen.inDialog) screen.closed(); else Navigator.pop() } }
 }

@@ -9,7 +9,69 @@ Column {
     id: cards
     property var store: Registry.get("StoreController")
     property bool knowMore: false
+    // "all", "status" (the status card only) or "rest" (the cards after it)
+    property string part: "all"
+    property var delivery: StoreScreens.deliveryController()
     spacing: 10
+    UtilsWidget { id: dialogs }
+    readonly property string storeId: store ? store.selectedStoreId : ""
+
+    function openChargeEditor() { return dialogs.showWebDialog(chargeEditor, { title: "" }) }
+    // The map dialog; resolves true when a position was taken into the store controller.
+    function pickLocation(withStore) {
+        const s = cards.store.selectedStore
+        const props = withStore ? { address: s.mapAddress || "",
+                                    position: { latitude: Number(s.addressLat) || 0, longitude: Number(s.addressLng) || 0 } }
+                                : { address: "", position: null }
+        pickerProps = props
+        return dialogs.showWebDialog(locationPicker, { title: "Pick Delivery Address", width: cards.Window.width * 0.5,
+                                                      height: cards.Window.height * 0.5 })
+            .then(function(picked) { return cards.store.applyPickedLocation(picked) })
+    }
+    property var pickerProps: ({})
+    function editLocation() {
+        if (!allowed()) return
+        pickLocation(true).then(function(taken) {
+            if (cards.store.addressLat !== "" && cards.store.addressLng !== "") {
+                cards.store.saveStoreMap()
+                cards.delivery.getStoreSettings(cards.storeId)
+            }
+        })
+    }
+    function switchDelivery(v) {
+        if (!allowed()) return
+        if (store.storeHasLocation()) {
+            delivery.saveDeliverySwitch(v, storeId)
+            return
+        }
+        // No location yet: the position first; the switch follows only when one was picked.
+        pickLocation(false).then(function(taken) {
+            if (taken && cards.store.addressLat !== "" && cards.store.addressLng !== "") {
+                cards.delivery.saveDeliverySwitch(v, cards.storeId)
+                cards.store.saveStoreMap()
+            }
+        })
+        if (store.selfDeliveryCharge === "")
+            openChargeEditor()
+    }
+    Connections {
+        target: cards.delivery
+        function onDeliverySwitchSaved() {
+            if (cards.store.selfDeliveryCharge === "" && cards.store.storeHasLocation()) cards.openChargeEditor()
+        }
+    }
+    Component {
+        id: locationPicker
+        StoreLocationPicker { address: cards.pickerProps.address; position: cards.pickerProps.position }
+    }
+    Component {
+        id: chargeEditor
+        Item {
+            property var dialog: null
+            SelfDeliveryEditScreen { anchors.fill: parent; inDialog: true; delivery: cards.delivery
+                                     onClosed: if (parent.dialog) parent.dialog.closeWith(true) }
+        }
+    }
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function allowed() {
         if (Utils.checkForPermission("website", "edit")) return true
@@ -39,14 +101,15 @@ Column {
 
     Card {
         objectName: "storeStatusCard"
+        visible: cards.part !== "rest"
         RowLayout {
             width: parent.width
             Column { Layout.fillWidth: true; spacing: 4
                 Text { text: cards.t("onl_ord"); font.bold: true; font.pixelSize: 18 }
                 Text { text: cards.t("on_off_ord"); color: "#828282"; font.pixelSize: 12; wrapMode: Text.WordWrap; width: parent.width } }
-            Rectangle { radius: 8; height: 22; width: badge.width + 14; color: cards.store.isStoreActive ? "#2E7D32" : "#9E9E9E"
-                Text { id: badge; anchors.centerIn: parent; color: "white"; font.pixelSize: 11
-                    text: cards.store.isStoreActive ? cards.t("onl") : "Offline" } }
+            Rectangle { objectName: "storeStatusBadge"; radius: 8; height: 22; width: badge.width + 14; color: cards.store.isStoreActive ? "#2E7D32" : "#D32F2F"
+                Text { id: badge; anchors.centerIn: parent; color: "white"; font.pixelSize: 12
+                    text: cards.store.isStoreActive ? cards.t("onl") : cards.t("offl") } }
             BusyIndicator { visible: cards.store.isStatusUpdating; running: visible; implicitWidth: 30; implicitHeight: 30 }
             Switch {
                 objectName: "storeStatusSwitch"
@@ -60,28 +123,40 @@ Column {
     }
     Card {
         objectName: "paymentCard"
+        visible: cards.part !== "status"
         Text { text: cards.t("pay_metd"); font.bold: true; font.pixelSize: 18 }
         Text { text: cards.t("ena_pay_metd_fo_sto"); color: "#828282"; font.pixelSize: 15 }
         SettingTile { title: cards.t("cash_on_del"); subtitle: cards.t("ena_cash_on_del"); isCheckBox: true
             checkValue: { cards.store.settingsRevision; return cards.store.storeSettingFlag("enableCashOnDelivery", true) }
             onChanged: function(v) { if (cards.allowed()) cards.store.saveStoreSettingFlag("enableCashOnDelivery", v) } }
-        SettingTile { title: cards.t("onl_pay"); subtitle: cards.t("ena_upi_wall_card"); isCheckBox: true
+        SettingTile { objectName: "onlinePaymentTile"; title: cards.t("onl_pay"); subtitle: cards.t("ena_upi_wall_card"); isCheckBox: true
             checkValue: { cards.store.settingsRevision; return cards.store.storeSettingFlag("enableOnlinePayment", false) }
-            onChanged: function(v) { if (cards.allowed()) cards.store.saveStoreSettingFlag("enableOnlinePayment", v) } }
-        Text { text: " Add Bank Details"; color: Theme.primary; font.pixelSize: 10
-            MouseArea { anchors.fill: parent; onClicked: if (cards.allowed()) Navigator.toNamed("/bankDetails") } }
+            onChanged: function(v) { if (cards.allowed()) cards.store.setOnlinePayment(v) } }
+        Text { objectName: "bankLink"; text: cards.store.ownerBankCount > 0 ? "Edit Bank Details" : " Add Bank Details"; color: Theme.primary; font.pixelSize: 10
+            MouseArea { anchors.fill: parent; onClicked: if (cards.allowed()) cards.store.openBankDetails() } }
     }
     Card {
         objectName: "selfDeliveryCard"
+        visible: cards.part !== "status"
         RowLayout {
             width: parent.width
             KIcon { name: "local_shipping"; color: Theme.primary }
-            Column { Layout.fillWidth: true
+            Column {
+                id: locationTitle
                 Text { text: "Self Delivery"; font.bold: true; font.pixelSize: 18 }
-                Text { text: "Edit Store Location"; font.pixelSize: 15 } }
+                Text { text: "Edit Store Location"; font.pixelSize: 15 }
+                TapHandler { onTapped: cards.editLocation() } }
+            Item { Layout.fillWidth: true }
+            Rectangle { width: 32; height: 32; radius: 16; color: "#EEEEEE"
+                KIcon { anchors.centerIn: parent; name: "map"; color: Theme.primary; size: 18 }
+                MouseArea { anchors.fill: parent; onClicked: cards.editLocation() } }
+            Item { Layout.fillWidth: true }
+            Switch { objectName: "deliverySwitch"; implicitHeight: 30; checked: cards.delivery ? cards.delivery.isDeliveryEnable : false
+                     onToggled: { const v = checked; checked = Qt.binding(function() { return cards.delivery ? cards.delivery.isDeliveryEnable : false }); cards.switchDelivery(v) } }
+            Item { width: 30 }
             Rectangle { width: 36; height: 36; radius: 18; color: "#EEEEEE"
                 KIcon { anchors.centerIn: parent; name: "edit"; color: Theme.primary }
-                MouseArea { anchors.fill: parent; onClicked: if (cards.allowed()) Navigator.toNamed("/editSelfDeliveryScreen") } }
+                MouseArea { anchors.fill: parent; onClicked: if (cards.allowed()) cards.openChargeEditor() } }
         }
         SettingTile { title: "Delivery Charges"; subtitle: "Inclusive of all taxes"; price: cards.store.selfDeliveryCharge }
         SettingTile { title: "Delivery Charges above " + cards.store.extraChargesAboveKM + " KM"; subtitle: "Further dist counted separately"
@@ -89,6 +164,8 @@ Column {
         SettingTile { title: "Free Delivery Charges above"; subtitle: "You got a free delivery"; price: cards.store.freeDeliveryAbove }
     }
     Card {
+        objectName: "dunzoCard"
+        visible: cards.part !== "status"
         RowLayout {
             width: parent.width
             KIcon { name: "delivery_dining"; size: 30 }

@@ -1,0 +1,554 @@
+#include "stock/SerialBatchRepository.h"
+
+#include "catalog/Batch.h"
+#include "core/Registry.h"
+#include "net/ApiRoutes.h"
+#include "net/BaseService.h"
+#include "net/HttpTypes.h"
+#include "net/SessionManager.h"
+#include "stock/SerialBatchService.h"
+
+#include <QDebug>
+#include <QVariantMap>
+
+namespace {
+
+BaseResponse result(bool status, const QString &message, Json data = nullptr)
+{
+    BaseResponse r;
+    r.status = status;
+    r.message = message;
+    r.data = std::move(data);
+    return r;
+}
+
+bool succeeded(const Json &body)
+{
+    if (!body.is_object())
+        return false;
+    auto it = body.find("status");
+    return it != body.end() && it->is_boolean() && it->get<bool>();
+}
+
+std::optional<QString> bodyMessage(const Json &body)
+{
+    if (!body.is_object())
+        return std::nullopt;
+    auto it = body.find("message");
+    if (it == body.end() || it->is_null())
+        return std::nullopt;
+    return json::textForm(*it);
+}
+
+// The reply body's "message" when a reply came with one, else the transport's description.
+QString failureText(const HttpError &e)
+{
+    const RequestFailure &f = e.failure();
+    if (f.hasResponse && f.bodyForm == RequestFailure::BodyForm::Json)
+        if (auto m = bodyMessage(f.jsonBody))
+            return *m;
+    return f.description;
+}
+
+QString orUnknown(const QString &text) { return text.isEmpty() ? QStringLiteral("Unknown error") : text; }
+
+std::optional<qint64> optIntStrict(const Json &obj, const char *key)
+{
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_number_integer())
+        throw JsonTypeError((QStringLiteral("%1 is not an integer").arg(QLatin1String(key))).toStdString());
+    return it->get<qint64>();
+}
+
+std::optional<QString> optTextStrict(const Json &obj, const char *key)
+{
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_string())
+        throw JsonTypeError((QStringLiteral("%1 is not text").arg(QLatin1String(key))).toStdString());
+    return json::qs(it->get<std::string>());
+}
+
+std::optional<double> numberFromText(const Json &obj, const char *key)
+{
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null())
+        return std::nullopt;
+    bool ok = false;
+    const double v = json::textForm(*it).trimmed().toDouble(&ok);
+    if (!ok || (!it->is_number() && !it->is_string()))
+        throw JsonTypeError((QStringLiteral("%1 is not a number").arg(QLatin1String(key))).toStdString());
+    return v;
+}
+
+std::optional<QDateTime> dateOf(const Json &obj, const char *key)
+{
+    auto it = obj.find(key);
+    if (it == obj.end() || !it->is_string())
+        return std::nullopt;
+    QDateTime d = QDateTime::fromString(json::qs(it->get<std::string>()), Qt::ISODateWithMs);
+    if (!d.isValid())
+        d = QDateTime::fromString(json::qs(it->get<std::string>()), Qt::ISODate);
+    return d.isValid() ? std::optional<QDateTime>(d) : std::nullopt;
+}
+
+std::optional<qint64> nestedId(const Json &obj, const char *key)
+{
+    auto it = obj.find(key);
+    if (it == obj.end() || !it->is_object())
+        return std::nullopt;
+    return optIntStrict(*it, "id");
+}
+
+Json listOf(const Json &body)
+{
+    auto it = body.find("data");
+    if (it == body.end() || it->is_null())
+        return Json::array();
+    if (!it->is_array())
+        throw JsonTypeError("data is not a list");
+    return *it;
+}
+
+Json batchJson(const Batch &b)
+{
+    Json j = b.toJson();
+    j["availableQuantity"] = b.availableQty;
+    return j;
+}
+
+QVariantMap productQuery(qint64 productId, const QString &store)
+{
+    QVariantMap q;
+    q.insert(QStringLiteral("productId"), productId);
+    q.insert(QStringLiteral("storeId"), store);
+    return q;
+}
+
+} // namespace
+
+std::optional<QString> SerialBatchRepository::storeId()
+{
+    try {
+        std::optional<QString> id;
+        if (auto *session = Registry::instance().tryFind<SessionManager>())
+            id = session->getSelectedStoreId();
+        else
+            id = SessionManager().getSelectedStoreId();
+        if (id && !id->isEmpty())
+            return id;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Failed to get store ID: " + QString::fromUtf8(e.what());
+    }
+    return std::nullopt;
+}
+
+SerialNumberRow SerialBatchRepository::serialNumberFromJson(const Json &json)
+{
+    json::requireObject(json, "serial number");
+    SerialNumberRow r;
+    r.id = optIntStrict(json, "id").value_or(0);
+    r.serverId = r.id;
+    r.serialNumber = optTextStrict(json, "serialNumber").value_or(QString());
+    r.serverProductId = optIntStrict(json, "productId");
+    r.productId = r.serverProductId.value_or(0);
+    r.variantId = optIntStrict(json, "variantId");
+    r.serverVariantId = r.variantId;
+    r.batchId = optIntStrict(json, "batchId");
+    if (!r.batchId)
+        r.batchId = nestedId(json, "batch");
+    r.serverBatchId = r.batchId;
+    r.storeId = optTextStrict(json, "storeId").value_or(QString());
+    r.status = optTextStrict(json, "status").value_or(QStringLiteral("AVAILABLE"));
+    r.imei = optTextStrict(json, "imei");
+    r.macAddress = optTextStrict(json, "macAddress");
+    r.metadata = optTextStrict(json, "metadata");
+    r.manufacturingDate = dateOf(json, "manufacturingDate");
+    r.purchaseDate = dateOf(json, "purchaseDate");
+    r.soldDate = dateOf(json, "soldDate");
+    r.warrantyStartDate = dateOf(json, "warrantyStartDate");
+    r.warrantyEndDate = dateOf(json, "warrantyEndDate");
+    r.createdAt = dateOf(json, "createdAt");
+    r.updatedAt = dateOf(json, "updatedAt");
+    r.deletedAt = dateOf(json, "deletedAt");
+    r.lastSyncedAt = dateOf(json, "lastSyncedAt");
+    r.purchaseId = optIntStrict(json, "purchaseId");
+    r.serverPurchaseId = r.purchaseId;
+    r.purchasePrice = numberFromText(json, "purchasePrice");
+    r.orderId = optIntStrict(json, "orderId");
+    r.serverOrderId = r.orderId;
+    r.orderProductId = optIntStrict(json, "orderProductId");
+    r.serverOrderProductId = r.orderProductId;
+    r.soldPrice = numberFromText(json, "soldPrice").value_or(0.0);
+    r.customerId = optIntStrict(json, "customerId");
+    if (!r.customerId)
+        r.customerId = nestedId(json, "customer");
+    r.serverCustomerId = r.customerId;
+    r.warrantyPeriodMonths = optIntStrict(json, "warrantyPeriodMonths");
+    r.syncStatus = optTextStrict(json, "syncStatus").value_or(QStringLiteral("synced"));
+    r.localCreatedAt = QDateTime::currentDateTime();
+    r.localUpdatedAt = r.localCreatedAt;
+    return r;
+}
+
+QCoro::Task<BaseResponse> SerialBatchRepository::getBatchesForProduct(qint64 productId)
+{
+    const auto store = storeId();
+    if (!store)
+        co_return result(false, QStringLiteral("Store ID not found"));
+    try {
+        const QVariantMap query = productQuery(productId, *store);
+        const HttpResponse reply = co_await BaseService().getData(ApiRoutes::batchesByProduct, true, query);
+        const Json body = reply.body();
+        if (!succeeded(body))
+            co_return result(false, bodyMessage(body).value_or(QStringLiteral("Failed to get batches")));
+        Json list = Json::array();
+        for (const Json &item : listOf(body))
+            list.push_back(batchJson(Batch::fromJson(item)));
+        co_return result(true, QStringLiteral("Batches retrieved successfully"), list);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Batches from the server failed, reading the local table: " + QString::fromUtf8(e.what());
+    }
+    try {
+        Json list = Json::array();
+        for (const Batch &b : m_service.getBatchesForProduct(productId))
+            list.push_back(batchJson(b));
+        co_return result(true, QStringLiteral("Batches retrieved from local cache"), list);
+    } catch (const std::exception &e) {
+        co_return result(false, QStringLiteral("Failed to get batches: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<BaseResponse> SerialBatchRepository::getSerialNumbersForProduct(qint64 productId)
+{
+    const auto store = storeId();
+    if (!store)
+        co_return result(false, QStringLiteral("Store ID not found"));
+    try {
+        const QVariantMap query = productQuery(productId, *store);
+        const HttpResponse reply = co_await BaseService().getData(ApiRoutes::serialNumbersByProduct, true, query);
+        const Json body = reply.body();
+        if (!succeeded(body))
+            co_return result(false, bodyMessage(body).value_or(QStringLiteral("Failed to get serial numbers")));
+        Json list = Json::array();
+        for (const Json &item : listOf(body))
+            list.push_back(serialNumberFromJson(item).toJson());
+        co_return result(true, QStringLiteral("Serial numbers retrieved successfully"), list);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Serial numbers from the server failed, reading the local table: "
+                                    + QString::fromUtf8(e.what());
+    }
+    try {
+        Json list = Json::array();
+        for (const SerialNumberRow &r : m_service.getSerialNumbersForProduct(productId))
+            list.push_back(r.toJson());
+        co_return result(true, QStringLiteral("Serial numbers retrieved from local cache"), list);
+    } catch (const std::exception &e) {
+        co_return result(false, QStringLiteral("Failed to get serial numbers: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<BaseResponse> SerialBatchRepository::addBatch(QString batchNumber, qint64 productId,
+                                                          double initialQuantity, double purchasePrice,
+                                                          std::optional<QDateTime> expiryDate,
+                                                          std::optional<QDateTime> manufacturingDate)
+{
+    const auto store = storeId();
+    if (!store)
+        co_return result(false, QStringLiteral("Store ID not found"));
+    qint64 localId = 0;
+    try {
+        localId = m_service.addBatch(batchNumber, productId, initialQuantity, purchasePrice, expiryDate,
+                                     manufacturingDate);
+    } catch (const std::exception &e) {
+        co_return result(false, QStringLiteral("Failed to add batch: ") + QString::fromUtf8(e.what()));
+    }
+    Json pending = Json::object();
+    pending["localId"] = localId;
+    pending["syncStatus"] = "pending";
+    QString failure;
+    try {
+        Json body = Json::object();
+        body["batchNumber"] = json::ss(batchNumber);
+        body["productId"] = productId;
+        body["storeId"] = json::ss(*store);
+        body["initialQuantity"] = initialQuantity;
+        if (manufacturingDate)
+            body["manufacturingDate"] = json::ss(manufacturingDate->toString(Qt::ISODateWithMs));
+        if (expiryDate)
+            body["expiryDate"] = json::ss(expiryDate->toString(Qt::ISODateWithMs));
+        body["purchasePrice"] = purchasePrice;
+        const Json reply = (co_await BaseService().postData(body, ApiRoutes::createBatch, true)).body();
+        if (succeeded(reply)) {
+            Json data = Json::object();
+            data["localId"] = localId;
+            const Json serverData = reply.value("data", Json());
+            const Json serverId = serverData.is_object() ? serverData.value("id", Json()) : Json();
+            data["serverId"] = serverId;
+            if (serverId.is_number_integer())
+                m_service.markBatchSynced(localId, serverId.get<qint64>());
+            co_return result(true, QStringLiteral("Batch added and synced successfully"), data);
+        }
+        failure = bodyMessage(reply).value_or(QString());
+    } catch (const HttpError &e) {
+        failure = failureText(e);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    qWarning().noquote() << "⚠️ Batch kept locally, server sync failed: " + failure;
+    co_return result(true, QStringLiteral("Batch saved locally. Server sync failed: ") + failure, pending);
+}
+
+QCoro::Task<BaseResponse> SerialBatchRepository::deleteBatch(qint64 batchId)
+{
+    try {
+        const auto ref = m_service.findBatch(batchId);
+        if (ref && !m_service.deleteBatch(ref->localId))
+            co_return result(false, QStringLiteral("Failed to delete batch locally"));
+        // A row the server never acknowledged has no server id to address.
+        if (ref && ref->localOnly())
+            co_return result(true, QStringLiteral("Batch deleted locally. Server sync failed: ")
+                                       + QStringLiteral("the batch was never synced"));
+        const qint64 serverId = ref ? ref->serverId : batchId;
+        QString failure;
+        try {
+            const Json reply =
+                (co_await BaseService().deleteData(ApiRoutes::deleteBatch + QLatin1Char('/') + QString::number(serverId)))
+                    .body();
+            if (succeeded(reply))
+                co_return result(true, QStringLiteral("Batch deleted and synced successfully"));
+            failure = bodyMessage(reply).value_or(QString());
+        } catch (const HttpError &e) {
+            failure = failureText(e);
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        co_return result(true, QStringLiteral("Batch deleted locally. Server sync failed: ") + failure);
+    } catch (const std::exception &e) {
+        co_return result(false, QStringLiteral("Failed to delete batch: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<BaseResponse> SerialBatchRepository::addSerialNumber(QString serialNumber, qint64 productId,
+                                                                 double purchasePrice, std::optional<QString> imei,
+                                                                 std::optional<QString> macAddress)
+{
+    const auto store = storeId();
+    if (!store)
+        co_return result(false, QStringLiteral("Store ID not found"));
+    qint64 localId = 0;
+    try {
+        localId = m_service.addSerialNumber(serialNumber, productId, purchasePrice, imei, macAddress);
+    } catch (const std::exception &e) {
+        QString text = QString::fromUtf8(e.what()).remove(QStringLiteral("Exception: "));
+        if (text.contains(QLatin1String("already exists")))
+            co_return result(false, text);
+        co_return result(false, QStringLiteral("Failed to add serial number: ") + text);
+    }
+    Json pending = Json::object();
+    pending["localId"] = localId;
+    pending["syncStatus"] = "pending";
+    QString failure;
+    try {
+        Json body = Json::object();
+        body["serialNumber"] = json::ss(serialNumber);
+        body["productId"] = productId;
+        body["storeId"] = json::ss(*store);
+        if (imei)
+            body["imei"] = json::ss(*imei);
+        if (macAddress)
+            body["macAddress"] = json::ss(*macAddress);
+        body["purchasePrice"] = purchasePrice;
+        qDebug().noquote() << "➕ Serial number request: " + json::dumpText(body);
+        const Json reply = (co_await BaseService().postData(body, ApiRoutes::createManualSerialNumber, true)).body();
+        qDebug().noquote() << "➕ Serial number reply: " + json::dumpText(reply);
+        if (succeeded(reply)) {
+            Json data = Json::object();
+            data["localId"] = localId;
+            const Json serverData = reply.value("data", Json());
+            const Json serverId = serverData.is_object() ? serverData.value("id", Json()) : Json();
+            data["serverId"] = serverId;
+            if (serverId.is_number_integer())
+                m_service.markSerialNumberSynced(localId, serverId.get<qint64>());
+            co_return result(true, QStringLiteral("Serial number added and synced successfully"), data);
+        }
+        failure = orUnknown(bodyMessage(reply).value_or(QString()));
+    } catch (const HttpError &e) {
+        failure = orUnknown(failureText(e));
+        qWarning().noquote() << "⚠️ Serial number sync failed: status " + QString::number(e.statusCode()) + ", " + failure;
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    co_return result(true, QStringLiteral("Serial number saved locally. Server sync failed: ") + failure, pending);
+}
+
+QCoro::Task<BaseResponse> SerialBatchRepository::serialChange(SerialOp op, qint64 serialId, qint64 batchId)
+{
+    QString successText, localText, failText;
+    switch (op) {
+    case SerialOp::Delete:
+        successText = QStringLiteral("Serial number deleted successfully");
+        localText = QStringLiteral("Serial number deleted locally. Server sync failed: ");
+        failText = QStringLiteral("Failed to delete serial number");
+        break;
+    case SerialOp::Link:
+        successText = QStringLiteral("Serial number linked to batch successfully");
+        localText = QStringLiteral("Serial number linked locally. Server sync failed: ");
+        failText = QStringLiteral("Failed to link serial to batch");
+        break;
+    case SerialOp::Unlink:
+        successText = QStringLiteral("Serial number unlinked from batch successfully");
+        localText = QStringLiteral("Serial number unlinked locally. Server sync failed: ");
+        failText = QStringLiteral("Failed to unlink serial from batch");
+        break;
+    }
+    std::optional<SerialBatchService::LocalRef> ref;
+    try {
+        ref = m_service.findSerialNumber(serialId);
+    } catch (const std::exception &e) {
+        co_return result(false, failText + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+    // The local change, on the row the id names (none: nothing stored locally, nothing to change).
+    auto applyLocal = [&]() {
+        if (!ref)
+            return true;
+        switch (op) {
+        case SerialOp::Delete:
+            return m_service.deleteSerialNumber(ref->localId);
+        case SerialOp::Link:
+            return m_service.linkSerialToBatch(ref->localId, batchId);
+        case SerialOp::Unlink:
+            return m_service.unlinkSerialFromBatch(ref->localId);
+        }
+        return false;
+    };
+    QString failure;
+    if (ref && ref->localOnly()) {
+        failure = QStringLiteral("the serial number was never synced");
+    } else {
+        try {
+            const qint64 serverId = ref ? ref->serverId : serialId;
+            HttpResponse reply;
+            if (op == SerialOp::Delete) {
+                reply = co_await BaseService().deleteData(ApiRoutes::deleteSerialNumber + QLatin1Char('/')
+                                                          + QString::number(serverId));
+            } else {
+                Json body = Json::object();
+                body["serialId"] = serverId;
+                if (op == SerialOp::Link)
+                    body["batchId"] = batchId;
+                reply = co_await BaseService().postData(
+                    body, op == SerialOp::Link ? ApiRoutes::linkSerialBatch : ApiRoutes::unlinkSerialBatch, true);
+            }
+            const Json body = reply.body();
+            if (succeeded(body)) {
+                applyLocal();
+                co_return result(true, successText);
+            }
+            co_return result(false, bodyMessage(body).value_or(failText));
+        } catch (const HttpError &e) {
+            failure = failureText(e);
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    try {
+        if (applyLocal())
+            co_return result(true, localText + failure);
+        co_return result(false, failText);
+    } catch (const std::exception &e) {
+        co_return result(false, failText + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<BaseResponse> SerialBatchRepository::deleteSerialNumber(qint64 serialId)
+{
+    co_return co_await serialChange(SerialOp::Delete, serialId, 0);
+}
+
+QCoro::Task<BaseResponse> SerialBatchRepository::linkSerialToBatch(qint64 serialId, qint64 batchId)
+{
+    co_return co_await serialChange(SerialOp::Link, serialId, batchId);
+}
+
+QCoro::Task<BaseResponse> SerialBatchRepository::unlinkSerialFromBatch(qint64 serialId)
+{
+    co_return co_await serialChange(SerialOp::Unlink, serialId, 0);
+}
+
+QCoro::Task<BaseResponse> SerialBatchRepository::linkSerialsToBatch(QList<qint64> serialIds, qint64 batchId)
+{
+    if (serialIds.isEmpty())
+        co_return result(false, QStringLiteral("No serial IDs provided"));
+    try {
+        for (qint64 id : serialIds) {
+            const BaseResponse r = co_await linkSerialToBatch(id, batchId);
+            if (r.status != true)
+                co_return result(false, r.message.value_or(QStringLiteral("Failed to link serial ") + QString::number(id)
+                                                           + QStringLiteral(" to batch")));
+        }
+        co_return result(true, QStringLiteral("Serial numbers linked to batch successfully"));
+    } catch (const std::exception &e) {
+        co_return result(false, QStringLiteral("Failed to link serials to batch: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<BaseResponse> SerialBatchRepository::autoGenerateSerialNumbers(qint64 productId, QString prefix,
+                                                                           qint64 count)
+{
+    const auto store = storeId();
+    if (!store)
+        co_return result(false, QStringLiteral("Store ID not found"));
+    try {
+        Json body = Json::object();
+        body["prefix"] = json::ss(prefix);
+        body["count"] = count;
+        body["productId"] = productId;
+        body["storeId"] = json::ss(*store);
+        qDebug().noquote() << "🔄 Bulk serial numbers request: " + json::dumpText(body);
+        const Json reply = (co_await BaseService().postData(body, ApiRoutes::bulkGenerateSerialNumbers, true)).body();
+        qDebug().noquote() << "🔄 Bulk serial numbers reply: " + json::dumpText(reply);
+        if (!succeeded(reply))
+            co_return result(false, bodyMessage(reply).value_or(QStringLiteral("Failed to generate serial numbers")),
+                             reply.is_object() ? reply.value("data", Json()) : Json());
+        const Json data = reply.value("data", Json::object());
+        const Json created = data.is_object() && data.contains("created") && data["created"].is_array()
+                                 ? data["created"]
+                                 : Json::array();
+        const qint64 createdCount = json::lenient::toOptInt(data, "createdCount").value_or(qint64(created.size()));
+        const qint64 failedCount = json::lenient::toOptInt(data, "failedCount").value_or(0);
+        Json serials = Json::array();
+        for (const Json &item : created) {
+            if (item.is_object() && item.contains("serialNumber") && item["serialNumber"].is_string())
+                serials.push_back(item["serialNumber"]);
+            try {
+                serialNumberFromJson(item);
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "⚠️ Generated serial number not readable: " + QString::fromUtf8(e.what());
+            }
+        }
+        const QString message = failedCount != 0
+                                    ? QStringLiteral("Generated %1 serial numbers. %2 failed.").arg(createdCount).arg(failedCount)
+                                    : QStringLiteral("Generated %1 serial numbers successfully").arg(createdCount);
+        Json out = Json::object();
+        out["serialNumbers"] = serials;
+        out["createdCount"] = createdCount;
+        out["failedCount"] = failedCount;
+        out["errors"] = data.is_object() && data.contains("errors") && data["errors"].is_array() ? data["errors"] : Json();
+        out["createdSerials"] = created;
+        co_return result(true, message, out);
+    } catch (const HttpError &e) {
+        const RequestFailure &f = e.failure();
+        qWarning().noquote() << "❌ Bulk serial numbers failed: " + failureText(e);
+        co_return result(false, QStringLiteral("Failed to generate serial numbers: ") + orUnknown(failureText(e)),
+                         f.hasResponse ? (f.bodyForm == RequestFailure::BodyForm::Json ? f.jsonBody
+                                                                                      : Json(json::ss(f.textBody)))
+                                       : Json());
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Bulk serial numbers failed: " + QString::fromUtf8(e.what());
+        co_return result(false, QStringLiteral("Failed to generate serial numbers: ") + QString::fromUtf8(e.what()));
+    }
+}

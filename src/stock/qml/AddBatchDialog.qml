@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Layouts
+import Kiravo
+
+// Collects a new batch for the serial-number management screen and hands it to `onAdd` (a function of a
+// map: batchNumber, manufacturingDate, expiryDate, quantity, purchasePrice), then closes its dialog.
+Item {
+    id: root
+    property var dialog: null
+    property var onAdd: null
+    property var dateFormatter: (date) => StockUi.formatYmd(date)
+
+    objectName: "addBatchDialog"
+    implicitWidth: Window.width > 0 ? Window.width / 2 : 480
+    implicitHeight: column.implicitHeight + 32
+
+    function submit() {
+        const values = StockUi.addBatchValues(numberField.text, mfgField.text, expiryField.text, quantityField.text,
+                                              priceField.text)
+        if (Object.keys(values).length === 0)
+            return false
+        if (root.onAdd)
+            root.onAdd(values)
+        if (root.dialog)
+            root.dialog.closeWith(values)
+        return true
+    }
+
+    ColumnLayout {
+        id: column
+        x: 16; y: 16
+        width: root.width - 32
+        spacing: 10
+        Text { text: qsTr("Add Batch"); font.bold: true; font.pixelSize: 16 }
+        MyTextField { id: numberField; objectName: "batchNumberField"; Layout.fillWidth: true; name: qsTr("Batch Number"); isRequired: true }
+        RowLayout {
+            Layout.fillWidth: true
+            MyTextField { id: mfgField; objectName: "mfgField"; Layout.fillWidth: true; name: qsTr("Manufacturing Date"); readOnly: true; onTapped: mfgPicker.open() }
+            MyTextField { id: expiryField; objectName: "expiryField"; Layout.fillWidth: true; name: qsTr("Expiry Date"); readOnly: true; onTapped: expiryPicker.open() }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            MyTextField {
+                id: quantityField
+                objectName: "quantityField"
+                Layout.fillWidth: true
+                name: qsTr("Quantity")
+                isRequired: true
+                keyboardType: "number"
+                validator: (t) => t === "" ? "" : StockUi.quantityCheck(t)
+            }
+            MyTextField { id: priceField; objectName: "priceField"; Layout.fillWidth: true; name: qsTr("Purchase Price"); keyboardType: "number" }
+        }
+        CustomButtons { objectName: "addBatchButton"; label: qsTr("Add Batch"); onTapped: root.submit() }
+    }
+
+    StockDatePopup {
+        id: mfgPicker
+        helpText: qsTr("Manufacturing Date")
+        firstDate: new Date(2020, 0, 1)
+        lastDate: new Date(Math.max(new Date(2030, 0, 1).getTime(), Date.now()))
+        onPicked: (date) => mfgField.text = root.dateFormatter(date)
+    }
+    StockDatePopup {
+        id: expiryPicker
+        helpText: qsTr("Expiry Date")
+        firstDate: new Date()
+        lastDate: new Date(Math.max(new Date(2030, 0, 1).getTime(), Date.now() + 365 * 24 * 3600 * 1000))
+        initialDate: new Date(Date.now() + 365 * 24 * 3600 * 1000)
+        onPicked: (date) => expiryField.text = root.dateFormatter(date)
+    }
+}

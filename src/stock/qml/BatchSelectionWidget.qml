@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The batch list of the combined dialog: available batches, earliest expiry first, the first one chosen
+// by itself; every choice is reported.
+Item {
+    id: root
+    property int productId: 0
+    property var variantId: undefined
+    property bool active: true
+    readonly property alias selector: selector
+    signal batchSelected(var result)
+
+    BatchListSelector {
+        id: selector
+        productId: root.productId
+        variantId: root.variantId
+        onBatchSelected: (result) => root.batchSelected(result)
+    }
+    Component.onCompleted: if (active) selector.start()
+
+    Column {
+        anchors.centerIn: parent
+        visible: selector.isLoading
+        spacing: 6
+        BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: selector.isLoading }
+        Text { text: qsTr("Loading batches...") }
+    }
+    Column {
+        objectName: "batchError"
+        anchors.centerIn: parent
+        visible: !selector.isLoading && selector.errorMessage !== ""
+        spacing: 6
+        KIcon { name: "error"; color: "red"; size: 28; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { text: selector.errorMessage; color: "red"; wrapMode: Text.Wrap; width: root.width - 20 }
+        CustomButtons { label: qsTr("Retry"); onTapped: selector.loadBatches(true) }
+    }
+    Text {
+        objectName: "noBatches"
+        anchors.centerIn: parent
+        visible: !selector.isLoading && selector.errorMessage === "" && selector.batches.length === 0
+        text: qsTr("No batches available for this product")
+    }
+    ListView {
+        objectName: "batchList"
+        anchors.fill: parent
+        visible: !selector.isLoading && selector.errorMessage === ""
+        clip: true
+        spacing: 8
+        model: selector.batches
+        delegate: Rectangle {
+            objectName: "batchCard_" + modelData.id
+            width: ListView.view.width
+            height: cardColumn.implicitHeight + 16
+            radius: 8
+            color: modelData.isSelected ? "#E3F2FD" : "white"
+            border.color: modelData.isSelected ? "#1976D2" : "#E0E0E0"
+            border.width: modelData.isSelected ? 2 : 1
+            MouseArea { anchors.fill: parent; onClicked: selector.handleBatchSelection(modelData.index) }
+            Column {
+                id: cardColumn
+                x: 8; y: 8
+                spacing: 4
+                Row {
+                    spacing: 6
+                    Text { text: modelData.batchNumber; font.bold: true }
+                    Rectangle {
+                        visible: modelData.isAuto
+                        width: autoText.implicitWidth + 8; height: autoText.implicitHeight + 2
+                        radius: 4; color: "orange"
+                        Text { id: autoText; anchors.centerIn: parent; text: "AUTO"; color: "white"; font.pixelSize: 10 }
+                    }
+                    KIcon { visible: modelData.isSelected; name: "check_circle"; color: "#1976D2"; size: 16 }
+                }
+                Row {
+                    visible: modelData.expiryText !== undefined
+                    spacing: 4
+                    KIcon { name: "calendar"; size: 14; color: modelData.expiringSoon ? "orange" : "#9E9E9E" }
+                    Text { text: qsTr("Expires: ") + (modelData.expiryText || "") }
+                    Rectangle {
+                        visible: modelData.expiringSoon
+                        width: daysText.implicitWidth + 8; height: daysText.implicitHeight + 2
+                        radius: 4; color: "orange"
+                        Text { id: daysText; anchors.centerIn: parent; text: modelData.daysLeft + " days"; color: "white"; font.pixelSize: 10 }
+                    }
+                }
+                Text { text: qsTr("Available: ") + modelData.availableText + " units" }
+                Text { visible: modelData.manufacturingText !== undefined; text: "MFG: " + (modelData.manufacturingText || "") }
+            }
+        }
+    }
+}

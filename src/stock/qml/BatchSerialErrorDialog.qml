@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The titled alert of a failed batch or serial step: the title of its error code, the message, "Retry"
+// for connection, time-out and server errors, and "OK". Closes with "retry" or "ok"; a tap outside does
+// not close it.
+Dialog {
+    id: root
+    property string code: "API_ERROR"
+    property string message: ""
+    property string answerValue: ""
+    signal answered(string result)
+
+    objectName: "batchSerialErrorDialog"
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    anchors.centerIn: Overlay.overlay
+    title: StockUi.errorTitle(code)
+
+    function answer(value) {
+        answerValue = value
+        close()
+        answered(value)
+    }
+
+    Column {
+        spacing: 12
+        Text { objectName: "errorMessage"; text: root.message; wrapMode: Text.Wrap; width: Math.min(420, (Window.width || 480) * 0.8) }
+        Row {
+            spacing: 8
+            CustomButtons {
+                objectName: "retryButton"
+                visible: StockUi.errorOffersRetry(root.code)
+                label: qsTr("Retry")
+                onTapped: root.answer("retry")
+            }
+            CustomButtons { objectName: "okButton"; label: qsTr("OK"); onTapped: root.answer("ok") }
+        }
+    }
+}

@@ -1,0 +1,247 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The serial list of the combined dialog: pick serial numbers from the list or type/scan them (typed ones
+// are checked by the server); a change of batch starts the choice afresh.
+Item {
+    id: root
+    property int productId: 0
+    property var variantId: undefined
+    property var batchId: undefined
+    property string batchNumber: ""
+    property int quantity: 1
+    property bool enabledPanel: false
+    readonly property alias selector: selector
+    signal serialSelected(var result)
+
+    SerialListSelector {
+        id: selector
+        productId: root.productId
+        variantId: root.variantId
+        quantity: root.quantity
+        onSerialSelected: (result) => root.serialSelected(result)
+        onSerialAccepted: entry.text = ""
+        onValidationFailed: (serial, message) => {
+            invalidDialog.serial = serial
+            invalidDialog.message = message
+            invalidDialog.open()
+        }
+        onBatchMismatch: (serial, belongsTo, serialHasBatch) => {
+            mismatchDialog.serial = serial
+            mismatchDialog.belongsTo = belongsTo
+            mismatchDialog.serialHasBatch = serialHasBatch
+            mismatchDialog.open()
+        }
+    }
+    function pushInputs() { selector.setInputs(root.batchId, root.batchNumber, root.enabledPanel) }
+    onBatchIdChanged: pushInputs()
+    onBatchNumberChanged: pushInputs()
+    onEnabledPanelChanged: pushInputs()
+    Component.onCompleted: pushInputs()
+
+    Column {
+        objectName: "serialLocked"
+        anchors.centerIn: parent
+        visible: !selector.isEnabled
+        opacity: 0.6
+        KIcon { name: "lock"; size: 28; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { text: qsTr("Please select a batch first") }
+    }
+
+    Column {
+        visible: selector.isEnabled
+        anchors.fill: parent
+        spacing: 8
+        Rectangle {
+            width: parent.width
+            height: 36
+            radius: 6
+            color: selector.selectedSerials.length === root.quantity ? "#E8F5E9" : "#E3F2FD"
+            Text {
+                objectName: "serialCounter"
+                anchors.verticalCenter: parent.verticalCenter
+                x: 8
+                text: qsTr("Selected: ") + selector.selectedSerials.length + "/" + root.quantity
+                color: selector.selectedSerials.length === root.quantity ? "green" : "#1976D2"
+            }
+            Button {
+                objectName: "scanButton"
+                visible: selector.selectedSerials.length < root.quantity
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Scan")
+                onClicked: manualDialog.open()
+            }
+        }
+        Row {
+            width: parent.width
+            spacing: 6
+            MyTextField {
+                id: entry
+                objectName: "serialEntry"
+                width: parent.width - 50
+                name: qsTr("Enter or Scan Serial Number")
+                hintText: qsTr("Type or scan serial number")
+                textInputAction: "done"
+                onDone: (text) => selector.validateAndAddSerial(text)
+            }
+            BusyIndicator { visible: selector.isValidating; running: visible; width: 32; height: 32 }
+            Button { visible: !selector.isValidating; text: "➤"; onClicked: selector.validateAndAddSerial(entry.text) }
+        }
+        Item {
+            width: parent.width
+            height: parent.height - 150
+            BusyIndicator { anchors.centerIn: parent; visible: selector.isLoading; running: visible }
+            Column {
+                anchors.centerIn: parent
+                visible: !selector.isLoading && selector.errorMessage !== ""
+                KIcon { name: "error"; color: "red"; size: 28; anchors.horizontalCenter: parent.horizontalCenter }
+                Text { text: qsTr("Something went wrong"); font.bold: true }
+                Text { text: selector.errorMessage !== "" ? selector.errorMessage : qsTr("Failed to load serial numbers") }
+                CustomButtons { label: qsTr("Retry"); icon: "refresh"; onTapped: selector.loadSerialNumbers() }
+            }
+            Text {
+                objectName: "noSerials"
+                anchors.centerIn: parent
+                visible: !selector.isLoading && selector.errorMessage === "" && selector.availableSerials.length === 0
+                text: selector.hasBatch ? qsTr("No serial numbers available for this batch") : qsTr("No unlinked serial numbers for this product")
+            }
+            ListView {
+                anchors.fill: parent
+                visible: !selector.isLoading && selector.errorMessage === "" && selector.availableSerials.length > 0
+                clip: true
+                spacing: 10
+                header: Row {
+                    spacing: 6
+                    Text { text: qsTr("Select Serials"); font.bold: true }
+                    Text { text: selector.selectedSerials.length + "/" + root.quantity; color: selector.limitReached ? "red" : "grey" }
+                }
+                model: selector.availableSerials
+                delegate: Rectangle {
+                    objectName: "serialRow_" + modelData.serialNumber
+                    width: ListView.view.width
+                    height: 44
+                    radius: 6
+                    opacity: modelData.disabled ? 0.5 : 1
+                    border.color: modelData.chosen ? "green" : "#E0E0E0"
+                    MouseArea { anchors.fill: parent; enabled: !modelData.disabled; onClicked: selector.toggleSerial(modelData.serialNumber) }
+                    Column {
+                        x: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text { text: modelData.serialNumber; font.bold: modelData.chosen }
+                        Text {
+                            font.pixelSize: 10
+                            color: "grey"
+                            text: modelData.disabled ? qsTr("Limit reached") : qsTr("Tap to ") + (modelData.chosen ? qsTr("remove") : qsTr("select"))
+                        }
+                    }
+                    Row {
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 6
+                        Button {
+                            visible: selector.hasBatch
+                            enabled: !modelData.disabled
+                            text: qsTr("Unlink")
+                            ToolTip.text: qsTr("Unlink from batch")
+                            onClicked: selector.unlinkSerial(modelData.id, modelData.serialNumber)
+                        }
+                        KIcon { name: modelData.chosen ? "check_circle" : "circle"; color: modelData.chosen ? "green" : "grey"; size: 18 }
+                    }
+                }
+            }
+        }
+        Rectangle {
+            visible: selector.selectedSerials.length > 0
+            width: parent.width
+            height: 40
+            radius: 6
+            color: "#E8F5E9"
+            Row {
+                x: 8
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                KIcon { name: "check_circle"; color: "green"; size: 16 }
+                Text { text: qsTr("Selected Serial"); font.pixelSize: 10 }
+                Text { text: selector.selectedSerials.length > 0 ? selector.selectedSerials[0] : ""; font.bold: true }
+            }
+            Button {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: "✕"
+                ToolTip.text: qsTr("Remove")
+                onClicked: selector.clearSelection()
+            }
+        }
+    }
+
+    Dialog {
+        id: invalidDialog
+        property string serial: ""
+        property string message: ""
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        title: qsTr("Invalid Serial Number")
+        Column {
+            spacing: 8
+            Text { text: qsTr("Serial: ") + invalidDialog.serial }
+            Text { text: invalidDialog.message }
+            CustomButtons { label: qsTr("OK, GOT IT"); color: "red"; onTapped: invalidDialog.close() }
+        }
+    }
+    Dialog {
+        id: mismatchDialog
+        property string serial: ""
+        property string belongsTo: ""
+        property bool serialHasBatch: false
+        anchors.centerIn: Overlay.overlay
+        width: 460
+        modal: true
+        title: qsTr("Batch Mismatch")
+        Column {
+            spacing: 8
+            Text { text: qsTr("Serial") + ": " + mismatchDialog.serial }
+            Text { text: qsTr("Belongs to") + ": " + mismatchDialog.belongsTo }
+            Text { text: qsTr("Selected") + ": " + (root.batchNumber !== "" ? root.batchNumber : qsTr("No batch")) }
+            Text {
+                width: 420
+                wrapMode: Text.Wrap
+                text: mismatchDialog.serialHasBatch
+                      ? qsTr("This serial belongs to a different batch. Do you want to switch to the correct batch?")
+                      : qsTr("This serial is not linked to any batch. You can scan a different serial or proceed without batch.")
+            }
+            Row {
+                spacing: 8
+                CustomButtons { label: qsTr("Scan Different"); onTapped: mismatchDialog.close() }
+                CustomButtons {
+                    visible: mismatchDialog.serialHasBatch
+                    label: qsTr("Switch Batch")
+                    color: "orange"
+                    onTapped: { mismatchDialog.close(); Utils.showToast(qsTr("Please select the correct batch first")) }
+                }
+            }
+        }
+    }
+    Dialog {
+        id: manualDialog
+        anchors.centerIn: Overlay.overlay
+        width: Math.max(300, (Window.width || 800) * 0.4)
+        modal: true
+        title: qsTr("Enter Serial Number")
+        Column {
+            spacing: 8
+            MyTextField { id: manualField; width: manualDialog.width - 40; name: qsTr("Serial Number"); isRequired: true }
+            CustomButtons {
+                label: qsTr("Add")
+                onTapped: {
+                    const typed = manualField.text.trim()
+                    manualDialog.close()
+                    manualField.text = ""
+                    if (typed !== "")
+                        selector.validateAndAddSerial(typed)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,136 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The left half of the desktop "Store Website" page: the store status, the service types (while the
+// store takes online orders), the Vendalo marketplace card and the payment and delivery cards.
+Rectangle {
+    id: view
+    objectName: "catalogWebView"
+    property var store: Registry.get("StoreController")
+    property var vendalo: Registry.get("VendaloController")
+    readonly property bool vendaloConnected: !!vendalo && !!vendalo.isVendaloConnected
+    radius: 10
+    color: "white"
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
+
+    UtilsWidget { id: dialogs }
+
+    function openVendaloOrders() { Navigator.toNamed("/vendaloScreen") }
+    function connectVendalo() {
+        const form = Qt.createComponent("qrc:/Kiravo/marketplace/qml/DetailsWidget.qml")
+        if (form.status !== Component.Ready) {
+            Utils.showToast("Vendalo is not available in this build")
+            return
+        }
+        dialogs.showTavoDialog(form, { width: view.Window.width * 0.6 })
+    }
+    function askDisconnect() {
+        dialogs.showConfirmationDialog(function() {}, function() {
+            view.vendalo.disconnectWithVendalo()
+            Navigator.toNamed("/splashScreen")
+        }, { message: "Sure you want to Disconnect ?" })
+    }
+
+    // One service type: its own switch value until the list is reloaded.
+    component SwitchTile: Column {
+        property string title: ""
+        property string description: ""
+        property int typeId: 0
+        property bool value: false
+        width: parent ? parent.width : 300
+        spacing: 12
+        RowLayout {
+            width: parent.width
+            spacing: 16
+            Column {
+                Layout.fillWidth: true
+                spacing: 4
+                Text { text: title; font.bold: true; font.pixelSize: 18; width: parent.width; elide: Text.ElideRight }
+                Text { visible: description !== ""; text: description; color: "#828282"; font.pixelSize: 15
+                       width: parent.width; wrapMode: Text.WordWrap }
+            }
+            Switch {
+                objectName: "serviceSwitch_" + typeId
+                checked: value
+                palette.highlight: "#2E7D32"
+                onToggled: { value = checked; view.store.toggleShopSetting(typeId) }
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.margins: 10
+        contentHeight: body.height
+        clip: true
+        Column {
+            id: body
+            width: parent.width
+            spacing: 10
+
+            WebsiteCards { id: statusOnly; width: parent.width; store: view.store; part: "status" }
+
+            Rectangle {
+                objectName: "serviceTypesCard"
+                visible: view.store.isStoreActive
+                width: parent.width; height: visible ? types.height + 24 : 0; radius: 10; color: "white"; border.color: "#22000000"
+                Column {
+                    id: types
+                    x: 12; y: 12; width: parent.width - 24; spacing: 12
+                    Repeater {
+                        model: view.store.serviceTypes
+                        SwitchTile { width: types.width; title: modelData.name || ""; description: modelData.description || ""
+                                     typeId: modelData.id; value: !!modelData.isActive }
+                    }
+                }
+            }
+
+            Rectangle {
+                objectName: "vendaloCard"
+                width: parent.width; height: 76; radius: 10; color: "white"; border.color: "#22000000"
+                RowLayout {
+                    anchors.fill: parent; anchors.margins: 10; spacing: 10
+                    Rectangle { width: 50; height: 50; radius: 10; color: "#FFF3E0"
+                        Text { anchors.centerIn: parent; text: "V"; font.bold: true; font.pixelSize: 26; color: "#E65100" }
+                        MouseArea { anchors.fill: parent; onClicked: view.openVendaloOrders() } }
+                    Column {
+                        Layout.fillWidth: true
+                        Text { text: "Vendalo"; font.bold: true; font.pixelSize: 15 }
+                        Text { text: view.t("ena_disa"); color: "#9E9E9E"; font.pixelSize: 12 }
+                        TapHandler { onTapped: view.openVendaloOrders() }
+                    }
+                    Button {
+                        objectName: view.vendaloConnected ? "vendaloConnected" : "vendaloConnect"
+                        text: view.vendaloConnected ? "Connected" : "Connect"
+                        palette.button: view.vendaloConnected ? "#2E7D32" : "#8B0000"
+                        palette.buttonText: "white"
+                        onClicked: view.vendaloConnected ? view.askDisconnect() : view.connectVendalo()
+                    }
+                    Switch {
+                        objectName: "vendaloSwitch"
+                        visible: view.vendaloConnected
+                        checked: !!view.vendalo && !!view.vendalo.isVendaloEnable
+                        onToggled: {
+                            checked = Qt.binding(function() { return !!view.vendalo && !!view.vendalo.isVendaloEnable })
+                            if (view.vendaloConnected) view.vendalo.toggleVendalo()
+                        }
+                    }
+                }
+            }
+
+            WebsiteCards { width: parent.width; store: view.store; part: "rest" }
+        }
+    }
+
+    Component.onCompleted: {
+        if (vendalo && typeof vendalo.getAllConnectionsByStoreId === "function")
+            vendalo.getAllConnectionsByStoreId()
+        if (store) {
+            store.loadShopSettings()
+            store.refreshStoreUrl()
+        }
+    }
+}

@@ -1,0 +1,853 @@
+// The stock engine: units, checks before cart changes, add-on checks, the movements after orders against
+// a real store file, and the history writer.
+
+#include "Await.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "core/Registry.h"
+#include "db/AppDatabase.h"
+#include "db/DatabaseService.h"
+#include "db/StoreDatabaseServices.h"
+#include "db/daos/AddonMasterDao.h"
+#include "db/daos/DaoSupport.h"
+#include "db/repositories/LocalProductRepository.h"
+#include "net/SessionManager.h"
+#include "core/Clock.h"
+#include "stock/BatchSerialDialogModels.h"
+#include "stock/StockCatalogue.h"
+#include "stock/StockHistoryLogger.h"
+#include "stock/StockManager.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+using kiravo::test::await;
+
+namespace {
+
+Product product(const char *text) { return Product::fromJson(Json::parse(text)); }
+
+UnitModel unit(const char *id, const char *name, double factor, const char *base = nullptr)
+{
+    Json j = Json::object();
+    j["id"] = id;
+    j["unit_name"] = name;
+    j["unit"] = factor;
+    if (base)
+        j["base_unit_id"] = base;
+    return UnitModel::fromJson(j);
+}
+
+AddOn addon(qint64 id, double stock, qint64 selected, bool managed = true, const char *name = "Cheese")
+{
+    AddOn a;
+    a.id = id;
+    a.name = QString::fromLatin1(name);
+    a.currentStockCount = stock;
+    a.selectedQuantity = selected;
+    a.wantToManageStock = managed;
+    return a;
+}
+
+KOT kot(const char *status, QList<KotItem> items)
+{
+    KOT k;
+    k.kotStatus = QString::fromLatin1(status);
+    k.kotItems = items;
+    return k;
+}
+
+KotItem kotItem(const char *quantity, QList<AddOn> addons, bool isVoid = false)
+{
+    KotItem i;
+    i.quantity = QString::fromLatin1(quantity);
+    i.addOns = addons;
+    i.isVoid = isVoid;
+    return i;
+}
+
+// The inventory controller's side as the engine sees it.
+struct FakeCatalogue : StockCatalogue
+{
+    QList<Product> products;
+    QHash<QString, double> stockMap;
+    UnitList units;
+    QHash<QString, Product> cache;
+    int notifications = 0;
+    QSet<qint64> refreshed;
+
+    QList<Product> &productList() override { return products; }
+    void productListChanged() override { ++notifications; }
+    void setStockMapEntry(const QString &key, double stock) override { stockMap.insert(key, stock); }
+    UnitList unitList() const override { return units; }
+    std::optional<Product> cachedProduct(const QString &id) const override
+    {
+        return cache.contains(id) ? std::optional<Product>(cache.value(id)) : std::nullopt;
+    }
+    QCoro::Task<std::optional<Product>> getProductFromDb(qint64 id) override
+    {
+        if (!DatabaseService::isDatabaseInitialized())
+            co_return std::nullopt;
+        co_return co_await DatabaseService::localProductRepository().getProductByServerId(id);
+    }
+    QCoro::Task<> refreshAddonsStockFromDb(QSet<qint64> ids) override
+    {
+        refreshed.unite(ids);
+        co_return;
+    }
+};
+
+FakeCatalogue &catalogue()
+{
+    static FakeCatalogue c;
+    return c;
+}
+
+void installCatalogue()
+{
+    StockCatalogue::setProvider([] { return &catalogue(); });
+}
+
+} // namespace
+
+class StockUnitsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        installCatalogue();
+        catalogue().units.clear();
+    }
+
+    void factorToCanonicalBase_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("withList");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("kilogram in capitals") << "KG" << false << 1000.0;
+        QTest::newRow("litre with blanks") << "  Litre " << false << 1000.0;
+        QTest::newRow("empty name counts as a kilogram") << "" << false << 1000.0;
+        QTest::newRow("unknown name, no list") << "Box" << false << 1000.0;
+        QTest::newRow("unknown name, store unit") << "Box" << true << 12.0;
+        QTest::newRow("dozen") << "dozen" << false << 12.0;
+        QTest::newRow("g is not in the table") << "g" << false << 1000.0;
+    }
+    void factorToCanonicalBase()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, withList);
+        QFETCH(double, factor);
+        const UnitList units = withList ? UnitList{unit("9", "box", 12)} : UnitList{};
+        QCOMPARE(StockManager::getFactorToCanonicalBase(name, units), factor);
+    }
+
+    void inferStorageUnit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ml 750") << "ml" << 750.0 << "";
+        QTest::newRow("Gram 1000") << "Gram" << 1000.0 << "KG";
+        QTest::newRow("ml 60") << "ml" << 60.0 << "peg";
+        QTest::newRow("ml 1000") << " ML " << 1000.0 << "L";
+        QTest::newRow("kg 1000") << "kg" << 1000.0 << "";
+    }
+    void inferStorageUnit()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, factor);
+        QFETCH(QString, expected);
+        QCOMPARE(StockManager::inferStorageUnitFromBaseAndFactor(name, factor).value_or(QString()), expected);
+    }
+
+    void unitResolution()
+    {
+        const UnitList units{unit("7", "Box", 12, "3"), unit("3", "pcs", 1), unit("8", "  ", 1)};
+        Product p = product(R"({"id": 1, "unitId": "7", "unitName": "Fallback"})");
+        QCOMPARE(StockManager::resolveProductUnitForStock(p, nullptr, units), QString("Box"));
+        p.unitId = QStringLiteral(" 7");
+        QCOMPARE(StockManager::resolveProductUnitForStock(p, nullptr, units), QString("Fallback"));
+        const auto [base, main] = StockManager::resolveMainAndBaseUnit(p, nullptr, units);
+        QCOMPARE(main->unit_name.value(), QString("Box"));
+        QCOMPARE(base->unit_name.value(), QString("pcs"));
+        QCOMPARE(StockManager::getComparisonUnitName(p, nullptr, units), QString("pcs"));
+        QCOMPARE(StockManager::getStorageUnitName(p, nullptr, units), QString("Box"));
+        p.unitId = QStringLiteral("8");
+        QCOMPARE(StockManager::resolveProductUnitForStock(p, nullptr, units), QString("Fallback"));
+
+        // A derived unit whose base names no store unit compares in itself.
+        const UnitList orphan{unit("7", "Box", 12, "99")};
+        p.unitId = QStringLiteral("7");
+        QCOMPARE(StockManager::getComparisonUnitName(p, nullptr, orphan), QString("Box"));
+        QCOMPARE(StockManager::convertToBaseUnit(QStringLiteral("gm"), QString(), {}, 500), 0.5);
+    }
+
+    void multiplier_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("cartUnit");
+        QTest::addColumn<double>("cartValue");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("counted, factor 1") << R"({"id": 1, "unit": 1, "unitName": "pcs"})" << "gm" << 250.0 << 1.0;
+        QTest::newRow("counted, factor 6") << R"({"id": 1, "unit": 6, "unitName": "pcs"})" << "gm" << 250.0 << 6.0;
+        QTest::newRow("loose KG sold in gm") << R"({"id": 1, "unit": 1, "unitName": "KG"})" << "gm" << 250.0 << 0.25;
+        QTest::newRow("loose KG sold in KG") << R"({"id": 1, "unit": 1, "unitName": "KG"})" << "KG" << 2.0 << 2.0;
+    }
+    void multiplier()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, cartUnit);
+        QFETCH(double, cartValue);
+        QFETCH(double, expected);
+        const Product p = Product::fromJson(Json::parse(json.toStdString()));
+        QCOMPARE(StockManager::calculateUnitMultiplier(p, {}, cartUnit, cartValue, nullptr), expected);
+    }
+};
+
+class StockChecksTest : public QObject
+{
+    Q_OBJECT
+
+    static bool check(bool isUpdate, int orderType, const Product &p, std::optional<QString> unit,
+                      std::optional<double> unitValue, std::optional<Variants> v, double existing, double add)
+    {
+        return await(StockManager::validateStock(isUpdate, orderType, p, unit, unitValue, v, existing, add));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        installCatalogue();
+        catalogue().units.clear();
+    }
+
+    void validateStock_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<int>("variantIndex");
+        QTest::addColumn<bool>("isUpdate");
+        QTest::addColumn<int>("orderType");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<double>("unitValue");
+        QTest::addColumn<double>("existing");
+        QTest::addColumn<double>("add");
+        QTest::addColumn<bool>("passed");
+        const char *empty = R"({"id": 1, "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 0})";
+        const char *five = R"({"id": 1, "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 5})";
+        const char *loose = R"({"id": 1, "unit": 1, "unitName": "KG", "wantToManageStock": true, "currentStockCount": 2})";
+        const char *perVariant = R"({"id": 1, "unit": 1, "unitName": "pcs", "wantToManageStock": false,
+            "isProductWiseStock": false, "variants": [{"id": 4, "wantToManageStock": true, "currentStockCount": 1}]})";
+        QTest::newRow("dine-in never refused") << empty << -1 << false << 1 << "" << 0.0 << 0.0 << 3.0 << true;
+        QTest::newRow("unmanaged stock") << R"({"id": 1, "wantToManageStock": false})" << -1 << false << 0 << "" << 0.0
+                                         << 0.0 << 3.0 << true;
+        QTest::newRow("equal is enough") << five << -1 << false << 0 << "" << 0.0 << 2.0 << 3.0 << true;
+        QTest::newRow("more than stock") << five << -1 << false << 0 << "" << 0.0 << 3.0 << 3.0 << false;
+        QTest::newRow("update counts the new total only") << five << -1 << true << 0 << "" << 0.0 << 5.0 << 3.0 << true;
+        QTest::newRow("negative quantity") << five << -1 << false << 0 << "" << 0.0 << 0.0 << -1.0 << false;
+        QTest::newRow("loose 8 x 250 gm") << loose << -1 << false << 0 << "gm" << 250.0 << 0.0 << 8.0 << true;
+        QTest::newRow("loose 9 x 250 gm") << loose << -1 << false << 0 << "gm" << 250.0 << 0.0 << 9.0 << false;
+        QTest::newRow("variant stock tested") << perVariant << 0 << false << 0 << "" << 0.0 << 0.0 << 2.0 << false;
+        QTest::newRow("variant stock enough") << perVariant << 0 << false << 0 << "" << 0.0 << 0.0 << 1.0 << true;
+    }
+    void validateStock()
+    {
+        QFETCH(QString, json);
+        QFETCH(int, variantIndex);
+        QFETCH(bool, isUpdate);
+        QFETCH(int, orderType);
+        QFETCH(QString, unit);
+        QFETCH(double, unitValue);
+        QFETCH(double, existing);
+        QFETCH(double, add);
+        QFETCH(bool, passed);
+        const Product p = Product::fromJson(Json::parse(json.toStdString()));
+        std::optional<Variants> v;
+        if (variantIndex >= 0)
+            v = p.variants->at(variantIndex);
+        QCOMPARE(check(isUpdate, orderType, p, unit.isEmpty() ? std::nullopt : std::optional<QString>(unit),
+                       unitValue > 0 ? std::optional<double>(unitValue) : std::nullopt, v, existing, add),
+                 passed);
+    }
+
+    void addonRefusalEndsTheCheck()
+    {
+        const Product p = product(R"({"id": 1, "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 50})");
+        StockCheckInputs in;
+        in.selectedProductAddons = QList<AddOn>{addon(9, 3, 2)};
+        QVERIFY(!await(StockManager::validateStock(false, 0, p, {}, {}, {}, 1, 1, in)));
+        in.selectedProductAddons = QList<AddOn>{addon(9, 4, 2)};
+        QVERIFY(await(StockManager::validateStock(false, 0, p, {}, {}, {}, 1, 1, in)));
+    }
+
+    void reservedAndEdit()
+    {
+        const Product empty =
+            product(R"({"id": 1, "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 0})");
+        QVERIFY(await(StockManager::validateStockWithReservedQty(empty, QStringLiteral("pcs"), {}, 3, 3)));
+        QVERIFY(!await(StockManager::validateStockWithReservedQty(empty, QStringLiteral("pcs"), {}, 3, 4)));
+        QVERIFY(!await(StockManager::validateStockWithReservedQty(empty, QStringLiteral("pcs"), {}, -1, 0)));
+        QVERIFY(!await(StockManager::validateStockWithReservedQty(empty, QStringLiteral("pcs"), {}, 0, -1)));
+        const Product unmanaged = product(R"({"id": 1, "unit": 1, "unitName": "pcs", "wantToManageStock": false})");
+        QVERIFY(await(StockManager::validateStockWithReservedQty(unmanaged, QStringLiteral("pcs"), {}, 0, 999999)));
+        QVERIFY(!await(StockManager::validateStockWithReservedQty(unmanaged, QStringLiteral("pcs"), {}, 0, 1000000)));
+
+        QVERIFY(StockManager::validateStockForEdit(empty, {}, {}, nullptr, 2, 4));
+        QVERIFY(!StockManager::validateStockForEdit(empty, {}, {}, nullptr, 5, 4));
+        QVERIFY(!StockManager::validateStockForEdit(empty, {}, {}, nullptr, 2, -1));
+    }
+
+    void logBlock()
+    {
+        const QStringList lines = StockManager::stockCheckText(QStringLiteral("PRODUCT_STOCK"), false, 12,
+                                                               QStringLiteral("Required > Available"),
+                                                               QStringLiteral("FINAL"), std::nullopt, 2, 1.5)
+                                      .split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 12); // eleven lines and the final break
+        QCOMPARE(lines[0], QString(44, QChar(0x2500)));
+        QCOMPARE(lines[2], QString("Stage      : FINAL"));
+        QCOMPARE(lines[5], QString("Variant ID : N/A"));
+        QCOMPARE(lines[6], QString("Requested  : 2.0"));
+        QCOMPARE(lines[7], QString("Available  : 1.5"));
+        QCOMPARE(lines[8], QString("Result     : FAIL ❌"));
+        QCOMPARE(lines[10], lines[0]);
+    }
+};
+
+class AddonChecksTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void usageCountsCartLinesAndKots()
+    {
+        StockCheckCart cart;
+        cart.cartProductItem = {{"5_9", 2}, {"6_x", 0}};
+        cart.cartProductAddons = {{"5_9", {addon(9, 0, 3)}}, {"6_x", {addon(9, 0, 3)}}};
+        cart.kotItems = QList<KOT>{kot("PENDING", {kotItem("1", {addon(9, 0, 3)}), kotItem("2", {addon(9, 0, 3)}, true),
+                                                   kotItem("two", {addon(9, 0, 3)})}),
+                                   kot("void", {kotItem("4", {addon(9, 0, 3)})})};
+        const AddonUsage usage = StockManager::calculateExistingAddonUsage(cart);
+        QCOMPARE(usage.value(9), 9.0);
+        QCOMPARE(usage.ids(), QList<qint64>{9});
+    }
+
+    void validateAddons()
+    {
+        AddonUsage usage;
+        usage.add(9, 4);
+        QVERIFY(StockManager::validateAddons({addon(9, 10, 2)}, usage, QStringLiteral("Tea"), 3).passed);
+        const AddonVerdict refused = StockManager::validateAddons({addon(9, 10, 2)}, usage, QStringLiteral("Tea"), 4);
+        QVERIFY(!refused.passed);
+        QCOMPARE(refused.message.value(),
+                 QString("Addon 'Cheese' stock not available for Tea (Required: 8.00, Available: 6.0)"));
+        QVERIFY(StockManager::validateAddons({addon(9, 10, 2)}, std::nullopt, QStringLiteral("Tea"), 5).passed);
+        AddOn noId = addon(9, 0, 5);
+        noId.id.reset();
+        QVERIFY(StockManager::validateAddons({noId, addon(10, 0, 1, false)}, usage, QStringLiteral("Tea"), 5).passed);
+    }
+
+    void reservedAddonsLeaveOutTheLinesOfTheProduct()
+    {
+        const Product p = product(R"({"id": 12, "name": "Pizza"})");
+        StockCheckCart cart;
+        QVERIFY(StockManager::validateAddonStockWithReservedQty({addon(9, 0, 1)}, cart, 2, 2, p, nullptr).passed);
+        const AddonVerdict refused = StockManager::validateAddonStockWithReservedQty({addon(9, 0, 1)}, cart, 2, 3, p, nullptr);
+        QCOMPARE(refused.message.value(),
+                 QString("Addon 'Cheese' stock not available for Pizza (Required: 3.0, Available: 2.0)"));
+
+        // A line of product 123 is another line; a line of product 12 is this one.
+        cart.cartProductItem = {{"123_9", 1}, {"12_7_KG", 5}};
+        cart.cartProductAddons = {{"123_9", {addon(9, 0, 1)}}, {"12_7_KG", {addon(9, 0, 1)}}};
+        QVERIFY(!StockManager::validateAddonStockWithReservedQty({addon(9, 0, 1)}, cart, 2, 2, p, nullptr).passed);
+        QVERIFY(StockManager::validateAddonStockWithReservedQty({addon(9, 1, 1)}, cart, 2, 2, p, nullptr).passed);
+    }
+};
+
+// Movements against a store file of their own per test.
+class StockMovementsTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::shared_ptr<SessionManager> session{new SessionManager};
+    int storeNo = 0;
+
+    LocalProductRepository &repo() { return DatabaseService::localProductRepository(); }
+
+    double stockOf(qint64 pid, std::optional<qint64> vid = std::nullopt)
+    {
+        return await(repo().getStockFromDb(pid, vid)).value_or(-1);
+    }
+
+    // "action item type change order" of every history row, oldest first.
+    QStringList history()
+    {
+        QStringList out;
+        for (const auto &r : dao::select(DatabaseService::database(), "SELECT * FROM stock_history ORDER BY id"))
+            out << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(r.toText("action_type"), r.toText("item_id"), r.toText("item_type"))
+                       .arg(r.toDouble("quantity_changed"))
+                       .arg(r.isNull("order_id") ? QStringLiteral("-") : r.toText("order_id"));
+        return out;
+    }
+
+    void save(const char *json, bool inMemory = true)
+    {
+        const Product p = product(json);
+        repo().saveProduct(p);
+        if (inMemory)
+            catalogue().products.append(p);
+    }
+
+    void addonRow(qint64 id, double stock)
+    {
+        AddonMasterDao(DatabaseService::database())
+            .saveAddonFromApi(Json::parse(QStringLiteral(R"({"id": %1, "name": "Extra", "storeId": "s", "wantToManageStock": true, "currentStockCount": %2})")
+                                              .arg(id)
+                                              .arg(stock)
+                                              .toStdString()));
+    }
+
+    static StockCartLine line(const Product &p, qint64 quantity, std::optional<int> variantIndex = std::nullopt)
+    {
+        StockCartLine l;
+        l.product = p;
+        l.quantity = quantity;
+        l.unitName = p.unitName;
+        if (variantIndex)
+            l.variant = p.variants->at(*variantIndex);
+        return l;
+    }
+
+    static OrderProduct orderLine(qint64 pid, qint64 quantity, std::optional<qint64> vid = std::nullopt)
+    {
+        OrderProduct l;
+        l.productId = pid;
+        l.variantId = vid;
+        l.quantity = quantity;
+        l.unitName = QStringLiteral("pcs");
+        l.orderId = 77;
+        return l;
+    }
+
+    Product memory(qint64 pid)
+    {
+        for (const Product &p : catalogue().products)
+            if (p.id == pid)
+                return p;
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        DatabaseService::setDatabaseFactory([this](const QString &storeId) {
+            AppDatabase::Options options;
+            options.directory = dir.path();
+            return std::make_shared<AppDatabase>(storeId, options);
+        });
+        Registry::instance().putShared(session, true);
+        installCatalogue();
+    }
+
+    void init()
+    {
+        session->setSelectedStoreId(QStringLiteral("m%1").arg(++storeNo));
+        await(DatabaseService::initialize());
+        catalogue().products.clear();
+        catalogue().stockMap.clear();
+        catalogue().units.clear();
+        catalogue().notifications = 0;
+        catalogue().refreshed.clear();
+    }
+
+    void cleanupTestCase() { await(DatabaseService::close()); }
+
+    void deductionSumsLinesPerStockFigure()
+    {
+        save(R"({"id": 1, "name": "Tea", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 3})");
+        save(R"({"id": 2, "name": "Rice", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 10,
+                 "variants": [{"id": 21, "name": "Small"}, {"id": 22, "name": "Big"}]})");
+        save(R"({"id": 3, "name": "Free", "unit": 1, "unitName": "pcs", "wantToManageStock": false, "currentStockCount": 4})");
+        const Product tea = memory(1), rice = memory(2), free = memory(3);
+        Json reply = Json::object();
+        reply["orderId"] = nullptr;
+        reply["id"] = 55;
+        await(StockManager::updateStockAfterOrder({line(tea, 2), std::nullopt, line(tea, 3), line(rice, 1, 0),
+                                                   line(rice, 2, 1), line(free, 1)},
+                                                  reply));
+        QCOMPARE(stockOf(1), 0.0);
+        QCOMPARE(stockOf(2), 7.0);
+        QCOMPARE(stockOf(3), 4.0);
+        QCOMPARE(history(), (QStringList{"deduct 1 product -3 55", "deduct 2 product -3 55"}));
+        QCOMPARE(memory(1).isOutOfStock.value(), true);
+        QCOMPARE(memory(2).variants->at(1).currentStockCount.value(), 7.0);
+        QCOMPARE(catalogue().stockMap.value("1"), 0.0);
+        QVERIFY(catalogue().notifications >= 1);
+
+        // Already at 0: the row says deduct with no change.
+        await(StockManager::updateStockAfterOrder({line(memory(1), 2)}, Json()));
+        QCOMPARE(history().last(), QString("deduct 1 product 0 -"));
+    }
+
+    void deductionOfAddonsAndEmptyCart()
+    {
+        save(R"({"id": 5, "name": "Pizza", "unit": 1, "unitName": "pcs", "wantToManageStock": false, "addons": [{"id": 90}, {"id": 91}]})");
+        addonRow(90, 10);
+        addonRow(91, 4);
+        StockCartLine l = line(memory(5), 3);
+        l.addons = QList<AddOn>{addon(90, 10, 2), addon(91, 4, 1, false)};
+        await(StockManager::updateAddonStockAfterOrder({l}, Json::parse(R"({"order_id": "A9"})")));
+        AddonMasterDao masters(DatabaseService::database());
+        QCOMPARE(masters.getAddonByServerId(90)->currentStockCount.value(), 4.0);
+        QCOMPARE(masters.getAddonByServerId(91)->currentStockCount.value(), 4.0);
+        QCOMPARE(history(), QStringList{"deduct 90 addon -6 A9"});
+        QCOMPARE(catalogue().refreshed, QSet<qint64>{90});
+
+        const int before = catalogue().notifications;
+        await(StockManager::updateStockAfterOrder({}, Json()));
+        QCOMPARE(catalogue().notifications, before + 1);
+        QCOMPARE(history().size(), 1);
+    }
+
+    void restorationPutsStockBack()
+    {
+        save(R"({"id": 1, "name": "Tea", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 0,
+                 "isOutOfStock": true, "addons": [{"id": 90}]})");
+        save(R"({"id": 2, "name": "Hidden", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 1,
+                 "addons": [{"id": 90}]})",
+             false);
+        addonRow(90, 0);
+        OrderProduct a = orderLine(1, 2), b = orderLine(1, 2), hidden = orderLine(2, 1);
+        a.addOnItems = QList<AddOn>{addon(90, 0, 3)};
+        hidden.addOnItems = QList<AddOn>{addon(90, 0, 5)};
+        await(StockManager::restoreStockForOrderProducts({a, b, hidden}));
+        QCOMPARE(stockOf(1), 4.0);
+        QCOMPARE(stockOf(2), 2.0);
+        QCOMPARE(memory(1).isOutOfStock.value(), false);
+        // Products carry no order id; the add-on of the line in memory comes back with it, the other not.
+        QCOMPARE(history(), (QStringList{"add 1 product 4 -", "add 2 product 1 -", "add 90 addon 6 77"}));
+
+        const int before = catalogue().notifications;
+        await(StockManager::restoreStockForOrderProducts({}));
+        QCOMPARE(catalogue().notifications, before);
+    }
+
+    void editMovesTheDifference()
+    {
+        save(R"({"id": 1, "name": "Tea", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 10})");
+        save(R"({"id": 2, "name": "Shirt", "unit": 1, "unitName": "pcs", "isProductWiseStock": false,
+                 "variants": [{"id": 21, "name": "S", "wantToManageStock": true, "currentStockCount": 5},
+                              {"id": 22, "name": "M", "wantToManageStock": true, "currentStockCount": 5}]})");
+        save(R"({"id": 3, "name": "Milk", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 8})");
+        save(R"({"id": 4, "name": "Bread", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 8})");
+        OrderModel previous;
+        previous.orderProducts = QList<OrderProduct>{orderLine(1, 2), orderLine(2, 1, 21), orderLine(3, 4), orderLine(4, 1)};
+        const StockCartLines edited{line(memory(1), 5), line(memory(2), 1, 1), line(memory(4), 1)};
+
+        await(StockManager::updateStockAfterOrderEdit(edited, previous, 0));
+        QCOMPARE(history(), QStringList{});
+
+        await(StockManager::updateStockAfterOrderEdit(edited, previous, 31));
+        QCOMPARE(stockOf(1), 7.0);
+        QCOMPARE(stockOf(2, 21), 6.0);
+        QCOMPARE(stockOf(2, 22), 4.0);
+        QCOMPARE(stockOf(3), 12.0);
+        QCOMPARE(stockOf(4), 8.0);
+        QCOMPARE(history(), (QStringList{"deduct 1 product -3 31", "add 21 variant 1 31", "add 3 product 4 31",
+                                         "deduct 22 variant -1 31"}));
+    }
+
+    void editMovesAddons()
+    {
+        save(R"({"id": 5, "name": "Pizza", "unit": 1, "unitName": "pcs", "addons": [{"id": 90}, {"id": 91}]})");
+        addonRow(90, 10);
+        addonRow(91, 10);
+        OrderProduct before = orderLine(5, 2);
+        before.addOnItems = QList<AddOn>{addon(90, 0, 1), addon(91, 0, 1)};
+        OrderModel previous;
+        previous.orderProducts = QList<OrderProduct>{before};
+        StockCartLine after = line(memory(5), 2);
+        after.addons = QList<AddOn>{addon(90, 10, 3)};
+        await(StockManager::updateStockAfterOrderEdit({after}, previous, 8));
+        AddonMasterDao masters(DatabaseService::database());
+        QCOMPARE(masters.getAddonByServerId(90)->currentStockCount.value(), 6.0);
+        QCOMPARE(masters.getAddonByServerId(91)->currentStockCount.value(), 12.0);
+        QCOMPARE(catalogue().refreshed, (QSet<qint64>{90, 91}));
+    }
+
+    void restorationThroughTheOrderServices()
+    {
+        save(R"({"id": 1, "name": "Tea", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 1})");
+        StoreOrderServices services;
+        await(services.restoreStockForOrderProducts({orderLine(1, 2)}));
+        QCOMPARE(stockOf(1), 3.0);
+        QVERIFY(services.restored.isEmpty());
+    }
+};
+
+class StockHistoryTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void orderIdOfReply_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("orderId null, id 55") << R"({"orderId": null, "id": 55})" << "55";
+        QTest::newRow("orderId first") << R"({"orderId": 7, "id": 55})" << "7";
+        QTest::newRow("order_id only") << R"({"order_id": "X1"})" << "X1";
+        QTest::newRow("empty map") << "{}" << "";
+        QTest::newRow("null") << "null" << "";
+        QTest::newRow("text") << R"("55")" << "";
+        QTest::newRow("list") << "[55]" << "";
+    }
+    void orderIdOfReply()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, expected);
+        QCOMPARE(stock::parseOrderIdFromResponse(Json::parse(json.toStdString())).value_or(QString()), expected);
+    }
+
+    void withoutDatabaseNothingIsWritten()
+    {
+        await(DatabaseService::close());
+        stock::logStockChange(QStringLiteral("add"), QStringLiteral("1"), QStringLiteral("Tea"),
+                              QStringLiteral("product"), QStringLiteral("delete_order"), 2, 1, 1);
+        QVERIFY(!DatabaseService::isDatabaseInitialized());
+    }
+};
+
+
+class BatchDialogStateTest : public QObject
+{
+    Q_OBJECT
+
+    static QVariantMap batch(qint64 id, const QString &number, std::optional<QDateTime> expiry = std::nullopt)
+    {
+        QVariantMap m{{"batchId", id}, {"batchNumber", number}};
+        if (expiry)
+            m.insert("expiryDate", *expiry);
+        return m;
+    }
+    static QStringList keys(const CombinedBatchSerialState &s)
+    {
+        QStringList out;
+        for (const QVariant &v : s.checks())
+            out << v.toMap().value("key").toString();
+        return out;
+    }
+
+private slots:
+    void selectionGatesNext_data()
+    {
+        QTest::addColumn<bool>("batches");
+        QTest::addColumn<bool>("serials");
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<bool>("chooseBatch");
+        QTest::addColumn<QStringList>("serialNumbers");
+        QTest::addColumn<bool>("canConfirm");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("batch missing") << true << false << 1 << false << QStringList{} << false << "Please select a batch";
+        QTest::newRow("batch chosen") << true << false << 1 << true << QStringList{} << true << "";
+        QTest::newRow("too few serials") << false << true << 2 << false << QStringList{"A"} << false
+                                         << "Please select 2 serial numbers";
+        QTest::newRow("exact serials") << false << true << 2 << false << QStringList{"A", "B"} << true << "";
+        QTest::newRow("too many serials") << false << true << 1 << false << QStringList{"A", "B"} << false
+                                          << "Please select 1 serial numbers";
+        QTest::newRow("quantity 0") << false << true << 0 << false << QStringList{} << true << "";
+        QTest::newRow("both, batch first") << true << true << 1 << false << QStringList{"A"} << false
+                                           << "Please select a batch";
+    }
+    void selectionGatesNext()
+    {
+        QFETCH(bool, batches);
+        QFETCH(bool, serials);
+        QFETCH(int, quantity);
+        QFETCH(bool, chooseBatch);
+        QFETCH(QStringList, serialNumbers);
+        QFETCH(bool, canConfirm);
+        QFETCH(QString, hint);
+        CombinedBatchSerialState s;
+        s.setProperty("allowBatchSelection", batches);
+        s.setProperty("requiresSerialNumber", serials);
+        s.setProperty("quantity", quantity);
+        if (chooseBatch)
+            s.onBatchSelected(batch(4, "B4"));
+        if (!serialNumbers.isEmpty())
+            s.onSerialSelected({{"serialNumbers", serialNumbers}});
+        QCOMPARE(s.canConfirm(), canConfirm);
+        QCOMPARE(s.hint(), hint);
+        s.handleConfirm();
+        QCOMPARE(s.currentStep(), canConfirm ? 1 : 0);
+    }
+
+    void verificationAsksOnlyWhatIsShown()
+    {
+        FakeClock clock;
+        Clock::install(&clock);
+        CombinedBatchSerialState s;
+        s.setProperty("allowBatchSelection", true);
+        s.setProperty("requiresSerialNumber", true);
+        s.setProperty("quantity", 2);
+        s.onBatchSelected(batch(4, "", QDateTime::currentDateTime().addDays(40)));
+        s.onSerialSelected({{"batchId", 9}, {"serialNumbers", QStringList{"A", "B"}}});
+        QCOMPARE(s.finalResult().batchId.value(), 4); // the batch list's choice wins
+        s.handleConfirm();
+        QCOMPARE(s.title(), QString("Product Verification"));
+        QCOMPARE(keys(s), (QStringList{"serial_numbers_match", "expiry_date_matches", "product_condition_ok"}));
+        QCOMPARE(s.checks().at(0).toMap().value("description").toString(), QString("Verify all 2 serial numbers match"));
+
+        QSignalSpy finished(&s, &CombinedBatchSerialState::finished);
+        s.setCheck("serial_numbers_match", true);
+        s.toggleCheck("product_condition_ok");
+        s.handleVerified();
+        QVERIFY(!s.isProcessing()); // the expiry item is still open
+        s.toggleCheck("expiry_date_matches");
+        QVERIFY(s.isVerificationComplete());
+
+        s.handleBackToSelection();
+        s.handleConfirm();
+        QVERIFY(!s.isVerificationComplete()); // "Next" clears every tick
+        for (const QString &k : keys(s))
+            s.setCheck(k, true);
+        s.handleVerified();
+        QVERIFY(s.isProcessing());
+        s.handleBackToSelection();
+        QCOMPARE(s.currentStep(), 1);
+        clock.advance(499);
+        QCOMPARE(finished.size(), 0);
+        clock.advance(1);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(0).toMap().value("serialNumbers").toStringList(), (QStringList{"A", "B"}));
+        Clock::install(nullptr);
+    }
+
+    void onlyTheConditionItemForAnEmptyResult()
+    {
+        CombinedBatchSerialState s;
+        s.handleConfirm();
+        QCOMPARE(keys(s), QStringList{"product_condition_ok"});
+        s.toggleCheck("product_condition_ok");
+        QVERIFY(s.isVerificationComplete());
+    }
+
+    void expiryColour_data()
+    {
+        QTest::addColumn<int>("hours");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("past") << -30 << "red";
+        QTest::newRow("5 days 23 hours") << 5 * 24 + 23 << "red";
+        QTest::newRow("6 days") << 6 * 24 + 1 << "orange";
+        QTest::newRow("30 days") << 30 * 24 + 1 << "orange";
+        QTest::newRow("31 days") << 31 * 24 + 1 << "green";
+    }
+    void expiryColour()
+    {
+        QFETCH(int, hours);
+        QFETCH(QString, colour);
+        QCOMPARE(CombinedBatchSerialState::expiryColor(QDateTime::currentDateTime().addSecs(qint64(hours) * 3600)), colour);
+        QCOMPARE(CombinedBatchSerialState::formatDate(QDateTime(QDate(2025, 3, 5), QTime(0, 0))), QString("5/3/2025"));
+    }
+
+    void batchListSortsAndChoosesTheFirstShown()
+    {
+        auto make = [](qint64 id, std::optional<int> days, double qty) {
+            Batch b;
+            b.id = id;
+            b.batchNumber = QStringLiteral("B%1").arg(id);
+            if (days)
+                b.expiryDate = QDateTime::currentDateTime().addDays(*days);
+            b.availableQty = qty;
+            return b;
+        };
+        BatchListSelector list;
+        QSignalSpy reported(&list, &BatchListSelector::batchSelected);
+        list.applyBatches({make(1, 40, 5), make(2, std::nullopt, 2.5), make(3, 10, 0), make(4, -1, 9)});
+        QStringList shown;
+        for (const QVariant &v : list.batches())
+            shown << v.toMap().value("batchNumber").toString();
+        QCOMPARE(shown, (QStringList{"B3", "B1", "B2"})); // the expired batch gets no card
+        QCOMPARE(list.autoSelectedBatchId().toLongLong(), 3);
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(list.batches().at(0).toMap().value("availableText").toString(), QString("0.0"));
+        QCOMPARE(list.batches().at(1).toMap().value("availableText").toString(), QString("5.0"));
+        QVERIFY(list.batches().at(0).toMap().value("expiringSoon").toBool());
+        QVERIFY(!list.batches().at(1).toMap().value("expiringSoon").toBool());
+        list.handleBatchSelection(list.batches().at(2).toMap().value("index").toInt());
+        QCOMPARE(list.selectedBatchId().toLongLong(), 2);
+        QCOMPARE(reported.size(), 2);
+    }
+
+    void serialListLimitAndBatchChange()
+    {
+        SerialListSelector list;
+        list.setProperty("quantity", 2);
+        QSignalSpy reported(&list, &SerialListSelector::serialSelected);
+        list.setInputs(QVariant(), QString(), false);
+        list.toggleSerial("A");
+        QCOMPARE(reported.size(), 0); // locked
+        list.setInputs(5, QStringLiteral("B5"), true);
+        list.applySerials({{1, "A"}, {2, "B"}, {3, "C"}});
+        list.toggleSerial("A");
+        list.toggleSerial("B");
+        list.toggleSerial("C");
+        QCOMPARE(list.selectedSerials(), (QStringList{"A", "B"}));
+        QVERIFY(list.availableSerials().at(2).toMap().value("disabled").toBool());
+        list.toggleSerial("A");
+        QCOMPARE(list.selectedSerials(), QStringList{"B"});
+        QCOMPARE(reported.last().at(0).toMap().value("batchNumber").toString(), QString("B5"));
+        list.setInputs(6, QStringLiteral("B6"), true);
+        QVERIFY(list.selectedSerials().isEmpty());
+        QCOMPARE(reported.last().at(0).toMap().value("serialNumbers").toStringList(), QStringList{});
+    }
+
+    void addDialogValues()
+    {
+        QVERIFY(StockUi::addBatchValues("", "", "", "5", "").isEmpty());
+        QVERIFY(StockUi::addBatchValues("B", "", "", "", "").isEmpty());
+        QVERIFY(StockUi::addBatchValues("B", "", "", "five", "").isEmpty());
+        const QVariantMap blank = StockUi::addBatchValues("   ", "", "", "5", "");
+        QCOMPARE(blank.value("batchNumber").toString(), QString(""));
+        QCOMPARE(blank.value("purchasePrice").toDouble(), 0.0);
+        QVERIFY(!blank.contains("manufacturingDate") && !blank.contains("expiryDate"));
+        QCOMPARE(StockUi::addBatchValues("B", "2025-03-05", "", "5", "2").value("manufacturingDate").toDate(),
+                 QDate(2025, 3, 5));
+        const QVariantMap serial = StockUi::addSerialValues(" S1 ", " ", "", "abc");
+        QCOMPARE(serial.value("serialNumber").toString(), QString("S1"));
+        QVERIFY(!serial.contains("imei"));
+        QCOMPARE(serial.value("purchasePrice").toDouble(), 0.0);
+        QVERIFY(StockUi::addSerialValues("  ", "", "", "").isEmpty());
+        QCOMPARE(StockUi::quantityCheck(""), QString("Please enter quantity"));
+        QCOMPARE(StockUi::quantityCheck("x"), QString("Please enter a valid number"));
+        QCOMPARE(StockUi::warrantyMonths("abc"), 12);
+        QCOMPARE(StockUi::warrantyMonths("24"), 24);
+    }
+
+    void expiryBadgeAndAlert()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        QCOMPARE(StockUi::expiryState(now.addDays(29)), QString("expiringSoon"));
+        QCOMPARE(StockUi::expiryState(now.addDays(31)), QString("fresh"));
+        QCOMPARE(StockUi::expiryState(now.addDays(-1)), QString("expired"));
+        QCOMPARE(StockUi::expiryState(QDateTime()), QString());
+        auto list = [&](QList<int> days) {
+            QVariantList out;
+            for (int d : days)
+                out.append(QVariantMap{{"expiryDate", now.addDays(d)}});
+            return out;
+        };
+        QCOMPARE(StockUi::expiringAlertText(list({-1, 3, 9})), QString("1 expired, 2 expiring soon"));
+        QCOMPARE(StockUi::expiringAlertText(list({3, 9})), QString("2 expiring soon"));
+        QCOMPARE(StockUi::expiringAlertText(list({-1, -2})), QString("2 expired, 0 expiring soon"));
+    }
+};
+
+KIRAVO_TEST_MAIN(QCoreApplication, StockUnitsTest, StockChecksTest, AddonChecksTest, StockMovementsTest,
+                 StockHistoryTest, BatchDialogStateTest)
+
+#include "tst_stock.moc"
