@@ -189,6 +189,26 @@ QString checkLabel(const Product &product, const Variants *variant)
     return label;
 }
 
+StockUpdate stockUpdate(qint64 productId, std::optional<qint64> variantId, double newStock)
+{
+    StockUpdate u;
+    u.productId = productId;
+    u.variantId = variantId;
+    u.newStock = newStock;
+    return u;
+}
+
+// The history row of one product or variant figure: a variant row when the product counts per variant.
+void logMove(const QString &action, const Product &product, qint64 productId, std::optional<qint64> targetVariant,
+             const Variants *named, const QString &source, double next, double current,
+             const std::optional<QString> &orderId)
+{
+    logStockChange(action, QString::number(targetVariant ? *targetVariant : productId),
+                   StockManager::historyItemName(product, named),
+                   targetVariant ? QString::fromLatin1(kItemVariant) : QString::fromLatin1(kItemProduct), source, next,
+                   current, next - current, orderId);
+}
+
 } // namespace
 
 // ---- small types ------------------------------------------------------------------------------
@@ -990,15 +1010,9 @@ QCoro::Task<> StockManager::updateStockAfterOrder(StockCartLines lines, Json rep
             }
             const double next = std::max(0.0, *current - total);
             const std::optional<qint64> target = product->isProductWiseStockValue() ? std::nullopt : vid;
-            StockUpdate update;
-            update.productId = pid;
-            update.variantId = target;
-            update.newStock = next;
-            updates.append(update);
-            logStockChange(QStringLiteral("deduct"), QString::number(target ? *target : pid),
-                           historyItemName(*product, target ? variantById(*product, target) : nullptr),
-                           target ? QString::fromLatin1(kItemVariant) : QString::fromLatin1(kItemProduct),
-                           QStringLiteral("create_order"), next, *current, next - *current, orderId);
+            updates.append(stockUpdate(pid, target, next));
+            logMove(QStringLiteral("deduct"), *product, pid, target, target ? variantById(*product, target) : nullptr,
+                    QStringLiteral("create_order"), next, *current, orderId);
         }
         if (!updates.isEmpty())
             repo.updateStockBatch(updates);
@@ -1098,15 +1112,9 @@ QCoro::Task<> StockManager::restoreStockForOrderProducts(QList<OrderProduct> lin
             const double next = std::max(0.0, *current + total);
             const std::optional<qint64> target =
                 v && !product->isProductWiseStockValue() ? v->id : std::optional<qint64>();
-            logStockChange(QStringLiteral("add"), QString::number(target ? *target : pid),
-                           historyItemName(*product, v),
-                           target ? QString::fromLatin1(kItemVariant) : QString::fromLatin1(kItemProduct),
-                           QStringLiteral("delete_order"), next, *current, next - *current);
-            StockUpdate update;
-            update.productId = pid;
-            update.variantId = target;
-            update.newStock = next;
-            updates.append(update);
+            logMove(QStringLiteral("add"), *product, pid, target, v, QStringLiteral("delete_order"), next, *current,
+                    std::nullopt);
+            updates.append(stockUpdate(pid, target, next));
         }
         if (!updates.isEmpty())
             repo.updateStockBatch(updates);
@@ -1227,15 +1235,9 @@ QCoro::Task<> StockManager::updateStockAfterOrderEdit(StockCartLines lines, std:
             const double next = std::max(0.0, *current - diff);
             const std::optional<qint64> target =
                 v && !product->isProductWiseStockValue() ? v->id : std::optional<qint64>();
-            StockUpdate update;
-            update.productId = pid;
-            update.variantId = target;
-            update.newStock = next;
-            updates.append(update);
-            logStockChange(actionBySign(next - *current), QString::number(target ? *target : pid),
-                           historyItemName(*product, v),
-                           target ? QString::fromLatin1(kItemVariant) : QString::fromLatin1(kItemProduct),
-                           QStringLiteral("edit_order"), next, *current, next - *current, orderIdText);
+            updates.append(stockUpdate(pid, target, next));
+            logMove(actionBySign(next - *current), *product, pid, target, v, QStringLiteral("edit_order"), next,
+                    *current, orderIdText);
         }
         if (!updates.isEmpty()) {
             repo.updateStockBatch(updates);
