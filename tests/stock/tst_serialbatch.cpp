@@ -14,6 +14,7 @@
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
+#include "stock/BatchSelectionDialogHost.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "stock/BatchSelectionService.h"
 #include "stock/BatchSerialDialogModels.h"
@@ -22,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -569,6 +571,34 @@ private slots:
         Fixture::get().session->setSelectedStoreId(QString());
         QVERIFY(!add(304, 1, true, false));
         QCOMPARE(errors.takeFirst(), QString("Error | Exception: Store ID not found | retry"));
+    }
+
+    // Through the window's host: the request goes out by signal and the launcher's answer comes back.
+    void dialogThroughTheHost()
+    {
+        BatchSelectionPresenter p = BatchSelectionDialogHost::presenter();
+        p.productFromDb = [](qint64) -> QCoro::Task<std::optional<Product>> { co_return phone(); };
+        BatchSelectionOrchestrator::setPresenter(p);
+        auto &host = BatchSelectionDialogHost::instance();
+        QVariantMap asked;
+        auto c = connect(&host, &BatchSelectionDialogHost::dialogRequested, this, [&](int token, const QVariantMap &r) {
+            asked = r;
+            QTimer::singleShot(0, &host, [&host, token] {
+                host.completeDialog(token, QVariantMap{{"serialNumbers", QStringList{"S9"}}});
+            });
+        });
+        QSignalSpy errors(&host, &BatchSelectionDialogHost::errorRequested);
+        const auto lineOut = add(301, 1, false, true);
+        disconnect(c);
+        QCOMPARE(asked.value("requiresSerialNumber").toBool(), true);
+        QCOMPARE(lineOut->serialNumbers.value(), QStringList{"S9"});
+        QCOMPARE(errors.size(), 0);
+
+        // An answer given inside the request is not lost; a closed dialog adds nothing.
+        c = connect(&host, &BatchSelectionDialogHost::dialogRequested, this,
+                    [&host](int token, const QVariantMap &) { host.completeDialog(token, QVariant()); });
+        QVERIFY(!add(301, 1, false, true));
+        disconnect(c);
     }
 
     void apiTextsAreClassified_data()
