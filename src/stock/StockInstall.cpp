@@ -12,8 +12,7 @@
 namespace {
 
 const bool kInstalled = [] {
-    DatabaseService::setSerialBatchFactory(
-        [](AppDatabase &db) { return std::make_shared<SerialBatchService>(db); });
+    DatabaseService::setSerialBatchFactory([](AppDatabase &db) { return std::make_shared<SerialBatchService>(db); });
     LocalProductRepository::hooks().logStockChange = &stock::logStockChange;
     StoreOrderServices::stockRestorer() = [](QList<OrderProduct> lines) -> QCoro::Task<> {
         co_await StockManager::restoreStockForOrderProducts(std::move(lines));
