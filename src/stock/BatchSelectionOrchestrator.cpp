@@ -6,14 +6,17 @@
 #include <QDebug>
 
 BatchSerialException::BatchSerialException(const QString &message, const QString &code)
-    : std::runtime_error((QStringLiteral("BatchSerialException: ") + message + QStringLiteral(" (") + code
-                          + QStringLiteral(")"))
-                             .toStdString()),
+    : std::runtime_error(
+          (QStringLiteral("BatchSerialException: ") + message + QStringLiteral(" (") + code + QStringLiteral(")"))
+              .toStdString()),
       m_message(message), m_code(code)
 {
 }
 
-QString BatchSerialException::toString() const { return QString::fromUtf8(what()); }
+QString BatchSerialException::toString() const
+{
+    return QString::fromUtf8(what());
+}
 
 BatchSerialErrorHandler &BatchSerialErrorHandler::instance()
 {
@@ -38,21 +41,25 @@ QString BatchSerialErrorHandler::titleFor(const QString &code)
 
 bool BatchSerialErrorHandler::offersRetry(const QString &code)
 {
-    return code == QLatin1String("NETWORK_ERROR") || code == QLatin1String("TIMEOUT_ERROR")
-           || code == QLatin1String("API_ERROR");
+    return code == QLatin1String("NETWORK_ERROR") || code == QLatin1String("TIMEOUT_ERROR") ||
+           code == QLatin1String("API_ERROR");
 }
 
 BatchSerialException BatchSerialErrorHandler::handleApiException(const QString &text) const
 {
     const QString t = text.toLower();
-    if (t.contains(QLatin1String("serial")) && t.contains(QLatin1String("not")) && t.contains(QLatin1String("available")))
-        return {QStringLiteral("Serial number is not available or already in use."), QStringLiteral("SERIAL_NOT_AVAILABLE")};
+    if (t.contains(QLatin1String("serial")) && t.contains(QLatin1String("not")) &&
+        t.contains(QLatin1String("available")))
+        return {QStringLiteral("Serial number is not available or already in use."),
+                QStringLiteral("SERIAL_NOT_AVAILABLE")};
     if (t.contains(QLatin1String("serial")) && t.contains(QLatin1String("mismatch")))
-        return {QStringLiteral("Serial number does not belong to the selected batch."), QStringLiteral("SERIAL_MISMATCH")};
+        return {QStringLiteral("Serial number does not belong to the selected batch."),
+                QStringLiteral("SERIAL_MISMATCH")};
     if (t.contains(QLatin1String("batch")) && t.contains(QLatin1String("not found")))
         return {QStringLiteral("Selected batch is no longer available."), QStringLiteral("BATCH_NOT_FOUND")};
     if (t.contains(QLatin1String("insufficient")) && t.contains(QLatin1String("quantity")))
-        return {QStringLiteral("Not enough items available in the selected batch."), QStringLiteral("INSUFFICIENT_QUANTITY")};
+        return {QStringLiteral("Not enough items available in the selected batch."),
+                QStringLiteral("INSUFFICIENT_QUANTITY")};
     if (t.contains(QLatin1String("validation")))
         return {QStringLiteral("Invalid input data. Please check and try again."), QStringLiteral("VALIDATION_ERROR")};
     return {text, QStringLiteral("API_ERROR")};
@@ -108,13 +115,19 @@ BatchSelectionOrchestrator &BatchSelectionOrchestrator::instance()
     return orchestrator;
 }
 
-void BatchSelectionOrchestrator::setPresenter(BatchSelectionPresenter presenter) { presenterSlot() = std::move(presenter); }
+void BatchSelectionOrchestrator::setPresenter(BatchSelectionPresenter presenter)
+{
+    presenterSlot() = std::move(presenter);
+}
 
-BatchSelectionPresenter &BatchSelectionOrchestrator::presenter() { return presenterSlot(); }
+BatchSelectionPresenter &BatchSelectionOrchestrator::presenter()
+{
+    return presenterSlot();
+}
 
 QCoro::Task<std::optional<BatchCartLine>>
-BatchSelectionOrchestrator::handleProductAddToCart(qint64 productId, QString productName, qint64 quantity,
-                                                   double price, bool allowBatchSelection, bool requiresSerialNumber,
+BatchSelectionOrchestrator::handleProductAddToCart(qint64 productId, QString productName, qint64 quantity, double price,
+                                                   bool allowBatchSelection, bool requiresSerialNumber,
                                                    std::optional<qint64> variantId)
 {
     BatchSelectionPresenter &ui = presenter();
@@ -135,7 +148,8 @@ BatchSelectionOrchestrator::handleProductAddToCart(qint64 productId, QString pro
             stored = co_await catalogue->getProductFromDb(productId);
         }
         if (!stored) {
-            message(QStringLiteral("Product not found"), QStringLiteral("The selected product could not be retrieved."));
+            message(QStringLiteral("Product not found"),
+                    QStringLiteral("The selected product could not be retrieved."));
             co_return std::nullopt;
         }
         Product copy;
@@ -143,7 +157,8 @@ BatchSelectionOrchestrator::handleProductAddToCart(qint64 productId, QString pro
             copy = Product::fromJson(stored->toJson());
         } catch (const std::exception &e) {
             qWarning().noquote() << "Error parsing product: " + QString::fromUtf8(e.what());
-            message(QStringLiteral("Error loading product"), QStringLiteral("Failed to parse product data. Please try again."));
+            message(QStringLiteral("Error loading product"),
+                    QStringLiteral("Failed to parse product data. Please try again."));
             co_return std::nullopt;
         }
         if (!copy.price && !copy.mrp)
@@ -155,7 +170,8 @@ BatchSelectionOrchestrator::handleProductAddToCart(qint64 productId, QString pro
         line.totalAmount = double(quantity) * price;
         if (!choiceNeeded)
             co_return line;
-        const QList<Batch> batches = co_await BatchSelectionService::instance().getAvailableBatches(productId, variantId);
+        const QList<Batch> batches =
+            co_await BatchSelectionService::instance().getAvailableBatches(productId, variantId);
         if (batches.isEmpty() && !requiresSerialNumber)
             co_return line;
         if (!ui.openCombinedDialog)

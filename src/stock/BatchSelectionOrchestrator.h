@@ -85,7 +85,8 @@ public:
 
     QCoro::Task<std::optional<BatchCartLine>> handleProductAddToCart(qint64 productId, QString productName,
                                                                      qint64 quantity, double price,
-                                                                     bool allowBatchSelection, bool requiresSerialNumber,
+                                                                     bool allowBatchSelection,
+                                                                     bool requiresSerialNumber,
                                                                      std::optional<qint64> variantId = std::nullopt);
     // The same run for a line already in the cart.
     QCoro::Task<std::optional<BatchCartLine>> handleChangeBatchSerial(BatchCartLine line,

@@ -91,8 +91,8 @@ QList<SerialAvailability> serialItems(const Json &data)
         throw BatchSelectionShapeError("serial numbers are not a list");
     QList<SerialAvailability> out;
     for (const Json &item : data) {
-        if (!item.is_object() || !item.contains("id") || !item["id"].is_number_integer()
-            || !item.contains("serialNumber") || !item["serialNumber"].is_string())
+        if (!item.is_object() || !item.contains("id") || !item["id"].is_number_integer() ||
+            !item.contains("serialNumber") || !item["serialNumber"].is_string())
             throw BatchSelectionShapeError("serial number without id or number");
         out.append({item["id"].get<qint64>(), json::qs(item["serialNumber"].get<std::string>())});
     }
@@ -117,8 +117,8 @@ BatchSelectionService &BatchSelectionService::instance()
 
 QString BatchSelectionService::cacheKey(qint64 productId, std::optional<qint64> variantId)
 {
-    return QString::number(productId) + QLatin1Char('-')
-           + (variantId ? QString::number(*variantId) : QStringLiteral("null"));
+    return QString::number(productId) + QLatin1Char('-') +
+           (variantId ? QString::number(*variantId) : QStringLiteral("null"));
 }
 
 QCoro::Task<QList<Batch>> BatchSelectionService::getAvailableBatches(qint64 productId, std::optional<qint64> variantId)
@@ -175,8 +175,9 @@ QCoro::Task<QList<SerialAvailability>> BatchSelectionService::fetchSerials(QStri
     }
     const Json data = successData(
         reply,
-        productForm ? QStringLiteral("Server returned an error page.")
-                    : QStringLiteral("Server returned an error page. The serial numbers endpoint may not be available."),
+        productForm
+            ? QStringLiteral("Server returned an error page.")
+            : QStringLiteral("Server returned an error page. The serial numbers endpoint may not be available."),
         QStringLiteral("Failed to load serial numbers"));
     co_return serialItems(data);
 }
@@ -184,8 +185,8 @@ QCoro::Task<QList<SerialAvailability>> BatchSelectionService::fetchSerials(QStri
 QCoro::Task<QList<SerialAvailability>> BatchSelectionService::getAvailableSerialNumbersForBatch(qint64 batchId)
 {
     const QString store = storeIdOrFail();
-    co_return co_await fetchSerials(ApiRoutes::availableSerialsByBatch + QString::number(batchId),
-                                    storeQuery(store), false);
+    co_return co_await fetchSerials(ApiRoutes::availableSerialsByBatch + QString::number(batchId), storeQuery(store),
+                                    false);
 }
 
 QCoro::Task<QList<SerialAvailability>>

@@ -60,8 +60,9 @@ public:
     static BatchSelectionService &instance();
 
     QCoro::Task<QList<Batch>> getAvailableBatches(qint64 productId, std::optional<qint64> variantId = std::nullopt);
-    QCoro::Task<QList<SerialAvailability>> getAvailableSerialNumbersForProduct(
-        qint64 productId, std::optional<qint64> variantId = std::nullopt, std::optional<qint64> batchId = std::nullopt);
+    QCoro::Task<QList<SerialAvailability>>
+    getAvailableSerialNumbersForProduct(qint64 productId, std::optional<qint64> variantId = std::nullopt,
+                                        std::optional<qint64> batchId = std::nullopt);
     QCoro::Task<QList<SerialAvailability>> getAvailableSerialNumbersForBatch(qint64 batchId);
     // The reply's "data" object, unchanged.
     QCoro::Task<Json> validateSerialNumber(qint64 productId, QString serialNumber,

@@ -12,7 +12,10 @@
 
 namespace {
 
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
+void detach(QCoro::Task<> task)
+{
+    QCoro::connect(std::move(task), QCoreApplication::instance(), [] {});
+}
 
 std::optional<qint64> idOf(const QVariant &v)
 {
@@ -43,8 +46,10 @@ const char *kConditionCheck = "product_condition_ok";
 
 QVariantMap freshChecklist()
 {
-    return {{QLatin1String(kBatchCheck), false}, {QLatin1String(kSerialCheck), false},
-            {QLatin1String(kExpiryCheck), false}, {QLatin1String(kConditionCheck), false}};
+    return {{QLatin1String(kBatchCheck), false},
+            {QLatin1String(kSerialCheck), false},
+            {QLatin1String(kExpiryCheck), false},
+            {QLatin1String(kConditionCheck), false}};
 }
 
 } // namespace
@@ -248,9 +253,15 @@ BatchListSelector::BatchListSelector(QObject *parent) : QObject(parent)
     connect(this, &BatchListSelector::inputsChanged, this, &BatchListSelector::changed);
 }
 
-BatchListSelector::~BatchListSelector() { *m_alive = false; }
+BatchListSelector::~BatchListSelector()
+{
+    *m_alive = false;
+}
 
-QString BatchListSelector::quantityText(double v) { return db::realText(v); }
+QString BatchListSelector::quantityText(double v)
+{
+    return db::realText(v);
+}
 
 QVariantList BatchListSelector::batches() const
 {
@@ -304,7 +315,10 @@ void BatchListSelector::start()
     loadBatches(false);
 }
 
-void BatchListSelector::loadBatches(bool retry) { detach(load(retry)); }
+void BatchListSelector::loadBatches(bool retry)
+{
+    detach(load(retry));
+}
 
 QCoro::Task<> BatchListSelector::load(bool retry)
 {
@@ -315,7 +329,8 @@ QCoro::Task<> BatchListSelector::load(bool retry)
         Q_EMIT changed();
     }
     try {
-        QList<Batch> list = co_await BatchSelectionService::instance().getAvailableBatches(m_productId, idOf(m_variantId));
+        QList<Batch> list =
+            co_await BatchSelectionService::instance().getAvailableBatches(m_productId, idOf(m_variantId));
         if (!*alive)
             co_return;
         applyBatches(std::move(list));
@@ -385,9 +400,15 @@ SerialListSelector::SerialListSelector(QObject *parent) : QObject(parent)
     connect(this, &SerialListSelector::inputsChanged, this, &SerialListSelector::changed);
 }
 
-SerialListSelector::~SerialListSelector() { *m_alive = false; }
+SerialListSelector::~SerialListSelector()
+{
+    *m_alive = false;
+}
 
-std::optional<qint64> SerialListSelector::optId(const QVariant &v) const { return idOf(v); }
+std::optional<qint64> SerialListSelector::optId(const QVariant &v) const
+{
+    return idOf(v);
+}
 
 QVariantList SerialListSelector::availableSerials() const
 {
@@ -548,7 +569,10 @@ QCoro::Task<> SerialListSelector::validate(QString serial)
     Q_EMIT changed();
 }
 
-void SerialListSelector::unlinkSerial(int serialId, const QString &serial) { detach(unlink(serialId, serial)); }
+void SerialListSelector::unlinkSerial(int serialId, const QString &serial)
+{
+    detach(unlink(serialId, serial));
+}
 
 QCoro::Task<> SerialListSelector::unlink(int serialId, QString serial)
 {
@@ -642,7 +666,9 @@ QVariantMap StockUi::addBatchValues(const QString &batchNumber, const QString &m
     QVariantMap out{{QStringLiteral("batchNumber"), batchNumber.trimmed()},
                     {QStringLiteral("quantity"), qty},
                     {QStringLiteral("purchasePrice"), price}};
-    auto date = [](const QString &text) { return QDateTime(QDate::fromString(text.trimmed(), Qt::ISODate), QTime(0, 0)); };
+    auto date = [](const QString &text) {
+        return QDateTime(QDate::fromString(text.trimmed(), Qt::ISODate), QTime(0, 0));
+    };
     if (!manufacturing.trimmed().isEmpty() && date(manufacturing).isValid())
         out.insert(QStringLiteral("manufacturingDate"), date(manufacturing));
     if (!expiry.trimmed().isEmpty() && date(expiry).isValid())
@@ -680,6 +706,12 @@ QVariantList StockUi::availableBatches(const QVariantList &batches)
     return out;
 }
 
-QString StockUi::errorTitle(const QString &code) { return BatchSerialErrorHandler::titleFor(code); }
+QString StockUi::errorTitle(const QString &code)
+{
+    return BatchSerialErrorHandler::titleFor(code);
+}
 
-bool StockUi::errorOffersRetry(const QString &code) { return BatchSerialErrorHandler::offersRetry(code); }
+bool StockUi::errorOffersRetry(const QString &code)
+{
+    return BatchSerialErrorHandler::offersRetry(code);
+}

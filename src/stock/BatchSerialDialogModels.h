@@ -247,7 +247,10 @@ public:
                                                    const QString &purchasePrice);
     // 5/3/2025
     Q_INVOKABLE static QString formatDate(const QDateTime &date) { return CombinedBatchSerialState::formatDate(date); }
-    Q_INVOKABLE static QString expiryColor(const QDateTime &expiry) { return CombinedBatchSerialState::expiryColor(expiry); }
+    Q_INVOKABLE static QString expiryColor(const QDateTime &expiry)
+    {
+        return CombinedBatchSerialState::expiryColor(expiry);
+    }
     // The error dialog of the sale-time batch and serial flow: its title and whether it offers "Retry".
     Q_INVOKABLE static QString errorTitle(const QString &code);
     Q_INVOKABLE static bool errorOffersRetry(const QString &code);

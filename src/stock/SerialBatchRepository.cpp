@@ -50,7 +50,10 @@ QString failureText(const HttpError &e)
     return f.description;
 }
 
-QString orUnknown(const QString &text) { return text.isEmpty() ? QStringLiteral("Unknown error") : text; }
+QString orUnknown(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("Unknown error") : text;
+}
 
 std::optional<qint64> optIntStrict(const Json &obj, const char *key)
 {
@@ -210,7 +213,8 @@ QCoro::Task<BaseResponse> SerialBatchRepository::getBatchesForProduct(qint64 pro
             list.push_back(batchJson(Batch::fromJson(item)));
         co_return result(true, QStringLiteral("Batches retrieved successfully"), list);
     } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ Batches from the server failed, reading the local table: " + QString::fromUtf8(e.what());
+        qWarning().noquote() << "⚠️ Batches from the server failed, reading the local table: " +
+                                    QString::fromUtf8(e.what());
     }
     try {
         Json list = Json::array();
@@ -238,8 +242,8 @@ QCoro::Task<BaseResponse> SerialBatchRepository::getSerialNumbersForProduct(qint
             list.push_back(serialNumberFromJson(item).toJson());
         co_return result(true, QStringLiteral("Serial numbers retrieved successfully"), list);
     } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ Serial numbers from the server failed, reading the local table: "
-                                    + QString::fromUtf8(e.what());
+        qWarning().noquote() << "⚠️ Serial numbers from the server failed, reading the local table: " +
+                                    QString::fromUtf8(e.what());
     }
     try {
         Json list = Json::array();
@@ -251,9 +255,8 @@ QCoro::Task<BaseResponse> SerialBatchRepository::getSerialNumbersForProduct(qint
     }
 }
 
-QCoro::Task<BaseResponse> SerialBatchRepository::addBatch(QString batchNumber, qint64 productId,
-                                                          double initialQuantity, double purchasePrice,
-                                                          std::optional<QDateTime> expiryDate,
+QCoro::Task<BaseResponse> SerialBatchRepository::addBatch(QString batchNumber, qint64 productId, double initialQuantity,
+                                                          double purchasePrice, std::optional<QDateTime> expiryDate,
                                                           std::optional<QDateTime> manufacturingDate)
 {
     const auto store = storeId();
@@ -261,8 +264,8 @@ QCoro::Task<BaseResponse> SerialBatchRepository::addBatch(QString batchNumber, q
         co_return result(false, QStringLiteral("Store ID not found"));
     qint64 localId = 0;
     try {
-        localId = m_service.addBatch(batchNumber, productId, initialQuantity, purchasePrice, expiryDate,
-                                     manufacturingDate);
+        localId =
+            m_service.addBatch(batchNumber, productId, initialQuantity, purchasePrice, expiryDate, manufacturingDate);
     } catch (const std::exception &e) {
         co_return result(false, QStringLiteral("Failed to add batch: ") + QString::fromUtf8(e.what()));
     }
@@ -310,14 +313,14 @@ QCoro::Task<BaseResponse> SerialBatchRepository::deleteBatch(qint64 batchId)
             co_return result(false, QStringLiteral("Failed to delete batch locally"));
         // A row the server never acknowledged has no server id to address.
         if (ref && ref->localOnly())
-            co_return result(true, QStringLiteral("Batch deleted locally. Server sync failed: ")
-                                       + QStringLiteral("the batch was never synced"));
+            co_return result(true, QStringLiteral("Batch deleted locally. Server sync failed: ") +
+                                       QStringLiteral("the batch was never synced"));
         const qint64 serverId = ref ? ref->serverId : batchId;
         QString failure;
         try {
-            const Json reply =
-                (co_await BaseService().deleteData(ApiRoutes::deleteBatch + QLatin1Char('/') + QString::number(serverId)))
-                    .body();
+            const Json reply = (co_await BaseService().deleteData(ApiRoutes::deleteBatch + QLatin1Char('/') +
+                                                                  QString::number(serverId)))
+                                   .body();
             if (succeeded(reply))
                 co_return result(true, QStringLiteral("Batch deleted and synced successfully"));
             failure = bodyMessage(reply).value_or(QString());
@@ -378,7 +381,8 @@ QCoro::Task<BaseResponse> SerialBatchRepository::addSerialNumber(QString serialN
         failure = orUnknown(bodyMessage(reply).value_or(QString()));
     } catch (const HttpError &e) {
         failure = orUnknown(failureText(e));
-        qWarning().noquote() << "⚠️ Serial number sync failed: status " + QString::number(e.statusCode()) + ", " + failure;
+        qWarning().noquote() << "⚠️ Serial number sync failed: status " + QString::number(e.statusCode()) + ", " +
+                                    failure;
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -433,8 +437,8 @@ QCoro::Task<BaseResponse> SerialBatchRepository::serialChange(SerialOp op, qint6
             const qint64 serverId = ref ? ref->serverId : serialId;
             HttpResponse reply;
             if (op == SerialOp::Delete) {
-                reply = co_await BaseService().deleteData(ApiRoutes::deleteSerialNumber + QLatin1Char('/')
-                                                          + QString::number(serverId));
+                reply = co_await BaseService().deleteData(ApiRoutes::deleteSerialNumber + QLatin1Char('/') +
+                                                          QString::number(serverId));
             } else {
                 Json body = Json::object();
                 body["serialId"] = serverId;
@@ -487,8 +491,8 @@ QCoro::Task<BaseResponse> SerialBatchRepository::linkSerialsToBatch(QList<qint64
         for (qint64 id : serialIds) {
             const BaseResponse r = co_await linkSerialToBatch(id, batchId);
             if (r.status != true)
-                co_return result(false, r.message.value_or(QStringLiteral("Failed to link serial ") + QString::number(id)
-                                                           + QStringLiteral(" to batch")));
+                co_return result(false, r.message.value_or(QStringLiteral("Failed to link serial ") +
+                                                           QString::number(id) + QStringLiteral(" to batch")));
         }
         co_return result(true, QStringLiteral("Serial numbers linked to batch successfully"));
     } catch (const std::exception &e) {
@@ -530,23 +534,25 @@ QCoro::Task<BaseResponse> SerialBatchRepository::autoGenerateSerialNumbers(qint6
                 qWarning().noquote() << "⚠️ Generated serial number not readable: " + QString::fromUtf8(e.what());
             }
         }
-        const QString message = failedCount != 0
-                                    ? QStringLiteral("Generated %1 serial numbers. %2 failed.").arg(createdCount).arg(failedCount)
-                                    : QStringLiteral("Generated %1 serial numbers successfully").arg(createdCount);
+        const QString message =
+            failedCount != 0
+                ? QStringLiteral("Generated %1 serial numbers. %2 failed.").arg(createdCount).arg(failedCount)
+                : QStringLiteral("Generated %1 serial numbers successfully").arg(createdCount);
         Json out = Json::object();
         out["serialNumbers"] = serials;
         out["createdCount"] = createdCount;
         out["failedCount"] = failedCount;
-        out["errors"] = data.is_object() && data.contains("errors") && data["errors"].is_array() ? data["errors"] : Json();
+        out["errors"] =
+            data.is_object() && data.contains("errors") && data["errors"].is_array() ? data["errors"] : Json();
         out["createdSerials"] = created;
         co_return result(true, message, out);
     } catch (const HttpError &e) {
         const RequestFailure &f = e.failure();
         qWarning().noquote() << "❌ Bulk serial numbers failed: " + failureText(e);
         co_return result(false, QStringLiteral("Failed to generate serial numbers: ") + orUnknown(failureText(e)),
-                         f.hasResponse ? (f.bodyForm == RequestFailure::BodyForm::Json ? f.jsonBody
-                                                                                      : Json(json::ss(f.textBody)))
-                                       : Json());
+                         f.hasResponse
+                             ? (f.bodyForm == RequestFailure::BodyForm::Json ? f.jsonBody : Json(json::ss(f.textBody)))
+                             : Json());
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Bulk serial numbers failed: " + QString::fromUtf8(e.what());
         co_return result(false, QStringLiteral("Failed to generate serial numbers: ") + QString::fromUtf8(e.what()));

@@ -144,9 +144,9 @@ std::optional<SerialBatchService::LocalRef> SerialBatchService::findIn(const cha
     const bool batches = qstrcmp(table, "batches") == 0;
     const QString byServer = batches ? QStringLiteral("SELECT id, server_id FROM batches WHERE server_id = ?")
                                      : QStringLiteral("SELECT id, server_id FROM serial_numbers WHERE server_id = ?");
-    const QString byLocal = batches
-                                ? QStringLiteral("SELECT id, server_id FROM batches WHERE id = ? AND server_id < 0")
-                                : QStringLiteral("SELECT id, server_id FROM serial_numbers WHERE id = ? AND server_id < 0");
+    const QString byLocal =
+        batches ? QStringLiteral("SELECT id, server_id FROM batches WHERE id = ? AND server_id < 0")
+                : QStringLiteral("SELECT id, server_id FROM serial_numbers WHERE id = ? AND server_id < 0");
     auto row = dao::selectOne(m_db, byServer, {id});
     if (!row)
         row = dao::selectOne(m_db, byLocal, {id});
@@ -155,7 +155,10 @@ std::optional<SerialBatchService::LocalRef> SerialBatchService::findIn(const cha
     return LocalRef{row->toInt(QStringLiteral("id")), row->toInt(QStringLiteral("server_id"))};
 }
 
-std::optional<SerialBatchService::LocalRef> SerialBatchService::findBatch(qint64 id) { return findIn("batches", id); }
+std::optional<SerialBatchService::LocalRef> SerialBatchService::findBatch(qint64 id)
+{
+    return findIn("batches", id);
+}
 
 std::optional<SerialBatchService::LocalRef> SerialBatchService::findSerialNumber(qint64 id)
 {
@@ -177,7 +180,10 @@ void SerialBatchService::markSynced(const char *table, qint64 localId, qint64 se
     }
 }
 
-void SerialBatchService::markBatchSynced(qint64 localId, qint64 serverId) { markSynced("batches", localId, serverId); }
+void SerialBatchService::markBatchSynced(qint64 localId, qint64 serverId)
+{
+    markSynced("batches", localId, serverId);
+}
 
 void SerialBatchService::markSerialNumberSynced(qint64 localId, qint64 serverId)
 {

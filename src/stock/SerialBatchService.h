@@ -30,7 +30,8 @@ public:
     bool deleteBatch(qint64 batchId);
     // Refuses a number already present (not deleted) in the store; raises then.
     qint64 addSerialNumber(const QString &serialNumber, qint64 productId, double purchasePrice,
-                           std::optional<QString> imei = std::nullopt, std::optional<QString> macAddress = std::nullopt);
+                           std::optional<QString> imei = std::nullopt,
+                           std::optional<QString> macAddress = std::nullopt);
     bool deleteSerialNumber(qint64 serialId);
     bool linkSerialToBatch(qint64 serialId, qint64 batchId);
     bool unlinkSerialFromBatch(qint64 serialId);

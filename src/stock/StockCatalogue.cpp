@@ -8,7 +8,10 @@ std::function<StockCatalogue *()> &provider()
 }
 } // namespace
 
-void StockCatalogue::setProvider(std::function<StockCatalogue *()> p) { provider() = std::move(p); }
+void StockCatalogue::setProvider(std::function<StockCatalogue *()> p)
+{
+    provider() = std::move(p);
+}
 
 StockCatalogue *StockCatalogue::current()
 {

@@ -7,15 +7,15 @@
 
 namespace stock {
 
-void logStockChange(const QString &actionType, const QString &itemId, const QString &itemName,
-                    const QString &itemType, const QString &source, double newStock, double previousStock,
-                    double quantityChanged, const std::optional<QString> &orderId)
+void logStockChange(const QString &actionType, const QString &itemId, const QString &itemName, const QString &itemType,
+                    const QString &source, double newStock, double previousStock, double quantityChanged,
+                    const std::optional<QString> &orderId)
 {
     if (!DatabaseService::isDatabaseInitialized())
         return;
     try {
-        auto row = StockHistoryCompanion::insert(itemType, itemId, itemName, actionType, quantityChanged,
-                                                 previousStock, newStock, source, QDateTime::currentDateTime());
+        auto row = StockHistoryCompanion::insert(itemType, itemId, itemName, actionType, quantityChanged, previousStock,
+                                                 newStock, source, QDateTime::currentDateTime());
         row.orderId = orderId ? std::optional<QString>(*orderId) : std::optional<QString>();
         row.note = std::optional<QString>();
         StockHistoryDao(DatabaseService::database()).insertStockHistory(row);

@@ -14,9 +14,9 @@ inline constexpr const char *kItemAddon = "addon";
 
 // Best effort: without an open store database, or when the insert fails, nothing is written and
 // nothing is raised.
-void logStockChange(const QString &actionType, const QString &itemId, const QString &itemName,
-                    const QString &itemType, const QString &source, double newStock, double previousStock,
-                    double quantityChanged, const std::optional<QString> &orderId = std::nullopt);
+void logStockChange(const QString &actionType, const QString &itemId, const QString &itemName, const QString &itemType,
+                    const QString &source, double newStock, double previousStock, double quantityChanged,
+                    const std::optional<QString> &orderId = std::nullopt);
 
 // "orderId", else "id", else "order_id" of a reply object, as text; none for anything else.
 std::optional<QString> parseOrderIdFromResponse(const Json &data);

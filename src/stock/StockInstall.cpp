@@ -1,9 +1,10 @@
 // Connects the stock engine to the store database service, the local product repository and the order
-// services when the library loads.
+// services, and the sale-time batch choice to the window's dialogs, when the library loads.
 
 #include "db/DatabaseService.h"
 #include "db/StoreDatabaseServices.h"
 #include "db/repositories/LocalProductRepository.h"
+#include "stock/BatchSelectionDialogHost.h"
 #include "stock/SerialBatchService.h"
 #include "stock/StockHistoryLogger.h"
 #include "stock/StockManager.h"
@@ -11,12 +12,12 @@
 namespace {
 
 const bool kInstalled = [] {
-    DatabaseService::setSerialBatchFactory(
-        [](AppDatabase &db) { return std::make_shared<SerialBatchService>(db); });
+    DatabaseService::setSerialBatchFactory([](AppDatabase &db) { return std::make_shared<SerialBatchService>(db); });
     LocalProductRepository::hooks().logStockChange = &stock::logStockChange;
     StoreOrderServices::stockRestorer() = [](QList<OrderProduct> lines) -> QCoro::Task<> {
         co_await StockManager::restoreStockForOrderProducts(std::move(lines));
     };
+    BatchSelectionOrchestrator::setPresenter(BatchSelectionDialogHost::presenter());
     return true;
 }();
 

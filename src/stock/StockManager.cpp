@@ -20,9 +20,15 @@ namespace {
 
 const QString kRule = QString(44, QChar(0x2500));
 
-QString trimmedOr(const std::optional<QString> &v) { return v ? v->trimmed() : QString(); }
+QString trimmedOr(const std::optional<QString> &v)
+{
+    return v ? v->trimmed() : QString();
+}
 
-bool blank(const std::optional<QString> &v) { return !v || v->trimmed().isEmpty(); }
+bool blank(const std::optional<QString> &v)
+{
+    return !v || v->trimmed().isEmpty();
+}
 
 std::optional<QString> variantUnitName(const Variants *variant)
 {
@@ -55,7 +61,10 @@ std::optional<QString> unitIdOf(const Product &product, const Variants *variant)
     return product.unitId;
 }
 
-QString num(double v) { return db::realText(v); }
+QString num(double v)
+{
+    return db::realText(v);
+}
 
 const Variants *variantById(const Product &product, std::optional<qint64> id)
 {
@@ -189,6 +198,26 @@ QString checkLabel(const Product &product, const Variants *variant)
     return label;
 }
 
+StockUpdate stockUpdate(qint64 productId, std::optional<qint64> variantId, double newStock)
+{
+    StockUpdate u;
+    u.productId = productId;
+    u.variantId = variantId;
+    u.newStock = newStock;
+    return u;
+}
+
+// The history row of one product or variant figure: a variant row when the product counts per variant.
+void logMove(const QString &action, const Product &product, qint64 productId, std::optional<qint64> targetVariant,
+             const Variants *named, const QString &source, double next, double current,
+             const std::optional<QString> &orderId)
+{
+    logStockChange(action, QString::number(targetVariant ? *targetVariant : productId),
+                   StockManager::historyItemName(product, named),
+                   targetVariant ? QString::fromLatin1(kItemVariant) : QString::fromLatin1(kItemProduct), source, next,
+                   current, next - current, orderId);
+}
+
 } // namespace
 
 // ---- small types ------------------------------------------------------------------------------
@@ -218,12 +247,14 @@ double AddonUsage::value(qint64 id) const
     return i < 0 ? 0.0 : m_values.at(i);
 }
 
-bool AddonUsage::contains(qint64 id) const { return m_ids.contains(id); }
+bool AddonUsage::contains(qint64 id) const
+{
+    return m_ids.contains(id);
+}
 
 // ---- units ------------------------------------------------------------------------------------
 
-QString StockManager::resolveProductUnitForStock(const Product &product, const Variants *variant,
-                                                 const UnitList &units)
+QString StockManager::resolveProductUnitForStock(const Product &product, const Variants *variant, const UnitList &units)
 {
     QString fallback;
     if (auto v = variantUnitName(variant))
@@ -343,8 +374,7 @@ QString StockManager::getStorageUnitName(const Product &product, const Variants 
         qDebug().noquote() << "📦 Storage unit from the main unit: " + main->unit_name->trimmed();
         return main->unit_name->trimmed();
     }
-    const QString name =
-        getUnitNameFromDb(product.id.value_or(0), variant ? variant->id : std::optional<qint64>());
+    const QString name = getUnitNameFromDb(product.id.value_or(0), variant ? variant->id : std::optional<qint64>());
     if (name.isEmpty()) {
         const QString resolved = resolveProductUnitForStock(product, variant, units);
         qDebug().noquote() << "📦 Storage unit from the product's unit: " + resolved;
@@ -482,8 +512,8 @@ double StockManager::calculateUnitMultiplier(const Product &product, const UnitL
         qDebug().noquote() << "📦 Multiplier: non-editable unit, " + num(m);
         return m;
     }
-    QString base = units.isEmpty() ? modelUnitNameChain(product, variant)
-                                   : getComparisonUnitName(product, variant, units);
+    QString base =
+        units.isEmpty() ? modelUnitNameChain(product, variant) : getComparisonUnitName(product, variant, units);
     if (base.isEmpty())
         base = QStringLiteral("KG");
     return convertToBaseUnit(cartUnit.value_or(QString()), base, units, cartUnitValue.value_or(1.0));
@@ -536,8 +566,8 @@ void StockManager::logStockCheck(const QString &operation, bool passed, qint64 p
                                  const QString &stage, std::optional<qint64> variantId,
                                  std::optional<double> requestedQty, std::optional<double> availableStock)
 {
-    qDebug().noquote()
-        << stockCheckText(operation, passed, productId, reason, stage, variantId, requestedQty, availableStock);
+    qDebug().noquote() << stockCheckText(operation, passed, productId, reason, stage, variantId, requestedQty,
+                                         availableStock);
 }
 
 QCoro::Task<bool> StockManager::validateStock(bool isUpdate, int orderType, Product product,
@@ -546,12 +576,14 @@ QCoro::Task<bool> StockManager::validateStock(bool isUpdate, int orderType, Prod
                                               StockCheckInputs inputs)
 {
     const std::optional<qint64> vid = variant ? variant->id : std::nullopt;
-    qDebug().noquote() << "📦 validateStock product=" + (product.id ? QString::number(*product.id) : QStringLiteral("null"))
-                              + " variant=" + (vid ? QString::number(*vid) : QStringLiteral("null"))
-                              + " existing=" + num(existingQty) + " add=" + num(qtyToAdd)
-                              + " isUpdate=" + (isUpdate ? QStringLiteral("true") : QStringLiteral("false"))
-                              + " orderType=" + QString::number(orderType) + " unit=" + unit.value_or(QStringLiteral("null"))
-                              + " unitValue=" + (unitValue ? num(*unitValue) : QStringLiteral("null"));
+    qDebug().noquote() << "📦 validateStock product=" +
+                              (product.id ? QString::number(*product.id) : QStringLiteral("null")) +
+                              " variant=" + (vid ? QString::number(*vid) : QStringLiteral("null")) +
+                              " existing=" + num(existingQty) + " add=" + num(qtyToAdd) +
+                              " isUpdate=" + (isUpdate ? QStringLiteral("true") : QStringLiteral("false")) +
+                              " orderType=" + QString::number(orderType) +
+                              " unit=" + unit.value_or(QStringLiteral("null")) +
+                              " unitValue=" + (unitValue ? num(*unitValue) : QStringLiteral("null"));
     if (!product.id) {
         qWarning().noquote() << "⚠️ validateStock: product without id";
         co_return false;
@@ -624,15 +656,14 @@ QCoro::Task<bool> StockManager::validateStock(bool isUpdate, int orderType, Prod
     co_return passed;
 }
 
-double StockManager::getEffectiveAvailableStock(const Product &product, const UnitList &units,
-                                                const QString &unitName, const Variants *variant,
-                                                double reservedCartQty)
+double StockManager::getEffectiveAvailableStock(const Product &product, const UnitList &units, const QString &unitName,
+                                                const Variants *variant, double reservedCartQty)
 {
     const double available = availableInComparisonUnit(product, variant, units);
     const double multiplier = calculateUnitMultiplier(product, units, unitName, 1.0, variant);
     const double effective = available + reservedCartQty * multiplier;
-    qDebug().noquote() << "📦 Effective available = " + num(available) + " + " + num(reservedCartQty) + " × "
-                              + num(multiplier) + " = " + num(effective);
+    qDebug().noquote() << "📦 Effective available = " + num(available) + " + " + num(reservedCartQty) + " × " +
+                              num(multiplier) + " = " + num(effective);
     return effective;
 }
 
@@ -641,8 +672,8 @@ QCoro::Task<bool> StockManager::validateStockWithReservedQty(Product product, QS
                                                              double targetTotalQty, StockCheckInputs inputs)
 {
     const std::optional<qint64> vid = variant ? variant->id : std::nullopt;
-    qDebug().noquote() << "📦 validateStockWithReservedQty reserved=" + num(reservedCartQty)
-                              + " target=" + num(targetTotalQty) + " unit=" + unitName;
+    qDebug().noquote() << "📦 validateStockWithReservedQty reserved=" + num(reservedCartQty) +
+                              " target=" + num(targetTotalQty) + " unit=" + unitName;
     if (!product.id)
         co_return false;
     if (targetTotalQty < 0 || reservedCartQty < 0)
@@ -664,7 +695,8 @@ QCoro::Task<bool> StockManager::validateStockWithReservedQty(Product product, QS
     if (chosen && !chosen->isEmpty()) {
         for (const AddOn &a : *chosen) {
             if (!a.id) {
-                qWarning().noquote() << "⚠️ validateStockWithReservedQty: add-on without id (" + a.name.value_or(QString()) + ")";
+                qWarning().noquote() << "⚠️ validateStockWithReservedQty: add-on without id (" +
+                                            a.name.value_or(QString()) + ")";
                 continue;
             }
             if (!a.wantToManageStock)
@@ -725,9 +757,9 @@ AddonUsage StockManager::calculateExistingAddonUsage(const StockCheckCart &cart)
             if (!a.id || !a.wantToManageStock)
                 continue;
             usage.add(*a.id, double(qty) * double(a.selectedQuantity));
-            qDebug().noquote() << "📦 Add-on usage " + key + " addon=" + QString::number(*a.id) + " "
-                                      + QString::number(qty) + " × " + QString::number(a.selectedQuantity)
-                                      + " total=" + num(usage.value(*a.id));
+            qDebug().noquote() << "📦 Add-on usage " + key + " addon=" + QString::number(*a.id) + " " +
+                                      QString::number(qty) + " × " + QString::number(a.selectedQuantity) +
+                                      " total=" + num(usage.value(*a.id));
         }
     }
     for (const auto &[key, list] : cart.cartVariantAddons) {
@@ -748,7 +780,8 @@ AddonVerdict StockManager::validateAddons(const QList<AddOn> &addOns, const std:
     qDebug().noquote() << "📦 validateAddons: " + QString::number(addOns.size()) + " add-ons";
     for (const AddOn &a : addOns) {
         if (!a.id) {
-            qWarning().noquote() << "⚠️ validateAddons: skipping addon with null id (" + a.name.value_or(QString()) + ")";
+            qWarning().noquote() << "⚠️ validateAddons: skipping addon with null id (" +
+                                        a.name.value_or(QString()) + ")";
             continue;
         }
         if (!a.wantToManageStock)
@@ -756,9 +789,10 @@ AddonVerdict StockManager::validateAddons(const QList<AddOn> &addOns, const std:
         const double remaining = a.currentStockCount - (usage ? usage->value(*a.id) : 0.0);
         const double required = double(a.selectedQuantity) * productQty;
         if (required > remaining) {
-            return {QStringLiteral("Addon '") + a.name.value_or(QStringLiteral("Unknown")) + QStringLiteral("' stock not available")
-                        + QStringLiteral(" for ") + label + QStringLiteral(" (Required: ") + QString::number(required, 'f', 2)
-                        + QStringLiteral(", Available: ") + QString::number(remaining, 'f', 1) + QStringLiteral(")"),
+            return {QStringLiteral("Addon '") + a.name.value_or(QStringLiteral("Unknown")) +
+                        QStringLiteral("' stock not available") + QStringLiteral(" for ") + label +
+                        QStringLiteral(" (Required: ") + QString::number(required, 'f', 2) +
+                        QStringLiteral(", Available: ") + QString::number(remaining, 'f', 1) + QStringLiteral(")"),
                     false};
         }
     }
@@ -770,12 +804,12 @@ AddonVerdict StockManager::validateAddonStockWithReservedQty(const QList<AddOn> 
                                                              double reservedCartQty, double targetTotalQty,
                                                              const Product &product, const Variants *variant)
 {
-    qDebug().noquote() << "📦 validateAddonStockWithReservedQty target=" + num(targetTotalQty) + " reserved="
-                              + num(reservedCartQty) + " add-ons=" + QString::number(addOns.size());
+    qDebug().noquote() << "📦 validateAddonStockWithReservedQty target=" + num(targetTotalQty) +
+                              " reserved=" + num(reservedCartQty) + " add-ons=" + QString::number(addOns.size());
     for (const AddOn &a : addOns) {
         if (!a.id) {
-            qWarning().noquote() << "⚠️ validateAddonStockWithReservedQty: skipping addon with null id ("
-                                        + a.name.value_or(QString()) + ")";
+            qWarning().noquote() << "⚠️ validateAddonStockWithReservedQty: skipping addon with null id (" +
+                                        a.name.value_or(QString()) + ")";
             continue;
         }
         if (!a.wantToManageStock) {
@@ -790,13 +824,13 @@ AddonVerdict StockManager::validateAddonStockWithReservedQty(const QList<AddOn> 
         const bool passed = !std::isnan(required) && !std::isnan(available) && required <= available;
         logStockCheck(QStringLiteral("ADDON_STOCK_WITH_RESERVED"), passed, 0,
                       passed ? QStringLiteral("Addon stock OK using reserved quantity")
-                             : QStringLiteral("Addon out of stock (required: ") + num(required)
-                                   + QStringLiteral(" > available: ") + num(available) + QStringLiteral(")"),
+                             : QStringLiteral("Addon out of stock (required: ") + num(required) +
+                                   QStringLiteral(" > available: ") + num(available) + QStringLiteral(")"),
                       QStringLiteral("RESERVED_ADDON"), std::nullopt, required, available);
         if (!passed) {
-            qWarning().noquote() << "⚠️ Add-on " + QString::number(*a.id) + " required=" + num(required) + " available="
-                                        + num(available) + " stock=" + num(stock) + " reserved=" + num(reserved)
-                                        + " usage=" + num(used);
+            qWarning().noquote() << "⚠️ Add-on " + QString::number(*a.id) + " required=" + num(required) +
+                                        " available=" + num(available) + " stock=" + num(stock) +
+                                        " reserved=" + num(reserved) + " usage=" + num(used);
             QString label;
             if (product.name)
                 label = *product.name;
@@ -804,10 +838,10 @@ AddonVerdict StockManager::validateAddonStockWithReservedQty(const QList<AddOn> 
                 label = QStringLiteral("Product - ") + variant->name.value_or(QStringLiteral("Variant"));
             else
                 label = QStringLiteral("Product");
-            return {QStringLiteral("Addon '") + a.name.value_or(QStringLiteral("Unknown"))
-                        + QStringLiteral("' stock not available for ") + label + QStringLiteral(" (Required: ")
-                        + num(required) + QStringLiteral(", Available: ") + QString::number(available, 'f', 1)
-                        + QStringLiteral(")"),
+            return {QStringLiteral("Addon '") + a.name.value_or(QStringLiteral("Unknown")) +
+                        QStringLiteral("' stock not available for ") + label + QStringLiteral(" (Required: ") +
+                        num(required) + QStringLiteral(", Available: ") + QString::number(available, 'f', 1) +
+                        QStringLiteral(")"),
                     false};
         }
     }
@@ -820,8 +854,8 @@ bool StockManager::isStockManaged(const Product &product, const Variants *varian
 {
     if (product.wantToManageStock == true)
         return true;
-    return variant && product.isProductWiseStock.has_value() && !*product.isProductWiseStock
-           && variant->wantToManageStock == true;
+    return variant && product.isProductWiseStock.has_value() && !*product.isProductWiseStock &&
+           variant->wantToManageStock == true;
 }
 
 QString StockManager::stockKey(const Product &product, const Variants *variant)
@@ -970,8 +1004,8 @@ QCoro::Task<> StockManager::updateStockAfterOrder(StockCartLines lines, Json rep
             const auto [pid, vid] = *ids;
             const auto product = co_await findProduct(catalogue, repo, pid);
             if (!product) {
-                qWarning().noquote() << "⚠️ updateStockAfterOrder: skip productId=" + QString::number(pid)
-                                            + " (product not found)";
+                qWarning().noquote() << "⚠️ updateStockAfterOrder: skip productId=" + QString::number(pid) +
+                                            " (product not found)";
                 continue;
             }
             std::optional<double> current;
@@ -990,15 +1024,9 @@ QCoro::Task<> StockManager::updateStockAfterOrder(StockCartLines lines, Json rep
             }
             const double next = std::max(0.0, *current - total);
             const std::optional<qint64> target = product->isProductWiseStockValue() ? std::nullopt : vid;
-            StockUpdate update;
-            update.productId = pid;
-            update.variantId = target;
-            update.newStock = next;
-            updates.append(update);
-            logStockChange(QStringLiteral("deduct"), QString::number(target ? *target : pid),
-                           historyItemName(*product, target ? variantById(*product, target) : nullptr),
-                           target ? QString::fromLatin1(kItemVariant) : QString::fromLatin1(kItemProduct),
-                           QStringLiteral("create_order"), next, *current, next - *current, orderId);
+            updates.append(stockUpdate(pid, target, next));
+            logMove(QStringLiteral("deduct"), *product, pid, target, target ? variantById(*product, target) : nullptr,
+                    QStringLiteral("create_order"), next, *current, orderId);
         }
         if (!updates.isEmpty())
             repo.updateStockBatch(updates);
@@ -1075,9 +1103,9 @@ QCoro::Task<> StockManager::restoreStockForOrderProducts(QList<OrderProduct> lin
             const Variants *v = variantById(*product, line.variantId);
             if (!isStockManaged(*product, v))
                 continue;
-            totals[stockKey(*product, v)] += UnitHelper::getStockValueForOrderProduct(
-                line.unitName, resolveProductUnitForStock(*product, v, units), line.quantity,
-                line.unit.value_or(1.0), units);
+            totals[stockKey(*product, v)] +=
+                UnitHelper::getStockValueForOrderProduct(line.unitName, resolveProductUnitForStock(*product, v, units),
+                                                         line.quantity, line.unit.value_or(1.0), units);
         }
         QList<StockUpdate> updates;
         for (const QString &key : totals.keys()) {
@@ -1098,15 +1126,9 @@ QCoro::Task<> StockManager::restoreStockForOrderProducts(QList<OrderProduct> lin
             const double next = std::max(0.0, *current + total);
             const std::optional<qint64> target =
                 v && !product->isProductWiseStockValue() ? v->id : std::optional<qint64>();
-            logStockChange(QStringLiteral("add"), QString::number(target ? *target : pid),
-                           historyItemName(*product, v),
-                           target ? QString::fromLatin1(kItemVariant) : QString::fromLatin1(kItemProduct),
-                           QStringLiteral("delete_order"), next, *current, next - *current);
-            StockUpdate update;
-            update.productId = pid;
-            update.variantId = target;
-            update.newStock = next;
-            updates.append(update);
+            logMove(QStringLiteral("add"), *product, pid, target, v, QStringLiteral("delete_order"), next, *current,
+                    std::nullopt);
+            updates.append(stockUpdate(pid, target, next));
         }
         if (!updates.isEmpty())
             repo.updateStockBatch(updates);
@@ -1227,15 +1249,9 @@ QCoro::Task<> StockManager::updateStockAfterOrderEdit(StockCartLines lines, std:
             const double next = std::max(0.0, *current - diff);
             const std::optional<qint64> target =
                 v && !product->isProductWiseStockValue() ? v->id : std::optional<qint64>();
-            StockUpdate update;
-            update.productId = pid;
-            update.variantId = target;
-            update.newStock = next;
-            updates.append(update);
-            logStockChange(actionBySign(next - *current), QString::number(target ? *target : pid),
-                           historyItemName(*product, v),
-                           target ? QString::fromLatin1(kItemVariant) : QString::fromLatin1(kItemProduct),
-                           QStringLiteral("edit_order"), next, *current, next - *current, orderIdText);
+            updates.append(stockUpdate(pid, target, next));
+            logMove(actionBySign(next - *current), *product, pid, target, v, QStringLiteral("edit_order"), next,
+                    *current, orderIdText);
         }
         if (!updates.isEmpty()) {
             repo.updateStockBatch(updates);
@@ -1247,7 +1263,8 @@ QCoro::Task<> StockManager::updateStockAfterOrderEdit(StockCartLines lines, std:
             catalogue->productListChanged();
         qDebug().noquote() << "✅ [StockEdit] Stock update completed";
     } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ [StockEdit] Error updating stock after order edit: " + QString::fromUtf8(e.what());
+        qWarning().noquote() << "⚠️ [StockEdit] Error updating stock after order edit: " +
+                                    QString::fromUtf8(e.what());
         qWarning().noquote() << "⚠️ StackTrace: " + QString::fromUtf8(typeid(e).name());
     }
 }
@@ -1329,8 +1346,8 @@ QCoro::Task<> StockManager::updateAddonStockAfterOrderEdit(StockCartLines lines,
                 if (diff == 0)
                     continue;
                 recorded.insert(id);
-                repo.updateAddonStockUnified((addonEntry(id, qint64(std::llround(std::fabs(diff))))), pid,
-                                             orderIdText, QStringLiteral("edit_order"), vid, diff < 0);
+                repo.updateAddonStockUnified((addonEntry(id, qint64(std::llround(std::fabs(diff))))), pid, orderIdText,
+                                             QStringLiteral("edit_order"), vid, diff < 0);
             }
         }
         co_await syncAddOnsListFromDb(recorded);

@@ -72,7 +72,7 @@ struct StockCartLine
     std::optional<Variants> variant;
     qint64 quantity = 0;
     std::optional<QString> unitName;
-    std::optional<double> unitValue; // weight of a loose item per count; 1 when absent
+    std::optional<double> unitValue;           // weight of a loose item per count; 1 when absent
     std::optional<QList<AddOn>> addons;        // of a line without variant
     std::optional<QList<AddOn>> variantAddons; // of a variant line
 };

@@ -8,6 +8,9 @@ Item {
     height: 700
 
     Component { id: errorComp; BatchSerialErrorDialog {} }
+    UtilsWidget { id: utils; anchors.fill: parent }
+    BatchSelectionDialogLauncher { id: launcher; utils: utils }
+    SignalSpy { id: completed; target: BatchSelectionDialogHost; signalName: "dialogCompleted" }
     Component {
         id: dialogComp
         CombinedBatchSerialDialog { width: 800; height: 640 }
@@ -78,6 +81,21 @@ Item {
             compare(findChild(d.contentItem, "retryButton").visible, data.retry)
             d.answer("ok")
             compare(d.answerValue, "ok")
+        }
+
+        function test_launcherOpensTheDialogAndAnswers() {
+            let shown = null
+            const conn = (dialog) => shown = dialog
+            utils.opened.connect(conn)
+            completed.clear()
+            BatchSelectionDialogHost.dialogRequested(41, { productId: 9, variantId: null, quantity: 1,
+                                                          allowBatchSelection: false, requiresSerialNumber: true,
+                                                          productName: "Phone" })
+            tryVerify(() => shown !== null)
+            utils.opened.disconnect(conn)
+            shown.closeWith({ serialNumbers: ["S1"] })
+            tryCompare(completed, "count", 1)
+            compare(completed.signalArguments[0][0], 41)
         }
 
         function test_serialOnlyNeedsNoBatch() {

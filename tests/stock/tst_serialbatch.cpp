@@ -14,6 +14,7 @@
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
+#include "stock/BatchSelectionDialogHost.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "stock/BatchSelectionService.h"
 #include "stock/BatchSerialDialogModels.h"
@@ -21,8 +22,9 @@
 #include "stock/SerialBatchService.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using kiravo::test::await;
@@ -31,7 +33,10 @@ namespace demo = kiravo::test::demo;
 
 namespace {
 
-QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+QString text(const Json &v)
+{
+    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v);
+}
 
 Json envelope(bool status, const char *message, Json data = nullptr)
 {
@@ -45,7 +50,10 @@ Json envelope(bool status, const char *message, Json data = nullptr)
 
 struct Unreachable
 {
-    explicit Unreachable(const TestBackend &b) : backend(b) { ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9/")); }
+    explicit Unreachable(const TestBackend &b) : backend(b)
+    {
+        ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9/"));
+    }
     ~Unreachable() { backend.pointClientHere(); }
     const TestBackend &backend;
 };
@@ -61,7 +69,10 @@ template <class T> QString raisedText(QCoro::Task<T> task)
     return {};
 }
 
-QDateTime inDays(int days) { return QDateTime::currentDateTime().addDays(days); }
+QDateTime inDays(int days)
+{
+    return QDateTime::currentDateTime().addDays(days);
+}
 
 } // namespace
 
@@ -142,7 +153,8 @@ private slots:
             numbers << b.batchNumber.value();
         QCOMPARE(numbers, (QStringList{"WEEK", "MONTH", "NONE"}));
 
-        const auto row = dao::selectOne(DatabaseService::database(), "SELECT * FROM batches WHERE batch_number = 'WEEK'");
+        const auto row =
+            dao::selectOne(DatabaseService::database(), "SELECT * FROM batches WHERE batch_number = 'WEEK'");
         QVERIFY(row->toInt("server_id") < 0);
         QCOMPARE(row->toText("sync_status"), QString("pending"));
         QCOMPARE(row->toDouble("total_quantity"), 10.0);
@@ -173,7 +185,8 @@ private slots:
         dao::exec(DatabaseService::database(), "UPDATE serial_numbers SET server_batch_id = 44 WHERE id = ?", {linked});
         QVERIFY(service().linkSerialToBatch(linked, 3));
         QVERIFY(service().unlinkSerialFromBatch(linked));
-        const auto row = dao::selectOne(DatabaseService::database(), "SELECT * FROM serial_numbers WHERE id = ?", {linked});
+        const auto row =
+            dao::selectOne(DatabaseService::database(), "SELECT * FROM serial_numbers WHERE id = ?", {linked});
         QVERIFY(row->isNull("batch_id"));
         QCOMPARE(row->toInt("server_batch_id"), 44);
     }
@@ -225,8 +238,11 @@ private slots:
         QCOMPARE(r.status, QString("AVAILABLE"));
         QCOMPARE(r.batchId.value(), 7);
         QVERIFY(!r.createdAt);
-        QCOMPARE(SerialBatchRepository::serialNumberFromJson(Json::parse(R"({"purchasePrice": "12.5"})")).purchasePrice.value(), 12.5);
-        QVERIFY_THROWS_EXCEPTION(JsonTypeError, SerialBatchRepository::serialNumberFromJson(Json::parse(R"({"id": "3"})")));
+        QCOMPARE(SerialBatchRepository::serialNumberFromJson(Json::parse(R"({"purchasePrice": "12.5"})"))
+                     .purchasePrice.value(),
+                 12.5);
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError,
+                                 SerialBatchRepository::serialNumberFromJson(Json::parse(R"({"id": "3"})")));
 
         // One unreadable element sends the whole list to the local table.
         backend().queueAnswer(QStringLiteral("serial-numbers/by-product"), 200,
@@ -273,8 +289,10 @@ private slots:
         QCOMPARE(del.message.value(), QString("Batch deleted locally. Server sync failed: Locked"));
         QCOMPARE(DatabaseService::serialBatchService().getBatchesForProduct(1).size(), 0);
 
-        const qint64 serial = await(repo().addSerialNumber(QStringLiteral("SN-9"), 1, 5)).data["serverId"].get<qint64>();
-        backend().queueAnswer(QStringLiteral("/api/serial-numbers/delete/%1").arg(serial), 200, envelope(false, "In use"));
+        const qint64 serial =
+            await(repo().addSerialNumber(QStringLiteral("SN-9"), 1, 5)).data["serverId"].get<qint64>();
+        backend().queueAnswer(QStringLiteral("/api/serial-numbers/delete/%1").arg(serial), 200,
+                              envelope(false, "In use"));
         BaseResponse kept = await(repo().deleteSerialNumber(serial));
         QCOMPARE(kept.status.value(), false);
         QCOMPARE(kept.message.value(), QString("In use"));
@@ -289,7 +307,8 @@ private slots:
 
         // A serial number the server never saw is changed locally only; nothing goes out under its local id.
         Unreachable down(backend());
-        const qint64 localOnly = await(repo().addSerialNumber(QStringLiteral("SN-L"), 1, 5)).data["localId"].get<qint64>();
+        const qint64 localOnly =
+            await(repo().addSerialNumber(QStringLiteral("SN-L"), 1, 5)).data["localId"].get<qint64>();
         backend().pointClientHere();
         const size_t before = backend().requests(QStringLiteral("/api/serial-numbers/delete/%1").arg(localOnly)).size();
         QCOMPARE(await(repo().deleteSerialNumber(localOnly)).status.value(), true);
@@ -349,11 +368,13 @@ private slots:
         BaseResponse made = await(repo().autoGenerateSerialNumbers(1, QStringLiteral("GEN-"), 5));
         QCOMPARE(made.message.value(), QString("Generated 5 serial numbers successfully"));
         QCOMPARE(made.data["serialNumbers"].size(), size_t(5));
-        backend().queueAnswer(QStringLiteral("serial-numbers/bulk-generate"), 200,
-                              envelope(true, "ok", Json::parse(R"({"created": [], "createdCount": 5, "failedCount": 2})")));
+        backend().queueAnswer(
+            QStringLiteral("serial-numbers/bulk-generate"), 200,
+            envelope(true, "ok", Json::parse(R"({"created": [], "createdCount": 5, "failedCount": 2})")));
         QCOMPARE(await(repo().autoGenerateSerialNumbers(1, QStringLiteral("GEN-"), 7)).message.value(),
                  QString("Generated 5 serial numbers. 2 failed."));
-        backend().queueAnswer(QStringLiteral("serial-numbers/bulk-generate"), 500, Json::parse(R"({"message": "Down"})"));
+        backend().queueAnswer(QStringLiteral("serial-numbers/bulk-generate"), 500,
+                              Json::parse(R"({"message": "Down"})"));
         QCOMPARE(await(repo().autoGenerateSerialNumbers(1, QStringLiteral("GEN-"), 7)).message.value(),
                  QString("Failed to generate serial numbers: Down"));
     }
@@ -380,7 +401,8 @@ private slots:
         QCOMPARE(await(service().getAvailableBatches(15)).size(), 1);
         QCOMPARE(backend().requests(QStringLiteral("batch-selection/available/15")).size(), size_t(1));
         clock.advance(1'000);
-        backend().queueAnswer(QStringLiteral("batch-selection/available/15"), 500, Json::parse(R"({"message": "Down"})"));
+        backend().queueAnswer(QStringLiteral("batch-selection/available/15"), 500,
+                              Json::parse(R"({"message": "Down"})"));
         QCOMPARE(await(service().getAvailableBatches(15)).size(), 1); // the older list stands in
         QCOMPARE(backend().requests(QStringLiteral("batch-selection/available/15")).size(), size_t(2));
         await(service().getAvailableBatches(15, 3));
@@ -394,7 +416,8 @@ private slots:
     {
         FakeClock clock(QDateTime::currentDateTime());
         Clock::install(&clock);
-        backend().queueAnswer(QStringLiteral("batch-selection/available/77"), 200, envelope(true, "ok", batches()), 400);
+        backend().queueAnswer(QStringLiteral("batch-selection/available/77"), 200, envelope(true, "ok", batches()),
+                              400);
         BatchListSelector list;
         list.setProperty("productId", 77);
         QSignalSpy reported(&list, &BatchListSelector::batchSelected);
@@ -414,13 +437,14 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("error page after blanks") << 200 << QByteArray("  <!DOCTYPE html><p>x</p>")
-                                                 << "Exception: Server returned an error page. The batch selection endpoint may not be available.";
+        QTest::newRow("error page after blanks")
+            << 200 << QByteArray("  <!DOCTYPE html><p>x</p>")
+            << "Exception: Server returned an error page. The batch selection endpoint may not be available.";
         QTest::newRow("capital tag is no error page") << 200 << QByteArray("<HTML>x</HTML>") << "unexpected reply";
-        QTest::newRow("status false without message") << 200 << QByteArray(R"({"status": false})")
-                                                      << "Exception: Failed to load batches";
-        QTest::newRow("status false with message") << 200 << QByteArray(R"({"status": false, "message": "No stock"})")
-                                                   << "Exception: No stock";
+        QTest::newRow("status false without message")
+            << 200 << QByteArray(R"({"status": false})") << "Exception: Failed to load batches";
+        QTest::newRow("status false with message")
+            << 200 << QByteArray(R"({"status": false, "message": "No stock"})") << "Exception: No stock";
         QTest::newRow("500 with message") << 500 << QByteArray(R"({"message": "Boom"})") << "Exception: Boom";
         QTest::newRow("500 without message") << 500 << QByteArray(R"({"error": 1})") << "Exception: HTTP 500";
         QTest::newRow("500 error page") << 500 << QByteArray("<html>down</html>") << "Exception: Server error";
@@ -484,8 +508,8 @@ class BatchSelectionOrchestratorTest : public QObject
             co_return dialogAnswer;
         };
         p.showErrorDialog = [this](const BatchSerialException &e) {
-            errors << BatchSerialErrorHandler::titleFor(e.code()) + " | " + e.message()
-                          + (BatchSerialErrorHandler::offersRetry(e.code()) ? " | retry" : "");
+            errors << BatchSerialErrorHandler::titleFor(e.code()) + " | " + e.message() +
+                          (BatchSerialErrorHandler::offersRetry(e.code()) ? " | retry" : "");
         };
         p.showMessage = [this](const QString &title, const QString &message) { errors << title + " | " + message; };
         BatchSelectionOrchestrator::setPresenter(p);
@@ -528,7 +552,8 @@ private slots:
 
     void plainLines()
     {
-        backend().queueAnswer(QStringLiteral("batch-selection/available/302"), 200, envelope(true, "ok", Json::array()));
+        backend().queueAnswer(QStringLiteral("batch-selection/available/302"), 200,
+                              envelope(true, "ok", Json::array()));
         present(Product::fromJson(Json::parse(R"({"id": 302, "price": 10})")));
         const auto none = add(302, 3, true, false);
         QCOMPARE(none->quantity, 3);
@@ -541,7 +566,8 @@ private slots:
 
     void serialNumbersSetTheQuantity()
     {
-        backend().queueAnswer(QStringLiteral("batch-selection/available/301"), 200, envelope(true, "ok", Json::array()));
+        backend().queueAnswer(QStringLiteral("batch-selection/available/301"), 200,
+                              envelope(true, "ok", Json::array()));
         BatchSelectionResult r;
         r.serialNumbers = QStringList{"S1", "S2"};
         dialogAnswer = r;
@@ -571,16 +597,50 @@ private slots:
         QCOMPARE(errors.takeFirst(), QString("Error | Exception: Store ID not found | retry"));
     }
 
+    // Through the window's host: the request goes out by signal and the launcher's answer comes back.
+    void dialogThroughTheHost()
+    {
+        BatchSelectionPresenter p = BatchSelectionDialogHost::presenter();
+        p.productFromDb = [](qint64) -> QCoro::Task<std::optional<Product>> { co_return phone(); };
+        BatchSelectionOrchestrator::setPresenter(p);
+        auto &host = BatchSelectionDialogHost::instance();
+        QVariantMap asked;
+        auto c = connect(&host, &BatchSelectionDialogHost::dialogRequested, this, [&](int token, const QVariantMap &r) {
+            asked = r;
+            QTimer::singleShot(0, &host, [&host, token] {
+                host.completeDialog(token, QVariantMap{{"serialNumbers", QStringList{"S9"}}});
+            });
+        });
+        QSignalSpy errors(&host, &BatchSelectionDialogHost::errorRequested);
+        const auto lineOut = add(301, 1, false, true);
+        disconnect(c);
+        QCOMPARE(asked.value("requiresSerialNumber").toBool(), true);
+        QCOMPARE(lineOut->serialNumbers.value(), QStringList{"S9"});
+        QCOMPARE(errors.size(), 0);
+
+        // An answer given inside the request is not lost; a closed dialog adds nothing.
+        c = connect(&host, &BatchSelectionDialogHost::dialogRequested, this,
+                    [&host](int token, const QVariantMap &) { host.completeDialog(token, QVariant()); });
+        QVERIFY(!add(301, 1, false, true));
+        disconnect(c);
+    }
+
     void apiTextsAreClassified_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("code");
-        QTest::newRow("batch not found, any case") << "Exception: BATCH was Not Found" << "BATCH_NOT_FOUND";
-        QTest::newRow("insufficient before batch") << "Insufficient quantity in batch" << "INSUFFICIENT_QUANTITY";
-        QTest::newRow("serial not available") << "serial is not available" << "SERIAL_NOT_AVAILABLE";
-        QTest::newRow("serial mismatch") << "Serial mismatch" << "SERIAL_MISMATCH";
-        QTest::newRow("validation") << "Validation failed" << "VALIDATION_ERROR";
-        QTest::newRow("other") << "Exception: Store ID not found" << "API_ERROR";
+        QTest::newRow("batch not found, any case") << "Exception: BATCH was Not Found"
+                                                   << "BATCH_NOT_FOUND";
+        QTest::newRow("insufficient before batch") << "Insufficient quantity in batch"
+                                                   << "INSUFFICIENT_QUANTITY";
+        QTest::newRow("serial not available") << "serial is not available"
+                                              << "SERIAL_NOT_AVAILABLE";
+        QTest::newRow("serial mismatch") << "Serial mismatch"
+                                         << "SERIAL_MISMATCH";
+        QTest::newRow("validation") << "Validation failed"
+                                    << "VALIDATION_ERROR";
+        QTest::newRow("other") << "Exception: Store ID not found"
+                               << "API_ERROR";
     }
     void apiTextsAreClassified()
     {

@@ -4,6 +4,7 @@
 #include "Await.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "core/Clock.h"
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
@@ -12,23 +13,25 @@
 #include "db/daos/DaoSupport.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "net/SessionManager.h"
-#include "core/Clock.h"
 #include "stock/BatchSerialDialogModels.h"
 #include "stock/StockCatalogue.h"
 #include "stock/StockHistoryLogger.h"
 #include "stock/StockManager.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QSignalSpy>
 #include <QtTest>
 
 using kiravo::test::await;
 
 namespace {
 
-Product product(const char *text) { return Product::fromJson(Json::parse(text)); }
+Product product(const char *text)
+{
+    return Product::fromJson(Json::parse(text));
+}
 
 UnitModel unit(const char *id, const char *name, double factor, const char *base = nullptr)
 {
@@ -192,10 +195,14 @@ private slots:
         QTest::addColumn<QString>("cartUnit");
         QTest::addColumn<double>("cartValue");
         QTest::addColumn<double>("expected");
-        QTest::newRow("counted, factor 1") << R"({"id": 1, "unit": 1, "unitName": "pcs"})" << "gm" << 250.0 << 1.0;
-        QTest::newRow("counted, factor 6") << R"({"id": 1, "unit": 6, "unitName": "pcs"})" << "gm" << 250.0 << 6.0;
-        QTest::newRow("loose KG sold in gm") << R"({"id": 1, "unit": 1, "unitName": "KG"})" << "gm" << 250.0 << 0.25;
-        QTest::newRow("loose KG sold in KG") << R"({"id": 1, "unit": 1, "unitName": "KG"})" << "KG" << 2.0 << 2.0;
+        QTest::newRow("counted, factor 1") << R"({"id": 1, "unit": 1, "unitName": "pcs"})"
+                                           << "gm" << 250.0 << 1.0;
+        QTest::newRow("counted, factor 6") << R"({"id": 1, "unit": 6, "unitName": "pcs"})"
+                                           << "gm" << 250.0 << 6.0;
+        QTest::newRow("loose KG sold in gm") << R"({"id": 1, "unit": 1, "unitName": "KG"})"
+                                             << "gm" << 250.0 << 0.25;
+        QTest::newRow("loose KG sold in KG") << R"({"id": 1, "unit": 1, "unitName": "KG"})"
+                                             << "KG" << 2.0 << 2.0;
     }
     void multiplier()
     {
@@ -236,9 +243,12 @@ private slots:
         QTest::addColumn<double>("existing");
         QTest::addColumn<double>("add");
         QTest::addColumn<bool>("passed");
-        const char *empty = R"({"id": 1, "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 0})";
-        const char *five = R"({"id": 1, "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 5})";
-        const char *loose = R"({"id": 1, "unit": 1, "unitName": "KG", "wantToManageStock": true, "currentStockCount": 2})";
+        const char *empty =
+            R"({"id": 1, "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 0})";
+        const char *five =
+            R"({"id": 1, "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 5})";
+        const char *loose =
+            R"({"id": 1, "unit": 1, "unitName": "KG", "wantToManageStock": true, "currentStockCount": 2})";
         const char *perVariant = R"({"id": 1, "unit": 1, "unitName": "pcs", "wantToManageStock": false,
             "isProductWiseStock": false, "variants": [{"id": 4, "wantToManageStock": true, "currentStockCount": 1}]})";
         QTest::newRow("dine-in never refused") << empty << -1 << false << 1 << "" << 0.0 << 0.0 << 3.0 << true;
@@ -275,7 +285,8 @@ private slots:
 
     void addonRefusalEndsTheCheck()
     {
-        const Product p = product(R"({"id": 1, "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 50})");
+        const Product p =
+            product(R"({"id": 1, "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 50})");
         StockCheckInputs in;
         in.selectedProductAddons = QList<AddOn>{addon(9, 3, 2)};
         QVERIFY(!await(StockManager::validateStock(false, 0, p, {}, {}, {}, 1, 1, in)));
@@ -354,7 +365,8 @@ private slots:
         const Product p = product(R"({"id": 12, "name": "Pizza"})");
         StockCheckCart cart;
         QVERIFY(StockManager::validateAddonStockWithReservedQty({addon(9, 0, 1)}, cart, 2, 2, p, nullptr).passed);
-        const AddonVerdict refused = StockManager::validateAddonStockWithReservedQty({addon(9, 0, 1)}, cart, 2, 3, p, nullptr);
+        const AddonVerdict refused =
+            StockManager::validateAddonStockWithReservedQty({addon(9, 0, 1)}, cart, 2, 3, p, nullptr);
         QCOMPARE(refused.message.value(),
                  QString("Addon 'Cheese' stock not available for Pizza (Required: 3.0, Available: 2.0)"));
 
@@ -405,10 +417,12 @@ class StockMovementsTest : public QObject
     void addonRow(qint64 id, double stock)
     {
         AddonMasterDao(DatabaseService::database())
-            .saveAddonFromApi(Json::parse(QStringLiteral(R"({"id": %1, "name": "Extra", "storeId": "s", "wantToManageStock": true, "currentStockCount": %2})")
-                                              .arg(id)
-                                              .arg(stock)
-                                              .toStdString()));
+            .saveAddonFromApi(Json::parse(
+                QStringLiteral(
+                    R"({"id": %1, "name": "Extra", "storeId": "s", "wantToManageStock": true, "currentStockCount": %2})")
+                    .arg(id)
+                    .arg(stock)
+                    .toStdString()));
     }
 
     static StockCartLine line(const Product &p, qint64 quantity, std::optional<int> variantIndex = std::nullopt)
@@ -469,17 +483,19 @@ private slots:
 
     void deductionSumsLinesPerStockFigure()
     {
-        save(R"({"id": 1, "name": "Tea", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 3})");
-        save(R"({"id": 2, "name": "Rice", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 10,
+        save(
+            R"({"id": 1, "name": "Tea", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 3})");
+        save(
+            R"({"id": 2, "name": "Rice", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 10,
                  "variants": [{"id": 21, "name": "Small"}, {"id": 22, "name": "Big"}]})");
-        save(R"({"id": 3, "name": "Free", "unit": 1, "unitName": "pcs", "wantToManageStock": false, "currentStockCount": 4})");
+        save(
+            R"({"id": 3, "name": "Free", "unit": 1, "unitName": "pcs", "wantToManageStock": false, "currentStockCount": 4})");
         const Product tea = memory(1), rice = memory(2), free = memory(3);
         Json reply = Json::object();
         reply["orderId"] = nullptr;
         reply["id"] = 55;
-        await(StockManager::updateStockAfterOrder({line(tea, 2), std::nullopt, line(tea, 3), line(rice, 1, 0),
-                                                   line(rice, 2, 1), line(free, 1)},
-                                                  reply));
+        await(StockManager::updateStockAfterOrder(
+            {line(tea, 2), std::nullopt, line(tea, 3), line(rice, 1, 0), line(rice, 2, 1), line(free, 1)}, reply));
         QCOMPARE(stockOf(1), 0.0);
         QCOMPARE(stockOf(2), 7.0);
         QCOMPARE(stockOf(3), 4.0);
@@ -496,7 +512,8 @@ private slots:
 
     void deductionOfAddonsAndEmptyCart()
     {
-        save(R"({"id": 5, "name": "Pizza", "unit": 1, "unitName": "pcs", "wantToManageStock": false, "addons": [{"id": 90}, {"id": 91}]})");
+        save(
+            R"({"id": 5, "name": "Pizza", "unit": 1, "unitName": "pcs", "wantToManageStock": false, "addons": [{"id": 90}, {"id": 91}]})");
         addonRow(90, 10);
         addonRow(91, 4);
         StockCartLine l = line(memory(5), 3);
@@ -516,11 +533,13 @@ private slots:
 
     void restorationPutsStockBack()
     {
-        save(R"({"id": 1, "name": "Tea", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 0,
+        save(
+            R"({"id": 1, "name": "Tea", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 0,
                  "isOutOfStock": true, "addons": [{"id": 90}]})");
-        save(R"({"id": 2, "name": "Hidden", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 1,
+        save(
+            R"({"id": 2, "name": "Hidden", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 1,
                  "addons": [{"id": 90}]})",
-             false);
+            false);
         addonRow(90, 0);
         OrderProduct a = orderLine(1, 2), b = orderLine(1, 2), hidden = orderLine(2, 1);
         a.addOnItems = QList<AddOn>{addon(90, 0, 3)};
@@ -539,14 +558,18 @@ private slots:
 
     void editMovesTheDifference()
     {
-        save(R"({"id": 1, "name": "Tea", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 10})");
+        save(
+            R"({"id": 1, "name": "Tea", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 10})");
         save(R"({"id": 2, "name": "Shirt", "unit": 1, "unitName": "pcs", "isProductWiseStock": false,
                  "variants": [{"id": 21, "name": "S", "wantToManageStock": true, "currentStockCount": 5},
                               {"id": 22, "name": "M", "wantToManageStock": true, "currentStockCount": 5}]})");
-        save(R"({"id": 3, "name": "Milk", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 8})");
-        save(R"({"id": 4, "name": "Bread", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 8})");
+        save(
+            R"({"id": 3, "name": "Milk", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 8})");
+        save(
+            R"({"id": 4, "name": "Bread", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 8})");
         OrderModel previous;
-        previous.orderProducts = QList<OrderProduct>{orderLine(1, 2), orderLine(2, 1, 21), orderLine(3, 4), orderLine(4, 1)};
+        previous.orderProducts =
+            QList<OrderProduct>{orderLine(1, 2), orderLine(2, 1, 21), orderLine(3, 4), orderLine(4, 1)};
         const StockCartLines edited{line(memory(1), 5), line(memory(2), 1, 1), line(memory(4), 1)};
 
         await(StockManager::updateStockAfterOrderEdit(edited, previous, 0));
@@ -582,7 +605,8 @@ private slots:
 
     void restorationThroughTheOrderServices()
     {
-        save(R"({"id": 1, "name": "Tea", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 1})");
+        save(
+            R"({"id": 1, "name": "Tea", "unit": 1, "unitName": "pcs", "wantToManageStock": true, "currentStockCount": 1})");
         StoreOrderServices services;
         await(services.restoreStockForOrderProducts({orderLine(1, 2)}));
         QCOMPARE(stockOf(1), 3.0);
@@ -598,13 +622,20 @@ private slots:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("orderId null, id 55") << R"({"orderId": null, "id": 55})" << "55";
-        QTest::newRow("orderId first") << R"({"orderId": 7, "id": 55})" << "7";
-        QTest::newRow("order_id only") << R"({"order_id": "X1"})" << "X1";
-        QTest::newRow("empty map") << "{}" << "";
-        QTest::newRow("null") << "null" << "";
-        QTest::newRow("text") << R"("55")" << "";
-        QTest::newRow("list") << "[55]" << "";
+        QTest::newRow("orderId null, id 55") << R"({"orderId": null, "id": 55})"
+                                             << "55";
+        QTest::newRow("orderId first") << R"({"orderId": 7, "id": 55})"
+                                       << "7";
+        QTest::newRow("order_id only") << R"({"order_id": "X1"})"
+                                       << "X1";
+        QTest::newRow("empty map") << "{}"
+                                   << "";
+        QTest::newRow("null") << "null"
+                              << "";
+        QTest::newRow("text") << R"("55")"
+                              << "";
+        QTest::newRow("list") << "[55]"
+                              << "";
     }
     void orderIdOfReply()
     {
@@ -621,7 +652,6 @@ private slots:
         QVERIFY(!DatabaseService::isDatabaseInitialized());
     }
 };
-
 
 class BatchDialogStateTest : public QObject
 {
@@ -652,16 +682,17 @@ private slots:
         QTest::addColumn<QStringList>("serialNumbers");
         QTest::addColumn<bool>("canConfirm");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("batch missing") << true << false << 1 << false << QStringList{} << false << "Please select a batch";
+        QTest::newRow("batch missing") << true << false << 1 << false << QStringList{} << false
+                                       << "Please select a batch";
         QTest::newRow("batch chosen") << true << false << 1 << true << QStringList{} << true << "";
         QTest::newRow("too few serials") << false << true << 2 << false << QStringList{"A"} << false
                                          << "Please select 2 serial numbers";
         QTest::newRow("exact serials") << false << true << 2 << false << QStringList{"A", "B"} << true << "";
-        QTest::newRow("too many serials") << false << true << 1 << false << QStringList{"A", "B"} << false
-                                          << "Please select 1 serial numbers";
+        QTest::newRow("too many serials")
+            << false << true << 1 << false << QStringList{"A", "B"} << false << "Please select 1 serial numbers";
         QTest::newRow("quantity 0") << false << true << 0 << false << QStringList{} << true << "";
-        QTest::newRow("both, batch first") << true << true << 1 << false << QStringList{"A"} << false
-                                           << "Please select a batch";
+        QTest::newRow("both, batch first")
+            << true << true << 1 << false << QStringList{"A"} << false << "Please select a batch";
     }
     void selectionGatesNext()
     {
@@ -700,7 +731,8 @@ private slots:
         s.handleConfirm();
         QCOMPARE(s.title(), QString("Product Verification"));
         QCOMPARE(keys(s), (QStringList{"serial_numbers_match", "expiry_date_matches", "product_condition_ok"}));
-        QCOMPARE(s.checks().at(0).toMap().value("description").toString(), QString("Verify all 2 serial numbers match"));
+        QCOMPARE(s.checks().at(0).toMap().value("description").toString(),
+                 QString("Verify all 2 serial numbers match"));
 
         QSignalSpy finished(&s, &CombinedBatchSerialState::finished);
         s.setCheck("serial_numbers_match", true);
@@ -750,7 +782,8 @@ private slots:
     {
         QFETCH(int, hours);
         QFETCH(QString, colour);
-        QCOMPARE(CombinedBatchSerialState::expiryColor(QDateTime::currentDateTime().addSecs(qint64(hours) * 3600)), colour);
+        QCOMPARE(CombinedBatchSerialState::expiryColor(QDateTime::currentDateTime().addSecs(qint64(hours) * 3600)),
+                 colour);
         QCOMPARE(CombinedBatchSerialState::formatDate(QDateTime(QDate(2025, 3, 5), QTime(0, 0))), QString("5/3/2025"));
     }
 
