@@ -270,6 +270,10 @@ private Q_SLOTS:
         QTRY_COMPARE(findItem(overlay, "categoryGrid")->property("count").toInt(), int(store->storeCategoryRecords().size()));
         QVERIFY(findItem(overlay, "parentChip_0"));
         QVERIFY(!kiravo::test::renderToPng(view.get(), "store_category_picker").isEmpty());
+        QObject *dialog = findItem(overlay, "categoryPicker")->property("dialog").value<QObject *>();
+        QVERIFY(dialog);
+        QVERIFY(QMetaObject::invokeMethod(dialog, "closeWith", Q_ARG(QVariant, QVariant(2))));
+        QTRY_VERIFY(!findItem(overlay, "categoryGrid"));
 
         AiController *ai = store->aiController();
         ai->setIsGenerating(true);
