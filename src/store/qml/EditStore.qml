@@ -126,7 +126,7 @@ Page {
                     MouseArea {
                         width: parent.width; height: parent.height
                         onClicked: parent.tapped()
-                        onPressAndHold: bulkDelete.open()
+                        onPressAndHold: screen.openBulkDelete()
                     }
                     onTapped: {
                         if (!Utils.checkForPermission("store", "edit")) { Utils.showToast("Permission Denied"); return }
@@ -207,6 +207,16 @@ Page {
     }
 
     AdminPinPrompt { id: pinPrompt }
+
+    // The bulk deletion: the admin PIN first when it is on, then the store "edit" right.
+    function openBulkDelete() {
+        const proceed = function() {
+            if (!Utils.checkForPermission("store", "edit")) { Utils.showToast("Permission Denied"); return }
+            bulkDelete.open()
+        }
+        if (!AdminPinHelper.shouldRequireAdminPinForAction()) { proceed(); return }
+        pinPrompt.showAdminPinValidationDialog("Enter PIN").then(function(ok) { if (ok === true && screen.visible) proceed() })
+    }
 
     Component {
         id: pinBody
