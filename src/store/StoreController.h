@@ -232,8 +232,8 @@ public:
     // Reloads the accounts and opens the first for editing, else the add page.
     QCoro::Task<> showBankDetails();
     Q_INVOKABLE void openBankDetails();
-    static inline const QString kAddBankRoute = QStringLiteral("/bankDetailsPage");
-    static inline const QString kEditBankRoute = QStringLiteral("/editBankDetailsPage");
+    static inline const QString kAddBankRoute = QStringLiteral("/bankDetails");
+    static inline const QString kEditBankRoute = QStringLiteral("/editBankDetails");
     // A position counts when both parts are there, not empty and not "0.0".
     static bool hasLocation(const std::optional<QString> &lat, const std::optional<QString> &lng);
     Q_INVOKABLE bool storeHasLocation() const;

@@ -220,7 +220,9 @@ QString StoreScreens::tempFolder() { return QDir::tempPath(); }
 
 QObject *StoreScreens::deliveryController()
 {
-    auto *delivery = Registry::instance().put(std::make_unique<DeliveryController>(), true);
+    auto *delivery = Registry::instance().tryFind<DeliveryController>();
+    if (!delivery)
+        delivery = Registry::instance().put(std::make_unique<DeliveryController>(), true);
     QQmlEngine::setObjectOwnership(delivery, QQmlEngine::CppOwnership);
     return delivery;
 }

@@ -270,13 +270,46 @@ private Q_SLOTS:
         QTRY_COMPARE(findItem(overlay, "categoryGrid")->property("count").toInt(), int(store->storeCategoryRecords().size()));
         QVERIFY(findItem(overlay, "parentChip_0"));
         QVERIFY(!kiravo::test::renderToPng(view.get(), "store_category_picker").isEmpty());
+        QObject *dialog = findItem(overlay, "categoryPicker")->property("dialog").value<QObject *>();
+        QVERIFY(dialog);
+        QVERIFY(QMetaObject::invokeMethod(dialog, "closeWith", Q_ARG(QVariant, QVariant(2))));
+        QTRY_VERIFY(!findItem(overlay, "categoryGrid"));
+
+        // A closing time picked at 19:05 is sent at once with the opening time, before any save.
+        QVERIFY(QMetaObject::invokeMethod(root, "pickTime", Q_ARG(QVariant, QVariant(false))));
+        QTRY_VERIFY(findItem(overlay, "storeTimePicker"));
+        QQuickItem *wheels = findItem(overlay, "storeTimePicker");
+        QCOMPARE(wheels->property("hour").toInt(), 23);
+        wheels->setProperty("hour", 19);
+        wheels->setProperty("minute", 5);
+        QVERIFY(QMetaObject::invokeMethod(findItem(overlay, "timeOk"), "tapped"));
+        QTRY_COMPARE(findItem(root, "closeTimeField")->property("text").toString(), QString("19:05"));
+        QTRY_VERIFY(!backend.requests("store/updateStoreTiming").empty());
+        const Json timing = backend.requests("store/updateStoreTiming").back()["body"];
+        QCOMPARE(timing["closeTime"], Json("19:05"));
+        QCOMPARE(timing["openTime"], Json(json::ss(findItem(root, "openTimeField")->property("text").toString())));
+        QCOMPARE(findItem(root, "pinButton")->property("label").toString(), QString("Set Pin"));
+
+        // The bulk deletion (no admin PIN here): its date boxes open a calendar bounded by the other date.
+        QVERIFY(QMetaObject::invokeMethod(root, "openBulkDelete"));
+        QTRY_VERIFY(findItem(overlay, "fromDateBox"));
+        QObject *bulk = root->findChild<QObject *>("bulkDeleteDialog");
+        QVERIFY(bulk);
+        QVERIFY(QMetaObject::invokeMethod(bulk, "pickDate", Q_ARG(QVariant, QVariant(true))));
+        QTRY_VERIFY(findItem(overlay, "bulkDeleteCalendar"));
+        QQuickItem *calendar = findItem(overlay, "bulkDeleteCalendar");
+        QCOMPARE(calendar->property("lastDate").toDate(), QDate::currentDate());
+        QVERIFY(QMetaObject::invokeMethod(calendar, "picked", Q_ARG(QDateTime, QDateTime(QDate::currentDate().addDays(-10), QTime(12, 0)))));
+        QTRY_COMPARE(findItem(overlay, "fromDateText")->property("text").toString(),
+                     QDate::currentDate().addDays(-10).toString("yyyy-MM-dd"));
+        QVERIFY(QMetaObject::invokeMethod(bulk, "close"));
 
         AiController *ai = store->aiController();
         ai->setIsGenerating(true);
         ai->setGenerationTimedOut(true);
         QTRY_VERIFY(findItem(overlay, "imageGenerateLoader") && findItem(overlay, "imageGenerateLoader")->isVisible());
         QVERIFY(!findItem(root, "saveButton")->isVisible());
-        QTRY_VERIFY(findItem(overlay, "generationFailureCard")->height() > 0);
+        QTRY_COMPARE(findItem(overlay, "generationFailureCard")->opacity(), 1.0);
         QVERIFY(!kiravo::test::renderToPng(view.get(), "store_ai_overlay").isEmpty());
         ai->setIsGenerating(false);
         ai->setGenerationTimedOut(false);

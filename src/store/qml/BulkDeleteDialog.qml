@@ -35,6 +35,17 @@ Popup {
         if (next.length === kinds.length) next.push(key)
         kinds = next
     }
+    // From: 2000-01-01 up to the current to date; to: the current from date up to 2100-01-01.
+    property bool pickingFrom: true
+    function pickDate(from) {
+        pickingFrom = from
+        calendar.firstDate = from ? new Date(2000, 0, 1) : fromDate
+        calendar.lastDate = from ? toDate : new Date(2100, 0, 1)
+        calendar.selectedDate = from ? fromDate : toDate
+        calendar.visibleYear = calendar.selectedDate.getFullYear()
+        calendar.visibleMonth = calendar.selectedDate.getMonth()
+        datePopup.open()
+    }
     function run() {
         if (!store || !store.selectedStoreId) { Utils.showToast("Store not selected"); return }
         if (fromDate > toDate) { Utils.showToast("Invalid date range"); return }
@@ -56,9 +67,11 @@ Popup {
             Repeater {
                 model: 2
                 Rectangle { width: 150; height: 40; radius: 8; border.color: "#BDBDBD"
+                    objectName: index === 0 ? "fromDateBox" : "toDateBox"
                     Row { anchors.centerIn: parent; spacing: 6
                         KIcon { name: "calendar_today"; size: 16 }
-                        Text { objectName: index === 0 ? "fromDateText" : "toDateText"; text: dlg.fmt(index === 0 ? dlg.fromDate : dlg.toDate) } } }
+                        Text { objectName: index === 0 ? "fromDateText" : "toDateText"; text: dlg.fmt(index === 0 ? dlg.fromDate : dlg.toDate) } }
+                    MouseArea { anchors.fill: parent; onClicked: dlg.pickDate(index === 0) } }
             }
         }
         Text { text: "Select Data Types"; font.bold: true }
@@ -87,6 +100,24 @@ Popup {
             text: "Run Bulk Soft Delete"
             palette.button: "#D32F2F"; palette.buttonText: "white"
             onClicked: dlg.run()
+        }
+    }
+    Popup {
+        id: datePopup
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        background: Rectangle { radius: 12; color: "white" }
+        contentItem: CalendarPicker {
+            id: calendar
+            objectName: "bulkDeleteCalendar"
+            implicitWidth: 320; implicitHeight: 320
+            onPicked: function(date) {
+                const d = new Date(date); d.setHours(0, 0, 0, 0)
+                if (dlg.pickingFrom) dlg.fromDate = d; else dlg.toDate = d
+                datePopup.close()
+            }
         }
     }
     Dialog {

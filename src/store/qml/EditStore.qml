@@ -118,22 +118,29 @@ Page {
                 }
                 Text { objectName: "formError"; visible: text !== ""; color: "red"; width: parent.width; wrapMode: Text.WordWrap
                     text: Object.keys(screen.errors).map(function(k) { return screen.errors[k] }).join("\n") }
-                CustomButtons {
-                    objectName: "saveButton"
-                    visible: Utils.hasPermission("store", "edit", Utils.permissionRevision) && !(screen.store.aiController && screen.store.aiController.isGenerating)
+                // Without the store "edit" right the red no-permission box stands in its place.
+                PermissionAwareWidget {
+                    objectName: "saveSlot"
+                    permission: "store_edit"
+                    visible: !(screen.store.aiController && screen.store.aiController.isGenerating)
                     anchors.horizontalCenter: parent.horizontalCenter
-                    label: screen.t("submit")
-                    MouseArea {
-                        width: parent.width; height: parent.height
-                        onClicked: parent.tapped()
-                        onPressAndHold: bulkDelete.open()
-                    }
-                    onTapped: {
-                        if (!Utils.checkForPermission("store", "edit")) { Utils.showToast("Permission Denied"); return }
-                        screen.errors = screen.store.validateEditForm()
-                        if (Object.keys(screen.errors).length > 0) return
-                        Utils.showLoading()
-                        screen.store.saveStore()
+                    child: Component {
+                        CustomButtons {
+                            objectName: "saveButton"
+                            label: screen.t("submit")
+                            MouseArea {
+                                width: parent.width; height: parent.height
+                                onClicked: parent.tapped()
+                                onPressAndHold: screen.openBulkDelete()
+                            }
+                            onTapped: {
+                                if (!Utils.checkForPermission("store", "edit")) { Utils.showToast("Permission Denied"); return }
+                                screen.errors = screen.store.validateEditForm()
+                                if (Object.keys(screen.errors).length > 0) return
+                                Utils.showLoading()
+                                screen.store.saveStore()
+                            }
+                        }
                     }
                 }
             }
@@ -207,6 +214,16 @@ Page {
     }
 
     AdminPinPrompt { id: pinPrompt }
+
+    // The bulk deletion: the admin PIN first when it is on, then the store "edit" right.
+    function openBulkDelete() {
+        const proceed = function() {
+            if (!Utils.checkForPermission("store", "edit")) { Utils.showToast("Permission Denied"); return }
+            bulkDelete.open()
+        }
+        if (!AdminPinHelper.shouldRequireAdminPinForAction()) { proceed(); return }
+        pinPrompt.showAdminPinValidationDialog("Enter PIN").then(function(ok) { if (ok === true && screen.visible) proceed() })
+    }
 
     Component {
         id: pinBody

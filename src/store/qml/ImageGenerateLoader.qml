@@ -10,7 +10,7 @@ Rectangle {
     id: root
     objectName: "imageGenerateLoader"
 
-    property var ai: null
+    property var ai: Registry.get("AiController")
     property string storeName: ""
     property string storeCategory: ""
     property string productId: ""
