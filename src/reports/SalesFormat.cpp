@@ -3,6 +3,7 @@
 #include "ui/DateTimeUtils.h"
 #include "ui/GraphData.h"
 
+#include <QApplication>
 #include <QLocale>
 #include <QQmlEngine>
 #include <cmath>
@@ -192,4 +193,9 @@ QVariantList SalesFormat::points(const QVariant &series)
         }
     }
     return out;
+}
+
+bool SalesFormat::chartsAvailable()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }

@@ -54,6 +54,9 @@ public:
     // A chart series (GraphData list or list of {month, value} maps) as [{month, value}] for QML.
     Q_INVOKABLE static QVariantList points(const QVariant &series);
 
+    // Whether charts can be drawn (they need the widgets application object).
+    Q_INVOKABLE static bool chartsAvailable();
+
 private:
     SalesFormat() = default;
 };
