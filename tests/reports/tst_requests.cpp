@@ -334,6 +334,26 @@ private slots:
         QCOMPARE(state.rangeDisplay(), QString("03 DEC 2026"));
     }
 
+    // A custom period's figures and trend cover the custom dates; a type without value requests "Sales".
+    void reportHome()
+    {
+        Registry::instance().put(std::make_unique<OrderController>(), true);
+        ReportHomeState state;
+        auto *orders = Registry::instance().find<OrderController>();
+        state.choosePeriod(7, QStringLiteral("Custom"), QStringLiteral("2026-11-01"), QStringLiteral("2026-11-30"));
+        QCOMPARE(state.periodHeader(), QString("Custom (2026-11-01 - 2026-11-30)"));
+        QVERIFY(QTest::qWaitFor([&] { return count("sales/getSalesData") >= 2 && !orders->isPeriodDataLoading(); }, 10000));
+        for (const Json &request : backend.requests("sales/getSalesData")) {
+            QCOMPARE(text(request["query"].value("startDate", Json())), QString("2026-11-01"));
+            QCOMPARE(text(request["query"].value("endDate", Json())), QString("2026-11-30"));
+        }
+        state.selectReportType(QString());
+        QCOMPARE(state.selectedReportType(), QString("Sales"));
+        state.download();
+        QVERIFY(QTest::qWaitFor([&] { return count("sales/getExcelReports") == 1; }, 10000));
+        QCOMPARE(text(last("sales/getExcelReports")["query"]["reportTypes"]), QString("Sales"));
+    }
+
     // Every sales screen builds and loads its figures; each is rendered for a look.
     void screensLoad_data()
     {
