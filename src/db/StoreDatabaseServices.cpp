@@ -1,4 +1,5 @@
 #include "db/StoreDatabaseServices.h"
+#include "reports/SalesSummaryFilters.h"
 
 #include "auth/AuthController.h"
 #include "catalog/HsnGstLocalStore.h"
@@ -117,6 +118,14 @@ QCoro::Task<> StoreOrderServices::restoreStockForOrderProducts(QList<OrderProduc
 }
 
 bool StoreOrderServices::databaseOpen() { return DatabaseService::isDatabaseInitialized(); }
+
+std::optional<QVariantMap> StoreOrderServices::dashboardFilterParams()
+{
+    const QVariantMap params = SalesSummaryFilterController::registeredQueryParams();
+    if (params.isEmpty())
+        return std::nullopt;
+    return params;
+}
 
 QCoro::Task<std::optional<OrderModel>> StoreOrderServices::localOrderByServerId(qint64 orderId)
 {

@@ -24,4 +24,6 @@ public:
     bool databaseOpen() override;
     // Raises when no store database is open.
     QCoro::Task<std::optional<OrderModel>> localOrderByServerId(qint64 orderId) override;
+    // The dashboard's applied sales filters; none when none are set.
+    std::optional<QVariantMap> dashboardFilterParams() override;
 };

@@ -121,6 +121,7 @@ class OrderController : public QObject
     Q_PROPERTY(QVariantMap onlineDateWiseTotal READ onlineDateWiseTotalMap NOTIFY onlineDateWiseTotalChanged)
     Q_PROPERTY(int selectedOrderCount READ getSelectedOrderCount NOTIFY selectedOrdersChanged)
     Q_PROPERTY(int selectedOnlineOrderCount READ getSelectedOnlineOrderCount NOTIFY selectedOnlineOrdersChanged)
+    Q_PROPERTY(QDateTime selectedDate READ currentDate WRITE setSelectedDate NOTIFY selectedDateChanged)
 
 public:
     explicit OrderController(std::shared_ptr<OrderServices> services = {}, QObject *parent = nullptr);
@@ -144,6 +145,12 @@ public:
     const OrderModel &currentOrder() const { return m_currentOrder; }
     void setCurrentOrder(OrderModel order);
     const QDateTime &currentDate() const { return m_currentDate; }
+    // The default start day of the sales loads (the dashboard and the sales summary move it).
+    void setSelectedDate(const QDateTime &date)
+    {
+        m_currentDate = date;
+        Q_EMIT selectedDateChanged();
+    }
     QVariantList orderList() const;
     QVariantList onlineOrderList() const;
     QVariantMap dateWiseTotalMap() const;
@@ -218,6 +225,7 @@ Q_SIGNALS:
     void selectedOrdersChanged();
     void selectedOnlineOrdersChanged();
     void currentOrderChanged();
+    void selectedDateChanged();
     // A report was accepted: the screens show the download dialog with this message.
     void reportRequestAccepted(const QString &message, const QString &supportNumber);
 

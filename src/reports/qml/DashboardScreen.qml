@@ -1,0 +1,536 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The store's sales dashboard: today's figures and dues, the figures of a chosen period, the sales overview
+// and breakdown of the dashboard period, product, category and top-product sales, and the sales trend.
+Rectangle {
+    id: root
+    objectName: "dashboardScreen"
+    color: "#F4F7FB"
+
+    readonly property var orders: Registry.get("OrderController")
+    readonly property var home: Registry.get("HomeController")
+    readonly property var sales: Registry.get("SalesController")
+    readonly property var filterController: Registry.get("SalesSummaryFilterController")
+    readonly property var customers: Registry.get("CustomerController")
+    readonly property bool narrow: width < 600
+    readonly property real scaleW: width / 375
+
+    DashboardScreenState { id: dashboard }
+    Component.onCompleted: Qt.callLater(dashboard.refreshpage)
+
+    function tr(key) { return LocalString.tr(key, LocalString.revision) }
+    function money(v) { return "₹" + Number(v || 0).toFixed(2) }
+    // The orders home in a dialog, for users who may view orders.
+    function openOrdersHome() {
+        if (!Utils.checkForPermission("order", "view")) { Navigator.toNamed("/permissionDenied"); return }
+        ordersHome.open()
+    }
+
+    PermissionAwareWidget {
+        anchors.fill: parent
+        permission: "salesSummary"
+        child: page
+    }
+
+    Component {
+        id: page
+        ColumnLayout {
+            spacing: 0
+            TavoToolBar {
+                Layout.fillWidth: true
+                title: root.narrow ? root.tr("sale_summ") : "DashBoard"
+                showBackButton: false
+                Rectangle {
+                    objectName: "dateRangeChip"
+                    implicitWidth: chipRow.implicitWidth + 16; implicitHeight: 32; radius: 16
+                    color: "#EAF3FE"; border.color: "#B6D6FB"
+                    Row {
+                        id: chipRow
+                        anchors.centerIn: parent
+                        spacing: 6
+                        Text { text: "📅"; font.pixelSize: 12 }
+                        Text { objectName: "dateRangeChipText"; text: dashboard.chipText; font.pixelSize: 12; color: "#0E3A70" }
+                    }
+                    MouseArea { anchors.fill: parent; onClicked: toolbarRange.open() }
+                }
+                Button {
+                    objectName: "filtersButton"
+                    visible: !root.narrow
+                    text: "⚲ Filters" + (root.filterController && root.filterController.selectionCount > 0 ? " (" + root.filterController.selectionCount + ")" : "")
+                    flat: true
+                    onClicked: filtersDialog.open()
+                }
+                Button { objectName: "refreshButton"; text: "⟳"; flat: true; onClicked: dashboard.refreshpage() }
+            }
+
+            ScrollView {
+                id: scroll
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+                contentWidth: availableWidth
+
+                Column {
+                    width: scroll.availableWidth
+                    padding: 12
+                    spacing: 15
+
+                    RowLayout {
+                        visible: !root.narrow
+                        width: parent.width - 24
+                        spacing: 15
+                        SummaryCard { Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.minimumHeight: 280 }
+                        PeriodOverviewCard { Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.minimumHeight: 280 }
+                    }
+
+                    Column {
+                        visible: root.narrow
+                        width: parent.width - 24
+                        spacing: 15
+                        CurrentSaleCard { width: parent.width; height: 420 }
+                        CategoryCard { width: parent.width; height: 420 }
+                        TopProductsCard { width: parent.width; height: 420 }
+                        TrendCard { width: parent.width; height: 380 }
+                    }
+
+                    Grid {
+                        id: grid
+                        visible: !root.narrow
+                        columns: 2
+                        rowSpacing: 10
+                        columnSpacing: 5
+                        readonly property real cellW: (parent.width - 24 - 5) / 2
+                        readonly property real cellH: cellW / (0.36 * root.scaleW)
+                        readonly property bool hasSummary: root.sales && root.sales.salesData !== undefined && root.sales.salesData !== null
+                        Loader {
+                            active: grid.hasSummary; visible: active
+                            width: grid.cellW; height: grid.cellH
+                            sourceComponent: root.sales && root.sales.isSalesDataLoading ? loadingCell : overviewCell
+                        }
+                        Loader {
+                            active: grid.hasSummary; visible: active
+                            width: grid.cellW; height: grid.cellH
+                            sourceComponent: root.sales && root.sales.isSalesDataLoading ? loadingCell : breakdownCell
+                        }
+                        CurrentSaleCard { width: grid.cellW; height: grid.cellH }
+                        CategoryCard { width: grid.cellW; height: grid.cellH }
+                        TopProductsCard { width: grid.cellW; height: grid.cellH }
+                        TrendCard { width: grid.cellW; height: grid.cellH }
+                    }
+                    Item { width: 1; height: 100 }
+                }
+            }
+        }
+    }
+
+    Component { id: loadingCell; LoadingCard { } }
+    Component {
+        id: overviewCell
+        SalesOverviewWidget {
+            salesData: root.sales.salesData
+            selectedPeriod: root.sales.selectedPeriod
+            windowWidth: root.width
+            onDateRangeChanged: (s, e) => dashboard.handleDateRangeChanged(s, e)
+            onPeriodChanged: (p) => dashboard.handlePeriodChanged(p)
+        }
+    }
+    Component { id: breakdownCell; SalesBreakdownWidget { salesData: root.sales.salesData } }
+
+    // ---- summary card --------------------------------------------------------------------------
+    component Blurred: Text {
+        layer.enabled: dashboard.amountsHidden
+        opacity: dashboard.amountsHidden ? 0.25 : 1
+    }
+
+    component SummaryCard: Rectangle {
+        objectName: "summaryCard"
+        radius: 14
+        implicitHeight: 280
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#0E7CF4" }
+            GradientStop { position: 1; color: "#0A4FB0" }
+        }
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 14
+            spacing: 10
+            RowLayout {
+                Layout.fillWidth: true
+                Text { text: "⟳"; color: "white"; font.pixelSize: 18; MouseArea { anchors.fill: parent; onClicked: dashboard.refreshHomeFigures() } }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    LoadingCard { visible: root.home && root.home.isHomeDataLoading; width: 70; height: 40; vertical: false; sweepMs: 350 }
+                    Text { visible: !(root.home && root.home.isHomeDataLoading); text: root.tr("sale_tod"); color: "#DCEBFF"; font.pixelSize: 13 }
+                    Blurred { objectName: "todaySale"; visible: !(root.home && root.home.isHomeDataLoading); text: root.money(root.home ? root.home.todaySale : 0); color: "white"; font.pixelSize: 26; font.bold: true }
+                    Blurred { visible: !(root.home && root.home.isHomeDataLoading); text: Math.trunc(root.home ? root.home.todaySaleCount : 0) + " " + root.tr("orders"); color: "#DCEBFF"; font.pixelSize: 12 }
+                }
+                Text {
+                    objectName: "amountsLock"
+                    text: dashboard.amountsHidden ? "🔒" : "🔓"
+                    font.pixelSize: 18
+                    MouseArea { anchors.fill: parent; onClicked: dashboard.amountsHidden = !dashboard.amountsHidden }
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                Rectangle {
+                    Layout.fillWidth: true; Layout.preferredWidth: 1; implicitHeight: 70; radius: 10
+                    Column {
+                        anchors.fill: parent; anchors.margins: 10; spacing: 3
+                        Text { text: root.tr("ytd_sal"); font.pixelSize: 12; color: "#6B7280" }
+                        Blurred { text: root.money(root.home ? root.home.yesterdaySale : 0); font.pixelSize: 16; font.bold: true; color: "#111827" }
+                        Blurred { text: Math.trunc(root.home ? root.home.yesterdaySaleCount : 0) + " Orders"; font.pixelSize: 11; color: "#6B7280" }
+                    }
+                    MouseArea { anchors.fill: parent; onClicked: dashboard.showYesterdayProducts() }
+                }
+                Rectangle {
+                    Layout.fillWidth: true; Layout.preferredWidth: 1; implicitHeight: 70; radius: 10
+                    Column {
+                        anchors.fill: parent; anchors.margins: 10; spacing: 3
+                        Text { text: root.tr("to_coll"); font.pixelSize: 12; color: "#6B7280" }
+                        Blurred { text: root.money(root.customers ? root.customers.totalDueAmount : (root.home ? root.home.totalDueAmount : 0)); font.pixelSize: 16; font.bold: true; color: "#111827" }
+                        Blurred { text: (root.home ? root.home.customerWithDueCount : 0) + " Customers"; font.pixelSize: 11; color: "#6B7280" }
+                    }
+                }
+            }
+            RowLayout {
+                objectName: "paymentTiles"
+                Layout.fillWidth: true
+                spacing: 6
+                readonly property var payData: root.home ? root.home.paymentCategorySaleData : null
+                readonly property bool present: payData !== undefined && payData !== null && payData.paymentsData !== undefined
+                visible: present
+                Repeater {
+                    model: parent.present ? (root.home.isPaymentCategoryLoading ? 6 : (parent.payData.paymentsData || [])) : 0
+                    delegate: Rectangle {
+                        required property var modelData
+                        Layout.fillWidth: true; Layout.preferredWidth: 1; implicitHeight: 48; radius: 8
+                        color: "#22FFFFFF"
+                        opacity: dashboard.amountsHidden ? 0.25 : 1
+                        Column {
+                            anchors.centerIn: parent
+                            visible: typeof modelData === "object"
+                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: String(modelData && modelData.name ? modelData.name : "").toUpperCase(); color: "white"; font.pixelSize: 11; fontSizeMode: Text.HorizontalFit }
+                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "₹" + (modelData && modelData.amount !== undefined ? Number(modelData.amount).toFixed(2) : ""); color: "white"; font.bold: true; font.pixelSize: 12 }
+                        }
+                    }
+                }
+            }
+            Item { Layout.fillHeight: true }
+        }
+    }
+
+    // ---- period overview card --------------------------------------------------------------------
+    component StatTile: Rectangle {
+        property string title
+        property string amount
+        property string countLine
+        property color accent
+        radius: 10
+        color: "white"
+        Column {
+            anchors.fill: parent; anchors.margins: 10; spacing: 4
+            Text { text: parent.parent.title; font.bold: true; color: "#111827"; font.pixelSize: 13 }
+            Text { width: parent.width; text: parent.parent.amount; font.bold: true; color: parent.parent.accent; font.pixelSize: 17; elide: Text.ElideRight }
+            Text { visible: parent.parent.countLine !== ""; text: parent.parent.countLine; color: "#6B7280"; font.pixelSize: 11 }
+        }
+    }
+
+    component PeriodOverviewCard: Rectangle {
+        objectName: "periodOverviewCard"
+        radius: 14
+        implicitHeight: 280
+        color: "#EAF3FE"
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 14
+            spacing: 12
+            Row {
+                spacing: 6
+                Text { text: "📅"; font.pixelSize: 14 }
+                Text {
+                    objectName: "periodLabel"
+                    text: root.orders ? root.orders.selectedReportPeriodLabel + (root.orders.selectedReportPeriodLabel === "Custom" ? " (" + root.orders.startDate + " - " + root.orders.endDate + ")" : "") : ""
+                    font.bold: true; font.pixelSize: 14; color: "#0E3A70"
+                }
+                Text { text: "▾"; font.pixelSize: 14 }
+                MouseArea { width: 200; height: 24; onClicked: periodPicker.open() }
+            }
+            GridLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                columns: 2
+                rowSpacing: 12; columnSpacing: 12
+                Repeater {
+                    model: [
+                        { title: root.tr("sales"), amount: "periodSale", count: "periodSaleCount", unit: "Sales", accent: "#0E7CF4" },
+                        { title: root.tr("expense"), amount: "periodExpense", count: "periodExpenseCount", unit: "Expenses", accent: "#E53935" },
+                        { title: root.tr("Purchase"), amount: "periodPurchase", count: "periodPurchaseCount", unit: "Purchases", accent: "#04419E" },
+                        { title: "Profit", amount: "periodProfit", count: "", unit: "", accent: "#43A047" }
+                    ]
+                    delegate: Item {
+                        required property var modelData
+                        Layout.fillWidth: true; Layout.fillHeight: true
+                        LoadingCard { anchors.fill: parent; visible: root.orders && root.orders.isPeriodDataLoading; vertical: false; sweepMs: 350 }
+                        StatTile {
+                            anchors.fill: parent
+                            visible: !(root.orders && root.orders.isPeriodDataLoading)
+                            title: modelData.title
+                            amount: Utils.formatCurrency(root.orders ? root.orders[modelData.amount] : 0)
+                            countLine: modelData.count === "" ? "" : Math.trunc(root.orders ? root.orders[modelData.count] : 0) + " " + root.tr(modelData.unit)
+                            accent: modelData.accent
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- grid cards ------------------------------------------------------------------------------
+    component CardButtons: Row {
+        property var onRefresh
+        spacing: 4
+        ToolButton { text: "📅"; onClicked: dayPicker.open() }
+        ToolButton { text: "⟳"; onClicked: parent.onRefresh() }
+    }
+
+    component CurrentSaleCard: SalesCard {
+        objectName: "currentSaleCard"
+        header: RowLayout {
+            width: parent.width
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Text { text: dashboard.rangeDisplay + root.tr(" Sales"); color: "#2E7D32"; font.bold: true; font.pixelSize: 14 }
+                Text { text: root.tr("click_to_view_deet"); color: "#6B7280"; font.pixelSize: 11 }
+                TapHandler { onTapped: root.openOrdersHome() }
+            }
+            Rectangle {
+                radius: 8; color: "#E8F5E9"; implicitWidth: totalText.implicitWidth + 14; implicitHeight: 26
+                Text { id: totalText; objectName: "productSalesTotal"; anchors.centerIn: parent; text: root.money(root.orders ? root.orders.productSalesTotal : 0); color: "#2E7D32"; font.bold: true }
+            }
+            CardButtons { onRefresh: () => dashboard.reloadProductSales() }
+        }
+        Loader {
+            anchors.fill: parent
+            sourceComponent: root.orders && root.orders.isProductSalesLoading ? loadingCell
+                           : (root.orders && root.orders.productSalesData.length > 0 ? productList : emptyRow)
+        }
+    }
+
+    component CategoryCard: SalesCard {
+        objectName: "categoryCard"
+        header: RowLayout {
+            width: parent.width
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Text { text: root.tr("Category Wise Sale"); font.bold: true; font.pixelSize: 14 }
+                Text { text: dashboard.rangeDisplay; color: "#2E7D32"; font.pixelSize: 11 }
+            }
+            CardButtons { onRefresh: () => dashboard.reloadCategorySales() }
+        }
+        Loader {
+            anchors.fill: parent
+            sourceComponent: root.orders && root.orders.isCategorySalesLoading ? loadingCell
+                           : (root.orders && root.orders.productcategoryData.length > 0 ? categoryList : emptyRow)
+        }
+    }
+
+    component TopProductsCard: SalesCard {
+        objectName: "topProductsCard"
+        header: RowLayout {
+            width: parent.width
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Text { text: root.tr("Top Products"); font.bold: true; font.pixelSize: 14 }
+                Text { text: dashboard.rangeDisplay; color: "#2E7D32"; font.pixelSize: 11 }
+            }
+            CardButtons { onRefresh: () => dashboard.reloadTopProducts() }
+        }
+        Loader {
+            anchors.fill: parent
+            sourceComponent: root.orders && root.orders.isProductSalesLoading ? loadingCell
+                           : (root.orders && root.orders.topProducts.length > 0 ? topList : emptyRow)
+        }
+    }
+
+    component TrendCard: SalesCard {
+        objectName: "trendCard"
+        header: RowLayout {
+            width: parent.width
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Text { text: root.tr("sale_trend"); font.bold: true; font.pixelSize: 14 }
+                Text { text: (dashboard.rangeDisplay.indexOf(" - ") >= 0 ? "Period: " : "As on ") + dashboard.rangeDisplay; color: "#6B7280"; font.pixelSize: 11 }
+            }
+            Row {
+                Repeater {
+                    model: [root.tr("weekly"), root.tr("monthly")]
+                    delegate: Rectangle {
+                        required property string modelData
+                        required property int index
+                        width: 70; height: 26
+                        color: dashboard.trendMode === index ? "#DCEBFF" : "white"
+                        border.color: "#B6D6FB"
+                        Text { anchors.centerIn: parent; text: modelData; font.bold: dashboard.trendMode === index; font.pixelSize: 12 }
+                        MouseArea { anchors.fill: parent; onClicked: dashboard.setTrend(index) }
+                    }
+                }
+            }
+        }
+        SalesTrendChart {
+            anchors.fill: parent
+            mode: dashboard.trendMode === 0 ? "bars" : "lines"
+            seriesName: dashboard.trendMode === 0 ? "Sales" : "Sale"
+            points: root.orders ? SalesFormat.points(dashboard.trendMode === 0 ? root.orders.weekDayWiseSales : root.orders.monthWiseSaleData) : []
+        }
+    }
+
+    Component { id: emptyRow; Item { EmptyDataRow { anchors.centerIn: parent } } }
+
+    Component {
+        id: productList
+        ListView {
+            clip: true
+            model: root.orders.productSalesData
+            delegate: Column {
+                required property var modelData
+                readonly property var row: SalesFormat.productRow(modelData)
+                width: ListView.view.width
+                RowLayout {
+                    width: parent.width
+                    Column {
+                        Layout.fillWidth: true
+                        Text { width: parent.width; text: row.name; font.bold: true; font.pixelSize: 13; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }
+                        Text { text: row.stockLine; color: "#6B7280"; font.pixelSize: 11 }
+                    }
+                    Text { text: "₹" + row.sale; color: "#2E7D32"; font.bold: true }
+                }
+                Rectangle { width: parent.width; height: 1; color: "#F0F0F0" }
+            }
+        }
+    }
+
+    Component {
+        id: categoryList
+        ListView {
+            clip: true
+            model: root.orders.productcategoryData
+            delegate: Column {
+                required property var modelData
+                required property int index
+                readonly property var row: SalesFormat.categoryRow(modelData)
+                readonly property bool expanded: root.orders.categoryExpanded[index] === true
+                width: ListView.view.width
+                RowLayout {
+                    width: parent.width
+                    Column {
+                        Layout.fillWidth: true
+                        Text { text: row.name; font.bold: true; font.pixelSize: 13 }
+                        Text { text: "Sale Amt - ₹" + row.sales; color: "#6B7280"; font.pixelSize: 11 }
+                    }
+                    Rectangle {
+                        radius: 8; color: "#0E7CF4"; implicitWidth: badge.implicitWidth + 14; implicitHeight: 24
+                        Text { id: badge; anchors.centerIn: parent; text: row.unitsSold + (expanded ? " ▴" : " ▾"); color: "white"; font.pixelSize: 11 }
+                    }
+                    TapHandler { onTapped: dashboard.toggleCategory(index) }
+                }
+                Repeater {
+                    model: expanded ? SalesFormat.productsOfCategory(root.orders.productSalesData, row.id) : []
+                    delegate: RowLayout {
+                        required property var modelData
+                        readonly property var p: SalesFormat.productRow(modelData)
+                        x: 16
+                        width: parent.width - 16
+                        Text { Layout.fillWidth: true; text: p.name; font.pixelSize: 12 }
+                        Text { text: "₹" + p.sale + " | Qty: " + p.soldDecimal; color: "#0E7CF4"; font.pixelSize: 12 }
+                    }
+                }
+                Rectangle { width: parent.width; height: 1; color: "#F0F0F0" }
+            }
+        }
+    }
+
+    Component {
+        id: topList
+        ListView {
+            clip: true
+            model: root.orders.topProducts
+            delegate: Column {
+                required property var modelData
+                readonly property var row: SalesFormat.productRow(modelData)
+                width: ListView.view.width
+                RowLayout {
+                    width: parent.width
+                    Column {
+                        Layout.fillWidth: true
+                        spacing: 3
+                        Text { text: row.name; font.bold: true; font.pixelSize: 13 }
+                        Rectangle {
+                            radius: 6; color: "#E8F5E9"; width: sale.implicitWidth + 10; height: 20
+                            Text { id: sale; anchors.centerIn: parent; text: "₹" + row.sale; color: "#2E7D32"; font.pixelSize: 11 }
+                        }
+                    }
+                    Rectangle {
+                        width: 30; height: 30; radius: 15; color: "#0E7CF4"
+                        Text { anchors.centerIn: parent; text: row.soldOne; color: "white"; font.pixelSize: 10 }
+                    }
+                }
+                Rectangle { width: parent.width; height: 1; color: "#F0F0F0" }
+            }
+        }
+    }
+
+    // ---- dialogs ---------------------------------------------------------------------------------
+    Popup {
+        id: ordersHome
+        objectName: "ordersHomeDialog"
+        anchors.centerIn: Overlay.overlay
+        width: root.width * 0.5
+        height: root.height * 0.8
+        modal: true
+        contentItem: Loader {
+            active: ordersHome.visible
+            sourceComponent: ordersPlaceholder
+            Component.onCompleted: {
+                const page = ShellPages.url("OrderBottomPage")
+                if (page.toString() !== "")
+                    setSource(page)
+            }
+        }
+        Component { id: ordersPlaceholder; PlaceholderPage { title: "Orders" } }
+    }
+    DateRangeDialog {
+        id: toolbarRange
+        initialStart: dashboard.rangeStart
+        initialEnd: dashboard.rangeEnd
+        firstDate: new Date(2020, 0, 1)
+        onAccepted: (s, e) => dashboard.selectDateRange(s, e)
+    }
+    DayPickerDialog {
+        id: dayPicker
+        initialDate: root.orders ? root.orders.selectedDate : new Date()
+        onPicked: (d) => dashboard.selectSingleDate(d)
+    }
+    PeriodPickerDialog {
+        id: periodPicker
+        periods: root.orders ? root.orders.reportPeriods : []
+        selectedIndex: root.orders ? root.orders.selectedReportPeriod : 1
+        onChosen: (index, start, end) => dashboard.choosePeriod(index, start, end)
+    }
+    SalesSummaryFiltersSheet {
+        id: filtersDialog
+        width: root.width * 0.5
+        height: root.height * 0.85
+        onApplied: (filters) => dashboard.applyFilters(filters)
+    }
+}

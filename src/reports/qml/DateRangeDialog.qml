@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// A range chosen on a month calendar with two picks. The title tells the next step; "OK" answers the last
+// complete range (the initial one when `startsSelected`, none before a first complete range otherwise).
+Popup {
+    id: root
+    objectName: "dateRangeDialog"
+    property date initialStart: new Date()
+    property date initialEnd: new Date()
+    property date firstDate: new Date(2015, 0, 1)
+    property date lastDate: new Date()
+    property bool startsSelected: true
+    property string titleText: "Select Report Period"
+    property var rangeStart: null
+    property var rangeEnd: null
+    property var pendingStart: null
+    signal accepted(date start, date end)
+
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    anchors.centerIn: Overlay.overlay
+    padding: 16
+    width: 460
+
+    onAboutToShow: {
+        titleText = "Select Report Period"
+        pendingStart = null
+        rangeStart = startsSelected ? initialStart : null
+        rangeEnd = startsSelected ? initialEnd : null
+        calendar.selectedDate = initialStart
+    }
+
+    function pick(d) {
+        if (pendingStart === null) {
+            pendingStart = d
+            titleText = "Select End Date"
+            return
+        }
+        const a = pendingStart <= d ? pendingStart : d
+        const b = pendingStart <= d ? d : pendingStart
+        pendingStart = null
+        rangeStart = a
+        rangeEnd = b
+        titleText = "Press OK to Confirm"
+    }
+
+    background: Rectangle { radius: 12; color: "white" }
+    contentItem: ColumnLayout {
+        spacing: 10
+        Text { objectName: "rangeTitle"; text: root.titleText; font.pixelSize: 20; font.bold: true }
+        CalendarPicker {
+            id: calendar
+            Layout.preferredWidth: 420
+            firstDate: root.firstDate
+            lastDate: root.lastDate
+            onPicked: (d) => root.pick(d)
+        }
+        Text {
+            visible: root.rangeStart !== null
+            text: root.rangeStart ? Qt.formatDate(root.rangeStart, "dd-MM-yyyy") + " to " + Qt.formatDate(root.rangeEnd, "dd-MM-yyyy") : ""
+            color: "#0E7CF4"
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            Button { objectName: "rangeCancel"; text: "Cancel"; flat: true; onClicked: root.close() }
+            Button {
+                objectName: "rangeOk"
+                text: "OK"
+                enabled: root.rangeStart !== null || !root.startsSelected
+                onClicked: {
+                    root.close()
+                    if (root.rangeStart !== null)
+                        root.accepted(root.rangeStart, root.rangeEnd)
+                }
+            }
+        }
+    }
+}

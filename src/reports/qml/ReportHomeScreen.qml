@@ -1,0 +1,263 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The reports home: period figures, the Excel report request, the P & L trend, and the daily schedule tab.
+Rectangle {
+    id: root
+    objectName: "reportHomeScreen"
+    color: "#F4F7FB"
+    readonly property var orders: Registry.get("OrderController")
+    function tr(key) { return LocalString.tr(key, LocalString.revision) }
+
+    ReportHomeState { id: reportHome }
+    Component.onCompleted: reportHome.start()
+
+    Connections {
+        target: root.orders
+        function onReportRequestAccepted(message, supportNumber) {
+            notice.message = message
+            notice.supportNumber = supportNumber
+            notice.open()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        TavoToolBar {
+            Layout.fillWidth: true
+            title: root.tr("reports")
+            showBackButton: false
+            Button {
+                objectName: "zReportPrintButton"
+                text: "🖨"
+                flat: true
+                onClicked: { reportHome.prepareZReport(); zReportDialog.open() }
+            }
+        }
+        TabBar {
+            id: tabs
+            Layout.fillWidth: true
+            implicitHeight: 55
+            TabButton { text: "Report Screen"; font.bold: true; font.pixelSize: 20; onClicked: reportHome.firstTabTapped() }
+            TabButton { objectName: "reportSettingTab"; text: "Report Setting"; font.bold: true; font.pixelSize: 20; onClicked: reportHome.secondTabTapped() }
+        }
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: tabs.currentIndex
+            PermissionAwareWidget { permission: "report"; child: reportTab }
+            PermissionAwareWidget { permission: "report"; child: Component { DailyReportSettingsScreen { } } }
+        }
+    }
+
+    Component {
+        id: reportTab
+        ScrollView {
+            contentWidth: availableWidth
+            clip: true
+            ColumnLayout {
+                width: parent.width
+                spacing: 12
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.margins: 12
+                    spacing: 12
+                    Rectangle {
+                        Layout.fillWidth: true; Layout.preferredWidth: 1
+                        Layout.preferredHeight: root.height * 0.55
+                        radius: 12; color: "white"; border.color: "#E3ECF7"
+                        ColumnLayout {
+                            anchors.fill: parent; anchors.margins: 12
+                            Row {
+                                spacing: 6
+                                Text { text: "📅" }
+                                Text { objectName: "reportPeriodHeader"; text: reportHome.periodHeader; font.bold: true }
+                                Text { text: "▾" }
+                                MouseArea { width: 220; height: 22; onClicked: periodPicker.open() }
+                            }
+                            GridLayout {
+                                Layout.fillWidth: true; Layout.fillHeight: true
+                                columns: 2; rowSpacing: 10; columnSpacing: 10
+                                Repeater {
+                                    model: [
+                                        { title: root.tr("sales"), amount: "periodSale", count: "periodSaleCount", unit: "Sales", accent: "#0E7CF4" },
+                                        { title: root.tr("expense"), amount: "periodExpense", count: "periodExpenseCount", unit: "Expenses", accent: "#E53935" },
+                                        { title: root.tr("Purchase"), amount: "periodPurchase", count: "periodPurchaseCount", unit: "Purchases", accent: "#04419E" },
+                                        { title: "Profit", amount: "periodProfit", count: "", unit: "", accent: "#43A047" }
+                                    ]
+                                    delegate: Rectangle {
+                                        required property var modelData
+                                        Layout.fillWidth: true; Layout.fillHeight: true
+                                        radius: 10; color: "#FAFCFF"; border.color: "#E3ECF7"
+                                        LoadingCard { anchors.fill: parent; visible: root.orders && root.orders.isPeriodDataLoading; vertical: false; sweepMs: 800 }
+                                        Column {
+                                            visible: !(root.orders && root.orders.isPeriodDataLoading)
+                                            anchors.fill: parent; anchors.margins: 10; spacing: 4
+                                            RowLayout {
+                                                width: parent.width
+                                                Text { Layout.fillWidth: true; text: modelData.title; font.bold: true }
+                                                Rectangle { width: 28; height: 28; radius: 6; color: Qt.rgba(0.05, 0.49, 0.96, 0.1); Text { anchors.centerIn: parent; text: reportHome.statIcon(modelData.title) } }
+                                            }
+                                            Text { text: Utils.formatCurrency(root.orders ? root.orders[modelData.amount] : 0); font.bold: true; font.pixelSize: 18; color: modelData.accent }
+                                            Text { visible: modelData.count !== ""; text: modelData.count === "" ? "" : Math.trunc(root.orders ? root.orders[modelData.count] : 0) + " " + root.tr(modelData.unit); color: "#6B7280" }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    Rectangle {
+                        Layout.fillWidth: true; Layout.preferredWidth: 1
+                        Layout.preferredHeight: root.height * 0.55
+                        radius: 12; color: "white"; border.color: "#E3ECF7"
+                        ColumnLayout {
+                            anchors.fill: parent; anchors.margins: 12
+                            RowLayout {
+                                Layout.fillWidth: true
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    Text { text: root.tr("down_rep"); font.bold: true; font.pixelSize: 16 }
+                                    Text { text: root.tr("overall_rep"); color: "#6B7280" }
+                                }
+                                Button {
+                                    objectName: "reportRangeButton"
+                                    text: reportHome.reportRangeText + "  📅"
+                                    onClicked: {
+                                        const r = reportHome.reportRangeStart()
+                                        reportRange.initialStart = r.start
+                                        reportRange.initialEnd = r.end
+                                        reportRange.open()
+                                    }
+                                }
+                            }
+                            Text { text: root.tr("sel_at_lest_one_opti") }
+                            Item {
+                                Layout.fillWidth: true; Layout.fillHeight: true
+                                BusyIndicator { anchors.centerIn: parent; visible: root.orders && root.orders.isReportTypesLoading && root.orders.reportTypes.length === 0; running: visible }
+                                Text { anchors.centerIn: parent; visible: root.orders && !root.orders.isReportTypesLoading && root.orders.reportTypes.length === 0; text: "No report types available." }
+                                GridView {
+                                    id: typeGrid
+                                    anchors.fill: parent
+                                    clip: true
+                                    cellWidth: width / 4
+                                    cellHeight: cellWidth / 3.5 + 10
+                                    model: root.orders ? root.orders.reportTypes : []
+                                    delegate: Item {
+                                        required property var modelData
+                                        readonly property bool selected: reportHome.selectedReportType === (modelData.value || "")
+                                        width: typeGrid.cellWidth; height: typeGrid.cellHeight
+                                        Rectangle {
+                                            anchors.fill: parent; anchors.margins: 5; radius: 8
+                                            color: parent.selected ? Qt.rgba(0.05, 0.49, 0.96, 0.12) : "white"
+                                            border.color: parent.selected ? "#0E7CF4" : "#E0E0E0"
+                                            border.width: parent.selected ? 1.3 : 1
+                                            Behavior on color { ColorAnimation { duration: 200 } }
+                                            Text {
+                                                anchors.fill: parent; anchors.margins: 4
+                                                text: (parent.parent.selected ? "✔ " : "") + String(parent.parent.modelData.name || "").toUpperCase()
+                                                font.bold: true; font.pixelSize: 11; elide: Text.ElideRight
+                                                color: parent.parent.selected ? "#0E7CF4" : "#111827"
+                                                verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignHCenter
+                                            }
+                                            MouseArea { anchors.fill: parent; onClicked: reportHome.selectReportType(parent.parent.modelData.value || "") }
+                                        }
+                                    }
+                                }
+                            }
+                            Button { objectName: "downloadReport"; Layout.fillWidth: true; text: "Download"; highlighted: true; onClicked: reportHome.download() }
+                            Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
+                            Text { Layout.fillWidth: true; wrapMode: Text.Wrap; color: "#6B7280"; text: "💡 " + root.tr("pl_ent_start_end_date") + root.tr("downl_sales_exp_inv_rep") }
+                        }
+                    }
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.margins: 12
+                    implicitHeight: 400
+                    radius: 12; color: "white"; border.color: "#E3ECF7"
+                    ColumnLayout {
+                        anchors.fill: parent; anchors.margins: 12
+                        RowLayout {
+                            Layout.fillWidth: true
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                Text { text: root.tr("pl_trend"); font.bold: true; font.pixelSize: 16 }
+                                Text { text: "As on " + DateTimeUtils.getCurrentYear(); color: "#6B7280" }
+                            }
+                            Repeater {
+                                model: [["Sale", "#0E7CF4"], ["Expense", "#E53935"], ["Profit", "#43A047"]]
+                                delegate: Row {
+                                    required property var modelData
+                                    spacing: 4
+                                    Rectangle { width: 10; height: 10; radius: 5; color: modelData[1]; anchors.verticalCenter: parent.verticalCenter }
+                                    Text { text: modelData[0] }
+                                }
+                            }
+                        }
+                        Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
+                        SalesTrendChart {
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 320
+                            mode: "lines"
+                            lines: root.orders ? [
+                                { name: "Sale", color: "#0E7CF4", points: SalesFormat.points(root.orders.monthWiseSaleData) },
+                                { name: "Expense", color: "#E53935", points: SalesFormat.points(root.orders.monthWiseExpenseData) },
+                                { name: "Profit", color: "#43A047", points: SalesFormat.points(root.orders.monthWiseProfitData) }
+                            ] : []
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    PeriodPickerDialog {
+        id: periodPicker
+        periods: root.orders ? root.orders.reportPeriods : []
+        selectedIndex: root.orders ? root.orders.selectedReportPeriod : 1
+        customStart: root.orders ? root.orders.startDate : ""
+        customEnd: root.orders ? root.orders.endDate : ""
+        keysFromLabels: true
+        onChosenWithLabel: (index, label, start, end) => reportHome.choosePeriod(index, label, start, end)
+    }
+
+    DateRangeDialog {
+        id: reportRange
+        startsSelected: false
+        firstDate: new Date(2023, 0, 1)
+        lastDate: new Date(2101, 0, 1)
+        onAccepted: (s, e) => reportHome.setReportRange(s, e)
+    }
+
+    Popup {
+        id: zReportDialog
+        anchors.centerIn: Overlay.overlay
+        width: root.width * 0.45
+        height: root.height * 0.95
+        modal: true
+        padding: 0
+        contentItem: Loader { active: zReportDialog.visible; source: "ZReportSalesScreen.qml" }
+    }
+
+    Popup {
+        id: notice
+        property string message
+        property string supportNumber
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        padding: 18
+        background: Rectangle { radius: 12; color: "white" }
+        contentItem: ColumnLayout {
+            Text { text: notice.message; font.bold: true; horizontalAlignment: Text.AlignHCenter; Layout.alignment: Qt.AlignHCenter }
+            Text { text: "Please check your registered Email Inbox or Whatsapp Mobile Number"; Layout.alignment: Qt.AlignHCenter }
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                Button { text: "Need Help ?"; onClicked: { Utils.launchWhatsapp(notice.supportNumber, "I am facing issue while downloading the reports"); notice.close() } }
+                Button { text: "OK"; highlighted: true; onClicked: notice.close() }
+            }
+        }
+    }
+}

@@ -1,0 +1,197 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The dashboard filters: customer types, payment methods, categories and products or variants. Works on its
+// own copy; Apply answers the new filters, any other way out changes nothing.
+Popup {
+    id: root
+    objectName: "salesSummaryFiltersSheet"
+    signal applied(var filters)
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    padding: 0
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+
+    property var draft: null
+    readonly property var applyed: Registry.get("SalesSummaryFilterController")
+
+    onAboutToShow: {
+        draft = draftComponent.createObject(root)
+        draft.open(applyed ? applyed.filters : ({}))
+        categoriesOpen = false
+        productsOpen = false
+    }
+    onClosed: { if (draft) { draft.destroy(); draft = null } searchTimer.stop() }
+    property bool categoriesOpen: false
+    property bool productsOpen: false
+
+    Component { id: draftComponent; SalesSummaryFiltersDraft { } }
+    Timer { id: searchTimer; interval: 400; onTriggered: if (root.draft) root.draft.loadProducts(root.draft.productSearch) }
+
+    component Chip: Rectangle {
+        property string label
+        property bool selected
+        signal toggled()
+        implicitWidth: t.implicitWidth + 20; implicitHeight: 28; radius: 14
+        color: selected ? "#DCEBFF" : "#F3F4F6"
+        border.color: selected ? "#0E7CF4" : "#D1D5DB"
+        Text { id: t; anchors.centerIn: parent; text: parent.label; font.pixelSize: 12; color: parent.selected ? "#0E3A70" : "#374151" }
+        MouseArea { anchors.fill: parent; onClicked: parent.toggled() }
+    }
+
+    background: Rectangle { radius: 12; color: "white" }
+    contentItem: ColumnLayout {
+        spacing: 0
+        Rectangle { Layout.alignment: Qt.AlignHCenter; Layout.topMargin: 8; width: 40; height: 4; radius: 2; color: "#D1D5DB" }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 14
+            ColumnLayout {
+                Layout.fillWidth: true
+                Text { text: "Dashboard Filters"; font.bold: true; font.pixelSize: 18 }
+                Text { objectName: "filtersHeader"; text: root.draft ? root.draft.headerText : ""; color: "#6B7280" }
+            }
+            Button { text: "Clear all"; enabled: root.draft && root.draft.selectionCount > 0; flat: true; onClicked: root.draft.clearAll() }
+        }
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: availableWidth
+            ColumnLayout {
+                width: parent.width
+                spacing: 10
+                // Customer types
+                Text { Layout.leftMargin: 14; text: "Customer types (" + (root.draft ? root.draft.customerTypes.length : 0) + ")"; font.bold: true }
+                Text { Layout.leftMargin: 14; text: "Filter orders by customer type"; color: "#6B7280"; font.pixelSize: 11 }
+                Flow {
+                    Layout.fillWidth: true; Layout.leftMargin: 14; Layout.rightMargin: 14; spacing: 6
+                    Repeater {
+                        model: root.draft ? root.draft.customerTypeChoices : []
+                        delegate: Chip {
+                            required property string modelData
+                            label: root.draft.chipLabel(modelData)
+                            selected: root.draft && root.draft.customerTypes.indexOf(modelData) >= 0
+                            onToggled: root.draft.toggleCustomerType(modelData)
+                        }
+                    }
+                }
+                Text { Layout.leftMargin: 14; text: "Payment methods (" + (root.draft ? root.draft.paymentMethods.length : 0) + ")"; font.bold: true }
+                Text { Layout.leftMargin: 14; text: "Filter by payment method"; color: "#6B7280"; font.pixelSize: 11 }
+                Flow {
+                    Layout.fillWidth: true; Layout.leftMargin: 14; Layout.rightMargin: 14; spacing: 6
+                    Repeater {
+                        model: root.draft ? root.draft.paymentMethodChoices : []
+                        delegate: Chip {
+                            required property string modelData
+                            label: modelData
+                            selected: root.draft && root.draft.paymentMethods.indexOf(modelData) >= 0
+                            onToggled: root.draft.togglePaymentMethod(modelData)
+                        }
+                    }
+                }
+                // Categories
+                ItemDelegate {
+                    Layout.fillWidth: true
+                    text: "Categories (" + (root.draft ? root.draft.categoryIds.length : 0) + ")  —  Search and select categories"
+                    font.bold: true
+                    onClicked: {
+                        root.categoriesOpen = !root.categoriesOpen
+                        if (root.categoriesOpen && root.draft && !root.draft.categoriesLoaded) root.draft.loadCategories()
+                    }
+                }
+                ColumnLayout {
+                    visible: root.categoriesOpen
+                    Layout.fillWidth: true; Layout.leftMargin: 14; Layout.rightMargin: 14
+                    TextField { Layout.fillWidth: true; placeholderText: "Search categories"; text: root.draft ? root.draft.categorySearch : ""; onTextEdited: root.draft.categorySearch = text }
+                    BusyIndicator { visible: root.draft && root.draft.categoriesLoading; running: visible }
+                    ColumnLayout {
+                        visible: root.draft && !root.draft.categoriesLoading && root.draft.shownCategories.length === 0
+                        Text { text: "No categories found"; font.bold: true }
+                        Text { text: root.draft && root.draft.categories.length === 0 ? "No categories available for this store." : "Try a different search keyword."; color: "#6B7280" }
+                        Button { text: "Retry"; onClicked: root.draft.loadCategories() }
+                    }
+                    ListView {
+                        Layout.fillWidth: true; implicitHeight: 280; clip: true
+                        visible: root.draft && root.draft.shownCategories.length > 0
+                        model: root.draft ? root.draft.shownCategories : []
+                        delegate: CheckDelegate {
+                            required property var modelData
+                            width: ListView.view.width
+                            text: modelData.hasName ? modelData.name : "-"
+                            enabled: modelData.id !== 0
+                            checked: root.draft && root.draft.categoryIds.indexOf(modelData.id) >= 0
+                            onClicked: root.draft.toggleCategory(modelData.id)
+                        }
+                    }
+                }
+                // Products
+                ItemDelegate {
+                    Layout.fillWidth: true
+                    text: "Products & variants (" + (root.draft ? root.draft.productKeys.length : 0) + ")  —  Search and select products or specific variants"
+                    font.bold: true
+                    onClicked: {
+                        root.productsOpen = !root.productsOpen
+                        if (root.productsOpen && root.draft && root.draft.products.length === 0 && !root.draft.productsLoading)
+                            root.draft.loadProducts("")
+                    }
+                }
+                ColumnLayout {
+                    visible: root.productsOpen
+                    Layout.fillWidth: true; Layout.leftMargin: 14; Layout.rightMargin: 14
+                    TextField { Layout.fillWidth: true; placeholderText: "Search products"; text: root.draft ? root.draft.productSearch : ""; onTextEdited: { root.draft.productSearch = text; searchTimer.restart() } }
+                    BusyIndicator { visible: root.draft && root.draft.productsLoading && root.draft.products.length === 0; running: visible }
+                    ColumnLayout {
+                        visible: root.draft && !root.draft.productsLoading && root.draft.products.length === 0
+                        Text { text: "No products found"; font.bold: true }
+                        Text { text: "Type to search or no products available."; color: "#6B7280" }
+                        Button { text: "Retry"; onClicked: root.draft.loadProducts("") }
+                    }
+                    ListView {
+                        Layout.fillWidth: true; implicitHeight: 380; clip: true
+                        visible: root.draft && root.draft.products.length > 0
+                        model: root.draft ? root.draft.products : []
+                        delegate: Column {
+                            id: productRow
+                            required property var modelData
+                            property bool expanded: false
+                            width: ListView.view.width
+                            CheckDelegate {
+                                width: parent.width
+                                text: modelData.name + (modelData.variants.length > 0 ? "   (" + modelData.variants.length + " variants)" : "")
+                                checked: root.draft && root.draft.productKeys.indexOf(modelData.key) >= 0
+                                onClicked: root.draft.toggleProductKey(modelData.key)
+                                onPressAndHold: productRow.expanded = !productRow.expanded
+                            }
+                            Button { visible: modelData.variants.length > 0; flat: true; text: productRow.expanded ? "▴ variants" : "▾ variants"; onClicked: productRow.expanded = !productRow.expanded }
+                            Repeater {
+                                model: productRow.expanded ? modelData.variants : []
+                                delegate: CheckDelegate {
+                                    required property var modelData
+                                    x: 24; width: productRow.width - 24
+                                    text: modelData.name
+                                    checked: root.draft && root.draft.productKeys.indexOf(modelData.key) >= 0
+                                    onClicked: root.draft.toggleProductKey(modelData.key)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 14
+            Button { text: "Clear"; enabled: root.draft && root.draft.selectionCount > 0; onClicked: root.draft.clearAll() }
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "applyFilters"
+                text: root.draft ? root.draft.applyText : "Apply"
+                highlighted: true
+                onClicked: { const f = root.draft.resultMap(); root.close(); root.applied(f) }
+            }
+        }
+    }
+}

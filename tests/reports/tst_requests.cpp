@@ -1,0 +1,415 @@
+// The sales requests against the stand-in backend: the summary and the Z-report with their periods and
+// filters and their failures, the daily schedule's load and save, the dashboard's refresh order, the
+// Z-report download, and a rendered dashboard for a look.
+
+#include "Await.h"
+#include "Render.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "app/Application.h"
+#include "core/Preferences.h"
+#include "db/StoreDatabaseServices.h"
+#include "core/Registry.h"
+#include "core/TavoConfig.h"
+#include "core/Toast.h"
+#include "net/BaseService.h"
+#include "net/SessionManager.h"
+#include "orders/OrderController.h"
+#include "reports/DailyReportSettings.h"
+#include "reports/ReportsRoutes.h"
+#include "reports/SalesController.h"
+#include "reports/SalesScreenStates.h"
+#include "reports/SalesSummaryFilters.h"
+#include "reports/ZReportPdf.h"
+#include "shell/HomeController.h"
+#include "ui/Theme.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kiravo::test::TestBackend;
+namespace demo = kiravo::test::demo;
+
+namespace {
+template <class T> T run(QCoro::Task<T> task)
+{
+    return kiravo::test::await(std::move(task));
+}
+
+QString text(const Json &v)
+{
+    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v);
+}
+
+QString today()
+{
+    return QDate::currentDate().toString("yyyy-MM-dd");
+}
+
+QStringList keysOf(const Json &o)
+{
+    QStringList keys;
+    for (auto it = o.begin(); it != o.end(); ++it)
+        keys << QString::fromStdString(it.key());
+    keys.sort();
+    return keys;
+}
+
+struct Toasts
+{
+    QStringList seen;
+    QMetaObject::Connection c;
+    Toasts()
+    {
+        c = QObject::connect(&ToastBus::instance(), &ToastBus::toastRequested, [this](const QString &t) { seen << t; });
+    }
+    ~Toasts() { QObject::disconnect(c); }
+};
+} // namespace
+
+class ReportRequestsTest : public QObject
+{
+    Q_OBJECT
+
+    TestBackend backend;
+    QTemporaryDir files;
+
+    // One engine for every window: the module's singletons serve a single engine.
+    static QQmlEngine &engine()
+    {
+        static QQmlEngine *e = [] {
+            auto *made = new QQmlEngine;
+            made->addImportPath(QStringLiteral("qrc:/"));
+            return made;
+        }();
+        return *e;
+    }
+
+    Json last(const QString &path)
+    {
+        const Json all = backend.requests(path);
+        return all.empty() ? Json() : all.back();
+    }
+    int count(const QString &path) { return int(backend.requests(path).size()); }
+
+private slots:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        kiravo::registerQmlModule();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+    }
+
+    void init()
+    {
+        QVERIFY(backend.reset());
+        Registry::instance().reset();
+        Preferences::resetShared(files.filePath(QString("prefs-%1.json").arg(QTest::currentTestFunction())));
+        Json login = Json::object();
+        login["mobile"] = demo::kOwnerMobile;
+        login["otp"] = TestBackend::devOtp().toStdString();
+        const HttpResponse reply = run(BaseService().postData(login, "auth/validateOtp", false));
+        SessionManager session;
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER")); // every right
+        QVERIFY(session.saveToken(text(reply.body()["data"]["token"])));
+        QVERIFY(session.setSelectedStoreId(demo::kStoreId));
+    }
+
+    void summaryQuery_data()
+    {
+        QTest::addColumn<QVariantMap>("filters"); // empty: no filter controller
+        QTest::addColumn<QStringList>("keys");
+        const QStringList fixed{"endDate", "period", "startDate", "storeId"};
+        QTest::newRow("no filter controller") << QVariantMap() << fixed;
+        QTest::newRow("empty filters") << QVariantMap{{"customerTypes", QStringList()}} << fixed;
+        QTest::newRow("one payment method") << QVariantMap{{"paymentMethods", QStringList{"UPI"}}}
+                                            << QStringList{"endDate", "paymentMethods", "period", "startDate", "storeId"};
+    }
+    void summaryQuery()
+    {
+        QFETCH(QVariantMap, filters);
+        if (!filters.isEmpty())
+            SalesSummaryFilterController::ensureRegistered()->setFiltersMap(filters);
+        SalesController sales;
+        run(sales.loadTotalSalesSummary());
+        const Json q = last("sales/getTotalSalesSummary")["query"];
+        QTEST(keysOf(q), "keys");
+        QCOMPARE(text(q["startDate"]), today());
+        QCOMPARE(text(q["endDate"]), today());
+        QCOMPARE(text(q["period"]), QString("hourly"));
+        if (q.contains("paymentMethods"))
+            QCOMPARE(text(q["paymentMethods"]), QString("UPI"));
+        QVERIFY(sales.salesData());
+        QCOMPARE(sales.salesData()->totalOrders, qint64(48));
+        QCOMPARE(sales.salesData()->clockTimeWise.first().first, QString("09:00-10:00"));
+        QVERIFY(!sales.isSalesDataLoading());
+    }
+
+    void explicitDatesLeaveTheControllersOwn()
+    {
+        SalesController sales;
+        const QDateTime start = sales.startDate();
+        sales.setSelectedPeriod(ChartPeriod::monthly);
+        run(sales.loadTotalSalesSummary(QString("2026-11-01"), QString("2026-11-30")));
+        const Json q = last("sales/getTotalSalesSummary")["query"];
+        QCOMPARE(text(q["startDate"]), QString("2026-11-01"));
+        QCOMPARE(text(q["endDate"]), QString("2026-11-30"));
+        QCOMPARE(text(q["period"]), QString("monthly"));
+        QCOMPARE(sales.startDate(), start);
+    }
+
+    void summaryFailures()
+    {
+        SalesController sales;
+        run(sales.loadTotalSalesSummary());
+        QVERIFY(sales.salesData());
+        Toasts toasts;
+        // Unreadable summary: kept, no toast.
+        backend.queueAnswer("sales/getTotalSalesSummary", 200, Json::parse(R"({"status":true,"data":{"totalOrders":1}})"));
+        run(sales.loadTotalSalesSummary());
+        QVERIFY(sales.salesData());
+        QCOMPARE(sales.salesData()->totalOrders, qint64(48));
+        QVERIFY(toasts.seen.isEmpty());
+        // Server error: cleared with its message.
+        backend.queueAnswer("sales/getTotalSalesSummary", 500, Json::parse(R"({"message":"Summary down"})"));
+        run(sales.loadTotalSalesSummary());
+        QVERIFY(!sales.salesData());
+        QCOMPARE(toasts.seen.value(0), QString("Summary down"));
+        // A 2xx answer that is not an object.
+        backend.queueRawAnswer("sales/getTotalSalesSummary", 200, "[1,2]");
+        run(sales.loadTotalSalesSummary());
+        QCOMPARE(toasts.seen.value(1), QString("Something went wrong"));
+        QVERIFY(!sales.isSalesDataLoading());
+    }
+
+    void zReport()
+    {
+        SalesController sales;
+        sales.setStartEndDate(QDateTime(QDate(2026, 12, 1), QTime(10, 0)), QDateTime(QDate(2026, 12, 7), QTime(9, 0)));
+        run(sales.loadZReport());
+        const Json q = last("sales/generateZReportJson")["query"];
+        QCOMPARE(keysOf(q), (QStringList{"endDate", "startDate", "storeId"}));
+        QCOMPARE(text(q["startDate"]), QString("2026-12-01"));
+        QCOMPARE(text(q["endDate"]), QString("2026-12-07"));
+        QCOMPARE(sales.zReportJson()["billingSuccess"]["orderCount"], Json(48));
+        // Insertion order survives for the cards.
+        QCOMPARE(sales.zReportView().value("orderTypes").toList().first().toMap().value("label"), QVariant("DINE_IN:"));
+
+        backend.queueAnswer("sales/generateZReportJson", 200, Json::parse(R"({"status":true,"data":[1]})"));
+        run(sales.loadZReport());
+        QVERIFY(sales.zReportJson().contains("billingSuccess"));
+        Toasts toasts;
+        backend.queueAnswer("sales/generateZReportJson", 400, Json::parse(R"({"status":false})"));
+        run(sales.loadZReport());
+        QVERIFY(sales.zReportJson().empty());
+        QCOMPARE(sales.zReportView().value("empty"), QVariant(true));
+        QCOMPARE(toasts.seen.size(), 1);
+    }
+
+    void zReportDownload()
+    {
+        SalesController *sales = SalesController::ensureRegistered();
+        run(sales->loadZReport());
+        QByteArray shared;
+        QString name;
+        ZReportExporter::setShareFunction([&](const QByteArray &pdf, const QString &n) {
+            shared = pdf;
+            name = n;
+            return true;
+        });
+        ZReportExporter::setStoreProvider([] { return zreport::Store{"Demo Mart™", "logo.png", "98", "Road", "GST1", ""}; });
+        int logoRequests = 0;
+        ZReportExporter::setLogoFetcher([&](zreport::Store) -> QCoro::Task<std::optional<QByteArray>> {
+            ++logoRequests;
+            co_return std::nullopt;
+        });
+        ZReportExporter exporter;
+        QSignalSpy popup(&exporter, &ZReportExporter::popupRequested);
+        run(exporter.createSharePrintZReport(sales->zReportJson()));
+        QCOMPARE(popup.size(), 1);
+        QCOMPARE(logoRequests, 1);
+        QVERIFY(shared.startsWith("%PDF"));
+        QVERIFY(name.startsWith("Z-Report_Demo MartTM-Period "));
+        QVERIFY(!name.contains(':'));
+        QCOMPARE(exporter.popupLines().first(), QString("Business: Demo Mart™"));
+        QCOMPARE(exporter.popupLines().last(), QString("Invoices: INV-1001 - INV-1048"));
+
+        Toasts toasts;
+        run(exporter.createSharePrintZReport(Json::object()));
+        QCOMPARE(popup.size(), 1);
+        QVERIFY(toasts.seen.value(0).startsWith("Error creating Z-Report PDF: "));
+        ZReportExporter::setShareFunction({});
+        ZReportExporter::setStoreProvider({});
+        ZReportExporter::setLogoFetcher({});
+    }
+
+    void dailySchedule()
+    {
+        DailyReportSettingsController c;
+        run(c.loadInitialData());
+        QVERIFY(!c.isLoading());
+        QCOMPARE(c.reportTypes().size(), 2);
+        // The stored name "Sales" matches no type; it stays.
+        QCOMPARE(c.selectedReportTypes(), QStringList{"Sales"});
+        QCOMPARE(c.emails(), QStringList{"owner@demo-mart.in"});
+        c.toggleReportType("Sales");
+        c.toggleReportType("GST");
+        c.toggleChannel("whatsapp");
+        QVERIFY(c.addMobileNumber("9876543210"));
+        c.setTime("21:30");
+        c.setIncludeExcel(true);
+        Toasts toasts;
+        const BaseResponse saved = run(c.saveSettingsTask());
+        QVERIFY(saved.ok());
+        const Json body = last("sales/upsertDailyReportSettings")["body"];
+        QCOMPARE(keysOf(body).size(), 8);
+        QCOMPARE(body["channels"], Json::parse(R"(["email","whatsapp"])"));
+        QCOMPARE(body["reportTypes"], Json::parse(R"(["GST"])"));
+        QCOMPARE(body["reportAutoDailyIncludeExcel"], Json(true));
+        QCOMPARE(text(body["storeId"]), QString(demo::kStoreId));
+        QCOMPARE(toasts.seen.value(0), QString("Daily report settings saved"));
+
+        DailyReportSettingsController again;
+        run(again.loadInitialData());
+        QCOMPARE(again.time(), QString("21:30"));
+        QCOMPARE(again.mobileNumbers(), QStringList{"9876543210"});
+
+        // A refused save keeps what the user entered.
+        backend.queueAnswer("sales/upsertDailyReportSettings", 500, Json::parse(R"({"message":"Try later"})"));
+        QVERIFY(!run(again.saveSettingsTask()).ok());
+        QCOMPARE(toasts.seen.value(1), QString("Try later"));
+        QCOMPARE(again.time(), QString("21:30"));
+        QVERIFY(!again.isSaving());
+
+        const BaseResponse bare = run(DailyReportSettingsRepo().upsertDailyReportSettings(Json::object()));
+        QVERIFY(!bare.ok());
+        QCOMPARE(last("sales/upsertDailyReportSettings")["body"]["reportAutoDailyIncludeExcel"], Json(false));
+    }
+
+    // A refresh waits for the period figures, then every load carries the applied filters; the top
+    // products come from that refresh's product sales.
+    void dashboardRefresh()
+    {
+        ReportsRoutes::registerControllers(); // the home controller reads the filters
+        Registry &r = Registry::instance();
+        r.put(std::make_unique<OrderController>(std::make_shared<StoreOrderServices>()), true);
+        r.put(std::make_unique<HomeController>(), true);
+        DashboardScreenState state;
+        state.applyFilters(QVariantMap{{"customerTypes", QStringList{"DINE_IN"}}});
+        auto *orders = r.find<OrderController>();
+        QVERIFY(QTest::qWaitFor([&] { return count("sales/getPaymentCategory") > 0 && count("sales/getHomeData") > 0
+                                             && count("sales/getTotalSalesSummary") > 0; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !orders->topProducts().isEmpty(); }, 10000));
+        // The home controller's own first load may go out without them; the refresh's carry them.
+        for (const char *path : {"sales/getSalesData", "sales/getTotalSalesSummary", "sales/getHomeData",
+                                 "sales/getPaymentCategory", "sales/calculateProductWiseQuantitySoldToday"}) {
+            bool filtered = false;
+            for (const Json &request : backend.requests(path))
+                filtered = filtered || text(request["query"].value("customerType", Json())) == "DINE_IN";
+            QVERIFY2(filtered, path);
+        }
+        const QVariantList top = orders->topProducts();
+        for (int i = 1; i < top.size(); ++i)
+            QVERIFY(top[i - 1].toMap().value("soldCount").toDouble() >= top[i].toMap().value("soldCount").toDouble());
+
+        // A backwards range reloads nothing.
+        Toasts toasts;
+        const int before = count("sales/getSalesData");
+        run(state.dateFilterTask(QDateTime(QDate(2026, 12, 5), QTime()), QDateTime(QDate(2026, 12, 1), QTime())));
+        QCOMPARE(toasts.seen.value(0), QString("Start date cannot be after end date"));
+        QCOMPARE(count("sales/getSalesData"), before);
+
+        state.selectSingleDate(QDateTime(QDate(2026, 12, 3), QTime(12, 0)));
+        QVERIFY(QTest::qWaitFor([&] { return text(last("sales/getTotalSalesSummary")["query"]["startDate"]) == "2026-12-03"; }, 10000));
+        QCOMPARE(text(last("sales/getTotalSalesSummary")["query"]["endDate"]), QString("2026-12-03"));
+        QCOMPARE(orders->startDate(), QString("2026-12-03"));
+        QCOMPARE(state.rangeDisplay(), QString("03 DEC 2026"));
+    }
+
+    // A custom period's figures and trend cover the custom dates; a type without value requests "Sales".
+    void reportHome()
+    {
+        Registry::instance().put(std::make_unique<OrderController>(), true);
+        ReportHomeState state;
+        auto *orders = Registry::instance().find<OrderController>();
+        state.choosePeriod(7, QStringLiteral("Custom"), QStringLiteral("2026-11-01"), QStringLiteral("2026-11-30"));
+        QCOMPARE(state.periodHeader(), QString("Custom (2026-11-01 - 2026-11-30)"));
+        QVERIFY(QTest::qWaitFor([&] { return count("sales/getSalesData") >= 2 && !orders->isPeriodDataLoading(); }, 10000));
+        for (const Json &request : backend.requests("sales/getSalesData")) {
+            QCOMPARE(text(request["query"].value("startDate", Json())), QString("2026-11-01"));
+            QCOMPARE(text(request["query"].value("endDate", Json())), QString("2026-11-30"));
+        }
+        state.selectReportType(QString());
+        QCOMPARE(state.selectedReportType(), QString("Sales"));
+        state.download();
+        QVERIFY(QTest::qWaitFor([&] { return count("sales/getExcelReports") == 1; }, 10000));
+        QCOMPARE(text(last("sales/getExcelReports")["query"]["reportTypes"]), QString("Sales"));
+    }
+
+    // Every sales screen builds and loads its figures; each is rendered for a look.
+    void screensLoad_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("request");
+        QTest::newRow("z-report") << "ZReportSalesScreen.qml" << "sales/generateZReportJson";
+        QTest::newRow("reports home") << "ReportHomeScreen.qml" << "sales/getAllReportTypes";
+        QTest::newRow("sales summary") << "SalesSummary.qml" << "sales/calculateProductWiseQuantitySoldToday";
+        QTest::newRow("daily schedule") << "DailyReportSettingsScreen.qml" << "sales/getDailyReportSettings";
+    }
+    void screensLoad()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, request);
+        Registry &r = Registry::instance();
+        r.put(std::make_unique<OrderController>(), true);
+        SalesController::ensureRegistered();
+        r.lazyPut<DailyReportSettingsController>([] { return new DailyReportSettingsController; });
+        engine().clearComponentCache();
+        QQuickView view(&engine(), nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1280, 900);
+        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/") + file));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitFor([&] { return count(request) > 0; }, 10000));
+        QTest::qWait(300);
+        QVERIFY(!kiravo::test::renderToPng(&view, QFileInfo(file).baseName()).isEmpty());
+    }
+
+    // The dashboard after its first refresh, for a look (build folder renders/dashboard.png).
+    void renderDashboard()
+    {
+        Registry &r = Registry::instance();
+        r.put(std::make_unique<OrderController>(), true);
+        r.put(std::make_unique<HomeController>(), true);
+        SalesController::ensureRegistered();
+        SalesSummaryFilterController::ensureRegistered();
+        engine().clearComponentCache();
+        QQuickView view(&engine(), nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1280, 900);
+        Theme::instance().setWindowSize(QSize(1280, 900));
+        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/DashboardScreen.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *sales = r.find<SalesController>();
+        QVERIFY(QTest::qWaitFor([&] { return sales->salesData().has_value() && !sales->isSalesDataLoading(); }, 10000));
+        const bool overview = QTest::qWaitFor([&] { return view.rootObject()->findChild<QQuickItem *>("salesOverviewWidget"); }, 5000);
+        QTest::qWait(300);
+        QVERIFY(!kiravo::test::renderToPng(&view, "dashboard").isEmpty());
+        QVERIFY(overview);
+    }
+};
+
+KIRAVO_TEST_MAIN(QApplication, ReportRequestsTest)
+#include "tst_requests.moc"
