@@ -394,7 +394,7 @@ private Q_SLOTS:
         QCOMPARE(m_c->customerCount(), 4);
         QCOMPARE(m_c->totalItems(), 4);
         QCOMPARE(m_c->totalDueAmount(), 250.0);
-        QCOMPARE(m_c->totalAmountToPay(), -80.0);
+        QCOMPARE(m_c->totalAmountToPay(), 80.0);
         QVERIFY(m_c->orderDays().isEmpty()); // the history placeholders are gone
         // A second registration keeps the first instance and loads nothing more.
         QCOMPARE(ContactsBook::customers(), m_c);
@@ -951,6 +951,8 @@ private Q_SLOTS:
         QQuickItem *tabs = findItem(view->contentItem(), QStringLiteral("contactTabs"));
         tabs->setProperty("currentIndex", 1);
         QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("supplierRow_1")));
+        QTRY_VERIFY(!ContactsBook::suppliers()->isLoading());
+        QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("supplierTable"))->isVisible());
         QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("contacts_suppliers")).isEmpty());
         view.reset();
         QCOMPARE(c->searchKeyword(), QString());

@@ -1,7 +1,7 @@
 'use strict';
 // The contact book of the demo store: customers with their due ledgers and orders, suppliers with their
-// due entries, the customer export and the file upload used for due attachments. Dues are the sums of
-// the ledger entries (customers: negative = received; suppliers: positive = owed to the supplier).
+// due entries, and the customer export. Dues are the sums of the ledger entries (customers: negative =
+// received; suppliers: positive = owed to the supplier).
 
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
@@ -55,8 +55,7 @@ function seed() {
                 paymentMethod: 'OPENING_BALANCE', remark: 'Opening balance', attachment: null, dueDate: '2024-01-15',
                 createdAt: CREATED, updatedAt: CREATED, deletedAt: null },
         ],
-        uploads: [],
-    };
+            };
 }
 
 const body = (ctx) => (ctx.body && typeof ctx.body === 'object' && !Array.isArray(ctx.body) ? ctx.body : {});
@@ -132,7 +131,7 @@ function register(router, { state }) {
         list = sortCustomers(list, q.sortingId);
         const { page, totalPages, rows } = pageOf(list, q.page, q.pageSize);
         const totalDueAmount = round2(list.filter((c) => c.dueAmount > 0).reduce((s, c) => s + c.dueAmount, 0));
-        const totalAmountToPay = round2(list.filter((c) => c.dueAmount < 0).reduce((s, c) => s + c.dueAmount, 0));
+        const totalAmountToPay = round2(list.filter((c) => c.dueAmount < 0).reduce((s, c) => s - c.dueAmount, 0));
         return ok({ currentPage: page, totalPages, totalItems: list.length, totalDueAmount, totalAmountToPay, data: rows },
             'Customers fetched');
     }, auth);
@@ -360,15 +359,6 @@ function register(router, { state }) {
         if (!due) return fail(404, 'Due entry not found');
         due.deletedAt = new Date().toISOString();
         return ok(null, 'Due deleted');
-    }, auth);
-
-    // --- shared upload -----------------------------------------------------------------------
-    router.post('/api/uploadFiles', (ctx) => {
-        const file = ctx.body && ctx.body.file;
-        if (!file || typeof file !== 'object' || !file.filename) return fail(400, 'file is required');
-        const path = `uploads/${Date.now()}-${file.filename.replace(/[^A-Za-z0-9._-]/g, '_')}`;
-        state.uploads.push(path);
-        return ok([{ path }], 'File uploaded');
     }, auth);
 }
 
