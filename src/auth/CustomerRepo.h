@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <optional>
 
 // The list filters that travel with every staff list request.
 struct StaffListFilters
@@ -35,4 +36,27 @@ public:
 
     // An id that cannot name a member (empty or blank) is refused before any request.
     static BaseResponse refusedId();
+
+    // --- customers and their dues (src/contacts/CustomerRepoCustomers.cpp) ----------------------
+    // Every answer counts as a success whatever its own "status"; a failed request gives status false
+    // with the server's message, else the client's text. An answer that is not an object, or whose
+    // "message" is not text, raises JsonTypeError.
+    QCoro::Task<BaseResponse> getCustomer(std::optional<qint64> dueLessThan, std::optional<qint64> dueMoreThan,
+                                          QString dueType, QString endDate, QString keyword, int page, int pageSize,
+                                          std::optional<QString> period, int sortingId, QString startDate);
+    QCoro::Task<BaseResponse> getCustomerById(qint64 id);
+    QCoro::Task<BaseResponse> addCustomer(Json body);
+    QCoro::Task<BaseResponse> editCustomer(Json body, qint64 id);
+    QCoro::Task<BaseResponse> deleteCustomer(qint64 id);
+    QCoro::Task<BaseResponse> searchCustomer(QString text);
+    // Opens the export file's address; nothing on success, the failed envelope otherwise.
+    QCoro::Task<std::optional<BaseResponse>> downloadCustomerFile();
+    QCoro::Task<BaseResponse> getCustomerDueTransaction(qint64 customerId);
+    QCoro::Task<BaseResponse> getDueTransactions(qint64 customerId);
+    QCoro::Task<BaseResponse> getCustomerOrder(int page, qint64 customerId, int pageSize);
+    QCoro::Task<BaseResponse> updateDue(Json body);
+    QCoro::Task<BaseResponse> editDue(Json body, qint64 id);
+    QCoro::Task<BaseResponse> deleteDue(qint64 id);
+    // status: the answer's own "status" when it has one, else true.
+    QCoro::Task<BaseResponse> getDueReminderMessage(qint64 customerId);
 };

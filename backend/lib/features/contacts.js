@@ -1,0 +1,365 @@
+'use strict';
+// The contact book of the demo store: customers with their due ledgers and orders, suppliers with their
+// due entries, and the customer export. Dues are the sums of the ledger entries (customers: negative =
+// received; suppliers: positive = owed to the supplier).
+
+const { ok, fail } = require('../http');
+const { STORE_ID } = require('../demo');
+
+const CREATED = '2024-01-15T09:30:00.000Z';
+
+function seed() {
+    const customer = (id, name, mobile, extra = {}) => ({
+        id, name, mobile, email: null, addressLine1: '', addressLine2: null, gstNumber: null, storeId: STORE_ID,
+        createdAt: CREATED, updatedAt: CREATED, deletedAt: null, createdByName: 'asha', editedByName: null,
+        birthday: null, gender: null, anniversary: null, lastOrderTimeAgo: null, ...extra,
+    });
+    return {
+        customers: [
+            customer(1, 'Priya Sharma', '9123456780', { email: 'priya.sharma@example.com',
+                addressLine1: '4 Residency Road, Bengaluru', gender: 'Female', birthday: '1990-05-07' }),
+            customer(2, 'Rahul Gupta', '9123456781', { addressLine1: '22 Brigade Road, Bengaluru',
+                gstNumber: '29PQRSX6789K1Z2', gender: 'Male', lastOrderTimeAgo: '2 days ago' }),
+            customer(3, 'Anita Rao', '9123456782', { createdAt: '2024-02-01T10:00:00.000Z' }),
+            customer(4, 'Vikram Singh', '9123456783', { createdAt: '2024-03-01T10:00:00.000Z' }),
+        ],
+        customerDues: [
+            { id: 1, customerId: 2, orderId: 103, amount: 400, type: 'ORDER', note: 'Bill B-103', paymentMethod: 'CREDIT',
+                billNo: 'B-103', createdAt: '2024-04-02T11:00:00.000Z', forDate: '2024-04-02' },
+            { id: 2, customerId: 2, orderId: null, amount: -150, type: 'PAYMENT', note: 'Part payment', paymentMethod: 'CASH',
+                billNo: null, createdAt: '2024-04-05T11:00:00.000Z', forDate: '2024-04-05' },
+            { id: 3, customerId: 3, orderId: null, amount: -80, type: 'PAYMENT', note: 'Advance', paymentMethod: 'UPI',
+                billNo: null, createdAt: '2024-04-06T11:00:00.000Z', forDate: '2024-04-06' },
+        ],
+        // Bills of the demo orders that belong to a customer.
+        customerOrderIds: { 2: [101, 103], 1: [105] },
+        suppliers: [
+            { id: 'sup-1', name: 'Fresh Farms Traders', mobile: '9988776655', email: 'sales@freshfarms.example',
+                companyName: 'Fresh Farms Pvt Ltd', gst: '29ABCDE1234F1Z5', pan: 'ABCDE1234F', addressLine1: 'APMC Yard',
+                addressLine2: null, city: 'Bengaluru', state: 'Karnataka', pincode: '560022', billAddress: null,
+                remark: null, status: 'ACTIVE', openingBalance: 0, purchaseAmount: 12500, purchaseCount: 3,
+                storeId: STORE_ID, createdAt: CREATED, updatedAt: CREATED },
+            { id: 'sup-2', name: 'Metro Packaging', mobile: '9988776644', email: '', companyName: null, gst: null,
+                pan: null, addressLine1: '', addressLine2: null, city: null, state: null, pincode: '', billAddress: null,
+                remark: 'Boxes and tape', status: 'ACTIVE', openingBalance: 500, purchaseAmount: 0, purchaseCount: 0,
+                storeId: STORE_ID, createdAt: CREATED, updatedAt: CREATED },
+        ],
+        supplierDues: [
+            { id: 1, supplierId: 'sup-1', storeId: STORE_ID, amount: 2000, type: 'CREDIT', purchaseId: 41,
+                paymentMethod: 'CREDIT', remark: 'Purchase due', attachment: null, dueDate: '2024-04-01',
+                createdAt: '2024-04-01T10:00:00.000Z', updatedAt: '2024-04-01T10:00:00.000Z', deletedAt: null },
+            { id: 2, supplierId: 'sup-1', storeId: STORE_ID, amount: -750, type: 'DEBIT', purchaseId: null,
+                paymentMethod: 'UPI', remark: null, attachment: null, dueDate: '2024-04-03',
+                createdAt: '2024-04-03T10:00:00.000Z', updatedAt: '2024-04-03T10:00:00.000Z', deletedAt: null },
+            { id: 3, supplierId: 'sup-2', storeId: STORE_ID, amount: 500, type: 'CREDIT', purchaseId: null,
+                paymentMethod: 'OPENING_BALANCE', remark: 'Opening balance', attachment: null, dueDate: '2024-01-15',
+                createdAt: CREATED, updatedAt: CREATED, deletedAt: null },
+        ],
+            };
+}
+
+const body = (ctx) => (ctx.body && typeof ctx.body === 'object' && !Array.isArray(ctx.body) ? ctx.body : {});
+const num = (v) => (v === undefined || v === null || v === '' ? null : Number(v));
+const round2 = (v) => Math.round(v * 100) / 100;
+const text = (v) => (typeof v === 'string' ? v : '');
+
+function checkStore(ctx, storeId) {
+    if (storeId !== STORE_ID) return fail(404, 'Store not found');
+    return null;
+}
+
+function customerDue(state, id) {
+    return round2(state.customerDues.filter((d) => d.customerId === id).reduce((s, d) => s + Number(d.amount), 0));
+}
+
+function customerView(state, c) {
+    const orders = state.customerOrderIds[c.id] ?? [];
+    return { ...c, dueAmount: customerDue(state, c.id), orderCount: orders.length };
+}
+
+function liveCustomers(state) {
+    return state.customers.filter((c) => !c.deletedAt).map((c) => customerView(state, c));
+}
+
+function dueView(state, d) {
+    const order = d.orderId ? (state.orders ?? []).find((o) => o.id === d.orderId) ?? null : null;
+    const { forDate, ...rest } = d;
+    return { ...rest, storeId: STORE_ID, paymentId: null, updatedAt: d.createdAt, deletedAt: null, orderModel: order };
+}
+
+function sortCustomers(list, sortingId) {
+    const by = {
+        1: (a, b) => a.name.localeCompare(b.name),
+        2: (a, b) => b.name.localeCompare(a.name),
+        3: (a, b) => b.dueAmount - a.dueAmount,
+        4: (a, b) => a.dueAmount - b.dueAmount,
+        5: (a, b) => (a.createdAt < b.createdAt ? 1 : -1),
+        6: (a, b) => (a.createdAt < b.createdAt ? -1 : 1),
+    }[Number(sortingId) || 1];
+    return by ? [...list].sort(by) : list;
+}
+
+function pageOf(list, page, pageSize) {
+    const p = Math.max(1, Number(page) || 1);
+    const size = Math.max(1, Number(pageSize) || 10);
+    const totalPages = Math.max(1, Math.ceil(list.length / size));
+    return { page: p, size, totalPages, rows: list.slice((p - 1) * size, p * size) };
+}
+
+function supplierView(state, s) {
+    const due = state.supplierDues.filter((d) => d.supplierId === s.id && !d.deletedAt).reduce((t, d) => t + d.amount, 0);
+    return { ...s, dueAmount: round2(due) };
+}
+
+function register(router, { state }) {
+    const auth = { auth: true };
+
+    // --- customers -------------------------------------------------------------------------
+    router.get('/api/customer', (ctx) => {
+        const q = ctx.query;
+        const bad = checkStore(ctx, q.storeId);
+        if (bad) return bad;
+        let list = liveCustomers(state);
+        const keyword = text(q.keyword).toLowerCase();
+        if (keyword) list = list.filter((c) => c.name.toLowerCase().includes(keyword) || c.mobile.includes(keyword));
+        if (q.dueType === 'toCollect') list = list.filter((c) => c.dueAmount > 0);
+        if (q.dueType === 'toPay') list = list.filter((c) => c.dueAmount < 0);
+        const more = num(q.dueMoreThan);
+        const less = num(q.dueLessThan);
+        if (more !== null) list = list.filter((c) => c.dueAmount > more);
+        if (less !== null) list = list.filter((c) => c.dueAmount < less);
+        list = sortCustomers(list, q.sortingId);
+        const { page, totalPages, rows } = pageOf(list, q.page, q.pageSize);
+        const totalDueAmount = round2(list.filter((c) => c.dueAmount > 0).reduce((s, c) => s + c.dueAmount, 0));
+        const totalAmountToPay = round2(list.filter((c) => c.dueAmount < 0).reduce((s, c) => s - c.dueAmount, 0));
+        return ok({ currentPage: page, totalPages, totalItems: list.length, totalDueAmount, totalAmountToPay, data: rows },
+            'Customers fetched');
+    }, auth);
+
+    router.get('/api/customer/searchCustomer', (ctx) => {
+        const bad = checkStore(ctx, ctx.query.storeId);
+        if (bad) return bad;
+        const word = text(ctx.query.keyWord).toLowerCase();
+        const found = word ? liveCustomers(state).filter((c) => c.name.toLowerCase().includes(word) || c.mobile.includes(word)) : [];
+        return ok(found, 'Customers found');
+    }, auth);
+
+    router.get('/api/customer/exportCustomerData', (ctx) => {
+        const bad = checkStore(ctx, ctx.query.storeId);
+        if (bad) return bad;
+        return ok(`uploads/exports/customers-${STORE_ID}.xlsx`, 'Export ready');
+    }, auth);
+
+    router.get('/api/customer/dueTransactionsByCustomerId', (ctx) => {
+        const id = Number(ctx.query.customerId);
+        return ok(state.customerDues.filter((d) => d.customerId === id).map((d) => dueView(state, d)), 'Dues fetched');
+    }, auth);
+
+    router.get('/api/customer/getDueTransactions', (ctx) => {
+        const id = Number(ctx.query.customerId);
+        const grouped = {};
+        const entries = state.customerDues.filter((d) => d.customerId === id)
+            .sort((a, b) => (a.createdAt < b.createdAt ? 1 : -1));
+        for (const d of entries) (grouped[d.forDate ?? d.createdAt.slice(0, 10)] ??= []).push(dueView(state, d));
+        return ok({ data: grouped }, 'Dues fetched');
+    }, auth);
+
+    router.get('/api/customer/dueReminderMessage', (ctx) => {
+        const c = liveCustomers(state).find((x) => x.id === Number(ctx.query.customerId));
+        if (!c) return fail(404, 'Customer not found');
+        const msg = c.dueAmount > 0 ? `Dear ${c.name}, your due at Kiravo Demo Mart is Rs ${c.dueAmount.toFixed(2)}.` : '';
+        return ok({ text: msg }, 'Reminder ready');
+    }, auth);
+
+    router.post('/api/customer/updateCustomerDue', (ctx) => {
+        const b = body(ctx);
+        const customerId = Number(b.customerId);
+        if (!state.customers.some((c) => c.id === customerId && !c.deletedAt)) return fail(404, 'Customer not found');
+        if (typeof b.amount !== 'number' || !Number.isFinite(b.amount)) return fail(400, 'amount must be a number');
+        const id = state.nextId('customerDues');
+        const forDate = text(b.forDate) || new Date().toISOString().slice(0, 10);
+        state.customerDues.push({ id, customerId, orderId: null, amount: b.amount, type: b.amount < 0 ? 'PAYMENT' : 'DUE',
+            note: text(b.note), paymentMethod: 'CASH', billNo: null, createdAt: `${forDate}T12:00:00.000Z`, forDate });
+        return ok({ id }, 'Due updated');
+    }, auth);
+
+    router.patch('/api/customer/updateCustomerDue/:id', (ctx) => {
+        const d = state.customerDues.find((x) => x.id === Number(ctx.params.id));
+        if (!d) return fail(404, 'Due entry not found');
+        const b = body(ctx);
+        if (typeof b.amount === 'number') d.amount = b.amount;
+        if (typeof b.note === 'string') d.note = b.note;
+        if (typeof b.forDate === 'string' && b.forDate) {
+            d.forDate = b.forDate;
+            d.createdAt = `${b.forDate}T12:00:00.000Z`;
+        }
+        return ok({ id: d.id }, 'Due entry updated');
+    }, auth);
+
+    router.delete('/api/customer/deleteCustomerDue/:id', (ctx) => {
+        const i = state.customerDues.findIndex((x) => x.id === Number(ctx.params.id));
+        if (i < 0) return fail(404, 'Due entry not found');
+        state.customerDues.splice(i, 1);
+        return ok(null, 'Due entry deleted');
+    }, auth);
+
+    router.post('/api/customer', (ctx) => {
+        const b = body(ctx);
+        if (b.storeId !== STORE_ID) return fail(404, 'Store not found');
+        if (!text(b.name).trim() || !/^\d{10}$/.test(text(b.mobile))) return fail(400, 'Name and a 10 digit mobile are required');
+        if (state.customers.some((c) => !c.deletedAt && c.mobile === b.mobile)) return fail(409, 'Customer already exists');
+        const id = state.nextId('customers');
+        const c = { id, name: b.name, mobile: b.mobile, email: text(b.email) || null, addressLine1: text(b.addressLine1),
+            addressLine2: null, gstNumber: text(b.gstNumber) || null, storeId: STORE_ID, createdAt: new Date().toISOString(),
+            updatedAt: null, deletedAt: null, createdByName: 'owner', editedByName: null, birthday: b.birthday ?? null,
+            gender: b.gender ?? null, anniversary: b.anniversary ?? null, lastOrderTimeAgo: null };
+        state.customers.push(c);
+        return ok(customerView(state, c), 'Customer added');
+    }, auth);
+
+    router.get('/api/customer/:id', (ctx) => {
+        const c = liveCustomers(state).find((x) => x.id === Number(ctx.params.id));
+        return c ? ok(c, 'Customer fetched') : fail(404, 'Customer not found');
+    }, auth);
+
+    router.put('/api/customer/:id', (ctx) => {
+        const c = state.customers.find((x) => x.id === Number(ctx.params.id) && !x.deletedAt);
+        if (!c) return fail(404, 'Customer not found');
+        const b = body(ctx);
+        for (const key of ['name', 'mobile', 'addressLine1', 'email', 'gstNumber', 'birthday', 'gender', 'anniversary']) {
+            if (key in b) c[key] = b[key];
+        }
+        c.editedByName = 'owner';
+        c.updatedAt = new Date().toISOString();
+        return ok(customerView(state, c), 'Customer updated');
+    }, auth);
+
+    router.delete('/api/customer/:id', (ctx) => {
+        const c = state.customers.find((x) => x.id === Number(ctx.params.id) && !x.deletedAt);
+        if (!c) return fail(404, 'Customer not found');
+        if (customerDue(state, c.id) !== 0) return fail(400, 'Customer has pending dues');
+        c.deletedAt = new Date().toISOString();
+        return ok(null, 'Customer deleted');
+    }, auth);
+
+    // A customer's bills, grouped by day; other listings go to the orders module's route.
+    const ORDERS_PATH = '/api/order/getOrderDateWise';
+    const customerOrders = (ctx) => {
+        const q = ctx.query;
+        if (q.customerId === undefined || q.customerId === '') {
+            const other = router.routes.find((r) => r.method === 'GET' && r.pattern === ORDERS_PATH && r.handler !== customerOrders);
+            return other ? other.handler(ctx) : fail(404, 'Not found');
+        }
+        if (q.storeId !== STORE_ID) return fail(404, 'Store not found');
+        const ids = state.customerOrderIds[Number(q.customerId)] ?? [];
+        const list = (state.orders ?? []).filter((o) => ids.includes(o.id) && !o.deletedAt)
+            .sort((a, b) => (a.createdAt < b.createdAt ? 1 : -1));
+        const { page, totalPages, rows } = pageOf(list, q.page, q.pageSize);
+        const data = {};
+        for (const o of rows) (data[o.forDate] ??= []).push(o);
+        return ok({ data, currentPage: page, totalPages }, 'Orders fetched');
+    };
+    router.get(ORDERS_PATH, customerOrders, auth);
+
+    // --- suppliers -------------------------------------------------------------------------
+    const liveSuppliers = () => state.suppliers.filter((s) => !s.deletedAt);
+    const supplierOf = (id) => liveSuppliers().find((s) => s.id === id);
+
+    router.get('/api/suppliers/getSuppliersByStoreId', (ctx) => {
+        const q = ctx.query;
+        const bad = checkStore(ctx, q.storeId);
+        if (bad) return bad;
+        let list = liveSuppliers().map((s) => supplierView(state, s));
+        const keyword = text(q.keyword).toLowerCase();
+        if (keyword) list = list.filter((s) => s.name.toLowerCase().includes(keyword) || s.mobile.includes(keyword));
+        list.sort((a, b) => a.name.localeCompare(b.name));
+        const { page, totalPages, rows } = pageOf(list, q.page, q.pageSize);
+        return ok({ totalItems: list.length, data: rows, totalPages, currentPage: page,
+            nextPage: page < totalPages ? page + 1 : null }, 'Suppliers fetched');
+    }, auth);
+
+    router.get('/api/suppliers/getSupplierById', (ctx) => {
+        const s = supplierOf(text(ctx.query.supplierId));
+        return s ? ok(supplierView(state, s), 'Supplier fetched') : fail(404, 'Supplier not found');
+    }, auth);
+
+    router.post('/api/suppliers/addSupplier', (ctx) => {
+        const b = body(ctx);
+        if (b.storeId !== STORE_ID) return fail(404, 'Store not found');
+        if (!text(b.name).trim() || !/^\d{10}$/.test(text(b.mobile))) return fail(400, 'Name and a 10 digit mobile are required');
+        const id = `sup-${state.suppliers.length + 1}`;
+        const now = new Date().toISOString();
+        const s = { ...b, id, purchaseAmount: 0, purchaseCount: 0, createdAt: now, updatedAt: now };
+        state.suppliers.push(s);
+        const opening = Number(b.openingBalance) || 0;
+        if (opening !== 0) {
+            state.supplierDues.push({ id: state.nextId('supplierDues'), supplierId: id, storeId: STORE_ID, amount: opening,
+                type: opening < 0 ? 'DEBIT' : 'CREDIT', purchaseId: null, paymentMethod: 'OPENING_BALANCE',
+                remark: 'Opening balance', attachment: null, dueDate: now.slice(0, 10), createdAt: now, updatedAt: now, deletedAt: null });
+        }
+        return ok(supplierView(state, s), 'Supplier added');
+    }, auth);
+
+    router.put('/api/suppliers/editSupplier', (ctx) => {
+        const s = supplierOf(text(ctx.query.supplierId));
+        if (!s) return fail(404, 'Supplier not found');
+        const b = body(ctx);
+        for (const [k, v] of Object.entries(b)) if (k !== 'id' && k !== 'storeId') s[k] = v;
+        s.updatedAt = new Date().toISOString();
+        return ok(supplierView(state, s), 'Supplier updated');
+    }, auth);
+
+    router.delete('/api/suppliers/deleteSupplier', (ctx) => {
+        const s = supplierOf(text(ctx.query.supplierId));
+        if (!s) return fail(404, 'Supplier not found');
+        s.deletedAt = new Date().toISOString();
+        return ok(null, 'Supplier deleted');
+    }, auth);
+
+    router.get('/api/suppliers/getSupplierDues', (ctx) => {
+        const id = text(ctx.query.supplierId);
+        if (!supplierOf(id)) return fail(404, 'Supplier not found');
+        const entries = state.supplierDues.filter((d) => d.supplierId === id && !d.deletedAt)
+            .sort((a, b) => (a.createdAt < b.createdAt ? 1 : -1));
+        const data = {};
+        for (const d of entries) {
+            const { dueDate, ...rest } = d;
+            (data[dueDate] ??= []).push(rest);
+        }
+        return ok({ data, totalItems: entries.length, totalPages: 1, currentPage: 1, nextPage: null }, 'Dues fetched');
+    }, auth);
+
+    router.post('/api/suppliers/createSupplierDue', (ctx) => {
+        const b = body(ctx);
+        if (!supplierOf(text(b.supplierId))) return fail(404, 'Supplier not found');
+        if (typeof b.amount !== 'number' || !Number.isFinite(b.amount)) return fail(400, 'amount must be a number');
+        const now = new Date().toISOString();
+        const [d, m, y] = text(b.dueDate).split('-');
+        const id = state.nextId('supplierDues');
+        state.supplierDues.push({ id, supplierId: b.supplierId, storeId: STORE_ID, amount: b.amount,
+            type: Object.is(b.amount, -0) || b.amount < 0 ? 'DEBIT' : 'CREDIT', purchaseId: null,
+            paymentMethod: text(b.paymentMethod) || 'CASH', remark: text(b.remark) || null, attachment: text(b.attachment) || null,
+            dueDate: y && m && d ? `${y}-${m}-${d}` : now.slice(0, 10), createdAt: now, updatedAt: now, deletedAt: null });
+        return ok({ id }, 'Due added');
+    }, auth);
+
+    router.put('/api/suppliers/updateSupplierDue/:id', (ctx) => {
+        const due = state.supplierDues.find((x) => x.id === Number(ctx.params.id) && !x.deletedAt);
+        if (!due) return fail(404, 'Due entry not found');
+        if (due.paymentMethod === 'OPENING_BALANCE') return fail(400, 'Opening balance cannot be edited');
+        const b = body(ctx);
+        if (typeof b.amount === 'number') due.amount = b.amount;
+        for (const key of ['paymentMethod', 'type', 'remark', 'attachment']) if (typeof b[key] === 'string') due[key] = b[key] || null;
+        due.updatedAt = new Date().toISOString();
+        return ok({ id: due.id }, 'Due updated');
+    }, auth);
+
+    router.delete('/api/suppliers/deleteSupplierDue/:id', (ctx) => {
+        const due = state.supplierDues.find((x) => x.id === Number(ctx.params.id) && !x.deletedAt);
+        if (!due) return fail(404, 'Due entry not found');
+        due.deletedAt = new Date().toISOString();
+        return ok(null, 'Due deleted');
+    }, auth);
+}
+
+module.exports = { register, seed };

@@ -1,0 +1,204 @@
+#pragma once
+// The store's customer book, shared by every screen that shows customers: one page of the customer
+// table with its sort, keyword, period and due filters and totals; suggestions while a customer is
+// typed; the customer form; one customer's history (orders and due ledger by day, the flat ledger);
+// and the due entry form. Everything lives on the server; nothing is kept on the device.
+
+#include "auth/CustomerRepo.h"
+#include "contacts/CustomerModel.h"
+#include "core/Property.h"
+#include "orders/OrderModel.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class CustomerController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered in the controller registry")
+    Q_PROPERTY(QVariantList customerList READ customerListVariant NOTIFY customerListChanged)
+    Q_PROPERTY(int customerCount READ customerCount NOTIFY customerListChanged)
+    Q_PROPERTY(QVariantList customerSuggestions READ customerSuggestionsVariant NOTIFY customerSuggestionsChanged)
+    Q_PROPERTY(QVariantList sortOptions READ sortOptions NOTIFY sortOptionsChanged)
+    Q_PROPERTY(QVariantList orderDays READ orderDays NOTIFY customerOrdersChanged)
+    Q_PROPERTY(QVariantList dueDays READ dueDays NOTIFY duePaymentsChanged)
+    Q_PROPERTY(QVariantList dueTransactionList READ dueTransactionList NOTIFY dueTransactionsChanged)
+    // customer form
+    KV_PROPERTY(QString, nameController, setNameController, {})
+    KV_PROPERTY(QString, mobileController, setMobileController, {})
+    KV_PROPERTY(QString, addressController, setAddressController, {})
+    KV_PROPERTY(QString, emailController, setEmailController, {})
+    // due entry form: the amount is always written without sign
+    KV_PROPERTY(QString, dueAmountController, setDueAmountController, {})
+    KV_PROPERTY(QString, dueNoteController, setDueNoteController, {})
+    KV_PROPERTY(QString, birthdayController, setBirthdayController, {})
+    KV_PROPERTY(QString, genderController, setGenderController, {})
+    KV_PROPERTY(QString, anniversaryController, setAnniversaryController, {})
+    KV_PROPERTY(QString, dueDateController, setDueDateController, {})
+    KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, false)
+    KV_READONLY_PROPERTY(bool, isLoadingMore, setIsLoadingMore, false)
+    KV_PROPERTY(bool, isPayIn, setIsPayIn, true)
+    KV_PROPERTY(QString, searchKeyword, setSearchKeyword, {})
+    KV_READONLY_PROPERTY(int, sortingId, setSortingId, 1)
+    KV_READONLY_PROPERTY(bool, isOrderLoading, setIsOrderLoading, false)
+    KV_READONLY_PROPERTY(bool, isOrderFetching, setIsOrderFetching, false)
+    KV_PROPERTY(int, orderPage, setOrderPage, 1)
+    KV_READONLY_PROPERTY(int, orderTotalPages, setOrderTotalPages, 1)
+    KV_PROPERTY(int, orderPageSize, setOrderPageSize, 10)
+    KV_READONLY_PROPERTY(bool, isDueLoading, setIsDueLoading, false)
+    KV_PROPERTY(double, totalSales, setTotalSales, 0)
+    KV_PROPERTY(double, totalDuePayments, setTotalDuePayments, 0)
+    KV_READONLY_PROPERTY(double, totalDueTransactions, setTotalDueTransactions, 0)
+    KV_READONLY_PROPERTY(double, totalDueAmount, setTotalDueAmount, 0)
+    KV_READONLY_PROPERTY(double, totalAmountToPay, setTotalAmountToPay, 0)
+    KV_PROPERTY(QString, dueMoreThanController, setDueMoreThanController, {})
+    KV_PROPERTY(QString, dueLessThanController, setDueLessThanController, {})
+    KV_PROPERTY(QString, startDateController, setStartDateController, {})
+    KV_PROPERTY(QString, endDateController, setEndDateController, {})
+    KV_PROPERTY(QString, gstController, setGstController, {})
+    KV_PROPERTY(int, currentPage, setCurrentPage, 1)
+    KV_PROPERTY(int, pageSize, setPageSize, 20)
+    KV_READONLY_PROPERTY(int, totalPages, setTotalPages, 10)
+    KV_READONLY_PROPERTY(int, totalItems, setTotalItems, 0)
+    KV_PROPERTY(QString, dueType, setDueType, QStringLiteral("all"))
+    KV_PROPERTY(int, dueFilterIndex, setDueFilterIndex, 0)
+    KV_READONLY_PROPERTY(bool, isSuggestionLoading, setIsSuggestionLoading, false)
+    KV_READONLY_PROPERTY(bool, isDueUpdating, setIsDueUpdating, false)
+public:
+    using OrderDay = std::pair<QString, std::vector<OrderModel>>;
+    using DueDay = std::pair<QString, std::vector<DueTransactions>>;
+
+    // Prints a customer's due ledger on the printers assigned to ledger printing; set by the printing
+    // side (none: a console line only).
+    using LedgerPrinter = std::function<void(const CustomerModel &, const std::vector<DueTransactions> &)>;
+    static LedgerPrinter &ledgerPrinter();
+
+    explicit CustomerController(QObject *parent = nullptr);
+
+    // Registry hook: empties the history placeholders and the filter fields, then loads page 1.
+    void onInit();
+
+    // --- customer table -------------------------------------------------------------------------
+    // Loads `currentPage`; every successful answer replaces the rows. A period, or a due bound, is
+    // sent only when given.
+    QCoro::Task<> loadCustomerList(std::optional<QString> period = std::nullopt,
+                                   std::optional<qint64> duemax = std::nullopt,
+                                   std::optional<qint64> duemin = std::nullopt);
+    // As loadCustomerList, started at once; empty or non-numeric arguments count as not given.
+    Q_INVOKABLE void getCustomerList(const QVariant &period = {}, const QVariant &duemax = {},
+                                     const QVariant &duemin = {});
+    Q_INVOKABLE void searchByContact(const QString &text);
+    Q_INVOKABLE void setFilterOption(int id);
+    QCoro::Task<> loadCustomerSuggestions(QString text);
+    Q_INVOKABLE void getCustomerSuggestions(const QString &text);
+
+    const std::vector<CustomerModel> &customers() const { return m_customerList; }
+    const std::vector<CustomerModel> &suggestions() const { return m_customerSuggestions; }
+    QVariantList customerListVariant() const;
+    int customerCount() const { return int(m_customerList.size()); }
+    QVariantList customerSuggestionsVariant() const;
+    QVariantList sortOptions() const { return m_sortOptions; }
+    Q_INVOKABLE QVariantMap customerAt(int index) const;
+
+    // --- customer form ------------------------------------------------------------------------
+    // The form's body: name, mobile, addressLine1, email, storeId, gstNumber, birthday, gender, anniversary.
+    Json customerBody() const;
+    QCoro::Task<bool> saveCustomer(std::optional<qint64> id);
+    Q_INVOKABLE void addCustomer();
+    Q_INVOKABLE void editCustomer(qint64 id);
+    QCoro::Task<bool> removeCustomer(qint64 id);
+    Q_INVOKABLE void deleteCustomer(qint64 id);
+    // Fills the form from a customer record (dates as "dd-MM-yyyy" when they read as dates).
+    Q_INVOKABLE void fillFormFrom(const QVariantMap &customer);
+    // A stored date as the form shows it: "dd-MM-yyyy" when it reads as a date, else as stored.
+    Q_INVOKABLE static QString formDateOf(const QString &stored);
+
+    // The customer with that id from the table, else from the server (appended to the table); an
+    // empty record when it cannot be read.
+    QCoro::Task<CustomerModel> getCustomerDetails(qint64 id);
+    // getCustomerDetails, answered by customerDetailsReady.
+    Q_INVOKABLE void loadCustomerDetails(qint64 id);
+
+    // --- history ------------------------------------------------------------------------------
+    QCoro::Task<> getCustomerOrderList(qint64 customerId);
+    QCoro::Task<> getCustomerDuePayments(qint64 customerId);
+    QCoro::Task<> loadCustomerDueTransaction(qint64 customerId);
+    Q_INVOKABLE void startCustomerOrderList(qint64 customerId);
+    Q_INVOKABLE void getCustomerDueTransaction(qint64 customerId);
+    const std::vector<OrderDay> &customerOrdersByDate() const { return m_customerOrdersByDate; }
+    const std::vector<std::pair<QString, double>> &orderTotalsByDate() const { return m_orderTotalsByDate; }
+    const std::vector<DueDay> &duePaymentsByDate() const { return m_duePaymentsByDate; }
+    const std::vector<std::pair<QString, double>> &dueTotalsByDate() const { return m_dueTotalsByDate; }
+    const std::vector<DueTransactions> &dueTransactions() const { return m_dueTransactions; }
+    QVariantList orderDays() const;
+    QVariantList dueDays() const;
+    QVariantList dueTransactionList() const;
+    // Deletes a bill through the order controller (when one is registered); answered by orderDeleted.
+    Q_INVOKABLE void deleteOrder(qint64 orderId);
+
+    // --- due entries --------------------------------------------------------------------------
+    QCoro::Task<> sendNewDue(qint64 customerId, double amount);
+    QCoro::Task<> sendEditedDue(qint64 entryId, qint64 customerId, double amount);
+    QCoro::Task<> sendDeleteDue(qint64 entryId, qint64 customerId);
+    Q_INVOKABLE void updateDue(qint64 customerId, double amount);
+    Q_INVOKABLE void editDue(qint64 entryId, qint64 customerId, double amount);
+    Q_INVOKABLE void deleteDue(qint64 entryId, qint64 customerId);
+    void initializeDueEditForm(const DueTransactions &entry);
+    // From an entry of dueDays (its "amount", "note" and "createdAt").
+    Q_INVOKABLE void initializeDueEditFormFrom(const QVariantMap &entry);
+    Q_INVOKABLE void clearDueForm();
+    // The due dialog's checks and the signed amount it sends (received: negative).
+    Q_INVOKABLE static QString dueAmountError(const QString &text);
+    Q_INVOKABLE static double signedDueAmount(const QString &text, bool payIn);
+
+    // The server's reminder text for the customer's dues, or none.
+    QCoro::Task<std::optional<QString>> fetchDueReminderMessage(qint64 customerId);
+    // fetchDueReminderMessage, answered by dueReminderReady (text, or null).
+    Q_INVOKABLE void requestDueReminder(qint64 customerId);
+    void generateLedgerData(const std::vector<DueTransactions> &entries, const CustomerModel &customer);
+    // The ledger of the customer with that id (as last loaded) with the flat due list.
+    Q_INVOKABLE void printLedger(qint64 customerId);
+    Q_INVOKABLE void exportCustomerList();
+
+    CustomerRepo &repo() { return m_customerRepo; }
+
+Q_SIGNALS:
+    void customerListChanged();
+    void customerSuggestionsChanged();
+    void sortOptionsChanged();
+    void customerOrdersChanged();
+    void duePaymentsChanged();
+    void dueTransactionsChanged();
+    void customerDetailsReady(qint64 id, const QVariantMap &customer);
+    void dueReminderReady(qint64 id, const QVariant &text);
+    void orderDeleted(qint64 orderId);
+    // A due entry was sent: the due dialog closes.
+    void dueDialogCloseRequested();
+    // A due deletion failed: the topmost dialog or screen closes.
+    void topmostCloseRequested();
+
+private:
+    static QString today();
+    void clearCustomerForm();
+    void setCustomerList(std::vector<CustomerModel> list);
+    std::optional<QString> requestPeriod(const std::optional<QString> &period) const;
+
+    std::vector<CustomerModel> m_customerList;
+    std::vector<CustomerModel> m_customerSuggestions;
+    CustomerRepo m_customerRepo;
+    QVariantList m_sortOptions;
+    std::vector<OrderDay> m_customerOrdersByDate;
+    std::vector<DueDay> m_duePaymentsByDate;
+    std::vector<DueTransactions> m_dueTransactions;
+    std::vector<std::pair<QString, double>> m_orderTotalsByDate;
+    std::vector<std::pair<QString, double>> m_dueTotalsByDate;
+    std::vector<CustomerModel> m_detailsSeen; // records handed to the history, for the ledger print
+};

@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// Creates a supplier or changes one. The fields are the supplier controller's (the opener fills them
+// for an edit) and are emptied when the page goes away, whatever the outcome.
+Rectangle {
+    id: root
+    objectName: "addSupplierPage"
+    color: "white"
+    property bool isEdit: false
+    property var supplierId: null
+    property var dialog: null
+    property var controller: ContactsBook.suppliers()
+    readonly property bool editMode: isEdit && supplierId !== null && supplierId !== undefined && String(supplierId) !== ""
+    readonly property string saveLabel: isEdit ? "Update Supplier" : "Add Supplier"
+
+    implicitWidth: 640
+    implicitHeight: 720
+
+    Component.onDestruction: controller.clearAllFields()
+
+    Connections {
+        target: root.controller
+        function onPageCloseRequested() { if (root.dialog) root.dialog.closeWith(true) }
+    }
+
+    readonly property var fields: [
+        { key: "name", label: "Supplier Name", prop: "nameController", required: true },
+        { key: "mobile", label: LocalString.tr("mobi_num", LocalString.revision), prop: "mobileController", required: true,
+          keyboard: "phone", filter: "digits", max: 10 },
+        { key: "openingBalance", label: "Opening Balance", prop: "openingBalanceController", keyboard: "number", filter: "signedDecimal" },
+        { key: "email", label: "Email", prop: "emailController" },
+        { key: "companyName", label: "Company Name", prop: "companyNameController" },
+        { key: "address", label: "Address", prop: "addressLine1Controller" },
+        { key: "city", label: "City", prop: "cityController" },
+        { key: "pincode", label: "PIN Code", prop: "pincodeController", keyboard: "number", filter: "digits", max: 6 },
+        { key: "state", label: "State", prop: "stateController" },
+        { key: "gst", label: "GST Number", prop: "gstController" },
+        { key: "pan", label: "PAN Number", prop: "panController" },
+        { key: "remark", label: "Remark", prop: "remarkController", lines: 2 }
+    ]
+
+    function validateAll() {
+        let ok = true
+        for (let i = 0; i < fieldRepeater.count; ++i)
+            if (!fieldRepeater.itemAt(i).validate())
+                ok = false
+        return ok
+    }
+
+    // fromForm: the button inside the form opens the permission page on a refusal, the fixed one toasts.
+    function save(fromForm) {
+        if (!validateAll())
+            return
+        const right = editMode ? "edit" : "add"
+        if (!Utils.hasPermission("supplier", right, Utils.permissionRevision)) {
+            if (fromForm)
+                Navigator.toNamed("/permissionDenied")
+            else
+                Utils.showToast("Permission Denied")
+            return
+        }
+        if (editMode)
+            controller.editSupplierAsync(String(supplierId))
+        else
+            controller.createSupplierAsync()
+    }
+
+    TavoToolBar {
+        id: bar
+        width: parent.width
+        title: root.isEdit ? "Update Supplier" : "Add Supplier"
+        showBackButton: false
+        actionsOnly: true
+    }
+
+    Flickable {
+        anchors.top: bar.bottom
+        anchors.bottom: bottomBar.top
+        width: parent.width
+        contentHeight: form.implicitHeight + 24
+        clip: true
+        GridLayout {
+            id: form
+            x: 16; y: 12
+            width: root.width - 32
+            columns: root.width > 560 ? 2 : 1
+            columnSpacing: 12
+            rowSpacing: 10
+            Repeater {
+                id: fieldRepeater
+                model: root.fields
+                delegate: MyTextField {
+                    required property var modelData
+                    objectName: "supplierField_" + modelData.key
+                    Layout.fillWidth: true
+                    Layout.columnSpan: modelData.key === "remark" ? form.columns : 1
+                    name: modelData.label
+                    isRequired: modelData.required === true
+                    keyboardType: modelData.keyboard || "text"
+                    inputFilter: modelData.filter || ""
+                    maxLength: modelData.max || -1
+                    maxLines: modelData.lines || 1
+                    minLines: modelData.lines || 1
+                    text: root.controller[modelData.prop]
+                    onEdited: v => root.controller[modelData.prop] = v
+                    validator: t => SupplierController.fieldError(modelData.key, t)
+                }
+            }
+            CustomButtons {
+                objectName: "supplierFormSave"
+                Layout.columnSpan: form.columns
+                Layout.alignment: Qt.AlignHCenter
+                label: root.saveLabel
+                buttonWidth: 260
+                onTapped: root.save(true)
+            }
+        }
+    }
+
+    Rectangle {
+        id: bottomBar
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 64
+        Rectangle { width: parent.width; height: 1; color: "#DEE2E6" }
+        CustomButtons {
+            objectName: "supplierBottomSave"
+            anchors.centerIn: parent
+            label: root.saveLabel
+            buttonWidth: 260
+            onTapped: root.save(false)
+        }
+    }
+}

@@ -1,0 +1,155 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// One entry of a customer's due ledger: a payment received (sent negative, the due goes down) or an
+// amount added to the due (sent positive). Its fields are the customer controller's; closing resets them.
+Item {
+    id: root
+    objectName: "customerDueEdit"
+    property int index: -1
+    property var transaction: null      // the entry being changed; null for a new entry
+    property var dialog: null
+    property var controller: ContactsBook.customers()
+    readonly property bool isEdit: transaction !== null && transaction !== undefined
+    readonly property var customer: controller.customerAt(index)
+    readonly property real currentDue: customer && customer.dueAmount !== undefined ? Number(customer.dueAmount) : 0
+
+    implicitWidth: 480
+    implicitHeight: 520
+
+    Component.onCompleted: if (isEdit) controller.initializeDueEditFormFrom(transaction)
+    Component.onDestruction: controller.clearDueForm()
+
+    Connections {
+        target: root.controller
+        function onDueDialogCloseRequested() { if (root.dialog) root.dialog.closeWith(true) }
+    }
+
+    function remarkError(text) { return text.length >= 256 ? "Remark cannot exceed 255 characters." : "" }
+
+    function handleSubmit() {
+        const ok = [amountField.validate(), remarkField.validate(), dateField.validate()].every(v => v)
+        if (!ok)
+            return
+        const amount = CustomerController.signedDueAmount(controller.dueAmountController, controller.isPayIn)
+        if (isEdit)
+            controller.editDue(transaction.id, transaction.customerId !== undefined && transaction.customerId !== null
+                               ? transaction.customerId : 0, amount)
+        else
+            controller.updateDue(customer.id, amount)
+    }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.bottomMargin: footer.height
+        contentHeight: form.implicitHeight + 24
+        clip: true
+        ColumnLayout {
+            id: form
+            x: 16; y: 12
+            width: root.width - 32
+            spacing: 12
+            DirectionSwitch {
+                Layout.fillWidth: true
+                payIn: root.controller.isPayIn
+                onChosen: v => root.controller.isPayIn = v
+            }
+            Rectangle {
+                objectName: "dueHint"
+                Layout.fillWidth: true
+                implicitHeight: 40
+                radius: 8
+                color: root.controller.isPayIn ? "#E8F5E9" : "#FFEBEE"
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: 12
+                    text: (root.controller.isPayIn ? "↙  Customer paid you. Due will decrease."
+                                                   : "↗  You paid the customer. Due will increase.")
+                    color: root.controller.isPayIn ? "#2E7D32" : "#C62828"
+                    font.family: Theme.fontFamily; font.pixelSize: 13
+                }
+            }
+            MyTextField {
+                id: amountField
+                objectName: "dueAmountField"
+                Layout.fillWidth: true
+                name: LocalString.tr("upd_due", LocalString.revision)
+                isRequired: true
+                hintText: "0.0"
+                keyboardType: "decimal"
+                inputFilter: "decimal"
+                text: root.controller.dueAmountController
+                onEdited: v => root.controller.dueAmountController = v
+                validator: t => CustomerController.dueAmountError(t)
+                prefixIcon: Component { Text { text: "₹"; font.pixelSize: 16; color: "#495057" } }
+                suffixIcon: Component {
+                    Rectangle {
+                        objectName: "currentDueChip"
+                        implicitWidth: dueText.implicitWidth + 16; implicitHeight: 26; radius: 6; color: "#E9ECEF"
+                        Text {
+                            id: dueText
+                            anchors.centerIn: parent
+                            text: LocalString.tr("curr_due", LocalString.revision) + " : " + Utils.twoDecimals(root.currentDue)
+                            font.pixelSize: 11; color: "#495057"
+                        }
+                    }
+                }
+            }
+            MyTextField {
+                id: remarkField
+                objectName: "dueRemarkField"
+                Layout.fillWidth: true
+                name: LocalString.tr("any_remark", LocalString.revision)
+                hintText: LocalString.tr("ent_remark", LocalString.revision)
+                text: root.controller.dueNoteController
+                onEdited: v => root.controller.dueNoteController = v
+                validator: t => root.remarkError(t)
+            }
+            MyTextField {
+                id: dateField
+                objectName: "dueDateField"
+                Layout.fillWidth: true
+                name: LocalString.tr(root.controller.isPayIn ? "IN" : "OUT", LocalString.revision) + " "
+                      + LocalString.tr("date", LocalString.revision)
+                hintText: "Select Date"
+                readOnly: true
+                text: root.controller.dueDateController
+                validator: t => t === "" ? "Please enter a date." : ""
+                onTapped: datePopup.openOn(root.controller.dueDateController)
+            }
+        }
+    }
+
+    DatePopup {
+        id: datePopup
+        firstDate: new Date(2021, 0, 1)
+        onPicked: text => root.controller.dueDateController = text
+    }
+
+    Rectangle {
+        id: footer
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 64
+        Rectangle { width: parent.width; height: 1; color: "#DEE2E6" }
+        Row {
+            anchors.centerIn: parent
+            spacing: 12
+            CustomButtons {
+                objectName: "dueCancel"
+                label: LocalString.tr("can_btn", LocalString.revision)
+                color: "#6C757D"
+                buttonWidth: (root.width - 60) / 2
+                onTapped: if (root.dialog) root.dialog.closeWith(false)
+            }
+            CustomButtons {
+                objectName: "dueSubmit"
+                label: LocalString.tr("update", LocalString.revision)
+                buttonWidth: (root.width - 60) / 2
+                onTapped: root.handleSubmit()
+            }
+        }
+    }
+}

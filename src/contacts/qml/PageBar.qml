@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// A page bar: the page summary, rows per page, first / previous / next / last and a page entry.
+// The buttons follow the loading flags: next waits for a page change to finish, the others do not.
+ColumnLayout {
+    id: root
+    property int currentPage: 1
+    property int totalPages: 1
+    property int totalItems: 0
+    property int pageSize: 10
+    property bool isLoading: false
+    property bool isLoadingMore: false
+    property string summary: ""
+    property string sizeLabel: ""
+    property string goLabel: ""
+    property string invalidPageToast: ""
+    property string goText: ""
+    readonly property var sizes: [10, 20, 50, 100]
+    readonly property bool canFirst: currentPage >= 2 && !isLoading
+    readonly property bool canPrevious: canFirst
+    readonly property bool canNext: currentPage < totalPages && !isLoading && !isLoadingMore
+    readonly property bool canLast: currentPage < totalPages && !isLoading
+    readonly property bool canGo: !isLoading && goText !== ""
+
+    signal pageRequested(int page)
+    signal pageSizeChosen(int size)
+    signal goTextEdited(string text)
+    signal pageJumped()
+
+    // The typed page when it is a whole number within 1..totalPages; otherwise the toast.
+    function go() {
+        if (!canGo)
+            return false
+        const t = goText.trim()
+        const n = /^\d+$/.test(t) ? parseInt(t, 10) : NaN
+        if (isNaN(n) || n < 1 || n > totalPages) {
+            Utils.showToast(invalidPageToast)
+            return false
+        }
+        pageRequested(n)
+        goField.text = ""
+        pageJumped()
+        return true
+    }
+
+    component NavButton: Text {
+        property bool on: true
+        signal pressed()
+        font.pixelSize: 18
+        color: on ? "#0E7CF4" : "#ADB5BD"
+        TapHandler { onTapped: if (parent.on) parent.pressed() }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Text { objectName: "pageSummary"; text: root.summary; font.pixelSize: 12 }
+        Item { Layout.fillWidth: true }
+        NavButton { objectName: "firstPage"; text: "⏮"; on: root.canFirst; onPressed: root.pageRequested(1) }
+        NavButton { objectName: "previousPage"; text: "◀"; on: root.canPrevious; onPressed: root.pageRequested(root.currentPage - 1) }
+        Spinner { visible: root.isLoadingMore; width: 16; height: 16 }
+        NavButton { objectName: "nextPage"; text: "▶"; on: root.canNext; onPressed: root.pageRequested(root.currentPage + 1) }
+        NavButton { objectName: "lastPage"; text: "⏭"; on: root.canLast; onPressed: root.pageRequested(root.totalPages) }
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        Text { text: root.sizeLabel; font.pixelSize: 12 }
+        ComboBox {
+            objectName: "pageSizeBox"
+            enabled: !root.isLoading
+            model: root.sizes
+            currentIndex: Math.max(0, root.sizes.indexOf(root.pageSize))
+            onActivated: i => root.pageSizeChosen(root.sizes[i])
+        }
+        Item { Layout.fillWidth: true }
+        Text { text: root.goLabel; font.pixelSize: 12 }
+        TextField {
+            id: goField
+            objectName: "goToPageField"
+            implicitWidth: 64
+            inputMethodHints: Qt.ImhDigitsOnly
+            onTextEdited: root.goTextEdited(text)
+        }
+        Button {
+            objectName: "goButton"
+            text: "Go"
+            enabled: root.canGo
+            onClicked: root.go()
+        }
+    }
+}

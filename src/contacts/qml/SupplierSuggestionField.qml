@@ -1,0 +1,158 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The purchase form's supplier chooser: type to search (the shared supplier page), pick a card, or add
+// a supplier. The choice is written to the purchase controller's selectedSupplier / selectedSupplierId.
+Item {
+    id: root
+    objectName: "supplierSuggestionField"
+    // The purchase controller (looked up once); anything with selectedSupplier and selectedSupplierId.
+    property var purchase: Registry.get("PurchaseController")
+    property var suppliers: ContactsBook.suppliers()
+    readonly property var chosen: purchase && purchase.selectedSupplier ? purchase.selectedSupplier : null
+    readonly property bool isChosen: !!chosen && chosen.id !== undefined && chosen.id !== null && String(chosen.id) !== ""
+    readonly property bool mobile: Window.width > 0 && Window.width < 600
+
+    implicitWidth: 560
+    implicitHeight: column.implicitHeight
+
+    UtilsWidget { id: dialogs }
+
+    function clearShared() {
+        suppliers.searchController = ""
+        suppliers.clearSearchText()
+    }
+    Component.onCompleted: Qt.callLater(clearShared)
+    Component.onDestruction: clearShared()
+
+    function choose(s) {
+        if (!purchase)
+            return
+        purchase.selectedSupplier = s
+        purchase.selectedSupplierId = s && s.id !== undefined ? String(s.id) : null
+        clearShared()
+    }
+    function dueCaption(s) { return Number(s.dueAmount || 0) < 0 ? "To Collect" : "To Paid" }
+    function dueColor(s) { return Number(s.dueAmount || 0) > 0 ? "#D32F2F" : "#2E7D32" }
+    function dueText(s) { return Utils.formatCurrency(Math.abs(Number(s.dueAmount || 0))) }
+
+    Component {
+        id: addPage
+        AddSupplierPage { isEdit: false }
+    }
+
+    component SupplierCard: Rectangle {
+        id: card
+        property var supplier: ({})
+        radius: 8
+        color: "white"
+        border.color: "#DEE2E6"
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 6
+            spacing: 8
+            Rectangle {
+                width: 32; height: 32; radius: 16; color: "#E7F1FF"
+                Text { anchors.centerIn: parent; text: String(card.supplier.name || "").charAt(0); color: "#0E7CF4"; font.bold: true }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 0
+                Text { Layout.fillWidth: true; text: card.supplier.name || ""; font.bold: true; elide: Text.ElideRight; font.pixelSize: 12 }
+                Text { text: "Phone: " + (card.supplier.mobile || ""); font.pixelSize: 10; color: "#6C757D" }
+            }
+            ColumnLayout {
+                spacing: 0
+                Text { objectName: "dueCaption"; Layout.alignment: Qt.AlignRight; text: root.dueCaption(card.supplier); font.pixelSize: 10 }
+                Text { objectName: "dueValue"; Layout.alignment: Qt.AlignRight; text: root.dueText(card.supplier)
+                       color: root.dueColor(card.supplier); font.bold: true; font.pixelSize: 12 }
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        width: root.width
+        spacing: 6
+        RowLayout {
+            visible: !root.isChosen
+            Layout.fillWidth: true
+            MyTextField {
+                id: search
+                objectName: "supplierSearch"
+                Layout.fillWidth: true
+                name: "Supplier"
+                isRequired: true
+                text: root.suppliers.searchController
+                onEdited: v => {
+                    root.suppliers.searchController = v
+                    root.suppliers.onSearchChanged(v, true)
+                }
+                suffixIcon: Component {
+                    Text {
+                        visible: root.suppliers.searchQuery !== ""
+                        text: "✕"; font.pixelSize: 14; color: "#6C757D"
+                        TapHandler { onTapped: root.suppliers.clearSearch() }
+                    }
+                }
+            }
+            Rectangle {
+                objectName: "addSupplierButton"
+                width: 40; height: 40; radius: 20; color: "#0E7CF4"
+                Layout.alignment: Qt.AlignBottom
+                Text { anchors.centerIn: parent; text: "+"; color: "white"; font.pixelSize: 22 }
+                TapHandler {
+                    onTapped: dialogs.showWebDialog(addPage, { height: root.Window.height * 0.9 })
+                        .then(() => root.suppliers.loadSuppliers(false, false))
+                }
+            }
+        }
+        SupplierCard {
+            objectName: "chosenSupplierCard"
+            visible: root.isChosen
+            supplier: root.chosen || ({})
+            Layout.fillWidth: true
+            implicitHeight: 52
+            Rectangle {
+                objectName: "clearChoice"
+                anchors.right: parent.right; anchors.top: parent.top; anchors.margins: -6
+                width: 20; height: 20; radius: 10; color: "#D32F2F"
+                Text { anchors.centerIn: parent; text: "✕"; color: "white"; font.pixelSize: 10 }
+                TapHandler { onTapped: root.choose(null) }
+            }
+        }
+        // suggestions
+        Item {
+            visible: !root.isChosen && root.suppliers.searchQuery.trim() !== ""
+            Layout.fillWidth: true
+            implicitHeight: root.suppliers.isLoading ? 30 : root.suppliers.suppliers.length === 0 ? 24 : Math.min(150, grid.contentHeight)
+            Spinner { visible: root.suppliers.isLoading; width: 22; height: 22; anchors.centerIn: parent }
+            Text {
+                objectName: "noSuppliers"
+                visible: !root.suppliers.isLoading && root.suppliers.suppliers.length === 0
+                text: "⚠️ No suppliers found"
+            }
+            GridView {
+                id: grid
+                objectName: "supplierSuggestions"
+                visible: !root.suppliers.isLoading && root.suppliers.suppliers.length > 0
+                anchors.fill: parent
+                clip: true
+                readonly property int columns: root.mobile ? 1 : 2
+                cellWidth: width / columns
+                cellHeight: cellWidth / 5 + 4
+                model: root.suppliers.suppliers
+                delegate: SupplierCard {
+                    required property var modelData
+                    objectName: "suggestionCard"
+                    supplier: modelData
+                    width: grid.cellWidth - 4
+                    height: grid.cellHeight - 4
+                    TapHandler { onTapped: root.choose(parent.modelData) }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,1017 @@
+// The contact book: customer and supplier record readers and writers, the due-entry and form rules,
+// the customer and supplier controllers against the stand-in backend (paging, filters, search, dues,
+// debounce), and the contacts screens loaded and rendered offscreen.
+
+#include "Await.h"
+#include "Render.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "app/Application.h"
+#include "auth/AuthRepo.h"
+#include "contacts/ContactsBook.h"
+#include "contacts/CustomerController.h"
+#include "contacts/CustomerModel.h"
+#include "contacts/Supplier.h"
+#include "contacts/SupplierController.h"
+#include "contacts/SupplierRepo.h"
+#include "core/Clock.h"
+#include "core/Navigator.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/TavoConfig.h"
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
+#include "net/SessionManager.h"
+#include "ui/DateRangeController.h"
+#include "shell/ShellRoutes.h"
+#include "ui/Theme.h"
+
+#include <QFile>
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <cmath>
+
+using kiravo::test::await;
+using kiravo::test::TestBackend;
+namespace demo = kiravo::test::demo;
+
+Q_DECLARE_METATYPE(Json)
+
+namespace {
+
+Json customer(Json extra = Json::object())
+{
+    Json c = {{"id", 7}, {"name", "Meera"}, {"mobile", "9000000001"}, {"dueAmount", 10}, {"orderCount", 2}};
+    for (auto &[k, v] : extra.items())
+        c[k] = v;
+    return c;
+}
+
+Json supplier(Json extra = Json::object())
+{
+    Json s = {{"id", "sup-9"}, {"name", "Agro"}, {"mobile", "9000000002"}, {"email", ""},
+              {"createdAt", "2024-01-15T09:30:00.000Z"}};
+    for (auto &[k, v] : extra.items())
+        s[k] = v;
+    return s;
+}
+
+Json due(Json extra = Json::object())
+{
+    Json d = {{"id", 1},           {"storeId", "s"},       {"amount", 250},        {"type", "CREDIT"},
+              {"paymentMethod", "CASH"}, {"supplierId", "sup-1"}, {"createdAt", "2024-01-01"}, {"updatedAt", "2024-01-01"}};
+    for (auto &[k, v] : extra.items())
+        d[k] = v;
+    return d;
+}
+
+template <class F> bool reads(F f)
+{
+    try {
+        f();
+        return true;
+    } catch (const JsonTypeError &) {
+        return false;
+    }
+}
+
+std::vector<std::string> keysOf(const Json &j)
+{
+    std::vector<std::string> out;
+    for (auto &[k, v] : j.items())
+        out.push_back(k);
+    return out;
+}
+
+QString q(const Json &request, const char *key) { return json::lenient::toString(request["query"], key); }
+bool has(const Json &request, const char *key) { return request["query"].contains(key); }
+
+// The last request of that method among `requests`.
+Json lastOf(const Json &requests, const char *method)
+{
+    for (auto it = requests.rbegin(); it != requests.rend(); ++it)
+        if ((*it)["method"] == method)
+            return *it;
+    return Json::object();
+}
+
+void waitUntil(const std::function<bool()> &done, int ms = 10000)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(done(), ms);
+}
+
+// One signed-in session and selected store per test.
+class Session
+{
+public:
+    void start(TestBackend &backend, QTemporaryDir &dir, int run)
+    {
+        QVERIFY(backend.reset());
+        Registry::instance().reset();
+        Preferences::resetShared(dir.filePath(QStringLiteral("prefs-%1.json").arg(run)));
+        const BaseResponse r =
+            await(AuthRepo().validateOtp("Windows_test", demo::kOwnerMobile, TestBackend::devOtp()));
+        QVERIFY(r.ok());
+        SessionManager().saveToken(json::lenient::toString(r.data, "token"));
+        SessionManager().saveRefreshToken(json::lenient::toString(r.data, "refreshToken"));
+        SessionManager().setSelectedStoreId(QString::fromLatin1(demo::kStoreId));
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+    }
+};
+
+} // namespace
+
+// ---- records and form rules ------------------------------------------------------------------------
+
+class ContactRecordsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void customerReading_data()
+    {
+        QTest::addColumn<Json>("input");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("dueAmount");
+        QTest::addColumn<QVariant>("latitude");
+        QTest::newRow("plain") << customer() << true << 10.0 << QVariant();
+        QTest::newRow("due as text rounds") << customer({{"dueAmount", "12.345"}}) << true << 12.35 << QVariant();
+        QTest::newRow("due missing") << [] { Json c = customer(); c.erase("dueAmount"); return c; }() << true << 0.0
+                                     << QVariant();
+        QTest::newRow("due not numeric") << customer({{"dueAmount", "lots"}}) << true << 0.0 << QVariant();
+        QTest::newRow("due negative") << customer({{"dueAmount", -7.5}}) << true << -7.5 << QVariant();
+        QTest::newRow("latitude as text") << customer({{"latitude", "19.07"}}) << true << 10.0 << QVariant(19.07);
+        QTest::newRow("latitude not numeric") << customer({{"latitude", "north"}}) << true << 10.0 << QVariant();
+        QTest::newRow("id as text") << customer({{"id", "7"}}) << false << 0.0 << QVariant();
+        QTest::newRow("name a number") << customer({{"name", 12}}) << false << 0.0 << QVariant();
+        QTest::newRow("order count a fraction") << customer({{"orderCount", 2.5}}) << false << 0.0 << QVariant();
+        QTest::newRow("repeat flag as text") << customer({{"isRepeated", "yes"}}) << false << 0.0 << QVariant();
+        QTest::newRow("nulls are absent") << customer({{"email", nullptr}, {"createdById", nullptr}}) << true << 10.0
+                                          << QVariant();
+    }
+    void customerReading()
+    {
+        QFETCH(Json, input);
+        QFETCH(bool, ok);
+        QFETCH(double, dueAmount);
+        QFETCH(QVariant, latitude);
+        QCOMPARE(reads([&] { CustomerModel::fromJson(input); }), ok);
+        if (!ok)
+            return;
+        const CustomerModel c = CustomerModel::fromJson(input);
+        QCOMPARE(c.due(), dueAmount);
+        QCOMPARE(c.latitude.has_value(), latitude.isValid());
+        if (latitude.isValid())
+            QCOMPARE(*c.latitude, latitude.toDouble());
+    }
+
+    void customerWrittenForm()
+    {
+        const Json out = CustomerModel::fromJson(customer({{"createdByName", "asha"}, {"editedByName", "ravi"}})).toJson();
+        QCOMPARE(out.size(), size_t(23));
+        for (const char *server : {"dueAmount", "orderCount", "createdByName", "editedByName"})
+            QVERIFY2(!out.contains(server), server);
+        const std::vector<std::string> keys = keysOf(out);
+        QCOMPARE(keys.front(), std::string("id"));
+        QCOMPARE(keys[7], std::string("deletedAt"));
+        QCOMPARE(keys.back(), std::string("anniversary"));
+        QVERIFY(out["email"].is_null());
+
+        const CustomerModel none;
+        QCOMPARE(none.addressLine1, std::optional<QString>(QString()));
+        QCOMPARE(none.nameText(), QString());
+        QVERIFY(!none.id && !none.dueAmount);
+    }
+
+    void dueEntryReadingAndWriting()
+    {
+        const Json entry = {{"id", 3}, {"customerId", 2}, {"amount", -150}, {"note", "cash"}, {"orderModel", nullptr}};
+        const DueTransactions d = DueTransactions::fromJson(entry);
+        QVERIFY(!d.orderModel);
+        QCOMPARE(*d.amount, -150.0);
+        const Json out = d.toJson();
+        const std::vector<std::string> expected{"id",   "customerId", "orderId",   "paymentId", "paymentMethod",
+                                                "amount", "type",     "note",      "createdAt", "updatedAt",
+                                                "deletedAt", "orderModel", "billNo"};
+        QCOMPARE(keysOf(out), expected);
+        QVERIFY(out["orderModel"].is_null());
+        QVERIFY(out["amount"].is_number_integer());
+        QVERIFY(!reads([] { DueTransactions::fromJson({{"amount", "12"}}); }));
+        const DueTransactions withOrder = DueTransactions::fromJson({{"id", 4}, {"orderModel", {{"id", 103}, {"billNo", "B-103"}}}});
+        QVERIFY(withOrder.orderModel && withOrder.orderModel->id == 103);
+    }
+
+    void supplierReading_data()
+    {
+        QTest::addColumn<Json>("input");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("plain") << supplier() << true;
+        QTest::newRow("numeric id") << supplier({{"id", 12}}) << true;
+        QTest::newRow("created not a date-time") << supplier({{"createdAt", "yesterday"}}) << false;
+        QTest::newRow("updated not text") << supplier({{"updatedAt", 5}}) << false;
+        QTest::newRow("email missing") << [] { Json s = supplier(); s.erase("email"); return s; }() << false;
+        QTest::newRow("name null") << supplier({{"name", nullptr}}) << false;
+        QTest::newRow("due as text") << supplier({{"dueAmount", "10"}}) << false;
+        QTest::newRow("purchase count a fraction") << supplier({{"purchaseCount", 1.5}}) << false;
+    }
+    void supplierReading()
+    {
+        QFETCH(Json, input);
+        QFETCH(bool, ok);
+        QCOMPARE(reads([&] { Supplier::fromJson(input); }), ok);
+    }
+
+    void supplierWrittenForm()
+    {
+        const Json out = Supplier::fromJson(supplier({{"dueAmount", 5}, {"purchaseCount", 2}, {"openingBalance", 100}})).toJson();
+        const std::vector<std::string> expected{"name", "mobile",       "storeId",      "email", "remark",  "companyName",
+                                                "openingBalance", "pan", "billAddress", "status", "gst",    "addressLine1",
+                                                "addressLine2", "pincode", "city",      "state"};
+        QCOMPARE(keysOf(out), expected);
+        QVERIFY(out["gst"].is_null() && out["city"].is_null());
+        QCOMPARE(out["email"].get<std::string>(), std::string());
+    }
+
+    void supplierPages()
+    {
+        const SupplierResponse none = SupplierResponse::fromJson(Json::object());
+        QVERIFY(none.data.empty());
+        QCOMPARE(none.totalItems + none.totalPages + none.currentPage, 0);
+        QVERIFY(SupplierResponse::fromJson({{"data", "x"}, {"totalItems", 3}}).data.empty());
+        QVERIFY(!reads([] { SupplierResponse::fromJson({{"data", {1}}}); }));
+
+        const Json dues = {{"data", {{"March", {due({{"id", 2}})}}, {"April", {due(), due({{"type", "DEBIT"}})}}}},
+                           {"totalItems", 3}, {"totalPages", 1}, {"currentPage", 1}, {"nextPage", nullptr}};
+        const SupplierDueResponse r = SupplierDueResponse::fromJson(dues);
+        QCOMPARE(r.data.size(), size_t(2));
+        QCOMPARE(r.data[0].first, QStringLiteral("March"));
+        QCOMPARE(r.data[1].second.size(), size_t(2));
+        Json noTotals = dues;
+        noTotals.erase("totalPages");
+        QVERIFY(!reads([&] { SupplierDueResponse::fromJson(noTotals); }));
+        QVERIFY(!reads([] { SupplierDue::fromJson(due({{"supplierId", nullptr}})); }));
+    }
+
+    void dueSigns_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("payIn");
+        QTest::addColumn<double>("sent");
+        QTest::newRow("customer received") << "customer" << "150" << true << -150.0;
+        QTest::newRow("customer credited") << "customer" << "150" << false << 150.0;
+        QTest::newRow("customer rounding first") << "customer" << "0.004" << true << 0.0;
+        QTest::newRow("supplier paid out") << "supplier" << "120.456" << false << -120.46;
+        QTest::newRow("supplier paid in") << "supplier" << "120.456" << true << 120.46;
+        QTest::newRow("supplier tiny out") << "supplier" << "0.004" << false << -0.0;
+    }
+    void dueSigns()
+    {
+        QFETCH(QString, book);
+        QFETCH(QString, text);
+        QFETCH(bool, payIn);
+        QFETCH(double, sent);
+        const double v = book == "customer" ? CustomerController::signedDueAmount(text, payIn)
+                                            : SupplierController::signedDueAmount(text, payIn);
+        QCOMPARE(v, sent);
+        QCOMPARE(std::signbit(v), std::signbit(sent));
+        // The edit request's type follows the sign, minus zero included.
+        QCOMPARE(SupplierRepo::dueTypeOf(v), std::signbit(v) ? QStringLiteral("DEBIT") : QStringLiteral("CREDIT"));
+    }
+
+    void fieldChecks_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("amount empty") << "amount" << "" << "Please enter an amount.";
+        QTest::newRow("amount letters") << "amount" << "abc" << "\"abc\" is not a valid number.";
+        QTest::newRow("amount zero") << "amount" << "0" << "Amount must be greater than zero.";
+        QTest::newRow("amount negative") << "amount" << "-5" << "Amount must be greater than zero.";
+        QTest::newRow("amount tiny passes") << "amount" << "0.004" << "";
+        QTest::newRow("mobile short") << "mobile" << "987654321" << "10 Digit Mobile Number";
+        QTest::newRow("pin empty passes") << "pincode" << "" << "";
+        QTest::newRow("pin five digits") << "pincode" << "56002" << "PIN code must be 6 digits";
+        QTest::newRow("gst lower case") << "gst" << "29abcde1234f1z5" << "Please enter a valid GST number";
+        QTest::newRow("gst capitals") << "gst" << "29ABCDE1234F1Z5" << "";
+        QTest::newRow("pan lower case") << "pan" << "abcde1234f" << "Please enter a valid PAN number";
+        QTest::newRow("email trailing space") << "email" << "a@b.co " << "Invalid email";
+        QTest::newRow("email plain") << "email" << "sales@fresh-farms.example" << "";
+        QTest::newRow("opening balance letters") << "openingBalance" << "ten" << "Please enter a valid number";
+        QTest::newRow("remark 201") << "remark" << QString(201, u'x') << "Remark cannot be more than 200 characters";
+        QTest::newRow("blank name passes") << "name" << "   " << "";
+    }
+    void fieldChecks()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        const QString got = field == "amount" ? CustomerController::dueAmountError(text)
+                                              : SupplierController::fieldError(field, text);
+        QCOMPARE(got, error);
+    }
+
+    void formDatesAndDueForm()
+    {
+        QCOMPARE(CustomerController::formDateOf("1990-05-07"), QStringLiteral("07-05-1990"));
+        QCOMPARE(CustomerController::formDateOf("someday"), QStringLiteral("someday"));
+        QCOMPARE(CustomerController::formDateOf(""), QString());
+        QCOMPARE(SupplierController::amountFieldText(-300), QStringLiteral("300.0"));
+        QCOMPARE(SupplierController::amountFieldText(12.5), QStringLiteral("12.5"));
+
+        CustomerController c;
+        DueTransactions received;
+        received.amount = -250;
+        received.createdAt = QStringLiteral("2024-04-06T02:00:00+05:30"); // the UTC day is the 5th
+        c.initializeDueEditForm(received);
+        QCOMPARE(c.dueAmountController(), QStringLiteral("250.00"));
+        QCOMPARE(c.dueDateController(), QStringLiteral("05-04-2024"));
+        QVERIFY(c.isPayIn());
+        DueTransactions credited;
+        credited.amount = 120.5;
+        c.initializeDueEditForm(credited);
+        QCOMPARE(c.dueAmountController(), QStringLiteral("120.50"));
+        QVERIFY(!c.isPayIn());
+        c.clearDueForm();
+        QVERIFY(c.isPayIn() && c.dueAmountController().isEmpty());
+    }
+};
+
+// ---- customer controller ------------------------------------------------------------------------
+
+class CustomerControllerTest : public QObject
+{
+    Q_OBJECT
+    TestBackend m_backend;
+    QTemporaryDir m_dir;
+    QStringList m_toasts;
+    int m_run = 0;
+    CustomerController *m_c = nullptr;
+
+    Json listRequests() { return m_backend.requests(QStringLiteral("customer")); }
+    void load(std::optional<QString> period = std::nullopt, std::optional<qint64> max = std::nullopt,
+              std::optional<qint64> min = std::nullopt)
+    {
+        await(m_c->loadCustomerList(period, max, min));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        QVERIFY(m_backend.start());
+        m_backend.pointClientHere();
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [this](const QString &t) { m_toasts << t; });
+    }
+
+    void init()
+    {
+        Session().start(m_backend, m_dir, ++m_run);
+        Registry::instance().put(std::make_unique<DateRangeController>(), true);
+        m_c = ContactsBook::customers();
+        waitUntil([this] { return !m_c->isLoading() && m_c->customerCount() > 0; });
+        m_toasts.clear();
+    }
+    void cleanup() { CustomerController::ledgerPrinter() = nullptr; }
+
+    void firstRegistrationLoadsFirstPage()
+    {
+        const Json sent = listRequests().front();
+        QCOMPARE(q(sent, "page"), QStringLiteral("1"));
+        QCOMPARE(q(sent, "pageSize"), QStringLiteral("20"));
+        QCOMPARE(q(sent, "sortingId"), QStringLiteral("1"));
+        QCOMPARE(q(sent, "dueType"), QStringLiteral("all"));
+        QCOMPARE(q(sent, "keyword"), QString());
+        QCOMPARE(q(sent, "period"), QString());
+        QCOMPARE(q(sent, "storeId"), QString::fromLatin1(demo::kStoreId));
+        QCOMPARE(m_c->customerCount(), 4);
+        QCOMPARE(m_c->totalItems(), 4);
+        QCOMPARE(m_c->totalDueAmount(), 250.0);
+        QCOMPARE(m_c->totalAmountToPay(), 80.0);
+        QVERIFY(m_c->orderDays().isEmpty()); // the history placeholders are gone
+        // A second registration keeps the first instance and loads nothing more.
+        QCOMPARE(ContactsBook::customers(), m_c);
+        QTest::qWait(50);
+        QCOMPARE(listRequests().size(), size_t(1));
+        // Before the first answer the pager reads 10 pages.
+        QCOMPARE(CustomerController().totalPages(), 10);
+    }
+
+    void pagesReplaceTheRows()
+    {
+        m_c->setPageSize(3);
+        load();
+        QCOMPARE(m_c->totalPages(), 2);
+        m_c->setCurrentPage(2);
+        m_c->getCustomerList();
+        QVERIFY(m_c->isLoadingMore() && !m_c->isLoading());
+        waitUntil([this] { return !m_c->isLoadingMore(); });
+        QCOMPARE(m_c->customerCount(), 1);
+        QCOMPARE(m_c->customers().front().nameText(), QStringLiteral("Vikram Singh"));
+        QCOMPARE(m_c->totalPages(), 2);
+        m_c->setCurrentPage(1);
+        load();
+        QCOMPARE(m_c->customerCount(), 3);
+        // A page past the last asks for page 1.
+        m_c->setCurrentPage(5);
+        load();
+        QCOMPARE(q(listRequests().back(), "page"), QStringLiteral("1"));
+    }
+
+    void periodAndBounds_data()
+    {
+        QTest::addColumn<QVariant>("period");
+        QTest::addColumn<int>("pickerIndex");
+        QTest::addColumn<QString>("sentPeriod");
+        QTest::addColumn<QString>("sentStart");
+        QTest::addColumn<bool>("periodSent");
+        QTest::newRow("none") << QVariant() << 2 << QString() << QString() << false;
+        QTest::newRow("overall is empty") << QVariant("overall") << 7 << QString() << QString() << true;
+        QTest::newRow("custom sends the fields") << QVariant("custom") << 8 << "custom" << "01-04-2024" << true;
+        QTest::newRow("a preset sends the picker's key") << QVariant("today") << 4 << "lastWeek" << QString() << true;
+    }
+    void periodAndBounds()
+    {
+        QFETCH(QVariant, period);
+        QFETCH(int, pickerIndex);
+        QFETCH(QString, sentPeriod);
+        QFETCH(QString, sentStart);
+        QFETCH(bool, periodSent);
+        Registry::instance().find<DateRangeController>()->setSelectedPeriodIndex(pickerIndex);
+        m_c->setStartDateController(QStringLiteral("01-04-2024"));
+        m_c->setEndDateController(QStringLiteral("30-04-2024"));
+        load(period.isValid() ? std::optional<QString>(period.toString()) : std::nullopt, 100, std::nullopt);
+        const Json sent = listRequests().back();
+        QCOMPARE(q(sent, "period"), sentPeriod);
+        QCOMPARE(q(sent, "startDate"), sentStart);
+        QCOMPARE(has(sent, "period"), true); // sent empty when not given
+        QCOMPARE(q(sent, "dueMoreThan"), QStringLiteral("100"));
+        QCOMPARE(q(sent, "dueLessThan"), QString());
+        Q_UNUSED(periodSent);
+        // The invokable form drops bounds that are not whole numbers.
+        m_c->getCustomerList(QVariant(), QStringLiteral("100.5"), QStringLiteral(""));
+        waitUntil([this] { return !m_c->isLoading(); });
+        QCOMPARE(q(listRequests().back(), "dueMoreThan"), QString());
+    }
+
+    void searchSortAndSuggestions()
+    {
+        const size_t before = listRequests().size();
+        m_c->searchByContact(QStringLiteral("RA"));
+        QCOMPARE(m_c->customerCount(), 3); // Anita Rao, Rahul Gupta, Vikram Singh
+        QCOMPARE(listRequests().size(), before);
+        m_c->searchByContact(QStringLiteral("56781"));
+        QCOMPARE(m_c->customerCount(), 1);
+        m_c->searchByContact(QString());
+        waitUntil([this] { return m_c->customerCount() == 4; });
+        QCOMPARE(listRequests().size(), before + 1);
+
+        m_c->setFilterOption(4);
+        int on = 0;
+        for (const QVariant &o : m_c->sortOptions())
+            on += o.toMap().value("enable").toBool() ? (o.toMap().value("id").toInt() == 4 ? 1 : 100) : 0;
+        QCOMPARE(on, 1);
+        QCOMPARE(m_c->sortingId(), 4);
+
+        await(m_c->loadCustomerSuggestions(QString()));
+        QVERIFY(m_c->suggestions().empty() && !m_c->isSuggestionLoading());
+        QVERIFY(m_backend.requests(QStringLiteral("customer/searchCustomer")).empty());
+        await(m_c->loadCustomerSuggestions(QStringLiteral("priya")));
+        QCOMPARE(m_c->suggestions().size(), size_t(1));
+        QCOMPARE(q(m_backend.requests(QStringLiteral("customer/searchCustomer")).back(), "keyWord"),
+                 QStringLiteral("priya"));
+    }
+
+    void customerForm()
+    {
+        m_c->setNameController(QStringLiteral(" Kiran "));
+        m_c->setMobileController(QStringLiteral("9000011111"));
+        m_c->setBirthdayController(QStringLiteral("abc"));
+        m_c->setAnniversaryController(QString());
+        QVERIFY(await(m_c->saveCustomer(std::nullopt)));
+        const Json body = lastOf(m_backend.requests(QStringLiteral("customer")), "POST")["body"];
+        QCOMPARE(body["name"].get<std::string>(), std::string(" Kiran "));
+        QVERIFY(body["birthday"].is_null() && body["anniversary"].is_null() && body["gender"].is_null());
+        QCOMPARE(body["email"].get<std::string>(), std::string());
+        QCOMPARE(body["storeId"].get<std::string>(), std::string(demo::kStoreId));
+        QCOMPARE(m_toasts.back(), QStringLiteral("Customer added successfully"));
+        QVERIFY(m_c->nameController().isEmpty());
+
+        // An edit reads "added" too and sends dates for the server.
+        m_c->setNameController(QStringLiteral("Priya S"));
+        m_c->setBirthdayController(QStringLiteral("07-05-1990"));
+        QVERIFY(await(m_c->saveCustomer(1)));
+        QCOMPARE(lastOf(m_backend.requests(QStringLiteral("customer/1")), "PUT")["body"]["birthday"].get<std::string>(),
+                 std::string("1990-05-07"));
+        QCOMPARE(m_toasts.back(), QStringLiteral("Customer added successfully"));
+
+        // A refused deletion shows the server's text and does not reload.
+        waitUntil([this] { return !m_c->isLoading(); });
+        const size_t before = listRequests().size();
+        QVERIFY(!await(m_c->removeCustomer(2))); // Rahul has dues
+        QCOMPARE(m_toasts.back(), QStringLiteral("Customer has pending dues"));
+        QTest::qWait(50);
+        QCOMPARE(listRequests().size(), before);
+    }
+
+    void detailsFromTableOrServer()
+    {
+        const size_t before = m_backend.requests().size();
+        const CustomerModel known = await(m_c->getCustomerDetails(2));
+        QCOMPARE(known.nameText(), QStringLiteral("Rahul Gupta"));
+        QCOMPARE(m_backend.requests().size(), before);
+        QVERIFY(!await(m_c->getCustomerDetails(999)).id);
+        m_c->setPageSize(1);
+        load();
+        const int rows = m_c->customerCount();
+        QCOMPARE(await(m_c->getCustomerDetails(4)).nameText(), QStringLiteral("Vikram Singh"));
+        QCOMPARE(m_c->customerCount(), rows + 1); // shown in the table until the next load
+    }
+
+    void historyByDay()
+    {
+        await(m_c->getCustomerOrderList(2));
+        const QVariantList days = m_c->orderDays();
+        QCOMPARE(days.size(), 2);
+        double sum = 0;
+        for (const QVariant &d : days)
+            sum += d.toMap().value("total").toDouble();
+        QCOMPARE(m_c->totalSales(), sum);
+        QVERIFY(m_c->totalSales() > 0);
+        QCOMPARE(q(m_backend.requests(QStringLiteral("order/getOrderDateWise")).back(), "customerId"), QStringLiteral("2"));
+        waitUntil([this] { return !m_c->isDueLoading() && !m_c->dueDays().isEmpty(); });
+        QCOMPARE(m_c->totalDuePayments(), 250.0);
+
+        // No bills: the ledger still loads.
+        await(m_c->getCustomerOrderList(3));
+        QVERIFY(m_c->orderDays().isEmpty());
+        waitUntil([this] { return !m_c->dueDays().isEmpty() && m_c->totalDuePayments() == -80.0; });
+
+        await(m_c->loadCustomerDueTransaction(2));
+        QCOMPARE(m_c->dueTransactions().size(), size_t(2));
+        QCOMPARE(m_c->totalDueTransactions(), 250.0);
+        const Json query = m_backend.requests(QStringLiteral("customer/dueTransactionsByCustomerId")).back()["query"];
+        QCOMPARE(json::lenient::toString(query, "pageSize"), QStringLiteral("300"));
+
+        // A ledger answer that cannot be read leaves an empty ledger.
+        QVERIFY(m_backend.queueAnswer("customer/getDueTransactions", 200,
+                                      Json{{"status", true}, {"data", {{"data", {{"2024-01-01", {{{"id", "x"}}}}}}}}}));
+        await(m_c->getCustomerDuePayments(2));
+        QVERIFY(m_c->dueDays().isEmpty() && !m_c->isDueLoading());
+    }
+
+    void dueEntries()
+    {
+        QSignalSpy closes(m_c, &CustomerController::dueDialogCloseRequested);
+        m_c->setDueAmountController(QStringLiteral("150"));
+        m_c->setDueNoteController(QStringLiteral("paid"));
+        m_c->setDueDateController(QStringLiteral("02-05-2024"));
+        m_c->updateDue(2, -150);
+        m_c->updateDue(2, -150); // ignored while the first is sent
+        QVERIFY(m_c->isDueUpdating());
+        waitUntil([this] { return !m_c->isDueUpdating(); });
+        const Json sent = m_backend.requests(QStringLiteral("customer/updateCustomerDue"));
+        QCOMPARE(sent.size(), size_t(1));
+        const std::vector<std::string> keys{"amount", "storeId", "customerId", "note", "forDate"};
+        QCOMPARE(keysOf(sent[0]["body"]), keys);
+        QCOMPARE(sent[0]["body"]["forDate"].get<std::string>(), std::string("2024-05-02"));
+        QCOMPARE(closes.count(), 1);
+        QCOMPARE(m_toasts.back(), QStringLiteral("Due updated successfully"));
+        QVERIFY(m_c->dueAmountController().isEmpty());
+
+        // A refused edit shows a blank toast when the server sends no message, and still closes.
+        QVERIFY(m_backend.queueAnswer("customer/updateCustomerDue/2", 400, Json{{"status", false}}));
+        await(m_c->sendEditedDue(2, 2, 20));
+        QCOMPARE(closes.count(), 2);
+        QVERIFY(m_backend.requests(QStringLiteral("customer/updateCustomerDue/2")).back()["method"] == "PATCH");
+
+        QSignalSpy topmost(m_c, &CustomerController::topmostCloseRequested);
+        await(m_c->sendDeleteDue(999, 2));
+        QCOMPARE(topmost.count(), 1);
+        QCOMPARE(m_toasts.back(), QStringLiteral("Due entry not found"));
+    }
+
+    void reminderAndLedger()
+    {
+        QCOMPARE(await(m_c->fetchDueReminderMessage(2)).value_or(QString()).contains(QStringLiteral("250.00")), true);
+        QVERIFY(m_backend.queueAnswer("customer/dueReminderMessage", 200, Json{{"status", false}, {"message", "no"}}));
+        QVERIFY(!await(m_c->fetchDueReminderMessage(2)));
+        QVERIFY(m_backend.queueAnswer("customer/dueReminderMessage", 200, Json{{"message", "ok"}, {"data", Json::object()}}));
+        QCOMPARE(await(m_c->fetchDueReminderMessage(2)), std::optional<QString>(QString()));
+
+        QString printedFor;
+        size_t printedEntries = 0;
+        CustomerController::ledgerPrinter() = [&](const CustomerModel &c, const std::vector<DueTransactions> &e) {
+            printedFor = c.nameText();
+            printedEntries = e.size();
+        };
+        await(m_c->loadCustomerDueTransaction(2));
+        m_c->printLedger(2);
+        QCOMPARE(printedFor, QStringLiteral("Rahul Gupta"));
+        QCOMPARE(printedEntries, size_t(2));
+    }
+
+    void unreadableListEndsClean()
+    {
+        QVERIFY(m_backend.queueAnswer("customer", 200, Json{{"status", true}, {"data", {{"data", {customer({{"id", "x"}})}}}}}));
+        load();
+        QCOMPARE(m_c->customerCount(), 0);
+        QVERIFY(!m_c->isLoading() && !m_c->isLoadingMore());
+        QVERIFY(m_backend.queueAnswer("customer", 500, Json{{"status", false}, {"message", "down"}}));
+        load();
+        QCOMPARE(m_c->totalDueAmount(), 0.0);
+        QVERIFY(m_toasts.isEmpty()); // list failures show nothing
+    }
+};
+
+// ---- supplier controller -------------------------------------------------------------------------
+
+class SupplierControllerTest : public QObject
+{
+    Q_OBJECT
+    TestBackend m_backend;
+    QTemporaryDir m_dir;
+    QStringList m_toasts;
+    int m_run = 0;
+    SupplierController *m_s = nullptr;
+    DateRangeController *m_range = nullptr;
+
+    Json pageRequests() { return m_backend.requests(QStringLiteral("suppliers/getSuppliersByStoreId")); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        QVERIFY(m_backend.start());
+        m_backend.pointClientHere();
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [this](const QString &t) { m_toasts << t; });
+    }
+
+    void init()
+    {
+        Session().start(m_backend, m_dir, ++m_run);
+        m_range = Registry::instance().put(std::make_unique<DateRangeController>(), true);
+        m_s = ContactsBook::suppliers();
+        waitUntil([this] { return !m_s->isLoading(); });
+        m_toasts.clear();
+    }
+    void cleanup() { Clock::install(nullptr); }
+
+    void firstPageAndSelection()
+    {
+        QCOMPARE(m_s->supplierResponse().data.size(), size_t(2));
+        QCOMPARE(m_s->totalItems(), 2);
+        QCOMPARE(q(pageRequests().front(), "period"), QStringLiteral("today"));
+        QVERIFY(!has(pageRequests().front(), "keyword"));
+        m_s->selectSupplierAt(0);
+        QCOMPARE(m_s->dueAmount(), 1250.0);
+        QCOMPARE(m_s->purchaseCount(), 3);
+        QVERIFY(await(m_s->getSupplierById(QStringLiteral("sup-2"))));
+        QCOMPARE(m_s->dueAmount(), 500.0);
+        QVERIFY(!await(m_s->getSupplierById(QStringLiteral("nope"))));
+        QCOMPARE(m_s->selectedSupplierRecord()->name, QStringLiteral("Metro Packaging")); // kept
+    }
+
+    void searchWaitsForAPause()
+    {
+        FakeClock clock;
+        Clock::install(&clock);
+        const size_t before = pageRequests().size();
+        m_s->setCurrentPage(2);
+        m_s->onSearchChanged(QStringLiteral("f"), false);
+        clock.advance(200);
+        m_s->onSearchChanged(QStringLiteral("fr"), false);
+        clock.advance(499);
+        m_s->onSearchChanged(QStringLiteral("fre"), false);
+        QTest::qWait(30);
+        QCOMPARE(pageRequests().size(), before);
+        clock.advance(500);
+        waitUntil([&] { return pageRequests().size() == before + 1 && !m_s->isLoading(); });
+        const Json sent = pageRequests().back();
+        QCOMPARE(q(sent, "keyword"), QStringLiteral("fre"));
+        QCOMPARE(q(sent, "page"), QStringLiteral("1"));
+        QCOMPARE(m_s->supplierResponse().data.size(), size_t(1));
+        QCOMPARE(m_s->supplierList().size(), size_t(1));
+    }
+
+    void periodRules_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("purchase");
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<bool>("startSent");
+        QTest::addColumn<bool>("endSent");
+        QTest::newRow("custom without an end") << 8 << false << QString() << true << false;
+        QTest::newRow("overall sends nothing") << 7 << false << QString() << false << false;
+        QTest::newRow("purchase leaves the period out") << 2 << true << QString() << false << false;
+        QTest::newRow("purchase keeps custom dates") << 8 << true << QString() << true << false;
+        QTest::newRow("a preset") << 0 << false << "thisMonth" << false << false;
+    }
+    void periodRules()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, purchase);
+        QFETCH(QString, period);
+        QFETCH(bool, startSent);
+        QFETCH(bool, endSent);
+        m_range->setSelectedPeriodIndex(index);
+        m_range->setStartDateText(QStringLiteral("01-04-2024"));
+        m_range->setEndDateText(QString());
+        await(m_s->getAllSuppliers(purchase));
+        const Json sent = pageRequests().back();
+        QCOMPARE(q(sent, "period"), period);
+        QCOMPARE(has(sent, "period"), !period.isEmpty());
+        QCOMPARE(has(sent, "startDate"), startSent);
+        QCOMPARE(has(sent, "endDate"), endSent);
+        if (startSent)
+            QCOMPARE(q(sent, "startDate"), QStringLiteral("2024-04-01"));
+    }
+
+    void pageAnswerWithoutFigures()
+    {
+        QVERIFY(m_backend.queueAnswer("suppliers/getSuppliersByStoreId", 200,
+                                      Json{{"status", true}, {"data", {{"data", Json::array()}}}}));
+        QVERIFY(await(m_s->getAllSuppliers()));
+        QCOMPARE(m_s->currentPage(), 0);
+        QCOMPARE(m_s->totalPages(), 0);
+        QVERIFY(m_backend.queueAnswer("suppliers/getSuppliersByStoreId", 200, Json{{"status", false}}));
+        QVERIFY(!await(m_s->getAllSuppliers(false, true)));
+        QCOMPARE(m_toasts.back(), QStringLiteral("Failed to fetch suppliers"));
+        QVERIFY(!m_s->isLoading() && !m_s->isLoadingMore());
+    }
+
+    void createAndEditBodies()
+    {
+        QSignalSpy closes(m_s, &SupplierController::pageCloseRequested);
+        m_s->setNameController(QStringLiteral("  Green Valley "));
+        m_s->setMobileController(QStringLiteral("9000033333"));
+        m_s->setOpeningBalanceController(QStringLiteral("ten"));
+        QVERIFY(await(m_s->createSupplier()));
+        const Json body = m_backend.requests(QStringLiteral("suppliers/addSupplier")).back()["body"];
+        QCOMPARE(body["name"].get<std::string>(), std::string("Green Valley"));
+        QCOMPARE(body["email"].get<std::string>(), std::string());
+        QCOMPARE(body["pincode"].get<std::string>(), std::string());
+        QVERIFY(body["gst"].is_null() && body["pan"].is_null() && body["city"].is_null() && body["addressLine2"].is_null());
+        QCOMPARE(body["openingBalance"].get<double>(), 0.0);
+        QCOMPARE(closes.count(), 1);
+        QCOMPARE(m_toasts.back(), QStringLiteral("Supplier added"));
+
+        m_s->clearAllFields();
+        m_s->fillFormFromIndex(0);
+        QCOMPARE(m_s->openingBalanceController(), QStringLiteral("0.0"));
+        m_s->setCityController(QString());
+        QVERIFY(await(m_s->editSupplier(QStringLiteral("sup-1"))));
+        const Json edit = m_backend.requests(QStringLiteral("suppliers/editSupplier")).back();
+        QCOMPARE(q(edit, "supplierId"), QStringLiteral("sup-1"));
+        QCOMPARE(edit["body"]["city"].get<std::string>(), std::string());
+        QVERIFY(!edit["body"].contains("storeId"));
+        QCOMPARE(closes.count(), 1); // an update keeps the page open
+    }
+
+    void dueWritesAreGuarded()
+    {
+        QVERIFY(m_backend.queueAnswer("suppliers/createSupplierDue", 200,
+                                      Json{{"status", true}, {"message", "Due added"}}, 300));
+        m_s->setAttachmentUrl(QStringLiteral("http://x/bill.pdf"));
+        m_s->submitNewDue(-120.46, QStringLiteral("02-05-2024"), QStringLiteral("UPI"), QString(), QStringLiteral("sup-1"));
+        m_s->submitNewDue(-120.46, QStringLiteral("02-05-2024"), QStringLiteral("UPI"), QString(), QStringLiteral("sup-1"));
+        QSignalSpy done(m_s, &SupplierController::dueWriteFinished);
+        QVERIFY(done.wait(5000));
+        QCOMPARE(m_backend.requests(QStringLiteral("suppliers/createSupplierDue")).size(), size_t(1));
+        const Json body = m_backend.requests(QStringLiteral("suppliers/createSupplierDue")).back()["body"];
+        QCOMPARE(body["attachment"].get<std::string>(), std::string("http://x/bill.pdf"));
+        QVERIFY(m_s->attachmentUrl().isEmpty());
+        QVERIFY(!m_s->isDueUpdating());
+
+        await(m_s->editSupplierDue(QStringLiteral("2"), QStringLiteral("03-05-2024"), QStringLiteral("CASH"), QString(), -300));
+        QCOMPARE(m_backend.requests(QStringLiteral("suppliers/updateSupplierDue/2")).back()["body"]["type"].get<std::string>(),
+                 std::string("DEBIT"));
+        // A refused write without a message reads "Something went wrong".
+        QVERIFY(m_backend.queueAnswer("suppliers/updateSupplierDue/2", 200, Json{{"status", false}}));
+        await(m_s->editSupplierDue(QStringLiteral("2"), QString(), QStringLiteral("CASH"), QString(), 5));
+        QCOMPARE(m_toasts.back(), QStringLiteral("Something went wrong"));
+
+        const std::optional<SupplierDueResponse> dues = await(m_s->getSupplierDue(QStringLiteral("sup-1")));
+        QVERIFY(dues && !dues->data.empty());
+        QVERIFY(!await(m_s->getSupplierDue(QStringLiteral("nope"))));
+        QCOMPARE(m_toasts.back(), QStringLiteral("Error occurred"));
+    }
+
+    void attachments_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("uploaded");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::newRow("pdf in capitals") << "/tmp/bill.PDF" << true << QStringList{"Attachment uploaded successfully"};
+        QTest::newRow("text file") << "/tmp/notes.txt" << false
+                                   << QStringList{"Unsupported file type", "Attachment upload failed"};
+        QTest::newRow("spreadsheet") << "/tmp/items.xlsx" << false
+                                     << QStringList{"Unsupported file type", "Attachment upload failed"};
+    }
+    void attachments()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, uploaded);
+        QFETCH(QStringList, toasts);
+        const SupplierController::Uploader real = SupplierController::uploader();
+        QStringList sent;
+        SupplierController::uploader() = [&sent](QString path) -> QCoro::Task<QString> {
+            sent << path;
+            co_return QStringLiteral("http://files/") + path.section(u'/', -1);
+        };
+        m_s->setAttachmentUrl(QStringLiteral("http://files/old.png"));
+        await(m_s->handleAttachmentPicked(file));
+        SupplierController::uploader() = real;
+        QCOMPARE(m_toasts, toasts);
+        QCOMPARE(sent.size(), uploaded ? 1 : 0);
+        QCOMPARE(m_s->attachmentUrl(), uploaded ? QStringLiteral("http://files/bill.PDF") : QStringLiteral("http://files/old.png"));
+        if (uploaded)
+            QCOMPARE(m_s->attachmentExtension(), QStringLiteral("pdf"));
+        QVERIFY(!m_s->isAttachmentUploading());
+    }
+};
+
+// ---- screens ---------------------------------------------------------------------------------------
+
+namespace {
+
+QQmlEngine *engine()
+{
+    static QQmlEngine *e = [] {
+        auto *made = new QQmlEngine;
+        made->addImportPath(QStringLiteral("qrc:/"));
+        return made;
+    }();
+    return e;
+}
+
+std::unique_ptr<QQuickView> show(const QString &file, QSize size = {1280, 800})
+{
+    engine()->clearComponentCache();
+    auto view = std::make_unique<QQuickView>(engine(), nullptr);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->resize(size);
+    Theme::instance().setWindowSize(size);
+    view->setSource(QUrl(QStringLiteral("qrc:/Kiravo/contacts/qml/") + file));
+    if (view->status() == QQuickView::Error) {
+        qWarning() << view->errors();
+        return nullptr;
+    }
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        return nullptr;
+    return view;
+}
+
+QQuickItem *findItem(QQuickItem *from, const QString &name)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *hit = findItem(child, name))
+            return hit;
+    return nullptr;
+}
+
+bool click(QQuickView &view, const QString &name)
+{
+    QQuickItem *item = findItem(view.contentItem(), name);
+    if (!item || !item->isVisible())
+        return false;
+    QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+    return true;
+}
+
+} // namespace
+
+class ContactScreensTest : public QObject
+{
+    Q_OBJECT
+    TestBackend m_backend;
+    QTemporaryDir m_dir;
+    int m_run = 0;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        kiravo::registerQmlModule();
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        QVERIFY(m_backend.start());
+        m_backend.pointClientHere();
+        Navigator::instance().setRoutes({{QStringLiteral("/permissionDenied"), {}, {}, {}},
+                                         {QStringLiteral("/contacts"), {}, {}, {}}});
+    }
+    void init() { Session().start(m_backend, m_dir, ++m_run); }
+
+    void routeAndShellPageAreRegistered()
+    {
+        bool found = false;
+        for (const RouteEntry &r : ContactsBook::routes())
+            found = found || (r.name == QStringLiteral("/contacts") && QFile::exists(u':' + r.screen.path()));
+        QVERIFY(found);
+        QVERIFY(QFile::exists(u':' + ShellPages::url(QStringLiteral("ContactBottom")).path()));
+    }
+
+    void contactBookShowsTodayAndPages()
+    {
+        DateRangeController *range = qobject_cast<DateRangeController *>(ContactsBook::dateRange());
+        range->setSelectedPeriodIndex(0);
+        CustomerController *c = ContactsBook::customers();
+        QTRY_VERIFY(c->customerCount() > 0);
+        c->setPageSize(3);
+        auto view = show(QStringLiteral("ContactsListScreen.qml"));
+        QVERIFY(view);
+        QTRY_COMPARE(c->totalPages(), 2);
+        QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("customerRow_2")));
+        QCOMPARE(range->selectedPeriodIndex(), 2);
+        QCOMPARE(q(m_backend.requests(QStringLiteral("customer")).back(), "period"), QStringLiteral("today"));
+        QQuickItem *bar = findItem(view->contentItem(), QStringLiteral("customerPageBar"));
+        QVERIFY(bar);
+        QVERIFY(!bar->property("canFirst").toBool() && bar->property("canNext").toBool());
+        QVERIFY(click(*view, QStringLiteral("nextPage")));
+        QTRY_COMPARE(c->currentPage(), 2);
+        QTRY_VERIFY(!c->isLoadingMore());
+        QVERIFY(!bar->property("canNext").toBool() && !bar->property("canLast").toBool());
+        QVERIFY(bar->property("canPrevious").toBool());
+        QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("contacts_customers")).isEmpty());
+
+        // Suppliers on their own tab.
+        QQuickItem *tabs = findItem(view->contentItem(), QStringLiteral("contactTabs"));
+        tabs->setProperty("currentIndex", 1);
+        QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("supplierRow_1")));
+        QTRY_VERIFY(!ContactsBook::suppliers()->isLoading());
+        QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("supplierTable"))->isVisible());
+        QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("contacts_suppliers")).isEmpty());
+        view.reset();
+        QCOMPARE(c->searchKeyword(), QString());
+    }
+
+    void dialogsAndDetailsLoad_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("expect");
+        QTest::newRow("due dialog") << "CustomerDueEdit.qml" << "dueHint";
+        QTest::newRow("customer form") << "CustomerForm.qml" << "customerFormSubmit";
+        QTest::newRow("history") << "CustomerHistory.qml" << "historyTabs";
+        QTest::newRow("supplier page") << "AddSupplierPage.qml" << "supplierField_gst";
+        QTest::newRow("supplier details") << "SupplierDetailsScreen.qml" << "noRecords";
+        QTest::newRow("supplier due dialog") << "DueUpdateSupplier.qml" << "attachmentButton";
+        QTest::newRow("suggestion field") << "SupplierSuggestionField.qml" << "supplierSearch";
+        QTest::newRow("quick add") << "ContactAddView.qml" << "quickAddSubmit";
+    }
+    void dialogsAndDetailsLoad()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, expect);
+        CustomerController *c = ContactsBook::customers();
+        QTRY_VERIFY(c->customerCount() > 0);
+        SupplierController *s = ContactsBook::suppliers();
+        QTRY_VERIFY(!s->isLoading());
+        s->selectSupplierAt(0);
+        auto view = show(file, {1000, 760});
+        QVERIFY(view);
+        QTRY_VERIFY(findItem(view->contentItem(), expect));
+        QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("contacts_") + file.chopped(4)).isEmpty());
+    }
+
+    void historyFillsFromTheServer()
+    {
+        CustomerController *c = ContactsBook::customers();
+        QTRY_VERIFY(c->customerCount() > 0);
+        int row = -1;
+        for (int i = 0; i < c->customerCount(); ++i)
+            if (c->customers()[size_t(i)].id == 2)
+                row = i;
+        QVERIFY(row >= 0);
+        engine()->clearComponentCache();
+        auto view = std::make_unique<QQuickView>(engine(), nullptr);
+        view->setInitialProperties({{"index", row}});
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(1000, 760);
+        view->setSource(QUrl(QStringLiteral("qrc:/Kiravo/contacts/qml/CustomerHistory.qml")));
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("orderRow")));
+        QQuickItem *name = findItem(view->contentItem(), QStringLiteral("historyName"));
+        QCOMPARE(name->property("text").toString(), QStringLiteral("Rahul Gupta"));
+        QQuickItem *dueFigure = findItem(view->contentItem(), QStringLiteral("stat_due"));
+        QCOMPARE(dueFigure->property("text").toString(), QStringLiteral("₹250.00"));
+        QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("contacts_history_rahul")).isEmpty());
+    }
+};
+
+KIRAVO_TEST_MAIN(QGuiApplication, ContactRecordsTest, CustomerControllerTest, SupplierControllerTest, ContactScreensTest)
+
+#include "tst_contacts.moc"
