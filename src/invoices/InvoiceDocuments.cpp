@@ -4,11 +4,14 @@
 #include "invoices/InvoiceController.h"
 #include "catalog/UnitConverter.h"
 #include "catalog/UnitHelper.h"
+#include "core/Registry.h"
 #include "net/ApiRoutes.h"
+#include "store/StoreController.h"
 #include "ui/DateTimeUtils.h"
 #include "ui/Utils.h"
 
 #include <QColor>
+#include <QDebug>
 #include <QDateTime>
 #include <QQmlEngine>
 #include <QRegularExpression>
@@ -123,6 +126,18 @@ QStringList InvoiceDocuments::textLines(const QString &text)
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return t.split(QLatin1Char('\n'));
+}
+
+QStringList InvoiceDocuments::reorder(const QStringList &list, int oldIndex, int newIndex)
+{
+    if (oldIndex < 0 || oldIndex >= list.size() || newIndex < 0 || newIndex > list.size())
+        return list;
+    if (oldIndex < newIndex)
+        --newIndex;
+    QStringList out = list;
+    const QString entry = out.takeAt(oldIndex);
+    out.insert(newIndex, entry);
+    return out;
 }
 
 double InvoiceDocuments::columnWidth(const QString &name)
@@ -346,6 +361,28 @@ QVariantMap InvoiceDocuments::receiptQr(bool enableAlternate, const QString &alt
 }
 
 QString InvoiceDocuments::billNoOf(const QVariantMap &order) { return orderOf(order).billNo(); }
+
+void InvoiceDocuments::shareInvoice(const QVariantMap &orderMap, bool viaWhatsapp)
+{
+    try {
+        const OrderModel order = OrderModel::fromJson(json::fromVariant(orderMap));
+        const auto *holder = Registry::instance().tryFind<InvoiceController>();
+        const QString color = holder ? invoicecolors::codeAt(holder->selectedColorIndex()) : QStringLiteral("FFFFFF");
+        const QString slug = holder ? holder->defaultInvoiceFormat() : QString();
+        const auto *store = Registry::instance().tryFind<StoreController>();
+        Utils::InvoiceShare share;
+        share.customerName = order.customerName.value_or(QString());
+        share.customerPhone = order.customerPhone.value_or(QString());
+        share.storeName = store ? store->selectedStoreName() : QString();
+        share.billNo = order.billNo();
+        share.forDate = order.forDate.value_or(QString());
+        share.createdAt = order.createdAt.value_or(QString());
+        share.invoiceLink = Utils::generateInvoiceUrl(color, order.invoiceId.value_or(QString()), slug);
+        Utils::shareInvoiceMessage(share, viaWhatsapp);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Invoice not shared: " + QString::fromUtf8(e.what());
+    }
+}
 
 // ---- price summary ------------------------------------------------------------------------------------------
 

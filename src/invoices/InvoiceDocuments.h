@@ -75,6 +75,9 @@ public:
     // --- receipt -------------------------------------------------------------------------------------
     // Escaped and real line breaks turned into lines.
     Q_INVOKABLE static QStringList textLines(const QString &text);
+    // The list after dropping the entry at `oldIndex` at `newIndex` (positions from 0; the row count for
+    // below the last row). Out-of-range positions leave the list as it is.
+    Q_INVOKABLE static QStringList reorder(const QStringList &list, int oldIndex, int newIndex);
     // The width share of an item-table column.
     Q_INVOKABLE static double columnWidth(const QString &name);
     // The sample order of the settings mode.
@@ -105,6 +108,10 @@ public:
                                              const QString &paymentQrText, const QString &websiteUrl);
     // Parses the order map as an order record and gives its bill number (the sample's when empty).
     Q_INVOKABLE static QString billNoOf(const QVariantMap &order);
+
+    // Shares the order's invoice message (WhatsApp to the customer's phone when asked and known, else
+    // the share sheet), with the invoice link in the holder's chosen colour and template.
+    Q_INVOKABLE static void shareInvoice(const QVariantMap &order, bool viaWhatsapp);
 
     // --- price summary -------------------------------------------------------------------------------
     static double addonTax(const OrderModel &order);

@@ -13,12 +13,12 @@
 #include "i18n/LocalString.h"
 #include "invoices/InvoiceController.h"
 #include "invoices/InvoiceDocuments.h"
+#include "invoices/InvoicePdf.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
 #include "shell/AdminPinHelper.h"
 #include "store/StoreController.h"
-#include "ui/HttpFetch.h"
 #include "ui/Utils.h"
 
 #include <QCoreApplication>
@@ -269,6 +269,23 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, lines);
         QCOMPARE(InvoiceDocuments::textLines(text), lines);
+    }
+
+    void reorder_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("below the last row") << 1 << 4 << QStringList{"Items", "Price", "Amount", "Qty"};
+        QTest::newRow("to the top") << 3 << 0 << QStringList{"Amount", "Items", "Qty", "Price"};
+        QTest::newRow("out of range") << 5 << 0 << InvoiceController::defaultFieldSequence();
+    }
+    void reorder()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, expected);
+        QCOMPARE(InvoiceDocuments::reorder(InvoiceController::defaultFieldSequence(), from, to), expected);
     }
 
     void itemTable()
@@ -604,12 +621,37 @@ private Q_SLOTS:
         QVERIFY(c->isPinVerified());
     }
 
-    void exportServiceAnswersPdf()
+    // The preview downloads the address it is given; a document that does not open sets the holder's
+    // error, a good one clears it.
+    void previewLoadsAndReportsErrors()
     {
-        const QString url = InvoiceDocuments::finalInvoiceUrl("0E7CF4", "a5", "classic", "", demo::kStoreId);
-        const httpfetch::Reply reply = await(httpfetch::get(url));
-        QVERIFY(reply.ok());
-        QVERIFY(reply.body.startsWith("%PDF-"));
+        InvoiceController holder;
+        InvoicePdfPreview preview;
+        preview.setHolder(&holder);
+        preview.setUrl(InvoiceDocuments::finalInvoiceUrl("0E7CF4", "a5", "classic", "broken", demo::kStoreId));
+        QTRY_VERIFY(!holder.pdfError().isNull());
+        QVERIFY(preview.localFile().isEmpty());
+        preview.setUrl(InvoiceDocuments::finalInvoiceUrl("0E7CF4", "a5", "classic", "", demo::kStoreId));
+        QTRY_VERIFY(holder.pdfError().isNull());
+        QVERIFY(preview.localFile().isLocalFile());
+        QCOMPARE(backend.requests("/api/export-pdf").back()["query"]["invoiceId"], Json("sample-demo-store-1"));
+    }
+
+    void downloadAndPrint()
+    {
+        QString printedName;
+        InvoicePrintService::setPrintStep([&](const QString &path, const QString &name) {
+            printedName = name;
+            return invoicepdf::checkPdf(path) == std::nullopt;
+        });
+        const QString url = InvoiceDocuments::a4PrintInvoiceUrl("INV9", "classic");
+        QVERIFY(await(InvoicePrintService::instance().downloadAndPrint(url, "B-12INV9")));
+        QVERIFY(printedName.startsWith("Invoice_B-12INV9_"));
+        QCOMPARE(InvoicePrintService::instance().progress(), 1.0);
+        QVERIFY(!InvoicePrintService::instance().downloading());
+        QVERIFY(!await(InvoicePrintService::instance().downloadAndPrint(
+            InvoiceDocuments::a4PrintInvoiceUrl("broken", "classic"), "x")));
+        InvoicePrintService::setPrintStep({});
     }
 };
 
