@@ -159,7 +159,9 @@ void InvoiceController::onInit()
                 [this](const QVariantMap &settings) { updateStoreSettingsFromData(json::fromVariant(settings)); });
     }
     getAllInvoiceFormats();
-    refreshInvoiceSetting();
+    // Before a store is chosen there is nothing to load; the store's settings arrive when it is.
+    if (!settingsStoreId().isEmpty())
+        refreshInvoiceSetting();
 }
 
 // ---- loading ------------------------------------------------------------------------------------

@@ -444,6 +444,9 @@ private Q_SLOTS:
         signIn();
         store = Registry::instance().put(std::make_unique<StoreController>(), true);
         await(store->initializeStores());
+        // The store controller fetches the settings on its own; let that request arrive before answers
+        // are queued for the holder's.
+        QTRY_VERIFY(!backend.requests("storeSetting").empty());
     }
 
     void cleanupTestCase() { Registry::instance().reset(); }

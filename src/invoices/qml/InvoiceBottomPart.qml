@@ -86,7 +86,7 @@ Item {
             .then(() => {
                 Navigator.pop()
                 if (Navigator.currentRoute === "/CartTableScreenGridView")
-                    Navigator.toNamed("/webCartPage", { "table": orderModel.tableData, "fromTable": true })
+                    Navigator.toNamed("/cartScreen", { "table": orderModel.tableData, "fromTable": true })
             })
     }
 
