@@ -1,0 +1,139 @@
+// The side documents of the print controller: the Z-report.
+
+#include "printing/PrinterController.h"
+
+#include <QRegularExpression>
+
+namespace {
+PosColumn cell(const QString &text, int width, PosStyles styles = {})
+{
+    return PosColumn{text, width, styles};
+}
+
+// The value's text as received: integers without decimals, other numbers in their shortest form.
+QString asText(const Json &v)
+{
+    if (v.is_null())
+        return {};
+    if (v.is_number_integer())
+        return QString::number(v.get<qint64>());
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        return d == std::floor(d) && std::fabs(d) < 1e15 ? QString::number(d, 'f', 1)
+                                                         : QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    return json::textForm(v);
+}
+
+QString money(const Json &v)
+{
+    return v.is_number() ? PrinterController::amount(v.get<double>()) : asText(v);
+}
+} // namespace
+
+QString PrinterController::sanitizeTextForPrinting(const QString &text)
+{
+    if (text.isEmpty() || std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 256; }))
+        return text;
+    static const QRegularExpression nonAscii(QStringLiteral("[^\\x00-\\x7F]"));
+    QString out = text;
+    return out.remove(nonAscii);
+}
+
+QCoro::Task<QByteArray> PrinterController::generateZReportBytes(Json figures)
+{
+    const bool is58 = selectedPageSize() == 0;
+    const int beeps = ReceiptSettings::current().printerBeepNumber;
+    const QString storeName = services().store().name.value_or(QString());
+    EscPosGenerator gen(is58 ? PaperSize::mm58 : PaperSize::mm80);
+    if (!figures.is_object())
+        figures = Json::object();
+    auto getData = [&](std::initializer_list<const char *> path, bool isCurrency = false) -> QString {
+        const Json *at = &figures;
+        for (const char *key : path) {
+            if (!at->is_object() || !at->contains(key))
+                return {};
+            at = &(*at)[key];
+        }
+        if (at->is_null())
+            return {};
+        return isCurrency && at->is_number() ? amount(at->get<double>()) : asText(*at);
+    };
+    const PosStyles plain, right{false, PosAlign::right}, bold{true}, boldRight{true, PosAlign::right},
+        centred{false, PosAlign::center}, boldCentred{true, PosAlign::center}, title{true, PosAlign::center, 2, 2},
+        tall{true, PosAlign::left, 2, 1}, tallRight{true, PosAlign::right, 2, 1};
+    auto pair = [&](const QString &label, const QString &value, int w1, PosStyles s1, PosStyles s2) {
+        return gen.row({cell(label, w1, s1), cell(value, 12 - w1, s2)});
+    };
+    auto heading = [&](const QString &text) { return gen.hr() + gen.text(text, boldCentred) + gen.hr(); };
+
+    QByteArray b = gen.reset();
+    b += gen.text(QStringLiteral("Z-Report"), title) + gen.emptyLines(1);
+    b += gen.setStyles(plain) + gen.emptyLines(1);
+    if (!isPureAscii(storeName)) {
+        b += gen.image(textToImage(storeName, 700, Qt::AlignHCenter, is58 ? 384 : 576, 25), PosAlign::center);
+    } else {
+        for (const QString &piece : wordWrap(storeName, is58 ? 32 : 48))
+            b += gen.text(piece, title);
+    }
+    b += gen.emptyLines(1);
+    b += pair(QStringLiteral("Generated:"), getData({"reportGeneratedAt"}), 4, plain, right);
+    b += pair(QStringLiteral("Period:"), getData({"reportStartDate"}) + QStringLiteral(" to ") + getData({"reportEndDate"}),
+              4, plain, right);
+    b += pair(QStringLiteral("Invoices:"), getData({"billingSuccess", "invoiceRange"}), 4, plain, right);
+    b += gen.emptyLines(1) + heading(QStringLiteral("Sales Summary"));
+    b += pair(QStringLiteral("Bill Count:"), getData({"billingSuccess", "orderCount"}), 6, plain, right);
+    b += pair(QStringLiteral("Gross Sales:"), getData({"billingSuccess", "grossSales"}, true), 6, plain, right);
+    b += pair(QStringLiteral("Items Discount:"), QStringLiteral("-") + getData({"billingSuccess", "itemsDiscount"}, true), 6,
+              plain, right);
+    b += pair(QStringLiteral("Orders Discount:"), QStringLiteral("-") + getData({"billingSuccess", "ordersDiscount"}, true),
+              6, plain, right);
+    b += pair(QStringLiteral("Net Sales:"), getData({"billingSuccess", "netSales"}, true), 6, bold, boldRight);
+    b += gen.hr('.');
+    b += pair(QStringLiteral("CGST:"), getData({"billingSuccess", "cgst"}, true), 6, plain, right);
+    b += pair(QStringLiteral("SGST:"), getData({"billingSuccess", "sgst"}, true), 6, plain, right);
+    b += pair(QStringLiteral("Table Charges:"), getData({"billingSuccess", "tableCharges"}, true), 6, plain, right);
+    b += pair(QStringLiteral("Other Charges:"), getData({"billingSuccess", "otherCharges"}, true), 6, plain, right);
+    b += gen.hr();
+    b += pair(QStringLiteral("Grand Total:"), getData({"billingSuccess", "grandTotal"}, true), 6, tall, tallRight);
+    b += pair(QStringLiteral("Amount Collected:"), getData({"billingSuccess", "amountCollected"}, true), 6, bold, boldRight);
+    b += pair(QStringLiteral("Due Collected:"), getData({"billingSuccess", "previousDueCollected"}, true), 6, plain, right);
+    b += gen.emptyLines(1);
+    for (const auto &[key, name] : {std::pair{"orderType", "Order Types"}, std::pair{"paymentMode", "Payment Modes"}}) {
+        const Json &section = figures.contains(key) ? figures[key] : Json();
+        if (!section.is_object() || section.empty())
+            continue;
+        b += heading(QString::fromLatin1(name));
+        for (auto it = section.begin(); it != section.end(); ++it)
+            b += pair(sanitizeTextForPrinting(QString::fromStdString(it.key())), money(it.value()), 6, plain, right);
+        b += gen.emptyLines(1);
+    }
+    if (figures.contains("productWiseSale") && figures["productWiseSale"].is_array() && !figures["productWiseSale"].empty()) {
+        b += heading(QStringLiteral("Product Sales"));
+        b += gen.row({cell(QStringLiteral("Item"), 6, bold), cell(QStringLiteral("Qty"), 2, boldCentred),
+                      cell(QStringLiteral("Total"), 4, boldRight)});
+        b += gen.hr('.');
+        for (const Json &p : figures["productWiseSale"]) {
+            if (!p.is_object())
+                continue;
+            b += gen.row({cell(sanitizeTextForPrinting(p.contains("name") ? asText(p["name"]) : QString()), 6, plain),
+                          cell(p.contains("quantitySold") ? asText(p["quantitySold"]) : QString(), 2, centred),
+                          cell(p.contains("totalSales") ? money(p["totalSales"]) : QString(), 4, right)});
+        }
+        b += gen.emptyLines(1);
+    }
+    b += heading(QStringLiteral("Other Details"));
+    auto counted = [&](const char *section, const char *countKey) {
+        const QString count = getData({section, countKey});
+        const QString amt = getData({section, "amount"}, true);
+        return count + QStringLiteral("(") + (amt.isEmpty() ? QStringLiteral("0.00") : amt) + QStringLiteral(")");
+    };
+    b += pair(QStringLiteral("Cancelled Orders:"), counted("billingCancel", "orderCount"), 8, plain, right);
+    b += pair(QStringLiteral("Complimentary:"), counted("complimentaryOrders", "count"), 8, plain, right);
+    b += pair(QStringLiteral("Sales Returns:"), counted("salesReturnOrders", "count"), 8, plain, right);
+    b += gen.emptyLines(2);
+    b += gen.text(QStringLiteral("Powered By Kiravo"), centred);
+    b += gen.cut();
+    b += gen.beep(beeps);
+    co_return b;
+}
