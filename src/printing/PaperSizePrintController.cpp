@@ -83,6 +83,19 @@ QCoro::Task<> PaperSizePrintController::printZReportMain(Json figures)
     qDebug().noquote() << "🏁 printZReportMain() completed";
 }
 
+QCoro::Task<> PaperSizePrintController::printLedgerDataMain(Json customer, Json entries)
+{
+    qDebug().noquote() << "📋 Starting printLedgerDataMain()";
+    auto *p = printer();
+    Builder build = [p, customer, entries](PaperSize paper) {
+        return p ? p->generateLedgerData(entries, customer, paper) : noBytes();
+    };
+    const QString operation = QStringLiteral("LEDGERDATA");
+    const QString none;
+    co_await runFamilyJob(operation, none, build);
+    qDebug().noquote() << "🏁 printLedgerDataMain() completed";
+}
+
 QCoro::Task<> PaperSizePrintController::startPrintingBarcodeExactMain(QString mode, LabelProduct product,
                                                                      QString countText,
                                                                      std::optional<LabelVariant> variant,

@@ -118,6 +118,9 @@ public:
     // --- side documents ------------------------------------------------------------------------------
     // The Z-report for the paper the paper index selects.
     QCoro::Task<QByteArray> generateZReportBytes(Json figures);
+    // A customer's due ledger: entries {"id","orderId","amount","note","createdAt"} and the customer
+    // {"name","mobile","addressLine1","dueAmount"}.
+    QCoro::Task<QByteArray> generateLedgerData(Json entries, Json customer, PaperSize paper);
     // Text the printer's code table can take: unchanged when Latin-1, else stripped to ASCII.
     static QString sanitizeTextForPrinting(const QString &text);
 

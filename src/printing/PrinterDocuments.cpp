@@ -1,6 +1,8 @@
-// The side documents of the print controller: the Z-report.
+// The side documents of the print controller: the Z-report and the customer ledger.
 
 #include "printing/PrinterController.h"
+
+#include "ui/Utils.h"
 
 #include <QRegularExpression>
 
@@ -135,5 +137,126 @@ QCoro::Task<QByteArray> PrinterController::generateZReportBytes(Json figures)
     b += gen.text(QStringLiteral("Powered By Kiravo"), centred);
     b += gen.cut();
     b += gen.beep(beeps);
+    co_return b;
+}
+
+QCoro::Task<QByteArray> PrinterController::generateLedgerData(Json entries, Json customer, PaperSize paper)
+{
+    const bool is58 = paper == PaperSize::mm58;
+    const int maxW = is58 ? 384 : 576;
+    const ReceiptSettings st = ReceiptSettings::current();
+    const Store store = services().store();
+    if (!customer.is_object())
+        customer = Json::object();
+    if (!entries.is_array())
+        entries = Json::array();
+    EscPosGenerator gen(paper);
+    // Text outside printable ASCII is drawn, so a name in any script still prints.
+    auto line = [&](const QString &text, const PosStyles &styles) {
+        if (isPureAscii(text))
+            return gen.text(text, styles);
+        return gen.image(textToImage(text, styles.bold ? 700 : 400, Qt::AlignHCenter, maxW, 24), styles.align);
+    };
+    QByteArray b = gen.reset();
+    b.append("\x1b\x21\x00", 3);
+    if (showLogoUrl() && !store.logo.value_or(QString()).isEmpty()) {
+        const QString url = services().webBaseUrl() + *store.logo;
+        const std::optional<QImage> logo = co_await services().logo(url, selectedPageSize());
+        if (logo && !logo->isNull())
+            b += gen.image(*logo, PosAlign::center);
+    }
+    b.append("\x1b\x33\x02", 3);
+    b += line(store.name.value_or(QString()), PosStyles{true, PosAlign::center, is58 ? 1 : 2, is58 ? 1 : 2});
+    b += line(store.address.value_or(QString()), PosStyles::plainCenter());
+    if (!st.hideMobileNumber)
+        b += line(store.mobile.value_or(QString()), PosStyles::plainCenter());
+    if (!store.fssaiNumber.value_or(QString()).isEmpty() && !st.hideFSSAINumber)
+        b += line(QStringLiteral("FSSAI- ") + *store.fssaiNumber, PosStyles::plainCenter());
+    if (!store.gstNumber.value_or(QString()).isEmpty() && !st.hideGstNumber)
+        b += line(QStringLiteral("GST- ") + *store.gstNumber, PosStyles::plainCenter());
+    b += gen.hr();
+    const QString name = json::lenient::toString(customer, "name");
+    const QString mobile = json::lenient::toString(customer, "mobile");
+    const QString address = json::lenient::toString(customer, "addressLine1");
+    if (!name.isEmpty() || !mobile.isEmpty()) {
+        QString detail = name;
+        if (!mobile.isEmpty())
+            detail += QStringLiteral(", ") + mobile;
+        if (!address.isEmpty())
+            detail += QStringLiteral(", ") + address;
+        if (isPureAscii(detail)) {
+            b += gen.row({cell(QStringLiteral("C.Dtl: "), 2, PosStyles{true}), cell(detail, 10, PosStyles::plainRight())});
+        } else {
+            b += gen.row({cell(QStringLiteral("C.Dtl: "), 12, PosStyles{true})});
+            b += gen.image(textToImage(detail, 400, Qt::AlignRight, maxW, 22), PosAlign::right);
+        }
+    }
+    b += gen.hr();
+    b += gen.row({cell(QStringLiteral("Date"), 2, PosStyles{true}), cell(QStringLiteral("Remarks"), 8, PosStyles::boldCenter()),
+                  cell(QStringLiteral("Due Amt"), 2, PosStyles::boldRight())});
+    b += gen.hr();
+    for (const Json &entry : entries) {
+        if (!entry.is_object())
+            continue;
+        const QString created = json::lenient::toString(entry, "createdAt");
+        const QString date = created.section(QLatin1Char('T'), 0, 0);
+        const QString note = json::lenient::toString(entry, "note");
+        const std::optional<qint64> orderId = json::lenient::toOptInt(entry, "orderId");
+        QString remark;
+        PosAlign align = PosAlign::center;
+        if (!orderId) {
+            remark = note + (note.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("Txn#") +
+                     QString::number(json::lenient::toInt(entry, "id"));
+        } else {
+            align = PosAlign::left;
+            const qint64 id = *orderId;
+            const std::optional<OrderModel> order = co_await services().fetchOrder(id);
+            if (order) {
+                remark = order->billNo();
+                for (const OrderProduct &l : order->orderProducts.value_or(QList<OrderProduct>{})) {
+                    QString product = l.productName();
+                    if (!product.isEmpty())
+                        product[0] = product[0].toUpper();
+                    remark += product + QLatin1Char(' ') + QString::number(l.quantity.value_or(0)) + QLatin1Char('x') +
+                              asText(Json(l.price.value_or(0.0))) + QLatin1Char(' ');
+                }
+            } else {
+                remark = note;
+            }
+        }
+        b += gen.row({cell(date, 4), cell(remark, 5, PosStyles{false, align}),
+                      cell(amount(json::lenient::toDouble(entry, "amount")), 3, PosStyles::plainRight())});
+        b += gen.emptyLines(1);
+    }
+    b += gen.hr();
+    const double due = json::lenient::toDouble(customer, "dueAmount");
+    b += gen.row({cell(QStringLiteral("Total Due"), 6, PosStyles{true}),
+                  cell(asText(Json(due)), 6, PosStyles::boldRight())});
+    b += gen.emptyLines(1);
+    if (showInvoiceQr() && st.showInvoiceQr) {
+        QString text = services().paymentText().value_or(QString());
+        if (text.isEmpty())
+            text = st.paymentQrText;
+        QString qr;
+        if (text.isEmpty()) {
+            qr = store.websiteUrl.value_or(QString());
+            if (qr.isEmpty())
+                qr = services().productWebUrl();
+        } else {
+            qr = Utils::createUpiUrl(text, name, QStringLiteral("0"));
+        }
+        b += gen.qrcode(qr, PosAlign::center, 4);
+    }
+    b += gen.emptyLines(1);
+    const bool footerLatin1 = std::all_of(st.footerText.begin(), st.footerText.end(), [](QChar c) { return c.unicode() < 256; });
+    if (footerLatin1)
+        b += gen.text(st.footerText, PosStyles::boldCenter());
+    b += gen.emptyLines(2);
+    if (st.enablePoweredByKiravo)
+        b += gen.text(QStringLiteral("Powered by Kiravo"), PosStyles::boldCenter());
+    b += gen.emptyLines(1);
+    b += gen.hr();
+    b += gen.beep(st.printerBeepNumber);
+    b += gen.cut();
     co_return b;
 }

@@ -784,6 +784,36 @@ private slots:
         QCOMPARE(PrinterController::sanitizeTextForPrinting(QStringLiteral("Café")), QStringLiteral("Café"));
     }
 
+    void ledger()
+    {
+        Json order = Json::object();
+        order["id"] = 12;
+        order["billNo"] = "BILL #12";
+        order["orderProducts"] = Json::array({Json{{"productName", "tea"}, {"quantity", 2}, {"price", 10}},
+                                              Json{{"productName", "coffee"}, {"quantity", 1}, {"price", 20}}});
+        installDocumentServices(order);
+        ReceiptSettings::setProvider([] {
+            ReceiptSettings s;
+            s.footerText = QString::fromUtf8("\xe0\xa4\xa7\xe0\xa4\xa8"); // cannot go as text: left out
+            s.printerBeepNumber = 1;
+            return s;
+        });
+        Json entries = Json::array();
+        entries.push_back(Json{{"id", 5}, {"amount", 100}, {"createdAt", "2026-03-01T10:00:00"}});
+        entries.push_back(Json{{"id", 57}, {"note", "Cash received"}, {"amount", -50.5}, {"createdAt", "2026-03-02T11:00:00"}});
+        entries.push_back(Json{{"id", 58}, {"orderId", 12}, {"note", "sale"}, {"amount", 40}, {"createdAt", "2026-03-03T12:00:00"}});
+        const Json who = Json{{"name", ""}, {"mobile", "9000000001"}, {"dueAmount", 1500}};
+        const QByteArray b = run(printer->generateLedgerData(entries, who, PaperSize::mm80));
+        for (const char *text : {"C.Dtl: ", ", 9000000001", "2026-03-01", "Txn#5", "Cash received Txn#57", "-50.50",
+                                 "BILL #12Tea 2x10.0", "Total Due", "1500.0", "upi://pay?pa=", "&am=0", "GST- "})
+            QVERIFY2(b.contains(text), text);
+        QVERIFY(b.endsWith(QByteArray("\x1b\x42\x01\x09", 4) + EscPosGenerator(PaperSize::mm80).cut()));
+        // Without name and mobile there is no customer row.
+        const QByteArray none = run(printer->generateLedgerData(Json::array(), Json::object(), PaperSize::mm58));
+        QVERIFY(!none.contains("C.Dtl"));
+        QVERIFY(none.contains("0.0"));
+    }
+
     void kotImage()
     {
         ReceiptSettings::setProvider([] {
