@@ -362,6 +362,40 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, PrinterWiseItem::fromJson(Json::parse(json.toStdString())));
     }
 
+    void transportAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("network");
+        QTest::addColumn<int>("port");
+        QTest::newRow("bare ip") << "192.168.1.50" << true << 9100;
+        QTest::newRow("ip and port") << "127.0.0.1:9101" << true << 9101;
+        QTest::newRow("host name") << "printer.local" << true << 9100;
+        QTest::newRow("device node") << "/dev/usb/lp0" << false << 0;
+        QTest::newRow("bluetooth address") << "AA:BB:CC:DD:EE:FF" << false << 0;
+        QTest::newRow("bad port") << "10.0.0.1:70000" << false << 0;
+    }
+    void transportAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, network);
+        QFETCH(int, port);
+        quint16 got = 0;
+        QCOMPARE(ThermalTransport::splitNetworkAddress(address, nullptr, &got), network);
+        if (network)
+            QCOMPARE(int(got), port);
+    }
+
+    void savedAddressNeverNamesAFile()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("notes.txt");
+        ThermalTransport transport;
+        PrinterDevice device{"Evil", target, ConnectionKind::usb};
+        QVERIFY(!run(transport.connectDevice(device)));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, run(transport.send(device, "bytes")));
+        QVERIFY(!QFile::exists(target));
+    }
+
     void invoiceLink()
     {
         ReceiptSettings::setProvider({});
