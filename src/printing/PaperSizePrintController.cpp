@@ -96,6 +96,19 @@ QCoro::Task<> PaperSizePrintController::printLedgerDataMain(Json customer, Json 
     qDebug().noquote() << "🏁 printLedgerDataMain() completed";
 }
 
+QCoro::Task<> PaperSizePrintController::printBookingConfirmationMain(Json appointment)
+{
+    qDebug().noquote() << "📅 Starting printBookingConfirmationMain()";
+    auto *p = printer();
+    Builder build = [p, appointment](PaperSize paper) {
+        return p ? p->generateBookingConfirmationPrint(appointment, paper) : noBytes();
+    };
+    const QString operation = QStringLiteral("APPOINTMENT");
+    const QString none;
+    co_await runFamilyJob(operation, none, build);
+    qDebug().noquote() << "🏁 printBookingConfirmationMain() completed";
+}
+
 QCoro::Task<> PaperSizePrintController::startPrintingBarcodeExactMain(QString mode, LabelProduct product,
                                                                      QString countText,
                                                                      std::optional<LabelVariant> variant,

@@ -35,6 +35,7 @@ public:
     QCoro::Task<> printerOrderMain(OrderModel order);
     QCoro::Task<> printZReportMain(Json figures);
     QCoro::Task<> printLedgerDataMain(Json customer, Json entries);
+    QCoro::Task<> printBookingConfirmationMain(Json appointment);
     // Labels built once ("CPCL" exactly, else TSPL) and sent to every saved printer assigned "BARCODE".
     QCoro::Task<> startPrintingBarcodeExactMain(QString mode, LabelProduct product, QString countText,
                                                 std::optional<LabelVariant> variant = std::nullopt,

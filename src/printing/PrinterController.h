@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 #include <QtQml/qqmlregistration.h>
@@ -121,6 +122,10 @@ public:
     // A customer's due ledger: entries {"id","orderId","amount","note","createdAt"} and the customer
     // {"name","mobile","addressLine1","dueAmount"}.
     QCoro::Task<QByteArray> generateLedgerData(Json entries, Json customer, PaperSize paper);
+    // The appointment booking slip, and its job on the printers assigned appointments.
+    QCoro::Task<QByteArray> generateBookingConfirmationPrint(Json appointment, PaperSize paper);
+    Q_INVOKABLE void printBookingConformation(const QVariantMap &appointment);
+    static QImage createMultiLineLogo(const QString &text);
     // Text the printer's code table can take: unchanged when Latin-1, else stripped to ASCII.
     static QString sanitizeTextForPrinting(const QString &text);
 

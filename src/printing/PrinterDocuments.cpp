@@ -1,8 +1,12 @@
-// The side documents of the print controller: the Z-report and the customer ledger.
+// The side documents of the print controller: the Z-report, the customer ledger and the booking slip.
 
 #include "printing/PrinterController.h"
 
+#include "core/Registry.h"
 #include "ui/Utils.h"
+
+#include <QFontMetrics>
+#include <QPainter>
 
 #include <QRegularExpression>
 
@@ -259,4 +263,144 @@ QCoro::Task<QByteArray> PrinterController::generateLedgerData(Json entries, Json
     b += gen.beep(st.printerBeepNumber);
     b += gen.cut();
     co_return b;
+}
+
+QImage PrinterController::createMultiLineLogo(const QString &text)
+{
+    QFont big(QStringLiteral("Arial"));
+    big.setPixelSize(48);
+    QFont small(QStringLiteral("Arial"));
+    small.setPixelSize(24);
+    const QFontMetrics bm(big), sm(small);
+    const QStringList lines = wordWrap(text, 20);
+    int maxWidth = 0;
+    for (const QString &l : lines)
+        maxWidth = std::max(maxWidth, bm.horizontalAdvance(l));
+    const int markWidth = sm.horizontalAdvance(QStringLiteral("TM"));
+    const int width = maxWidth + markWidth + 12;
+    const int height = int(lines.size()) * bm.height() + 20;
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    int lastX = 0, lastY = 10, lastWidth = 0;
+    for (int j = 0; j < lines.size(); ++j) {
+        const int lw = bm.horizontalAdvance(lines[j]);
+        const int y = 10 + j * bm.height();
+        const int x = (width - lw) / 2;
+        p.setFont(big);
+        p.drawText(x + 1, y + bm.ascent(), lines[j]);
+        p.drawText(x, y + bm.ascent(), lines[j]);
+        lastX = x;
+        lastY = y;
+        lastWidth = lw;
+    }
+    if (!lines.isEmpty()) {
+        p.setFont(small);
+        const int y = lastY - sm.height() / 3;
+        p.drawText(lastX + lastWidth + 9, y + sm.ascent(), QStringLiteral("TM"));
+        p.drawText(lastX + lastWidth + 8, y + sm.ascent(), QStringLiteral("TM"));
+    }
+    p.end();
+    return image;
+}
+
+QCoro::Task<QByteArray> PrinterController::generateBookingConfirmationPrint(Json appointment, PaperSize paper)
+{
+    const bool is58 = paper == PaperSize::mm58;
+    const int maxW = is58 ? 384 : 576;
+    const ReceiptSettings st = ReceiptSettings::current();
+    QString storeName = services().store().name.value_or(QString());
+    if (!appointment.is_object())
+        appointment = Json::object();
+    auto text = [&](const char *key) { return json::lenient::toString(appointment, key); };
+    EscPosGenerator gen(paper);
+    const PosStyles plain, right{false, PosAlign::right}, bold{true}, boldRight{true, PosAlign::right};
+    auto pair = [&](const QString &label, const QString &value, int w1, PosStyles s1, PosStyles s2) {
+        return gen.row({cell(label, w1, s1), cell(value, 12 - w1, s2)});
+    };
+    QByteArray b = gen.reset();
+    if (storeName.contains(QChar(0x2122))) {
+        storeName.remove(QChar(0x2122));
+        b += gen.image(createMultiLineLogo(storeName), PosAlign::center);
+    } else {
+        const PosStyles hs = getHeaderStyle(st.billHeaderFontSize);
+        for (const QString &piece : wordWrap(storeName, selectedPageSize() == 0 ? 32 : 48))
+            b += gen.text(piece, hs);
+    }
+    b += gen.text(QStringLiteral("BOOKING CONFIRMATION"), PosStyles::boldCenter(), 1);
+    b += pair(QStringLiteral("Ref No:"), text("referenceId").toUpper(), 4, bold, plain);
+    b += pair(QStringLiteral("Status:"), text("status").toUpper(), 4, bold, plain);
+    b += pair(QStringLiteral("Date:"), text("appointmentDate"), 4, bold, plain);
+    b += pair(QStringLiteral("Time:"), text("appointmentStartTime"), 4, bold, plain);
+    b += gen.hr();
+    const Json customer = appointment.contains("walkin_customer") && appointment["walkin_customer"].is_object()
+                              ? appointment["walkin_customer"]
+                              : Json::object();
+    b += gen.text(QStringLiteral("Customer Details"), bold);
+    b += pair(QStringLiteral("Name:"), json::lenient::toString(customer, "name"), 4, plain, plain);
+    b += pair(QStringLiteral("Mobile:"), json::lenient::toString(customer, "mobile"), 4, plain, plain);
+    const QString gst = json::lenient::toString(customer, "gstNumber");
+    if (!gst.isEmpty())
+        b += pair(QStringLiteral("GST:"), gst, 4, plain, plain);
+    b += gen.hr();
+    b += pair(QStringLiteral("Staff:"), text("assignedStaffName"), 4, bold, plain);
+    b += gen.hr();
+    b += pair(QStringLiteral("Services"), QStringLiteral("Qty"), 9, bold, boldRight);
+    Json items = appointment.contains("productItems") ? appointment["productItems"] : Json::array();
+    if (items.is_string())
+        items = json::parse(QString::fromStdString(items.get<std::string>()));
+    if (!items.is_array())
+        items = Json::array();
+    double total = 0;
+    for (const Json &item : items) {
+        if (!item.is_object())
+            continue;
+        const QString name = json::lenient::toString(item, "name");
+        const double qty = json::lenient::toDouble(item, "quantity", 1);
+        total += json::lenient::toDouble(item, "price") * qty + json::lenient::toDouble(item, "tax");
+        const QString qtyText = asText(Json(qty));
+        if (isPureAscii(name))
+            b += pair(name, qtyText, 9, plain, right);
+        else
+            b += printImageTextWithNewlines(gen, name + QStringLiteral(" X ") + qtyText, maxW, 700, Qt::AlignLeft, 26,
+                                            PosAlign::left);
+        if (item.contains("addons") && item["addons"].is_array()) {
+            for (const Json &raw : item["addons"]) {
+                qDebug().noquote() << "Add-on: " + json::dumpText(raw);
+                const AddOn a = AddOn::fromJson(raw);
+                const QString line = QStringLiteral("-  ") + a.name.value_or(QString()) + QStringLiteral("(") +
+                                     amount(a.price.value_or(0)) + QStringLiteral(") X ") + QString::number(a.selectedQuantity);
+                if (isPureAscii(line))
+                    b += gen.text(line, plain);
+                else
+                    b += printImageTextWithNewlines(gen, line, maxW, 400, Qt::AlignLeft, 22, PosAlign::left);
+            }
+        }
+    }
+    const double paid = json::lenient::toDouble(appointment, "bookingAmount");
+    b += gen.hr();
+    b += pair(QStringLiteral("Total Amount:"), amount(total), 6, bold, boldRight);
+    b += pair(QStringLiteral("Booking Paid:"), amount(paid), 6, bold, boldRight);
+    b += pair(QStringLiteral("Amount Left:"), amount(total - paid), 6, plain, right);
+    b += pair(QStringLiteral("Payment:"), text("paymentMode").toUpper(), 6, plain, right);
+    b += gen.hr();
+    const QString description = text("description");
+    if (!description.isEmpty()) {
+        b += pair(QStringLiteral("Discription:"), description.toUpper(), 6, plain, right);
+        b += gen.hr();
+    }
+    b += gen.text(QStringLiteral("Thank you for your booking!"), PosStyles::boldCenter());
+    b += gen.text(QStringLiteral("Please arrive on time."), PosStyles::plainCenter());
+    b += gen.cut();
+    b += gen.beep(st.printerBeepNumber);
+    co_return b;
+}
+
+void PrinterController::printBookingConformation(const QVariantMap &appointment)
+{
+    if (!m_printerSize)
+        m_printerSize = Registry::instance().tryFind<PaperSizePrintController>();
+    if (m_printerSize)
+        m_printerSize->printBookingConfirmationMain(json::fromVariant(appointment));
 }

@@ -848,6 +848,31 @@ private slots:
         QVERIFY(none.contains("0.0"));
     }
 
+    void bookingSlip()
+    {
+        installDocumentServices(std::nullopt);
+        ReceiptSettings::setProvider({});
+        printer->setSelectedPageSize(1);
+        Json item1 = Json{{"name", "Hair Cut"}, {"price", 200}, {"tax", 36}};
+        item1["addons"] = Json::array({Json{{"name", "Wash"}, {"selectedQuantity", 2}}});
+        Json item2 = Json{{"name", "\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xaa\xe0\xa4\xbe"}, {"price", 100}, {"quantity", 2}};
+        Json appointment = Json{{"referenceId", "bk-17"}, {"status", "confirmed"}, {"appointmentDate", "2026-03-05"},
+                                {"appointmentStartTime", "10:30"}, {"assignedStaffName", "Meera"}, {"paymentMode", "upi"},
+                                {"bookingAmount", 500}};
+        appointment["walkin_customer"] = Json{{"name", "Ravi"}, {"mobile", "9000000001"}};
+        appointment["productItems"] = Json::array({item1, item2});
+        const QByteArray b = run(printer->generateBookingConfirmationPrint(appointment, PaperSize::mm80));
+        for (const char *text : {"BOOKING CONFIRMATION", "BK-17", "CONFIRMED", "Time:", "Customer Details", "Meera",
+                                 "Hair Cut", "1.0", "-  Wash(0.00) X 2", "436.00", "500.00", "-64.00", "UPI",
+                                 "Thank you for your booking!"})
+            QVERIFY2(b.contains(text), text);
+        QVERIFY(!b.contains("GST:") && !b.contains("Discription:"));
+        QVERIFY(b.contains(QByteArray("\x1dv0", 3))); // the Devanagari service is drawn
+        const QImage logo = PrinterController::createMultiLineLogo(QStringLiteral("Glow Salon"));
+        QVERIFY(logo.width() > 40 && logo.height() > 20);
+        QCOMPARE(PrinterController::createMultiLineLogo(QString()).height(), 20);
+    }
+
     void kotImage()
     {
         ReceiptSettings::setProvider([] {
