@@ -1,0 +1,92 @@
+'use strict';
+// Invoice settings and documents: the store's invoice templates, the settings update addressed by the
+// store's id or its numeric storeId, and a stand-in of the invoice rendering service (its own host in
+// production; here the same server answers "/api/export-pdf" and "/api/export-esc-bytes").
+
+const { ok, fail } = require('../http');
+const { storesOf } = require('../store');
+
+function seed() {
+    return {
+        invoiceFormats: [
+            { name: 'Quick Retail', path: 'templates/quick.html', samplePath: 'samples/quick.pdf',
+              image: 'uploads/templates/quick.png', status: true, slug: 'quick-retail-sales-invoice' },
+            { name: 'GST Compliance', path: 'templates/gst.html', samplePath: 'samples/gst.pdf',
+              image: 'uploads/templates/gst.png', status: true, slug: 'GST/tax Invoice (Compliance Focus)' },
+            { name: 'Classic', path: 'templates/classic.html', samplePath: 'samples/classic.pdf',
+              image: 'uploads/templates/classic.png', status: true, slug: 'classic' },
+            { name: 'Premium', path: 'templates/premium.html', samplePath: null,
+              image: 'uploads/templates/premium.png', status: false, slug: 'premium' },
+        ],
+    };
+}
+
+function objectBody(ctx) {
+    const body = ctx.body;
+    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
+}
+
+// The caller's store named by its id text or by its numeric storeId.
+function ownStore(state, ctx, key) {
+    const viewer = { userKind: ctx.session.userKind, userId: ctx.session.userId };
+    return storesOf(state, viewer).find((s) => s.id === key || String(s.storeId) === key) ?? null;
+}
+
+// A one-page PDF whose only text line names the request, so tests can tell documents apart.
+function pdfOf(line) {
+    const safe = line.replace(/[\\()]/g, '\\$&').replace(/[^\x20-\x7e]/g, '?');
+    const stream = `BT /F1 10 Tf 36 800 Td (${safe}) Tj ET`;
+    const objects = [
+        '<< /Type /Catalog /Pages 2 0 R >>',
+        '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+        '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>',
+        `<< /Length ${stream.length} >>\nstream\n${stream}\nendstream`,
+        '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+    ];
+    let out = '%PDF-1.4\n';
+    const offsets = [];
+    objects.forEach((body, i) => {
+        offsets.push(out.length);
+        out += `${i + 1} 0 obj\n${body}\nendobj\n`;
+    });
+    const xref = out.length;
+    out += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+    for (const o of offsets) out += `${String(o).padStart(10, '0')} 00000 n \n`;
+    out += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+    return out;
+}
+
+function register(router, { state }) {
+    router.get('/api/getAllInvoiceFormats', (ctx) => {
+        if (!ownStore(state, ctx, String(ctx.query.storeId ?? ''))) return fail(404, 'Store not found');
+        return { status: 200, body: state.invoiceFormats };
+    }, { auth: true });
+
+    router.post('/api/storeSetting/update/:storeId', (ctx) => {
+        const store = ownStore(state, ctx, ctx.params.storeId);
+        if (!store) return fail(404, 'Store not found');
+        const current = state.storeSettings[store.id] ?? { storeId: store.id };
+        for (const [key, value] of Object.entries(objectBody(ctx))) {
+            if (key === 'storeId') continue;
+            if (value && typeof value === 'object') current[key] = `uploads/settings/${store.id}/${value.filename}`;
+            else if (value === 'true' || value === 'false') current[key] = value === 'true';
+            else current[key] = value;
+        }
+        state.storeSettings[store.id] = current;
+        return ok(current, 'Store settings updated');
+    }, { auth: true });
+
+    const render = (ctx) => {
+        const q = ctx.query;
+        for (const key of ['invoiceId', 'slug', 'format', 'color']) {
+            if (typeof q[key] !== 'string' || q[key] === '') return fail(400, `${key} is required`);
+        }
+        if (q.invoiceId === 'broken') return { status: 200, text: 'not a pdf', headers: { 'content-type': 'application/pdf' } };
+        const text = pdfOf(`invoice ${q.invoiceId} ${q.slug} ${q.format} ${q.color}`);
+        return { status: 200, text, headers: { 'content-type': 'application/pdf' } };
+    };
+    router.get('/api/export-pdf', render);
+    router.get('/api/export-esc-bytes', render);
+}
+
+module.exports = { register, seed };

@@ -1,0 +1,576 @@
+#include "invoices/InvoiceDocuments.h"
+
+#include "catalog/PriceTaxUtils.h"
+#include "invoices/InvoiceController.h"
+#include "catalog/UnitConverter.h"
+#include "catalog/UnitHelper.h"
+#include "core/Registry.h"
+#include "net/ApiRoutes.h"
+#include "store/StoreController.h"
+#include "ui/DateTimeUtils.h"
+#include "ui/Utils.h"
+
+#include <QColor>
+#include <QDebug>
+#include <QDateTime>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QUrl>
+#include <cmath>
+
+namespace {
+
+QString &serviceOverride()
+{
+    static QString url;
+    return url;
+}
+
+QString withSlash(QString url)
+{
+    if (!url.isEmpty() && !url.endsWith(QLatin1Char('/')))
+        url += QLatin1Char('/');
+    return url;
+}
+
+QString enc(const QString &v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); }
+
+QString money(double v) { return QString::number(v, 'f', 2); }
+
+double round2(double v) { return std::round(v * 100.0) / 100.0; }
+
+OrderModel orderOf(const QVariantMap &map)
+{
+    return OrderModel::fromJson(map.isEmpty() ? InvoiceDocuments::sampleOrderJson() : json::fromVariant(map));
+}
+
+} // namespace
+
+QVariantMap SummaryLine::toVariant() const
+{
+    static const char *kinds[] = {"row", "divider", "thickDivider", "heading", "caption"};
+    return {{"kind", QString::fromLatin1(kinds[kind])}, {"label", label}, {"value", value}, {"bold", bold},
+            {"color", color}, {"fontSize", fontSize}};
+}
+
+InvoiceDocuments &InvoiceDocuments::instance()
+{
+    static auto *docs = new InvoiceDocuments;
+    return *docs;
+}
+
+InvoiceDocuments *InvoiceDocuments::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+// ---- invoice service -----------------------------------------------------------------------------------
+
+QString InvoiceDocuments::serviceBaseUrl()
+{
+    if (!serviceOverride().isEmpty())
+        return withSlash(serviceOverride());
+    const QString env = qEnvironmentVariable("KIRAVO_INVOICE_HOST");
+    if (!env.isEmpty())
+        return withSlash(env);
+    return withSlash(ApiRoutes::invoiceBaseUrl());
+}
+
+void InvoiceDocuments::setServiceBaseOverride(const QString &url) { serviceOverride() = url; }
+
+QString InvoiceDocuments::generateInvoiceUrlPdf(const QString &colorCode, const QString &paperSize,
+                                                const QString &invoiceId, bool sample, const QString &slug,
+                                                const QString &storeId)
+{
+    const QString id = sample || invoiceId.isEmpty() ? QStringLiteral("sample-") + storeId : invoiceId;
+    return serviceBaseUrl() + QStringLiteral("api/export-pdf?invoiceId=") + enc(id) + QStringLiteral("&slug=") +
+           enc(slug) + QStringLiteral("&format=") + enc(paperSize) + QStringLiteral("&color=") + enc(colorCode) +
+           QStringLiteral("&toolbar=false&enableButton=false");
+}
+
+QString InvoiceDocuments::finalInvoiceUrl(const QString &colorCode, const QString &paperSize, const QString &slug,
+                                          const QString &invoiceId, const QString &storeId)
+{
+    if (storeId.isEmpty())
+        return {};
+    const QString s = slug.isEmpty() ? QStringLiteral("quick-retail-sales-invoice") : slug;
+    const QString paper = paperSize.isEmpty() ? QStringLiteral("a4") : paperSize;
+    const bool sample = invoiceId.isEmpty() || invoiceId == QLatin1String("null");
+    const QString color = colorCode.isEmpty() ? QStringLiteral("FFFFFF") : colorCode;
+    return generateInvoiceUrlPdf(color, paper, invoiceId, sample, s, storeId);
+}
+
+QString InvoiceDocuments::a4PrintInvoiceUrl(const QString &invoiceId, const QString &slug)
+{
+    return serviceBaseUrl() + QStringLiteral("api/export-pdf?invoiceId=") + enc(invoiceId) +
+           QStringLiteral("&slug=") + enc(slug) + QStringLiteral("&format=a4&color=FFFFFF&toolbar=false&enableButton=false");
+}
+
+QString InvoiceDocuments::colorCodeString(const QColor &color)
+{
+    return QStringLiteral("%1").arg(color.rgba() & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+// ---- receipt -----------------------------------------------------------------------------------------------
+
+QStringList InvoiceDocuments::textLines(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    QString t = text;
+    t.replace(QStringLiteral("\\r\\n"), QStringLiteral("\n"));
+    t.replace(QStringLiteral("\\n\\r"), QStringLiteral("\n"));
+    t.replace(QStringLiteral("\\r"), QStringLiteral("\n"));
+    t.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t.split(QLatin1Char('\n'));
+}
+
+QStringList InvoiceDocuments::reorder(const QStringList &list, int oldIndex, int newIndex)
+{
+    if (oldIndex < 0 || oldIndex >= list.size() || newIndex < 0 || newIndex > list.size())
+        return list;
+    if (oldIndex < newIndex)
+        --newIndex;
+    QStringList out = list;
+    const QString entry = out.takeAt(oldIndex);
+    out.insert(newIndex, entry);
+    return out;
+}
+
+double InvoiceDocuments::columnWidth(const QString &name)
+{
+    if (name == QLatin1String("Qty"))
+        return 0.12;
+    if (name == QLatin1String("Items") || name == QLatin1String("Services"))
+        return 0.42;
+    if (name == QLatin1String("Price"))
+        return 0.18;
+    if (name == QLatin1String("Amount"))
+        return 0.24;
+    return 0.20;
+}
+
+Json InvoiceDocuments::sampleOrderJson()
+{
+    struct Line
+    {
+        int id;
+        double price;
+        int qty;
+        double rate, tax, discount;
+        const char *description;
+    };
+    const Line lines[] = {{1, 100.0, 2, 18.0, 36.0, 0.0, "Sample description for product 1"},
+                          {2, 150.0, 1, 12.0, 18.0, 10.0, "Sample description for product 2"},
+                          {3, 200.0, 1, 5.0, 10.0, 0.0, ""},
+                          {4, 80.0, 3, 0.0, 0.0, 0.0, "Non-taxable item"},
+                          {5, 250.0, 1, 18.0, 45.0, 25.0, "Sample description for product 5"}};
+    Json products = Json::array();
+    for (const Line &l : lines) {
+        Json p = Json::object();
+        p["id"] = l.id;
+        p["productName"] = "Sample Product " + std::to_string(l.id);
+        p["price"] = l.price;
+        p["quantity"] = l.qty;
+        p["taxRate"] = l.rate;
+        p["tax"] = l.tax;
+        p["discount"] = l.discount;
+        p["discountType"] = "amount";
+        p["description"] = l.description;
+        products.push_back(p);
+    }
+    const std::string now = json::ss(QDateTime::currentDateTime().toString(Qt::ISODate));
+    Json o = Json::object();
+    o["id"] = 999;
+    o["billNo"] = "SAMPLE-001";
+    o["customerName"] = "Sample Customer";
+    o["customerPhone"] = "1234567890";
+    o["addressLine1"] = "123 Sample Street, Sample City";
+    o["createdAt"] = now;
+    o["forDate"] = now;
+    o["itemTotal"] = 1005.0;
+    o["itemTotalBeforeBillDiscount"] = 1040.0;
+    o["discount"] = 35.0;
+    o["discountType"] = "amount";
+    o["discountValue"] = 0.0;
+    o["tax"] = 118.0;
+    o["totalTax"] = 118.0;
+    o["roundedGrandTotal"] = 1173.0;
+    o["roundOff"] = 0.0;
+    o["totalBeforeBillDiscount"] = 1090.0;
+    o["cgstAmount"] = 59.0;
+    o["sgstAmount"] = 59.0;
+    o["igstAmount"] = 0.0;
+    o["taxableItemTotal"] = 765.0;
+    o["nonTaxableItemTotal"] = 240.0;
+    o["totalOtherCharges"] = 50.0;
+    o["totalOtherChargesTax"] = 9.0;
+    o["taxableOtherCharges"] = 50.0;
+    o["tableCharges"] = 0.0;
+    o["tableChargesTax"] = 0.0;
+    o["tableChargesTaxRate"] = 0.0;
+    o["amountCollected"] = 1173.0;
+    o["previousDue"] = 0.0;
+    o["customerType"] = "WALKIN";
+    o["orderType"] = "WALKIN";
+    o["paymentStatus"] = "PAID";
+    o["paymentMethod"] = "CASH";
+    o["orderProducts"] = products;
+    return o;
+}
+
+QVariantMap InvoiceDocuments::sampleOrder() { return json::toVariant(sampleOrderJson()).toMap(); }
+
+QString InvoiceDocuments::formatAmount(double amount, bool hideRupeeSymbol)
+{
+    if (!std::isfinite(amount))
+        amount = 0;
+    return (hideRupeeSymbol ? QString() : QStringLiteral("₹")) + money(amount);
+}
+
+QVariantMap InvoiceDocuments::itemTable(const OrderModel &order, const QStringList &sequence, bool hideRupeeSymbol,
+                                       bool isServiceProvider)
+{
+    QVariantList columns;
+    for (const QString &name : sequence) {
+        const QString title = name == QLatin1String("Items") && isServiceProvider ? QStringLiteral("Services") : name;
+        columns << QVariantMap{{"name", name}, {"title", title}, {"width", columnWidth(name)},
+                               {"alignEnd", name == QLatin1String("Amount")}};
+    }
+    QVariantList rows;
+    for (const OrderProduct &line : order.orderProducts.value_or(QList<OrderProduct>{})) {
+        const QString unitName = line.unitName.value_or(QString());
+        const bool loose = UnitHelper::isEditableUnit(unitName);
+        QVariantList cells;
+        for (const QString &name : sequence) {
+            QVariantMap cell{{"text", QString()}, {"bold", false}, {"alignEnd", false}};
+            if (name == QLatin1String("Items") || name == QLatin1String("Services")) {
+                QString item = line.productFullName() + QLatin1Char(' ') + line.extraFieldNames();
+                const QList<AddOn> addOns = line.addOnItems.value_or(QList<AddOn>{});
+                if (!addOns.isEmpty()) {
+                    QStringList parts;
+                    for (const AddOn &a : addOns) {
+                        const double base = a.variantPrice ? *a.variantPrice : a.price.value_or(0);
+                        const double shown = PriceTaxUtils::displayPriceFromBase(a.isIncludeTax, a.taxRate, base);
+                        parts << a.name.value_or(QString()) + QLatin1Char('-') + money(shown) + QLatin1Char('X') +
+                                     QString::number(a.selectedQuantity);
+                    }
+                    item += QStringLiteral("\n[") + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+                }
+                cell["text"] = item;
+                cell["remark"] = line.remark.value_or(QString());
+                cell["batch"] = line.batchNumber.value_or(QString());
+                const QStringList serials = line.serialNumbers.value_or(QStringList{});
+                cell["serials"] = serials.isEmpty() ? QString()
+                                                    : QStringLiteral("Serials (%1): ").arg(serials.size()) +
+                                                          serials.join(QStringLiteral(", "));
+                cell["description"] = line.description.value_or(QString());
+            } else if (name == QLatin1String("Qty")) {
+                QString qty;
+                if (loose) {
+                    qty = UnitConverter::formatForDisplay(line.unit.value_or(1), unitName);
+                    cell["bold"] = !qty.isEmpty();
+                }
+                if (qty.isEmpty())
+                    qty = QString::number(line.quantity.value_or(0));
+                cell["text"] = qty;
+            } else if (name == QLatin1String("Price")) {
+                const QString discounted =
+                    Utils::calculateTotalPrice(QString::number(line.price.value_or(0), 'f', 6),
+                                               QString::number(line.discount.value_or(0), 'f', 6),
+                                               line.discountType().value_or(QStringLiteral("0")), 1);
+                const bool plainUnit = (unitName.isEmpty() || unitName == QLatin1String("1") ||
+                                        unitName == QLatin1String("1.0")) &&
+                                       line.unit.value_or(1) == 1.0;
+                if (loose && !plainUnit) {
+                    const double perUnit = line.pricePerUnit ? *line.pricePerUnit : line.price.value_or(0);
+                    cell["text"] = money(perUnit) + QStringLiteral(" per ") +
+                                   (unitName.trimmed().isEmpty() ? QStringLiteral("unit") : unitName);
+                } else {
+                    cell["text"] = discounted;
+                }
+            } else if (name == QLatin1String("Amount")) {
+                cell["text"] = (hideRupeeSymbol ? QString() : QStringLiteral("₹ ")) + money(line.displayTotalAfterTax());
+                cell["alignEnd"] = true;
+            }
+            cells << cell;
+        }
+        rows << QVariant(cells);
+    }
+    return {{"columns", columns}, {"rows", rows}};
+}
+
+QVariantMap InvoiceDocuments::itemTableOf(const QVariantMap &order, const QStringList &sequence, bool hideRupeeSymbol,
+                                         bool isServiceProvider)
+{
+    return itemTable(orderOf(order), sequence, hideRupeeSymbol, isServiceProvider);
+}
+
+QString InvoiceDocuments::printDocumentName(const QString &billNo, const QString &invoiceId, qint64 msSinceEpoch)
+{
+    return QStringLiteral("Invoice_") + billNo + invoiceId + QLatin1Char('_') + QString::number(msSinceEpoch) +
+           QStringLiteral(".pdf");
+}
+
+QString InvoiceDocuments::progressText(double progress)
+{
+    if (progress >= 1.0)
+        return QStringLiteral("Download Complete! Preparing Print...");
+    return QString::number(qRound(progress * 100)) + QStringLiteral("% Complete");
+}
+
+QString InvoiceDocuments::receiptDate(const QString &forDate, const QString &createdAt)
+{
+    const QString text = !forDate.isEmpty() ? forDate : createdAt;
+    if (text.isEmpty())
+        return DateTimeUtils::getFormattedDateTime(QDateTime::currentDateTime());
+    try {
+        return DateTimeUtils::formatDateTimeToServer(text);
+    } catch (const std::exception &) {
+        return text;
+    }
+}
+
+QString InvoiceDocuments::runningImageUrl(const QString &link)
+{
+    if (link.isEmpty() || link.contains(QLatin1String("http")))
+        return link;
+    return ApiRoutes::hostUrl() + link;
+}
+
+QString InvoiceDocuments::receiptLogoUrl(const QString &printStoreLogoUrl, const QString &storeLogo)
+{
+    if (!printStoreLogoUrl.isEmpty())
+        return runningImageUrl(printStoreLogoUrl);
+    if (!storeLogo.isEmpty())
+        return storeLogo.contains(QLatin1String("http")) ? storeLogo : InvoiceController::imageHostRoot() + storeLogo;
+    return {};
+}
+
+QVariantMap InvoiceDocuments::receiptQr(bool enableAlternate, const QString &alternate, const QString &qrImageLink,
+                                        const QString &paymentQrText, const QString &websiteUrl)
+{
+    if (enableAlternate && !alternate.isEmpty())
+        return {{"image", QString()}, {"text", alternate}};
+    if (!qrImageLink.isEmpty())
+        return {{"image", runningImageUrl(qrImageLink)}, {"text", QString()}};
+    return {{"image", QString()}, {"text", paymentQrText.isEmpty() ? websiteUrl : paymentQrText}};
+}
+
+QString InvoiceDocuments::billNoOf(const QVariantMap &order) { return orderOf(order).billNo(); }
+
+void InvoiceDocuments::shareInvoice(const QVariantMap &orderMap, bool viaWhatsapp)
+{
+    try {
+        const OrderModel order = OrderModel::fromJson(json::fromVariant(orderMap));
+        const auto *holder = Registry::instance().tryFind<InvoiceController>();
+        const QString color = holder ? invoicecolors::codeAt(holder->selectedColorIndex()) : QStringLiteral("FFFFFF");
+        const QString slug = holder ? holder->defaultInvoiceFormat() : QString();
+        const auto *store = Registry::instance().tryFind<StoreController>();
+        Utils::InvoiceShare share;
+        share.customerName = order.customerName.value_or(QString());
+        share.customerPhone = order.customerPhone.value_or(QString());
+        share.storeName = store ? store->selectedStoreName() : QString();
+        share.billNo = order.billNo();
+        share.forDate = order.forDate.value_or(QString());
+        share.createdAt = order.createdAt.value_or(QString());
+        share.invoiceLink = Utils::generateInvoiceUrl(color, order.invoiceId.value_or(QString()), slug);
+        Utils::shareInvoiceMessage(share, viaWhatsapp);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Invoice not shared: " + QString::fromUtf8(e.what());
+    }
+}
+
+// ---- price summary ------------------------------------------------------------------------------------------
+
+double InvoiceDocuments::addonTax(const OrderModel &order)
+{
+    double total = 0;
+    for (const OrderProduct &line : order.orderProducts.value_or(QList<OrderProduct>{})) {
+        for (const AddOn &a : line.addOnItems.value_or(QList<AddOn>{})) {
+            const double rate = a.taxRate.value_or(0);
+            if (rate <= 0)
+                continue;
+            const double gross = a.price.value_or(0) * double(a.selectedQuantity);
+            total += a.isIncludeTax ? gross * rate / (rate + 100) : gross * rate / 100;
+        }
+    }
+    return total;
+}
+
+QList<SummaryLine> InvoiceDocuments::summaryLines(const OrderModel &o, const SummarySettings &s, bool expanded)
+{
+    auto fmt = [&](double v) { return formatAmount(v, s.hideRupeeSymbol); };
+    const double itemTotal = o.itemTotal();
+    const double itemsTotal = o.itemTotalBeforeBillDiscount.value_or(0) > 0 ? *o.itemTotalBeforeBillDiscount : itemTotal;
+    const double discount = o.discount.value_or(0);
+    const double otherTotal = o.totalOtherCharges();
+    const double tableTotal = o.tableCharges();
+    const double tableTax = o.tableChargesTax();
+    const double otherTax = o.totalOtherChargesTax();
+    const double itemsCgst = o.cgstAmount.value_or(0) - tableTax / 2 - otherTax / 2;
+    const double itemsSgst = o.sgstAmount.value_or(0) - tableTax / 2 - otherTax / 2;
+    const double itemsIgst = o.igstAmount.value_or(0);
+    const double tax = o.tax.value_or(0);
+    const double taxableItems = o.taxableItemTotal.value_or(0);
+    const double nonTaxableItems = o.nonTaxableItemTotal.value_or(0);
+    const double taxableOther = o.taxableOtherCharges();
+    const double taxableTable = o.tableChargesTaxRate() > 0 ? tableTotal : 0;
+    const double base = itemTotal + otherTotal;
+    const double itemsShare = base > 0 ? round2(discount * itemTotal / base) : 0;
+    const double otherShare = base > 0 ? round2(discount * otherTotal / base) : 0;
+    const double itemsNet = itemsTotal - itemsShare;
+    const double otherNet = otherTotal - otherShare;
+    const double netAmount = itemsNet + otherNet + tableTotal;
+    const double roundOff = o.roundOff();
+    const double grand = o.m_roundedGrandTotal.value_or(0) != 0 ? *o.m_roundedGrandTotal : o.grandTotal.value_or(0);
+    const double paid = o.amountCollected.value_or(0);
+    const double previousDue = o.previousDue.value_or(0);
+    const double payable = grand + previousDue;
+    const double r = std::max(0.0, payable - paid - roundOff);
+    const double remainingDue = r >= 1 ? r : 0;
+    const double returnAmount = paid > payable ? paid - payable : 0;
+    const double addOnTax = addonTax(o);
+
+    QList<SummaryLine> out;
+    auto row = [&](const QString &label, const QString &value, bool bold = false, const QString &color = {},
+                   int size = 13) { out.append({SummaryLine::Row, label, value, bold, color, size}); };
+    auto line = [&](SummaryLine::Kind k, const QString &text = {}) { out.append({k, text, {}, k == SummaryLine::Heading, {}, 13}); };
+
+    line(SummaryLine::Heading, QStringLiteral("PRICE SUMMARY"));
+    line(SummaryLine::ThickDivider);
+    row(QStringLiteral("Item Total (Excluding Tax)"), fmt(itemsTotal), true);
+    if (otherTotal > 0)
+        row(QStringLiteral("Other Charges"), fmt(otherNet));
+    if (tableTotal > 0)
+        row(QStringLiteral("Table Charges"), fmt(tableTotal));
+    if (discount > 0)
+        row(QStringLiteral("Discount"), QStringLiteral("-") + fmt(discount), true, QStringLiteral("green"));
+    row(QStringLiteral("Net Amount"), fmt(netAmount), true, {}, 14);
+    if (tax > 0 && !s.hideCgstSgst) {
+        row(QStringLiteral("Total Tax"), QStringLiteral("+") + fmt(tax), true, QStringLiteral("blue"));
+        line(SummaryLine::Divider);
+    }
+    if (roundOff != 0)
+        row(QStringLiteral("Round Off"), (roundOff > 0 ? QStringLiteral("+") : QString()) + fmt(roundOff), false,
+            QStringLiteral("purple"));
+    row(QStringLiteral("Grand Total"), fmt(grand), true, QStringLiteral("#212529"), 15);
+    line(SummaryLine::ThickDivider);
+    if (previousDue > 0) {
+        row(QStringLiteral("Previous Due"), fmt(previousDue), true, QStringLiteral("orange"));
+        row(QStringLiteral("Total Payable"), fmt(payable), true, QStringLiteral("#FF5722"), 15);
+    }
+    if (!s.hideAmountPaid) {
+        row(QStringLiteral("Amount Paid"), fmt(paid), true);
+        line(SummaryLine::Divider);
+    }
+    if (s.showPaymentMethod || s.showPaymentStatus) {
+        if (s.showPaymentMethod) {
+            QString method = o.paymentMethod.is_string() ? json::qs(o.paymentMethod.get<std::string>()) : QString();
+            QString squeezed = method;
+            squeezed.remove(QRegularExpression(QStringLiteral("\\s")));
+            if (squeezed.toUpper() == QLatin1String("CASH+UPI"))
+                method = o.paymentMethodsString();
+            row(QStringLiteral("Payment Method"), method, true);
+        }
+        if (s.showPaymentStatus)
+            row(QStringLiteral("Payment Status"), o.paymentStatus(), true);
+        line(SummaryLine::Divider);
+    }
+    if (remainingDue >= 1)
+        row(QStringLiteral("Remaining Due"), fmt(remainingDue), true, QStringLiteral("red"), 14);
+    if (remainingDue == 0 && s.showBillStatus) {
+        if (previousDue == 0)
+            row(QStringLiteral("Status"), QStringLiteral("PAID"), true, QStringLiteral("green"));
+        else if (previousDue > 0)
+            row(QStringLiteral("Status"), QStringLiteral("FULLY PAID"), true, QStringLiteral("green"));
+    }
+    if (returnAmount >= 1 && !s.hideAmountReturned)
+        row(QStringLiteral("Return Amount"), fmt(returnAmount), true, QStringLiteral("teal"), 14);
+
+    if (!expanded)
+        return out;
+
+    line(SummaryLine::ThickDivider);
+    line(SummaryLine::Heading, QStringLiteral("📋 DETAILED BREAKDOWN"));
+    if (discount > 0) {
+        line(SummaryLine::Heading, QStringLiteral("💰 Discount Distribution:"));
+        if (itemsShare > 0)
+            row(QStringLiteral("  • Items Discount"), QStringLiteral("-") + fmt(itemsShare));
+        if (otherShare > 0)
+            row(QStringLiteral("  • Other Charges Discount"), QStringLiteral("-") + fmt(otherShare));
+    }
+    line(SummaryLine::Heading, QStringLiteral("📊 Net Amount Breakdown:"));
+    row(QStringLiteral("  • Items Net"), fmt(itemsNet));
+    if (otherNet > 0)
+        row(QStringLiteral("  • Other Charges Net"), fmt(otherNet));
+    if (tableTotal > 0)
+        row(QStringLiteral("  • Table Charges Net"), fmt(tableTotal));
+    row(QStringLiteral("  • Total Net"), fmt(netAmount), true);
+    if (taxableItems > 0 || nonTaxableItems > 0 || taxableOther > 0 || taxableTable > 0) {
+        line(SummaryLine::Heading, QStringLiteral("📈 Taxable Values:"));
+        row(QStringLiteral("  • Taxable Items"), fmt(taxableItems));
+        if (nonTaxableItems > 0)
+            row(QStringLiteral("  • Non-Taxable Items"), fmt(nonTaxableItems));
+        if (taxableOther > 0)
+            row(QStringLiteral("  • Taxable Other Charges"), fmt(taxableOther));
+        if (taxableTable > 0)
+            row(QStringLiteral("  • Taxable Table Charges"), fmt(taxableTable));
+    }
+    line(SummaryLine::Heading, QStringLiteral("🧾 Tax Breakdown:"));
+    const bool components = (itemsCgst > 0 || itemsSgst > 0 || itemsIgst > 0 || otherTax > 0 || tableTax > 0) && tax > 0;
+    if (components) {
+        if (itemsCgst > 0 || itemsSgst > 0) {
+            line(SummaryLine::Caption, QStringLiteral("  Items Tax:"));
+            if (itemsCgst > 0)
+                row(QStringLiteral("    • CGST"), fmt(itemsCgst));
+            if (itemsSgst > 0)
+                row(QStringLiteral("    • SGST"), fmt(itemsSgst));
+        }
+        if (itemsIgst > 0)
+            row(QStringLiteral("  • Items IGST"), fmt(itemsIgst));
+        auto halves = [&](const QString &caption, double amount) {
+            if (amount <= 0)
+                return;
+            line(SummaryLine::Caption, caption);
+            row(QStringLiteral("    • CGST"), fmt(amount / 2));
+            row(QStringLiteral("    • SGST"), fmt(amount / 2));
+        };
+        halves(QStringLiteral("  Addon Tax:"), addOnTax);
+        halves(QStringLiteral("  Other Charges Tax:"), otherTax);
+        halves(QStringLiteral("  Table Charges Tax:"), tableTax);
+    } else {
+        row(o.getCGST(), fmt(tax / 2));
+        row(o.getSGST(), fmt(tax / 2));
+    }
+    row(QStringLiteral("  Total Tax"), fmt(tax), true, QStringLiteral("#0D47A1"));
+    line(SummaryLine::Heading, QStringLiteral("🔢 Calculation Flow:"));
+    row(QStringLiteral("  1. Subtotal"), fmt(itemsTotal + otherTotal + tableTotal));
+    int step = 2;
+    if (discount > 0)
+        row(QStringLiteral("  %1. After Discount").arg(step++), fmt(netAmount));
+    row(QStringLiteral("  %1. Add Tax").arg(step++), fmt(tax));
+    if (roundOff != 0)
+        row(QStringLiteral("  %1. Round Off").arg(step++), fmt(roundOff));
+    row(QStringLiteral("  = Grand Total"), fmt(grand), true);
+    return out;
+}
+
+QVariantList InvoiceDocuments::summaryLinesOf(const QVariantMap &order, const QVariantMap &settings, bool expanded)
+{
+    SummarySettings s;
+    s.hideCgstSgst = settings.value("hideCgstSgst").toBool();
+    s.hideAmountPaid = settings.value("hideAmountPaid").toBool();
+    s.showPaymentMethod = settings.value("showPaymentMethod").toBool();
+    s.showPaymentStatus = settings.value("showPaymentStatus").toBool();
+    s.showBillStatus = settings.value("showBillStatus").toBool();
+    s.hideAmountReturned = settings.value("hideAmountReturned").toBool();
+    s.hideRupeeSymbol = settings.value("hideRupeeSymbol").toBool();
+    QVariantList out;
+    for (const SummaryLine &l : summaryLines(orderOf(order), s, expanded))
+        out << l.toVariant();
+    return out;
+}

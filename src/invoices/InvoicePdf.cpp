@@ -1,0 +1,253 @@
+#include "invoices/InvoicePdf.h"
+
+#include "core/Clock.h"
+#include "invoices/InvoiceController.h"
+
+#include <QCoroSignal>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QQmlEngine>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtMath>
+
+#include "invoices/InvoiceDocuments.h"
+
+namespace {
+
+QNetworkAccessManager &network()
+{
+    static auto *nam = new QNetworkAccessManager; // lives as long as the process
+    return *nam;
+}
+
+std::function<bool(const QString &, const QString &)> &printStep()
+{
+    static std::function<bool(const QString &, const QString &)> step;
+    return step;
+}
+
+// The system print dialog, then every page drawn onto the chosen printer.
+bool printWithDialog(const QString &path, const QString &documentName)
+{
+    QPdfDocument doc;
+    if (doc.load(path) != QPdfDocument::Error::None)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(documentName);
+    QPrintDialog dialog(&printer);
+    dialog.setWindowTitle(documentName);
+    if (dialog.exec() != QDialog::Accepted)
+        return true; // cancelled by the user: nothing to report
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        const QRect target = painter.viewport();
+        const QSizeF points = doc.pagePointSize(i);
+        const QSize size = points.scaled(target.size(), Qt::KeepAspectRatio).toSize();
+        const QImage page = doc.render(i, size);
+        painter.drawImage(QRect(target.topLeft(), size), page);
+    }
+    painter.end();
+    return true;
+}
+
+} // namespace
+
+namespace invoicepdf {
+
+std::optional<QString> checkPdf(const QString &path)
+{
+    QPdfDocument doc;
+    const QPdfDocument::Error e = doc.load(path);
+    if (e == QPdfDocument::Error::None && doc.pageCount() > 0)
+        return std::nullopt;
+    switch (e) {
+    case QPdfDocument::Error::FileNotFound:
+        return QStringLiteral("file not found");
+    case QPdfDocument::Error::InvalidFileFormat:
+        return QStringLiteral("invalid PDF file");
+    case QPdfDocument::Error::IncorrectPassword:
+        return QStringLiteral("the PDF is password protected");
+    default:
+        return QStringLiteral("the document could not be read");
+    }
+}
+
+QCoro::Task<std::optional<QString>> download(QString url, QString path, std::function<void(qint64, qint64)> progress)
+{
+    const QUrl address(url, QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        co_return QStringLiteral("Not a web address: ") + url;
+    QNetworkRequest request(address);
+    request.setTransferTimeout(50'000);
+    QPointer<QNetworkReply> reply = network().get(request);
+    if (progress)
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [progress](qint64 got, qint64 total) {
+            if (total > 0)
+                progress(got, total);
+        });
+    if (!reply->isFinished())
+        co_await qCoro(reply.data(), &QNetworkReply::finished);
+    if (!reply)
+        co_return QStringLiteral("cancelled");
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError && status == 0)
+        co_return reply->errorString();
+    if (status != 200)
+        co_return QStringLiteral("HTTP %1").arg(status);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(reply->readAll()) < 0 || !file.commit())
+        co_return QStringLiteral("Cannot write ") + path;
+    co_return checkPdf(path);
+}
+
+} // namespace invoicepdf
+
+// ---- preview ----------------------------------------------------------------------------------------
+
+InvoicePdfPreview::InvoicePdfPreview(QObject *parent) : QObject(parent) {}
+
+QObject *InvoicePdfPreview::holder() const { return m_holder.data(); }
+
+void InvoicePdfPreview::setHolder(QObject *holder)
+{
+    auto *c = qobject_cast<InvoiceController *>(holder);
+    if (c == m_holder)
+        return;
+    m_holder = c;
+    Q_EMIT holderChanged();
+}
+
+InvoiceController *InvoicePdfPreview::target() const { return m_holder.data(); }
+
+void InvoicePdfPreview::setUrl(const QString &url)
+{
+    if (url == m_url)
+        return;
+    m_url = url;
+    Q_EMIT urlChanged();
+    [](QPointer<InvoicePdfPreview> self) -> QCoro::Task<> {
+        if (self)
+            co_await self->load();
+    }(this);
+}
+
+QCoro::Task<> InvoicePdfPreview::load()
+{
+    QPointer<InvoicePdfPreview> self(this);
+    const quint64 generation = ++m_generation;
+    const QString url = m_url;
+    if (url.isEmpty()) {
+        m_localFile.clear();
+        Q_EMIT localFileChanged();
+        co_return;
+    }
+    m_loading = true;
+    Q_EMIT loadingChanged();
+    const QString name = QString::fromLatin1(
+        QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    const QString path = QDir::temp().filePath(QStringLiteral("invoice_preview_") + name + QStringLiteral(".pdf"));
+    const auto error = co_await invoicepdf::download(url, path);
+    if (!self || generation != m_generation)
+        co_return; // a newer address took over
+    m_loading = false;
+    Q_EMIT loadingChanged();
+    if (error) {
+        qWarning().noquote() << "❌ Invoice PDF not loaded: " + *error;
+        if (auto *h = target())
+            h->setPdfError(*error);
+        co_return;
+    }
+    m_localFile = QUrl::fromLocalFile(path);
+    Q_EMIT localFileChanged();
+    if (auto *h = target())
+        h->clearError();
+}
+
+// ---- download and print -----------------------------------------------------------------------------
+
+InvoicePrintService &InvoicePrintService::instance()
+{
+    static auto *service = new InvoicePrintService;
+    return *service;
+}
+
+InvoicePrintService *InvoicePrintService::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+QString InvoicePrintService::targetPath() { return QDir::tempPath() + QStringLiteral("/invoice.pdf"); }
+
+void InvoicePrintService::setPrintStep(std::function<bool(const QString &, const QString &)> step)
+{
+    printStep() = std::move(step);
+}
+
+void InvoicePrintService::setProgress(double p)
+{
+    if (qFuzzyCompare(p + 1, m_progress + 1))
+        return;
+    m_progress = p;
+    Q_EMIT progressChanged();
+}
+
+void InvoicePrintService::setDownloading(bool d)
+{
+    if (d == m_downloading)
+        return;
+    m_downloading = d;
+    Q_EMIT downloadingChanged();
+}
+
+QCoro::Task<bool> InvoicePrintService::downloadAndPrint(QString url, QString fileTag)
+{
+    setProgress(0.0);
+    setDownloading(true);
+    const QString path = targetPath();
+    const auto error = co_await invoicepdf::download(
+        url, path, [this](qint64 got, qint64 total) { setProgress(double(got) / double(total)); });
+    if (error) {
+        qWarning().noquote() << "❌ Invoice download failed: " + *error;
+        setDownloading(false);
+        Q_EMIT finished(false);
+        co_return false;
+    }
+    setProgress(1.0);
+    co_await Clock::sleep(700);
+    setDownloading(false);
+    const QString name = InvoiceDocuments::printDocumentName(fileTag, QString(), QDateTime::currentMSecsSinceEpoch());
+    const auto step = printStep() ? printStep() : &printWithDialog;
+    const bool ok = step(path, name);
+    if (!ok)
+        qWarning().noquote() << "❌ Invoice not printed: " + path;
+    Q_EMIT finished(ok);
+    co_return ok;
+}
+
+void InvoicePrintService::startDownloadAndPrint(const QString &url, const QString &fileTag)
+{
+    [](QString u, QString tag) -> QCoro::Task<> {
+        try {
+            co_await instance().downloadAndPrint(u, tag);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ Invoice print failed: " + QString::fromUtf8(e.what());
+        }
+    }(url, fileTag);
+}

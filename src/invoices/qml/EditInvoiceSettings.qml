@@ -1,0 +1,586 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The receipt, KOT and invoice settings form: every control edits the holder in place (printing sees the
+// change at once); "Submit" saves them all with the picked images and reloads.
+Rectangle {
+    id: root
+    objectName: "editInvoiceSettings"
+    property var dialog: null
+    property var holder: Registry.get("InvoiceController")
+    property var storeController: Registry.get("StoreController")
+    property string bankDetailsText: holder ? holder.bankDetails : ""
+    property string termsText: holder ? holder.storeTermsAndCondition : ""
+    color: "white"
+
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
+
+    // ---- pictures ------------------------------------------------------------------------------
+    function pickInto(key, fromCamera) {
+        const picker = dialogs.imagePicker
+        const allowed = fromCamera ? picker.requestCameraPermission() : picker.requestStoragePermission()
+        Promise.resolve(allowed).then((ok) => {
+            if (!ok) {
+                Utils.showToast(t(fromCamera ? "perm_denied" : "perm_den"))
+                return
+            }
+            Promise.resolve(fromCamera ? picker.takePicture() : picker.pickImage()).then((path) => {
+                if (!path) {
+                    Utils.showToast(t("no_img_sel"))
+                    return
+                }
+                holder.setPickedImage(key, path)
+                Promise.resolve(picker.cropImage(path, "LOGO")).then((cropped) => {
+                    if (cropped)
+                        holder.setPickedImage(key, cropped)
+                    if (key === "paymentQrImage")
+                        holder.pickQRImageFile(path, cropped ? cropped : path)
+                })
+            })
+        })
+    }
+    function pickQRImage() { pickInto("paymentQrImage", false) }
+    function chooseSource(key, galleryOnly) {
+        chooserKey = key
+        chooserGalleryOnly = galleryOnly
+        dialogs.showTavoDialog(sourceChooser, {})
+    }
+    property string chooserKey: ""
+    property bool chooserGalleryOnly: false
+
+    property bool submitting: false
+    function submit() {
+        submitting = true
+        holder.startSaveInvoiceSetting()
+    }
+    Connections {
+        target: root.holder
+        function onInvoiceSettingSaved(ok) {
+            if (!root.submitting)
+                return
+            root.submitting = false
+            if (root.dialog)
+                root.dialog.closeWith(undefined)
+            root.holder.defaultInvoiceFormatChanged()
+        }
+    }
+
+    UtilsWidget { id: dialogs }
+    AdminPinPrompt { id: pinPrompt }
+
+    Component {
+        id: sourceChooser
+        Row {
+            property var dialog: null
+            spacing: 16
+            padding: 16
+            Repeater {
+                model: root.chooserGalleryOnly ? [["photo", "gall", false]] : [["camera_alt", "cam", true], ["photo", "gall", false]]
+                delegate: Rectangle {
+                    required property var modelData
+                    objectName: "source_" + modelData[1]
+                    width: 96; height: 96; radius: 10
+                    border.color: "grey"
+                    Column {
+                        anchors.centerIn: parent
+                        spacing: 6
+                        KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: modelData[0]; size: 30 }
+                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: root.t(modelData[1]) }
+                    }
+                    TapHandler {
+                        onTapped: {
+                            const key = root.chooserKey
+                            const camera = modelData[2]
+                            parent.parent.parent.dialog.closeWith(undefined)
+                            root.pickInto(key, camera)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- rows ---------------------------------------------------------------------------------
+    component SwitchTile: RowLayout {
+        property string label
+        property string field
+        width: parent ? parent.width : 300
+        Text { Layout.fillWidth: true; text: label; wrapMode: Text.Wrap; font.pixelSize: 14 }
+        Switch {
+            objectName: "switch_" + parent.field
+            checked: root.holder ? root.holder[parent.field] : false
+            onToggled: root.holder[parent.field] = checked
+        }
+    }
+    component TwoLineSwitch: RowLayout {
+        property string title
+        property string subtitle
+        property string field
+        property var beforeToggle: null   // function(newValue) -> Promise of bool
+        width: parent ? parent.width : 300
+        Column {
+            Layout.fillWidth: true
+            Text { width: parent.width; text: title; font.bold: true; font.pixelSize: 14; wrapMode: Text.Wrap }
+            Text { width: parent.width; text: subtitle; color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap }
+        }
+        Switch {
+            id: sw
+            objectName: "switch_" + parent.field
+            readonly property bool stored: root.holder ? root.holder[parent.field] : false
+            checked: stored
+            onToggled: {
+                const tile = parent
+                const wanted = checked
+                checked = Qt.binding(() => stored)
+                if (typeof tile.beforeToggle !== "function") {
+                    root.holder[tile.field] = wanted
+                    return
+                }
+                Promise.resolve(tile.beforeToggle(wanted)).then((ok) => {
+                    if (ok === true && root.holder)
+                        root.holder[tile.field] = wanted
+                })
+            }
+        }
+    }
+    component SliderRow: Column {
+        property string title
+        property string field
+        property int from
+        property int to
+        property int divisions
+        width: parent ? parent.width : 300
+        Component.onCompleted: {
+            if (root.holder[field] > to)
+                root.holder[field] = to
+        }
+        Text { text: title; font.bold: true; font.pixelSize: 14 }
+        RowLayout {
+            width: parent.width
+            Slider {
+                objectName: "slider_" + parent.parent.field
+                Layout.fillWidth: true
+                from: parent.parent.from
+                to: parent.parent.to
+                stepSize: (parent.parent.to - parent.parent.from) / parent.parent.divisions
+                snapMode: Slider.SnapAlways
+                value: root.holder ? root.holder[parent.parent.field] : 0
+                onMoved: root.holder[parent.parent.field] = Math.trunc(value)
+            }
+            Text { text: root.holder ? String(root.holder[parent.parent.field]) : "" }
+        }
+    }
+    component Section: Column {
+        property string title
+        property bool expanded: false
+        default property alias body: inner.data
+        width: parent ? parent.width : 300
+        Rectangle {
+            width: parent.width; height: 44; color: "#F8F9FA"; radius: 6
+            Text { anchors.verticalCenter: parent.verticalCenter; x: 12; text: parent.parent.title; font.bold: true; font.pixelSize: 15 }
+            KIcon { anchors.verticalCenter: parent.verticalCenter; anchors.right: parent.right; anchors.rightMargin: 12; name: parent.parent.expanded ? "expand_less" : "expand_more" }
+            TapHandler { onTapped: parent.parent.expanded = !parent.parent.expanded }
+        }
+        Column {
+            id: inner
+            visible: parent.expanded
+            width: parent.width - 16
+            x: 8
+            spacing: 10
+            topPadding: 8
+            bottomPadding: 8
+        }
+    }
+    component ImageRow: RowLayout {
+        property string title
+        property string subtitle
+        property string file
+        property string link
+        property string caption
+        signal rowTapped()
+        signal deleteRequested()
+        width: parent ? parent.width : 300
+        spacing: 12
+        InvoiceImageSlot {
+            file: parent.file; link: parent.link; caption: parent.caption
+            onTapped: parent.rowTapped()
+            onDeleteRequested: parent.deleteRequested()
+        }
+        Column {
+            Layout.fillWidth: true
+            Text { width: parent.width; text: title; font.bold: true; wrapMode: Text.Wrap }
+            Text { width: parent.width; text: subtitle; color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap }
+            TapHandler { onTapped: parent.parent.rowTapped() }
+        }
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        anchors.bottomMargin: bottomBar.height
+        contentHeight: page.implicitHeight + 100
+        clip: true
+        Column {
+            id: page
+            x: 12
+            width: flick.width - 24
+            spacing: 8
+            TipsBox { width: parent.width; text: root.t("only_black_white") }
+
+            // 1. Invoice customisation and logo
+            Section {
+                objectName: "sectionCustomization"
+                title: "Invoice Customization & Logo"
+                TwoLineSwitch { title: root.t("inv_logo"); subtitle: root.t("ena_disa"); field: "showLogoUrl" }
+                ImageRow {
+                    title: "Invoice Logo Image"; subtitle: "Store Logo will show in case of no Invoice Image selected"
+                    file: root.holder.invoiceLogoFile; link: root.holder.printStoreLogoUrl; caption: root.t("inv_logo")
+                    onDeleteRequested: root.holder.clearImage("printStoreLogoUrl")
+                    onRowTapped: root.chooseSource("printStoreLogoUrl", false)
+                }
+                ImageRow {
+                    objectName: "signatureRow"
+                    title: "Signature Image"; subtitle: "Upload Signature Image"
+                    file: root.holder.signatureImageFile; link: root.holder.signatureImage; caption: "Signature Image"
+                    onDeleteRequested: root.holder.clearImage("signatureImage")
+                    onRowTapped: root.chooseSource("signatureImage", false)
+                }
+                TwoLineSwitch { title: root.t("qr"); subtitle: root.t("ena_disa"); field: "showInvoiceQr" }
+                RowLayout {
+                    width: parent.width
+                    spacing: 12
+                    Item {
+                        objectName: "paymentQrSlot"
+                        width: 100; height: 100
+                        readonly property string mode: root.holder.paymentQrImageFile !== "" ? "file"
+                                                     : root.holder.paymentQrImageLink !== "" ? "link"
+                                                     : root.holder.paymentQrText !== "" ? "text" : "empty"
+                        InvoiceImageSlot {
+                            visible: parent.mode !== "text"
+                            file: root.holder.paymentQrImageFile
+                            link: root.holder.paymentQrImageLink
+                            caption: root.t("qr_img")
+                            onTapped: parent.mode === "link" ? root.chooseSource("paymentQrImage", true) : root.pickQRImage()
+                            onDeleteRequested: root.holder.clearImage("paymentQrImage")
+                        }
+                        Rectangle {
+                            visible: parent.mode === "text"
+                            anchors.centerIn: parent
+                            width: 80; height: 80; radius: 10; clip: true
+                            QrCodeItem {
+                                objectName: "upiQr"
+                                anchors.fill: parent
+                                text: Utils.createUpiUrl(root.holder.paymentQrText, "500")
+                            }
+                        }
+                        Rectangle {
+                            visible: parent.mode === "text"
+                            x: parent.width - 20; y: -4
+                            width: 24; height: 24; radius: 12; color: "#9E9E9E"
+                            KIcon { anchors.centerIn: parent; name: "delete"; size: 14; color: "white" }
+                            TapHandler { onTapped: { root.holder.setPickedImage("paymentQrImage", ""); root.holder.paymentQrText = "" } }
+                        }
+                    }
+                    Column {
+                        Layout.fillWidth: true
+                        Text { width: parent.width; text: root.t("change_qr"); font.bold: true; wrapMode: Text.Wrap }
+                        Text { width: parent.width; text: root.t("def_qr_used"); color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap }
+                        TapHandler { onTapped: root.pickQRImage() }
+                    }
+                }
+                MyTextField {
+                    width: parent.width; name: "Alternative Mobile Number"; keyboardType: "number"; maxLength: 10
+                    text: root.holder.alternateMobileController
+                    onTextChanged: root.holder.alternateMobileController = text
+                }
+                MyTextField {
+                    objectName: "upiField"
+                    width: parent.width; name: root.t("upi_or_vpa_add"); isRequired: true; maxLength: 50
+                    text: root.holder.paymentQrTextController
+                    onTextChanged: { root.holder.paymentQrTextController = text; root.holder.paymentQrText = text }
+                }
+                CheckBox {
+                    objectName: "alternateQrCheck"
+                    text: "Enable Alternate QR Text"
+                    checked: root.holder.enableAlternateQrString
+                    onToggled: root.holder.enableAlternateQrString = checked
+                }
+                MyTextField {
+                    objectName: "alternateQrField"
+                    visible: root.holder.enableAlternateQrString
+                    width: parent.width; name: root.t("Alternate QR Text"); isRequired: true; maxLength: 100
+                    text: root.holder.alternateQrStringController
+                    onTextChanged: { root.holder.alternateQrStringController = text; root.holder.alternateQrString = text }
+                }
+            }
+
+            // 2. Store customisation
+            Section {
+                title: "Store Customization Settings"
+                SwitchTile { label: root.t("hide_mobile_num"); field: "hideMobileNumber" }
+                SwitchTile { label: "Hide GST Number"; field: "hideGstNumber" }
+                SwitchTile { label: "Hide FSSAI Number"; field: "hideFSSAINumber" }
+            }
+
+            // 3. Printer
+            Section {
+                objectName: "sectionPrinter"
+                title: "Printer Setting"
+                TwoLineSwitch { title: root.t("Auto Print"); subtitle: root.t("ena_disa"); field: "autoPrint" }
+                TwoLineSwitch { title: root.t("Print Only Bill"); subtitle: root.t("Print ORDER + KOT \nif it is disable"); field: "onlyBill" }
+                TwoLineSwitch { title: root.t("Print Only KOT (Item List) "); subtitle: root.t("Print For Kitchen or Packing Area"); field: "onlyKot" }
+                Loader {
+                    width: parent.width
+                    active: parent.visible
+                    sourceComponent: Column {
+                        width: parent ? parent.width : 300
+                        spacing: 6
+                        RowLayout {
+                            width: parent.width
+                            Item { Layout.fillWidth: true; height: 1 }
+                            ToolButton {
+                                objectName: "testHeaderSize"
+                                icon.name: "print"
+                                text: "Print"
+                                onClicked: {
+                                    const p = Registry.get("PrinterController")
+                                    if (p && typeof p.testHeightTicket === "function")
+                                        p.testHeightTicket(root.holder.billHeaderFontSize)
+                                }
+                            }
+                        }
+                        SliderRow { title: "Bill Header Font Size"; field: "billHeaderFontSize"; from: 1; to: 8; divisions: 8 }
+                        SliderRow { title: "Bill Normal Font Size"; field: "billNormalFontSize"; from: 8; to: 25; divisions: 17 }
+                        SliderRow { title: "QR Code Size"; field: "qrSize"; from: 1; to: 8; divisions: 8 }
+                        SwitchTile { label: root.t("Enable Item Name Wrapping "); field: "enableWordWrap" }
+                        SliderRow { title: "Increase and Decrease Bill Height"; field: "billHeight"; from: 0; to: 400; divisions: 10 }
+                    }
+                }
+            }
+
+            // 4. Bill
+            Section {
+                objectName: "sectionBill"
+                title: "Bill Settings"
+                TwoLineSwitch { title: root.t("Show Bill Number."); subtitle: root.t("ena_disa"); field: "enableBillNo" }
+                TwoLineSwitch {
+                    objectName: "resetBillTile"
+                    title: "Reset Bill Everyday"; subtitle: root.t("ena_disa"); field: "enableBillReset"
+                    beforeToggle: function(wanted) {
+                        if (!AdminPinHelper.shouldRequireAdminPinForAction())
+                            return true
+                        return pinPrompt.showAdminPinValidationDialog("Enter PIN")
+                    }
+                }
+                Column {
+                    visible: root.holder.enableBillNo
+                    width: parent.width
+                    spacing: 8
+                    MyTextField { width: parent.width; name: "Bill No. Label"; maxLength: 10; text: root.holder.billNoLabelController; onTextChanged: root.holder.billNoLabelController = text }
+                    MyTextField { width: parent.width; name: "Bill No. Prefix"; maxLength: 10; text: root.holder.billNoPrefixController; onTextChanged: root.holder.billNoPrefixController = text }
+                    MyTextField {
+                        objectName: "billSerialField"
+                        width: parent.width; name: "Bill No. Serial"; keyboardType: "number"; maxLength: 10
+                        readOnly: !root.holder.enableCustomBillNoPrefix
+                        text: root.holder.storeBillSerialController
+                        onTextChanged: root.holder.storeBillSerialController = text
+                    }
+                }
+                TwoLineSwitch { title: root.t("Show KOT Number."); subtitle: root.t("ena_disa"); field: "enableKotNo" }
+                Column {
+                    visible: root.holder.enableKotNo
+                    width: parent.width
+                    spacing: 8
+                    MyTextField { width: parent.width; name: "KOT No. Label"; maxLength: 10; text: root.holder.kotNoLabelController; onTextChanged: root.holder.kotNoLabelController = text }
+                    MyTextField { width: parent.width; name: "KOT No. Prefix "; maxLength: 10; text: root.holder.kotNoPrefixController; onTextChanged: root.holder.kotNoPrefixController = text }
+                    MyTextField {
+                        width: parent.width; name: "KOT No. Serial"; keyboardType: "number"; maxLength: 10
+                        readOnly: !root.holder.enableCustomBillNoPrefix
+                        text: root.holder.kotNoSerialController
+                        onTextChanged: root.holder.kotNoSerialController = text
+                    }
+                }
+                TwoLineSwitch { title: "Reset KOT Everyday"; subtitle: root.t("ena_disa"); field: "enableKotReset" }
+                Item {
+                    visible: root.holder.enableKotReset
+                    width: parent.width
+                    height: resetField.implicitHeight
+                    MyTextField { id: resetField; width: parent.width; name: "Reset Time"; readOnly: true; text: root.holder.kotResetTimeController }
+                    TapHandler { onTapped: timeDialog.openAt(new Date()) }
+                }
+                Section {
+                    title: "Thermal Invoice Field Sequence"
+                    Text { text: "Reorder Invoice Fields"; font.bold: true }
+                    Column {
+                        id: sequence
+                        objectName: "fieldSequence"
+                        width: parent.width
+                        readonly property real rowHeight: 40
+                        Repeater {
+                            model: root.holder.thermalItemFieldSequence
+                            delegate: Rectangle {
+                                id: rowItem
+                                required property string modelData
+                                required property int index
+                                width: sequence.width; height: sequence.rowHeight
+                                color: drag.active ? "#E3F2FD" : "white"
+                                border.color: "#EEEEEE"
+                                Row {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    x: 8; spacing: 8
+                                    KIcon { name: "drag_handle"; size: 18 }
+                                    Text { text: rowItem.modelData }
+                                }
+                                DragHandler {
+                                    id: drag
+                                    yAxis.enabled: true
+                                    xAxis.enabled: false
+                                    onActiveChanged: {
+                                        if (active)
+                                            return
+                                        const dropped = Math.max(0, Math.round((rowItem.y + sequence.rowHeight / 2) / sequence.rowHeight))
+                                        const target = dropped > rowItem.index ? dropped : Math.min(dropped, rowItem.index)
+                                        root.holder.thermalItemFieldSequence =
+                                            InvoiceDocuments.reorder(root.holder.thermalItemFieldSequence, rowItem.index, target)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // 5. Price summary
+            Section {
+                title: "Price Summary Customization Settings"
+                SwitchTile { label: root.t("hide_sgst_cgst_num"); field: "hideCgstSgst" }
+                SwitchTile { label: root.t("hide_rupees_sym"); field: "hideRupeeSymbol" }
+                SwitchTile { label: "Hide Amount Paid"; field: "hideAmountPaid" }
+                SwitchTile { label: "Hide Amount Returned"; field: "hideAmountReturned" }
+                SwitchTile { label: "Show Bill Status"; field: "showBillStatus" }
+                SwitchTile { label: "Show Payment Method"; field: "showPaymentMethod" }
+                SwitchTile { label: "Show Payment Status"; field: "showPaymentStatus" }
+            }
+
+            // 6. A4
+            Section {
+                title: "A4 Bill Setting"
+                TwoLineSwitch { title: root.t("A4 Logo"); subtitle: root.t("ena_disa"); field: "enableA4Logo" }
+                ImageRow {
+                    objectName: "a4LogoRow"
+                    title: "A4 Logo Image"; subtitle: "Store Logo will show on A4 Bill"
+                    file: root.holder.a4LogoFile; link: root.holder.a4Logo; caption: root.t("inv_logo")
+                    onDeleteRequested: root.holder.clearImage("a4logo")
+                    onRowTapped: root.chooseSource("a4logo", false)
+                }
+                MyTextField {
+                    width: parent.width; name: root.t("bank_details"); minLines: 2; maxLines: 5; maxLength: 500
+                    text: root.bankDetailsText
+                    onTextChanged: { root.bankDetailsText = text; root.holder.bankDetails = text }
+                }
+                MyTextField {
+                    width: parent.width; name: root.t("terms"); minLines: 2; maxLines: 5; maxLength: 500
+                    text: root.termsText
+                    onTextChanged: { root.termsText = text; root.holder.storeTermsAndCondition = text }
+                }
+            }
+
+            // 7. Notes
+            Section {
+                title: "Header and Footer Notes Settings"
+                MyTextField {
+                    objectName: "footerField"
+                    width: parent.width; name: "Footer Notes"; isRequired: true; maxLength: 100
+                    text: root.holder.footerTextController
+                    onTextChanged: { root.holder.footerTextController = text; root.holder.footerText = text }
+                }
+                SwitchTile { label: "Enable Note Below Store Name"; field: "headerNotesBelowAddressEnable" }
+                MyTextField { width: parent.width; name: "Note Below Store Name"; maxLength: 100; text: root.holder.headerNotesBelowAddressController; onTextChanged: root.holder.headerNotesBelowAddressController = text }
+                SwitchTile { label: "Notes Below Address - Bold"; field: "headerNoteBold" }
+                SwitchTile { label: "Enable Note Below Footer"; field: "belowFooterNotesEnable" }
+                MyTextField { width: parent.width; name: "Note Below Footer"; maxLength: 100; text: root.holder.belowFooterNotesController; onTextChanged: root.holder.belowFooterNotesController = text }
+                SwitchTile { label: "Note Below Footer - Bold"; field: "belowFooterNotesBold" }
+            }
+
+            // 8. Additional
+            Section {
+                title: "Additional Settings"
+                SwitchTile { label: root.t("Print in Regional Language"); field: "printInRegionalLanguage" }
+                Text { text: "Default Order Type"; font.bold: true }
+                ListView {
+                    objectName: "orderTypeChips"
+                    width: parent.width
+                    height: 40
+                    orientation: ListView.Horizontal
+                    spacing: 8
+                    clip: true
+                    model: root.holder.orderTypes
+                    delegate: Rectangle {
+                        required property string modelData
+                        readonly property bool chosen: root.holder.defaultOrderType === modelData
+                        width: Math.max(70, chipText.implicitWidth + 20); height: 40; radius: 8
+                        color: chosen ? "#E3F2FD" : "white"
+                        border.color: chosen ? "#0E7CF4" : "#EEEEEE"
+                        Text { id: chipText; anchors.centerIn: parent; text: modelData }
+                        TapHandler { onTapped: root.holder.defaultOrderType = modelData }
+                    }
+                }
+                SwitchTile { label: "Hide Order Type"; field: "hideOrderType" }
+            }
+
+            // 9. Footer line
+            Section {
+                title: "Powered By"
+                SwitchTile { label: "Show Powered by Kiravo"; field: "enablePoweredByKiravo" }
+            }
+        }
+    }
+
+    Rectangle {
+        id: bottomBar
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: submitButton.height + 40
+        color: "white"
+        CustomButtons {
+            id: submitButton
+            objectName: "submitInvoiceSettings"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 10
+            label: root.t("submit")
+            color: "#0E7CF4"
+            onTapped: root.submit()
+        }
+    }
+
+    Popup {
+        id: timeDialog
+        objectName: "resetTimeDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        function openAt(now) {
+            picker.hour = now.getHours()
+            picker.minute = now.getMinutes()
+            open()
+        }
+        Column {
+            spacing: 10
+            TimePicker { id: picker }
+            Row {
+                spacing: 10
+                Button { text: "Cancel"; onClicked: timeDialog.close() }
+                Button {
+                    objectName: "resetTimeOk"
+                    text: "OK"
+                    onClicked: {
+                        root.holder.kotResetTimeController = picker.timeText
+                        timeDialog.close()
+                    }
+                }
+            }
+        }
+    }
+}

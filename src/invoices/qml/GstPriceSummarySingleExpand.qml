@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The receipt's price summary of one order with its foldable detailed breakdown. The lines come from
+// InvoiceDocuments.summaryLinesOf and follow the holder's receipt settings as they change.
+Column {
+    id: root
+    objectName: "gstPriceSummary"
+    property var order: ({})
+    property var holder: Registry.get("InvoiceController")
+    property bool isExpanded: false
+    spacing: 0
+
+    readonly property var settings: holder ? {
+        "hideCgstSgst": holder.hideCgstSgst, "hideAmountPaid": holder.hideAmountPaid,
+        "showPaymentMethod": holder.showPaymentMethod, "showPaymentStatus": holder.showPaymentStatus,
+        "showBillStatus": holder.showBillStatus, "hideAmountReturned": holder.hideAmountReturned,
+        "hideRupeeSymbol": holder.hideRupeeSymbol
+    } : ({})
+    readonly property var lines: InvoiceDocuments.summaryLinesOf(order || {}, settings, isExpanded)
+
+    function colorOf(name) {
+        return name === "" ? "#212529" : name
+    }
+
+    Repeater {
+        model: root.lines
+        delegate: Loader {
+            required property var modelData
+            required property int index
+            width: root.width
+            sourceComponent: modelData.kind === "row" ? rowLine
+                           : modelData.kind === "divider" ? divider
+                           : modelData.kind === "thickDivider" ? thickDivider
+                           : index === 0 ? header : heading
+            property var line: modelData
+        }
+    }
+
+    Component {
+        id: header
+        Item {
+            width: root.width
+            height: 36
+            Text { anchors.verticalCenter: parent.verticalCenter; text: "PRICE SUMMARY"; font.bold: true; font.pixelSize: 14 }
+            Button {
+                objectName: "detailsToggle"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                flat: true
+                text: root.isExpanded ? "Hide Details" : "Show Details"
+                icon.name: root.isExpanded ? "visibility_off" : "visibility"
+                onClicked: root.isExpanded = !root.isExpanded
+            }
+        }
+    }
+    Component {
+        id: heading
+        Text {
+            width: root.width
+            topPadding: 6
+            bottomPadding: 2
+            text: parent && parent.line ? parent.line.label : ""
+            font.bold: parent && parent.line ? parent.line.kind === "heading" : false
+            color: parent && parent.line && parent.line.kind === "caption" ? "grey" : "#212529"
+            font.pixelSize: 13
+        }
+    }
+    Component {
+        id: rowLine
+        Item {
+            readonly property var line: parent ? parent.line : null
+            width: root.width
+            height: Math.max(labelText.implicitHeight, valueText.implicitHeight) + 4
+            Text {
+                id: labelText
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width * 0.6
+                wrapMode: Text.Wrap
+                text: line ? line.label : ""
+                font.pixelSize: line ? line.fontSize : 13
+                font.weight: line && line.bold ? Font.Bold : Font.Normal
+            }
+            Text {
+                id: valueText
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                horizontalAlignment: Text.AlignRight
+                text: line ? line.value : ""
+                color: root.colorOf(line ? line.color : "")
+                font.pixelSize: line ? line.fontSize : 13
+                font.weight: line && line.bold ? Font.Bold : Font.Normal
+            }
+        }
+    }
+    Component {
+        id: divider
+        Rectangle { width: root.width; height: 1; color: "#E0E0E0" }
+    }
+    Component {
+        id: thickDivider
+        Rectangle { width: root.width; height: 2; color: "#BDBDBD" }
+    }
+}

@@ -1,0 +1,252 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The invoice page of one order: "Thermal" (the on-screen receipt) and "A4 Size" (the rendered PDF),
+// with print, KOT and edit actions. Without an order it shows the store's receipt on a sample order and
+// a sample A4 invoice, so the owner sees what the settings do.
+Item {
+    id: root
+    objectName: "invoiceBottomPart"
+    property var orderModel: null
+    property bool printA4OnOpen: false
+    property var holder: Registry.get("InvoiceController")
+    property var storeController: Registry.get("StoreController")
+    property int currentPage: 0
+    property string colorCode: "FFFFFF"
+    readonly property bool hasOrder: orderModel !== null && orderModel !== undefined
+    readonly property string storeId: storeController && storeController.selectedStore ? String(storeController.selectedStore.id || "") : ""
+    readonly property string invoiceId: hasOrder && orderModel.invoiceId !== undefined && orderModel.invoiceId !== null ? String(orderModel.invoiceId) : ""
+    readonly property string billNo: hasOrder ? InvoiceDocuments.billNoOf(orderModel) : ""
+    // Tells the invoice screen which tab the page wants (it fetches the order's templates then).
+    signal tabReported(int index)
+
+    function finalUrl(code) {
+        return InvoiceDocuments.finalInvoiceUrl(code, holder ? holder.selectedPaperSize : "a4",
+                                                holder ? holder.defaultInvoiceFormat : "", invoiceId, storeId)
+    }
+    function updateInvoiceUrl() {
+        if (holder)
+            holder.invoiceUrl = finalUrl(colorCode)
+    }
+    function scheduleInvoiceUrlUpdate() { Qt.callLater(updateInvoiceUrl) }
+
+    function orderIdText() { return hasOrder && orderModel.id !== undefined && orderModel.id !== null ? String(orderModel.id) : "" }
+
+    function selectTab(index) {
+        currentPage = index
+        if (holder)
+            holder.getAllInvoiceFormats(orderIdText())
+    }
+
+    function controller(name) { return Registry.get(name) }
+
+    function printInvoice() {
+        if (!hasOrder)
+            return
+        if (currentPage !== 0) {
+            const url = InvoiceDocuments.a4PrintInvoiceUrl(invoiceId, holder.defaultInvoiceFormat)
+            InvoicePrintService.startDownloadAndPrint(url, billNo + invoiceId)
+            return
+        }
+        const printer = controller("PrinterController")
+        if (printer && typeof printer.printOrder === "function")
+            printer.printOrder(orderModel)
+        else
+            console.log("⚠️ No receipt printing available")
+    }
+
+    function printKot() {
+        if (!hasOrder)
+            return
+        if (currentPage !== 0) {
+            const pdf = controller("PdfPrinterController")
+            if (pdf && typeof pdf.generateAndShareKotPDF === "function")
+                pdf.generateAndShareKotPDF(orderModel)
+            return
+        }
+        const printer = controller("PrinterController")
+        if (printer && typeof printer.startPrintingPickupDeliveryKot === "function")
+            printer.startPrintingPickupDeliveryKot(orderModel)
+    }
+
+    function editOrder() {
+        if (!Utils.checkForPermission("order", "edit")) {
+            Navigator.toNamed("/permissionDenied")
+            return
+        }
+        const cart = controller("CartController")
+        if (!cart || typeof cart.setOrderEditData !== "function") {
+            console.log("⚠️ The cart cannot edit orders here")
+            return
+        }
+        Promise.resolve(typeof cart.getOrderByOrderId === "function" ? cart.getOrderByOrderId(Number(orderModel.id) || 0) : null)
+            .then((fresh) => Promise.resolve(cart.setOrderEditData(fresh ? fresh : orderModel)))
+            .then(() => {
+                Navigator.pop()
+                if (Navigator.currentRoute === "/CartTableScreenGridView")
+                    Navigator.toNamed("/cartScreen", { "table": orderModel.tableData, "fromTable": true })
+            })
+    }
+
+    function printOnOpen() {
+        const colors = holder.invoiceColors
+        const index = holder.selectedColorIndex
+        if (index < 0 || index >= colors.length) {
+            console.log("❌ Invoice colour out of range")
+            return
+        }
+        const url = InvoiceDocuments.a4PrintInvoiceUrl(invoiceId, holder.defaultInvoiceFormat)
+        InvoicePrintService.startDownloadAndPrint(url, billNo + invoiceId)
+    }
+
+    onColorCodeChanged: scheduleInvoiceUrlUpdate()
+    Connections {
+        target: root.holder
+        function onDefaultInvoiceFormatChanged() { root.scheduleInvoiceUrlUpdate() }
+        function onSelectedPaperSizeChanged() { root.scheduleInvoiceUrlUpdate() }
+        function onShowLogoUrlChanged() { root.scheduleInvoiceUrlUpdate() }
+        function onShowInvoiceQrChanged() { root.scheduleInvoiceUrlUpdate() }
+        function onHideRupeeSymbolChanged() { root.scheduleInvoiceUrlUpdate() }
+        function onHideMobileNumberChanged() { root.scheduleInvoiceUrlUpdate() }
+        function onHideGstNumberChanged() { root.scheduleInvoiceUrlUpdate() }
+        function onHideFSSAINumberChanged() { root.scheduleInvoiceUrlUpdate() }
+        function onHideCgstSgstChanged() { root.scheduleInvoiceUrlUpdate() }
+        function onFooterTextChanged() { root.scheduleInvoiceUrlUpdate() }
+        function onEnableBillNoChanged() { root.scheduleInvoiceUrlUpdate() }
+        function onHideOrderTypeChanged() { root.scheduleInvoiceUrlUpdate() }
+        function onEnablePoweredByKiravoChanged() { root.scheduleInvoiceUrlUpdate() }
+        function onPrintInRegionalLanguageChanged() { root.scheduleInvoiceUrlUpdate() }
+    }
+    Connections {
+        target: root.storeController
+        function onEnableGSTChanged() { root.scheduleInvoiceUrlUpdate() }
+    }
+
+    Component.onCompleted: {
+        if (!Registry.get("DiscountController"))
+            console.log("ℹ️ No discount controller registered")
+        scheduleInvoiceUrlUpdate()
+        if (printA4OnOpen && hasOrder) {
+            tabReported(1)
+            Qt.callLater(printOnOpen)
+        }
+    }
+
+    UtilsWidget { id: dialogs }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TavoToolBar {
+            objectName: "invoiceToolbar"
+            visible: root.hasOrder
+            Layout.fillWidth: true
+            Layout.preferredHeight: visible ? 60 : 0
+            title: root.billNo
+            centerTitle: false
+            toolbarHeight: 60
+            PermissionAwareWidget {
+                objectName: "editControl"
+                visible: root.hasOrder && String(root.orderModel.customerType || "").toLowerCase() !== "appointment"
+                permission: "order_edit"
+                child: Component {
+                    CustomButtons {
+                        label: LocalString.tr("edit", LocalString.revision)
+                        icon: "edit"
+                        color: "#0E7CF4"
+                        radius: 10
+                        fontSize: 14
+                        onTapped: root.editOrder()
+                    }
+                }
+            }
+            ToolButton { objectName: "kotButton"; icon.name: "soup_kitchen"; text: "KOT"; onClicked: root.printKot() }
+            ToolButton { objectName: "printButton"; icon.name: "print"; text: "Print"; onClicked: root.printInvoice() }
+            Item { width: 5; height: 1 }
+        }
+
+        TabBar {
+            id: tabs
+            objectName: "invoiceTabs"
+            Layout.fillWidth: true
+            currentIndex: 0
+            onCurrentIndexChanged: root.selectTab(currentIndex)
+            TabButton { objectName: "thermalTab"; text: "Thermal"; font.bold: true; font.pixelSize: 20 }
+            TabButton { objectName: "a4Tab"; text: "A4 Size"; font.bold: true; font.pixelSize: 20 }
+        }
+
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: tabs.currentIndex
+            Flickable {
+                clip: true
+                contentHeight: receipt.implicitHeight + 20
+                contentWidth: width
+                ThermalReceipt {
+                    id: receipt
+                    x: Math.max(0, (parent.width - width) / 2)
+                    y: 8
+                    order: root.orderModel
+                    holder: root.holder
+                    storeController: root.storeController
+                }
+            }
+            Item {
+                PdfPreviewPage {
+                    anchors.fill: parent
+                    anchors.bottomMargin: root.hasOrder && root.orderIdText() !== "" ? 100 : 0
+                    holder: root.holder
+                }
+            }
+        }
+    }
+
+    Button {
+        objectName: "customizeInvoice"
+        visible: root.currentPage === 1
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        text: "Customize Invoice"
+        palette.button: "#0E7CF4"
+        palette.buttonText: "white"
+        onClicked: dialogs.showWebDialogAlign(customization, (Window.height > 0 ? Window.height : 800) * 0.85,
+                                             (Window.width > 0 ? Window.width : 1200) * 0.28)
+    }
+
+    Component {
+        id: customization
+        InvoiceCustomizationPanel {
+            page: root
+            holder: root.holder
+            visible: root.currentPage === 1
+        }
+    }
+
+    Popup {
+        objectName: "downloadDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        visible: InvoicePrintService.downloading
+        width: 320
+        padding: 20
+        Column {
+            width: parent.width
+            spacing: 10
+            Text { text: "Downloading"; font.bold: true; font.pixelSize: 18 }
+            ProgressBar { width: parent.width; from: 0; to: 1; value: InvoicePrintService.progress }
+            Text {
+                objectName: "downloadText"
+                font.pixelSize: 16
+                color: InvoicePrintService.progress >= 1 ? "green" : "black"
+                text: InvoiceDocuments.progressText(InvoicePrintService.progress)
+            }
+        }
+    }
+}

@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Pdf
+import Kiravo
+
+// The rendered invoice at the holder's invoiceUrl: downloaded, then shown page by page. A failed load
+// sets the holder's pdfError (shown over the viewer area) until the next successful load.
+Item {
+    id: root
+    objectName: "pdfPreviewPage"
+    property var holder: Registry.get("InvoiceController")
+    readonly property string url: holder ? holder.invoiceUrl : ""
+    readonly property bool hasError: holder !== null && holder.pdfError !== null && holder.pdfError !== undefined
+
+    InvoicePdfPreview {
+        id: preview
+        holder: root.holder
+        url: root.url
+    }
+
+    PdfDocument {
+        id: document
+        source: preview.localFile
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: root.url !== "" && String(preview.localFile) !== ""
+        sourceComponent: PdfMultiPageView { document: document }
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        running: preview.loading
+        visible: preview.loading
+    }
+
+    Text {
+        objectName: "pdfErrorText"
+        anchors.centerIn: parent
+        width: parent.width - 32
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        visible: root.hasError
+        color: "red"
+        text: root.hasError ? "Failed to load PDF: " + root.holder.pdfError : ""
+    }
+
+    Text {
+        objectName: "noInvoiceText"
+        anchors.centerIn: parent
+        visible: root.url === "" && !root.hasError
+        color: "grey"
+        text: "No invoice to display."
+    }
+}

@@ -1,0 +1,1405 @@
+#include "printing/PrinterController.h"
+
+#include "core/Clock.h"
+#include "core/Registry.h"
+#include "core/TavoConfig.h"
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
+#include "net/ApiRoutes.h"
+#include "net/ErrorLogger.h"
+#include "net/SessionManager.h"
+#include "orders/OrderController.h"
+#include "orders/OrderRepo.h"
+#include "printing/PaperSizePrintController.h"
+#include "printing/PrinterManagerController.h"
+#include "store/SettingRepo.h"
+#include "store/StoreController.h"
+#include "ui/DateTimeUtils.h"
+#include "ui/LogoCache.h"
+#include "ui/Utils.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QDebug>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextLayout>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+QString someWrong()
+{
+    return LocalString::instance().tr(QStringLiteral("some_wrong"));
+}
+
+PrinterController::Services defaultServices()
+{
+    PrinterController::Services s;
+    s.fetchOrder = [](qint64 id) -> QCoro::Task<std::optional<OrderModel>> {
+        if (auto *orders = Registry::instance().tryFind<OrderController>())
+            co_return co_await orders->getOrderData(id);
+        const BaseResponse r = co_await OrderRepo().getOrderById(id);
+        if (!r.ok() || !r.data.is_object())
+            co_return std::nullopt;
+        co_return OrderModel::fromJson(r.data);
+    };
+    s.getDiscount = [](QString) -> QCoro::Task<std::optional<Json>> { co_return std::nullopt; };
+    s.store = [] {
+        auto *store = Registry::instance().tryFind<StoreController>();
+        return store ? store->selectedStoreRecord() : Store{};
+    };
+    s.isServiceProvider = [] {
+        auto *store = Registry::instance().tryFind<StoreController>();
+        return store && store->isServiceProvider();
+    };
+    s.paymentText = [] { return SessionManager().getPaymentText(); };
+    s.logo = [](QString url, int paperIndex) { return LogoCache::resizeImg(url, paperIndex); };
+    s.webBaseUrl = [] { return ApiRoutes::imageBaseUrl(); };
+    s.productWebUrl = [] { return ApiRoutes::imageBaseUrl(); };
+    return s;
+}
+
+// Plain decimal form with at least one decimal: 10 -> "10.0", 12.5 -> "12.5".
+QString decimalText(double v)
+{
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
+        return QString::number(v, 'f', 1);
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+QString jsonNumberText(const Json &obj, const char *key)
+{
+    const auto it = obj.find(key);
+    if (it == obj.end() || it->is_null())
+        return QStringLiteral("null");
+    if (it->is_number_integer())
+        return QString::number(it->get<qint64>());
+    if (it->is_number())
+        return decimalText(it->get<double>());
+    return json::textForm(*it);
+}
+
+std::optional<QDateTime> readDateTime(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    if (auto dt = DateTimeUtils::parseIso(text))
+        return dt->timeSpec() == Qt::LocalTime ? *dt : dt->toLocalTime();
+    QDateTime dt = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (dt.isValid())
+        return dt;
+    const QDate d = QDate::fromString(text.trimmed(), Qt::ISODate);
+    if (d.isValid())
+        return d.startOfDay();
+    return std::nullopt;
+}
+
+PosColumn col(const QString &text, int width, PosStyles styles = {})
+{
+    return PosColumn{text, width, styles};
+}
+} // namespace
+
+namespace {
+QFont kotFont(qreal px, int weight, bool italic = false)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Devanagari"), QStringLiteral("Noto Sans Bengali")});
+    f.setPixelSize(int(std::round(px)));
+    f.setWeight(QFont::Weight(weight));
+    f.setItalic(italic);
+    return f;
+}
+
+qreal textHeight(const QString &text, const QFont &font, int maxWidth = 100000)
+{
+    const QFontMetricsF m(font);
+    return m.boundingRect(QRectF(0, 0, maxWidth, 100000), Qt::TextWordWrap, text).height();
+}
+
+void saveScratch(const QByteArray &png)
+{
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/bill_image.png");
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(png);
+    qDebug().noquote() << "Image saved at: " + path;
+}
+} // namespace
+
+PrinterController::Services &PrinterController::services()
+{
+    static Services s = defaultServices();
+    return s;
+}
+
+void PrinterController::resetServices()
+{
+    services() = defaultServices();
+}
+
+PrinterController::PrinterController(QObject *parent) : QObject(parent)
+{
+    Registry::instance().put(std::make_unique<PrinterManagerController>());
+}
+
+PrinterManagerController *PrinterController::printerManagerController() const
+{
+    return Registry::instance().tryFind<PrinterManagerController>();
+}
+
+void PrinterController::onInit()
+{
+    QTimer::singleShot(0, this, [this] {
+        m_printerSize = Registry::instance().tryFind<PaperSizePrintController>();
+        if (m_printerSize)
+            qDebug().noquote() << "PaperSizePrintController resolved safely after frame.";
+        else
+            qWarning().noquote() << "❌ Cannot find PaperSizePrintController: not registered";
+    });
+    setConnectionType(QStringLiteral("USB"));
+}
+
+// --- settings ------------------------------------------------------------------------------------------
+
+void PrinterController::getStoreSetting(bool)
+{
+    qDebug().noquote() << "getStoreSetting Printing";
+    const auto storeId = SessionManager().getSelectedStoreId();
+    if (!storeId)
+        return;
+    [](QPointer<PrinterController> self, QString id) -> QCoro::Task<> {
+        const BaseResponse r = co_await SettingRepo().getStoreSetting(id);
+        if (!self)
+            co_return;
+        const QString qr = r.data.is_object() ? json::lenient::toString(r.data, "paymentQrText") : QString();
+        self->setPaymentQrText(qr);
+        if (r.ok() && r.data.is_object()) {
+            Utils::saveStoreSettingsToPrefs(r.data);
+            self->updateStoreSettingsFromData(r.data);
+        }
+    }(this, *storeId);
+}
+
+void PrinterController::updateStoreSettingsFromData(const Json &data)
+{
+    if (!data.is_object())
+        return;
+    qDebug().noquote() << "data: " + json::dumpText(data);
+    auto text = [&](const char *key) { return json::textForm(data[key]); };
+    setBillNoPrefix(data.contains("billNoPrefix") && !data["billNoPrefix"].is_null() ? text("billNoPrefix")
+                                                                                    : QStringLiteral("BILL #"));
+    if (data.contains("printerName"))
+        setPrinterNameController(text("printerName"));
+    if (data.contains("paperSize"))
+        setSelectedPageSize(text("paperSize").contains(QLatin1String("58")) ? 0 : 1);
+    if (data.contains("printerIp"))
+        setPrinterIpController(text("printerIp"));
+    if (data.contains("printerPort"))
+        setPrinterPortController(text("printerPort"));
+    auto flag = [&](const char *key, void (PrinterController::*set)(const bool &)) {
+        if (data.contains(key) && data[key].is_boolean())
+            (this->*set)(data[key].get<bool>());
+    };
+    flag("showLogoUrl", &PrinterController::setShowLogoUrl);
+    flag("hideRupeeSymbol", &PrinterController::setHideRupeeSymbol);
+    flag("hideMobileNumber", &PrinterController::setHideMobileNumber);
+    flag("hideGstNumber", &PrinterController::setHideGstNumber);
+    flag("hideFSSAINumber", &PrinterController::setHideFSSAINumber);
+    flag("hideCgstSgst", &PrinterController::setHideCgstSgst);
+    if (!data.contains("showInvoiceQr") || !data["showInvoiceQr"].is_boolean())
+        return;
+    if (data["showInvoiceQr"].get<bool>()) {
+        setShowInvoiceQr(true);
+        setPaymentQrText(json::lenient::toString(data, "paymentQrText"));
+        setPaymentQrImage(json::lenient::toString(data, "paymentQrImage"));
+    } else {
+        setShowInvoiceQr(false);
+        setPaymentQrImage(QString());
+    }
+}
+
+// --- layout helpers --------------------------------------------------------------------------------------
+
+bool PrinterController::isPureAscii(const QString &text)
+{
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if (!((u >= 32 && u <= 126) || u == 9 || u == 10 || u == 13))
+            return false;
+    }
+    return true;
+}
+
+QStringList PrinterController::wordWrap(const QString &text, int width)
+{
+    QStringList lines;
+    if (text.isEmpty())
+        return lines;
+    QString current;
+    for (const QString &word : text.split(QLatin1Char(' '))) {
+        const int needed = current.isEmpty() ? int(word.size()) : int(current.size() + 1 + word.size());
+        if (width >= needed) {
+            current = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+        } else {
+            if (!current.isEmpty())
+                lines << current;
+            current = word;
+        }
+    }
+    if (!current.isEmpty())
+        lines << current;
+    return lines;
+}
+
+int PrinterController::columnWidth(const QString &label, int pageIndex)
+{
+    qDebug().noquote() << "Feilds is A " + label;
+    const bool is58 = pageIndex == 0;
+    if (label == QLatin1String("Qty"))
+        return is58 ? 2 : 1;
+    if (label == QLatin1String("Items") || label == QLatin1String("Services"))
+        return is58 ? 4 : 6;
+    if (label == QLatin1String("Price"))
+        return is58 ? 3 : 2;
+    if (label == QLatin1String("Amount"))
+        return 3;
+    return 1;
+}
+
+QStringList PrinterController::normalizeAndSplitNewlines(const QString &input)
+{
+    if (input.isEmpty())
+        return {QString()};
+    QString t = input;
+    t.replace(QStringLiteral("\\r\\n"), QStringLiteral("\n"));
+    t.replace(QStringLiteral("\\n\\r"), QStringLiteral("\n"));
+    t.replace(QStringLiteral("\\r"), QStringLiteral("\n"));
+    t.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    static const QRegularExpression runs(QStringLiteral("\n{3,}"));
+    t.replace(runs, QStringLiteral("\n\n"));
+    static const QRegularExpression controls(QStringLiteral("[\\x00-\\x08\\x0B\\x0C\\x0E-\\x1F]"));
+    QStringList lines = t.split(QLatin1Char('\n'));
+    for (QString &l : lines)
+        l.remove(controls);
+    return lines;
+}
+
+QByteArray PrinterController::printTextWithNewlines(EscPosGenerator &gen, const QString &text,
+                                                    const PosStyles &styles, std::optional<int> wrapWidth)
+{
+    const QStringList lines = normalizeAndSplitNewlines(text);
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) || text.contains(QLatin1String("\\n")) ||
+        text.contains(QLatin1String("\\r"))) {
+        QString visible = text;
+        visible.replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+        qDebug().noquote() << "📝 Text with breaks:" << visible << "lines:" << lines.size();
+    }
+    QByteArray out;
+    for (QString line : lines) {
+        line.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+        if (line.isEmpty()) {
+            out += gen.emptyLines(1);
+            continue;
+        }
+        if (!wrapWidth) {
+            out += gen.text(line, styles);
+            out += gen.reset();
+            continue;
+        }
+        for (const QString &piece : wordWrap(line, *wrapWidth))
+            out += piece.isEmpty() ? gen.emptyLines(1) : gen.text(piece, styles);
+    }
+    return out;
+}
+
+QImage PrinterController::textToImage(const QString &text, int fontWeight, Qt::Alignment align, int maxWidth,
+                                      int fontSize)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Roboto Mono"), QStringLiteral("DejaVu Sans Mono"),
+                      QStringLiteral("Noto Sans Devanagari"), QStringLiteral("Noto Sans Bengali"),
+                      QStringLiteral("Noto Sans")});
+    font.setPixelSize(std::max(1, fontSize));
+    font.setWeight(QFont::Weight(std::clamp(fontWeight, 100, 900)));
+    font.setStyleHint(QFont::Monospace);
+
+    QTextLayout layout(text, font);
+    QTextOption option(align);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    qreal widest = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(maxWidth);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    const int w = std::clamp(int(std::ceil(widest)), 1, std::max(1, maxWidth));
+    const int h = std::max(1, int(std::ceil(y)));
+    // Lay out again at the final width so alignment is relative to the image.
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    QTextLayout final(text, font);
+    final.setTextOption(option);
+    final.beginLayout();
+    qreal fy = 0;
+    while (true) {
+        QTextLine line = final.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(w);
+        line.setPosition(QPointF(0, fy));
+        fy += line.height();
+    }
+    final.endLayout();
+    final.draw(&painter, QPointF(0, 0));
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QImage decoded;
+    decoded.loadFromData(png, "PNG");
+    return decoded.convertToFormat(QImage::Format_Grayscale8);
+}
+
+QByteArray PrinterController::printImageTextWithNewlines(EscPosGenerator &gen, const QString &input, int maxWidth,
+                                                         int fontWeight, Qt::Alignment textAlign, int fontSize,
+                                                         PosAlign imageAlign)
+{
+    QString t = input;
+    t.replace(QStringLiteral("\\n"), QStringLiteral("\n")).replace(QStringLiteral("\\r"), QStringLiteral("\r"));
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QByteArray out;
+    for (QString line : t.split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+        if (line.isEmpty())
+            continue;
+        out += gen.image(textToImage(line, fontWeight, textAlign, maxWidth, fontSize), imageAlign);
+    }
+    out += gen.reset();
+    return out;
+}
+
+QList<QList<PosColumn>> PrinterController::createRowsWithNewlines(const QList<PosColumn> &columns)
+{
+    QList<QStringList> split;
+    int rows = 0;
+    for (const PosColumn &c : columns) {
+        QString t = c.text;
+        t.replace(QStringLiteral("\\n"), QStringLiteral("\n")).replace(QStringLiteral("\\r"), QStringLiteral("\r"));
+        t.remove(QLatin1Char('\r'));
+        split << t.split(QLatin1Char('\n'));
+        rows = std::max(rows, int(split.back().size()));
+    }
+    QList<QList<PosColumn>> out;
+    for (int k = 0; k < rows; ++k) {
+        QList<PosColumn> row;
+        for (int i = 0; i < columns.size(); ++i)
+            row << PosColumn{k < split[i].size() ? split[i][k] : QString(), columns[i].width, columns[i].styles};
+        out << row;
+    }
+    return out;
+}
+
+QByteArray PrinterController::safeRow(EscPosGenerator &gen, const QList<PosColumn> &columns)
+{
+    QByteArray out;
+    const bool multiline = std::any_of(columns.begin(), columns.end(),
+                                       [](const PosColumn &c) { return c.text.contains(QLatin1Char('\n')); });
+    if (multiline) {
+        for (const auto &row : createRowsWithNewlines(columns))
+            out += gen.row(row);
+    } else {
+        out += gen.row(columns);
+    }
+    out += gen.reset();
+    return out;
+}
+
+PosStyles PrinterController::getHeaderStyle(int level)
+{
+    PosStyles s{true, PosAlign::center};
+    struct Size { int h, w; PosFont f; };
+    static const Size sizes[] = {{1, 1, PosFont::fontB}, {1, 1, PosFont::fontA}, {2, 1, PosFont::fontB},
+                                 {1, 2, PosFont::fontB}, {2, 1, PosFont::fontA}, {1, 2, PosFont::fontA},
+                                 {2, 2, PosFont::fontB}};
+    const Size z = level >= 1 && level <= 7 ? sizes[level - 1] : Size{2, 2, PosFont::fontA};
+    s.height = z.h;
+    s.width = z.w;
+    s.font = z.f;
+    return s;
+}
+
+int PrinterController::getQrSize(int n)
+{
+    return n >= 1 && n <= 8 ? n : 5;
+}
+
+int PrinterController::calculateEmptyLines(int height)
+{
+    return std::clamp(height, 0, 400) / 40;
+}
+
+QByteArray PrinterController::addGap(int dots)
+{
+    QByteArray out;
+    out.append(char(27)).append(char(74)).append(char(std::clamp(dots, 0, 255)));
+    return out;
+}
+
+QString PrinterController::amount(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) < 0.005)
+        return QStringLiteral("0.00");
+    return QString::number(value, 'f', 2);
+}
+
+QString PrinterController::normalizeForComparison(const QString &text)
+{
+    QString t = text.trimmed();
+    static const QRegularExpression ws(QStringLiteral("\\s+"));
+    t.remove(ws);
+    return t.toLower();
+}
+
+// --- receipt -------------------------------------------------------------------------------------------
+
+QCoro::Task<> PrinterController::setNextVisitDiscount(QString phone)
+{
+    // Each receipt carries only its own customer's offer.
+    m_nextVisitDiscount = Json::object();
+    try {
+        const std::optional<Json> reply = co_await services().getDiscount(phone);
+        qDebug().noquote() << "Discount Response: " + (reply ? json::dumpText(*reply) : QStringLiteral("null"));
+        if (!reply) {
+            qDebug().noquote() << "nextTimeDiscount is null";
+            co_return;
+        }
+        const Json list = reply->is_object() && reply->contains("nextTimeDiscount") ? (*reply)["nextTimeDiscount"]
+                                                                                    : Json::array();
+        qDebug().noquote() << "Next Time Discounts: " + json::dumpText(list);
+        if (list.is_array() && !list.empty()) {
+            qDebug().noquote() << "First Discount: " + json::dumpText(list[0]);
+            m_nextVisitDiscount = list[0];
+            qDebug().noquote() << "Set Discount Value: " + json::dumpText(m_nextVisitDiscount);
+        } else {
+            qDebug().noquote() << "nextTimeDiscount array is empty";
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error setting discount: " << e.what();
+    }
+}
+
+QCoro::Task<QByteArray> PrinterController::generateOrderBytes(OrderModel passed, PaperSize paper)
+{
+    // The paper index as it stands when the build starts; a job started meanwhile cannot change it.
+    const int pageIndex = selectedPageSize();
+    const std::optional<OrderModel> fetched = co_await services().fetchOrder(passed.id.value_or(0));
+    const ReceiptSettings st = ReceiptSettings::current();
+    const bool is58 = paper == PaperSize::mm58;
+    const int maxW = is58 ? 384 : 576;
+    const int chars = is58 ? 32 : 48;
+    EscPosGenerator gen(paper);
+    QByteArray b = gen.reset();
+    b += gen.setStyles(PosStyles{});
+    b += gen.setCharSize(is58 ? 2 : 3, is58 ? 2 : 3);
+    if (!fetched) {
+        ToastBus::show(someWrong());
+        b += gen.beep(st.printerBeepNumber);
+        co_return b;
+    }
+    OrderModel order = *fetched;
+    const Store store = services().store();
+    auto drawn = [&](const QString &text, int weight, Qt::Alignment align, int size, PosAlign place) {
+        return printImageTextWithNewlines(gen, text, maxW, weight, align, size, place);
+    };
+
+    // Header
+    co_await setNextVisitDiscount(order.customerPhone.value_or(QString()));
+    if (showLogoUrl()) {
+        QString path = st.printStoreLogoUrl;
+        if (path.isEmpty())
+            path = store.logo.value_or(QString());
+        if (!path.isEmpty()) {
+            const QString url = services().webBaseUrl() + path;
+            const std::optional<QImage> logo = co_await services().logo(url, selectedPageSize());
+            if (logo && !logo->isNull())
+                b += gen.image(*logo, PosAlign::center);
+        }
+    }
+    const QString storeName = store.name.value_or(QString());
+    if (isPureAscii(storeName)) {
+        const PosStyles hs = getHeaderStyle(st.billHeaderFontSize);
+        b += printTextWithNewlines(gen, storeName, hs, gen.charsPerLine(hs));
+    } else {
+        b += drawn(storeName, 700, Qt::AlignHCenter, is58 ? 25 : 35, PosAlign::center);
+    }
+    if (st.headerNotesBelowAddressEnable) {
+        const QString note = st.headerNotesBelowAddress;
+        if (isPureAscii(note))
+            b += printTextWithNewlines(gen, note, PosStyles{true, PosAlign::center, 1, st.headerNoteBold ? 2 : 1});
+        else
+            b += drawn(note, 700, Qt::AlignHCenter, is58 ? 20 : 30, PosAlign::center);
+    }
+    const QString address = store.address.value_or(QString());
+    if (isPureAscii(address))
+        b += printTextWithNewlines(gen, address, PosStyles::boldCenter(), chars);
+    else
+        b += drawn(address, 700, Qt::AlignHCenter, 28, PosAlign::center);
+    if (!st.hideMobileNumber) {
+        const QString mobile = !st.alternateMobile.isEmpty() ? st.alternateMobile : store.mobile.value_or(QString());
+        if (!mobile.isEmpty())
+            b += printTextWithNewlines(gen, mobile, PosStyles::plainCenter());
+    }
+    if (!store.fssaiNumber.value_or(QString()).isEmpty() && !st.hideFSSAINumber)
+        b += printTextWithNewlines(gen, QStringLiteral("FSSAI- ") + *store.fssaiNumber, PosStyles::plainCenter());
+    if (!store.gstNumber.value_or(QString()).isEmpty() && !st.hideGstNumber)
+        b += printTextWithNewlines(gen, QStringLiteral("GSTIN - ") + *store.gstNumber, PosStyles::plainCenter());
+    b += gen.hr();
+
+    // Order details
+    const PosStyles bl = PosStyles::boldLeft();
+    if (st.enableBillNo)
+        b += safeRow(gen, {col(st.billNoLabel.isEmpty() ? QStringLiteral("Bill No.") : st.billNoLabel, 4, bl),
+                           col(order.billNo(), 8, PosStyles::boldRight())});
+    if (st.enableKotNo && !order.kotNosString().isEmpty())
+        b += safeRow(gen, {col(st.kotNoLabel.isEmpty() ? QStringLiteral("KOT NO.") : st.kotNoLabel, 4, bl),
+                           col(order.kotNosString(), 8, PosStyles::boldRight())});
+    const QString name = order.customerName.value_or(QString());
+    const QString phone = order.customerPhone.value_or(QString());
+    if (!name.isEmpty() || !phone.isEmpty()) {
+        const QString who = name + (phone.isEmpty() ? QString() : QStringLiteral(", ") + phone);
+        if (isPureAscii(who)) {
+            b += safeRow(gen, {col(QStringLiteral("Bill To : "), 3, bl), col(who, 9, PosStyles::plainRight())});
+        } else {
+            b += safeRow(gen, {col(QStringLiteral("Bill To : "), 8, bl), col(QString(), 4, PosStyles::plainRight())});
+            b += drawn(who, 700, Qt::AlignRight, 22, PosAlign::right);
+        }
+        if (!order.customerGst.value_or(QString()).isEmpty())
+            b += safeRow(gen, {col(QStringLiteral("GSTIN"), 3, bl), col(*order.customerGst, 9, PosStyles::plainRight())});
+        const QString addr = order.addressLine1.value_or(QString());
+        if (!addr.isEmpty()) {
+            if (isPureAscii(addr)) {
+                b += gen.row({col(QStringLiteral("Address"), 3, bl), col(addr, 9, PosStyles::plainRight())});
+            } else {
+                b += gen.row({col(QStringLiteral("Address"), 12, bl)});
+                b += gen.image(textToImage(addr, 700, Qt::AlignRight, maxW, 22), PosAlign::right);
+            }
+        }
+    }
+    const QString customerType = order.customerType.value_or(QString()).replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (order.tableNo && *order.tableNo != 0)
+        b += safeRow(gen, {col(QStringLiteral("Table"), 3, bl),
+                           col(order.tableName() + QStringLiteral(", ") + customerType, 9, PosStyles::boldRight())});
+    else
+        b += safeRow(gen, {col(QStringLiteral("Bill for"), 4, bl), col(customerType.trimmed(), 8, PosStyles::plainRight())});
+    const QString staff = order.assignedStaffName();
+    const QString creator = order.createdByName.value_or(QStringLiteral("OWNER"));
+    const QString staffKey = normalizeForComparison(staff);
+    const bool isCreator = !staffKey.isEmpty() && staffKey == normalizeForComparison(creator);
+    if (!staff.isEmpty() && staff != QLatin1String("OWNER") && !isCreator) {
+        if (isPureAscii(staff)) {
+            b += safeRow(gen, {col(QStringLiteral("Staff Name"), 4, bl), col(staff, 8, PosStyles::plainRight())});
+        } else {
+            b += safeRow(gen, {col(QStringLiteral("Staff Name"), 4, bl), col(QString(), 8, PosStyles::plainRight())});
+            b += drawn(staff, 400, Qt::AlignRight, 22, PosAlign::right);
+        }
+    }
+    if (isPureAscii(creator)) {
+        b += safeRow(gen, {col(QStringLiteral("Created By"), 4, bl), col(creator, 8, PosStyles::plainRight())});
+    } else {
+        b += safeRow(gen, {col(QStringLiteral("Created By"), 4, bl), col(QString(), 8, PosStyles::plainRight())});
+        b += drawn(creator, 400, Qt::AlignRight, 22, PosAlign::right);
+    }
+    QString dateSource = order.forDate.value_or(QString());
+    if (dateSource.isEmpty())
+        dateSource = order.createdAt.value_or(QString());
+    const std::optional<QDateTime> when = dateSource.isEmpty() ? std::optional<QDateTime>(Clock::get().now())
+                                                               : readDateTime(dateSource);
+    const QString dateText = when ? DateTimeUtils::formattedDate(*when) + QStringLiteral(", ") +
+                                        DateTimeUtils::getFormattedTime(*when)
+                                  : dateSource;
+    b += safeRow(gen, {col(QStringLiteral("Date"), 3, bl), col(dateText, 9, PosStyles::plainRight())});
+    b += gen.hr();
+    const bool services_ = services().isServiceProvider();
+    QList<PosColumn> header;
+    for (const QString &field : st.thermalItemFieldSequence) {
+        const bool numeric = field == QLatin1String("Qty") || field == QLatin1String("Price") ||
+                             field == QLatin1String("Amount");
+        const QString shown = field == QLatin1String("Items") && services_ ? QStringLiteral("Services") : field;
+        header << col(shown, columnWidth(field, pageIndex), PosStyles{true, numeric ? PosAlign::right : PosAlign::left});
+    }
+    b += safeRow(gen, header);
+    b += gen.hr();
+
+    // Items
+    b += co_await itemLines(gen, order, paper, st, pageIndex);
+
+    // Totals and status
+    b += getGstPriceSummaryBytes(order, gen, !is58, st);
+    if (st.showPaymentMethod) {
+        const QString method = order.paymentMethod.is_null() ? QString() : json::textForm(order.paymentMethod);
+        b += safeRow(gen, {col(QStringLiteral("Payment Method:"), 7, bl), col(method, 5, PosStyles::plainRight())});
+    }
+    if (st.showPaymentStatus)
+        b += safeRow(gen, {col(QStringLiteral("Payment Status:"), 6, bl), col(order.paymentStatus(), 6, PosStyles::plainRight())});
+    if (st.showBillStatus)
+        b += safeRow(gen, {col(QStringLiteral("Bill Status:"), 6, bl), col(order.orderStatus(), 6, PosStyles::plainRight())});
+    const QString remarks = order.remarks();
+    if (!remarks.isEmpty()) {
+        if (isPureAscii(remarks)) {
+            b += safeRow(gen, {col(QStringLiteral("Remarks:"), 12, bl)});
+            b += safeRow(gen, {col(remarks, 12)});
+        } else {
+            b += drawn(remarks, 400, Qt::AlignLeft, 22, PosAlign::left);
+        }
+    }
+    b += offerBlock(gen, order, st);
+    b += qrBlock(gen, order, st);
+
+    // Footer
+    try {
+        if (!st.footerText.isEmpty()) {
+            if (isPureAscii(st.footerText))
+                b += printTextWithNewlines(gen, st.footerText, PosStyles{true, PosAlign::center, is58 ? 1 : 2, is58 ? 1 : 2});
+            else
+                b += drawn(st.footerText, 700, Qt::AlignHCenter, is58 ? 20 : 25, PosAlign::center);
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Footer:" << e.what();
+    }
+    if (st.belowFooterNotesEnable) {
+        const QString notes = st.belowFooterNotes;
+        if (isPureAscii(notes))
+            b += printTextWithNewlines(gen, notes, PosStyles{st.belowFooterNotesBold, PosAlign::center}, chars);
+        else
+            b += drawn(notes, 700, Qt::AlignHCenter, is58 ? 20 : 25, PosAlign::center);
+    }
+    if (st.enablePoweredByKiravo)
+        b += printTextWithNewlines(gen, QStringLiteral("Powered by Kiravo"), PosStyles::boldCenter());
+    b += gen.emptyLines(calculateEmptyLines(st.billHeight));
+    b += gen.cut();
+    b += gen.beep(st.printerBeepNumber);
+    co_return b;
+}
+
+QCoro::Task<QByteArray> PrinterController::itemLines(EscPosGenerator &gen, OrderModel &order, PaperSize paper,
+                                                     const ReceiptSettings &st, int pageIndex)
+{
+    const bool is58 = paper == PaperSize::mm58;
+    const int maxW = is58 ? 384 : 576;
+    QByteArray b;
+    const QStringList seq = st.thermalItemFieldSequence;
+    const int itemsWidth = columnWidth(QStringLiteral("Items"), pageIndex);
+    auto isItems = [](const QString &f) { return f == QLatin1String("Items") || f == QLatin1String("Services"); };
+    auto cells = [&](const QString &item, const QString &qty, const QString &price, const QString &amt) {
+        QList<PosColumn> row;
+        for (const QString &f : seq) {
+            const int w = columnWidth(f, pageIndex);
+            if (isItems(f))
+                row << col(item, w);
+            else if (f == QLatin1String("Qty"))
+                row << col(qty, w, PosStyles::plainRight());
+            else if (f == QLatin1String("Price"))
+                row << col(price, w, PosStyles::plainRight());
+            else if (f == QLatin1String("Amount"))
+                row << col(amt, w, PosStyles::plainRight());
+            else
+                row << col(QString(), w);
+        }
+        return row;
+    };
+    for (const OrderProduct &line : order.orderProducts.value_or(QList<OrderProduct>{})) {
+        const double price = line.price.value_or(0);
+        const double discount = line.discount.value_or(0);
+        const QString type = line.discountType().value_or(QString());
+        double p = price;
+        if (type == QLatin1String("amount"))
+            p = price - discount;
+        else if (type == QLatin1String("percentage"))
+            p = price - price * discount / 100;
+        const double t = line.totalAfterTax.value_or(0) - line.taxValue.value_or(0);
+        const QString n = line.productFullName() + line.extraFieldNames();
+        QString info;
+        const std::optional<double> mrp = line.mrp();
+        if (mrp && (*mrp != p || discount > 0))
+            info = QStringLiteral("MRP: ") + amount(*mrp);
+        if (discount > 0) {
+            if (!info.isEmpty())
+                info += QStringLiteral(" | ");
+            info += QStringLiteral("(") +
+                    (type.isEmpty() || type != QLatin1String("percentage") ? QStringLiteral("Disc") : QStringLiteral("Disc (%)")) +
+                    QStringLiteral(": ") + amount(discount) + QStringLiteral(")");
+        }
+        const qint64 qty = line.quantity.value_or(0);
+        if (!isPureAscii(n)) {
+            b += printImageTextWithNewlines(gen, n, maxW, 400, Qt::AlignLeft, 22, PosAlign::left);
+            b += safeRow(gen, cells(info, QString::number(qty), amount(p), amount(t)));
+            b += gen.emptyLines(1);
+        } else if (st.enableWordWrap) {
+            const int c = is58 ? 32 : 48;
+            const int w = int(std::round(std::round(c * itemsWidth / 12.0) * 0.95));
+            const QStringList wrapped = wordWrap(n, w);
+            for (int i = 0; i < wrapped.size(); ++i)
+                b += safeRow(gen, i == 0 ? cells(wrapped[i].trimmed(), QString::number(qty), amount(p), amount(t))
+                                         : cells(wrapped[i].trimmed(), {}, {}, {}));
+            if (!info.trimmed().isEmpty())
+                b += safeRow(gen, {col(info.trimmed(), itemsWidth), col(QString(), 12 - itemsWidth)});
+        } else {
+            const QString item = info.isEmpty() ? n : n + QLatin1Char(' ') + info.trimmed();
+            b += safeRow(gen, cells(item, QString::number(qty), amount(p), amount(p * double(qty))));
+        }
+        for (const AddOn &a : line.addOnItems.value_or(QList<AddOn>{})) {
+            const QString text = QStringLiteral("-  ") + a.name.value_or(QString()) + QStringLiteral("(") +
+                                 amount(a.price.value_or(0)) + QStringLiteral(") X ") + QString::number(a.selectedQuantity);
+            if (isPureAscii(text))
+                b += printTextWithNewlines(gen, text, PosStyles{});
+            else
+                b += printImageTextWithNewlines(gen, text, maxW, 400, Qt::AlignLeft, 22, PosAlign::left);
+        }
+        const QString remark = line.remark.value_or(QString());
+        if (!remark.isEmpty()) {
+            const QString text = QStringLiteral("Remark-") + remark;
+            if (isPureAscii(text))
+                b += printTextWithNewlines(gen, text, PosStyles{});
+            else
+                b += printImageTextWithNewlines(gen, text, maxW, 400, Qt::AlignLeft, 22, PosAlign::left);
+        }
+    }
+    co_return b;
+}
+
+QByteArray PrinterController::getGstPriceSummaryBytes(OrderModel &o, EscPosGenerator &gen, bool is80,
+                                                      const ReceiptSettings &st) const
+{
+    const int w1 = is80 ? 6 : 7;
+    const int w2 = 12 - w1;
+    QByteArray b;
+    auto row = [&](const QString &label, double value, bool bold, bool asDiscount = false) {
+        if (value == 0)
+            return false;
+        const QString text = asDiscount ? QStringLiteral("(-) ") + amount(std::fabs(value)) : amount(value);
+        b += safeRow(gen, {col(label, w1, PosStyles{bold}), col(text, w2, PosStyles{bold, PosAlign::right})});
+        return true;
+    };
+    const double itemTotal = o.itemTotalBeforeBillDiscount.value_or(0);
+    const double d = o.discount.value_or(0);
+    const double oc = o.totalOtherCharges();
+    const double base = o.itemTotal() + oc;
+    const double itemsDisc = base > 0 ? o.itemTotal() / base * d : 0;
+    const double otherDisc = base > 0 ? oc / base * d : 0;
+    const double itemsNet = itemTotal - itemsDisc;
+    const double otherNet = oc - otherDisc;
+    const double cgst = o.cgstAmount.value_or(0), sgst = o.sgstAmount.value_or(0), igst = o.igstAmount.value_or(0);
+    const double totalTax = cgst + sgst + igst;
+    const double taxedTable = o.tableChargesTaxRate() > 0 ? o.tableCharges() : 0;
+    const double taxable = o.taxableItemTotal.value_or(0) + o.taxableOtherCharges() + taxedTable;
+    const double nonTaxable = o.nonTaxableItemTotal.value_or(0) + (taxedTable == 0 ? o.tableCharges() : 0) +
+                              (o.taxableOtherCharges() == 0 ? oc : 0);
+    const double grand = o.roundedGrandTotal() + o.previousDue.value_or(0);
+    const double due = o.dueAmount();
+
+    b += gen.hr();
+    row(QStringLiteral("Item Total:"), itemTotal, true);
+    if (d != 0) {
+        row(QStringLiteral("Discount:"), d, true, true);
+        if (!((itemsDisc != 0) != (otherDisc != 0))) {
+            row(QStringLiteral("  Items Disc."), itemsDisc, false, true);
+            row(QStringLiteral("  Other Disc."), otherDisc, false, true);
+        }
+        b += gen.hr();
+    }
+    const bool netDue = amount(itemsNet) != amount(itemTotal);
+    if (netDue)
+        row(QStringLiteral("Items Net:"), itemsNet, true);
+    row(QStringLiteral("Other Charges:"), otherNet, false);
+    row(QStringLiteral("Table Charges:"), o.tableCharges(), false);
+    if (netDue || otherNet > 0 || o.tableCharges() > 0)
+        b += gen.hr();
+    if (totalTax > 0) {
+        bool any = false;
+        if (taxable > 0)
+            any |= row(QStringLiteral("Taxable Value:"), taxable, true);
+        if (nonTaxable > 0)
+            any |= row(QStringLiteral("Non-Taxable:"), nonTaxable, false);
+        if (any)
+            b += gen.hr();
+    }
+    if (!st.hideCgstSgst) {
+        bool any = false;
+        if (cgst > 0)
+            any |= row(QStringLiteral("Total CGST:"), cgst, false);
+        if (sgst > 0)
+            any |= row(QStringLiteral("Total SGST:"), sgst, false);
+        if (igst > 0)
+            any |= row(QStringLiteral("Total IGST:"), igst, false);
+        if (any)
+            b += gen.hr();
+    }
+    row(QStringLiteral("Total Tax:"), totalTax, true);
+    row(QStringLiteral("Round Off:"), o.roundOff(), false);
+    row(QStringLiteral("Previous Due:"), o.previousDue.value_or(0), true);
+    b += gen.hr();
+    row(QStringLiteral("GRAND TOTAL:"), grand, true);
+    const double collected = o.amountCollected.value_or(0);
+    if (!st.hideAmountPaid && collected != 0 && o.paymentStatus() == QLatin1String("PAID")) {
+        b += gen.hr();
+        row(QStringLiteral("Amount Paid:"), collected, true);
+    }
+    if (std::fabs(due) > 0.99999)
+        row(QStringLiteral("Due Amount:"), due, true);
+    b += gen.hr();
+    b += gen.reset();
+    return b;
+}
+
+QByteArray PrinterController::offerBlock(EscPosGenerator &gen, const OrderModel &order, const ReceiptSettings &st) const
+{
+    const Json &offer = m_nextVisitDiscount;
+    if (!st.enableLoyaltyDiscount || order.customerPhone.value_or(QString()).isEmpty() || !offer.is_object() ||
+        !offer.contains("discountValue") || offer["discountValue"].is_null())
+        return {};
+    QByteArray b = printTextWithNewlines(gen, QStringLiteral("Discount T&C"), PosStyles::boldLeft());
+    b += gen.hr();
+    const Json &raw = offer["discountValue"];
+    const QString value = raw.is_number() ? decimalText(raw.get<double>()) : json::textForm(raw);
+    const QString discount = json::lenient::toString(offer, "discountType") == QLatin1String("PERCENT")
+                                 ? value + QStringLiteral("%")
+                                 : QStringLiteral("Rs. ") + value;
+    b += printTextWithNewlines(gen, TavoConfig::generateDiscountOffer(discount, jsonNumberText(offer, "maximumDiscountAmount"),
+                                                                      jsonNumberText(offer, "minimumAmountForDiscount"),
+                                                                      jsonNumberText(offer, "repeatCycle")),
+                               PosStyles{});
+    b += gen.hr();
+    return b;
+}
+
+QByteArray PrinterController::qrBlock(EscPosGenerator &gen, const OrderModel &order, const ReceiptSettings &st) const
+{
+    if (!showInvoiceQr() || !st.showInvoiceQr)
+        return {};
+    QString source = services().paymentText().value_or(QString());
+    if (source.isEmpty())
+        source = st.paymentQrText;
+    if (st.enableAlternateQrString && !st.alternateQrString.isEmpty())
+        source = st.alternateQrString;
+    const QString a = decimalText(order.grandTotal.value_or(0) + order.previousDue.value_or(0));
+    QString caption;
+    QString qr;
+    if (source.isEmpty()) {
+        caption = QStringLiteral("Scan QR for more details");
+        qr = services().store().websiteUrl.value_or(QString());
+        if (qr.isEmpty())
+            qr = services().productWebUrl();
+    } else if (Utils::isUpiUrl(source)) {
+        caption = QStringLiteral("Scan to Pay");
+        qr = source + QStringLiteral("&am=") + a;
+    } else if (source.startsWith(QLatin1String("http"))) {
+        caption = QStringLiteral("Scan to Visit");
+        qr = source;
+    } else {
+        caption = QStringLiteral("Scan to Pay");
+        // The link helper percent-encodes its parts, so a payee name in any script stays Latin-1 safe.
+        qr = Utils::createUpiUrl(source, order.customerName.value_or(QString()), a);
+    }
+    QByteArray b = gen.text(caption, PosStyles::boldCenter());
+    b += gen.qrcode(qr, PosAlign::center, getQrSize(st.qrSize));
+    b += gen.emptyLines(1);
+    b += addGap(4);
+    return b;
+}
+
+// --- kitchen ticket ------------------------------------------------------------------------------------
+
+QCoro::Task<QByteArray> PrinterController::generateKOTBytesFromModel(QString createdBy, bool fullName,
+                                                                     QList<PrinterItem> lines, QString kotNos,
+                                                                     QString orderType, PaperSize paper, QDateTime time,
+                                                                     QString remarks, QString table)
+{
+    const ReceiptSettings st = ReceiptSettings::current();
+    const bool is58 = paper == PaperSize::mm58;
+    const int gap = is58 ? 4 : 8;
+    const int maxW = is58 ? 384 : 576;
+    const int nameWidth = is58 ? 24 : 36;
+    EscPosGenerator gen(paper);
+    const PosStyles bl{true};
+    const PosStyles br{true, PosAlign::right};
+
+    auto smart = [&](QString text, bool bold, std::optional<qint64> quantity) {
+        QByteArray out;
+        text = text.trimmed();
+        const QString qty = quantity ? QString::number(*quantity) : QString();
+        const PosStyles left{bold}, right{bold, PosAlign::right};
+        if (isPureAscii(text)) {
+            if (st.enableWordWrap) {
+                const QStringList pieces = wordWrap(text, nameWidth);
+                for (int i = 0; i < pieces.size(); ++i)
+                    out += gen.row({col(pieces[i], 9, left), col(i == 0 ? qty : QString(), 3, right)});
+            } else {
+                out += gen.row({col(text, 9, left), col(qty, 3, right)});
+                out += gen.reset();
+            }
+            return out;
+        }
+        if (quantity)
+            text = text.leftJustified(std::max(0, nameWidth - int(qty.size())), QLatin1Char(' ')) + QStringLiteral(" X ") + qty;
+        out += printImageTextWithNewlines(gen, text, maxW, bold ? 700 : 400, Qt::AlignLeft, 24, PosAlign::left);
+        out += gen.reset();
+        return out;
+    };
+
+    QByteArray b = gen.reset();
+    b += addGap(gap);
+    if (st.enableKotNo)
+        b += gen.row({col(QStringLiteral("KOT No:"), 6, bl), col(kotNos, 6, br)});
+    b += addGap(gap) + gen.reset();
+    b += gen.row({col(QStringLiteral("Date:"), 3, bl), col(DateTimeUtils::format(time, QStringLiteral("dd/MMM/yy hh:mm a")), 9, br)});
+    b += gen.reset();
+    const bool tableCounts = !table.trimmed().isEmpty() && table.trimmed() != QLatin1String("0");
+    if (tableCounts || !orderType.trimmed().isEmpty()) {
+        b += addGap(gap);
+        b += tableCounts ? gen.row({col(QStringLiteral("Table No:"), 6, bl), col(table, 6, br)})
+                         : gen.row({col(QStringLiteral("Order For:"), 6, bl), col(orderType, 6, br)});
+    }
+    b += addGap(gap) + gen.reset();
+    b += gen.row({col(QStringLiteral("Created By:"), 6, bl), col(createdBy, 6, br)});
+    b += addGap(gap);
+    b += gen.hr();
+    b += gen.row({col(QStringLiteral("Items"), 9, bl), col(QStringLiteral("Qt"), 3, br)});
+    b += gen.hr();
+    for (const PrinterItem &line : lines) {
+        const QString name = fullName ? line.productFullNameKotPrint() : line.productName.value_or(QString());
+        b += smart(name, true, line.quantity.value_or(1));
+        if (line.addons) {
+            for (const Json &addon : *line.addons) {
+                if (!addon.is_object())
+                    throw JsonTypeError("add-on is not an object");
+                std::optional<qint64> q;
+                if (addon.contains("quantity") && !addon["quantity"].is_null()) {
+                    if (!addon["quantity"].is_number_integer())
+                        throw JsonTypeError("add-on quantity is not an integer");
+                    q = addon["quantity"].get<qint64>();
+                }
+                const QString addonName = addon.contains("name") ? json::textForm(addon["name"]) : QStringLiteral("null");
+                b += smart(QStringLiteral("   - ") + addonName, false, q);
+            }
+        }
+        if (!line.remark.value_or(QString()).isEmpty())
+            b += smart(QStringLiteral("   Remark: ") + *line.remark, true, std::nullopt);
+        b += addGap(gap);
+    }
+    if (!remarks.isEmpty()) {
+        b += gen.hr();
+        b += smart(QStringLiteral("Remarks: ") + remarks, true, std::nullopt);
+    }
+    b += gen.emptyLines(calculateEmptyLines(st.billHeight));
+    b += gen.reset();
+    b += gen.cut();
+    co_return b;
+}
+
+// --- test tickets --------------------------------------------------------------------------------------
+
+QByteArray PrinterController::testTicketBytes() const
+{
+    EscPosGenerator gen(PaperSize::mm80);
+    const bool wide = selectedPageSize() != 0;
+    const bool is80 = selectedPageSize() == 1;
+    QByteArray b;
+    auto raw = [&](std::initializer_list<int> v) {
+        for (int x : v)
+            b.append(char(x));
+    };
+    raw({27, 64});
+    raw({29, 76, 0, 0});
+    if (is80)
+        raw({29, 87, 64, 2});
+    else
+        raw({29, 87, 128, 1});
+    raw({27, 97, 1});
+    b += gen.text(QStringLiteral("Printer Connected "), PosStyles{true, PosAlign::center, wide ? 2 : 1, wide ? 2 : 1});
+    b += gen.text(QStringLiteral("Happy Billing "), PosStyles{true, PosAlign::center, 1, wide ? 2 : 1});
+    b += gen.text(QStringLiteral("Powered By Kiravo"), PosStyles::boldCenter());
+    b += gen.cut();
+    b += gen.beep(ReceiptSettings::current().printerBeepNumber);
+    return b;
+}
+
+QByteArray PrinterController::testHeightTicketBytes(int level) const
+{
+    const bool is80 = selectedPageSize() == 1;
+    EscPosGenerator gen(is80 ? PaperSize::mm80 : PaperSize::mm58);
+    QByteArray b;
+    const PosStyles style = getHeaderStyle(level);
+    for (const QString &line : wordWrap(services().store().name.value_or(QString()), is80 ? 48 : 32)) {
+        b += gen.text(line, style);
+        b += gen.emptyLines(1);
+    }
+    b += gen.emptyLines(4);
+    return b;
+}
+
+void PrinterController::testTicket(const PrinterModelThermal &device)
+{
+    auto *manager = printerManagerController();
+    if (!manager)
+        return;
+    [](PrinterManagerController *m, PrinterModelThermal d, QByteArray bytes) -> QCoro::Task<> {
+        try {
+            co_await m->printToPrinter(d, bytes);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ Test ticket:" << e.what();
+        }
+    }(manager, device, testTicketBytes());
+}
+
+void PrinterController::testHeightTicket(int level)
+{
+    if (auto *manager = printerManagerController())
+        manager->sendPrintTaskToAllPrinters(testHeightTicketBytes(level));
+}
+
+// --- entry points --------------------------------------------------------------------------------------
+
+QCoro::Task<> PrinterController::printOrder(std::optional<OrderModel> order)
+{
+    if (!order) {
+        ToastBus::show(someWrong());
+        co_return;
+    }
+    if (selectedPageSize() == 1 && ReceiptSettings::current().printInRegionalLanguage) {
+        co_await setNextVisitDiscount(order->customerPhone.value_or(QString()));
+        const QByteArray png = co_await generateBillImage(*order);
+        qDebug().noquote() << "Image " << png.size() << "bytes";
+        printImageToPrinter(png);
+        co_return;
+    }
+    if (!m_printerSize)
+        m_printerSize = Registry::instance().tryFind<PaperSizePrintController>();
+    if (!m_printerSize) {
+        qWarning().noquote() << "⚠️ No print dispatcher yet; bill not printed";
+        co_return;
+    }
+    m_printerSize->printerOrderMain(*order);
+}
+
+QByteArray PrinterController::imageJobBytes(const QImage &image)
+{
+    EscPosGenerator gen(PaperSize::mm80);
+    QByteArray b = gen.reset();
+    // The raster is 512 dots: wider than the generator's own limit of 576 never happens here.
+    b += gen.image(image.scaledToWidth(512, Qt::SmoothTransformation), PosAlign::center);
+    b += gen.feed(2);
+    b += gen.cut();
+    return b;
+}
+
+QCoro::Task<> PrinterController::printImageToPrinter(QByteArray png)
+{
+    QImage image;
+    if (!image.loadFromData(png)) {
+        qWarning().noquote() << "Failed to decode the image.";
+        co_return;
+    }
+    auto *manager = printerManagerController();
+    if (!manager)
+        co_return;
+    const QByteArray job = imageJobBytes(image);
+    co_await manager->sendPrintTaskToAllPrinters(job);
+}
+
+QCoro::Task<> PrinterController::startPrintOrderbyOrderId(qint64 orderId)
+{
+    qDebug().noquote() << "startPrintOrderbyOrderId 1";
+    try {
+        const BaseResponse r = co_await OrderRepo().getOrderById(orderId);
+        if (!r.ok() || !r.data.is_object())
+            co_return;
+        const OrderModel order = OrderModel::fromJson(r.data);
+        qDebug().noquote() << "orderModel " + json::dumpText(order.toJson());
+        if (!m_printerSize)
+            m_printerSize = Registry::instance().tryFind<PaperSizePrintController>();
+        if (m_printerSize)
+            co_await m_printerSize->printerOrderMain(order);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "error " << e.what();
+    }
+}
+
+QCoro::Task<> PrinterController::startPrintKOTbyId(qint64 kotId)
+{
+    ErrorLogger::logError(QStringLiteral("Start printing kotby id"), {}, QStringLiteral("KOT"));
+    qDebug().noquote() << "startPrintKOTbyId";
+    try {
+        auto *manager = printerManagerController();
+        auto *dispatcher = m_printerSize ? m_printerSize.data() : Registry::instance().tryFind<PaperSizePrintController>();
+        if (!manager || !dispatcher)
+            co_return;
+        const auto shares = co_await manager->getPrinterItemsByKotId(kotId);
+        if (shares && !shares->isEmpty())
+            co_await dispatcher->printKotToAssignedDevices(*shares, false);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "error " << e.what();
+    }
+}
+
+QCoro::Task<> PrinterController::startPrintKOTbyOrderId(qint64 orderId)
+{
+    qDebug().noquote() << "startPrintKOTbyOrderId 1";
+    try {
+        auto *manager = printerManagerController();
+        auto *dispatcher = m_printerSize ? m_printerSize.data() : Registry::instance().tryFind<PaperSizePrintController>();
+        if (!manager || !dispatcher)
+            co_return;
+        const auto shares = co_await manager->getPrinterItemsByOrderId(orderId);
+        if (shares && !shares->isEmpty())
+            co_await dispatcher->printKotToAssignedDevices(*shares, true);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "error " << e.what();
+    }
+}
+
+QCoro::Task<> PrinterController::startPrintingKotWithOrder(std::optional<OrderModel> order)
+{
+    if (!order) {
+        ToastBus::show(someWrong());
+        co_return;
+    }
+    qDebug().noquote() << "Auto print 2 " + order->customerType.value_or(QString());
+    auto *manager = printerManagerController();
+    auto *dispatcher = m_printerSize ? m_printerSize.data() : Registry::instance().tryFind<PaperSizePrintController>();
+    if (!manager || !dispatcher)
+        co_return;
+    dispatcher->printerOrderMain(*order);
+    const auto shares = co_await manager->getPrinterItemsByOrderId(order->id.value_or(0));
+    if (shares && !shares->isEmpty())
+        dispatcher->printKotToAssignedDevices(*shares, true);
+}
+
+// --- the bill as one image -------------------------------------------------------------------------------
+
+QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
+{
+    const std::optional<OrderModel> fetched = co_await services().fetchOrder(passed.id.value_or(0));
+    OrderModel order = fetched ? *fetched : passed;
+    const ReceiptSettings st = ReceiptSettings::current();
+    const Store store = services().store();
+    const int width = 576;
+    const int normal = std::clamp(st.billNormalFontSize, 8, 40);
+    const QString rupee = hideRupeeSymbol() || st.hideRupeeSymbol ? QString() : QStringLiteral("₹");
+    QList<QImage> parts;
+    auto add = [&](const QString &text, int weight, Qt::Alignment align, int size) {
+        if (!text.isEmpty())
+            parts << textToImage(text, weight, align, width, size);
+    };
+    auto pair = [&](const QString &left, const QString &right, int weight = 400) {
+        QImage l = textToImage(left, weight, Qt::AlignLeft, width / 2, normal);
+        QImage r = textToImage(right, weight, Qt::AlignRight, width / 2, normal);
+        QImage row(width, std::max(l.height(), r.height()), QImage::Format_Grayscale8);
+        row.fill(Qt::white);
+        QPainter p(&row);
+        p.drawImage(0, 0, l);
+        p.drawImage(width - r.width(), 0, r);
+        p.end();
+        parts << row;
+    };
+    auto rule = [&] {
+        QImage row(width, 6, QImage::Format_Grayscale8);
+        row.fill(Qt::white);
+        QPainter p(&row);
+        p.setPen(QPen(Qt::black, 2));
+        p.drawLine(0, 3, width, 3);
+        p.end();
+        parts << row;
+    };
+    add(store.name.value_or(QString()), 700, Qt::AlignHCenter, std::clamp(st.billHeaderFontSize, 20, 48));
+    if (st.headerNotesBelowAddressEnable)
+        add(st.headerNotesBelowAddress, st.headerNoteBold ? 700 : 400, Qt::AlignHCenter, normal);
+    add(store.address.value_or(QString()), 400, Qt::AlignHCenter, normal);
+    if (!st.hideMobileNumber)
+        add(!st.alternateMobile.isEmpty() ? st.alternateMobile : store.mobile.value_or(QString()), 400, Qt::AlignHCenter, normal);
+    if (!st.hideGstNumber && !store.gstNumber.value_or(QString()).isEmpty())
+        add(QStringLiteral("GSTIN - ") + *store.gstNumber, 400, Qt::AlignHCenter, normal);
+    rule();
+    if (st.enableBillNo)
+        pair(st.billNoLabel.isEmpty() ? QStringLiteral("Bill No.") : st.billNoLabel, order.billNo(), 700);
+    const QString who = order.customerName.value_or(QString());
+    if (!who.isEmpty())
+        pair(QStringLiteral("Bill To"), who);
+    pair(QStringLiteral("Created By"), order.createdByName.value_or(QStringLiteral("OWNER")));
+    rule();
+    for (const OrderProduct &line : order.orderProducts.value_or(QList<OrderProduct>{})) {
+        add(line.productFullName(), 700, Qt::AlignLeft, normal);
+        const double t = line.totalAfterTax.value_or(0) - line.taxValue.value_or(0);
+        pair(QString::number(line.quantity.value_or(0)) + QStringLiteral(" x ") + rupee + amount(line.price.value_or(0)),
+             rupee + amount(t));
+    }
+    rule();
+    pair(QStringLiteral("Item Total"), rupee + amount(order.itemTotalBeforeBillDiscount.value_or(0)));
+    if (order.discount.value_or(0) != 0)
+        pair(QStringLiteral("Discount"), QStringLiteral("(-) ") + rupee + amount(std::fabs(*order.discount)));
+    const double tax = order.cgstAmount.value_or(0) + order.sgstAmount.value_or(0) + order.igstAmount.value_or(0);
+    if (tax > 0)
+        pair(QStringLiteral("Total Tax"), rupee + amount(tax));
+    pair(QStringLiteral("GRAND TOTAL"), rupee + amount(order.roundedGrandTotal() + order.previousDue.value_or(0)), 700);
+    rule();
+    add(st.footerText, 700, Qt::AlignHCenter, normal);
+    if (st.enablePoweredByKiravo)
+        add(QStringLiteral("Powered by Kiravo"), 400, Qt::AlignHCenter, std::max(12, normal - 6));
+
+    int height = 0;
+    for (const QImage &p : parts)
+        height += p.height() + 4;
+    QImage bill(width, std::max(1, height), QImage::Format_Grayscale8);
+    bill.fill(Qt::white);
+    QPainter painter(&bill);
+    int y = 0;
+    for (const QImage &p : parts) {
+        const int x = p.width() >= width ? 0 : (width - p.width()) / 2;
+        painter.drawImage(p.width() >= width ? 0 : x, y, p);
+        y += p.height() + 4;
+    }
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    bill.save(&buffer, "PNG");
+    saveScratch(png);
+    co_return png;
+}
+
+// --- the kitchen ticket as one image -------------------------------------------------------------------
+
+
+QCoro::Task<> PrinterController::startPrintingPickupDeliveryKot(OrderModel order)
+{
+    qDebug().noquote() << "startPrintingPickupDeliveryKot: " + json::dumpText(order.toJson());
+    const QDateTime now = Clock::get().now();
+    const QString kotNo = order.billNo();
+    const QString orderFor = order.customerType.value_or(QStringLiteral("DINE IN"));
+    QList<KotImageEntry> entries;
+    QHash<QString, QString> remarks;
+    for (const OrderProduct &line : order.orderProducts.value_or(QList<OrderProduct>{})) {
+        const QString name = line.productFullName();
+        entries << KotImageEntry{name, line.addOnItems.value_or(QList<AddOn>{}), line.quantity.value_or(0)};
+        remarks.insert(name, line.remark.value_or(QString()));
+    }
+    if (selectedPageSize() == 1 && ReceiptSettings::current().printInRegionalLanguage) {
+        qDebug().noquote() << "generateKOTBytes order for: " + orderFor;
+        const QByteArray png = co_await generateKOTImage(order.createdByName.value_or(QString()), remarks, entries, kotNo,
+                                                         orderFor, now, order.tableName());
+        printImageToPrinter(png);
+        co_return;
+    }
+    qDebug().noquote() << "generateKOTBytes order for kot string : " + order.kotNosString();
+    auto *manager = printerManagerController();
+    auto *dispatcher = m_printerSize ? m_printerSize.data() : Registry::instance().tryFind<PaperSizePrintController>();
+    if (!manager || !dispatcher)
+        co_return;
+    const auto shares = co_await manager->getPrinterItemsByOrderId(order.id.value_or(0));
+    if (shares && !shares->isEmpty())
+        dispatcher->printKotToAssignedDevices(*shares, true);
+}
+
+QCoro::Task<QByteArray> PrinterController::generateKOTImage(QString createdByName, QHash<QString, QString> remarks,
+                                                            QList<KotImageEntry> items, QString kotNo, QString orderFor,
+                                                            QDateTime printedAt, QString tableName)
+{
+    const ReceiptSettings st = ReceiptSettings::current();
+    const int W = 500;
+    const QFont L = kotFont(28, 700), V = kotFont(27, 400), M = kotFont(24.3, 400, true), R = kotFont(20, 400, true);
+    const qreal u = textHeight(QStringLiteral("text height"), V);
+    qreal height = (st.enablePoweredByKiravo ? 10 : 9) * u;
+    for (const KotImageEntry &e : items) {
+        height += textHeight(e.name, V, 370);
+        if (!remarks.value(e.name).isEmpty())
+            height += textHeight(remarks.value(e.name), R, 370);
+        height += 10;
+        for (const AddOn &a : e.addOns)
+            height += textHeight(QStringLiteral("- ") + a.name.value_or(QString()), V, 370) + 6;
+    }
+    qDebug().noquote() << "Total Height Calculated: " << height;
+    QImage image(W, std::max(1, int(height)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    qreal y = 3;
+    auto rule = [&](qreal at) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(Qt::black, 4));
+        p.drawLine(QPointF(3, at), QPointF(W - 3, at));
+        p.restore();
+    };
+    // A text drawn in a box; returns its bottom.
+    auto draw = [&](const QString &text, const QFont &font, qreal x, qreal top, qreal width, Qt::Alignment align) {
+        p.setFont(font);
+        const QRectF box(x, top, width, 100000);
+        const QRectF used = p.boundingRect(box, int(align) | Qt::TextWordWrap, text);
+        p.drawText(box, int(align) | Qt::TextWordWrap, text);
+        return top + used.height();
+    };
+    auto row = [&](const QString &label, const QString &value, qreal valueX) {
+        draw(label, L, 3, y, W, Qt::AlignLeft);
+        return draw(value, V, valueX, y, W, Qt::AlignRight);
+    };
+    y = row(st.kotNoLabel.isEmpty() ? QStringLiteral("Kot No:") : st.kotNoLabel, kotNo, -5) + 3;
+    y = row(QStringLiteral("Date:"), DateTimeUtils::format(printedAt, QStringLiteral("dd-MM-yyyy h:mm a")), -5) + 3;
+    QString table = tableName;
+    if (table.isEmpty() || table == QLatin1String("0") || table == QLatin1String("null"))
+        table.clear();
+    y = row(QStringLiteral("Ordered for: "), orderFor.isEmpty() ? QStringLiteral("Dine In ") + table : orderFor, 0) + 3;
+    y = row(QStringLiteral("Created By: "), createdByName, 0) + 3 + 9;
+    rule(y);
+    y += 9;
+    draw(QStringLiteral("Item"), L, 3, y, W, Qt::AlignLeft);
+    draw(QStringLiteral("Qty"), L, -5, y, W, Qt::AlignRight);
+    y += 35 + 6;
+    rule(y);
+    y += 9;
+    for (const KotImageEntry &e : items) {
+        const qreal a = textHeight(e.name, V, 370);
+        draw(e.name, V, 3, y, 370, Qt::AlignLeft);
+        draw(QString::number(e.quantity), V, -5, y, W, Qt::AlignRight);
+        y += a + 10;
+        const QString remark = remarks.value(e.name);
+        if (!remark.isEmpty()) {
+            const QString text = QStringLiteral("Remark: ") + remark;
+            draw(text, M, 23, y, 350, Qt::AlignLeft);
+            y += textHeight(text, V, 370) + 5;
+        }
+        for (const AddOn &addOn : e.addOns) {
+            const QString text = QStringLiteral("- ") + addOn.name.value_or(QString());
+            draw(text, V, 18, y, 355, Qt::AlignLeft);
+            y += textHeight(text, V, 370) + 6;
+        }
+    }
+    y += 9;
+    rule(y);
+    y += 9;
+    if (st.enablePoweredByKiravo)
+        draw(QStringLiteral("Powered By Kiravo"), L, 0, y, W, Qt::AlignHCenter);
+    p.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    saveScratch(png);
+    co_return png;
+}

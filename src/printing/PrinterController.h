@@ -1,0 +1,172 @@
+#pragma once
+// The print controller: the print settings copied from the store settings (above all the paper index),
+// the text layout helpers of every ESC/POS document, the receipt and kitchen-ticket builders, the test
+// tickets and the print entry points.
+
+#include "core/Json.h"
+#include "core/Property.h"
+#include "orders/OrderModel.h"
+#include "printing/EscPos.h"
+#include "printing/PrinterModel.h"
+#include "printing/PrinterWiseItem.h"
+#include "printing/ReceiptSettings.h"
+#include "store/StoreModels.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+#include <QtQml/qqmlregistration.h>
+
+#include "printing/PaperSizePrintController.h"
+
+class PrinterManagerController;
+
+class PrinterController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("found through the registry")
+
+    KV_PROPERTY(QString, printerNameController, setPrinterNameController, QString())
+    KV_PROPERTY(int, selectedPageSize, setSelectedPageSize, 0)
+    KV_PROPERTY(QString, connectionType, setConnectionType, QStringLiteral("USB"))
+    KV_PROPERTY(bool, showInvoiceQr, setShowInvoiceQr, false)
+    KV_PROPERTY(bool, showLogoUrl, setShowLogoUrl, false)
+    KV_PROPERTY(bool, hideRupeeSymbol, setHideRupeeSymbol, false)
+    KV_PROPERTY(bool, hideMobileNumber, setHideMobileNumber, false)
+    KV_PROPERTY(bool, hideGstNumber, setHideGstNumber, false)
+    KV_PROPERTY(bool, hideFSSAINumber, setHideFSSAINumber, false)
+    KV_PROPERTY(bool, hideCgstSgst, setHideCgstSgst, false)
+    KV_PROPERTY(QString, paymentQrImage, setPaymentQrImage, QString())
+    KV_PROPERTY(QString, paymentQrText, setPaymentQrText, QString())
+    KV_PROPERTY(QString, billNoPrefix, setBillNoPrefix, QString())
+    KV_PROPERTY(QString, printerPortController, setPrinterPortController, QString())
+    KV_PROPERTY(QString, printerIpController, setPrinterIpController, QString())
+    KV_PROPERTY(bool, printEnabled, setPrintEnabled, true)
+
+public:
+    // What the builders read from neighbouring features; each has a working default.
+    struct Services
+    {
+        // The order as the server holds it now; none when it cannot be fetched.
+        std::function<QCoro::Task<std::optional<OrderModel>>(qint64 orderId)> fetchOrder;
+        // The loyalty service's answer for a customer (its "nextTimeDiscount" list); none when refused.
+        std::function<QCoro::Task<std::optional<Json>>(QString phone)> getDiscount;
+        // The selected store and whether it sells services.
+        std::function<Store()> store;
+        std::function<bool()> isServiceProvider;
+        // The saved payment text (UPI id or link).
+        std::function<std::optional<QString>()> paymentText;
+        // A logo image fitted to the paper's logo box; none on failure.
+        std::function<QCoro::Task<std::optional<QImage>>(QString url, int paperIndex)> logo;
+        // Base of logo paths, and the public address used as the QR fallback.
+        std::function<QString()> webBaseUrl;
+        std::function<QString()> productWebUrl;
+    };
+    static Services &services();
+    static void resetServices();
+
+    explicit PrinterController(QObject *parent = nullptr);
+
+    void onInit();
+
+    // --- settings -----------------------------------------------------------------------------------
+    Q_INVOKABLE void getStoreSetting(bool forceUpdate = false);
+    void updateStoreSettingsFromData(const Json &data);
+    PaperSizePrintController *printerSizeController() const { return m_printerSize; }
+    void setPrinterSizeController(PaperSizePrintController *c) { m_printerSize = c; }
+
+    // --- layout helpers -------------------------------------------------------------------------------
+    static bool isPureAscii(const QString &text);
+    static QStringList wordWrap(const QString &text, int width);
+    int getColumnWidthForPrinter(const QString &label) const { return columnWidth(label, selectedPageSize()); }
+    static int columnWidth(const QString &label, int pageIndex);
+    static QStringList normalizeAndSplitNewlines(const QString &text);
+    static QByteArray printTextWithNewlines(EscPosGenerator &gen, const QString &text, const PosStyles &styles,
+                                            std::optional<int> wrapWidth = std::nullopt);
+    static QImage textToImage(const QString &text, int fontWeight, Qt::Alignment align, int maxWidth, int fontSize);
+    static QByteArray printImageTextWithNewlines(EscPosGenerator &gen, const QString &text, int maxWidth,
+                                                 int fontWeight, Qt::Alignment textAlign, int fontSize,
+                                                 PosAlign imageAlign);
+    static QByteArray safeRow(EscPosGenerator &gen, const QList<PosColumn> &columns);
+    static QList<QList<PosColumn>> createRowsWithNewlines(const QList<PosColumn> &columns);
+    static PosStyles getHeaderStyle(int level);
+    static int getQrSize(int n);
+    static int calculateEmptyLines(int height);
+    static QByteArray addGap(int dots = 4);
+    static QString amount(double value); // two decimals, no grouping
+    static QString normalizeForComparison(const QString &text);
+
+    // --- receipt ------------------------------------------------------------------------------------
+    QCoro::Task<QByteArray> generateOrderBytes(OrderModel order, PaperSize paper);
+    QByteArray getGstPriceSummaryBytes(OrderModel &order, EscPosGenerator &gen, bool is80,
+                                       const ReceiptSettings &settings) const;
+    QCoro::Task<> setNextVisitDiscount(QString phone);
+    const Json &nextVisitDiscount() const { return m_nextVisitDiscount; }
+    void setNextVisitDiscountValue(const Json &offer) { m_nextVisitDiscount = offer; }
+
+    // --- kitchen ticket -----------------------------------------------------------------------------
+    QCoro::Task<QByteArray> generateKOTBytesFromModel(QString createdBy, bool fullName, QList<PrinterItem> lines,
+                                                      QString kotNos, QString orderType, PaperSize paper,
+                                                      QDateTime time, QString remarks, QString table);
+
+    // --- side documents ------------------------------------------------------------------------------
+    // The Z-report for the paper the paper index selects.
+    QCoro::Task<QByteArray> generateZReportBytes(Json figures);
+    // A customer's due ledger: entries {"id","orderId","amount","note","createdAt"} and the customer
+    // {"name","mobile","addressLine1","dueAmount"}.
+    QCoro::Task<QByteArray> generateLedgerData(Json entries, Json customer, PaperSize paper);
+    // The appointment booking slip, and its job on the printers assigned appointments.
+    QCoro::Task<QByteArray> generateBookingConfirmationPrint(Json appointment, PaperSize paper);
+    Q_INVOKABLE void printBookingConformation(const QVariantMap &appointment);
+    static QImage createMultiLineLogo(const QString &text);
+    // Text the printer's code table can take: unchanged when Latin-1, else stripped to ASCII.
+    static QString sanitizeTextForPrinting(const QString &text);
+
+    // --- test tickets -------------------------------------------------------------------------------
+    QByteArray testTicketBytes() const;
+    QByteArray testHeightTicketBytes(int level) const;
+    void testTicket(const PrinterModelThermal &device);
+    Q_INVOKABLE void testHeightTicket(int level);
+
+    // --- entry points (started without waiting) -------------------------------------------------------
+    QCoro::Task<> printOrder(std::optional<OrderModel> order);
+    QCoro::Task<> printImageToPrinter(QByteArray png);
+    static QByteArray imageJobBytes(const QImage &image);
+    QCoro::Task<> startPrintOrderbyOrderId(qint64 orderId);
+    QCoro::Task<> startPrintKOTbyId(qint64 kotId);
+    QCoro::Task<> startPrintKOTbyOrderId(qint64 orderId);
+    QCoro::Task<> startPrintingKotWithOrder(std::optional<OrderModel> order);
+    // One order line on the painted kitchen ticket.
+    struct KotImageEntry
+    {
+        QString name;
+        QList<AddOn> addOns;
+        qint64 quantity = 0;
+    };
+    // The order's kitchen ticket: painted and raster-printed on 80 mm regional-language stores, else the
+    // server's printer shares as text.
+    QCoro::Task<> startPrintingPickupDeliveryKot(OrderModel order);
+    QCoro::Task<QByteArray> generateKOTImage(QString createdByName, QHash<QString, QString> remarks,
+                                             QList<KotImageEntry> items, QString kotNo, QString orderFor,
+                                             QDateTime printedAt, QString tableName);
+    // The bill painted as one PNG image (regional-language bills on 80 mm paper).
+    QCoro::Task<QByteArray> generateBillImage(OrderModel order);
+
+    PrinterManagerController *printerManagerController() const;
+
+private:
+    QCoro::Task<QByteArray> itemLines(EscPosGenerator &gen, OrderModel &order, PaperSize paper,
+                                      const ReceiptSettings &settings, int pageIndex);
+    QByteArray qrBlock(EscPosGenerator &gen, const OrderModel &order, const ReceiptSettings &settings) const;
+    QByteArray offerBlock(EscPosGenerator &gen, const OrderModel &order, const ReceiptSettings &settings) const;
+
+    QPointer<PaperSizePrintController> m_printerSize;
+    Json m_nextVisitDiscount = Json::object();
+};

@@ -1,0 +1,693 @@
+#include "printing/PrinterManagerController.h"
+
+#include "core/Clock.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "printing/PrinterController.h"
+#include "printing/PrinterManagarRepo.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <stdexcept>
+
+namespace {
+QString lower(const char *what)
+{
+    return QString::fromUtf8(what).toLower();
+}
+
+PrinterManagerController::Platform defaults()
+{
+    return {
+        [] { return std::make_shared<ThermalTransport>(); },
+        [] { return std::make_shared<InProcessBluetoothStack>(); },
+        [] { return QCoreApplication::applicationDirPath(); },
+    };
+}
+
+template <class F> void detach(F &&make)
+{
+    // Started work runs to its end on the event loop; failures are already reported inside.
+    [](auto task) -> QCoro::Task<> { co_await std::move(task); }(make());
+}
+} // namespace
+
+PrinterManagerController::Platform &PrinterManagerController::platform()
+{
+    static Platform p = defaults();
+    return p;
+}
+
+void PrinterManagerController::resetPlatform()
+{
+    platform() = defaults();
+}
+
+PrinterManagerController::PrinterManagerController(QObject *parent) : QObject(parent) {}
+
+PrinterManagerController::~PrinterManagerController()
+{
+    QObject::disconnect(m_scanSubscription);
+}
+
+void PrinterManagerController::onInit()
+{
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                handleAppResumed();
+            else
+                handleAppPaused();
+        });
+    }
+    if (!platform().startOnInit)
+        return;
+    // After the first frame: the event loop runs by then.
+    QTimer::singleShot(0, this, [this] {
+        [](PrinterManagerController *self) -> QCoro::Task<> {
+            try {
+                co_await self->initializeOnStartup();
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "❌ Printer start-up failed:" << e.what();
+            }
+        }(this);
+    });
+}
+
+void PrinterManagerController::onClose()
+{
+    cleanup();
+}
+
+QCoro::Task<> PrinterManagerController::initializeOnStartup()
+{
+    if (co_await initializeBluetooth()) {
+        co_await fetchPrinters(true);
+        co_await scanPrinters();
+    }
+}
+
+QCoro::Task<bool> PrinterManagerController::initializeBluetooth(int retryCount)
+{
+    if (isBluetoothInitialized())
+        co_return true;
+    if (!m_stack)
+        m_stack = platform().bluetoothStack();
+    const QString companion = m_stack->companionProgram();
+    const QString path = companion.isEmpty() ? QString() : QDir(platform().applicationDir()).filePath(companion);
+    if (!companion.isEmpty() && !QFile::exists(path)) {
+        setIsBluetoothInitialized(false);
+        ToastBus::show(QStringLiteral("BLEServer.exe is missing. Please reinstall the app."));
+        co_return false;
+    }
+    QString message;
+    try {
+        qDebug().noquote() << "🔵 Bluetooth initialisation attempt" << retryCount + 1 << "of 3";
+        co_await m_stack->initialize(path);
+        co_await Clock::sleep(800);
+        setIsBluetoothInitialized(true);
+        co_return true;
+    } catch (const std::exception &e) {
+        message = lower(e.what());
+    }
+    if (message.contains(QLatin1String("already")) || message.contains(QLatin1String("initialize"))) {
+        setIsBluetoothInitialized(true);
+        co_return true;
+    }
+    if (retryCount < 2 && !message.contains(QLatin1String("not found"))) {
+        co_await Clock::sleep(2000);
+        co_return co_await initializeBluetooth(retryCount + 1);
+    }
+    setIsBluetoothInitialized(false);
+    ToastBus::show(message.contains(QLatin1String("not found"))
+                       ? QStringLiteral("BLEServer.exe is missing. Please reinstall the app.")
+                       : QStringLiteral("Bluetooth initialization failed. Please enable Bluetooth."));
+    co_return false;
+}
+
+PrinterTransport *PrinterManagerController::thermalPrinter()
+{
+    if (m_transport)
+        return m_transport.get();
+    if (!isBluetoothInitialized())
+        throw std::runtime_error("Bluetooth not initialized");
+    m_transport = platform().transport();
+    if (!m_transport)
+        throw std::runtime_error("No printer transport");
+    return m_transport.get();
+}
+
+void PrinterManagerController::handleDevices(const QList<PrinterDevice> &devices)
+{
+    QList<PrinterModelThermal> made;
+    for (const PrinterDevice &dev : devices) {
+        const QString key = !dev.address.isEmpty()
+                                ? dev.address
+                                : (dev.name.isEmpty() ? QString()
+                                                      : dev.name + QLatin1Char('_') + QString::number(int(dev.kind)));
+        if (key.isEmpty() || m_seenKeys.contains(key))
+            continue;
+        m_seenKeys.insert(key);
+        if (dev.name.trimmed().isEmpty())
+            continue;
+        made << PrinterModelThermal{dev, dev.connected.value_or(false), PaperWidth::mm80};
+    }
+    if (made.isEmpty())
+        return;
+    m_foundDevices << made;
+    Q_EMIT foundDevicesChanged();
+}
+
+QCoro::Task<> PrinterManagerController::scanPrinters()
+{
+    if (isScanning()) {
+        ToastBus::show(QStringLiteral("Scan already in progress, please wait..."));
+        co_return;
+    }
+    if (!isBluetoothInitialized()) {
+        const bool started = co_await initializeBluetooth();
+        if (!started) {
+            ToastBus::show(QStringLiteral("Cannot scan. Please enable Bluetooth and restart the app."));
+            co_return;
+        }
+    }
+    setIsScanning(true);
+    m_foundDevices.clear();
+    Q_EMIT foundDevicesChanged();
+    m_seenKeys.clear();
+    PrinterTransport *transport = nullptr;
+    bool failed = false;
+    try {
+        transport = thermalPrinter();
+        QObject::disconnect(m_scanSubscription);
+        m_scanSubscription =
+            connect(transport, &PrinterTransport::devicesDiscovered, this, &PrinterManagerController::handleDevices);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Scan failed:" << e.what();
+        failed = true;
+    }
+    if (!failed) {
+        const QList<ConnectionKind> usb{ConnectionKind::usb}, ble{ConnectionKind::bluetoothLe},
+            network{ConnectionKind::network};
+        QString usbError, bleError, networkError;
+        try {
+            co_await transport->startDiscovery(usb);
+        } catch (const std::exception &e) {
+            usbError = QString::fromUtf8(e.what());
+        }
+        if (!usbError.isEmpty())
+            qWarning().noquote() << "⚠️ USB discovery:" << usbError;
+        if (isBluetoothInitialized()) {
+            try {
+                co_await transport->startDiscovery(ble);
+            } catch (const std::exception &e) {
+                bleError = QString::fromUtf8(e.what());
+            }
+            if (bleError.toLower().contains(QLatin1String("bluetooth is turned off")))
+                ToastBus::show(QStringLiteral("Bluetooth is turned off. Please enable Bluetooth."));
+            else if (!bleError.isEmpty())
+                qWarning().noquote() << "⚠️ Bluetooth discovery:" << bleError;
+        }
+        try {
+            co_await transport->startDiscovery(network);
+        } catch (const std::exception &e) {
+            networkError = QString::fromUtf8(e.what());
+        }
+        if (!networkError.isEmpty())
+            qWarning().noquote() << "⚠️ Network discovery:" << networkError;
+        co_await Clock::sleep(8000);
+        qDebug().noquote() << "🔍 Scan found" << m_foundDevices.size() << "devices";
+    } else {
+        ToastBus::show(QStringLiteral("Failed to scan for printers"));
+    }
+    if (transport) {
+        bool stopFailed = false;
+        try {
+            co_await transport->stopDiscovery();
+        } catch (...) {
+            stopFailed = true;
+        }
+        Q_UNUSED(stopFailed)
+    }
+    QObject::disconnect(m_scanSubscription);
+    setIsScanning(false);
+}
+
+QCoro::Task<> PrinterManagerController::scanAllPrinterAndConnect()
+{
+    co_await scanPrinters();
+    co_await connectAllPrinters();
+}
+
+void PrinterManagerController::setSavedPrinterList(const QList<PrinterModel> &list)
+{
+    m_savedPrinters = list;
+    Q_EMIT savedPrintersChanged();
+    Q_EMIT printersLoaded();
+}
+
+void PrinterManagerController::setConnectionStatus(const std::optional<QString> &name, bool connected)
+{
+    m_connectionStatus.insert(name.value_or(QString()), connected);
+    Q_EMIT connectionStatusChanged();
+}
+
+QCoro::Task<> PrinterManagerController::fetchPrinters(bool silent)
+{
+    if (!silent)
+        setIsLoading(true);
+    try {
+        const BaseResponse r = co_await PrinterManagarRepo().fetchPrinters();
+        if (!r.ok() || r.data.is_null()) {
+            setSavedPrinterList({});
+            ToastBus::show(QStringLiteral("No printers found."));
+        } else {
+            try {
+                if (!r.data.is_array())
+                    throw JsonTypeError("printer data is not a list");
+                QList<PrinterModel> list;
+                for (const Json &e : r.data)
+                    list << PrinterModel::fromJson(e);
+                for (const PrinterModel &p : list)
+                    m_connectionStatus.insert(p.name.value_or(QString()), p.status.value_or(false));
+                setSavedPrinterList(list);
+                Q_EMIT connectionStatusChanged();
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "❌ Printer data:" << e.what();
+                ToastBus::show(QStringLiteral("Error parsing printer data."));
+            }
+        }
+    } catch (const std::exception &e) {
+        if (!silent)
+            ToastBus::show(QStringLiteral("Failed to fetch printers."));
+    }
+    if (!silent)
+        setIsLoading(false);
+}
+
+PrinterModelThermal PrinterManagerController::createDevice(const PrinterModel &record)
+{
+    PrinterModelThermal d;
+    d.device.kind = record.type.value_or(QString()).toUpper() == QLatin1String("BLUETOOTH") ? ConnectionKind::bluetoothLe
+                                                                                              : ConnectionKind::usb;
+    d.device.name = record.name.value_or(QString());
+    d.device.address = record.address.value_or(QString());
+    d.device.vendorId = record.vendorId.value_or(QString());
+    d.device.productId = record.productId.value_or(QString());
+    d.isConnected = false;
+    d.paperWidth = record.paperSize.value_or(QStringLiteral("80")).contains(QLatin1String("58")) ? PaperWidth::mm58
+                                                                                                 : PaperWidth::mm80;
+    return d;
+}
+
+PrinterModel PrinterManagerController::reverseDevice(const PrinterModelThermal &device)
+{
+    PrinterModel p;
+    p.name = device.device.name;
+    p.address = device.device.address;
+    p.productId = device.device.productId;
+    p.vendorId = device.device.vendorId;
+    p.type = device.device.kind == ConnectionKind::bluetoothLe ? QStringLiteral("bluetooth") : QStringLiteral("usb");
+    p.paperSize = device.paperWidth == PaperWidth::mm58 ? QStringLiteral("58") : QStringLiteral("80");
+    return p;
+}
+
+QCoro::Task<bool> PrinterManagerController::connectPrinter(PrinterModelThermal *device)
+{
+    bool ok = false;
+    const PrinterDevice desc = device->device;
+    try {
+        ok = co_await thermalPrinter()->connectDevice(desc);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Connect failed:" << e.what();
+        ok = false;
+    }
+    device->isConnected = ok;
+    // The found list holds its own copies: mark the matching device too.
+    for (PrinterModelThermal &found : m_foundDevices)
+        if (found.device.address == desc.address && found.device.name == desc.name && &found != device)
+            found.isConnected = ok;
+    Q_EMIT foundDevicesChanged();
+    co_return ok;
+}
+
+QCoro::Task<bool> PrinterManagerController::connectOnePrinter(PrinterModel record)
+{
+    const QString name = record.name.value_or(QString());
+    if (isConnected(record.name))
+        co_return true;
+    try {
+        PrinterModelThermal device = createDevice(record);
+        const bool ok = co_await connectPrinter(&device);
+        setConnectionStatus(record.name, ok);
+        ToastBus::show(ok ? QStringLiteral("Connected to ") + name
+                          : QStringLiteral("Failed to connect to ") + name + QStringLiteral(". Check connection."));
+        co_return ok;
+    } catch (const std::exception &) {
+        ToastBus::show(QStringLiteral("Error connecting to ") + name);
+        co_return false;
+    }
+}
+
+QCoro::Task<> PrinterManagerController::connectAllPrinters()
+{
+    if (m_savedPrinters.isEmpty()) {
+        qDebug().noquote() << "⚠️ No saved printers to connect";
+        co_return;
+    }
+    const QList<PrinterModel> printers = m_savedPrinters;
+    int connected = 0;
+    for (const PrinterModel &p : printers) {
+        bool ok = isConnected(p.name);
+        if (!ok)
+            ok = co_await connectOnePrinter(p);
+        if (ok)
+            ++connected;
+    }
+    qDebug().noquote() << "🖨️" << connected << "of" << printers.size() << "printers connected";
+}
+
+QCoro::Task<> PrinterManagerController::printToPrinter(PrinterModelThermal device, QByteArray bytes)
+{
+    try {
+        if (device.device.connected.has_value() && !*device.device.connected) {
+            if (!co_await connectPrinter(&device))
+                throw std::runtime_error("Failed to connect to printer");
+        }
+        co_await thermalPrinter()->send(device.device, bytes);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Print failed on" << device.device.name << ":" << e.what();
+        throw;
+    }
+}
+
+QCoro::Task<> PrinterManagerController::sendPrintTaskToAllPrinters(QByteArray bytes)
+{
+    if (m_savedPrinters.isEmpty()) {
+        ToastBus::show(QStringLiteral("No printers configured."));
+        co_return;
+    }
+    const QList<PrinterModel> printers = m_savedPrinters;
+    int printed = 0;
+    for (const PrinterModel &p : printers) {
+        if (!isConnected(p.name)) {
+            qDebug().noquote() << "⚠️ Skipped" << p.name.value_or(QString()) << "- not connected";
+            continue;
+        }
+        try {
+            const PrinterModelThermal device = createDevice(p);
+            co_await printToPrinter(device, bytes);
+            ++printed;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ Failed on" << p.name.value_or(QString()) << ":" << e.what();
+        }
+    }
+    qDebug().noquote() << "🖨️ Printed to" << printed << "of" << printers.size() << "printers";
+}
+
+namespace {
+QCoro::Task<std::optional<QList<PrinterWiseItem>>> readShares(QCoro::Task<BaseResponse> request)
+{
+    try {
+        const BaseResponse r = co_await std::move(request);
+        if (!r.ok() || r.data.is_null())
+            co_return std::nullopt;
+        QList<PrinterWiseItem> items;
+        if (r.data.is_array()) {
+            for (const Json &e : r.data)
+                items << PrinterWiseItem::fromJson(e);
+        } else if (r.data.is_object()) {
+            items << PrinterWiseItem::fromJson(r.data);
+        } else {
+            throw JsonTypeError("printer items are neither list nor object");
+        }
+        co_return items;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Printer items:" << e.what();
+        ToastBus::show(QStringLiteral("Something went wrong while fetching Printer items."));
+        co_return std::nullopt;
+    }
+}
+} // namespace
+
+QCoro::Task<std::optional<QList<PrinterWiseItem>>> PrinterManagerController::getPrinterItemsByKotId(qint64 kotId)
+{
+    auto request = PrinterManagarRepo().getPrinterItemsByKotId(kotId);
+    co_return co_await readShares(std::move(request));
+}
+
+QCoro::Task<std::optional<QList<PrinterWiseItem>>> PrinterManagerController::getPrinterItemsByOrderId(qint64 orderId)
+{
+    auto request = PrinterManagarRepo().getPrinterItemsByOrderId(orderId);
+    co_return co_await readShares(std::move(request));
+}
+
+namespace {
+BluetoothPrinter identity(const PrinterModel &r)
+{
+    return {r.name.value_or(QString()), r.address.value_or(QString()), r.port.value_or(QString()),
+            r.vendorId.value_or(QString()), r.productId.value_or(QString())};
+}
+} // namespace
+
+QCoro::Task<bool> PrinterManagerController::addPrinter(PrinterModel record, PaperSize paper, QStringList operations,
+                                                       QString nickName, QList<qint64> categories)
+{
+    setIsLoading(true);
+    bool connected = false;
+    try {
+        const BluetoothPrinter who = identity(record);
+        const QString type = record.type.value_or(QStringLiteral("bluetooth"));
+        co_await PrinterManagarRepo().addPrinter(who, type, paper, operations, categories, nickName);
+        connected = co_await connectOnePrinter(record);
+        co_await fetchPrinters(true);
+    } catch (const std::exception &) {
+        ToastBus::show(QStringLiteral("Failed to add printer."));
+        connected = false;
+    }
+    setIsLoading(false);
+    co_return connected;
+}
+
+QCoro::Task<bool> PrinterManagerController::editPrinter(QString printerId, PrinterModel record, PaperSize paper,
+                                                        QStringList operations, QString nickName,
+                                                        QList<qint64> categories)
+{
+    setIsLoading(true);
+    bool connected = false;
+    try {
+        const BluetoothPrinter who = identity(record);
+        const QString type = record.type.value_or(QStringLiteral("bluetooth"));
+        co_await PrinterManagarRepo().editPrinter(printerId, who, type, paper, operations, categories, nickName);
+        connected = co_await connectOnePrinter(record);
+        co_await fetchPrinters(false);
+    } catch (const std::exception &) {
+        ToastBus::show(QStringLiteral("Failed to edit printer."));
+        connected = false;
+    }
+    setIsLoading(false);
+    co_return connected;
+}
+
+QCoro::Task<> PrinterManagerController::deletePrinter(QString printerId)
+{
+    setIsLoading(true);
+    bool confirmed = false;
+    bool failed = false;
+    try {
+        confirmed = co_await PrinterManagarRepo().deletePrinter(printerId);
+    } catch (const std::exception &) {
+        failed = true;
+        ToastBus::show(QStringLiteral("Failed to delete printer."));
+    }
+    if (!failed) {
+        co_await fetchPrinters(false);
+        if (confirmed)
+            ToastBus::show(QStringLiteral("Printer deleted successfully."));
+    }
+    setIsLoading(false);
+}
+
+void PrinterManagerController::handleAppPaused()
+{
+    if (m_isHandlingPause)
+        return;
+    m_isHandlingPause = true;
+    QTimer::singleShot(1000, this, [this] { m_isHandlingPause = false; });
+}
+
+void PrinterManagerController::handleAppResumed()
+{
+    if (!isBluetoothInitialized())
+        detach([this] { return initializeBluetooth(); });
+}
+
+QCoro::Task<> PrinterManagerController::safeStopScan()
+{
+    if (!isScanning())
+        co_return;
+    try {
+        if (m_transport)
+            co_await m_transport->stopDiscovery();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Stop scan:" << QString::fromUtf8(e.what()).section(QLatin1Char('\n'), 0, 0);
+    }
+    QObject::disconnect(m_scanSubscription);
+    setIsScanning(false);
+}
+
+void PrinterManagerController::cleanup()
+{
+    QObject::disconnect(m_scanSubscription);
+    if (isScanning())
+        detach([this] { return safeStopScan(); });
+}
+
+bool PrinterManagerController::isDeviceSaved(const PrinterModelThermal &device) const
+{
+    if (device.device.kind == ConnectionKind::network)
+        return false;
+    const QString kind = device.device.kind == ConnectionKind::bluetoothLe ? QStringLiteral("BLUETOOTH") : QStringLiteral("USB");
+    for (const PrinterModel &p : m_savedPrinters)
+        if (p.address.value_or(QString()) == device.device.address && p.type.value_or(QString()).toUpper() == kind)
+            return true;
+    return false;
+}
+
+QVariantList PrinterManagerController::savedPrintersView() const
+{
+    QVariantList out;
+    for (const PrinterModel &p : m_savedPrinters) {
+        QVariantMap m = json::toVariant(p.toJson()).toMap();
+        const QString title = p.displayName();
+        m.insert(QStringLiteral("title"), title.isEmpty() ? QStringLiteral("Unknown Printer") : title);
+        m.insert(QStringLiteral("connected"), isConnected(p.name));
+        out << m;
+    }
+    return out;
+}
+
+QVariantList PrinterManagerController::foundDevicesView() const
+{
+    QVariantList out;
+    for (const PrinterModelThermal &d : m_foundDevices) {
+        out << QVariantMap{{QStringLiteral("name"), d.device.name},
+                           {QStringLiteral("address"), d.device.address},
+                           {QStringLiteral("bluetooth"), d.device.kind == ConnectionKind::bluetoothLe},
+                           {QStringLiteral("isConnected"), d.isConnected},
+                           {QStringLiteral("saved"), isDeviceSaved(d)}};
+    }
+    return out;
+}
+
+QVariantMap PrinterManagerController::connectionStatusView() const
+{
+    QVariantMap out;
+    for (auto it = m_connectionStatus.begin(); it != m_connectionStatus.end(); ++it)
+        out.insert(it.key(), it.value());
+    return out;
+}
+
+void PrinterManagerController::scan()
+{
+    detach([this] { return scanPrinters(); });
+}
+
+void PrinterManagerController::scanAndConnect()
+{
+    detach([this] { return scanAllPrinterAndConnect(); });
+}
+
+void PrinterManagerController::refresh()
+{
+    detach([this] { return fetchPrinters(false); });
+}
+
+void PrinterManagerController::connectSaved(int index)
+{
+    if (index < 0 || index >= m_savedPrinters.size())
+        return;
+    const PrinterModel record = m_savedPrinters[index];
+    detach([this, record] { return connectOnePrinter(record); });
+}
+
+void PrinterManagerController::testSaved(int index)
+{
+    if (index < 0 || index >= m_savedPrinters.size())
+        return;
+    if (auto *printer = Registry::instance().tryFind<PrinterController>())
+        printer->testTicket(createDevice(m_savedPrinters[index]));
+}
+
+void PrinterManagerController::testFound(int index)
+{
+    if (index < 0 || index >= m_foundDevices.size())
+        return;
+    if (auto *printer = Registry::instance().tryFind<PrinterController>())
+        printer->testTicket(m_foundDevices[index]);
+}
+
+void PrinterManagerController::deleteSaved(int index)
+{
+    if (index < 0 || index >= m_savedPrinters.size() || !m_savedPrinters[index].id)
+        return;
+    const QString id = QString::number(*m_savedPrinters[index].id);
+    detach([this, id] { return deletePrinter(id); });
+}
+
+QVariantMap PrinterManagerController::dialogValues(int savedIndex, int foundIndex) const
+{
+    PrinterModel record;
+    if (savedIndex >= 0 && savedIndex < m_savedPrinters.size())
+        record = m_savedPrinters[savedIndex];
+    else if (foundIndex >= 0 && foundIndex < m_foundDevices.size())
+        record = reverseDevice(m_foundDevices[foundIndex]);
+    const QString nick = record.nickName.value_or(QString()).isEmpty() ? record.name.value_or(QString())
+                                                                       : *record.nickName;
+    QVariantList categories;
+    for (qint64 c : record.categories.value_or(QList<qint64>{}))
+        categories << c;
+    return {{QStringLiteral("nickName"), nick},
+            {QStringLiteral("paperChoice"), record.paperSize.value_or(QStringLiteral("80")).contains(QLatin1String("58")) ? 0 : 1},
+            {QStringLiteral("operations"),
+             record.assignedOperations ? *record.assignedOperations
+                                       : QStringList{printop::Order, printop::Kot, printop::Report}},
+            {QStringLiteral("categories"), categories}};
+}
+
+void PrinterManagerController::saveDialog(int savedIndex, int foundIndex, const QString &nickName, int paperChoice,
+                                          const QStringList &operations, const QVariantList &categories)
+{
+    QList<qint64> ids;
+    for (const QVariant &c : categories)
+        ids << c.toLongLong();
+    const PaperSize paper = paperChoice == 0 ? PaperSize::mm58 : PaperSize::mm80;
+    if (savedIndex >= 0 && savedIndex < m_savedPrinters.size()) {
+        // Jobs route by the new operations at once, before the server answers.
+        m_savedPrinters[savedIndex].assignedOperations = operations;
+        const PrinterModel record = m_savedPrinters[savedIndex];
+        if (!record.id) {
+            Q_EMIT dialogSaved();
+            return;
+        }
+        [](PrinterManagerController *self, QString id, PrinterModel r, PaperSize p, QStringList ops, QString nick,
+           QList<qint64> cats) -> QCoro::Task<> {
+            co_await self->editPrinter(id, r, p, ops, nick, cats);
+            Q_EMIT self->dialogSaved();
+        }(this, QString::number(*record.id), record, paper, operations, nickName, ids);
+    } else if (foundIndex >= 0 && foundIndex < m_foundDevices.size()) {
+        PrinterModel record = reverseDevice(m_foundDevices[foundIndex]);
+        record.assignedOperations = operations;
+        [](PrinterManagerController *self, PrinterModel r, PaperSize p, QStringList ops, QString nick,
+           QList<qint64> cats) -> QCoro::Task<> {
+            co_await self->addPrinter(r, p, ops, nick, cats);
+            Q_EMIT self->dialogSaved();
+        }(this, record, paper, operations, nickName, ids);
+    } else {
+        Q_EMIT dialogSaved();
+    }
+}

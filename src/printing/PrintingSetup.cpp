@@ -1,0 +1,61 @@
+#include "printing/PrintingSetup.h"
+
+#include "app/Startup.h"
+#include "core/ControllerProviders.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "core/RouteProviders.h"
+#include "printing/PaperSizePrintController.h"
+#include "printing/PrinterController.h"
+#include "printing/PrinterManagerController.h"
+#include "shell/ShellRoutes.h"
+
+#include <stdexcept>
+
+namespace {
+QUrl screen(const char *file)
+{
+    return QUrl(QStringLiteral("qrc:/Kiravo/printing/qml/") + QLatin1String(file));
+}
+
+const ControllerProvider kPrinter(startup_order::Printer, [] {
+    Registry::instance().put(std::make_unique<PrinterController>(), true);
+    startup::hooks().connectAllPrinters = [] {
+        if (auto *m = Registry::instance().tryFind<PrinterManagerController>())
+            m->connectAllPrinters();
+    };
+});
+const ControllerProvider kPrinterManager(startup_order::PrinterManager, [] {
+    Registry::instance().put(std::make_unique<PrinterManagerController>(), true);
+});
+const ControllerProvider kPaperSize(startup_order::PaperSizePrinting, [] {
+    Registry::instance().put(std::make_unique<PaperSizePrintController>(), true);
+});
+const RouteProvider kRoutes(&printing::routes);
+const ShellPage kPage(QStringLiteral("PrinterSettingsPage"), screen("PrinterScreen.qml"));
+
+PrinterController &printer()
+{
+    auto *p = Registry::instance().tryFind<PrinterController>();
+    if (!p)
+        throw std::runtime_error("Printing is not set up");
+    return *p;
+}
+} // namespace
+
+namespace printing {
+std::vector<RouteEntry> routes()
+{
+    return {{kPrinterSettingsRoute, screen("PrinterScreen.qml"), {}, {}}};
+}
+
+QCoro::Task<> printKotById(qint64 kotId)
+{
+    co_await printer().startPrintKOTbyId(kotId);
+}
+
+QCoro::Task<> printOrderById(qint64 orderId)
+{
+    co_await printer().startPrintOrderbyOrderId(orderId);
+}
+} // namespace printing

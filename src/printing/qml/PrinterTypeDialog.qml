@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// Adds a found printer or edits a saved one: nickname, paper width, assigned operations, categories.
+Dialog {
+    id: dialog
+    objectName: "printerTypeDialog"
+    property var manager: null
+    property bool isEdit: false
+    property int savedIndex: -1
+    property int foundIndex: -1
+    property string nickName: ""
+    property int paperChoice: 1
+    property var operations: []
+    property var categories: []
+    property var inventory: Registry.get("InventoryController")
+    readonly property var offeredCategories: inventory && inventory.filteredCategoryList ? inventory.filteredCategoryList : []
+
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    anchors.centerIn: parent
+    width: parent ? parent.width * 0.55 : 600
+    height: parent ? parent.height * 0.75 : 500
+    title: isEdit ? "Edit Printer" : "Add New Printer"
+
+    function load() {
+        const v = manager.dialogValues(savedIndex, foundIndex)
+        nickName = v.nickName
+        paperChoice = v.paperChoice
+        operations = v.operations.slice()
+        categories = v.categories.slice()
+    }
+    function toggled(list, value, on) {
+        const copy = list.filter(x => x !== value)
+        if (on) copy.push(value)
+        return copy
+    }
+
+    Connections {
+        target: dialog.manager
+        function onDialogSaved() { dialog.close() }
+    }
+
+    ScrollView {
+        anchors.fill: parent
+        clip: true
+        ColumnLayout {
+            width: dialog.availableWidth
+            spacing: 10
+            TextField {
+                objectName: "nickNameField"
+                Layout.fillWidth: true
+                placeholderText: "Printer Nickname"
+                text: dialog.nickName
+                onTextEdited: dialog.nickName = text
+            }
+            Label { text: "Paper Size"; font.bold: true }
+            RowLayout {
+                RadioButton { objectName: "paper58"; text: "58mm"; checked: dialog.paperChoice === 0; onClicked: dialog.paperChoice = 0 }
+                RadioButton { objectName: "paper80"; text: "80mm"; checked: dialog.paperChoice === 1; onClicked: dialog.paperChoice = 1 }
+            }
+            RowLayout {
+                Label { text: "Assigned Operations"; font.bold: true; Layout.fillWidth: true }
+                Button { objectName: "opsSelectAll"; text: "Select All"; onClicked: dialog.operations = dialog.manager.operationNames() }
+                Button { objectName: "opsClear"; text: "Clear"; onClicked: dialog.operations = [] }
+            }
+            GridLayout {
+                columns: 4
+                Repeater {
+                    model: dialog.manager ? dialog.manager.operationNames() : []
+                    CheckBox {
+                        required property string modelData
+                        objectName: "op_" + modelData
+                        text: modelData
+                        checked: dialog.operations.indexOf(modelData) >= 0
+                        onClicked: dialog.operations = dialog.toggled(dialog.operations, modelData, checked)
+                    }
+                }
+            }
+            RowLayout {
+                Label { text: "Selected Category"; font.bold: true; Layout.fillWidth: true }
+                Button { text: "Select All"; onClicked: dialog.categories = dialog.offeredCategories.map(c => c.id) }
+                Button { text: "Clear"; onClicked: dialog.categories = [] }
+            }
+            GridLayout {
+                columns: 4
+                Repeater {
+                    model: dialog.offeredCategories
+                    CheckBox {
+                        required property var modelData
+                        text: (modelData.name || "").toUpperCase()
+                        checked: dialog.categories.indexOf(modelData.id) >= 0
+                        onClicked: dialog.categories = dialog.toggled(dialog.categories, modelData.id, checked)
+                    }
+                }
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button { text: "CANCEL"; onClicked: dialog.close() }
+        Button {
+            objectName: "saveButton"
+            text: "SAVE"
+            onClicked: dialog.manager.saveDialog(dialog.savedIndex, dialog.foundIndex, dialog.nickName,
+                                                 dialog.paperChoice, dialog.operations, dialog.categories)
+        }
+    }
+}

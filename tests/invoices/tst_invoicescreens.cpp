@@ -1,0 +1,197 @@
+// The invoice screens with the demo store loaded from the stand-in backend: the settings-mode invoice
+// screen with its sample receipt, an order's invoice screen, and the settings editor's slider rule
+// (rendered to PNG for a look).
+
+#include "Await.h"
+#include "Render.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "app/Application.h"
+#include "core/Navigator.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/TavoConfig.h"
+#include "invoices/InvoiceController.h"
+#include "invoices/InvoiceDocuments.h"
+#include "net/BaseService.h"
+#include "net/HttpTypes.h"
+#include "net/SessionManager.h"
+#include "store/StoreController.h"
+#include "ui/Theme.h"
+#include "ui/Utils.h"
+
+#include <QApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kiravo::test::TestBackend;
+using kiravo::test::await;
+namespace demo = kiravo::test::demo;
+
+namespace {
+std::unique_ptr<QQuickView> show(const QString &file, const QVariant &args = {}, QSize size = {1280, 1400})
+{
+    static QQmlEngine *engine = [] {
+        auto *e = new QQmlEngine;
+        e->addImportPath(QStringLiteral("qrc:/"));
+        return e;
+    }();
+    engine->clearComponentCache();
+    Navigator::instance().offAll("/home", args);
+    auto view = std::make_unique<QQuickView>(engine, nullptr);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->resize(size);
+    Theme::instance().setWindowSize(size);
+    view->setSource(QUrl(QStringLiteral("qrc:/Kiravo/invoices/qml/") + file));
+    if (view->status() == QQuickView::Error) {
+        qWarning() << view->errors();
+        return nullptr;
+    }
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        return nullptr;
+    return view;
+}
+
+QQuickItem *findItem(QQuickItem *from, const QString &name)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *hit = findItem(child, name))
+            return hit;
+    return nullptr;
+}
+
+QStringList summaryTexts(QQuickItem *root)
+{
+    QStringList out;
+    QQuickItem *summary = findItem(root, "gstPriceSummary");
+    if (!summary)
+        return out;
+    for (const QVariant &v : summary->property("lines").toList()) {
+        const QVariantMap m = v.toMap();
+        out << m.value("label").toString() + "=" + m.value("value").toString();
+    }
+    return out;
+}
+} // namespace
+
+class InvoiceScreensTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    QTemporaryDir dir;
+    InvoiceController *holder = nullptr;
+
+    void signIn()
+    {
+        Json body = Json::object();
+        body["mobile"] = demo::kOwnerMobile;
+        body["otp"] = json::ss(TestBackend::devOtp());
+        HttpResponse reply = await(BaseService().postData(body, "auth/validateOtp", false));
+        const Json data = reply.body()["data"];
+        SessionManager s;
+        s.saveToken(json::qs(data["token"].get<std::string>()));
+        s.saveRefreshToken(json::qs(data["refreshToken"].get<std::string>()));
+        Json user = data;
+        user.erase("token");
+        user.erase("refreshToken");
+        s.saveUserData(user);
+        Preferences::shared().setString("MOBILE_NUMBER", demo::kOwnerMobile);
+        Registry::instance().reset();
+        TavoConfig::instance().resetForTesting();
+        auto *store = Registry::instance().put(std::make_unique<StoreController>(), true);
+        await(store->initializeStores());
+        holder = Registry::instance().put(std::make_unique<InvoiceController>(), true);
+        await(holder->getAllInvoiceFormatsAsync());
+        await(holder->getInvoiceSetting());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        InvoiceController::setImageHostOverride(backend.hostUrl());
+        InvoiceDocuments::setServiceBaseOverride(backend.hostUrl());
+        Preferences::resetShared(dir.filePath("prefs.json"));
+        Navigator::instance().setRoutes({{"/home", {}, {}, {}}, {"/permissionDenied", {}, {}, {}}});
+        kiravo::registerQmlModule();
+        signIn();
+    }
+
+    void cleanupTestCase() { Registry::instance().reset(); }
+
+    void settingsModeShowsSampleReceipt()
+    {
+        auto view = show("InvoiceSettings.qml");
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QVERIFY(findItem(root, "invoiceSettingsToolbar")->isVisible());
+        QVERIFY(!findItem(root, "shareBar")->isVisible());
+        QVERIFY(!findItem(root, "invoiceToolbar")->isVisible());
+        QCOMPARE(findItem(root, "billNoRow")->property("value").toString(), QString("KRV1"));
+        QVERIFY(summaryTexts(root).contains(QStringLiteral("Grand Total=₹1173.00")));
+        QCOMPARE(findItem(root, "itemTable")->property("tableData").toMap()["rows"].toList().size(), 5);
+        // The preview asks for the store's sample in the stored template.
+        QTRY_VERIFY(holder->invoiceUrl().contains("invoiceId=sample-demo-store-1&slug=classic&format=a4"));
+
+        holder->setAlternateMobileController("9000000001");
+        QCOMPARE(findItem(root, "mobileText")->property("text").toString(), QString("9000000001"));
+        holder->setHideMobileNumber(true);
+        QVERIFY(!findItem(root, "mobileLine")->isVisible());
+        holder->setHideRupeeSymbol(true);
+        QVERIFY(summaryTexts(root).contains(QStringLiteral("Grand Total=1173.00")));
+        holder->setSelectedPaperSize("a3");
+        QTRY_VERIFY(holder->invoiceUrl().contains("format=a3"));
+        QVERIFY(!kiravo::test::renderToPng(view.get(), "invoice_settings_sample").isEmpty());
+        holder->setHideMobileNumber(false);
+        holder->setHideRupeeSymbol(false);
+        holder->setSelectedPaperSize("a4");
+    }
+
+    void orderInvoiceHasShareBarAndNoEditForAppointments()
+    {
+        Json order = json::parse(QByteArray(R"({"id":12,"billNo":"B-12","invoiceId":"INV9","customerType":"APPOINTMENT",
+            "customerName":"Asha","customerPhone":"9000000002","tableNo":0,"grandTotal":100,"amountCollected":100,
+            "orderProducts":[{"productName":"tea","price":100,"quantity":1}]})"));
+        QVariantMap args{{"orderModel", json::toVariant(order)}};
+        auto view = show("InvoiceSettings.qml", args);
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QVERIFY(findItem(root, "shareBar")->isVisible());
+        QVERIFY(!findItem(root, "invoiceSettingsToolbar")->isVisible());
+        QVERIFY(findItem(root, "invoiceToolbar")->isVisible());
+        QVERIFY(!findItem(root, "editControl")->isVisible());
+        QCOMPARE(findItem(root, "billNoRow")->property("value").toString(), QString("B-12"));
+        QCOMPARE(findItem(root, "tableOrTypeRow")->property("value").toString(), QString("APPOINTMENT"));
+        QTRY_VERIFY(holder->invoiceUrl().contains("invoiceId=INV9"));
+    }
+
+    void editorClampsSlidersWhenOpened()
+    {
+        holder->setBillHeaderFontSize(33);
+        holder->setBillHeight(500);
+        auto view = show("EditInvoiceSettings.qml");
+        QVERIFY(view);
+        QCOMPARE(holder->billHeaderFontSize(), 33);
+        QQuickItem *section = findItem(view->rootObject(), "sectionPrinter");
+        QVERIFY(section);
+        section->setProperty("expanded", true);
+        QTRY_COMPARE(holder->billHeaderFontSize(), 8);
+        QCOMPARE(holder->billHeight(), 400);
+        QCOMPARE(holder->billNormalFontSize(), 25);
+        QVERIFY(!kiravo::test::renderToPng(view.get(), "invoice_settings_editor").isEmpty());
+    }
+};
+
+KIRAVO_TEST_MAIN(QApplication, InvoiceScreensTest)
+#include "tst_invoicescreens.moc"

@@ -1,0 +1,1322 @@
+// Printing: the saved-printer and printer-share records, the text layout rules, the receipt, kitchen
+// ticket and test-ticket bytes (against golden files, sent through a loopback network printer), the job
+// dispatcher's routing, and the printer manager against the stand-in backend with a scripted transport.
+//
+// Golden files live in tests/printing/golden/; a missing one fails. Run with --regen (or
+// KIRAVO_REGEN_GOLDEN=1) to write them for review.
+
+#include "Await.h"
+#include "LoopbackPrinter.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "core/Clock.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "net/BaseService.h"
+#include "net/SessionManager.h"
+#include "printing/EscPos.h"
+#include "printing/InvoicePrinterService.h"
+#include "printing/LabelPrint.h"
+#include "printing/PaperSizePrintController.h"
+#include "printing/PrinterController.h"
+#include "printing/PrinterManagarRepo.h"
+#include "printing/PrinterManagerController.h"
+#include "printing/PrinterModel.h"
+#include "printing/PrinterWiseItem.h"
+#include "printing/ReceiptSettings.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kiravo::test::TestBackend;
+namespace demo = kiravo::test::demo;
+
+namespace {
+bool g_regen = false;
+
+template <class T> T run(QCoro::Task<T> task)
+{
+    return kiravo::test::await(std::move(task));
+}
+
+Json parse(const char *text)
+{
+    return Json::parse(text);
+}
+
+// Compares with tests/printing/golden/<name>.bin, or writes it in regen mode.
+bool matchesGolden(const QString &name, const QByteArray &bytes)
+{
+    const QString path = kiravo::test::testDataPath(QStringLiteral("printing/golden/") + name + QStringLiteral(".bin"));
+    if (g_regen) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            return false;
+        out.write(bytes);
+        qInfo() << "wrote" << path;
+        return true;
+    }
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        qWarning() << "missing golden file" << path << "(run with --regen)";
+        return false;
+    }
+    const QByteArray want = in.readAll();
+    if (want != bytes) {
+        int at = 0;
+        while (at < want.size() && at < bytes.size() && want[at] == bytes[at])
+            ++at;
+        qWarning() << "golden" << name << "differs at byte" << at << "want" << want.mid(at, 24).toHex(' ') << "got"
+                   << bytes.mid(at, 24).toHex(' ');
+        return false;
+    }
+    return true;
+}
+
+// Runs a task while a fake clock races ahead, so waits inside it pass at once.
+template <class T> T runFast(QCoro::Task<T> task, FakeClock &clock)
+{
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { clock.advance(500); });
+    tick.start(1);
+    if constexpr (std::is_void_v<T>) {
+        run(std::move(task));
+        tick.stop();
+    } else {
+        T out = run(std::move(task));
+        tick.stop();
+        return out;
+    }
+}
+
+// A transport scripted by the test; records what it was asked.
+class FakeTransport : public PrinterTransport
+{
+public:
+    QList<QList<PrinterDevice>> emissions;
+    QSet<QString> refuse; // addresses whose connect yields false and whose send fails
+    QStringList connects;
+    QList<QPair<QString, QByteArray>> sent;
+    int discoveries = 0;
+    QString bluetoothError;
+
+    QCoro::Task<> startDiscovery(QList<ConnectionKind> kinds) override
+    {
+        ++discoveries;
+        if (kinds.contains(ConnectionKind::bluetoothLe) && !bluetoothError.isEmpty())
+            throw std::runtime_error(bluetoothError.toStdString());
+        if (kinds.contains(ConnectionKind::usb))
+            for (const auto &e : emissions)
+                Q_EMIT devicesDiscovered(e);
+        co_return;
+    }
+    QCoro::Task<> stopDiscovery() override { co_return; }
+    QCoro::Task<bool> connectDevice(PrinterDevice device) override
+    {
+        connects << device.address;
+        co_return !refuse.contains(device.address);
+    }
+    QCoro::Task<> send(PrinterDevice device, QByteArray bytes) override
+    {
+        if (refuse.contains(device.address))
+            throw std::runtime_error("refused");
+        sent << qMakePair(device.address, bytes);
+        co_return;
+    }
+};
+
+class FakeStack : public BluetoothLeStack
+{
+public:
+    QString companion;
+    QStringList failures; // messages of the next attempts
+    int attempts = 0;
+    QString companionProgram() const override { return companion; }
+    QCoro::Task<> initialize(QString) override
+    {
+        ++attempts;
+        if (!failures.isEmpty())
+            throw std::runtime_error(failures.takeFirst().toStdString());
+        co_return;
+    }
+};
+
+PrinterModel savedPrinter(qint64 id, const QString &name, const QString &address, std::optional<QString> paper,
+                          QStringList ops)
+{
+    PrinterModel p;
+    p.id = id;
+    p.name = name;
+    p.address = address;
+    p.type = QStringLiteral("USB");
+    p.paperSize = paper;
+    p.assignedOperations = ops;
+    p.status = true;
+    return p;
+}
+
+const char *kOrder = R"({
+  "id": 901, "billNo": "B-901", "customerType": "DINE_IN", "customerName": "Ravi Kumar",
+  "customerPhone": "9000000001", "customerGst": "29ABCDE1234F1Z5", "addressLine1": "12 MG Road",
+  "tableNo": 4, "createdByName": "Asha Verma", "assignedStaffName": "Vikram", "forDate": "2026-03-05T18:20:00",
+  "remarks": "Less spicy", "paymentMethod": "UPI", "paymentStatus": "PAID", "status": "COMPLETED",
+  "itemTotalBeforeBillDiscount": 900, "itemTotal": 900, "discount": 50, "totalOtherCharges": 100,
+  "nonTaxableItemTotal": 0, "taxableItemTotal": 850, "taxableOtherCharges": 100,
+  "otherCharges": [{"name": "Packing", "amount": 100}],
+  "cgstAmount": 21.25, "sgstAmount": 21.25, "igstAmount": 0, "tableCharges": 0, "roundOff": -0.5,
+  "grandTotal": 992.5, "roundedGrandTotal": 993, "previousDue": 0, "amountCollected": 993,
+  "kotNos": ["K-1", "K-2"],
+  "orderProducts": [
+    {"productName": "masala dosa", "price": 200, "discount": 10, "discountType": "PERCENTAGE",
+     "totalAfterTax": 378, "taxValue": 18, "quantity": 2, "remark": "no onion",
+     "addOnItems": [{"name": "Butter", "price": 15, "selectedQuantity": 1}]},
+    {"productName": "Filter Coffee", "price": 60, "mrp": 60, "discount": 0, "totalAfterTax": 126, "taxValue": 6,
+     "quantity": 2}
+  ]
+})";
+
+Store demoStore()
+{
+    Store s;
+    s.name = QStringLiteral("Kiravo Demo Mart");
+    s.address = QStringLiteral("14 Park Street, Kolkata 700016");
+    s.mobile = QStringLiteral("9876543210");
+    s.gstNumber = QStringLiteral("19AAACK1234A1Z2");
+    s.fssaiNumber = QStringLiteral("12345678901234");
+    s.websiteUrl = QStringLiteral("https://demo.example/store");
+    return s;
+}
+
+void installDocumentServices(std::optional<Json> order)
+{
+    auto &s = PrinterController::services();
+    s.fetchOrder = [order](qint64) -> QCoro::Task<std::optional<OrderModel>> {
+        if (!order)
+            co_return std::nullopt;
+        co_return OrderModel::fromJson(*order);
+    };
+    s.store = [] { return demoStore(); };
+    s.isServiceProvider = [] { return false; };
+    s.paymentText = [] { return std::optional<QString>(QStringLiteral("kiravo@upi")); };
+    s.getDiscount = [](QString) -> QCoro::Task<std::optional<Json>> {
+        co_return Json::parse(R"({"nextTimeDiscount":[{"discountValue":10,"discountType":"PERCENT",
+            "maximumDiscountAmount":100,"minimumAmountForDiscount":500,"repeatCycle":30}]})");
+    };
+    s.logo = [](QString, int) -> QCoro::Task<std::optional<QImage>> { co_return std::nullopt; };
+}
+} // namespace
+
+// --- records --------------------------------------------------------------------------------------------
+
+class RecordsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void printerRecord_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("throws");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("ops");
+        QTest::addColumn<QString>("cats");
+        QTest::newRow("text id") << QByteArray(R"({"id":"12","assignedOperations":["ORDER",5],"categories":[3,"4","x",null]})")
+                                 << false << "12" << "ORDER,5" << "3,4";
+        QTest::newRow("bad text id") << QByteArray(R"({"id":"abc"})") << false << "" << "absent" << "absent";
+        QTest::newRow("fraction id") << QByteArray(R"({"id":1.5,"assignedOperations":[]})") << false << "" << "" << "absent";
+        QTest::newRow("numeric storeId") << QByteArray(R"({"id":1,"storeId":7})") << true << "" << "" << "";
+        QTest::newRow("text status") << QByteArray(R"({"id":1,"status":"true"})") << true << "" << "" << "";
+    }
+    void printerRecord()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, throws);
+        if (throws) {
+            QVERIFY_THROWS_EXCEPTION(JsonTypeError, PrinterModel::fromJson(Json::parse(json.toStdString())));
+            return;
+        }
+        const PrinterModel p = PrinterModel::fromJson(Json::parse(json.toStdString()));
+        QFETCH(QString, id);
+        QFETCH(QString, ops);
+        QFETCH(QString, cats);
+        QCOMPARE(p.id ? QString::number(*p.id) : QString(), id);
+        QCOMPARE(p.assignedOperations ? p.assignedOperations->join(',') : QStringLiteral("absent"), ops);
+        QString c = QStringLiteral("absent");
+        if (p.categories) {
+            QStringList parts;
+            for (qint64 v : *p.categories)
+                parts << QString::number(v);
+            c = parts.join(',');
+        }
+        QCOMPARE(c, cats);
+        // Written back with all 18 keys in order.
+        const Json out = p.toJson();
+        QCOMPARE(int(out.size()), 18);
+        QCOMPARE(out.begin().key(), std::string("id"));
+        QCOMPARE((--out.end()).key(), std::string("categories"));
+    }
+
+    void devices_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<bool>("bluetooth");
+        QTest::addColumn<bool>("is58");
+        QTest::newRow("usb 58") << "usb" << "58" << false << true;
+        QTest::newRow("USB 58mm") << "USB" << "58mm" << false << true;
+        QTest::newRow("no type, 80mm") << "" << "80mm" << false << false;
+        QTest::newRow("bluetooth any case, empty paper") << "BlueTooth" << "" << true << false;
+        QTest::newRow("other paper text") << "BLUETOOTH" << "A4" << true << false;
+    }
+    void devices()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, paper);
+        PrinterModel r;
+        if (!type.isEmpty())
+            r.type = type;
+        r.paperSize = paper;
+        r.name = QStringLiteral("P");
+        const PrinterModelThermal d = PrinterManagerController::createDevice(r);
+        QFETCH(bool, bluetooth);
+        QFETCH(bool, is58);
+        QCOMPARE(d.device.kind == ConnectionKind::bluetoothLe, bluetooth);
+        QCOMPARE(d.paperWidth == PaperWidth::mm58, is58);
+        QVERIFY(!d.device.connected.has_value());
+        QVERIFY(!d.isConnected);
+    }
+
+    void reverseDevice()
+    {
+        PrinterModelThermal net{{QStringLiteral("Net"), QStringLiteral("10.0.0.5"), ConnectionKind::network, false}, false,
+                                PaperWidth::mm80};
+        const PrinterModel p = PrinterManagerController::reverseDevice(net);
+        QCOMPARE(*p.type, QStringLiteral("usb"));
+        QCOMPARE(*p.paperSize, QStringLiteral("80"));
+        QVERIFY(!p.id && !p.assignedOperations);
+        QCOMPARE(paperWidthText(PaperWidth::mm58), QStringLiteral("PaperWidth.mm58"));
+    }
+
+    void safeParse_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("null") << QByteArray("null") << qint64(0);
+        QTest::newRow("text 7") << QByteArray(R"("7")") << qint64(7);
+        QTest::newRow("decimal 7.9") << QByteArray("7.9") << qint64(7);
+        QTest::newRow("text 2.5") << QByteArray(R"(" 2.5 ")") << qint64(2);
+        QTest::newRow("text x") << QByteArray(R"("x")") << qint64(0);
+        QTest::newRow("list") << QByteArray("[1]") << qint64(0);
+        QTest::newRow("negative decimal") << QByteArray("-3.7") << qint64(-3);
+    }
+    void safeParse()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(qint64, expected);
+        QCOMPARE(printing::safeParse(Json::parse(value.toStdString())), expected);
+    }
+
+    void printerShares()
+    {
+        const PrinterWiseItem item = PrinterWiseItem::fromJson(parse(R"({
+            "printerId": "7", "paperSize": "58mm",
+            "items": [{"productName": "Rice", "quantity": null, "unit": 0.5, "unitName": "KG", "variantName": "Basmati"},
+                      {"productName": "Tea", "quantity": "2.5", "unit": 2, "unitName": "PCS"}],
+            "kotDetails": {"kotId": 12.0, "tableId": "4", "tableNo": 9,
+                           "kotNos": [" K1", "K1", "", "K2 "], "createdByNames": [" "], "createdByName": " Asha "}})"));
+        QCOMPARE(*item.printerId, qint64(7));
+        QCOMPARE(item.items->size(), 2);
+        const KotDetails &d = *item.kotDetails;
+        QVERIFY(!d.kotId); // 12.0 is not a whole-number text
+        QCOMPARE(*d.tableId, qint64(4));
+        QCOMPARE(*d.tableNo, QStringLiteral("9"));
+        QCOMPARE(d.displayKotNos(), QStringLiteral("K1, K2"));
+        QCOMPARE(d.displayCreatedBy(), QStringLiteral("Asha"));
+        const PrinterItem &rice = item.items->at(0);
+        QVERIFY(!rice.quantity);
+        QVERIFY(rice.productFullName().startsWith(QStringLiteral("Rice (Basmati) - ")));
+        QCOMPARE(rice.productFullNameKotPrint(), rice.productFullName()); // loose unit: both carry the amount
+        const PrinterItem &tea = item.items->at(1);
+        QCOMPARE(*tea.quantity, qint64(2));
+        QCOMPARE(tea.productFullNameKotPrint(), QStringLiteral("Tea"));
+        QVERIFY(tea.productFullName().startsWith(QStringLiteral("Tea - ")));
+        // Round trip keeps the shape.
+        QCOMPARE(PrinterWiseItem::fromJson(item.toJson()).toJson(), item.toJson());
+        QCOMPARE(KotDetails::fromJson(parse("{}")).displayKotNos(), QString());
+    }
+
+    void printerSharesRejectWrongKinds_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("numeric createdBy") << QByteArray(R"({"kotDetails":{"createdBy":5}})");
+        QTest::newRow("items not a list") << QByteArray(R"({"items":{}})");
+        QTest::newRow("unit as text") << QByteArray(R"({"items":[{"unit":"1"}]})");
+        QTest::newRow("kotNos of numbers") << QByteArray(R"({"kotDetails":{"kotNos":[1]}})");
+    }
+    void printerSharesRejectWrongKinds()
+    {
+        QFETCH(QByteArray, json);
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, PrinterWiseItem::fromJson(Json::parse(json.toStdString())));
+    }
+
+    void transportAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("network");
+        QTest::addColumn<int>("port");
+        QTest::newRow("bare ip") << "192.168.1.50" << true << 9100;
+        QTest::newRow("ip and port") << "127.0.0.1:9101" << true << 9101;
+        QTest::newRow("host name") << "printer.local" << true << 9100;
+        QTest::newRow("device node") << "/dev/usb/lp0" << false << 0;
+        QTest::newRow("bluetooth address") << "AA:BB:CC:DD:EE:FF" << false << 0;
+        QTest::newRow("bad port") << "10.0.0.1:70000" << false << 0;
+    }
+    void transportAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, network);
+        QFETCH(int, port);
+        quint16 got = 0;
+        QCOMPARE(ThermalTransport::splitNetworkAddress(address, nullptr, &got), network);
+        if (network)
+            QCOMPARE(int(got), port);
+    }
+
+    void savedAddressNeverNamesAFile()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("notes.txt");
+        ThermalTransport transport;
+        PrinterDevice device{"Evil", target, ConnectionKind::usb};
+        QVERIFY(!run(transport.connectDevice(device)));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, run(transport.send(device, "bytes")));
+        QVERIFY(!QFile::exists(target));
+    }
+
+    void invoiceLink()
+    {
+        ReceiptSettings::setProvider({});
+        const QString a5 = InvoicePrinterService::generateA4PrintInvoiceUrl("1A2B3C", QStringLiteral("INV 7"), "classic green");
+        QVERIFY(a5.startsWith(InvoicePrinterService::baseUrl() + "?invoiceId=INV+7&slug=classic+green&format=a5&color=1A2B3C"));
+        ReceiptSettings::setProvider([] {
+            ReceiptSettings s;
+            s.defaultInvoiceFormat = QStringLiteral("modern");
+            return s;
+        });
+        const QString a4 = InvoicePrinterService::generateA4PrintInvoiceUrl("1A2B3C", std::nullopt, "ignored");
+        QCOMPARE(a4, InvoicePrinterService::a4printUrl() +
+                         "?invoiceId&slug=modern&format=a4&color=FFFFFF&toolbar=false&enableButton=false");
+        ReceiptSettings::setProvider({});
+    }
+};
+
+// --- layout helpers and byte commands -------------------------------------------------------------------
+
+class LayoutTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wordWrap_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("three words") << "a bb ccc" << 4 << QStringList{"a bb", "ccc"};
+        QTest::newRow("long word stays whole") << "abcdefgh" << 4 << QStringList{"abcdefgh"};
+        QTest::newRow("empty") << "" << 4 << QStringList{};
+        QTest::newRow("exact fit") << "ab cd" << 5 << QStringList{"ab cd"};
+    }
+    void wordWrap()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(QStringList, lines);
+        QCOMPARE(PrinterController::wordWrap(text, width), lines);
+    }
+
+    void newlines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("cr and four lf") << QString("a\r\n\n\n\nb") << QStringList{"a", "", "b"};
+        QTest::newRow("escaped pairs") << QString("x\\r\\ny\\nz") << QStringList{"x", "y", "z"};
+        QTest::newRow("controls removed") << QString("a\x01" "b\tc") << QStringList{"ab\tc"};
+        QTest::newRow("empty") << QString() << QStringList{""};
+    }
+    void newlines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QCOMPARE(PrinterController::normalizeAndSplitNewlines(text), lines);
+    }
+
+    void ascii()
+    {
+        QVERIFY(PrinterController::isPureAscii(QStringLiteral("Bill\t1\r\n")));
+        QVERIFY(PrinterController::isPureAscii(QString()));
+        QVERIFY(!PrinterController::isPureAscii(QStringLiteral("₹ 10")));
+        QVERIFY(!PrinterController::isPureAscii(QStringLiteral("चाय")));
+    }
+
+    void sizes()
+    {
+        QCOMPARE(PrinterController::getQrSize(0), 5);
+        QCOMPARE(PrinterController::getQrSize(9), 5);
+        QCOMPARE(PrinterController::getQrSize(3), 3);
+        QCOMPARE(PrinterController::calculateEmptyLines(39), 0);
+        QCOMPARE(PrinterController::calculateEmptyLines(79), 1);
+        QCOMPARE(PrinterController::calculateEmptyLines(80), 2);
+        QCOMPARE(PrinterController::calculateEmptyLines(1000), 10);
+        const PosStyles h33 = PrinterController::getHeaderStyle(33);
+        QVERIFY(h33.bold && h33.align == PosAlign::center && h33.height == 2 && h33.width == 2 && h33.font == PosFont::fontA);
+        QCOMPARE(PrinterController::getHeaderStyle(8), h33);
+        QCOMPARE(PrinterController::getHeaderStyle(3).font, PosFont::fontB);
+        QCOMPARE(PrinterController::columnWidth("Items", 0) + PrinterController::columnWidth("Qty", 0) +
+                     PrinterController::columnWidth("Price", 0) + PrinterController::columnWidth("Amount", 0),
+                 12);
+        QCOMPARE(PrinterController::columnWidth("Items", 1), 6);
+        QCOMPARE(PrinterController::amount(-20), QStringLiteral("-20.00"));
+        QCOMPARE(PrinterController::amount(-0.001), QStringLiteral("0.00"));
+    }
+
+    void commands()
+    {
+        EscPosGenerator g(PaperSize::mm58);
+        QCOMPARE(PrinterController::addGap(), QByteArray("\x1b\x4a\x04", 3));
+        QCOMPARE(g.beep(0), QByteArray());
+        QCOMPARE(g.beep(15), QByteArray("\x1b\x42\x09\x09", 4));
+        QCOMPARE(g.cut(), QByteArray("\n\n\n\n\n\x1d\x56\x30", 8));
+        QCOMPARE(g.reset().left(2), QByteArray("\x1b\x40", 2));
+        QVERIFY(g.qrcode("upi://pay?pa=x").contains(QByteArray("\x1d(k\x03\x00\x31\x45\x30", 8)));
+        QCOMPARE(g.hr(), QByteArray(32, '-') + '\n');
+        QImage dot(9, 2, QImage::Format_Grayscale8);
+        dot.fill(Qt::white);
+        dot.setPixel(0, 0, qRgb(0, 0, 0));
+        const QByteArray raster = g.image(dot, PosAlign::left);
+        QVERIFY(raster.contains(QByteArray("\x1dv0\x00\x02\x00\x02\x00\x80\x00", 10)));
+    }
+
+    void safeRowSplitsCells()
+    {
+        EscPosGenerator g(PaperSize::mm58);
+        const auto rows = PrinterController::createRowsWithNewlines({{"x\ny", 6, {}}, {"1", 6, {}}});
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0][0].text, QStringLiteral("x"));
+        QCOMPARE(rows[0][1].text, QStringLiteral("1"));
+        QCOMPARE(rows[1][0].text, QStringLiteral("y"));
+        QCOMPARE(rows[1][1].text, QString());
+        const QByteArray bytes = PrinterController::safeRow(g, {{"x\ny", 6, {}}, {"1", 6, {}}});
+        QCOMPARE(bytes.count('\n'), 2);
+        QVERIFY(bytes.endsWith(g.reset()));
+    }
+
+    void drawnText()
+    {
+        const QImage img = PrinterController::textToImage(QStringLiteral("नमस्ते दुनिया"), 700, Qt::AlignLeft, 384, 24);
+        QVERIFY(!img.isNull());
+        QVERIFY(img.width() <= 384);
+        QCOMPARE(img.format(), QImage::Format_Grayscale8);
+        EscPosGenerator g(PaperSize::mm58);
+        const QByteArray b = PrinterController::printImageTextWithNewlines(g, QStringLiteral("एक\n\nदो"), 384, 400,
+                                                                           Qt::AlignLeft, 22, PosAlign::left);
+        QCOMPARE(b.count(QByteArray("\x1dv0", 3)), 2); // the empty line adds nothing
+    }
+};
+
+// --- documents -------------------------------------------------------------------------------------------
+
+class DocumentsTest : public QObject
+{
+    Q_OBJECT
+    PrinterController *printer = nullptr;
+
+    QByteArray receipt(const Json &order, PaperSize paper, int pageIndex)
+    {
+        installDocumentServices(order);
+        printer->setSelectedPageSize(pageIndex);
+        return run(printer->generateOrderBytes(OrderModel::fromJson(order), paper));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PrinterManagerController::platform().startOnInit = false;
+        Registry::instance().reset();
+        printer = Registry::instance().put(std::make_unique<PrinterController>());
+        printer->setShowInvoiceQr(true);
+    }
+    void cleanupTestCase()
+    {
+        ReceiptSettings::setProvider({});
+        PrinterController::resetServices();
+        Registry::instance().reset();
+    }
+    void init()
+    {
+        ReceiptSettings::setProvider([] {
+            ReceiptSettings s;
+            s.footerText = QStringLiteral("Thank you for shopping with us!");
+            s.enableLoyaltyDiscount = true;
+            s.showPaymentMethod = true;
+            s.showPaymentStatus = true;
+            s.printerBeepNumber = 2;
+            return s;
+        });
+    }
+
+    void receiptGolden_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("58mm") << 58 << "receipt_58";
+        QTest::newRow("80mm") << 80 << "receipt_80";
+    }
+    void receiptGolden()
+    {
+        QFETCH(int, paper);
+        const QByteArray b = receipt(parse(kOrder), paper == 58 ? PaperSize::mm58 : PaperSize::mm80, paper == 58 ? 0 : 1);
+        // The figures the totals block and the item lines must carry.
+        for (const char *text : {"(-) 50.00", "(-) 45.00", "(-) 5.00", "180.00",
+                                 "GRAND TOTAL:", "993.00", "Amount Paid:", "Staff Name", "Vikram", "Bill To",
+                                 "Ravi Kumar, 9000000001", "05 Mar 2026, 06:20 PM", "K-1,K-2", "-  Butter(15.00) X 1",
+                                 "Remark-no onion", "(1). Get 10.0% Discount on next visit", "Scan to Pay",
+                                 "upi://pay?pa=", "&am=992.5", "Powered by Kiravo"})
+            QVERIFY2(b.contains(text), text);
+        QVERIFY(!b.contains("Due Amount:")); // 992.5 collected as 993 with a round-off of -0.5
+        QVERIFY(b.endsWith(QByteArray("\x1d\x56\x30\x1b\x42\x02\x09", 7)));
+        QFETCH(QString, golden);
+        // Through a loopback network printer, exactly as a printer receives it.
+        LoopbackPrinter lp;
+        auto *manager = printer->printerManagerController();
+        FakeClock clock;
+        Clock::install(&clock);
+        runFast(manager->initializeBluetooth(), clock);
+        Clock::install(nullptr);
+        run(manager->printToPrinter(PrinterManagerController::createDevice(savedPrinter(1, "LP", lp.address(), "80mm", {})), b));
+        QVERIFY(QTest::qWaitFor([&] { return lp.jobs.size() == 1; }, 5000));
+        QCOMPARE(lp.jobs[0], b);
+        QVERIFY(matchesGolden(golden, b));
+    }
+
+    void receiptRules_data()
+    {
+        QTest::addColumn<QByteArray>("patch");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("discounted line: price and info")
+            << QByteArray("{}") << QStringList{"180.00", "MRP: 200.00 ", "| (Disc (%): 10.00)"} << QStringList{};
+        QTest::newRow("due 0.50 prints no due row")
+            << QByteArray(R"({"grandTotal":100.5,"roundedGrandTotal":100.5,"amountCollected":100,"roundOff":0})")
+            << QStringList{} << QStringList{"Due Amount:"};
+        QTest::newRow("due 1.00 prints one")
+            << QByteArray(R"({"grandTotal":101,"roundedGrandTotal":101,"amountCollected":100,"roundOff":0})")
+            << QStringList{"Due Amount:", "1.00"} << QStringList{};
+        QTest::newRow("overpaid keeps the minus")
+            << QByteArray(R"({"grandTotal":80,"roundedGrandTotal":80,"amountCollected":100,"roundOff":0})")
+            << QStringList{"Due Amount:", "-20.00"} << QStringList{};
+        QTest::newRow("paid with nothing collected")
+            << QByteArray(R"({"amountCollected":0})") << QStringList{} << QStringList{"Amount Paid:"};
+        QTest::newRow("zero grand total")
+            << QByteArray(R"({"grandTotal":0,"roundedGrandTotal":0,"amountCollected":0,"roundOff":0})")
+            << QStringList{} << QStringList{"GRAND TOTAL:"};
+        QTest::newRow("phone without name")
+            << QByteArray(R"({"customerName":""})") << QStringList{", 9000000001"} << QStringList{"Ravi"};
+        QTest::newRow("staff equal to creator apart from case")
+            << QByteArray(R"({"assignedStaffName":" asha  VERMA"})") << QStringList{"Created By"}
+            << QStringList{"Staff Name"};
+        QTest::newRow("no table: bill for")
+            << QByteArray(R"({"tableNo":0,"customerType":"ONLINE_DELIVERY"})") << QStringList{"Bill for", "ONLINE DELIVERY"}
+            << QStringList{"Table"};
+    }
+    void receiptRules()
+    {
+        QFETCH(QByteArray, patch);
+        Json order = parse(kOrder);
+        order.merge_patch(Json::parse(patch.toStdString()));
+        const QByteArray b = receipt(order, PaperSize::mm80, 1);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        for (const QString &t : present)
+            QVERIFY2(b.contains(t.toLatin1()), qPrintable(t));
+        for (const QString &t : absent)
+            QVERIFY2(!b.contains(t.toLatin1()), qPrintable(t));
+    }
+
+    void receiptItemLayouts()
+    {
+        Json order = parse(kOrder);
+        order["orderProducts"] = parse(R"([{"productName":"चाय","price":20,"totalAfterTax":42,"taxValue":2,"quantity":2},
+                                          {"productName":"Tea","price":20,"mrp":20,"totalAfterTax":42,"taxValue":2,"quantity":2}])");
+        const QByteArray b = receipt(order, PaperSize::mm80, 1);
+        QVERIFY(b.contains(QByteArray("\x1dv0", 3)));  // the Devanagari name is drawn
+        QVERIFY(b.contains("40.00"));                  // layout c: price x quantity
+        QVERIFY(!b.contains("MRP:"));                  // MRP equal to price, no discount: no info
+    }
+
+    void missingOrder()
+    {
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        installDocumentServices(std::nullopt);
+        const QByteArray none = run(printer->generateOrderBytes(OrderModel::fromJson(parse(kOrder)), PaperSize::mm58));
+        QVERIFY(!none.contains(QByteArray("\x1d\x56\x30", 3)));
+        QVERIFY(none.endsWith(QByteArray("\x1b\x42\x02\x09", 4)));
+        QVERIFY(none.size() < 20);
+        QVERIFY(toasts.count() >= 1);
+        QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("Something went wrong"));
+    }
+
+    void kotGolden_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("58mm") << 58 << "kot_58";
+        QTest::newRow("80mm") << 80 << "kot_80";
+    }
+    void kotGolden()
+    {
+        QFETCH(int, paper);
+        const auto items = PrinterWiseItem::fromJson(parse(R"({"items":[
+            {"productName":"Paneer Tikka","quantity":2,"remark":"extra spicy","addons":[{"name":"Mint Dip","quantity":1},{"name":"Onion"}]},
+            {"productName":"Lassi","variantName":"Sweet"}]})")).items.value();
+        const QByteArray b = run(printer->generateKOTBytesFromModel(
+            QStringLiteral("Asha"), false, items, QStringLiteral("K-7"), QStringLiteral("Dine-In"),
+            paper == 58 ? PaperSize::mm58 : PaperSize::mm80, QDateTime(QDate(2026, 3, 5), QTime(18, 20)),
+            QStringLiteral("Serve together"), QStringLiteral("T4")));
+        for (const char *text : {"KOT No:", "K-7", "05/Mar/26 06:20 PM", "Table No:", "T4", "Created By:", "Paneer Tikka",
+                                 "- Mint Dip", "- Onion", "Remark: extra spicy", "Lassi", "Remarks: Serve together"})
+            QVERIFY2(b.contains(text), text);
+        QVERIFY(!b.contains("Lassi (Sweet)")); // the switch off prints the name as sent
+        QFETCH(QString, golden);
+        QVERIFY(matchesGolden(golden, b));
+    }
+
+    void kotHeaderRows_data()
+    {
+        QTest::addColumn<bool>("enableKotNo");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("orderType");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("table name") << true << "Patio 2" << "Dine-In" << "Table No:";
+        QTest::newRow("table 0 with dine-in") << true << "0" << "Dine-In" << "Order For:";
+        QTest::newRow("no table, no type") << false << "" << "" << "";
+    }
+    void kotHeaderRows()
+    {
+        QFETCH(bool, enableKotNo);
+        ReceiptSettings::setProvider([enableKotNo] {
+            ReceiptSettings s;
+            s.enableKotNo = enableKotNo;
+            s.billHeight = 0;
+            return s;
+        });
+        QFETCH(QString, table);
+        QFETCH(QString, orderType);
+        QFETCH(QString, row);
+        const QByteArray b = run(printer->generateKOTBytesFromModel({}, true, {}, QStringLiteral("K-1"), orderType,
+                                                                    PaperSize::mm58, QDateTime::currentDateTime(), {}, table));
+        QCOMPARE(b.contains("KOT No:"), enableKotNo);
+        if (row.isEmpty())
+            QVERIFY(!b.contains("Table No:") && !b.contains("Order For:"));
+        else
+            QVERIFY(b.contains(row.toLatin1()));
+    }
+
+    void kotImageLine()
+    {
+        PrinterItem item;
+        item.productName = QStringLiteral("₹ Thali");
+        item.quantity = 2;
+        const QByteArray b = run(printer->generateKOTBytesFromModel({}, false, {item}, {}, {}, PaperSize::mm58,
+                                                                    QDateTime::currentDateTime(), {}, {}));
+        QVERIFY(b.contains(QByteArray("\x1dv0", 3)));
+        // A bad add-on raises out of the builder (the route catches it per share).
+        PrinterItem bad;
+        bad.productName = QStringLiteral("X");
+        bad.addons = parse(R"([{"name":"a","quantity":"2"}])");
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, run(printer->generateKOTBytesFromModel({}, false, {bad}, {}, {},
+                                                     PaperSize::mm58, QDateTime::currentDateTime(), {}, {})));
+    }
+
+    void testTickets_data()
+    {
+        QTest::addColumn<int>("pageIndex");
+        QTest::addColumn<QByteArray>("area");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("58mm") << 0 << QByteArray("\x1dW\x80\x01", 4) << "test_58";
+        QTest::newRow("80mm") << 1 << QByteArray("\x1dW\x40\x02", 4) << "test_80";
+    }
+    void testTickets()
+    {
+        ReceiptSettings::setProvider([] {
+            ReceiptSettings s;
+            s.printerBeepNumber = 3;
+            return s;
+        });
+        QFETCH(int, pageIndex);
+        printer->setSelectedPageSize(pageIndex);
+        const QByteArray b = printer->testTicketBytes();
+        QFETCH(QByteArray, area);
+        QFETCH(QString, golden);
+        QVERIFY(b.startsWith(QByteArray("\x1b@\x1dL\x00\x00", 6) + area + QByteArray("\x1b\x61\x01", 3)));
+        QVERIFY(b.endsWith(QByteArray("\x1b\x42\x03\x09", 4)));
+        QVERIFY(matchesGolden(golden, b));
+    }
+
+    void heightTicket()
+    {
+        installDocumentServices(std::nullopt);
+        auto &s = PrinterController::services();
+        s.store = [] {
+            Store st;
+            st.name = QStringLiteral("Aaaaaaaaaaaaaaaaaaaa Bbbbbbbbbbbbbbbbbbbb");
+            return st;
+        };
+        printer->setSelectedPageSize(0);
+        const QByteArray b58 = printer->testHeightTicketBytes(8);
+        QCOMPARE(b58.count("Aaaaaaaaaaaaaaaaaaaa"), 1);
+        QVERIFY(b58.contains("\n\nBbbb") || b58.contains("Bbbbbbbbbbbbbbbbbbbb\n"));
+        QVERIFY(b58.contains(QByteArray("\x1d!\x11", 3))); // double width and height
+        printer->setSelectedPageSize(1);
+        QVERIFY(printer->testHeightTicketBytes(8).contains("Aaaaaaaaaaaaaaaaaaaa Bbbbbbbbbbbbbbbbbbbb"));
+        s.store = [] { return Store{}; };
+        QCOMPARE(printer->testHeightTicketBytes(1), QByteArray(4, '\n'));
+    }
+
+    void zReport()
+    {
+        installDocumentServices(std::nullopt);
+        ReceiptSettings::setProvider([] {
+            ReceiptSettings s;
+            s.printerBeepNumber = 12;
+            return s;
+        });
+        printer->setSelectedPageSize(0);
+        const QByteArray empty = run(printer->generateZReportBytes(Json::object()));
+        for (const char *text : {"Z-Report", "Kiravo Demo Mart", "Generated:", " to ", "Sales Summary", "Other Details",
+                                 "Cancelled Orders:", "Powered By Kiravo"})
+            QVERIFY2(empty.contains(text), text);
+        QVERIFY(!empty.contains("Order Types") && !empty.contains("Product Sales"));
+        QVERIFY(empty.contains(QByteArray(32, '-')) && !empty.contains(QByteArray(48, '-')));
+        QVERIFY(empty.endsWith(QByteArray("\x1b\x42\x09\x09", 4)));
+        const Json figures = parse(R"({"reportGeneratedAt":"05 Mar 2026 09:00 PM","reportStartDate":"01 Mar 2026",
+            "reportEndDate":"05 Mar 2026","billingSuccess":{"invoiceRange":"B-1 - B-42","orderCount":42,"grossSales":1250,
+            "itemsDiscount":12.5,"ordersDiscount":37.5,"netSales":1200,"cgst":30,"sgst":30,"grandTotal":1200,
+            "amountCollected":1100,"previousDueCollected":0},"orderType":{"DINE_IN":800,"Caf\u00e9":400},
+            "paymentMode":{},"productWiseSale":[{"name":"Chai \u0915","quantitySold":3.0,"totalSales":60}],
+            "billingCancel":{"orderCount":3,"amount":450}})");
+        printer->setSelectedPageSize(1);
+        const QByteArray full = run(printer->generateZReportBytes(figures));
+        for (const char *text : {"-12.50", "1200.00", "42", "3(450.00)", "Order Types", "DINE_IN", "Caf\xe9", "Chai ",
+                                 "3.0", "60.00"})
+            QVERIFY2(full.contains(text), text);
+        QVERIFY(!full.contains("Payment Modes"));
+        QVERIFY(matchesGolden("zreport_80", full));
+        QCOMPARE(PrinterController::sanitizeTextForPrinting(QStringLiteral("Café ™")), QStringLiteral("Caf "));
+        QCOMPARE(PrinterController::sanitizeTextForPrinting(QStringLiteral("Café")), QStringLiteral("Café"));
+    }
+
+    void ledger()
+    {
+        Json order = Json::object();
+        order["id"] = 12;
+        order["billNo"] = "BILL #12";
+        order["orderProducts"] = Json::array({Json{{"productName", "tea"}, {"quantity", 2}, {"price", 10}},
+                                              Json{{"productName", "coffee"}, {"quantity", 1}, {"price", 20}}});
+        installDocumentServices(order);
+        ReceiptSettings::setProvider([] {
+            ReceiptSettings s;
+            s.footerText = QString::fromUtf8("\xe0\xa4\xa7\xe0\xa4\xa8"); // cannot go as text: left out
+            s.printerBeepNumber = 1;
+            return s;
+        });
+        Json entries = Json::array();
+        entries.push_back(Json{{"id", 5}, {"amount", 100}, {"createdAt", "2026-03-01T10:00:00"}});
+        entries.push_back(Json{{"id", 57}, {"note", "Cash received"}, {"amount", -50.5}, {"createdAt", "2026-03-02T11:00:00"}});
+        entries.push_back(Json{{"id", 58}, {"orderId", 12}, {"note", "sale"}, {"amount", 40}, {"createdAt", "2026-03-03T12:00:00"}});
+        const Json who = Json{{"name", ""}, {"mobile", "9000000001"}, {"dueAmount", 1500}};
+        const QByteArray b = run(printer->generateLedgerData(entries, who, PaperSize::mm80));
+        for (const char *text : {"C.Dtl: ", ", 9000000001", "2026-03-01", "Txn#5", "Cash received Txn#57", "-50.50",
+                                 "BILL #12Tea 2x10.0", "Total Due", "1500.0", "upi://pay?pa=", "&am=0", "GST- "})
+            QVERIFY2(b.contains(text), text);
+        QVERIFY(b.endsWith(QByteArray("\x1b\x42\x01\x09", 4) + EscPosGenerator(PaperSize::mm80).cut()));
+        // Without name and mobile there is no customer row.
+        const QByteArray none = run(printer->generateLedgerData(Json::array(), Json::object(), PaperSize::mm58));
+        QVERIFY(!none.contains("C.Dtl"));
+        QVERIFY(none.contains("0.0"));
+    }
+
+    void bookingSlip()
+    {
+        installDocumentServices(std::nullopt);
+        ReceiptSettings::setProvider({});
+        printer->setSelectedPageSize(1);
+        Json item1 = Json{{"name", "Hair Cut"}, {"price", 200}, {"tax", 36}};
+        item1["addons"] = Json::array({Json{{"name", "Wash"}, {"selectedQuantity", 2}}});
+        Json item2 = Json{{"name", "\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xaa\xe0\xa4\xbe"}, {"price", 100}, {"quantity", 2}};
+        Json appointment = Json{{"referenceId", "bk-17"}, {"status", "confirmed"}, {"appointmentDate", "2026-03-05"},
+                                {"appointmentStartTime", "10:30"}, {"assignedStaffName", "Meera"}, {"paymentMode", "upi"},
+                                {"bookingAmount", 500}};
+        appointment["walkin_customer"] = Json{{"name", "Ravi"}, {"mobile", "9000000001"}};
+        appointment["productItems"] = Json::array({item1, item2});
+        const QByteArray b = run(printer->generateBookingConfirmationPrint(appointment, PaperSize::mm80));
+        for (const char *text : {"BOOKING CONFIRMATION", "BK-17", "CONFIRMED", "Time:", "Customer Details", "Meera",
+                                 "Hair Cut", "1.0", "-  Wash(0.00) X 2", "436.00", "500.00", "-64.00", "UPI",
+                                 "Thank you for your booking!"})
+            QVERIFY2(b.contains(text), text);
+        QVERIFY(!b.contains("GST:") && !b.contains("Discription:"));
+        QVERIFY(b.contains(QByteArray("\x1dv0", 3))); // the Devanagari service is drawn
+        const QImage logo = PrinterController::createMultiLineLogo(QStringLiteral("Glow Salon"));
+        QVERIFY(logo.width() > 40 && logo.height() > 20);
+        QCOMPARE(PrinterController::createMultiLineLogo(QString()).height(), 20);
+    }
+
+    void kotImage()
+    {
+        ReceiptSettings::setProvider([] {
+            ReceiptSettings s;
+            s.enablePoweredByKiravo = false;
+            return s;
+        });
+        QList<PrinterController::KotImageEntry> items{{QStringLiteral("पनीर"), {}, 2}, {QStringLiteral("Tea"), {}, 1}};
+        const QByteArray png = run(printer->generateKOTImage("Asha", {{"Tea", "hot"}}, items, "B-1", "", QDateTime::currentDateTime(), "0"));
+        QImage img;
+        QVERIFY(img.loadFromData(png, "PNG"));
+        QCOMPARE(img.width(), 500);
+        QVERIFY(img.height() > 100);
+    }
+
+    void labels_data()
+    {
+        QTest::addColumn<bool>("cpcl");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("tspl") << false
+                              << QByteArray("SIZE 50.0 mm, 25.0 mm\nGAP 2 mm, 0 mm\nDIRECTION 0\nCLS\n"
+                                            "TEXT 188,10,\"2\",0,1,1,\"TEA\"\n"
+                                            "BARCODE 24,42,\"128\",96,1,0,2,2,\"8901234567890\"\n"
+                                            "TEXT 168,184,\"2\",0,1,1,\"RS.10.50\"\nTEXT 169,184,\"2\",0,1,1,\"RS.10.50\"\n"
+                                            "PRINT 1\n");
+        QTest::newRow("cpcl") << true
+                              << QByteArray("! 0 200 200 200 1\r\nPAGE-WIDTH 400\r\n"
+                                            "CENTER\r\nTEXT 4 0 0 10 TEA\r\nLEFT\r\n"
+                                            "CENTER\r\nBARCODE 128 1 1 96 0 51 8901234567890\r\nLEFT\r\n"
+                                            "CENTER\r\nTEXT 4 0 0 173 PRICE: RS.10.50\r\nLEFT\r\nFORM\r\nPRINT\r\n");
+    }
+    void labels()
+    {
+        QFETCH(bool, cpcl);
+        QFETCH(QByteArray, expected);
+        LabelProduct tea;
+        tea.name = QStringLiteral("Tea");
+        tea.barcode = QStringLiteral("8901234567890");
+        tea.price = 10;
+        tea.taxRate = 5;
+        tea.isIncludeTax = false;
+        const LabelStore store;
+        QCOMPARE(cpcl ? labels::cpcl({}, tea, std::nullopt, 1, store) : labels::tspl({}, tea, std::nullopt, 1, store), expected);
+        // A variant: its own name, price and unit; the product's barcode and tax.
+        LabelSettings s;
+        s.selectedItems = {"Unit", "Price", "Store Name", "Product Name"};
+        const LabelVariant large{QStringLiteral("Large"), 20, 25, std::nullopt};
+        const QByteArray v = cpcl ? labels::cpcl(s, tea, large, 2, store) : labels::tspl(s, tea, large, 2, store);
+        QVERIFY(v.contains(cpcl ? "Large (Tea)" : "LARGE (TEA)"));
+        QVERIFY(v.contains("21.00") && v.contains("UNIT: UNIT"));
+        QVERIFY(v.indexOf("STORE NAME") < v.indexOf(cpcl ? "Large" : "LARGE"));
+        // A value cannot end a command early.
+        tea.name = QStringLiteral("Tea\n\"X\"");
+        QVERIFY(!labels::tspl({}, tea, std::nullopt, 1, store).contains("Tea\n"));
+        QCOMPARE(labels::itemPriority("Tax Rate"), 8);
+        QCOMPARE(labels::itemPriority("Other"), 99);
+        QCOMPARE(labels::formattedPrice("x", false, 5), QStringLiteral("0.00"));
+    }
+
+    void imageJob()
+    {
+        QImage img(100, 50, QImage::Format_RGB32);
+        img.fill(Qt::black);
+        const QByteArray b = PrinterController::imageJobBytes(img);
+        QVERIFY(b.contains(QByteArray("\x1dv0\x00\x40\x00\x00\x01", 8))); // 512 dots (64 bytes) x 256 rows
+        QVERIFY(b.endsWith(QByteArray("\x1b\x64\x02", 3) + EscPosGenerator(PaperSize::mm80).cut()));
+    }
+};
+
+// --- dispatch ------------------------------------------------------------------------------------------
+
+class DispatchTest : public QObject
+{
+    Q_OBJECT
+    PrinterController *printer = nullptr;
+    PrinterManagerController *manager = nullptr;
+    PaperSizePrintController *dispatcher = nullptr;
+    std::shared_ptr<FakeTransport> transport;
+
+private slots:
+    void initTestCase()
+    {
+        PrinterManagerController::platform().startOnInit = false;
+        transport = std::make_shared<FakeTransport>();
+        PrinterManagerController::platform().transport = [this] { return transport; };
+        PrinterManagerController::platform().bluetoothStack = [] { return std::make_shared<FakeStack>(); };
+        Registry::instance().reset();
+        printer = Registry::instance().put(std::make_unique<PrinterController>());
+        manager = Registry::instance().tryFind<PrinterManagerController>();
+        dispatcher = Registry::instance().put(std::make_unique<PaperSizePrintController>());
+        printer->setPrinterSizeController(dispatcher);
+        FakeClock clock;
+        Clock::install(&clock);
+        QVERIFY(runFast(manager->initializeBluetooth(), clock));
+        Clock::install(nullptr);
+        installDocumentServices(parse(kOrder));
+        ReceiptSettings::setProvider({});
+    }
+    void cleanupTestCase()
+    {
+        Registry::instance().reset();
+        PrinterManagerController::resetPlatform();
+        PrinterController::resetServices();
+    }
+    void init()
+    {
+        transport->sent.clear();
+        transport->refuse.clear();
+    }
+
+    void billJobRoutesByOperationAndWidth()
+    {
+        manager->setSavedPrinterList({savedPrinter(1, "Front", "p58", "58mm", {"ORDER"}),
+                                      savedPrinter(2, "Kitchen", "p80", "80mm", {"KOT"}),
+                                      savedPrinter(3, "Lower", "plow", "80mm", {"order"}),
+                                      savedPrinter(4, "NoPaper", "pnone", std::nullopt, {"ORDER"}),
+                                      savedPrinter(5, "Both", "pboth", "58/80", {"ORDER"})});
+        run(dispatcher->printerOrderMain(OrderModel::fromJson(parse(kOrder))));
+        QCOMPARE(transport->sent.size(), 2);
+        QCOMPARE(transport->sent[0].first, QStringLiteral("p58"));
+        QCOMPARE(transport->sent[1].first, QStringLiteral("pboth"));
+        QCOMPARE(transport->sent[1].second, dispatcher->bytes58mm());
+        QVERIFY(!dispatcher->bytes80mm().isEmpty()); // built because a saved printer has the width
+        QCOMPARE(printer->selectedPageSize(), 1);      // the index keeps the last width written
+        QCOMPARE(dispatcher->paperSizeSummary().size(), 2);
+        QVERIFY(transport->connects.isEmpty()); // saved printers are sent to without a connect
+    }
+
+    void failingPrinterDoesNotStopTheJob()
+    {
+        manager->setSavedPrinterList({savedPrinter(1, "Down", "down", "80mm", {"ORDER"}),
+                                      savedPrinter(2, "Up", "up", "80mm", {"ORDER"})});
+        transport->refuse = {QStringLiteral("down")};
+        run(dispatcher->printerOrderMain(OrderModel::fromJson(parse(kOrder))));
+        QCOMPARE(transport->sent.size(), 1);
+        QCOMPARE(transport->sent[0].first, QStringLiteral("up"));
+    }
+
+    void kotSharesGoToTheNamedPrinter()
+    {
+        manager->setSavedPrinterList({savedPrinter(7, "Bar", "bar", "80mm", {"KOT"}),
+                                      savedPrinter(7, "Dup", "dup", "80mm", {"KOT"}),
+                                      savedPrinter(8, "Bill", "bill", "80mm", {"ORDER"}),
+                                      savedPrinter(9, "Grill", "grill", std::nullopt, {"KOT"})});
+        QList<PrinterWiseItem> shares;
+        for (const char *j : {R"({"printerId":7,"paperSize":"58mm","items":[{"productName":"Beer"}]})",
+                              R"({"printerId":8,"items":[{"productName":"Bill only"}]})",
+                              R"({"printerId":9,"items":[{"productName":"Kebab"}]})",
+                              R"({"printerId":42,"items":[{"productName":"Lost"}]})",
+                              R"({"items":[{"productName":"No printer"}]})",
+                              R"({"printerId":7,"items":[]})",
+                              R"({"printerId":7,"items":[{"productName":"Bad","addons":[5]}]})"})
+            shares << PrinterWiseItem::fromJson(parse(j));
+        run(dispatcher->printKotToAssignedDevices(shares, false));
+        QCOMPARE(transport->sent.size(), 2);
+        QCOMPARE(transport->sent[0].first, QStringLiteral("bar"));
+        QVERIFY(transport->sent[0].second.contains("Beer"));
+        QVERIFY(transport->sent[0].second.contains(QByteArray(32, '-'))); // built for 58 mm
+        QCOMPARE(transport->sent[1].first, QStringLiteral("grill"));
+        QVERIFY(transport->sent[1].second.contains(QByteArray(48, '-'))); // no paper size: 80 mm
+    }
+
+    void noSavedPrinters()
+    {
+        manager->setSavedPrinterList({});
+        run(dispatcher->printerOrderMain(OrderModel::fromJson(parse(kOrder))));
+        run(dispatcher->printKotToAssignedDevices({PrinterWiseItem::fromJson(parse(R"({"printerId":1,"items":[{}]})"))}, false));
+        QVERIFY(transport->sent.isEmpty());
+        QVERIFY(dispatcher->paperSizeSummary().isEmpty());
+        QVERIFY(dispatcher->bytes58mm().isEmpty() && dispatcher->bytes80mm().isEmpty());
+    }
+
+    void printOrderRoads()
+    {
+        manager->setSavedPrinterList({savedPrinter(1, "A", "a", "80mm", {"ORDER"}), savedPrinter(2, "B", "b", "58mm", {})});
+        manager->setConnectionStatus(QStringLiteral("A"), true);
+        manager->setConnectionStatus(QStringLiteral("B"), true);
+        // 80 mm with the regional setting: one image to every connected printer, no dispatch.
+        ReceiptSettings::setProvider([] {
+            ReceiptSettings s;
+            s.printInRegionalLanguage = true;
+            return s;
+        });
+        printer->setSelectedPageSize(1);
+        run(printer->printOrder(OrderModel::fromJson(parse(kOrder))));
+        QVERIFY(QTest::qWaitFor([&] { return transport->sent.size() == 2; }, 5000));
+        for (const auto &s : transport->sent)
+            QVERIFY(s.second.contains(QByteArray("\x1dv0\x00\x40\x00", 6)));
+        // 58 mm with the same setting: the dispatcher and the text bill.
+        transport->sent.clear();
+        printer->setSelectedPageSize(0);
+        run(printer->printOrder(OrderModel::fromJson(parse(kOrder))));
+        QVERIFY(QTest::qWaitFor([&] { return transport->sent.size() == 1; }, 5000));
+        QCOMPARE(transport->sent[0].first, QStringLiteral("a"));
+        QVERIFY(transport->sent[0].second.contains("GRAND TOTAL:"));
+        ReceiptSettings::setProvider({});
+        // No order: a toast and nothing printed.
+        transport->sent.clear();
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        run(printer->printOrder(std::nullopt));
+        QCOMPARE(toasts.count(), 1);
+        QTest::qWait(50);
+        QVERIFY(transport->sent.isEmpty());
+    }
+};
+
+// --- printer manager against the stand-in backend -----------------------------------------------------
+
+class ManagerTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    QTemporaryDir files;
+    std::shared_ptr<FakeTransport> transport;
+    std::shared_ptr<FakeStack> stack;
+    PrinterManagerController *manager = nullptr;
+    FakeClock clock;
+
+    QStringList toastsDuring(std::function<void()> fn)
+    {
+        QSignalSpy spy(&ToastBus::instance(), &ToastBus::toastRequested);
+        fn();
+        QStringList out;
+        for (const auto &args : spy)
+            out << args.at(0).toString();
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+    }
+    void init()
+    {
+        QVERIFY(backend.reset());
+        Preferences::resetShared(files.filePath(QString("prefs-%1.json").arg(QTest::currentTestFunction())));
+        const HttpResponse login = run(BaseService().postData(
+            Json{{"mobile", demo::kOwnerMobile}, {"otp", TestBackend::devOtp().toStdString()}}, "auth/validateOtp", false));
+        SessionManager session;
+        QVERIFY(session.saveToken(QString::fromStdString(login.body()["data"]["token"].get<std::string>())));
+        QVERIFY(session.setSelectedStoreId(demo::kStoreId));
+        transport = std::make_shared<FakeTransport>();
+        stack = std::make_shared<FakeStack>();
+        auto &p = PrinterManagerController::platform();
+        p.startOnInit = false;
+        p.transport = [this] { return transport; };
+        p.bluetoothStack = [this] { return stack; };
+        p.applicationDir = [this] { return files.path(); };
+        Registry::instance().reset();
+        manager = Registry::instance().put(std::make_unique<PrinterManagerController>());
+        Clock::install(&clock);
+    }
+    void cleanup()
+    {
+        Clock::install(nullptr);
+        Registry::instance().reset();
+    }
+    void cleanupTestCase() { PrinterManagerController::resetPlatform(); }
+
+    void bluetoothStart_data()
+    {
+        QTest::addColumn<QString>("companion");
+        QTest::addColumn<QStringList>("failures");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("in process") << "" << QStringList{} << true << 1 << "";
+        QTest::newRow("companion missing") << "BLEServer.exe" << QStringList{} << false << 0
+                                           << "BLEServer.exe is missing. Please reinstall the app.";
+        QTest::newRow("already running") << "" << QStringList{"Stack ALREADY started"} << true << 1 << "";
+        QTest::newRow("three failures") << "" << QStringList{"boom", "boom", "boom"} << false << 3
+                                        << "Bluetooth initialization failed. Please enable Bluetooth.";
+        QTest::newRow("not found stops at once") << "" << QStringList{"program not found"} << false << 1
+                                                 << "BLEServer.exe is missing. Please reinstall the app.";
+        QTest::newRow("second attempt works") << "" << QStringList{"busy"} << true << 2 << "";
+    }
+    void bluetoothStart()
+    {
+        QFETCH(QString, companion);
+        stack->companion = companion;
+        QFETCH(QStringList, failures);
+        QFETCH(int, attempts);
+        QFETCH(QString, toast);
+        stack->failures = failures;
+        bool okResult = false;
+        const QStringList toasts = toastsDuring([&] { okResult = runFast(manager->initializeBluetooth(), clock); });
+        QFETCH(bool, ok);
+        QCOMPARE(okResult, ok);
+        QCOMPARE(stack->attempts, attempts);
+        QCOMPARE(toasts, toast.isEmpty() ? QStringList{} : QStringList{toast});
+        if (!okResult) // with the stack down every send fails, USB included
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, run(manager->printToPrinter(
+                PrinterManagerController::createDevice(savedPrinter(1, "U", "u", "80mm", {})), "x")));
+    }
+
+    void scanListsEachDeviceOnce()
+    {
+        stack->companion = QStringLiteral("BLEServer.exe");
+        QStringList toasts = toastsDuring([&] { runFast(manager->scanPrinters(), clock); });
+        QCOMPARE(toasts, (QStringList{"BLEServer.exe is missing. Please reinstall the app.",
+                                      "Cannot scan. Please enable Bluetooth and restart the app."}));
+        QVERIFY(manager->foundDeviceList().isEmpty());
+        QFile(files.filePath("BLEServer.exe")).open(QIODevice::WriteOnly);
+        PrinterDevice a{"Thermal A", "AA:01", ConnectionKind::bluetoothLe, true};
+        PrinterDevice nameless{"", "AA:02", ConnectionKind::bluetoothLe, false};
+        PrinterDevice noAddress{"Desk", "", ConnectionKind::usb, false};
+        transport->emissions = {{a, nameless}, {a, noAddress, nameless, noAddress}};
+        transport->bluetoothError = QStringLiteral("Bluetooth is turned off");
+        toasts = toastsDuring([&] { runFast(manager->scanPrinters(), clock); });
+        QCOMPARE(toasts, QStringList{"Bluetooth is turned off. Please enable Bluetooth."});
+        QCOMPARE(manager->foundDeviceList().size(), 2);
+        QVERIFY(manager->foundDeviceList()[0].isConnected);
+        QCOMPARE(manager->foundDeviceList()[1].device.name, QStringLiteral("Desk"));
+        QVERIFY(!manager->isScanning());
+        // A second scan while one runs changes nothing.
+        auto first = manager->scanPrinters();
+        toasts = toastsDuring([&] { run(manager->scanPrinters()); });
+        QCOMPARE(toasts, QStringList{"Scan already in progress, please wait..."});
+        runFast(std::move(first), clock);
+    }
+
+    void savedPrintersThroughTheServer()
+    {
+        runFast(manager->initializeBluetooth(), clock);
+        // Add: owner sends staffId null; type upper-cased; paper widened.
+        PrinterModelThermal found{{"Counter", "127.0.0.9:9100", ConnectionKind::network, false}, false, PaperWidth::mm80};
+        PrinterModel record = PrinterManagerController::reverseDevice(found);
+        QStringList toasts = toastsDuring([&] {
+            QVERIFY(run(manager->addPrinter(record, PaperSize::mm58, {"order", "KOT"}, "Front", {3, 4})));
+        });
+        QVERIFY(toasts.contains("Printer added successfully!"));
+        QVERIFY(toasts.contains("Connected to Counter"));
+        const Json body = backend.requests("printer/addPrinter").back()["body"];
+        QCOMPARE(body["type"], Json("USB"));
+        QCOMPARE(body["paperSize"], Json("58mm"));
+        QVERIFY(body["staffId"].is_null());
+        QCOMPARE(body["assignedOperations"], Json::parse(R"(["ORDER","KOT"])"));
+        QCOMPARE(body["categories"], Json::parse(R"(["3","4"])"));
+        QCOMPARE(body.begin().key(), std::string("name"));
+        QCOMPARE(manager->savedPrinterList().size(), 1);
+        QCOMPARE(*manager->savedPrinterList()[0].type, QStringLiteral("USB"));
+        const QString id = QString::number(*manager->savedPrinterList()[0].id);
+        // The fetch seeds the state from the server's status (false here) after the connect said true.
+        QVERIFY(!manager->isConnected(QStringLiteral("Counter")));
+
+        // A refused edit: the repository's toast once, and the call completes.
+        backend.queueAnswer("printer/editPrinter/" + id, 200, Json{{"status", false}, {"message", "nope"}});
+        toasts = toastsDuring([&] { run(manager->editPrinter(id, manager->savedPrinterList()[0], PaperSize::mm80, {}, "", {})); });
+        QCOMPARE(toasts.count("Failed to update printer. Try After some time"), 1);
+
+        // Connected printers take all-printer tasks; one not connected is skipped.
+        manager->setSavedPrinterList({savedPrinter(1, "On", "on", "80mm", {}), savedPrinter(2, "Off", "off", "80mm", {})});
+        manager->setConnectionStatus(QStringLiteral("On"), true);
+        manager->setConnectionStatus(QStringLiteral("Off"), false);
+        run(manager->sendPrintTaskToAllPrinters("ticket"));
+        QCOMPARE(transport->sent.size(), 1);
+        QCOMPARE(transport->sent[0].first, QStringLiteral("on"));
+        // Already connected: no transport call, no toast.
+        transport->connects.clear();
+        toasts = toastsDuring([&] { QVERIFY(run(manager->connectOnePrinter(savedPrinter(1, "On", "on", "80mm", {})))); });
+        QVERIFY(toasts.isEmpty() && transport->connects.isEmpty());
+        // A scanned device that is not connected is connected first; failing that, the send fails.
+        PrinterModelThermal scanned{{"S", "dead", ConnectionKind::bluetoothLe, false}, false, PaperWidth::mm80};
+        transport->refuse = {QStringLiteral("dead")};
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, run(manager->printToPrinter(scanned, "x")));
+        QCOMPARE(transport->connects, QStringList{"dead"});
+
+        // Delete: refused, then confirmed; the list is fetched again both times.
+        run(manager->fetchPrinters());
+        backend.queueAnswer("printer/deletePrinter/" + id, 200, Json{{"status", false}});
+        toasts = toastsDuring([&] { run(manager->deletePrinter(id)); });
+        QCOMPARE(toasts, QStringList{"Failed to delete printer. Try After some time"});
+        toasts = toastsDuring([&] { run(manager->deletePrinter(id)); });
+        QCOMPARE(toasts, (QStringList{"Printer Deleted Successfully", "Printer deleted successfully."}));
+        QVERIFY(manager->savedPrinterList().isEmpty());
+    }
+
+    void fetchFailures()
+    {
+        manager->setSavedPrinterList({savedPrinter(1, "Keep", "k", "80mm", {})});
+        backend.queueAnswer("printer/getAllPrinters", 200, Json::parse(R"({"status":true,"data":[{"storeId":5}]})"));
+        QStringList toasts = toastsDuring([&] { run(manager->fetchPrinters(true)); });
+        QCOMPARE(toasts, QStringList{"Error parsing printer data."});
+        QCOMPARE(manager->savedPrinterList().size(), 1);
+        // The body's own status is not read: status false with a list is still a list.
+        backend.queueAnswer("printer/getAllPrinters", 200, Json::parse(R"({"status":false,"message":"m","data":[]})"));
+        toasts = toastsDuring([&] { run(manager->fetchPrinters(true)); });
+        QVERIFY(toasts.isEmpty());
+        QVERIFY(manager->savedPrinterList().isEmpty());
+        // A failed request empties the list and tells even when silent.
+        manager->setSavedPrinterList({savedPrinter(1, "Keep", "k", "80mm", {})});
+        backend.queueAnswer("printer/getAllPrinters", 500, Json{{"message", "down"}});
+        toasts = toastsDuring([&] { run(manager->fetchPrinters(true)); });
+        QCOMPARE(toasts, QStringList{"No printers found."});
+        QVERIFY(manager->savedPrinterList().isEmpty());
+        const Json q = backend.requests("printer/getAllPrinters").back()["query"];
+        QCOMPARE(q["storeId"], Json(demo::kStoreId));
+    }
+
+    void kotSharesFromTheServer()
+    {
+        const auto shares = run(manager->getPrinterItemsByKotId(501));
+        QVERIFY(shares.has_value());
+        QCOMPARE(shares->size(), 1);
+        QCOMPARE(shares->at(0).items->at(0).productName.value(), QStringLiteral("Coffee Powder"));
+        QCOMPARE(shares->at(0).kotDetails->displayKotNos(), QStringLiteral("K-1"));
+        backend.queueAnswer("printer/getPrinterItemsByOrderId", 200, Json::parse(R"({"data":{"printerId":3}})"));
+        const auto one = run(manager->getPrinterItemsByOrderId(102));
+        QCOMPARE(one->size(), 1);
+        backend.queueAnswer("printer/getPrinterItemsByOrderId", 200, Json::parse(R"({"data":5})"));
+        const QStringList toasts = toastsDuring([&] { QVERIFY(!run(manager->getPrinterItemsByOrderId(102))); });
+        QCOMPARE(toasts, QStringList{"Something went wrong while fetching Printer items."});
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QList<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--regen")
+            g_regen = true;
+        else
+            args << argv[i];
+    }
+    if (qEnvironmentVariableIsSet("KIRAVO_REGEN_GOLDEN"))
+        g_regen = true;
+    int n = int(args.size());
+    QGuiApplication app(n, args.data());
+    QTEST_SET_MAIN_SOURCE_PATH
+    int status = 0;
+    RecordsTest records;
+    status |= QTest::qExec(&records, n, args.data());
+    LayoutTest layout;
+    status |= QTest::qExec(&layout, n, args.data());
+    DocumentsTest documents;
+    status |= QTest::qExec(&documents, n, args.data());
+    DispatchTest dispatch;
+    status |= QTest::qExec(&dispatch, n, args.data());
+    ManagerTest manager;
+    status |= QTest::qExec(&manager, n, args.data());
+    return status;
+}
+
+#include "tst_printing.moc"
