@@ -690,7 +690,11 @@ QCoro::Task<BaseResponse> InventoryRepo::deleteCategory(qint64 categoryId)
 
 QCoro::Task<BaseResponse> InventoryRepo::getUnitList(QString storeId)
 {
-    const QVariantMap q = Query()("storeId", storeId)("page", QStringLiteral("1"))("pageSize", QStringLiteral("100"));
+    // Built entry by entry: a chained temporary builder here left the map corrupted in the coroutine frame.
+    QVariantMap q;
+    q.insert(QStringLiteral("storeId"), storeId);
+    q.insert(QStringLiteral("page"), QStringLiteral("1"));
+    q.insert(QStringLiteral("pageSize"), QStringLiteral("100"));
     co_return co_await run(BaseService().getData(ApiRoutes::storeUnits, true, q), Conduct::CatchAll,
                            [](const HttpResponse &r) {
                                qInfo().noquote() << json::dumpText(r.body());

@@ -1,0 +1,378 @@
+#include "sync/ProductSyncRunner.h"
+
+#include "catalog/HSNController.h"
+#include "core/Registry.h"
+#include "db/DatabaseService.h"
+#include "db/daos/AddonMasterDao.h"
+#include "inventory/InventoryController.h"
+#include "net/SessionManager.h"
+#include "sync/ProductSyncService.h"
+#include "sync/PullServices.h"
+#include "sync/SyncStatusController.h"
+#include "sync/SyncSupport.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QPointer>
+
+// ---- progress -----------------------------------------------------------------------------------
+
+void SyncProgressHolder::update(std::optional<int> currentBatch, std::optional<int> totalBatches,
+                                std::optional<int> productsSynced, std::optional<bool> isComplete,
+                                std::optional<QString> errorMessage, std::optional<QString> phaseLabel,
+                                std::optional<QString> completionSummary)
+{
+    SyncProgressData next = m_value;
+    if (currentBatch)
+        next.currentBatch = *currentBatch;
+    if (totalBatches)
+        next.totalBatches = *totalBatches;
+    if (productsSynced)
+        next.productsSynced = *productsSynced;
+    if (isComplete)
+        next.isComplete = *isComplete;
+    if (errorMessage)
+        next.errorMessage = errorMessage;
+    if (phaseLabel)
+        next.phaseLabel = *phaseLabel;
+    if (completionSummary)
+        next.completionSummary = completionSummary;
+    m_value = next;
+    Q_EMIT changed();
+}
+
+QString SyncProgressHolder::title() const
+{
+    if (succeeded())
+        return QStringLiteral("Sync Completed!");
+    if (failed())
+        return QStringLiteral("Sync Failed");
+    return QStringLiteral("Syncing ") + m_value.phaseLabel + QStringLiteral("...");
+}
+
+QString SyncProgressHolder::batchText() const
+{
+    if (failed())
+        return {};
+    if (m_value.totalBatches <= 0)
+        return QStringLiteral("Preparing sync...");
+    return QStringLiteral("Batch %1 of %2").arg(m_value.currentBatch).arg(m_value.totalBatches);
+}
+
+QString SyncProgressHolder::detailText() const
+{
+    if (failed() || m_value.totalBatches <= 0)
+        return {};
+    if (succeeded() && m_value.completionSummary)
+        return *m_value.completionSummary;
+    return QString::number(m_value.productsSynced) + QLatin1Char(' ') + m_value.phaseLabel.toLower() +
+           QStringLiteral(" synced");
+}
+
+double SyncProgressHolder::fraction() const
+{
+    if (m_value.totalBatches <= 0)
+        return 0;
+    return std::clamp(double(m_value.currentBatch) / m_value.totalBatches, 0.0, 1.0);
+}
+
+// ---- the phases ---------------------------------------------------------------------------------
+
+namespace {
+
+QString selectedStore()
+{
+    return SessionManager().getSelectedStoreId().value_or(QString());
+}
+
+ProductSyncService *pullService()
+{
+    try {
+        return DatabaseService::isDatabaseInitialized() ? &DatabaseService::productSyncService() : nullptr;
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+CategorySyncService *categoryService()
+{
+    try {
+        return DatabaseService::isDatabaseInitialized() ? &DatabaseService::categorySyncService() : nullptr;
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+QCoro::Task<ProductSyncService *> ensureServices(const char *failure)
+{
+    if (!pullService())
+        co_await DatabaseService::initializeSyncService();
+    if (!pullService())
+        throw std::runtime_error(failure);
+    co_return pullService();
+}
+
+QCoro::Task<> masterDataPhase(SyncProgressHolder *progress)
+{
+    progress->update({}, {}, {}, {}, {}, QStringLiteral("Master Data"));
+    try {
+        if (MasterDataSyncService *master = DatabaseService::masterDataSyncService()) {
+            const QString store = selectedStore();
+            if (!store.isEmpty()) {
+                co_await master->syncMasterData(store);
+                if (auto *hsn = Registry::instance().tryFind<HSNController>())
+                    co_await hsn->getAllGST(true);
+                if (auto *inventory = Registry::instance().tryFind<InventoryController>())
+                    co_await inventory->getAllPriceCategory(true);
+            }
+        }
+    } catch (...) {
+        // the master data only helps the offline form; the pull goes on
+    }
+}
+
+QCoro::Task<int> categoriesPhase(SyncProgressHolder *progress)
+{
+    progress->update(0, 1, 0, {}, {}, QStringLiteral("Categories"));
+    try {
+        if (CategorySyncService *categories = categoryService()) {
+            const auto *inventory = Registry::instance().tryFind<InventoryController>();
+            const QString menu = QString::number(inventory ? inventory->selectedMenu() : 0);
+            const CategorySyncResult r = co_await categories->syncCategoriesManually(true, menu);
+            co_return r.count;
+        }
+    } catch (...) {
+    }
+    co_return 0;
+}
+
+QCoro::Task<int> addonsPhase(SyncProgressHolder *progress, std::function<void(int)> onCount)
+{
+    progress->update(0, 1, 0, {}, {}, QStringLiteral("Addons"));
+    try {
+        if (AddonSyncService *addons = DatabaseService::addonSyncServiceOrNull()) {
+            QPointer<SyncProgressHolder> p(progress);
+            const AddonSyncResult r = co_await addons->syncAddonsManually([p, onCount](int chunk, int total, int saved) {
+                if (onCount)
+                    onCount(saved);
+                if (p)
+                    p->update(chunk, total, saved, {}, {}, QStringLiteral("Addons"));
+            });
+            co_return r.count;
+        }
+    } catch (...) {
+    }
+    co_return 0;
+}
+
+QCoro::Task<int> addonCategoriesPhase(SyncProgressHolder *progress, std::function<void(int)> onCount)
+{
+    progress->update(0, 1, 0, {}, {}, QStringLiteral("Addon Categories"));
+    try {
+        if (AddonCategorySyncService *cats = DatabaseService::addonCategorySyncServiceOrNull()) {
+            QPointer<SyncProgressHolder> p(progress);
+            const AddonCategorySyncResult r =
+                co_await cats->syncAddonCategoriesManually([p, onCount](int chunk, int total, int saved) {
+                    if (onCount)
+                        onCount(saved);
+                    if (p)
+                        p->update(chunk, total, saved, {}, {}, QStringLiteral("Addon Categories"));
+                });
+            co_return r.count;
+        }
+    } catch (...) {
+    }
+    co_return 0;
+}
+
+QString summaryOf(int products, int categories, int addons, int addonCategories)
+{
+    return QString::number(products) + QStringLiteral(" products, ") + QString::number(categories) +
+           QStringLiteral(" categories, ") + QString::number(addons) + QStringLiteral(" addons, ") +
+           QString::number(addonCategories) + QStringLiteral(" addon categories synced");
+}
+
+QCoro::Task<> refreshScreens()
+{
+    if (auto *inventory = Registry::instance().tryFind<InventoryController>())
+        co_await inventory->resetAfterFullSync();
+}
+
+} // namespace
+
+// ---- the button ---------------------------------------------------------------------------------
+
+ProductSyncButtonState::ProductSyncButtonState(QObject *parent) : QObject(parent)
+{
+    connect(this, &ProductSyncButtonState::isSyncingChanged, this, &ProductSyncButtonState::tooltipChanged);
+    connect(this, &ProductSyncButtonState::lastSyncFormattedChanged, this, &ProductSyncButtonState::tooltipChanged);
+    loadSyncStatus();
+}
+
+QString ProductSyncButtonState::tooltip() const
+{
+    if (isSyncing())
+        return QStringLiteral("Syncing products...");
+    if (!lastSyncFormatted().isEmpty())
+        return QStringLiteral("Last sync: ") + lastSyncFormatted();
+    return QStringLiteral("Sync products");
+}
+
+void ProductSyncButtonState::loadSyncStatus()
+{
+    try {
+        if (ProductSyncService *pull = pullService())
+            setLastSyncFormatted(pull->getSyncStatus().value(QStringLiteral("lastSyncFormatted")).toString());
+    } catch (...) {
+    }
+}
+
+void ProductSyncButtonState::tap()
+{
+    if (isSyncing())
+        return;
+    qInfo().noquote() << "🔴 onTap";
+    qInfo().noquote() << QStringLiteral("🔴 _isSyncing: %1").arg(isSyncing());
+    kvsync::startDetached(syncProducts(), QStringLiteral("Product sync"));
+}
+
+QCoro::Task<> ProductSyncButtonState::syncProducts()
+{
+    qInfo().noquote() << "🔴 _syncProducts";
+    if (isSyncing())
+        co_return;
+    setIsSyncing(true);
+    setProductsCount(0);
+    setCategoriesCount(0);
+    setAddonsCount(0);
+    setAddonCategoriesCount(0);
+    if (m_progress)
+        m_progress->deleteLater();
+    m_progress = new SyncProgressHolder(this);
+    Q_EMIT progressChanged();
+    Q_EMIT openProgressRequested(m_progress);
+    QPointer<ProductSyncButtonState> self(this);
+    bool failed = false;
+    try {
+        ProductSyncService *pull = co_await ensureServices("Init failed");
+        co_await masterDataPhase(m_progress);
+        if (!pullService())
+            throw std::runtime_error("ProductSyncService not initialized. Call DatabaseService.initialize() first.");
+        QPointer<SyncProgressHolder> p(m_progress);
+        const SyncResult result = co_await pull->syncProductsManually(true, [self, p](int page, int total, int fetched) {
+            if (!self || !p)
+                return;
+            self->setProductsCount(fetched);
+            p->update(page, total, fetched, {}, {}, QStringLiteral("Products"));
+        });
+        if (!self)
+            co_return;
+        if (!result.success) {
+            Q_EMIT closeProgressRequested();
+            qInfo().noquote() << "Sync failed: " + result.message.value_or(QString());
+            Q_EMIT failureRequested();
+            setIsSyncing(false);
+            co_return;
+        }
+        setProductsCount(result.count);
+        const int categories = co_await categoriesPhase(m_progress);
+        if (!self)
+            co_return;
+        setCategoriesCount(categories);
+        int addons = co_await addonsPhase(m_progress, [self](int n) {
+            if (self)
+                self->setAddonsCount(n);
+        });
+        if (!self)
+            co_return;
+        const QString store = selectedStore();
+        if (!store.isEmpty() && DatabaseService::isDatabaseInitialized()) {
+            try {
+                addons = int(AddonMasterDao(DatabaseService::database()).getAddonCountByStoreId(store));
+            } catch (...) {
+            }
+        }
+        setAddonsCount(addons);
+        const int addonCategories = co_await addonCategoriesPhase(m_progress, [self](int n) {
+            if (self)
+                self->setAddonCategoriesCount(n);
+        });
+        if (!self)
+            co_return;
+        setAddonCategoriesCount(addonCategories);
+        const int total = productsCount() + categoriesCount() + addonsCount() + addonCategoriesCount();
+        m_progress->update(1, 1, total, true, {}, {},
+                           summaryOf(productsCount(), categoriesCount(), addonsCount(), addonCategoriesCount()));
+        loadSyncStatus();
+        if (auto *status = Registry::instance().tryFind<SyncStatusController>())
+            status->refreshSyncStatus();
+        try {
+            co_await refreshScreens();
+        } catch (...) {
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Product sync failed: " + QString::fromUtf8(e.what());
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    if (failed) {
+        Q_EMIT closeProgressRequested();
+        Q_EMIT failureRequested();
+    }
+    setIsSyncing(false);
+}
+
+// ---- the runner ---------------------------------------------------------------------------------
+
+SyncDialogHost &ProductSyncRunner::host()
+{
+    static SyncDialogHost h;
+    return h;
+}
+
+QCoro::Task<BaseResponse> ProductSyncRunner::runSyncWithDialog()
+{
+    BaseResponse out;
+    out.status = false;
+    // One holder serves every run; the dialog shows its last value.
+    static QPointer<SyncProgressHolder> holder;
+    if (!holder)
+        holder = new SyncProgressHolder(QCoreApplication::instance());
+    SyncProgressHolder *progress = holder;
+    progress->reset();
+    if (!host().openProgress || !host().openProgress(progress, false)) {
+        out.message = QStringLiteral("Unable to open sync dialog. Please try again.");
+        co_return out;
+    }
+    try {
+        ProductSyncService *pull = co_await ensureServices("Sync service init failed");
+        co_await masterDataPhase(progress);
+        int products = 0;
+        const SyncResult result = co_await pull->syncProductsManually(true, [progress, &products](int page, int total,
+                                                                                                 int fetched) {
+            products = fetched;
+            progress->update(page, total, fetched, {}, {}, QStringLiteral("Products"));
+        });
+        if (!result.success) {
+            const QString message = result.message.value_or(QStringLiteral("Sync failed"));
+            progress->update({}, {}, {}, true, message);
+            out.message = message;
+            co_return out;
+        }
+        const int categories = co_await categoriesPhase(progress);
+        const int addons = co_await addonsPhase(progress, {});
+        const int addonCategories = co_await addonCategoriesPhase(progress, {});
+        progress->update(1, 1, products + categories + addons + addonCategories, true, {}, {},
+                         summaryOf(products, categories, addons, addonCategories));
+        if (auto *status = Registry::instance().tryFind<SyncStatusController>())
+            status->refreshSyncStatus();
+        co_await refreshScreens();
+        out.status = true;
+        out.message = QStringLiteral("Inventory synced successfully");
+    } catch (const std::exception &e) {
+        progress->update({}, {}, {}, true, QStringLiteral("Sync failed"));
+        out.message = QStringLiteral("Sync failed: ") + QString::fromUtf8(e.what());
+    }
+    co_return out;
+}

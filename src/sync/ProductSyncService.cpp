@@ -1,0 +1,172 @@
+#include "sync/ProductSyncService.h"
+
+#include "catalog/InventoryRepo.h"
+#include "core/Clock.h"
+#include "core/Preferences.h"
+#include "db/AppDatabase.h"
+#include "db/daos/PendingSyncOperationsDao.h"
+#include "db/repositories/LocalProductRepository.h"
+#include "sync/SyncSupport.h"
+
+#include <QDebug>
+#include <cmath>
+
+ProductSyncService::ProductSyncService(std::shared_ptr<InventoryRepo> repo, LocalProductRepository &products,
+                                       AppDatabase &database, SelectedStoreFn store)
+    : m_repo(std::move(repo)), m_products(products), m_db(database), m_store(std::move(store))
+{
+}
+
+QString ProductSyncService::totalPageKey(const QString &storeId, qint64 categoryId,
+                                         std::optional<qint64> priceCategoryId)
+{
+    return QStringLiteral("product_totalPage_") + storeId + QStringLiteral("_cat") + QString::number(categoryId) +
+           QStringLiteral("_priceCat") + QString::number(priceCategoryId.value_or(0));
+}
+
+bool ProductSyncService::isSyncNeeded() { return kvsync::isSyncNeeded(m_db); }
+std::optional<QDateTime> ProductSyncService::getLastSyncTime() { return kvsync::lastCompletedSync(m_db); }
+
+QVariantMap ProductSyncService::getSyncStatus()
+{
+    const std::optional<QDateTime> last = getLastSyncTime();
+    QVariantMap m;
+    m.insert(QStringLiteral("lastSyncTime"), last ? QVariant(*last) : QVariant());
+    m.insert(QStringLiteral("syncNeeded"), isSyncNeeded());
+    m.insert(QStringLiteral("isSyncing"), SyncMetadataDao(m_db).getSyncInProgress().has_value());
+    m.insert(QStringLiteral("lastSyncFormatted"), kvsync::formatElapsed(last));
+    return m;
+}
+
+QCoro::Task<> ProductSyncService::syncProductsInBackground()
+{
+    try {
+        if (isSyncNeeded())
+            co_await syncProductsManually(false);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, SyncProgressFn onProgress)
+{
+    SyncResult result;
+    std::optional<qint64> rowId;
+    int fetched = 0;
+    try {
+        if (!force && !isSyncNeeded()) {
+            result.success = true;
+            result.message = QStringLiteral("Sync not needed. Last synced: ") + kvsync::formatElapsed(getLastSyncTime());
+            co_return result;
+        }
+        const QString storeId = m_store ? m_store() : QString();
+        if (storeId.isEmpty()) {
+            result.message = QStringLiteral("Store ID not found");
+            co_return result;
+        }
+        SyncMetadataDao meta(m_db);
+        dao::Columns row;
+        row.set("sync_type", QStringLiteral("full"))
+            .set("last_sync_at", Clock::get().now().toSecsSinceEpoch())
+            .set("total_products_synced", 0)
+            .set("sync_status", QStringLiteral("in_progress"));
+        rowId = meta.insertSyncMetadata(row);
+
+        QList<Product> products;
+        std::optional<QString> error;
+        int page = 1;
+        int totalPages = 1;
+        bool more = true;
+        while (more) {
+            try {
+                ProductListOptions options;
+                options.isForce = true;
+                const ProductResponse r =
+                    co_await kvsync::withLimit(m_repo->getProductList(storeId, page, kPageSize, options));
+                if (!r.ok() || !r.data) {
+                    error = r.message && !r.message->isEmpty() ? *r.message
+                                                               : QStringLiteral("Failed to fetch products from server");
+                    break;
+                }
+                if (page == 1) {
+                    totalPages = int(r.data->totalPages.value_or(1));
+                    const qint64 totalItems = r.data->totalItems.value_or(0);
+                    const qint64 listPages =
+                        totalItems > 0 ? qint64(std::ceil(double(totalItems) / kListPageSize)) : totalPages;
+                    try {
+                        Preferences::shared().setInt(totalPageKey(storeId, 0, std::nullopt), int(listPages));
+                    } catch (...) {
+                    }
+                }
+                const QList<Product> pageItems = r.data->data.value_or(QList<Product>{});
+                products.append(pageItems);
+                fetched += int(pageItems.size());
+                if (onProgress)
+                    onProgress(page, totalPages, fetched);
+                more = page < totalPages;
+                ++page;
+                if (more)
+                    co_await Clock::sleep(100);
+            } catch (const kvsync::TimeoutError &e) {
+                error = QStringLiteral("Network timeout: ") + QString::fromUtf8(e.what());
+                break;
+            } catch (const std::exception &e) {
+                error = QStringLiteral("Network error: ") + QString::fromUtf8(e.what());
+                break;
+            }
+        }
+        if (error) {
+            meta.updateSyncStatus(*rowId, QStringLiteral("failed"), error);
+            result.message = error;
+            result.count = fetched;
+            co_return result;
+        }
+        if (onProgress)
+            onProgress(totalPages, totalPages, fetched);
+
+        std::optional<QString> replaceError;
+        try {
+            co_await m_products.syncProducts(products, storeId);
+            if (AddonSyncService *addons = addonService ? addonService() : nullptr) {
+                try {
+                    co_await addons->syncAddonsManually();
+                } catch (...) {
+                }
+            }
+            if (AddonCategorySyncService *cats = addonCategoryService ? addonCategoryService() : nullptr) {
+                try {
+                    co_await cats->syncAddonCategoriesManually();
+                } catch (...) {
+                }
+            }
+        } catch (const std::exception &e) {
+            replaceError = QStringLiteral("Sync error: ") + QString::fromUtf8(e.what());
+        }
+        const QString status = replaceError ? QStringLiteral("failed") : QStringLiteral("completed");
+        qInfo().noquote() << "🔄 ProductSyncService: Updating sync status to " + status + " for ID: " +
+                                 QString::number(*rowId);
+        const qint64 n = replaceError ? meta.updateSyncStatus(*rowId, status, replaceError)
+                                      : meta.updateSyncStatus(*rowId, status);
+        qInfo().noquote() << "🔄 ProductSyncService: Sync metadata updated successfully, rows affected: " +
+                                 QString::number(n);
+        if (const auto back = meta.getSyncMetadataById(*rowId))
+            qInfo().noquote() << "🔄 ProductSyncService: Verification - record after update: ID=" +
+                                     QString::number(back->id) + ", status=" + back->syncStatus +
+                                     ", time=" + back->lastSyncAt.toString(Qt::ISODate);
+        result.success = !replaceError;
+        result.message = replaceError;
+        result.count = fetched;
+        co_return result;
+    } catch (const std::exception &e) {
+        const QString text = QString::fromUtf8(e.what());
+        if (rowId) {
+            try {
+                SyncMetadataDao(m_db).updateSyncStatus(*rowId, QStringLiteral("failed"), text);
+            } catch (...) {
+            }
+        }
+        result.success = false;
+        result.message = text;
+        result.count = rowId ? fetched : 0;
+        co_return result;
+    }
+}

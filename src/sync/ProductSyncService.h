@@ -1,0 +1,55 @@
+#pragma once
+// The catalogue pull: every product page of the store into memory, then one replace of the catalogue
+// tables, then the add-on and add-on category pulls. Each run is a row of sync_metadata; the newest
+// completed one is the last sync that the 24-hour rule reads.
+
+#include "sync/PullServices.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppDatabase;
+class InventoryRepo;
+class LocalProductRepository;
+
+struct SyncResult
+{
+    bool success = false;
+    std::optional<QString> message;
+    int count = 0;
+};
+
+class ProductSyncService
+{
+public:
+    static constexpr int kPageSize = 100;
+    static constexpr int kListPageSize = 60; // the inventory list's page size, for its page-count preference
+
+    ProductSyncService(std::shared_ptr<InventoryRepo> repo, LocalProductRepository &products, AppDatabase &database,
+                       SelectedStoreFn store);
+
+    QCoro::Task<SyncResult> syncProductsManually(bool force, SyncProgressFn onProgress = {});
+    QCoro::Task<> syncProductsInBackground();
+    // "lastSyncTime" (QDateTime or null), "syncNeeded", "isSyncing", "lastSyncFormatted".
+    QVariantMap getSyncStatus();
+    bool isSyncNeeded();
+    std::optional<QDateTime> getLastSyncTime();
+
+    // The preference key of the inventory list's page count.
+    static QString totalPageKey(const QString &storeId, qint64 categoryId, std::optional<qint64> priceCategoryId);
+
+    // Run after the product pages: the add-on pulls (none: skipped). Set by the holder of the services.
+    std::function<AddonSyncService *()> addonService;
+    std::function<AddonCategorySyncService *()> addonCategoryService;
+
+private:
+    std::shared_ptr<InventoryRepo> m_repo;
+    LocalProductRepository &m_products;
+    AppDatabase &m_db;
+    SelectedStoreFn m_store;
+};

@@ -1,0 +1,112 @@
+// Installs the sync engine into the store database holder, the splash steps, the start-up controllers
+// and the route table.
+
+#include "app/SplashController.h"
+#include "catalog/HSNController.h"
+#include "catalog/InventoryRepo.h"
+#include "core/ControllerProviders.h"
+#include "core/Registry.h"
+#include "core/RouteProviders.h"
+#include "db/DatabaseService.h"
+#include "db/repositories/LocalCategoryRepository.h"
+#include "db/repositories/LocalProductRepository.h"
+#include "net/NetworkErrors.h"
+#include "net/SessionManager.h"
+#include "sync/ProductSyncService.h"
+#include "sync/PullServices.h"
+#include "sync/SyncAddOnsApi.h"
+#include "sync/SyncQueueService.h"
+#include "sync/SyncStatusController.h"
+#include "sync/SyncSupport.h"
+
+#include <QDebug>
+
+namespace {
+
+std::shared_ptr<SyncAddOnsApi> &addOnsApi()
+{
+    static std::shared_ptr<SyncAddOnsApi> api;
+    return api;
+}
+
+SyncServiceSet makeServices(const SyncServiceContext &ctx)
+{
+    InventoryRepo *registered = Registry::instance().tryFind<InventoryRepo>();
+    if (!registered)
+        throw DatabaseServiceError("InventoryRepo is not registered: no inventory repository in the registry");
+    // The registry keeps the repository for the whole run.
+    std::shared_ptr<InventoryRepo> repo(registered, [](InventoryRepo *) {});
+    SessionManager *session = &ctx.session;
+    SelectedStoreFn store = [session] { return session->getSelectedStoreId().value_or(QString()); };
+
+    SyncServiceSet set;
+    set.addonCategory = std::make_shared<AddonCategorySyncService>(addOnsApi(), ctx.database, store);
+    set.addon = std::make_shared<AddonSyncService>(addOnsApi(), ctx.database, store);
+    set.category = std::make_shared<CategorySyncService>(repo, ctx.categories, ctx.database, store);
+    set.product = std::make_shared<ProductSyncService>(repo, ctx.products, ctx.database, store);
+    set.product->addonService = [] { return DatabaseService::addonSyncServiceOrNull(); };
+    set.product->addonCategoryService = [] { return DatabaseService::addonCategorySyncServiceOrNull(); };
+    set.masterData = std::make_shared<MasterDataSyncService>(ctx.database, repo, set.addonCategory.get());
+    set.syncQueue = std::make_shared<SyncQueueService>(
+        ctx.database, ctx.products, set.masterData.get(),
+        [store]() -> QCoro::Task<QString> { co_return store(); }, addOnsApi());
+    set.syncQueue->setRepo(repo);
+    return set;
+}
+
+void installSplashSteps()
+{
+    SplashServices &s = SplashController::services();
+    s.isOffline = []() -> QCoro::Task<bool> { co_return co_await isOffline(); };
+    s.pushQueue = [] {
+        if (SyncQueueService *queue = DatabaseService::syncQueueService())
+            kvsync::startDetached(queue->processQueue(), QStringLiteral("Push of the offline queue"));
+    };
+    s.syncMasterData = [](const QString &storeId) -> QCoro::Task<> {
+        if (MasterDataSyncService *master = DatabaseService::masterDataSyncService())
+            co_await master->syncMasterData(storeId);
+    };
+    s.refreshGst = []() -> QCoro::Task<> {
+        if (auto *hsn = Registry::instance().tryFind<HSNController>())
+            co_await hsn->getAllGST(true);
+    };
+    s.syncProducts = []() -> QCoro::Task<ProductSyncResult> {
+        const SyncResult r = co_await DatabaseService::productSyncService().syncProductsManually(true);
+        ProductSyncResult out;
+        out.success = r.success;
+        out.count = r.count;
+        out.message = r.message.value_or(QString());
+        co_return out;
+    };
+    s.syncAddons = []() -> QCoro::Task<> {
+        if (AddonSyncService *addons = DatabaseService::addonSyncServiceOrNull())
+            co_await addons->syncAddonsManually();
+    };
+    s.syncAddonCategories = []() -> QCoro::Task<> {
+        if (AddonCategorySyncService *cats = DatabaseService::addonCategorySyncServiceOrNull())
+            co_await cats->syncAddonCategoriesManually();
+    };
+}
+
+const bool kInstalled = [] {
+    DatabaseService::setSyncServiceFactory(&makeServices);
+    installSplashSteps();
+    return true;
+}();
+
+const ControllerProvider kSyncStatus(startup_order::SyncStatus, [] { SyncStatusController::ensureRegistered(); });
+
+std::vector<RouteEntry> syncRoutes()
+{
+    return {
+        {QStringLiteral("/syncStatus"), QUrl(QStringLiteral("qrc:/Kiravo/sync/qml/SyncStatusScreen.qml")),
+         [] { SyncStatusController::ensureRegistered(); }, {}},
+    };
+}
+
+const RouteProvider kRoutes(&syncRoutes);
+
+} // namespace
+
+void SyncAddOnsApi::install(std::shared_ptr<SyncAddOnsApi> api) { addOnsApi() = std::move(api); }
+std::shared_ptr<SyncAddOnsApi> SyncAddOnsApi::installed() { return addOnsApi(); }

@@ -1,0 +1,247 @@
+#include "sync/SyncStatusController.h"
+
+#include "core/Clock.h"
+#include "core/Registry.h"
+#include "db/DatabaseService.h"
+#include "sync/ProductSyncService.h"
+#include "sync/SyncQueueService.h"
+#include "sync/SyncSupport.h"
+
+#include <QDebug>
+#include <QLocale>
+
+SyncStatusController::SyncStatusController(QObject *parent) : QObject(parent) {}
+SyncStatusController::~SyncStatusController() = default;
+
+SyncStatusController *SyncStatusController::ensureRegistered()
+{
+    auto &registry = Registry::instance();
+    if (auto *c = registry.tryFind<SyncStatusController>())
+        return c;
+    return registry.put(std::make_unique<SyncStatusController>(), true);
+}
+
+void SyncStatusController::onInit()
+{
+    qInfo().noquote() << "🔄 SyncStatus: Controller initialized";
+    kvsync::startDetached(loadSyncStatus(true), QStringLiteral("SyncStatus load"));
+    m_retryTimer.reset(Clock::get().createTimer());
+    connect(m_retryTimer.get(), &Timer::timeout, this,
+            [this] { kvsync::startDetached(loadSyncStatus(false), QStringLiteral("SyncStatus load")); });
+    m_retryTimer->start(kRefreshMs);
+}
+
+QCoro::Task<> SyncStatusController::loadSyncStatus(bool showLoading)
+{
+    if (showLoading)
+        setIsLoading(true);
+    try {
+        if (!DatabaseService::isDatabaseInitialized()) {
+            setPendingCount(0);
+            setFailedCount(0);
+        } else if (SyncQueueService *queue = DatabaseService::syncQueueService()) {
+            try {
+                const int pending = int(queue->getPendingCount());
+                const int failed = int(queue->getFailedCount());
+                setPendingCount(pending);
+                setFailedCount(failed);
+            } catch (const std::exception &) {
+                setPendingCount(0);
+                setFailedCount(0);
+            }
+        }
+        ProductSyncService *pull = nullptr;
+        try {
+            pull = DatabaseService::isDatabaseInitialized() ? &DatabaseService::productSyncService() : nullptr;
+        } catch (const std::exception &) {
+            pull = nullptr;
+        }
+        if (!pull) {
+            qInfo().noquote() << "⚠️ SyncStatus: Service NOT initialized yet. Waiting...";
+            if (syncStatus().isEmpty())
+                setSyncStatus(QVariantMap());
+        } else {
+            const QVariantMap m = pull->getSyncStatus();
+            if (!m.isEmpty())
+                setSyncStatus(m);
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ SyncStatus: Error -> " + QString::fromUtf8(e.what());
+    }
+    if (showLoading)
+        setIsLoading(false);
+    co_return;
+}
+
+void SyncStatusController::refreshSyncStatus()
+{
+    kvsync::startDetached(loadSyncStatus(true), QStringLiteral("SyncStatus refresh"));
+}
+
+void SyncStatusController::showSyncStatusDialog() { Q_EMIT sheetRequested(); }
+
+bool SyncStatusController::deleteFailedOperation(qint64 id)
+{
+    SyncQueueService *queue = DatabaseService::isDatabaseInitialized() ? DatabaseService::syncQueueService() : nullptr;
+    if (!queue)
+        return false;
+    try {
+        queue->deleteFailedOperation(id);
+    } catch (const std::exception &e) {
+        Q_EMIT notificationRequested(QStringLiteral("Error"),
+                                     QStringLiteral("Could not delete: ") + QString::fromUtf8(e.what()), false);
+        return false;
+    }
+    kvsync::startDetached(loadSyncStatus(false), QStringLiteral("SyncStatus load"));
+    return true;
+}
+
+QCoro::Task<> SyncStatusController::pushAndReport()
+{
+    SyncQueueService *queue = DatabaseService::syncQueueService();
+    const int before = pendingCount();
+    bool failed = false;
+    try {
+        if (queue)
+            co_await queue->processQueue();
+        co_await loadSyncStatus(false);
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    if (failed) {
+        co_await loadSyncStatus(false);
+        Q_EMIT notificationRequested(QStringLiteral("Sync Failed"),
+                                     QStringLiteral("Some pending changes could not be synced. Please try again."),
+                                     false);
+    } else if (before > 0 && pendingCount() == 0) {
+        Q_EMIT notificationRequested(QStringLiteral("Sync Complete"),
+                                     QStringLiteral("All pending changes have been synced."), true);
+    }
+}
+
+QCoro::Task<> SyncStatusController::processPendingSync()
+{
+    if (!DatabaseService::isDatabaseInitialized() || !DatabaseService::syncQueueService() || isProcessing())
+        co_return;
+    setIsProcessing(true);
+    co_await pushAndReport();
+    setIsProcessing(false);
+}
+
+QCoro::Task<> SyncStatusController::retryFailedSync()
+{
+    if (!DatabaseService::isDatabaseInitialized() || !DatabaseService::syncQueueService() || isProcessing())
+        co_return;
+    setIsProcessing(true);
+    std::exception_ptr error;
+    try {
+        DatabaseService::syncQueueService()->retryFailedOperations();
+        co_await loadSyncStatus(false);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error)
+        co_await pushAndReport();
+    setIsProcessing(false);
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void SyncStatusController::startProcessPendingSync()
+{
+    auto run = [](SyncStatusController *self) -> QCoro::Task<> {
+        co_await self->processPendingSync();
+        Q_EMIT self->actionFinished();
+    };
+    kvsync::startDetached(run(this), QStringLiteral("Sync pending"));
+}
+
+void SyncStatusController::startRetryFailedSync()
+{
+    auto run = [](SyncStatusController *self) -> QCoro::Task<> {
+        try {
+            co_await self->retryFailedSync();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ Retry failed: " + QString::fromUtf8(e.what());
+        }
+        Q_EMIT self->actionFinished();
+    };
+    kvsync::startDetached(run(this), QStringLiteral("Retry failed"));
+}
+
+namespace {
+QVariantMap operationMap(const PendingSyncOperation &op, bool failed)
+{
+    QVariantMap m;
+    m.insert(QStringLiteral("id"), op.id);
+    m.insert(QStringLiteral("type"), op.type);
+    m.insert(QStringLiteral("entityType"), op.entityType);
+    m.insert(QStringLiteral("title"), SyncStatusController::formatType(op.type));
+    m.insert(QStringLiteral("entityLabel"), SyncStatusController::formatEntityType(op.entityType));
+    const QDateTime shown = SyncStatusController::normalizeDisplayDate(op.createdAt).toLocalTime();
+    m.insert(QStringLiteral("createdText"), QLocale::c().toString(shown, QStringLiteral("dd MMM yyyy, HH:mm")));
+    m.insert(QStringLiteral("errorMessage"), op.errorMessage.value_or(QString()));
+    m.insert(QStringLiteral("retryCount"), op.retryCount);
+    m.insert(QStringLiteral("isFailed"), failed);
+    m.insert(QStringLiteral("canEdit"), failed && op.type == QLatin1String("product_create"));
+    m.insert(QStringLiteral("payload"), op.payloadJson.value_or(QStringLiteral("{}")));
+    return m;
+}
+} // namespace
+
+QVariantMap SyncStatusController::loadOperations()
+{
+    QVariantList pending, failed;
+    SyncQueueService *queue = DatabaseService::isDatabaseInitialized() ? DatabaseService::syncQueueService() : nullptr;
+    if (queue) {
+        try {
+            for (const auto &op : queue->getPendingOperations())
+                pending.append(operationMap(op, false));
+            for (const auto &op : queue->getFailedOperations())
+                failed.append(operationMap(op, true));
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ SyncStatus: list read failed: " + QString::fromUtf8(e.what());
+            pending.clear();
+            failed.clear();
+        }
+    }
+    QVariantMap out;
+    out.insert(QStringLiteral("pending"), pending);
+    out.insert(QStringLiteral("failed"), failed);
+    return out;
+}
+
+QString SyncStatusController::formatType(const QString &type)
+{
+    QStringList parts = QString(type).replace(QLatin1Char('_'), QLatin1Char(' ')).split(QLatin1Char(' '));
+    for (QString &part : parts)
+        if (!part.isEmpty())
+            part[0] = part[0].toUpper();
+    return parts.join(QLatin1Char(' '));
+}
+
+QString SyncStatusController::formatEntityType(const QString &entityType)
+{
+    if (entityType.contains(QLatin1String("product")))
+        return QStringLiteral("Inventory");
+    if (entityType.contains(QLatin1String("order")))
+        return QStringLiteral("Orders");
+    if (entityType.contains(QLatin1String("addon")))
+        return QStringLiteral("Add-ons");
+    if (entityType.contains(QLatin1String("category")))
+        return QStringLiteral("Categories");
+    return entityType;
+}
+
+QDateTime SyncStatusController::normalizeDisplayDate(const QDateTime &time)
+{
+    const int year = time.date().year();
+    if (year >= 2000 && year <= 2100)
+        return time;
+    const qint64 ms = time.toMSecsSinceEpoch();
+    if (year > 2100 && ms > 0)
+        return QDateTime::fromMSecsSinceEpoch(ms / 1000);
+    if (year < 2000 && ms > 0 && ms < 946'080'000'000LL)
+        return QDateTime::fromMSecsSinceEpoch(ms * 1000);
+    return time;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The one app-wide holder of what the sync views show: pending and failed counts of the offline queue,
+// the last catalogue pull's status and whether a push started here runs. Refreshes every 5 seconds.
+
+#include "core/Property.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+class Timer;
+
+class SyncStatusController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Found in the registry")
+    KV_READONLY_PROPERTY(QVariantMap, syncStatus, setSyncStatus, {})
+    KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, true)
+    KV_READONLY_PROPERTY(int, pendingCount, setPendingCount, 0)
+    KV_READONLY_PROPERTY(int, failedCount, setFailedCount, 0)
+    KV_READONLY_PROPERTY(bool, isProcessing, setIsProcessing, false)
+public:
+    static constexpr int kRefreshMs = 5000;
+
+    explicit SyncStatusController(QObject *parent = nullptr);
+    ~SyncStatusController() override;
+
+    // Registers one (permanent) when none is registered; returns the registered one.
+    static SyncStatusController *ensureRegistered();
+
+    void onInit();
+    QCoro::Task<> loadSyncStatus(bool showLoading);
+    Q_INVOKABLE void refreshSyncStatus();
+    Q_INVOKABLE void showSyncStatusDialog();
+    // False (with an "Error" notification) when the delete failed; nothing happens without a queue.
+    Q_INVOKABLE bool deleteFailedOperation(qint64 id);
+    QCoro::Task<> processPendingSync();
+    QCoro::Task<> retryFailedSync();
+
+    // QML forms of the two actions: `actionFinished` follows when the action has ended.
+    Q_INVOKABLE void startProcessPendingSync();
+    Q_INVOKABLE void startRetryFailedSync();
+    // The sheet's and screen's lists: {"pending": [...], "failed": [...]}, each operation a map with
+    // id, type, entityType, title, entityLabel, createdText, errorMessage, retryCount, canEdit, payload.
+    // Empty lists without a store database or queue, and when reading fails.
+    Q_INVOKABLE QVariantMap loadOperations();
+
+    static QString formatType(const QString &type);
+    static QString formatEntityType(const QString &entityType);
+    static QDateTime normalizeDisplayDate(const QDateTime &time);
+
+Q_SIGNALS:
+    void sheetRequested();
+    void actionFinished();
+    // A bottom notification; `success` picks light green, else light red.
+    void notificationRequested(const QString &title, const QString &message, bool success);
+
+private:
+    QCoro::Task<> pushAndReport();
+    std::unique_ptr<Timer> m_retryTimer;
+};

@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// "Sync Inventory": runs the whole inventory pull behind the progress dialog; a failed run offers
+// "Retry".
+Rectangle {
+    id: root
+    objectName: "productSyncButton"
+    property string label: "Sync Inventory"
+    signal okPressed()
+    readonly property alias state_: runner
+    radius: 8
+    color: "#0E7CF4"
+    implicitWidth: row.implicitWidth + 20
+    implicitHeight: 36
+    ToolTip.visible: area.containsMouse
+    ToolTip.text: runner.tooltip
+
+    ProductSyncButtonState {
+        id: runner
+        onOpenProgressRequested: (progress) => { dialog.progress = progress; dialog.open() }
+        onCloseProgressRequested: dialog.close()
+        onFailureRequested: failure.open()
+    }
+    RowLayout {
+        id: row
+        anchors.centerIn: parent
+        spacing: 6
+        Spinner { visible: runner.isSyncing; width: 16; height: 16; strokeWidth: 2; color: "white" }
+        Text { visible: !runner.isSyncing; text: "\u21BB"; color: "white" }
+        Text { visible: !runner.isSyncing; text: root.label; color: "white"; font.bold: true }
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        enabled: !runner.isSyncing
+        onClicked: runner.tap()
+    }
+    SyncProgressDialog { id: dialog; onOkPressed: root.okPressed() }
+    Dialog {
+        id: failure
+        objectName: "syncFailedDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: 420
+        contentItem: ColumnLayout {
+            Text { Layout.alignment: Qt.AlignHCenter; text: "\u26A0"; color: "red"; font.pixelSize: 32 }
+            Text { Layout.alignment: Qt.AlignHCenter; text: "Sync Failed"; font.bold: true; font.pixelSize: 18 }
+            Text { Layout.fillWidth: true; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; text: "Unable to sync data. Please check your connection and try again." }
+            RowLayout {
+                Layout.fillWidth: true
+                Button { Layout.fillWidth: true; text: "Close"; onClicked: failure.close() }
+                Button {
+                    objectName: "retryButton"; Layout.fillWidth: true; text: "\u21BB Retry"
+                    palette.button: "red"; palette.buttonText: "white"
+                    onClicked: { failure.close(); retryWhenIdle.start() }
+                }
+            }
+        }
+    }
+    // "Retry" starts a new run once the failed one has cleared its flag.
+    Timer { id: retryWhenIdle; interval: 50; repeat: true; onTriggered: if (!runner.isSyncing) { stop(); runner.tap() } }
+}

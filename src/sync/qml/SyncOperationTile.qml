@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// One queued operation: its type, entity group and creation time, the last error, and for failed ones
+// the Edit (product creations) and Delete actions; a retry chip once it has failed for a passing reason.
+Rectangle {
+    id: root
+    property var operation: ({})
+    property bool isFailed: false
+    property bool compact: true
+    property bool canEdit: false
+    property bool canDelete: false
+    signal editClicked()
+    signal deleteClicked()
+    radius: 8
+    color: "white"
+    border.color: "#E5E7EB"
+    implicitHeight: row.implicitHeight + (compact ? 12 : 18)
+    RowLayout {
+        id: row
+        anchors { fill: parent; margins: compact ? 6 : 9 }
+        spacing: 8
+        Rectangle {
+            width: compact ? 30 : 38; height: width; radius: width / 2
+            color: root.isFailed ? "#FDECEC" : "#FFF3E0"
+            Text { anchors.centerIn: parent; text: root.isFailed ? "!" : "\u23F1"; color: root.isFailed ? "red" : "orange" }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Text { objectName: "operationTitle"; text: root.operation.title || ""; font.weight: Font.Medium; font.pixelSize: compact ? 13 : 15 }
+            Text {
+                text: (root.operation.entityLabel || "") + " \u2022 " + (root.operation.createdText || "")
+                color: "#6B7280"; font.pixelSize: compact ? 11 : 13
+            }
+            Text {
+                objectName: "operationError"
+                visible: (root.operation.errorMessage || "") !== ""
+                Layout.fillWidth: true
+                text: root.operation.errorMessage || ""
+                color: "#8B0000"; maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.Wrap
+                font.pixelSize: compact ? 11 : 13
+            }
+        }
+        Button {
+            objectName: "editButton"; visible: root.canEdit; flat: true; text: "Edit"
+            palette.buttonText: "#00008B"; onClicked: root.editClicked()
+        }
+        Button {
+            objectName: "deleteButton"; visible: root.canDelete; flat: true; text: "Delete"
+            palette.buttonText: "#8B0000"; onClicked: root.deleteClicked()
+        }
+        Rectangle {
+            objectName: "retryChip"
+            visible: (root.operation.retryCount || 0) > 0
+            radius: 10; color: "#FFF8E1"
+            implicitWidth: chip.implicitWidth + 12; implicitHeight: chip.implicitHeight + 6
+            Text { id: chip; anchors.centerIn: parent; text: "Retry " + (root.operation.retryCount || 0); font.pixelSize: 11 }
+        }
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The progress of an inventory pull. Neither the barrier nor the back action closes it: a successful
+// run offers "Done", a failed one "Close".
+Popup {
+    id: root
+    objectName: "syncProgressDialog"
+    property var progress: null
+    signal okPressed()
+    parent: Overlay.overlay
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    width: (parent ? parent.width : 800) * 0.4
+    height: Math.max(260, (parent ? parent.height : 600) * 0.4)
+    anchors.centerIn: parent
+    readonly property bool failed: progress ? progress.failed : false
+    readonly property bool succeeded: progress ? progress.succeeded : false
+
+    contentItem: ColumnLayout {
+        spacing: 10
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            visible: root.succeeded || root.failed
+            width: 56; height: 56; radius: 28
+            color: root.succeeded ? "#E8F5E9" : "#FFEBEE"
+            Text { anchors.centerIn: parent; text: root.succeeded ? "\u2714" : "\u2716"; color: root.succeeded ? "green" : "red"; font.pixelSize: 26 }
+        }
+        Spinner { Layout.alignment: Qt.AlignHCenter; visible: !root.succeeded && !root.failed; width: 48; height: 48 }
+        Text { objectName: "progressTitle"; Layout.alignment: Qt.AlignHCenter; text: root.progress ? root.progress.title : ""; font.bold: true; font.pixelSize: 18 }
+        Text {
+            objectName: "progressError"; visible: root.failed; Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; color: "red"
+            text: root.progress ? root.progress.errorMessage : ""
+        }
+        Text { objectName: "progressBatch"; visible: !root.failed; Layout.alignment: Qt.AlignHCenter; text: root.progress ? root.progress.batchText : "" }
+        ProgressBar {
+            visible: !root.failed && root.progress && root.progress.totalBatches > 0
+            Layout.fillWidth: true; implicitHeight: 6; from: 0; to: 1
+            value: root.progress ? root.progress.fraction : 0
+        }
+        Text { objectName: "progressDetail"; visible: !root.failed; Layout.alignment: Qt.AlignHCenter; text: root.progress ? root.progress.detailText : "" }
+        Button {
+            objectName: "doneButton"; visible: root.succeeded; Layout.fillWidth: true; text: "Done"
+            palette.button: "green"; palette.buttonText: "white"
+            onClicked: { root.close(); root.okPressed() }
+        }
+        Button { objectName: "closeFailed"; visible: root.failed; Layout.fillWidth: true; text: "Close"; onClicked: root.close() }
+    }
+}

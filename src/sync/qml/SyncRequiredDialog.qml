@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// After purchases that changed stock: the inventory should be synced. "Sync Now" runs the pull; its
+// "Done" closes this dialog as well.
+Popup {
+    id: root
+    objectName: "syncRequiredDialog"
+    parent: Overlay.overlay
+    modal: true
+    width: (parent ? parent.width : 800) * 0.4
+    anchors.centerIn: parent
+    contentItem: ColumnLayout {
+        spacing: 10
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter; width: 56; height: 56; radius: 28; color: "#E3F2FD"
+            Text { anchors.centerIn: parent; text: "\u2601"; color: "#1565C0"; font.pixelSize: 26 }
+        }
+        Text { Layout.alignment: Qt.AlignHCenter; text: "Sync Required"; font.bold: true; font.pixelSize: 18 }
+        Text { Layout.fillWidth: true; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; text: "You need to sync the inventory to see the changes related to recent purchases." }
+        RowLayout {
+            Layout.fillWidth: true
+            Button { objectName: "laterButton"; Layout.fillWidth: true; text: "Later"; palette.buttonText: "red"; onClicked: root.close() }
+            ProductSyncButton { Layout.fillWidth: true; label: "Sync Now"; onOkPressed: root.close() }
+        }
+    }
+}

@@ -1,0 +1,121 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The body shared by the sync sheet and the sync screen: the three tiles, "Sync Pending" and "Retry
+// Failed", and the lists of pending and failed operations. The tiles follow the controller's live
+// counts; the button labels count the lists given.
+ColumnLayout {
+    id: root
+    property var pendingOperations: []
+    property var failedOperations: []
+    property var controller: null
+    property bool compact: true
+    signal refreshRequested()
+    // A failed product creation to correct in the product editor (the operation map).
+    signal editRequested(var operation)
+    readonly property bool processing: controller ? controller.isProcessing : false
+    spacing: compact ? 8 : 12
+
+    Connections {
+        target: root.controller
+        function onActionFinished() { root.refreshRequested() }
+        function onNotificationRequested(title, message, success) { banner.show(title, message, success) }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+        SyncSummaryCard { Layout.fillWidth: true; compact: root.compact; label: "Pending"; tint: "orange"; icon: "\u23F1"; count: root.controller ? root.controller.pendingCount : 0 }
+        SyncSummaryCard { Layout.fillWidth: true; compact: root.compact; label: "Failed"; tint: "red"; icon: "\u26A0"; count: root.controller ? root.controller.failedCount : 0 }
+        SyncSummaryCard {
+            Layout.fillWidth: true; compact: root.compact; label: "Status"; count: 0
+            tint: root.processing ? "#1E88E5" : "#2E7D32"; icon: root.processing ? "\u21BB" : "\u2714"
+            caption: root.processing ? "Syncing..." : "Idle"
+        }
+    }
+
+    Button {
+        objectName: "syncPendingButton"
+        Layout.fillWidth: true
+        visible: root.pendingOperations.length > 0
+        enabled: !root.processing
+        text: root.processing ? "Syncing..." : "Sync Pending (" + root.pendingOperations.length + ")"
+        palette.button: "orange"; palette.buttonText: "white"
+        onClicked: root.controller.startProcessPendingSync()
+    }
+    Button {
+        objectName: "retryFailedButton"
+        Layout.fillWidth: true
+        visible: root.failedOperations.length > 0
+        enabled: !root.processing
+        text: "Retry Failed (" + root.failedOperations.length + ")"
+        onClicked: root.controller.startRetryFailedSync()
+    }
+
+    Text { visible: root.pendingOperations.length > 0; text: "Pending Operations"; font.bold: true }
+    Repeater {
+        model: root.pendingOperations
+        delegate: SyncOperationTile { Layout.fillWidth: true; compact: root.compact; operation: modelData }
+    }
+    Text { visible: root.failedOperations.length > 0; text: "Failed Operations"; color: "#8B0000"; font.bold: true }
+    Repeater {
+        model: root.failedOperations
+        delegate: SyncOperationTile {
+            Layout.fillWidth: true; compact: root.compact; operation: modelData; isFailed: true
+            canEdit: modelData.canEdit; canDelete: true
+            onEditClicked: root.editRequested(modelData)
+            onDeleteClicked: { confirm.operationId = modelData.id; confirm.open() }
+        }
+    }
+    ColumnLayout {
+        objectName: "allSynced"
+        visible: root.pendingOperations.length === 0 && root.failedOperations.length === 0
+        Layout.alignment: Qt.AlignHCenter
+        Text { Layout.alignment: Qt.AlignHCenter; text: "\u2601"; color: "grey"; font.pixelSize: 40 }
+        Text { Layout.alignment: Qt.AlignHCenter; text: "All synced!"; font.bold: true }
+        Text { Layout.alignment: Qt.AlignHCenter; text: "No pending or failed operations"; color: "grey" }
+    }
+
+    Dialog {
+        id: confirm
+        objectName: "deleteConfirm"
+        property var operationId: null
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: "Delete failed operation?"
+        Label {
+            width: 320; wrapMode: Text.Wrap
+            text: "This will remove the conflicted data from the offline sync queue. The local draft will no longer be retried. This cannot be undone."
+        }
+        footer: DialogButtonBox {
+            Button { text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { text: "Delete"; palette.buttonText: "red"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+        onAccepted: {
+            if (root.controller && root.controller.deleteFailedOperation(operationId)) {
+                root.refreshRequested()
+                banner.show("Removed", "Failed operation removed from sync queue.", true)
+            }
+        }
+    }
+
+    Popup {
+        id: banner
+        objectName: "syncBanner"
+        property string title
+        property string message
+        property bool success: true
+        function show(t, m, s) { title = t; message = m; success = s; open(); hideTimer.restart() }
+        parent: Overlay.overlay
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? parent.height - height - 24 : 0
+        background: Rectangle { radius: 8; color: banner.success ? "#C8E6C9" : "#FFCDD2" }
+        contentItem: Column {
+            Text { text: banner.title; font.bold: true }
+            Text { text: banner.message }
+        }
+        Timer { id: hideTimer; interval: 3000; onTriggered: banner.close() }
+    }
+}

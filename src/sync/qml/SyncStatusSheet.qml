@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The sync status as a dialog: the title, the shared content (compact) and "Close". Reads its lists
+// when it opens and again after each action.
+Popup {
+    id: root
+    objectName: "syncStatusSheet"
+    property var controller: Registry.get("SyncStatusController")
+    property var pendingOperations: []
+    property var failedOperations: []
+    property bool loading: true
+    signal editRequested(var operation)
+    parent: Overlay.overlay
+    modal: true
+    width: 380
+    height: Math.max(320, Math.min(440, (parent ? parent.height : 640) / 2))
+    anchors.centerIn: parent
+
+    function loadLists() {
+        loading = true
+        const lists = controller ? controller.loadOperations() : ({ pending: [], failed: [] })
+        pendingOperations = lists.pending
+        failedOperations = lists.failed
+        if (controller)
+            controller.refreshSyncStatus()
+        loading = false
+    }
+    onOpened: loadLists()
+
+    contentItem: ColumnLayout {
+        spacing: 8
+        Text { text: "Sync Status"; font.bold: true; font.pixelSize: 18 }
+        Spinner { visible: root.loading; Layout.alignment: Qt.AlignHCenter }
+        ScrollView {
+            visible: !root.loading
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            SyncStatusContent {
+                width: root.availableWidth
+                pendingOperations: root.pendingOperations
+                failedOperations: root.failedOperations
+                controller: root.controller
+                compact: true
+                onRefreshRequested: root.loadLists()
+                onEditRequested: (operation) => root.editRequested(operation)
+            }
+        }
+        Button { objectName: "closeSheet"; Layout.alignment: Qt.AlignRight; flat: true; text: "Close"; onClicked: root.close() }
+    }
+}

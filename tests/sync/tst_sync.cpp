@@ -1,0 +1,967 @@
+// The offline queue, the push run with its replays and failures, the catalogue and reference-data pulls,
+// and the status controller, against the stand-in backend and a store database in a temporary folder.
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "catalog/InventoryRepo.h"
+#include "core/Clock.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "db/AppDatabase.h"
+#include "db/DatabaseService.h"
+#include "db/daos/AddonMasterDao.h"
+#include "db/daos/GstRatesDao.h"
+#include "db/daos/PendingSyncOperationsDao.h"
+#include "db/daos/ProductCategoryDao.h"
+#include "db/daos/ProductDao.h"
+#include "db/daos/UnitsDao.h"
+#include "db/daos/VariantDao.h"
+#include "db/repositories/LocalProductRepository.h"
+#include "net/BaseService.h"
+#include "net/SessionManager.h"
+#include "sync/ProductSyncService.h"
+#include "sync/PullServices.h"
+#include "sync/SyncAddOnsApi.h"
+#include "sync/SyncQueueService.h"
+#include "sync/SyncStatusController.h"
+#include "sync/SyncSupport.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kiravo::test::TestBackend;
+namespace demo = kiravo::test::demo;
+
+namespace {
+
+template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task), 120000); }
+
+// Runs a task while the fake clock moves on in small steps, so waits (debounce, pauses, limits) pass
+// quickly while the loopback server answers in real time.
+template <class T> T runOnClock(QCoro::Task<T> task, FakeClock &clock, int stepMs = 100)
+{
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    std::exception_ptr error;
+    bool done = false;
+    auto wrap = [&]() -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(task);
+                result = true;
+            } else {
+                result = co_await std::move(task);
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+    };
+    auto running = wrap();
+    QDeadlineTimer deadline(120000);
+    while (!done && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QTest::qWait(3);
+        if (!done)
+            clock.advance(stepMs);
+    }
+    if (!done)
+        throw std::runtime_error("task did not finish");
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
+}
+
+QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+
+Json obj(const char *text) { return json::parse(QByteArray(text)); }
+
+Json envelope(bool status, const char *message, Json data = nullptr)
+{
+    Json j = Json::object();
+    j["status"] = status;
+    j["message"] = message;
+    j["data"] = std::move(data);
+    return j;
+}
+
+// A store database of the demo store in a temporary folder, opened through the database holder with its
+// sync services.
+struct StoreFixture
+{
+    QTemporaryDir dir;
+    std::shared_ptr<SessionManager> session{new SessionManager};
+};
+StoreFixture &fixture()
+{
+    static StoreFixture f;
+    return f;
+}
+
+void openStore(const QString &storeId = QString::fromLatin1(demo::kStoreId))
+{
+    run(DatabaseService::close());
+    QDir(fixture().dir.filePath("db")).removeRecursively();
+    QDir().mkpath(fixture().dir.filePath("db"));
+    fixture().session->setSelectedStoreId(storeId);
+    run(DatabaseService::initialize());
+    run(DatabaseService::initializeSyncService());
+}
+
+void installFixture()
+{
+    kiravo::test::isolateHome();
+    DatabaseService::setDatabaseFactory([](const QString &storeId) {
+        AppDatabase::Options options;
+        options.directory = fixture().dir.filePath("db");
+        return std::make_shared<AppDatabase>(storeId, options);
+    });
+    if (!Registry::instance().isRegistered<SessionManager>())
+        Registry::instance().putShared(fixture().session, true);
+    if (!Registry::instance().isRegistered<InventoryRepo>())
+        Registry::instance().put(std::make_unique<InventoryRepo>(), true);
+}
+
+AppDatabase &storeDb() { return DatabaseService::database(); }
+SyncQueueService &queue() { return *DatabaseService::syncQueueService(); }
+
+qint64 enqueue(const char *entity, const Json &payload, const char *type, std::optional<qint64> local = {},
+               std::optional<qint64> temp = {})
+{
+    return queue().enqueue(QString::fromLatin1(entity), json::dumpText(payload), QString::fromLatin1(type), local,
+                           temp);
+}
+
+std::optional<PendingSyncOperation> operation(qint64 id)
+{
+    for (const auto &op : queue().getPendingOperations())
+        if (op.id == id)
+            return op;
+    for (const auto &op : queue().getFailedOperations())
+        if (op.id == id)
+            return op;
+    return std::nullopt;
+}
+
+// Signs in as the demo owner and selects the demo store.
+void signIn(TestBackend &backend)
+{
+    Json body = Json::object();
+    body["mobile"] = demo::kOwnerMobile;
+    body["otp"] = TestBackend::devOtp().toStdString();
+    const HttpResponse login = run(BaseService().postData(body, QStringLiteral("auth/validateOtp"), false));
+    const Json reply = login.body();
+    if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object())
+        throw std::runtime_error("sign-in failed: " + json::dumpText(reply).toStdString());
+    SessionManager session;
+    session.saveToken(text(reply["data"]["token"]));
+    session.setSelectedStoreId(demo::kStoreId);
+    fixture().session->setSelectedStoreId(demo::kStoreId);
+    InventoryRepo::setSelectedStoreIdProvider({});
+}
+
+// Add-on calls answered from memory, recording what was sent.
+class FakeAddOns : public SyncAddOnsApi
+{
+public:
+    Json addOns = Json::array();
+    Json categories = Json::array();
+    QList<Json> sentAddons;
+    qint64 nextId = 500;
+
+    QCoro::Task<BaseResponse> getAllAddOns(QString) override { co_return ok(addOns); }
+    QCoro::Task<BaseResponse> getAllAddOnCategories(QString) override { co_return ok(categories); }
+    QCoro::Task<BaseResponse> addAddOnCategory(QString name, QString, qint64, bool) override
+    {
+        Json d = Json::object();
+        d["id"] = nextId++;
+        d["name"] = json::ss(name);
+        co_return ok(d);
+    }
+    QCoro::Task<BaseResponse> editAddOnCategory(QString, QString, qint64, bool) override { co_return ok(Json::object()); }
+    QCoro::Task<BaseResponse> deleteAddOnCategory(QString) override { co_return ok(nullptr); }
+    QCoro::Task<BaseResponse> addAddonsWithPayload(Json body) override
+    {
+        sentAddons.append(body);
+        Json d = Json::object();
+        d["id"] = nextId++;
+        co_return ok(d);
+    }
+    QCoro::Task<BaseResponse> editAddonsWithPayload(qint64, Json body) override
+    {
+        sentAddons.append(body);
+        co_return ok(Json::object());
+    }
+    QCoro::Task<BaseResponse> deleteAddOn(QString) override { co_return ok(nullptr); }
+
+private:
+    static BaseResponse ok(Json data)
+    {
+        BaseResponse r;
+        r.status = true;
+        r.data = std::move(data);
+        return r;
+    }
+};
+
+} // namespace
+
+// ---- the queue and the pure rules -----------------------------------------------------------------
+
+class SyncQueueTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { installFixture(); }
+    void init() { openStore(); }
+    void cleanupTestCase() { run(DatabaseService::close()); }
+
+    void enqueueTakesTheDefaultsAndCounts()
+    {
+        const qint64 id = queue().enqueue("product", std::nullopt, "product_delete", 42, std::nullopt);
+        const auto op = operation(id);
+        QVERIFY(op);
+        QCOMPARE(op->status, QString("pending"));
+        QCOMPARE(op->retryCount, 0);
+        QCOMPARE(op->localEntityId, std::optional<qint64>(42));
+        QVERIFY(!op->tempServerId && !op->errorMessage && !op->payloadJson);
+        QCOMPARE(queue().getPendingCount(), 1);
+        QCOMPARE(queue().getFailedCount(), 0);
+        // A pending row is deleted by the "failed" delete as well.
+        queue().deleteFailedOperation(id);
+        QCOMPARE(queue().getPendingCount(), 0);
+    }
+
+    void listsAreBoundedAndRetryKeepsTheError()
+    {
+        for (int i = 0; i < 150; ++i)
+            enqueue("product", Json::object(), "product_edit", i + 1);
+        QCOMPARE(queue().getPendingOperations().size(), 100);
+        PendingSyncOperationsDao dao(storeDb());
+        const auto pending = queue().getPendingOperations();
+        for (int i = 0; i < 70; ++i)
+            dao.updateStatus(pending[i].id, QStringLiteral("Rejected: no"));
+        QCOMPARE(queue().getFailedOperations().size(), 50);
+        queue().retryFailedOperations();
+        QCOMPARE(queue().getFailedCount(), 20);
+        QCOMPARE(queue().getPendingCount(), 130);
+        const auto back = operation(queue().getPendingOperations().first().id);
+        QCOMPARE(back->retryCount, 0);
+        QCOMPARE(back->errorMessage, std::optional<QString>("Rejected: no"));
+    }
+
+    void typePriority_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("priority");
+        QTest::newRow("category") << "product_category_edit" << 0;
+        QTest::newRow("price") << "price_category_add" << 5;
+        QTest::newRow("addon category") << "addon_category_delete" << 10;
+        QTest::newRow("unit") << "unit_create" << 20;
+        QTest::newRow("addon") << "addon_create" << 30;
+        QTest::newRow("product") << "product_change_fav" << 40;
+        QTest::newRow("variant") << "variant_create" << 50;
+        QTest::newRow("other") << "order_create" << 99;
+    }
+    void typePriority()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, priority);
+        QCOMPARE(SyncQueueService::typePriority(type), priority);
+    }
+
+    void backoff_data()
+    {
+        QTest::addColumn<int>("retries");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("1") << 1 << 2000;
+        QTest::newRow("3") << 3 << 8000;
+        QTest::newRow("4") << 4 << 16000;
+        QTest::newRow("9") << 9 << 16000;
+    }
+    void backoff()
+    {
+        QFETCH(int, retries);
+        QFETCH(int, ms);
+        QCOMPARE(SyncQueueService::backoffMs(retries), ms);
+    }
+
+    void resolveId_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("mapped") << "-3" << "12";
+        QTest::newRow("unmapped") << "7" << "7";
+        QTest::newRow("text") << "\" -3 \"" << "12";
+        QTest::newRow("null text") << "\"null\"" << "none";
+        QTest::newRow("empty") << "\"\"" << "none";
+        QTest::newRow("not a number") << "\"x1\"" << "none";
+        QTest::newRow("null") << "null" << "none";
+    }
+    void resolveId()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        SyncIdMap map;
+        map.insert(-3, 12);
+        const auto r = SyncQueueService::resolveId(json::parse(value.toUtf8()), map);
+        QCOMPARE(r ? QString::number(*r) : QStringLiteral("none"), expected);
+    }
+
+    void addonLists_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("variant objects") << "variant" << R"([{"id":-3,"variantPrice":null},{"addonId":"9"},{"id":0}])"
+                                         << R"([{"addonId":12,"variantPrice":null},{"addonId":9}])";
+        QTest::newRow("variant ids") << "variant" << R"([-3, 7, "x", {"id": 4}])" << "[12,7,4]";
+        QTest::newRow("variant not a list") << "variant" << R"("abc")" << "[]";
+        QTest::newRow("product") << "product" << R"([-3, 7, "x", {"id": 4}])" << "[12,7]";
+        QTest::newRow("edited variant") << "edited" << R"([{"id":-3,"n":1}, 5, -9])" << R"([{"id":12,"n":1},5])";
+    }
+    void addonLists()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        SyncIdMap map;
+        map.insert(-3, 12);
+        const Json list = json::parse(input.toUtf8());
+        Json out;
+        if (form == "variant") {
+            Json body = Json::object();
+            body["addons"] = list;
+            SyncQueueService::normalizeAndResolveAddons(body, map);
+            out = body["addons"];
+        } else if (form == "product") {
+            out = SyncQueueService::productAddons(list, map);
+        } else {
+            out = SyncQueueService::editedVariantAddons(list, map);
+        }
+        QCOMPARE(json::dumpText(out), json::dumpText(json::parse(expected.toUtf8())));
+    }
+
+    void displayTexts_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("type") << "type" << "product_change_out_of_stock" << "Product Change Out Of Stock";
+        QTest::newRow("type double") << "type" << "a__b" << "A  B";
+        QTest::newRow("product category") << "entity" << "product_category" << "Inventory";
+        QTest::newRow("addon category") << "entity" << "addon_category" << "Add-ons";
+        QTest::newRow("price category") << "entity" << "price_category" << "Categories";
+        QTest::newRow("unit") << "entity" << "unit_create" << "unit_create";
+    }
+    void displayTexts()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(kind == "type" ? SyncStatusController::formatType(input) : SyncStatusController::formatEntityType(input),
+                 expected);
+    }
+
+    void displayDates_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<qint64>("expectedMs");
+        const qint64 real = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("normal") << real << real;
+        QTest::newRow("milliseconds read as seconds") << real * 1000 << real;
+        QTest::newRow("seconds read as milliseconds") << real / 1000 << (real / 1000) * 1000;
+        QTest::newRow("before 1970") << qint64(-5000) << qint64(-5000);
+        const qint64 late1999 = QDateTime(QDate(1999, 12, 28), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("last week of 1999") << late1999 << late1999;
+    }
+    void displayDates()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(qint64, expectedMs);
+        QCOMPARE(SyncStatusController::normalizeDisplayDate(QDateTime::fromMSecsSinceEpoch(ms)).toMSecsSinceEpoch(),
+                 expectedMs);
+    }
+
+    void elapsedTexts_data()
+    {
+        QTest::addColumn<int>("secondsAgo");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("now") << 30 << "Just now";
+        QTest::newRow("minutes") << 600 << "10 minute(s) ago";
+        QTest::newRow("hours") << 23 * 3600 + 59 * 60 << "23 hour(s) ago";
+        QTest::newRow("days") << 3 * 86400 << "3 day(s) ago";
+    }
+    void elapsedTexts()
+    {
+        QFETCH(int, secondsAgo);
+        QFETCH(QString, expected);
+        FakeClock clock;
+        Clock::install(&clock);
+        QCOMPARE(kvsync::formatElapsed(clock.now().addSecs(-secondsAgo)), expected);
+        QCOMPARE(kvsync::formatElapsed(std::nullopt), QString("Never"));
+        Clock::install(nullptr);
+    }
+
+    void stalenessFollowsTheLastCompletedRun()
+    {
+        FakeClock clock;
+        Clock::install(&clock);
+        SyncMetadataDao meta(storeDb());
+        auto row = [&](qint64 secondsAgo, const char *status) {
+            dao::Columns c;
+            c.set("sync_type", QStringLiteral("full"))
+                .set("last_sync_at", clock.now().toSecsSinceEpoch() - secondsAgo)
+                .set("sync_status", QString::fromLatin1(status));
+            meta.insertSyncMetadata(c);
+        };
+        QVERIFY(kvsync::isSyncNeeded(storeDb()));
+        row(60, "failed");
+        QVERIFY(kvsync::isSyncNeeded(storeDb()));
+        row(23 * 3600 + 59 * 60, "completed");
+        QVERIFY(!kvsync::isSyncNeeded(storeDb()));
+        clock.advance(60 * 1000);
+        QVERIFY(kvsync::isSyncNeeded(storeDb()));
+        Clock::install(nullptr);
+    }
+};
+
+// ---- the push run against the backend ------------------------------------------------------------
+
+class PushRunTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    std::shared_ptr<FakeAddOns> addOns;
+
+    Json lastBody(const QString &path, const char *method)
+    {
+        const Json all = backend.requests(path);
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if ((*it)["method"] == method)
+                return (*it)["body"];
+        return Json();
+    }
+    int count(const QString &path, const char *method)
+    {
+        int n = 0;
+        for (const Json &r : backend.requests(path))
+            n += r["method"] == method;
+        return n;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        installFixture();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+    }
+    void init()
+    {
+        QVERIFY(backend.reset());
+        addOns = std::make_shared<FakeAddOns>();
+        SyncAddOnsApi::install(addOns);
+        try {
+            openStore();
+            signIn(backend);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        BaseService::resetTimeLimits();
+    }
+    void cleanup()
+    {
+        BaseService::resetTimeLimits();
+        SyncAddOnsApi::install(nullptr);
+    }
+    void cleanupTestCase() { run(DatabaseService::close()); }
+
+    // Parents go first and their server ids reach the children created offline with them.
+    void offlineCreationsReplayInDependencyOrder()
+    {
+        ProductCategoryDao cats(storeDb());
+        dao::Columns c;
+        c.set("name", QStringLiteral("Sweets")).set("store_id", QString::fromLatin1(demo::kStoreId));
+        const qint64 tempCat = cats.insertWithTempServerId(c);
+        Json product = obj(R"({"name": "Kaju Katli", "price": 120, "mrp": 150, "unitId": "3",
+                               "addons": [-1, 4], "wantToManageStock": true, "currentStockCount": 5,
+                               "variants": [{"id": -1, "name": "250 g", "price": 120, "mrp": 150,
+                                             "productId": -1, "addons": [{"id": -1, "variantPrice": 10}]}]})");
+        product["productCategoryId"] = tempCat;
+        product["id"] = -1;
+        // Enqueued children first: the run still sends parents first.
+        enqueue("product", product, "product_create", {}, -1);
+        enqueue("addon", obj(R"({"name": "Silver Leaf", "price": 5})"), "addon_create", {}, -1);
+        Json category = Json::object();
+        category["name"] = "Sweets";
+        enqueue("product_category", category, "product_category_create", {}, tempCat);
+
+        run(queue().processQueue());
+
+        QCOMPARE(queue().getPendingCount(), 0);
+        QCOMPARE(queue().getFailedCount(), 0);
+        const Json sentCategory = lastBody("productCategory", "POST");
+        QCOMPARE(text(sentCategory["name"]), QString("Sweets"));
+        const Json created = backend.state()["categories"].back();
+        const qint64 serverCat = created["id"].get<qint64>();
+        const Json sentProduct = lastBody("product", "POST");
+        QCOMPARE(sentProduct["productCategoryId"].get<qint64>(), serverCat);
+        QCOMPARE(json::dumpText(sentProduct["addons"]), QString("[500,4]"));
+        QVERIFY(!sentProduct.contains("variants"));
+        QVERIFY(!sentProduct.contains("id"));
+        const Json sentVariant = lastBody("variant", "POST");
+        const qint64 serverProduct = backend.state()["products"].back()["id"].get<qint64>();
+        QCOMPARE(sentVariant["productId"].get<qint64>(), serverProduct);
+        QCOMPARE(json::dumpText(sentVariant["addons"]), QString(R"([{"addonId":500,"variantPrice":10}])"));
+        QVERIFY(!sentVariant.contains("id"));
+        QVERIFY(cats.getCategoryByServerId(serverCat).has_value());
+        QVERIFY(!cats.getCategoryByServerId(tempCat).has_value());
+        // The product keeps stock per variant here: no product-level stock request.
+        QCOMPARE(count("stock", "POST"), 0);
+    }
+
+    // One refused or failing operation never holds back the others, and each failure is recorded as its
+    // kind says: refusals and conflicts at once, passing failures counted.
+    void failuresAreClassified_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QString>("expectedStatus");
+        QTest::addColumn<QString>("expectedError");
+        QTest::addColumn<int>("expectedRetries");
+        QTest::newRow("product 5xx refused") << "product_create" << "/api/product" << "POST" << 500 << "Database down"
+                                             << 0 << "failed" << "Rejected: Database down" << 0;
+        QTest::newRow("edit conflict") << "product_edit" << "/api/product/1" << "PUT" << 409 << "Edited on another till"
+                                       << 0 << "failed" << "Conflict: Conflict: Edited on another till" << 0;
+        QTest::newRow("duplicate variant") << "variant_create" << "/api/variant" << "POST" << 422
+                                           << "Variant already exists" << 0 << "failed"
+                                           << "Conflict: Variant already exists" << 0;
+        QTest::newRow("refusal without message") << "product_change_fav" << "/api/product/changeFav/1" << "PUT" << 400
+                                                 << "" << 0 << "failed" << "Rejected: Request failed with status code 400" << 0;
+        QTest::newRow("category 5xx left pending") << "product_category_create" << "/api/productCategory" << "POST"
+                                                   << 503 << "Maintenance" << 0 << "pending" << "" << 0;
+        QTest::newRow("time-out counted") << "product_edit" << "/api/product/1" << "PUT" << 200 << "late" << 3000
+                                          << "pending" << "" << 1;
+    }
+    void failuresAreClassified()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, path);
+        QFETCH(QString, method);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(int, delayMs);
+        QFETCH(QString, expectedStatus);
+        QFETCH(QString, expectedError);
+        QFETCH(int, expectedRetries);
+
+        Json answer = Json::object();
+        answer["path"] = path.toStdString();
+        answer["method"] = method.toStdString();
+        answer["status"] = status;
+        answer["delayMs"] = delayMs;
+        answer["body"] = message.isEmpty() ? obj(R"({"status": false})") : envelope(status < 300, message.toUtf8());
+        QVERIFY(backend.queue(answer));
+        if (delayMs)
+            BaseService::setTimeLimits(1000, 500);
+
+        Json payload;
+        if (type == "product_create")
+            payload = obj(R"({"name": "Barfi", "price": 10})");
+        else if (type == "product_edit")
+            payload = obj(R"({"id": 1, "name": "Masala Chai", "price": 10})");
+        else if (type == "variant_create")
+            payload = obj(R"({"productId": 1, "name": "Small", "price": 10})");
+        else if (type == "product_change_fav")
+            payload = obj(R"({"productId": 1, "isFavorite": true})");
+        else
+            payload = obj(R"({"name": "Pickles"})");
+        const std::optional<qint64> local = type == "product_edit" || type == "product_change_fav" ? std::optional<qint64>(1)
+                                                                                                   : std::nullopt;
+        const std::optional<qint64> temp = local ? std::nullopt : std::optional<qint64>(-1);
+        const qint64 failing = enqueue("x", payload, type.toLatin1().constData(), local, temp);
+        // A later operation of the same run still goes out.
+        const qint64 next = enqueue("product", obj(R"({"productId": 2, "isOutOfStock": true})"),
+                                    "product_change_out_of_stock", 2);
+
+        run(queue().processQueue());
+
+        const auto op = operation(failing);
+        QVERIFY(op);
+        QCOMPARE(op->status, expectedStatus);
+        QCOMPARE(op->errorMessage.value_or(QString()), expectedError);
+        QCOMPARE(op->retryCount, expectedRetries);
+        QVERIFY(!operation(next));
+    }
+
+    void fifthPassingFailureMarksFailed()
+    {
+        BaseService::setTimeLimits(1000, 300);
+        Json answer = obj(R"({"path": "/api/productCategory/3", "method": "PUT", "status": 200, "delayMs": 2000})");
+        answer["body"] = envelope(true, "ok");
+        QVERIFY(backend.queue(answer));
+        const qint64 id = enqueue("product_category", obj(R"({"id": 3, "name": "Tea"})"), "product_category_edit");
+        storeDb().customStatement(QStringLiteral("UPDATE pending_sync_operations SET retry_count = 4 WHERE id = ?"), {id});
+        FakeClock clock;
+        Clock::install(&clock);
+        runOnClock(queue().processQueue(), clock, 200);
+        Clock::install(nullptr);
+        const auto op = operation(id);
+        QCOMPARE(op->status, QString("failed"));
+        QCOMPARE(op->retryCount, 5);
+        QVERIFY(op->errorMessage && !op->errorMessage->startsWith("Rejected"));
+    }
+
+    // An id learnt in one run reaches the operations that wait for a later run.
+    void learntIdsOutliveTheRun()
+    {
+        BaseService::setTimeLimits(1000, 400);
+        Json slow = obj(R"({"path": "/api/variant", "method": "POST", "status": 200, "delayMs": 2000})");
+        slow["body"] = envelope(true, "late");
+        QVERIFY(backend.queue(slow));
+        enqueue("product", obj(R"({"id": -4, "name": "Rasgulla", "price": 20})"), "product_create", {}, -4);
+        const qint64 variant =
+            enqueue("variant", obj(R"({"productId": -4, "name": "1 kg", "price": 200})"), "variant_create", {}, -2);
+        run(queue().processQueue());
+        const qint64 serverProduct = backend.state()["products"].back()["id"].get<qint64>();
+        QCOMPARE(operation(variant)->retryCount, 1);
+        QCOMPARE(json::parse(*operation(variant)->payloadJson)["productId"].get<qint64>(), serverProduct);
+
+        BaseService::resetTimeLimits();
+        FakeClock clock;
+        Clock::install(&clock);
+        runOnClock(queue().processQueue(), clock, 200);
+        Clock::install(nullptr);
+        QVERIFY(!operation(variant));
+        QCOMPARE(lastBody("variant", "POST")["productId"].get<qint64>(), serverProduct);
+    }
+
+    void deletesOfTemporaryIdsNeedNoCall()
+    {
+        dao::Columns v;
+        v.set("product_id", qint64(1)).set("name", QStringLiteral("Tiny"));
+        const qint64 temp = VariantDao(storeDb()).insertWithTempServerId(v);
+        enqueue("variant", Json::object(), "variant_delete", temp);
+        enqueue("addon_category", Json::object(), "addon_category_delete", 0);
+        const qint64 addon = enqueue("addon", Json::object(), "addon_delete", 0);
+        enqueue("mystery", Json::object(), "mystery_op");
+        run(queue().processQueue());
+        QCOMPARE(count("variant/" + QString::number(temp), "DELETE"), 0);
+        QVERIFY(!VariantDao(storeDb()).getVariantByServerId(temp));
+        const auto left = queue().getPendingOperations();
+        QCOMPARE(left.size(), 2);
+        QVERIFY(operation(addon));
+    }
+
+    void secondRunReturnsAtOnce()
+    {
+        Json slow = obj(R"({"path": "/api/gst", "status": 200, "delayMs": 800})");
+        slow["body"] = envelope(true, "ok", Json::array());
+        QVERIFY(backend.queue(slow));
+        auto first = queue().processQueue();
+        QVERIFY(queue().isProcessing());
+        auto second = queue().processQueue();
+        QVERIFY(second.isReady());
+        run(std::move(first));
+        QVERIFY(!queue().isProcessing());
+    }
+};
+
+// ---- pulls ---------------------------------------------------------------------------------------
+
+class PullTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    std::shared_ptr<FakeAddOns> addOns;
+
+    int count(const QString &path)
+    {
+        int n = 0;
+        for (const Json &r : backend.requests(path))
+            n += r["method"] == "GET";
+        return n;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        installFixture();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+    }
+    void init()
+    {
+        QVERIFY(backend.reset());
+        addOns = std::make_shared<FakeAddOns>();
+        SyncAddOnsApi::install(addOns);
+        try {
+            openStore();
+            signIn(backend);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+    }
+    void cleanup()
+    {
+        Clock::install(nullptr);
+        SyncAddOnsApi::install(nullptr);
+    }
+    void cleanupTestCase() { run(DatabaseService::close()); }
+
+    void fullPullReplacesOnlyTheCatalogue()
+    {
+        // Offline work and a stale product made before the pull.
+        enqueue("product", obj(R"({"productId": 9, "isFavorite": true})"), "product_change_fav", 9);
+        DatabaseService::localProductRepository().saveProduct(
+            Product::fromJson(obj(R"({"id": 99999, "name": "Gone", "storeId": "demo-store-1"})")));
+        addOns->addOns = obj(R"([{"id": 1, "name": "Cheese", "storeId": ""}])");
+        FakeClock clock;
+        Clock::install(&clock);
+        QList<std::tuple<int, int, int>> progress;
+        const SyncResult r = runOnClock(DatabaseService::productSyncService().syncProductsManually(
+                                            true, [&](int p, int t, int n) { progress.append({p, t, n}); }),
+                                        clock);
+        QVERIFY2(r.success, qPrintable(r.message.value_or("")));
+        const Json page = backend.requests("product").back();
+        const int total = backend.state()["products"].size();
+        QCOMPARE(r.count, total);
+        const int pages = (total + 99) / 100;
+        QCOMPARE(count("product"), pages);
+        QCOMPARE(progress.size(), pages + 1);
+        QCOMPARE(progress.last(), std::make_tuple(pages, pages, total));
+        QCOMPARE(Preferences::shared().getInt("product_totalPage_demo-store-1_cat0_priceCat0").value_or(0),
+                 (total + 59) / 60);
+        QCOMPARE(ProductDao(storeDb()).getProductCount(std::nullopt, std::nullopt, demo::kStoreId), total);
+        QVERIFY(!ProductDao(storeDb()).getProductByServerId(99999));
+        QCOMPARE(queue().getPendingCount(), 1);
+        const auto addon = AddonMasterDao(storeDb()).getAddonByServerId(1);
+        QVERIFY(addon);
+        QCOMPARE(addon->storeId, QString(demo::kStoreId));
+        const QVariantMap status = DatabaseService::productSyncService().getSyncStatus();
+        QCOMPARE(status.value("syncNeeded").toBool(), false);
+        QCOMPARE(status.value("isSyncing").toBool(), false);
+        QCOMPARE(status.value("lastSyncFormatted").toString(), QString("Just now"));
+
+        // Not forced and fresh: skipped with the elapsed time.
+        clock.advance(2 * 3600 * 1000);
+        const SyncResult skipped = run(DatabaseService::productSyncService().syncProductsManually(false));
+        QVERIFY(skipped.success);
+        QCOMPARE(skipped.message, std::optional<QString>("Sync not needed. Last synced: 2 hour(s) ago"));
+    }
+
+    void failedPullKeepsTheCatalogue_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("5xx") << 502 << 0 << "Bad gateway";
+        QTest::newRow("time-out") << 200 << 5000 << "Network timeout: Request timeout after 60 seconds";
+    }
+    void failedPullKeepsTheCatalogue()
+    {
+        QFETCH(int, status);
+        QFETCH(int, delayMs);
+        QFETCH(QString, expected);
+        DatabaseService::localProductRepository().saveProduct(
+            Product::fromJson(obj(R"({"id": 77, "name": "Kept", "storeId": "demo-store-1"})")));
+        Json answer = obj(R"({"path": "/api/product", "method": "GET"})");
+        answer["status"] = status;
+        answer["delayMs"] = delayMs;
+        answer["body"] = envelope(false, "Bad gateway");
+        QVERIFY(backend.queue(answer));
+        FakeClock clock;
+        Clock::install(&clock);
+        BaseService::setTimeLimits(120000, 120000);
+        const SyncResult r =
+            runOnClock(DatabaseService::productSyncService().syncProductsManually(true), clock, delayMs ? 2000 : 100);
+        BaseService::resetTimeLimits();
+        QVERIFY(!r.success);
+        QCOMPARE(r.message.value_or(QString()), expected);
+        QVERIFY(ProductDao(storeDb()).getProductByServerId(77));
+        const auto rows = storeDb().customSelect(QStringLiteral("SELECT sync_status, error_message FROM sync_metadata"));
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(db::sqlValueText(rows[0].at(0)), QString("failed"));
+        QCOMPARE(db::sqlValueText(rows[0].at(1)), expected);
+    }
+
+    void masterDataUnwrapsOnlyTheUnitPage()
+    {
+        Json units = obj(R"({"path": "/api/unit/store", "status": 200})");
+        units["body"] = envelope(true, "ok", obj(R"({"data": [{"id": "41", "unit_name": "Tray", "unit": 30}]})"));
+        Json gst = obj(R"({"path": "/api/gst", "status": 200})");
+        gst["body"] = envelope(true, "ok", obj(R"({"data": [{"id": "9", "gst_value": 3}]})"));
+        Json prices = obj(R"({"path": "/api/additionalPriceCategory/getall", "status": 500})");
+        prices["body"] = envelope(false, "down");
+        QVERIFY(backend.queue(units) && backend.queue(gst) && backend.queue(prices));
+        addOns->categories = obj(R"([{"id": 3, "name": "Toppings"}])");
+        run(DatabaseService::masterDataSyncService()->syncMasterData(demo::kStoreId));
+        bool tray = false;
+        for (const auto &u : UnitsDao(storeDb()).getByStoreId(demo::kStoreId))
+            tray |= u.unitName == "Tray";
+        QVERIFY(tray);
+        // The GST answer is not a page: its single map is taken as one record without "id".
+        for (const auto &g : GstRatesDao(storeDb()).getAll())
+            QVERIFY(g.gstValue != 3);
+        QCOMPARE(AddonCategoryDao(storeDb()).getAllByStoreId(demo::kStoreId).size(), 1);
+    }
+
+    void categoryPull()
+    {
+        FakeClock clock;
+        Clock::install(&clock);
+        const CategorySyncResult first = run(DatabaseService::categorySyncService().syncCategoriesManually(false, {}));
+        QVERIFY(first.success);
+        QVERIFY(first.count > 0);
+        QCOMPARE(ProductCategoryDao(storeDb()).getCategoriesByStoreId(demo::kStoreId).size(), first.count);
+        // An empty list clears the store's categories.
+        Json empty = obj(R"({"path": "/api/productCategory", "status": 200})");
+        empty["body"] = envelope(true, "ok", obj(R"({"totalPages": 1})"));
+        QVERIFY(backend.queue(empty));
+        const CategorySyncResult second = run(DatabaseService::categorySyncService().syncCategoriesManually(true, {}));
+        QVERIFY(second.success);
+        QCOMPARE(second.count, 0);
+        QCOMPARE(ProductCategoryDao(storeDb()).getCategoriesByStoreId(demo::kStoreId).size(), 0);
+        Json refused = obj(R"({"path": "/api/productCategory", "status": 500})");
+        refused["body"] = obj(R"({"status": false})");
+        QVERIFY(backend.queue(refused));
+        const CategorySyncResult third = run(DatabaseService::categorySyncService().syncCategoriesManually(true, {}));
+        QVERIFY(!third.success);
+    }
+
+    void addonPullReportsChunks_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("120") << 120 << "1/3/50 2/3/100 3/3/120";
+        QTest::newRow("50") << 50 << "1/1/50";
+        QTest::newRow("none") << 0 << "1/1/0";
+    }
+    void addonPullReportsChunks()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, expected);
+        addOns->addOns = Json::array();
+        for (int i = 1; i <= n; ++i) {
+            Json a = Json::object();
+            a["id"] = i;
+            a["name"] = "Addon " + std::to_string(i);
+            a["storeId"] = i == 1 ? "other-store" : "";
+            addOns->addOns.push_back(a);
+        }
+        FakeClock clock;
+        Clock::install(&clock);
+        QStringList calls;
+        const AddonSyncResult r = runOnClock(DatabaseService::addonSyncService().syncAddonsManually(
+                                                 [&](int c, int t, int s) { calls << QString("%1/%2/%3").arg(c).arg(t).arg(s); }),
+                                             clock, 50);
+        QCOMPARE(r.count, n);
+        QCOMPARE(calls.join(' '), expected);
+        if (n > 1) {
+            QCOMPARE(AddonMasterDao(storeDb()).getAddonByServerId(1)->storeId, QString("other-store"));
+            QCOMPARE(AddonMasterDao(storeDb()).getAddonByServerId(2)->storeId, QString(demo::kStoreId));
+        }
+    }
+};
+
+// ---- the status controller -----------------------------------------------------------------------
+
+class SyncStatusTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+
+private slots:
+    void initTestCase()
+    {
+        installFixture();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+    }
+    void init()
+    {
+        QVERIFY(backend.reset());
+        try {
+            openStore();
+            signIn(backend);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+    }
+    void cleanupTestCase() { run(DatabaseService::close()); }
+
+    void pushReportsCompletion_data()
+    {
+        QTest::addColumn<bool>("withPassingFailure");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("all out") << false << "Sync Complete";
+        QTest::newRow("one left pending") << true << "";
+    }
+    void pushReportsCompletion()
+    {
+        QFETCH(bool, withPassingFailure);
+        QFETCH(QString, expected);
+        SyncStatusController c;
+        enqueue("product", obj(R"({"productId": 1, "isFavorite": true})"), "product_change_fav", 1);
+        // Refused, and so failed: still counts as synced for the message.
+        Json refuse = obj(R"({"path": "/api/product/changeOutOfStock/2", "status": 400})");
+        refuse["body"] = envelope(false, "No");
+        QVERIFY(backend.queue(refuse));
+        enqueue("product", obj(R"({"productId": 2, "isOutOfStock": true})"), "product_change_out_of_stock", 2);
+        // A payload that is no JSON fails for a passing reason and stays pending.
+        if (withPassingFailure)
+            queue().enqueue("product", QStringLiteral("{broken"), "product_edit", 1, std::nullopt);
+        QSignalSpy spy(&c, &SyncStatusController::notificationRequested);
+        run(c.loadSyncStatus(false));
+        run(c.processPendingSync());
+        QCOMPARE(spy.size(), expected.isEmpty() ? 0 : 1);
+        if (!expected.isEmpty())
+            QCOMPARE(spy.first().at(0).toString(), expected);
+        QCOMPARE(c.failedCount(), 1);
+        QCOMPARE(c.isProcessing(), false);
+    }
+
+    void noDatabaseMeansZeroAndNoActions()
+    {
+        run(DatabaseService::close());
+        SyncStatusController c;
+        run(c.loadSyncStatus(true));
+        QCOMPARE(c.pendingCount(), 0);
+        QCOMPARE(c.failedCount(), 0);
+        QVERIFY(!c.isLoading());
+        QVERIFY(c.syncStatus().isEmpty());
+        run(c.processPendingSync());
+        QVERIFY(!c.isProcessing());
+        QCOMPARE(c.loadOperations().value("pending").toList().size(), 0);
+    }
+
+    void listsCarryTheTileTexts()
+    {
+        const qint64 failed = enqueue("product", obj(R"({"name": "X"})"), "product_create", {}, -1);
+        PendingSyncOperationsDao(storeDb()).updateStatus(failed, QStringLiteral("Rejected: bad"));
+        enqueue("product", obj(R"({"id": 1})"), "product_edit", 1);
+        SyncStatusController c;
+        const QVariantMap lists = c.loadOperations();
+        const QVariantMap f = lists.value("failed").toList().first().toMap();
+        QCOMPARE(f.value("title").toString(), QString("Product Create"));
+        QCOMPARE(f.value("entityLabel").toString(), QString("Inventory"));
+        QCOMPARE(f.value("canEdit").toBool(), true);
+        QCOMPARE(f.value("errorMessage").toString(), QString("Rejected: bad"));
+        QCOMPARE(lists.value("pending").toList().first().toMap().value("canEdit").toBool(), false);
+        run(c.retryFailedSync());
+        QVERIFY(!c.isProcessing());
+    }
+};
+
+KIRAVO_TEST_MAIN(QCoreApplication, SyncQueueTest, PushRunTest, PullTest, SyncStatusTest)
+#include "tst_sync.moc"
