@@ -281,7 +281,14 @@ QCoro::Task<bool> UserController::editStaff(qint64 id)
 {
     BaseResponse answer;
     try {
-        answer = id > 0 ? co_await m_repo.editStaffs(staffBody(), QString::number(id)) : CustomerRepo::refusedId();
+        // Not inside ?: : GCC 12 mishandles temporaries of a co_await in a conditional expression.
+        if (id > 0) {
+            Json body = staffBody();
+            const QString staffId = QString::number(id);
+            answer = co_await m_repo.editStaffs(std::move(body), staffId);
+        } else {
+            answer = CustomerRepo::refusedId();
+        }
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error in editing staff: " << e.what();
         Utils::showToast(localText("some_wrong"));

@@ -953,8 +953,11 @@ QCoro::Task<BulkTableResponse> InventoryRepo::getStoreTables(std::optional<QStri
 
 QCoro::Task<BaseResponse> InventoryRepo::createTable(Json body)
 {
-    co_return co_await run(BaseService().postData(body, ApiRoutes::createTable, true), Conduct::CatchAll, fromReply, {},
-                           Json::array());
+    // Named arguments: GCC 12 destroys braced temporaries passed to a coroutine inside co_await twice.
+    FailureText noFailureText;
+    Json failedData = Json::array();
+    co_return co_await run(BaseService().postData(body, ApiRoutes::createTable, true), Conduct::CatchAll, fromReply,
+                           std::move(noFailureText), std::move(failedData));
 }
 
 QCoro::Task<BulkTableResponse> InventoryRepo::createTableByCount(int count, Json tableCategoryId)

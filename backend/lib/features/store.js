@@ -258,19 +258,7 @@ function register(router, { state }) {
         return ok(state.storeSettings[storeId] ?? { storeId }, 'Store settings fetched');
     }, { auth: true });
 
-    router.post('/api/storeSetting/update/:storeId', (ctx) => {
-        const storeId = ctx.params.storeId;
-        if (!ownStore(state, ctx, storeId)) return fail(404, 'Store not found');
-        const current = state.storeSettings[storeId] ?? { storeId };
-        for (const [key, value] of Object.entries(objectBody(ctx))) {
-            if (value && typeof value === 'object') current[key] = `uploads/settings/${storeId}/${value.filename}`;
-            else if (value === 'true' || value === 'false') current[key] = value === 'true';
-            else current[key] = value;
-        }
-        state.storeSettings[storeId] = current;
-        return ok(current, 'Store settings updated');
-    }, { auth: true });
-
+    // "storeSetting/update/:storeId" and "getAllInvoiceFormats" are served by invoices.js.
     router.post('/api/storeSetting/updateDeliveryCharge', (ctx) => {
         const body = objectBody(ctx);
         const storeId = body.storeId;
@@ -286,14 +274,6 @@ function register(router, { state }) {
         state.storeSettings[storeId] = current;
         return ok(current, 'Delivery charges updated successfully');
     }, { auth: true });
-
-    router.get('/api/getAllInvoiceFormats', () => ({
-        status: 200,
-        body: { status: true, message: 'Formats', data: [
-            { id: 1, name: 'classic', label: 'Classic' },
-            { id: 2, name: 'modern', label: 'Modern' },
-        ] },
-    }), { auth: true });
 
     router.get('/api/promotionalSetting', (ctx) =>
         ok(state.promotionalSettings[ctx.query.storeId] ?? null, 'Promotional settings fetched'), { auth: true });

@@ -14,7 +14,7 @@ Rectangle {
     readonly property var home: Registry.get("HomeController")
     readonly property var sales: Registry.get("SalesController")
     readonly property var filterController: Registry.get("SalesSummaryFilterController")
-    readonly property var customers: Registry.get("CustomerController")
+    readonly property var customers: ContactsBook.customers()
     readonly property bool narrow: width < 600
     readonly property real scaleW: width / 375
 

@@ -17,7 +17,7 @@ Rectangle {
     readonly property string storeName: selectedStore && selectedStore.name ? String(selectedStore.name) : ""
     readonly property string storeLogo: selectedStore && selectedStore.logo ? String(selectedStore.logo) : ""
     readonly property bool storeLoading: store && store.isLoading === true
-    readonly property var customers: Registry.get("CustomerController")
+    readonly property var customers: ContactsBook.customers()
     readonly property var notifications: Registry.get("NotificationController")
     readonly property int rightsRevision: Utils.permissionRevision
 
