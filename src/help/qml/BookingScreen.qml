@@ -32,7 +32,7 @@ Page {
             spacing: 8
             TimePicker { id: wheels; width: 280; height: 200; hour: new Date().getHours(); minute: new Date().getMinutes() }
             CustomButtons { objectName: "timeOk"; label: "OK"; anchors.horizontalCenter: parent.horizontalCenter
-                            onClicked: parent.dialog.closeWith({ hour: wheels.hour, minute: wheels.minute }) }
+                            onTapped: parent.dialog.closeWith({ hour: wheels.hour, minute: wheels.minute }) }
         }
     }
     Component {
@@ -47,7 +47,7 @@ Page {
             Text { width: 348; text: screen.t("contact_us_req_submitted"); font.bold: true; font.pixelSize: 18
                    horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap }
             CustomButtons { objectName: "openHelp"; label: screen.t("cont_us"); anchors.horizontalCenter: parent.horizontalCenter
-                            onClicked: parent.dialog.closeWith("help") }
+                            onTapped: parent.dialog.closeWith("help") }
         }
     }
 
@@ -140,6 +140,6 @@ Page {
             anchors.bottomMargin: 25
             PermissionAwareWidget { permission: "bookingPrinter"; child: submitButton }
         }
-        Component { id: submitButton; CustomButtons { objectName: "bookingSubmit"; label: screen.t("submit"); onClicked: screen.submit() } }
+        Component { id: submitButton; CustomButtons { objectName: "bookingSubmit"; label: screen.t("submit"); onTapped: screen.submit() } }
     }
 }

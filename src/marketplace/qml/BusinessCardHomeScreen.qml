@@ -120,9 +120,9 @@ Page {
                     Rectangle { width: parent.width; height: 1; color: "#EEEEEE" }
                     Row {
                         spacing: 12
-                        CustomButtons { objectName: "shareCard"; label: screen.t("share"); onClicked: screen.share() }
-                        CustomButtons { objectName: "whatsAppCard"; label: screen.t("whats_app"); icon: "whatsapp"; onClicked: screen.shareWhatsApp() }
-                        CustomButtons { objectName: "downloadCard"; label: screen.t("download"); onClicked: screen.saveBusinessCard() }
+                        CustomButtons { objectName: "shareCard"; label: screen.t("share"); onTapped: screen.share() }
+                        CustomButtons { objectName: "whatsAppCard"; label: screen.t("whats_app"); icon: "whatsapp"; onTapped: screen.shareWhatsApp() }
+                        CustomButtons { objectName: "downloadCard"; label: screen.t("download"); onTapped: screen.saveBusinessCard() }
                     }
                 }
             }
@@ -134,7 +134,7 @@ Page {
                     Text { text: screen.t("custom_vis_card"); font.bold: true }
                     Text { text: screen.t("contact_for_custom_vis_card"); width: parent.width; wrapMode: Text.WordWrap }
                     CustomButtons { objectName: "customCard"; width: parent.width; color: "#25D366"; icon: "whatsapp"
-                                    label: screen.t("i_want_custom_vis_card"); onClicked: screen.card.openCustomCardChat() }
+                                    label: screen.t("i_want_custom_vis_card"); onTapped: screen.card.openCustomCardChat() }
                     Text { text: screen.t("samp_des"); font.bold: true }
                     Text { text: screen.t("ref_samp_des"); width: parent.width; wrapMode: Text.WordWrap }
                     ListView {

@@ -23,7 +23,7 @@ Column {
         })
     }
 
-    Image { source: "qrc:/Kiravo/assets/png/Vendalo.png"; width: 120; fillMode: Image.PreserveAspectFit
+    Image { source: "qrc:/Kiravo/assets/png/Vendalo.png"; width: 120; fillMode: Image.PreserveAspectFit; visible: status === Image.Ready
             anchors.horizontalCenter: parent.horizontalCenter }
     MyTextField {
         objectName: "vendaloIdField"
@@ -44,6 +44,6 @@ Column {
         label: "Submit"
         color: "#0E7CF4"
         anchors.horizontalCenter: parent.horizontalCenter
-        onClicked: form.handleSubmit()
+        onTapped: form.handleSubmit()
     }
 }

@@ -119,7 +119,7 @@ Page {
                 text: screen.t("have_to_pay") + " <font color='green' size='5'>" + (screen.doc ? screen.doc.totalText : "")
                       + " + 18% GST</font>" + screen.t("aft_dis_call")
             }
-            CustomButtons { objectName: "getExpertNow"; label: screen.t("get_exp_now"); onClicked: screen.submit() }
+            CustomButtons { objectName: "getExpertNow"; label: screen.t("get_exp_now"); onTapped: screen.submit() }
         }
     }
 }

@@ -84,7 +84,7 @@ Rectangle {
                 objectName: "prepSubmit"
                 label: "Submit"
                 anchors.horizontalCenter: parent.horizontalCenter
-                onClicked: {
+                onTapped: {
                     const d = parent.dialog
                     vendalo.requestAccept(card.item.id, card.isFromNotification, function() {
                         if (d) d.closeWith(undefined)
