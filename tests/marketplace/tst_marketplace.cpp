@@ -395,6 +395,8 @@ private Q_SLOTS:
         QVERIFY(backend.requests("external/enableDisableVendalo").empty());
 
         QTRY_VERIFY(vendalo->isVendaloEnable()); // the demo connection is active
+        // The refreshes started in the background below are refused, so they change nothing whenever they land.
+        queueConnections(Json::array(), false);
         vendalo->toggleVendalo();
         QVERIFY(!vendalo->isVendaloEnable());
         QTRY_COMPARE(backend.requests("external/enableDisableVendalo").size(), size_t(1));
@@ -402,6 +404,7 @@ private Q_SLOTS:
                  (Json{{"storeId", demo::kStoreId}, {"connectionId", "demo-seller-1"}, {"enableDisable", false}}));
         QTRY_COMPARE(backend.requests("external/getAllConnectionsByStoreId/" + QString(demo::kStoreId)).size(), size_t(2));
 
+        queueConnections(Json::array(), false);
         QVERIFY(backend.queueAnswer("external/connectWithVendalo", 400, Json{{"status", false}, {"message", "Unknown seller"}}));
         QVERIFY(!await(vendalo->connectWithVendalo("bad")));
         QCOMPARE(toasts.last(), QString("Unknown seller"));
