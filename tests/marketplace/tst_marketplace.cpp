@@ -11,7 +11,9 @@
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "help/HelpSupportController.h"
+#include "marketplace/BusinessCardController.h"
 #include "marketplace/DocumentController.h"
 #include "marketplace/VendaloController.h"
 #include "marketplace/VendaloRepo.h"
@@ -746,7 +748,68 @@ private Q_SLOTS:
     }
 };
 
+// ---- business card -------------------------------------------------------------------------------
+
+class BusinessCardTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    Session session{backend};
+    QStringList toasts;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [this](const QString &t) { toasts << t; });
+    }
+    void init()
+    {
+        QVERIFY(backend.reset());
+        session.signIn();
+        Store s = session.store->selectedStoreRecord();
+        s.websiteUrl = QString("https://shop.example.in/demo");
+        session.store->setSelectedStoreRecord(s);
+        toasts.clear();
+    }
+    void cleanupTestCase() { Registry::instance().reset(); }
+
+    void noteAndQr()
+    {
+        BusinessCardController card;
+        QVERIFY(card.buildShareText().startsWith("\nOrder online at \n\n"));
+        await(card.loadSetting());
+        QVERIFY(card.isDefaultQr());
+        QCOMPARE(card.qrImageUrl(), QString("https://shop.example.in/demo"));
+        QCOMPARE(card.storeLink(), QString("https://shop.example.in/demo"));
+
+        QVERIFY(!card.noteEdited(QString(91, QChar('n'))));
+        QCOMPARE(toasts.last(), LocalString::instance().tr("only_90_allowed"));
+        QVERIFY(backend.requests("promotionalSetting").empty() || backend.requests("promotionalSetting").back()["method"] == Json("GET"));
+        QVERIFY(card.noteEdited(QString(90, QChar('n'))));
+        card.messageEdited("Visit us");
+        QTRY_COMPARE(backend.state()["promotionalSettings"][demo::kStoreId]["businessCardShareText"], Json("Visit us"));
+        QCOMPARE(backend.state()["promotionalSettings"][demo::kStoreId]["businessCardText"], Json(std::string(90, 'n')));
+
+        // A stored QR image replaces the website address; a refused update keeps the picked file.
+        QVERIFY(backend.queueAnswer("promotionalSetting", 200,
+                                    Json{{"status", true}, {"data", {{"businessCardImage", "uploads/qr.png"}}}}, 0, "GET"));
+        await(card.loadSetting());
+        QVERIFY(!card.isDefaultQr());
+        QCOMPARE(card.qrImageUrl(), QString("uploads/qr.png"));
+        QVERIFY(backend.queueAnswer("promotionalSetting", 500, Json{{"message", "down"}}, 0, "POST"));
+        card.qrPicked("/tmp/none.png");
+        QTRY_COMPARE(toasts.last(), LocalString::instance().tr("bizz_card_sett_not_upd"));
+        QVERIFY(!card.isQrImageUnchanged());
+        QCOMPARE(card.qrImage(), QString("/tmp/none.png"));
+        QVERIFY(card.buildShareText().startsWith("\nOrder online at https://shop.example.in/demo\n\n")); // the record read had no message
+        QVERIFY(BusinessCardController::cardImagePath().endsWith("/business_card.png"));
+    }
+};
+
 KIRAVO_TEST_MAIN(QCoreApplication, VendaloRecordsTest, VendaloCardRulesTest, VendaloBackendTest, HelpSupportTest,
-                 DocumentRegistrationTest)
+                 DocumentRegistrationTest, BusinessCardTest)
 
 #include "tst_marketplace.moc"
