@@ -61,8 +61,7 @@ private Q_SLOTS:
         // Pages of the features still to be added; each leaves this list when its feature registers it.
         const QSet<QString> toCome{QStringLiteral("/addProduct"), QStringLiteral("/bankDetails"),
                                    QStringLiteral("/cartScreen"), QStringLiteral("/discountCenter"),
-                                   QStringLiteral("/helpSupport"), QStringLiteral("/orderDetails"),
-                                   QStringLiteral("/vendaloScreen")};
+                                   QStringLiteral("/orderDetails")};
         QVERIFY2((missing - toCome).isEmpty(), qPrintable(QStringList((missing - toCome).values()).join(u' ')));
     }
 

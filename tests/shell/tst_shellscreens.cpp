@@ -278,19 +278,22 @@ private Q_SLOTS:
         QVERIFY(!find(*view, "salePage")->isVisible());
     }
 
-    // The pages the menu puts together load with none of their parts built yet.
+    // The pages the menu puts together load, with a placeholder for each part not built yet.
     void menuPagesLoad_data()
     {
         QTest::addColumn<QByteArray>("file");
-        for (const char *f : {"StoreWebsitePage.qml", "InvoiceSettingsPage.qml", "PrinterSettingsPage.qml", "HelpPage.qml"})
-            QTest::newRow(f) << QByteArray(f);
+        QTest::addColumn<QString>("part");
+        for (const char *f : {"StoreWebsitePage.qml", "InvoiceSettingsPage.qml", "PrinterSettingsPage.qml"})
+            QTest::newRow(f) << QByteArray(f) << QString("placeholderPage");
+        QTest::newRow("HelpPage.qml") << QByteArray("HelpPage.qml") << QString("faqQuestionSection");
     }
     void menuPagesLoad()
     {
         QFETCH(QByteArray, file);
+        QFETCH(QString, part);
         auto view = show(file.constData(), {1100, 700});
         QVERIFY(view);
-        QVERIFY(find(*view, "placeholderPage"));
+        QTRY_VERIFY(find(*view, part));
     }
 
     // Pages the menu puts together: the invoice settings page with its refresh button, the staff page.

@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// Contact tiles: WhatsApp chat and e-mail to the support team.
+Rectangle {
+    id: section
+    objectName: "otherHelpSection"
+    readonly property var help: Registry.get("HelpSupportController")
+    implicitHeight: content.height + 16
+    color: "white"
+    border.color: "#E0E0E0"
+    radius: 8
+    Column {
+        id: content
+        x: 8; y: 8
+        width: parent.width - 16
+        spacing: 4
+        Text { text: "Didn't find what you were looking for?"; font.bold: true; font.pixelSize: 20; width: parent.width; wrapMode: Text.WordWrap }
+        Rectangle { width: parent.width; height: 1; color: "#EEEEEE" }
+        ItemDelegate { objectName: "chatWhatsApp"; width: parent.width; text: "Chat on WhatsApp"; icon.name: "whatsapp"
+                       onClicked: if (section.help) section.help.openWhatsApp() }
+        Rectangle { width: parent.width; height: 1; color: "#EEEEEE" }
+        ItemDelegate { objectName: "emailUs"; width: parent.width; text: "Email us"; icon.name: "mail"
+                       onClicked: if (section.help) section.help.openEmail() }
+    }
+}

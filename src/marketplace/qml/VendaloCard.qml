@@ -1,0 +1,193 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// One marketplace order with the store's actions on it. Inside the live-event dialog
+// (isFromNotification) the delete, KOT and print icons are hidden and accept / reject close the dialog.
+Rectangle {
+    id: card
+    objectName: "vendaloCard"
+    property var item: ({})
+    property bool isFromNotification: false
+    property var dialog: null // set when the card is a dialog's content
+    readonly property var vendalo: Registry.get("VendaloController")
+    readonly property var look: vendalo ? vendalo.statusLook(item.status || "") : ({})
+    implicitWidth: 320
+    implicitHeight: 360
+    radius: 12
+    color: "white"
+    border.color: "#E0E0E0"
+
+    UtilsWidget { id: dialogs }
+
+    function stopSound() { if (vendalo) vendalo.stopOrderSound() }
+    function closeNotification() { if (isFromNotification && dialog) dialog.closeWith(undefined) }
+    function created(fmt) {
+        const d = new Date(item.createdAt || "")
+        return isNaN(d.getTime()) ? (item.createdAt || "") : Qt.formatDateTime(d, fmt)
+    }
+
+    function markReady() {
+        stopSound()
+        dialogs.showConfirmationDialog(function() {}, function() {
+            vendalo.requestReady(item.id)
+        }, { message: "Mark As Ready ?" })
+    }
+    function acceptPlaced() {
+        dialogs.showTavoDialog(prepDialog, { width: card.Window.height * 0.42 })
+    }
+    function rejectPlaced() {
+        stopSound()
+        dialogs.showConfirmationDialog(function() {
+            vendalo.hasNewOrder = false
+            closeNotification()
+        }, function() {
+            vendalo.requestReject(item.id, isFromNotification, function() { closeNotification() })
+        }, { message: "Sure, Want to Reject" })
+    }
+    function deleteOrder() {
+        stopSound()
+        dialogs.showConfirmationDialog(function() {}, function() { vendalo.requestDelete(item.id) }, {})
+    }
+    function printChoice() {
+        stopSound()
+        dialogs.showTavoDialog(printDialog, { width: 320 })
+    }
+
+    Component {
+        id: prepDialog
+        Column {
+            property var dialog: null
+            width: card.Window.height * 0.42 - 8
+            spacing: 14
+            padding: 12
+            MyTextField {
+                objectName: "prepTimeField"
+                width: parent.width - 24
+                name: "Enter Time For Preparation"
+                isRequired: true
+                inputFilter: "digits"
+                textAlign: Text.AlignHCenter
+                text: vendalo.prepTimeController
+                onTextChanged: if (vendalo.prepTimeController !== text) vendalo.prepTimeController = text
+            }
+            Row {
+                spacing: 16
+                anchors.horizontalCenter: parent.horizontalCenter
+                RoundButton { objectName: "prepMinus"; text: "−"; palette.button: "#EF5350"; palette.buttonText: "white"
+                              onClicked: vendalo.prepTimeController = vendalo.minusPrepTime(vendalo.prepTimeController) }
+                RoundButton { objectName: "prepPlus"; text: "+"; palette.button: "#43A047"; palette.buttonText: "white"
+                              onClicked: vendalo.prepTimeController = vendalo.plusPrepTime(vendalo.prepTimeController) }
+            }
+            CustomButtons {
+                objectName: "prepSubmit"
+                label: "Submit"
+                anchors.horizontalCenter: parent.horizontalCenter
+                onTapped: {
+                    const d = parent.dialog
+                    vendalo.requestAccept(card.item.id, card.isFromNotification, function() {
+                        if (d) d.closeWith(undefined)
+                        card.closeNotification()
+                    })
+                }
+            }
+        }
+    }
+    Component {
+        id: printDialog
+        Column {
+            property var dialog: null
+            width: 312
+            ItemDelegate { objectName: "printKot"; width: parent.width; text: "Print KOT"; icon.name: "kitchen"
+                           onClicked: { const d = parent.dialog; vendalo.requestKot(card.item.id, function() { if (d) d.closeWith(undefined) }) } }
+            ItemDelegate { objectName: "printBill"; width: parent.width; text: "Print Bill"; icon.name: "print"
+                           onClicked: { const d = parent.dialog; vendalo.requestBill(card.item.id, function() { if (d) d.closeWith(undefined) }) } }
+        }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.margins: 12
+        anchors.bottomMargin: actions.visible ? actions.height + 12 : 12
+        contentHeight: details.height
+        clip: true
+        Column {
+            id: details
+            width: parent.width - 90
+            spacing: 6
+            Text { text: "Order Id: " + (card.item.orderId || 0); font.bold: true; font.pixelSize: 15 }
+            Text { text: "Date: " + card.created("dd MMM yyyy"); font.pixelSize: 13 }
+            Text { text: "Time: " + card.created("hh:mm AP"); font.pixelSize: 13 }
+            Text { text: "Items:"; font.bold: true; font.pixelSize: 13 }
+            Repeater {
+                model: card.item.orderProducts || []
+                Text { required property var modelData
+                       text: "* " + String(modelData.name || "").toUpperCase() + " X " + modelData.quantity
+                       font.pixelSize: 13; width: details.width; wrapMode: Text.WordWrap }
+            }
+            Text { text: "Cust Dlt: " + (card.item.customerName || ""); font.pixelSize: 13; width: details.width
+                   maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.WordWrap }
+            Text { text: "Amount: ₹" + Number(card.item.orderValue || 0).toFixed(2); font.bold: true; font.pixelSize: 14 }
+        }
+    }
+
+    Column {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 10
+        spacing: 8
+        Rectangle {
+            objectName: "statusBadge"
+            anchors.right: parent.right
+            radius: 8
+            color: card.look.badge
+            width: badgeText.implicitWidth + 16
+            height: 26
+            Text { id: badgeText; anchors.centerIn: parent; text: String(card.item.status || "").toUpperCase(); font.pixelSize: 12; font.bold: true }
+        }
+        Row {
+            anchors.right: parent.right
+            spacing: 10
+            visible: !card.isFromNotification
+            ToolButton { objectName: "deleteOrder"; icon.name: "delete"; icon.color: "red"; onClicked: card.deleteOrder() }
+            ToolButton { objectName: "kotIcon"; visible: card.look.icon === "kot"; icon.name: "kitchen"
+                         onClicked: { card.stopSound(); card.vendalo.requestKot(card.item.id) } }
+            ToolButton { objectName: "printIcon"; visible: card.look.icon === "print"; icon.name: "print"; onClicked: card.printChoice() }
+        }
+    }
+
+    Rectangle {
+        id: actions
+        visible: card.look.actions !== ""
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 56
+        radius: 12
+        color: "white"
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 8
+            spacing: 12
+            visible: card.look.actions === "acceptReject"
+            Button { objectName: "rejectButton"; text: "REJECT"; Layout.fillWidth: true; palette.button: "#EF5350"; palette.buttonText: "white"
+                     onClicked: card.rejectPlaced() }
+            Button { objectName: "acceptButton"; text: "ACCEPT"; Layout.fillWidth: true; palette.button: "#FFA726"; palette.buttonText: "white"
+                     onClicked: card.acceptPlaced() }
+        }
+        Button {
+            objectName: "readyButton"
+            visible: card.look.actions === "ready"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.rightMargin: 8
+            text: "READY"
+            palette.button: "#2196F3"
+            palette.buttonText: "white"
+            onClicked: card.markReady()
+        }
+    }
+
+    Component.onDestruction: stopSound()
+}

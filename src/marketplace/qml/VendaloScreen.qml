@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The store's marketplace orders in three tabs: new, in progress and completed.
+Page {
+    id: screen
+    objectName: "vendaloScreen"
+    readonly property var vendalo: Registry.get("VendaloController")
+    // Read when the screen is built, not followed.
+    readonly property bool enabledAtBuild: !!vendalo && vendalo.isVendaloEnable
+    background: Rectangle { color: "#F5F5F5" }
+
+    header: TavoToolBar { title: "Vendalo" }
+
+    Component.onCompleted: {
+        if (!vendalo)
+            return
+        vendalo.stopOrderSound()
+        vendalo.reloadList(2)
+        vendalo.reloadList(0)
+        vendalo.reloadList(1)
+    }
+
+    Text {
+        objectName: "vendaloDisabled"
+        visible: !screen.enabledAtBuild
+        anchors.centerIn: parent
+        text: "Enable Vendalo to Access This Feature"
+        font.pixelSize: 18
+    }
+
+    component OrdersPage: Item {
+        property var orders: []
+        property bool loading: false
+        property string emptyText: ""
+        property real cellHeight: 300
+        property real gap: 20
+        property real margin: 16
+        BusyIndicator { anchors.centerIn: parent; running: loading; visible: loading }
+        Text { anchors.centerIn: parent; visible: !loading && orders.length === 0; text: emptyText; font.pixelSize: 16 }
+        GridView {
+            anchors.fill: parent
+            anchors.margins: margin
+            visible: !loading && orders.length > 0
+            clip: true
+            cellWidth: width / 4
+            cellHeight: parent.cellHeight + gap
+            model: orders
+            delegate: Item {
+                required property var modelData
+                width: GridView.view.cellWidth
+                height: GridView.view.cellHeight
+                VendaloCard { anchors.fill: parent; anchors.rightMargin: gap; anchors.bottomMargin: gap
+                              item: modelData; isFromNotification: false }
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        visible: screen.enabledAtBuild
+        spacing: 0
+        TabBar {
+            id: tabs
+            objectName: "vendaloTabs"
+            Layout.fillWidth: true
+            Repeater {
+                model: ["New", "Progress", LocalString.tr("Completed", LocalString.revision)]
+                TabButton {
+                    required property string modelData
+                    required property int index
+                    text: modelData
+                    palette.buttonText: tabs.currentIndex === index ? "#0E7CF4" : "black"
+                    onClicked: screen.vendalo.reloadList(index)
+                }
+            }
+        }
+        SwipeView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: tabs.currentIndex
+            onCurrentIndexChanged: tabs.currentIndex = currentIndex
+            clip: true
+            OrdersPage { orders: screen.vendalo ? screen.vendalo.newOrders : []; loading: !!screen.vendalo && screen.vendalo.isNewLoading
+                         emptyText: "No Orders form Vendalo"; cellHeight: screen.height * 0.40; gap: 5; margin: 8 }
+            OrdersPage { orders: screen.vendalo ? screen.vendalo.progressOrders : []; loading: !!screen.vendalo && screen.vendalo.isProgressLoading
+                         emptyText: "Nothing in Progress"; cellHeight: screen.height * 0.35 }
+            OrdersPage { orders: screen.vendalo ? screen.vendalo.completedOrders : []; loading: !!screen.vendalo && screen.vendalo.isCompletedLoading
+                         emptyText: "No Completed Orders"; cellHeight: screen.height * 0.35 }
+        }
+    }
+}

@@ -1,0 +1,193 @@
+// The marketplace, help, booking, document, rating and business card screens built against the stand-in
+// backend: each loads, the order card shows the controls of its status, the FAQ list opens one answer.
+
+#include "Await.h"
+#include "Render.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "app/Application.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "help/HelpSupportController.h"
+#include "marketplace/BusinessCardController.h"
+#include "marketplace/DocumentController.h"
+#include "marketplace/VendaloController.h"
+#include "net/BaseService.h"
+#include "net/HttpTypes.h"
+#include "net/SessionManager.h"
+#include "store/StoreController.h"
+#include "store/StoreModels.h"
+#include "ui/Theme.h"
+
+#include <QApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+using kiravo::test::TestBackend;
+using kiravo::test::await;
+namespace demo = kiravo::test::demo;
+
+namespace {
+std::unique_ptr<QQuickView> show(const QString &url, const QVariantMap &props = {}, QSize size = {1280, 900})
+{
+    static QQmlEngine *engine = [] {
+        auto *e = new QQmlEngine;
+        e->addImportPath(QStringLiteral("qrc:/"));
+        return e;
+    }();
+    engine->clearComponentCache();
+    auto view = std::make_unique<QQuickView>(engine, nullptr);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->resize(size);
+    Theme::instance().setWindowSize(size);
+    view->setInitialProperties(props);
+    view->setSource(QUrl(url));
+    if (view->status() == QQuickView::Error) {
+        qWarning() << view->errors();
+        return nullptr;
+    }
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        return nullptr;
+    return view;
+}
+
+QQuickItem *findItem(QQuickItem *from, const QString &name)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *hit = findItem(child, name))
+            return hit;
+    return nullptr;
+}
+
+bool shown(QQuickItem *root, const QString &name)
+{
+    QQuickItem *item = findItem(root, name);
+    return item && item->isVisible();
+}
+} // namespace
+
+class MarketplaceScreensTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    VendaloController *vendalo = nullptr;
+    HelpSupportController *help = nullptr;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        Navigator::instance().setRoutes({{"/home", {}, {}, {}}, {"/permissionDenied", {}, {}, {}}});
+        Navigator::instance().offAll("/home");
+        kiravo::registerQmlModule();
+
+        Json body = Json::object();
+        body["mobile"] = demo::kOwnerMobile;
+        body["otp"] = json::ss(TestBackend::devOtp());
+        HttpResponse reply = await(BaseService().postData(body, "auth/validateOtp", false));
+        const Json data = reply.body()["data"];
+        SessionManager s;
+        s.saveToken(json::qs(data["token"].get<std::string>()));
+        s.setSelectedStoreId(demo::kStoreId);
+        auto *store = Registry::instance().put(std::make_unique<StoreController>(), true);
+        Store selected;
+        selected.id = QString(demo::kStoreId);
+        selected.name = QString("Kiravo Demo Mart");
+        store->setSelectedStoreRecord(selected);
+        vendalo = Registry::instance().put(std::make_unique<VendaloController>(), true);
+        help = Registry::instance().put(std::make_unique<HelpSupportController>(), true);
+        Registry::instance().put(std::make_unique<DocumentController>());
+        Registry::instance().put(std::make_unique<BusinessCardController>());
+        Registry::instance().put(std::make_unique<GalleryController>());
+        QTRY_VERIFY(vendalo->isVendaloEnable());
+        QTRY_COMPARE(help->textFaqs().size(), size_t(3));
+    }
+    void cleanupTestCase() { Registry::instance().reset(); }
+
+    void screensLoad_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("marker");
+        QTest::newRow("orders") << "qrc:/Kiravo/marketplace/qml/VendaloScreen.qml" << "vendaloTabs";
+        QTest::newRow("connect form") << "qrc:/Kiravo/marketplace/qml/DetailsWidget.qml" << "vendaloIdField";
+        QTest::newRow("documents") << "qrc:/Kiravo/marketplace/qml/DocumentRegistration.qml" << "getExpertNow";
+        QTest::newRow("ratings") << "qrc:/Kiravo/marketplace/qml/CollectRatingUrl.qml" << "ratingUrlField";
+        QTest::newRow("business card") << "qrc:/Kiravo/marketplace/qml/BusinessCardHomeScreen.qml" << "changeQrRow";
+        QTest::newRow("help") << "qrc:/Kiravo/help/qml/HelpSupportHomeScreen.qml" << "faqRow_2";
+        QTest::newRow("booking") << "qrc:/Kiravo/help/qml/BookingScreen.qml" << "bookingPincode";
+    }
+    void screensLoad()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, marker);
+        auto view = show(url);
+        QVERIFY(view);
+        QTRY_VERIFY(shown(view->rootObject(), marker));
+        kiravo::test::renderToPng(view.get(), QStringLiteral("marketplace_") + QTest::currentDataTag());
+    }
+
+    void orderCardControls_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("fromNotification");
+        QTest::addColumn<QStringList>("visible");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::newRow("placed") << "placed" << false << QStringList{"acceptButton", "rejectButton", "kotIcon", "deleteOrder"}
+                                << QStringList{"readyButton", "printIcon"};
+        QTest::newRow("placed in live dialog") << "PLACED" << true << QStringList{"acceptButton", "rejectButton"}
+                                               << QStringList{"kotIcon", "deleteOrder", "printIcon"};
+        QTest::newRow("accepted") << "ACCEPTED" << false << QStringList{"readyButton", "printIcon"}
+                                  << QStringList{"acceptButton", "kotIcon"};
+        QTest::newRow("cancelled") << "CANCELLED" << false << QStringList{"deleteOrder"}
+                                   << QStringList{"acceptButton", "readyButton", "printIcon", "kotIcon"};
+    }
+    void orderCardControls()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, fromNotification);
+        QFETCH(QStringList, visible);
+        QFETCH(QStringList, hidden);
+        QVariantMap item{{"id", 101}, {"orderId", 5001}, {"status", status}, {"customerName", "Ravi"},
+                         {"createdAt", "2026-01-05T10:30:00.000Z"}, {"orderValue", 220.0},
+                         {"orderProducts", QVariantList{QVariantMap{{"name", "Dosa"}, {"quantity", 2}}}}};
+        auto view = show("qrc:/Kiravo/marketplace/qml/VendaloCard.qml", {{"item", item}, {"isFromNotification", fromNotification}},
+                         {360, 400});
+        QVERIFY(view);
+        for (const QString &name : visible)
+            QVERIFY2(shown(view->rootObject(), name), qPrintable(name));
+        for (const QString &name : hidden)
+            QVERIFY2(!shown(view->rootObject(), name), qPrintable(name));
+    }
+
+    void faqOpensOneAnswer()
+    {
+        auto view = show("qrc:/Kiravo/help/qml/FaqQuestionSection.qml", {}, {800, 700});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QTRY_VERIFY(findItem(root, "faqRow_2"));
+        QCOMPARE(root->property("expandedIndex").toInt(), 0);
+        auto tapRow = [&](const char *name) {
+            QQuickItem *row = findItem(root, name);
+            QVERIFY(row);
+            const QPointF p = row->mapToScene(QPointF(20, 20));
+            QTest::mouseClick(view.get(), Qt::LeftButton, {}, p.toPoint());
+        };
+        tapRow("faqRow_0");
+        QCOMPARE(root->property("expandedIndex").toInt(), -1);
+        tapRow("faqRow_2");
+        QCOMPARE(root->property("expandedIndex").toInt(), 2);
+    }
+};
+
+KIRAVO_TEST_MAIN(QApplication, MarketplaceScreensTest)
+#include "tst_marketplacescreens.moc"
