@@ -6,7 +6,9 @@ import Kiravo
 Page {
     id: screen
     objectName: "helpSupportHomeScreen"
-    property string referencePage: Navigator.arguments && Navigator.arguments.referencePage ? Navigator.arguments.referencePage : ""
+    // The topic comes as the route's argument: a text, or a map with "referencePage".
+    property string referencePage: typeof Navigator.arguments === "string" ? Navigator.arguments
+        : Navigator.arguments && Navigator.arguments.referencePage ? Navigator.arguments.referencePage : ""
     readonly property var help: Registry.get("HelpSupportController")
     Component.onCompleted: if (help) help.getHelpAndSupport(referencePage)
 

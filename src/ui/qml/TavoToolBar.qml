@@ -75,7 +75,11 @@ ToolBar {
         if (socketController && typeof socketController.manualRetry === "function")
             socketController.manualRetry()
     }
-    function tapHelp() { helpRequested(helpTopic(title)) }
+    function tapHelp() {
+        const topic = helpTopic(title)
+        helpRequested(topic)
+        Navigator.toNamed("/helpSupport", { referencePage: topic })
+    }
     function goBack() {
         backRequested()
         Navigator.pop()
