@@ -7,6 +7,7 @@
 #include "shell/ShellRoutes.h"
 #include "store/StoreController.h"
 
+#include <QApplication>
 #include <QQmlEngine>
 
 namespace {
@@ -73,3 +74,5 @@ QObject *ExpenseScreens::bankController() const
     QQmlEngine::setObjectOwnership(c, QQmlEngine::CppOwnership);
     return c;
 }
+
+bool ExpenseScreens::chartsAvailable() const { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }

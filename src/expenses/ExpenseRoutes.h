@@ -33,6 +33,8 @@ public:
     static ExpenseScreens *create(class QQmlEngine *, class QJSEngine *);
     Q_INVOKABLE QObject *expenseController() const;
     Q_INVOKABLE QObject *bankController() const;
+    // Charts need the widgets application; without it the insights show no charts.
+    Q_INVOKABLE bool chartsAvailable() const;
 
 private:
     ExpenseScreens() = default;

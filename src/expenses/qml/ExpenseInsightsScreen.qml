@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtCharts
 import Kiravo
 
 // The server's figures for the period: summary tiles, the category share and the spending trend.
@@ -37,40 +36,10 @@ Flickable {
                         Text { text: modelData[1]; font.bold: true; font.pixelSize: 18 } } }
             }
         }
-        ChartView {
-            width: parent.width; height: 320
-            title: "Category Breakdown"
-            antialiasing: true
-            legend.alignment: Qt.AlignRight
-            PieSeries {
-                id: pie
-                Component.onCompleted: root.fillPie()
-            }
-        }
-        ChartView {
-            width: parent.width; height: 280
-            title: "Spending Trend"
-            antialiasing: true
-            legend.visible: false
-            BarSeries {
-                id: bars
-                axisX: BarCategoryAxis { id: trendAxis }
-                axisY: ValueAxis { id: trendValues; min: 0 }
-            }
+        Loader {
+            width: parent.width
+            active: ExpenseScreens.chartsAvailable()
+            sourceComponent: Component { ExpenseCharts { width: body.width; breakdown: root.breakdown; trends: root.trends } }
         }
     }
-
-    function fillPie() {
-        pie.clear()
-        for (const c of breakdown)
-            if (c.totalAmount > 0) pie.append(c.categoryName || "", c.totalAmount)
-        bars.clear()
-        const labels = [], values = []
-        let top = 0
-        for (const t of trends) { labels.push(t.date || ""); values.push(t.amount); top = Math.max(top, t.amount) }
-        trendAxis.categories = labels
-        trendValues.max = top > 0 ? top * 1.1 : 1
-        if (values.length > 0) bars.append("Amount", values)
-    }
-    onInsightsChanged: fillPie()
 }
