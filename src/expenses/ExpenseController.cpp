@@ -359,20 +359,21 @@ QCoro::Task<> ExpenseController::addExpenseCategory(QString name)
 QCoro::Task<> ExpenseController::editExpenseCategoryName(qint64 id, QString name)
 {
     QPointer<ExpenseController> self(this);
-    co_await m_repository.editExpenseCategory(id, name);
+    const bool saved = co_await m_repository.editExpenseCategory(id, name);
     if (!self)
         co_return;
-    ToastBus::show(QString::fromUtf8("Expense Edited Successfully"));
+    // A refused change is not reported as done.
+    ToastBus::show(saved ? QString::fromUtf8("Expense Edited Successfully") : localText("some_wrong"));
     detach(getExpenseCategory());
 }
 
 QCoro::Task<> ExpenseController::deleteExpenseCategory(qint64 id)
 {
     QPointer<ExpenseController> self(this);
-    co_await m_repository.deleteExpenseCategory(id);
+    const bool deleted = co_await m_repository.deleteExpenseCategory(id);
     if (!self)
         co_return;
-    ToastBus::show(localText("exp_cat_del"));
+    ToastBus::show(deleted ? localText("exp_cat_del") : localText("some_wrong"));
     detach(getExpenseCategory());
 }
 
@@ -446,10 +447,11 @@ QCoro::Task<> ExpenseController::editExpenseItem(qint64 id, qint64 categoryId)
 QCoro::Task<> ExpenseController::deleteExpense(qint64 id)
 {
     QPointer<ExpenseController> self(this);
-    co_await m_repository.deleteExpense(id);
+    const BaseResponse reply = co_await m_repository.deleteExpense(id);
     if (!self)
         co_return;
-    ToastBus::show(localText("exp_del"));
+    ToastBus::show(reply.ok() ? localText("exp_del")
+                              : (reply.message.value_or(QString()).isEmpty() ? localText("some_wrong") : *reply.message));
     setCurrentPage(1);
     detach(getExpenseItems(periodKey()));
     detach(getExpenseCategory());

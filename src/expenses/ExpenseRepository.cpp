@@ -177,22 +177,26 @@ QCoro::Task<std::optional<BaseResponse>> ExpenseRepository::addExpenseCategory(Q
     }
 }
 
-QCoro::Task<> ExpenseRepository::editExpenseCategory(qint64 id, QString name)
+QCoro::Task<bool> ExpenseRepository::editExpenseCategory(qint64 id, QString name)
 {
     Json body = Json::object();
     body["name"] = ss(name);
     try {
         co_await BaseService().putData(body, ApiRoutes::expenseCategory + "/" + QString::number(id));
+        co_return true;
     } catch (const std::exception &e) {
         qWarning().noquote() << "🛑 Edit expense category failed: " + QString::fromUtf8(e.what());
     }
+    co_return false;
 }
 
-QCoro::Task<> ExpenseRepository::deleteExpenseCategory(qint64 id)
+QCoro::Task<bool> ExpenseRepository::deleteExpenseCategory(qint64 id)
 {
     try {
         co_await BaseService().deleteData(ApiRoutes::expenseCategory + "/" + QString::number(id));
+        co_return true;
     } catch (const std::exception &e) {
         qWarning().noquote() << "🛑 Delete expense category failed: " + QString::fromUtf8(e.what());
     }
+    co_return false;
 }

@@ -28,9 +28,9 @@ public:
     QCoro::Task<BaseResponse> deleteExpense(qint64 id);
     // No envelope when the call fails other than by a refused or unanswered request.
     QCoro::Task<std::optional<BaseResponse>> addExpenseCategory(QString name, QString storeId);
-    // Failures are logged only.
-    QCoro::Task<> editExpenseCategory(qint64 id, QString name);
-    QCoro::Task<> deleteExpenseCategory(qint64 id);
+    // Whether the server took the change; failures are logged, never raised.
+    QCoro::Task<bool> editExpenseCategory(qint64 id, QString name);
+    QCoro::Task<bool> deleteExpenseCategory(qint64 id);
 
     // The body of an add or an edit; raises std::invalid_argument for an amount that is not a number.
     static Json expenseBody(qint64 expenseCategoryId, const QString &amountText, const QString &note,

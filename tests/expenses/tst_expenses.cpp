@@ -439,11 +439,18 @@ private Q_SLOTS:
         await(c.addExpenseCategory("Dup"));
         QCOMPARE(toasts.last(), QString("Duplicate"));
 
-        // Rename and delete report success whatever the server said.
+        // Rename and delete report success only when the server took them.
         QVERIFY(backend.queueAnswer("/api/expenseCategory/999", 500, Json{{"message", "no"}}));
         await(c.editExpenseCategoryName(999, "X"));
-        QCOMPARE(toasts.last(), QString("Expense Edited Successfully"));
+        QCOMPARE(toasts.last(), QString("Something went wrong"));
         await(c.deleteExpenseCategory(999));
+        QCOMPARE(toasts.last(), QString("Something went wrong"));
+        QTRY_VERIFY(!c.isCategoryLoading());
+        await(c.editExpenseCategoryName(1, "Shop Rent"));
+        QCOMPARE(toasts.last(), QString("Expense Edited Successfully"));
+        QCOMPARE(backend.state()["expenseCategories"][0]["name"], Json("Shop Rent"));
+        QTRY_VERIFY(!c.isCategoryLoading());
+        await(c.deleteExpenseCategory(2));
         QCOMPARE(toasts.last(), QString("Expense Category Deleted Successfully"));
 
         QTRY_VERIFY(!c.isCategoryLoading()); // the reload the delete started
@@ -534,7 +541,11 @@ private Q_SLOTS:
         QVERIFY(!c.isSubmitting());
         QCOMPARE(requestCount("expense"), sent);
 
+        settle(c);
         await(c.deleteExpense(424242));
+        QCOMPARE(toasts.last(), QString("Expense not found"));
+        settle(c);
+        await(c.deleteExpense(1));
         QCOMPARE(toasts.last(), QString("Expense Deleted Successfully"));
         settle(c);
         ExpenseController::setShareHandler({});
