@@ -1,0 +1,264 @@
+#include "expenses/BankController.h"
+
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
+#include "store/StoreController.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QPointer>
+
+using namespace json;
+
+namespace {
+std::function<QString()> &storeIdProvider()
+{
+    static std::function<QString()> p = [] {
+        if (auto *store = Registry::instance().tryFind<StoreController>())
+            return store->selectedStoreId();
+        return QString();
+    };
+    return p;
+}
+
+void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
+
+const QString kTermsToast = QString::fromUtf8("Please check the required conditions before submitting");
+} // namespace
+
+BankController::BankController(QObject *parent) : QObject(parent) {}
+
+void BankController::setStoreIdProvider(std::function<QString()> provider) { storeIdProvider() = std::move(provider); }
+
+QString BankController::storeId() const { return storeIdProvider() ? storeIdProvider()() : QString(); }
+
+void BankController::onInit() { detach(getbanks()); }
+
+QCoro::Task<> BankController::getbanks()
+{
+    QPointer<BankController> self(this);
+    const BaseResponse reply = co_await m_bankRepo.getAllBanks();
+    if (!self)
+        co_return;
+    if (!reply.data.is_array()) {
+        qDebug().noquote() << "Unexpected data structure: " + dumpText(reply.data);
+        co_return;
+    }
+    m_banks.clear();
+    Q_EMIT banksChanged();
+    try {
+        for (const Json &e : reply.data) {
+            if (!e.is_object()) {
+                qDebug().noquote() << "Skipping invalid entry: " + dumpText(e);
+                continue;
+            }
+            m_banks.push_back(BankModel::fromJson(e));
+            Q_EMIT banksChanged();
+        }
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "Error while parsing banks: " + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<> BankController::getOwnerBanks()
+{
+    const QString id = storeId();
+    if (id.isEmpty() || id == QLatin1String("null")) {
+        ToastBus::show(QString::fromUtf8("Invalid store ID"));
+        co_return;
+    }
+    QPointer<BankController> self(this);
+    try {
+        const BaseResponse reply = co_await m_bankRepo.getBanksByStoreId(id);
+        if (!self)
+            co_return;
+        if (!reply.ok() || !reply.data.is_array()) {
+            qDebug().noquote() << "Unexpected data structure: " + dumpText(reply.data);
+            co_return;
+        }
+        if (reply.data.empty()) {
+            ToastBus::show(QString::fromUtf8("No bank details found"));
+            co_return;
+        }
+        m_ownerBanks.clear();
+        for (const Json &e : reply.data) {
+            if (!e.is_object()) {
+                qDebug().noquote() << "Skipping invalid entry: " + dumpText(e);
+                continue;
+            }
+            try {
+                m_ownerBanks.push_back(BankModelOwner::fromJson(e));
+            } catch (const std::exception &err) {
+                qDebug().noquote() << "Error parsing JSON into BankModel: " + QString::fromUtf8(err.what());
+            }
+        }
+        Q_EMIT ownerBanksChanged();
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "Error while parsing banks: " + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<bool> BankController::addBank()
+{
+    Json body = Json::object();
+    body["bankName"] = m_selectedBankName ? Json(ss(*m_selectedBankName)) : Json();
+    body["accountNo"] = ss(accountNumberController());
+    body["ifsc"] = ss(ifscController());
+    body["storeId"] = ss(storeId());
+    QPointer<BankController> self(this);
+    const BaseResponse reply = co_await m_bankRepo.addBank(body);
+    if (!self)
+        co_return false;
+    if (reply.ok()) {
+        setAccountNumberController({});
+        setIfscController({});
+        ToastBus::show(LocalString::instance().tr(QString::fromUtf8("bank_added")));
+        Navigator::instance().pop();
+        co_return true;
+    }
+    ToastBus::show(reply.message.value_or(QString::fromUtf8("Something went wrong")));
+    co_return false;
+}
+
+QCoro::Task<bool> BankController::editBank(qint64 id)
+{
+    Json body = Json::object();
+    body["id"] = ss(QString::number(id));
+    body["storeId"] = ss(storeId());
+    body["bankName"] = m_selectedBankName ? Json(ss(*m_selectedBankName)) : Json();
+    body["accountNo"] = ss(accountNumberController());
+    body["ifsc"] = ss(ifscController());
+    QPointer<BankController> self(this);
+    const BaseResponse reply = co_await m_bankRepo.editBank(body);
+    if (!self)
+        co_return false;
+    if (reply.ok()) {
+        setAccountNumberController({});
+        setIfscController({});
+        ToastBus::show(QString::fromUtf8("Bank Details Updated"));
+        Navigator::instance().pop();
+        co_return true;
+    }
+    ToastBus::show(reply.message.value_or(QString::fromUtf8("Something went wrong")));
+    co_return false;
+}
+
+QString BankController::accountNumberError(const QString &value)
+{
+    return value.isEmpty() ? QString::fromUtf8("Account number is required") : QString();
+}
+
+QString BankController::confirmAccountNumberError(const QString &account, const QString &confirm)
+{
+    if (confirm.isEmpty())
+        return QString::fromUtf8("Please confirm your account number");
+    if (confirm != account)
+        return QString::fromUtf8("Account numbers do not match");
+    return {};
+}
+
+QString BankController::editConfirmAccountNumberError(const QString &account, const QString &confirm,
+                                                      const QString &savedAccountNo)
+{
+    const QString trimmed = confirm.trimmed();
+    const QString compared = trimmed.isEmpty() ? savedAccountNo : trimmed;
+    if (compared.isEmpty())
+        return QString::fromUtf8("Please confirm your account number");
+    if (compared != account.trimmed())
+        return QString::fromUtf8("Account numbers do not match");
+    return {};
+}
+
+QString BankController::ifscError(const QString &value)
+{
+    return value.isEmpty() ? QString::fromUtf8("IFSC Code is required") : QString();
+}
+
+QString BankController::editedAccountText(const QString &input, const QString &savedAccountNo)
+{
+    const QString trimmed = input.trimmed();
+    return trimmed.isEmpty() ? savedAccountNo : trimmed;
+}
+
+void BankController::setSelectedBank(std::optional<QString> name, std::optional<QString> logo)
+{
+    if (m_selectedBankName != name) {
+        m_selectedBankName = std::move(name);
+        Q_EMIT selectedBankNameChanged();
+    }
+    if (m_selectedBankLogo != logo) {
+        m_selectedBankLogo = std::move(logo);
+        Q_EMIT selectedBankLogoChanged();
+    }
+}
+
+void BankController::selectBank(int index)
+{
+    if (index < 0 || index >= m_banks.size())
+        return;
+    setSelectedBank(m_banks[index].bankName, m_banks[index].logoUrl);
+}
+
+void BankController::refreshOwnerBanks() { detach(getOwnerBanks()); }
+
+QCoro::Task<> BankController::submitBankDetails()
+{
+    if (!isTermsAccepted()) {
+        ToastBus::show(kTermsToast);
+        co_return;
+    }
+    const QString account = accountNumberController();
+    if (!accountNumberError(account).isEmpty() ||
+        !confirmAccountNumberError(account, confirmAccountNumberController()).isEmpty() ||
+        !ifscError(ifscController()).isEmpty())
+        co_return;
+    try {
+        if (co_await addBank())
+            ToastBus::show(QString::fromUtf8("Bank details submitted successfully"));
+    } catch (const std::exception &e) {
+        ToastBus::show(QString::fromUtf8("Failed to submit bank details: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<> BankController::submitEditBankDetails(qint64 id, QString savedAccountNo)
+{
+    if (selectedBankNameText().isEmpty()) {
+        ToastBus::show(QString::fromUtf8("Please select a bank"));
+        co_return;
+    }
+    if (!isTermsAccepted()) {
+        ToastBus::show(kTermsToast);
+        co_return;
+    }
+    const QString account = accountNumberController();
+    if (!accountNumberError(account).isEmpty() ||
+        !editConfirmAccountNumberError(account, confirmAccountNumberController(), savedAccountNo).isEmpty() ||
+        !ifscError(ifscController()).isEmpty())
+        co_return;
+    if (co_await editBank(id))
+        ToastBus::show(QString::fromUtf8("Bank details edited successfully"));
+}
+
+void BankController::submitAdd() { detach(submitBankDetails()); }
+void BankController::submitEdit(qint64 id, const QString &savedAccountNo)
+{
+    detach(submitEditBankDetails(id, savedAccountNo));
+}
+
+QVariantList BankController::banksModel() const
+{
+    QVariantList out;
+    for (const BankModel &b : m_banks)
+        out.push_back(b.toVariant());
+    return out;
+}
+
+QVariantList BankController::ownerBanksModel() const
+{
+    QVariantList out;
+    for (const BankModelOwner &b : m_ownerBanks)
+        out.push_back(b.toVariant());
+    return out;
+}

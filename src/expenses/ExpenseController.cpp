@@ -1,0 +1,675 @@
+#include "expenses/ExpenseController.h"
+
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
+#include "net/ApiRoutes.h"
+#include "store/StoreController.h"
+#include "ui/DateRangeController.h"
+#include "ui/NumberToWord.h"
+
+#include <QCoreApplication>
+#include <QCoroNetworkReply>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QUrl>
+#include <stdexcept>
+
+using namespace json;
+
+namespace {
+std::function<QVariantMap()> &storeProvider()
+{
+    static std::function<QVariantMap()> p = []() -> QVariantMap {
+        if (auto *store = Registry::instance().tryFind<StoreController>())
+            return store->selectedStore();
+        return {};
+    };
+    return p;
+}
+
+std::function<QString()> &signatureProvider()
+{
+    static std::function<QString()> p = [] { return QString(); };
+    return p;
+}
+
+void openWithSystem(const QString &path, const QString &text)
+{
+    Q_UNUSED(text);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+std::function<void(const QString &, const QString &)> &shareHandler()
+{
+    static std::function<void(const QString &, const QString &)> h = openWithSystem;
+    return h;
+}
+
+void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
+
+QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+
+QVariantMap sortOption(int id, const char *name, bool enable)
+{
+    return {{"id", id}, {"name", QString::fromUtf8(name)}, {"enable", enable}};
+}
+
+// The decimal of a reply value's text form.
+double decimalOrThrow(const Json &obj, const char *key)
+{
+    const auto v = expensewire::decimalOf(obj, key);
+    if (!v)
+        throw JsonTypeError(std::string(key) + " is missing or not a number");
+    return *v;
+}
+
+QDateTime parseDateTime(const std::optional<QString> &text)
+{
+    if (!text)
+        return {};
+    QString t = text->trimmed();
+    QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(t, Qt::ISODate);
+    if (!dt.isValid() && t.size() > 10 && t[10] == QLatin1Char(' '))
+        dt = QDateTime::fromString(QString(t).replace(10, 1, QLatin1Char('T')), Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(t, Qt::ISODate), QTime(0, 0));
+    return dt;
+}
+
+QString mapText(const QVariantMap &m, const char *key)
+{
+    const QVariant v = m.value(QString::fromLatin1(key));
+    return v.isNull() ? QString() : v.toString();
+}
+
+std::optional<QString> mapOptText(const QVariantMap &m, const char *key)
+{
+    const QVariant v = m.value(QString::fromLatin1(key));
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toString();
+}
+
+QCoro::Task<std::optional<QByteArray>> plainGet(QString url, QString what)
+{
+    static QNetworkAccessManager *nam = new QNetworkAccessManager(QCoreApplication::instance());
+    QNetworkReply *reply = nam->get(QNetworkRequest(QUrl(url)));
+    co_await qCoro(reply).waitForFinished();
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError && status == 0) {
+        qWarning().noquote() << "❌ Error loading store " + what + ": " + reply->errorString();
+        co_return std::nullopt;
+    }
+    if (status != 200) {
+        qWarning().noquote() << "❌ Error fetching " + what + ": Status code " + QString::number(status);
+        co_return std::nullopt;
+    }
+    co_return reply->readAll();
+}
+} // namespace
+
+ExpenseController::ExpenseController(QObject *parent) : QObject(parent)
+{
+    m_dateWiseExpenses.push_back({QString(), {ExpenseItem()}});
+    m_dateWiseTotals.push_back({QString(), 0.0});
+    m_sortOptions = {sortOption(1, "Name - A to Z", true),           sortOption(2, "Name - Z to A", false),
+                     sortOption(3, "Low to High Expense", false),    sortOption(4, "High to Low Expense", false),
+                     sortOption(5, "Created On - High to Low", false), sortOption(6, "Created On - Low to High", false)};
+}
+
+void ExpenseController::setStoreProvider(std::function<QVariantMap()> provider) { storeProvider() = std::move(provider); }
+void ExpenseController::setSignatureProvider(std::function<QString()> provider)
+{
+    signatureProvider() = std::move(provider);
+}
+void ExpenseController::setShareHandler(std::function<void(const QString &, const QString &)> handler)
+{
+    shareHandler() = handler ? std::move(handler) : openWithSystem;
+}
+
+void ExpenseController::shareFile(const QString &path, const QString &text) { shareHandler()(path, text); }
+
+QVariantMap ExpenseController::store() const { return storeProvider() ? storeProvider()() : QVariantMap(); }
+QString ExpenseController::storeId() const { return mapText(store(), "id"); }
+
+QString ExpenseController::periodKey() const
+{
+    if (auto *range = Registry::instance().tryFind<DateRangeController>()) {
+        const QString key = range->keyAt(range->selectedPeriodIndex());
+        if (!key.isEmpty())
+            return key;
+    }
+    return QString::fromUtf8("today");
+}
+
+void ExpenseController::onInit()
+{
+    clearLists();
+    detach(getExpenseCategory());
+    setCurrentPage(1);
+    detach(getExpenseItems(periodKey()));
+    setDateController(QDate::currentDate().toString(QString::fromUtf8("yyyy-MM-dd")));
+    setSelectedDate(QDateTime::currentDateTime());
+}
+
+void ExpenseController::onClose()
+{
+    setSearchController({});
+    setSearchKeyword({});
+}
+
+void ExpenseController::clearLists()
+{
+    m_dateWiseExpenses.clear();
+    m_dateWiseTotals.clear();
+    Q_EMIT dateWiseExpensesChanged();
+}
+
+QCoro::Task<> ExpenseController::getExpenseItems(QString period)
+{
+    const int page = currentPage();
+    if (page == 1) {
+        setIsLoading(true);
+        setIsLoadingMore(false);
+        clearLists();
+    } else {
+        setIsLoadingMore(true);
+        setIsLoading(false);
+    }
+    // A first-page reply older than a later first-page request is stale: the list was restarted.
+    const quint64 generation = page == 1 ? ++m_listGeneration : m_listGeneration;
+    const std::optional<qint64> category =
+        filterCategoryId() == 0 ? std::nullopt : std::optional<qint64>(filterCategoryId());
+    QPointer<ExpenseController> self(this);
+    try {
+        const BaseResponse reply = co_await m_repository.getExpense(
+            storeId(), page, endDateController(), category, expenseLessThanController(), expenseMoreThanController(),
+            pageSize(), period, searchKeyword(), QString::number(selectedSortId()), startDateController());
+        if (!self || generation != m_listGeneration)
+            co_return;
+        handleListReply(reply);
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        qWarning().noquote() << "🛑 Expense list failed: " + QString::fromUtf8(e.what());
+        setIsLoading(false);
+        setIsLoadingMore(false);
+        if (currentPage() > 1)
+            setCurrentPage(1);
+    }
+}
+
+void ExpenseController::handleListReply(const BaseResponse &reply)
+{
+    if (!reply.ok()) {
+        setIsLoading(false);
+        setIsLoadingMore(false);
+        if (currentPage() > 1)
+            setCurrentPage(1);
+        clearLists();
+        return;
+    }
+    const Json &d = reply.data;
+    setIsLoading(false);
+    setIsLoadingMore(false);
+    if (const auto page = lenient::toOptInt(d, "currentPage"))
+        setCurrentPage(int(*page));
+    setTotalPages(int(lenient::toOptInt(d, "totalPages").value_or(1)));
+    const Json *items = d.is_object() && d.contains("data") && d["data"].is_object() ? &d["data"] : nullptr;
+    if ((!items || items->empty()) && currentPage() > 1) {
+        setCurrentPage(1);
+        setIsLoadingMore(false);
+        return;
+    }
+    setTodayTotalExpense(0);
+    setTotalExpenseForPeriod(0);
+    setLastDayExpense(0);
+    setLastDayExpense(expensewire::decimalOr0(d, "lastDayExpense"));
+    setTotalExpenseForPeriod(expensewire::decimalOr0(d, "totalExpenseForPeriod"));
+    setTodayTotalExpense(decimalOrThrow(d, "todayTotalExpense"));
+
+    std::vector<DateGroup> fresh;
+    if (items) {
+        for (auto it = items->begin(); it != items->end(); ++it) {
+            if (!it->is_array())
+                throw JsonTypeError("expenses of " + it.key() + " are not a list");
+            QList<ExpenseItem> list;
+            for (const Json &e : *it)
+                list.push_back(ExpenseItem::fromJson(e));
+            fresh.push_back({qs(it.key()), list});
+        }
+    }
+    if (currentPage() == 1) {
+        m_dateWiseExpenses.clear();
+        m_dateWiseTotals.clear();
+    }
+    for (auto &group : fresh) {
+        auto found = std::find_if(m_dateWiseExpenses.begin(), m_dateWiseExpenses.end(),
+                                  [&](const DateGroup &g) { return g.first == group.first; });
+        if (found != m_dateWiseExpenses.end())
+            found->second = group.second;
+        else
+            m_dateWiseExpenses.push_back(std::move(group));
+    }
+    const Json *totals = d.is_object() && d.contains("dateWiseTotal") && d["dateWiseTotal"].is_object()
+                             ? &d["dateWiseTotal"]
+                             : nullptr;
+    if (totals && !totals->empty()) {
+        if (currentPage() == 1)
+            m_dateWiseTotals.clear();
+        for (auto it = totals->begin(); it != totals->end(); ++it) {
+            const double amount = decimalOrThrow(*it, "amount");
+            const QString date = qs(it.key());
+            auto found = std::find_if(m_dateWiseTotals.begin(), m_dateWiseTotals.end(),
+                                      [&](const auto &t) { return t.first == date; });
+            if (found != m_dateWiseTotals.end())
+                found->second = amount;
+            else
+                m_dateWiseTotals.push_back({date, amount});
+        }
+    }
+    Q_EMIT dateWiseExpensesChanged();
+}
+
+void ExpenseController::reloadExpenses() { detach(getExpenseItems(periodKey())); }
+
+void ExpenseController::loadMoreData()
+{
+    if (currentPage() < totalPages() && !isLoadingMore()) {
+        setCurrentPage(currentPage() + 1);
+        detach(getExpenseItems(periodKey()));
+        return;
+    }
+    if (currentPage() >= totalPages())
+        setIsLoadingMore(false);
+}
+
+void ExpenseController::searchByCategory(const QString &text)
+{
+    setCurrentPage(1);
+    setSearchKeyword(text.isEmpty() ? QString() : text);
+    detach(getExpenseItems(periodKey()));
+}
+
+void ExpenseController::setFilterOption(int id)
+{
+    for (QVariant &option : m_sortOptions) {
+        QVariantMap m = option.toMap();
+        m.insert(QString::fromUtf8("enable"), m.value(QString::fromUtf8("id")).toInt() == id);
+        option = m;
+    }
+    Q_EMIT sortOptionsChanged();
+    setSelectedSortId(id);
+    setCurrentPage(1);
+}
+
+QCoro::Task<> ExpenseController::getExpenseCategory()
+{
+    setIsCategoryLoading(true);
+    m_expenseCategories.clear();
+    Q_EMIT expenseCategoriesChanged();
+    QPointer<ExpenseController> self(this);
+    try {
+        const BaseResponse reply = co_await m_repository.getExpenseCategories(storeId());
+        if (!self)
+            co_return;
+        setIsCategoryLoading(false);
+        if (!reply.ok())
+            co_return;
+        QList<ExpenseCategory> list;
+        list.push_back(ExpenseCategory(QString::fromUtf8("ALL"), expensewire::decimalOf(reply.data, "totalExpense")));
+        if (const Json *data = reply.data.is_object() ? optArray(reply.data, "data") : nullptr)
+            for (const Json &c : *data)
+                list.push_back(ExpenseCategory::fromJson(c));
+        m_expenseCategories = list;
+        Q_EMIT expenseCategoriesChanged();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        qWarning().noquote() << "🛑 Expense categories failed: " + QString::fromUtf8(e.what());
+        setIsCategoryLoading(false);
+    }
+}
+
+QCoro::Task<> ExpenseController::addExpenseCategory(QString name)
+{
+    QPointer<ExpenseController> self(this);
+    const std::optional<BaseResponse> reply = co_await m_repository.addExpenseCategory(name, storeId());
+    if (!self || !reply)
+        co_return;
+    if (reply->ok()) {
+        ToastBus::show(reply->message.value_or(QString()).isEmpty() ? localText("exp_cat_added") : *reply->message);
+        detach(getExpenseCategory());
+        setCategoryNameController({});
+    } else {
+        ToastBus::show(reply->message.value_or(QString()).isEmpty() ? localText("some_wrong") : *reply->message);
+    }
+}
+
+QCoro::Task<> ExpenseController::editExpenseCategoryName(qint64 id, QString name)
+{
+    QPointer<ExpenseController> self(this);
+    const bool saved = co_await m_repository.editExpenseCategory(id, name);
+    if (!self)
+        co_return;
+    // A refused change is not reported as done.
+    ToastBus::show(saved ? QString::fromUtf8("Expense Edited Successfully") : localText("some_wrong"));
+    detach(getExpenseCategory());
+}
+
+QCoro::Task<> ExpenseController::deleteExpenseCategory(qint64 id)
+{
+    QPointer<ExpenseController> self(this);
+    const bool deleted = co_await m_repository.deleteExpenseCategory(id);
+    if (!self)
+        co_return;
+    ToastBus::show(deleted ? localText("exp_cat_del") : localText("some_wrong"));
+    detach(getExpenseCategory());
+}
+
+void ExpenseController::afterSave(const Json &data)
+{
+    setCurrentPage(1);
+    detach(getExpenseItems(periodKey()));
+    detach(getExpenseCategory());
+    clearExpenseField();
+    try {
+        detach(createSharePrint(ExpenseItem::fromJson(data)));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "🛑 Saved expense unreadable: " + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<> ExpenseController::addExpenseItem()
+{
+    if (m_isSubmitting)
+        co_return;
+    m_isSubmitting = true;
+    QPointer<ExpenseController> self(this);
+    try {
+        const BaseResponse reply =
+            co_await m_repository.addExpense(selectedCategoryId(), amountController(), remarkController(),
+                                             expenseNameController(), selectedDate(), storeId());
+        if (!self)
+            co_return;
+        if (reply.ok()) {
+            setSelectedCategoryId(0);
+            Q_EMIT closeDialogRequested();
+            ToastBus::show(reply.message.value_or(QString()));
+            afterSave(reply.data);
+        } else {
+            ToastBus::show(reply.message.value_or(QString()));
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "🛑 Add expense failed: " + QString::fromUtf8(e.what());
+    }
+    if (self)
+        m_isSubmitting = false;
+}
+
+QCoro::Task<> ExpenseController::editExpenseItem(qint64 id, qint64 categoryId)
+{
+    if (m_isSubmitting)
+        co_return;
+    m_isSubmitting = true;
+    QPointer<ExpenseController> self(this);
+    try {
+        const BaseResponse reply = co_await m_repository.editExpense(
+            categoryId, amountController(), remarkController(), id, expenseNameController(), selectedDate(), storeId());
+        if (!self)
+            co_return;
+        if (!reply.ok() || reply.data.is_null()) {
+            qWarning().noquote() << "❌ Edit Expense Failed: " + reply.message.value_or(QString());
+            ToastBus::show(reply.message.value_or(QString()).isEmpty() ? localText("some_wrong") : *reply.message);
+        } else {
+            setSelectedCategoryId(0);
+            Q_EMIT closeDialogRequested();
+            ToastBus::show(localText("exp_upd"));
+            afterSave(reply.data);
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "🛑 Edit expense failed: " + QString::fromUtf8(e.what());
+    }
+    if (self)
+        m_isSubmitting = false;
+}
+
+QCoro::Task<> ExpenseController::deleteExpense(qint64 id)
+{
+    QPointer<ExpenseController> self(this);
+    const BaseResponse reply = co_await m_repository.deleteExpense(id);
+    if (!self)
+        co_return;
+    ToastBus::show(reply.ok() ? localText("exp_del")
+                              : (reply.message.value_or(QString()).isEmpty() ? localText("some_wrong") : *reply.message));
+    setCurrentPage(1);
+    detach(getExpenseItems(periodKey()));
+    detach(getExpenseCategory());
+}
+
+QCoro::Task<> ExpenseController::getExpenseInsights()
+{
+    setIsInsightsLoading(true);
+    QPointer<ExpenseController> self(this);
+    auto orNull = [](const QString &t) { return t.isEmpty() ? std::nullopt : std::optional<QString>(t); };
+    std::optional<ExpenseInsights> insights;
+    try {
+        const BaseResponse reply = co_await m_repository.getExpenseInsights(
+            orNull(endDateController()), periodKey(), orNull(startDateController()), storeId());
+        if (!self)
+            co_return;
+        if (reply.ok() && !reply.data.is_null())
+            insights = ExpenseInsights::fromJson(reply.data);
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        qWarning().noquote() << "Error fetching insights: " + QString::fromUtf8(e.what());
+    }
+    m_expenseInsights = insights;
+    Q_EMIT expenseInsightsChanged();
+    setIsInsightsLoading(false);
+}
+
+void ExpenseController::clearExpenseField()
+{
+    setAmountController({});
+    setDateController({});
+    setExpenseNameController({});
+    setRemarkController({});
+    setSelectedCategoryId(0);
+    setSelectedDate(QDateTime::currentDateTime());
+    setCategoryNameController({});
+}
+
+void ExpenseController::clearExpenseCategoryField() { setCategoryNameController({}); }
+
+void ExpenseController::requestCategories() { detach(getExpenseCategory()); }
+void ExpenseController::requestInsights() { detach(getExpenseInsights()); }
+void ExpenseController::submitExpense() { detach(addExpenseItem()); }
+void ExpenseController::submitEdit(qint64 id, qint64 categoryId) { detach(editExpenseItem(id, categoryId)); }
+void ExpenseController::removeExpense(qint64 id) { detach(deleteExpense(id)); }
+void ExpenseController::submitCategory(const QString &name) { detach(addExpenseCategory(name)); }
+void ExpenseController::renameCategory(qint64 id, const QString &name) { detach(editExpenseCategoryName(id, name)); }
+void ExpenseController::removeCategory(qint64 id) { detach(deleteExpenseCategory(id)); }
+
+void ExpenseController::editFrom(const QVariantMap &expense)
+{
+    setAmountController(mapText(expense, "amount"));
+    setExpenseNameController(mapText(expense, "name"));
+    setRemarkController(mapText(expense, "note"));
+    setSelectedCategoryId(expense.value(QString::fromUtf8("expenseCategoryId")).toInt());
+    const QDateTime when = parseDateTime(mapOptText(expense, "expenseAddedOn"));
+    if (when.isValid()) {
+        setSelectedDate(when);
+        setDateController(when.date().toString(QString::fromUtf8("yyyy-MM-dd")));
+    }
+}
+
+void ExpenseController::setSelectedDateText(const QString &yyyyMMdd)
+{
+    const QDate day = QDate::fromString(yyyyMMdd, QString::fromUtf8("yyyy-MM-dd"));
+    if (!day.isValid())
+        return;
+    setDateController(yyyyMMdd);
+    setSelectedDate(QDateTime(day, QTime::currentTime()));
+}
+
+// ---- models for the screens ----------------------------------------------------------------------
+
+QVariantList ExpenseController::dateWiseExpensesModel() const
+{
+    QVariantList out;
+    for (const auto &[date, items] : m_dateWiseExpenses) {
+        QVariantList list;
+        for (const ExpenseItem &e : items)
+            list.push_back(e.toVariant());
+        double total = 0;
+        for (const auto &t : m_dateWiseTotals)
+            if (t.first == date)
+                total = t.second;
+        out.push_back(QVariantMap{{"date", date}, {"total", total}, {"items", list}});
+    }
+    return out;
+}
+
+QVariantList ExpenseController::expenseCategoriesModel() const
+{
+    QVariantList out;
+    for (const ExpenseCategory &c : m_expenseCategories)
+        out.push_back(c.toVariant());
+    return out;
+}
+
+QVariantMap ExpenseController::expenseInsightsModel() const
+{
+    return m_expenseInsights ? json::toVariant(m_expenseInsights->toJson()).toMap() : QVariantMap();
+}
+
+// ---- receipt -------------------------------------------------------------------------------------
+
+std::optional<ExpenseData> ExpenseController::receiptData(const ExpenseItem &item, const QVariantMap &store,
+                                                          std::optional<QByteArray> logo,
+                                                          std::optional<QByteArray> signature)
+{
+    const QDateTime added = parseDateTime(item.expenseAddedOn);
+    const QDateTime created = parseDateTime(item.createdAt);
+    if (!added.isValid() || !created.isValid())
+        return std::nullopt;
+    ExpenseData d;
+    d.storeName = mapText(store, "name");
+    d.storeAddress = mapText(store, "address");
+    d.storeMobile = mapText(store, "mobile");
+    d.storeGstNumber = mapOptText(store, "gstNumber");
+    d.storeFssaiNumber = mapOptText(store, "fssaiNumber");
+    d.logoBytes = logo;
+    d.signatureBytes = signature ? signature : logo;
+    d.expenseName = item.name.value_or(QString());
+    d.expenseNote = item.note;
+    d.expenseDate = QDateTime(added.date(), created.time());
+    const double amount = double(item.amount.value_or(0));
+    d.lineItems = {LineItem{item.note.value_or(QString()), 1, amount}};
+    d.receiptAmount = amount;
+    d.amountInWords = NumberToWord::convertNumberToWords(double(item.amount.value_or(0)));
+    return d;
+}
+
+QCoro::Task<std::optional<QByteArray>> ExpenseController::fetchStoreLogoBytes(QVariantMap store)
+{
+    const QString logo = mapText(store, "logo");
+    if (logo.isEmpty()) {
+        qWarning().noquote() << "❌ Error loading store logo: no logo path";
+        co_return std::nullopt;
+    }
+    co_return co_await plainGet(ApiRoutes::imageBaseUrl() + logo, QString::fromUtf8("logo"));
+}
+
+QCoro::Task<std::optional<QByteArray>> ExpenseController::fetchStoreSignatureBytes(QString signaturePath)
+{
+    if (signaturePath.isEmpty())
+        co_return std::nullopt;
+    co_return co_await plainGet(ApiRoutes::imageBaseUrl() + signaturePath, QString::fromUtf8("signature"));
+}
+
+QCoro::Task<> ExpenseController::createSharePrint(ExpenseItem item)
+{
+    if (!parseDateTime(item.expenseAddedOn).isValid() || !parseDateTime(item.createdAt).isValid()) {
+        qWarning().noquote() << "🛑 Saved expense without a readable date; no receipt";
+        co_return;
+    }
+    QPointer<ExpenseController> self(this);
+    const QVariantMap shop = store();
+    const QString signaturePath = signatureProvider() ? signatureProvider()() : QString();
+    const std::optional<QByteArray> logo = co_await fetchStoreLogoBytes(shop);
+    const std::optional<QByteArray> signature = co_await fetchStoreSignatureBytes(signaturePath);
+    if (!self)
+        co_return;
+    if (const auto data = receiptData(item, shop, logo, signature))
+        showExpenseSuccessPopup(*data);
+}
+
+QString ExpenseController::successText(const ExpenseData &data)
+{
+    const QString amount = QLocale().toCurrencyString(data.receiptAmount, QLocale().currencySymbol(QLocale::CurrencyIsoCode), 2);
+    return QString::fromUtf8("The expense ") + QLatin1Char('"') + data.expenseNote.value_or(QString()) + QLatin1Char(' ') +
+           data.expenseName + QLatin1Char('"') + QString::fromUtf8(" of ") + amount +
+           QString::fromUtf8(" has been successfully ") + QString::fromUtf8("Created") + QLatin1Char('.');
+}
+
+QString ExpenseController::shareText(const ExpenseData &data)
+{
+    return QString::fromUtf8("Check out this expense from ") + data.storeName + QString::fromUtf8(" - ") +
+           data.expenseNote.value_or(QString::fromUtf8("Expense Receipt")) + QLatin1Char(' ') + data.expenseName;
+}
+
+QString ExpenseController::receiptFileName(const QString &storeName, qint64 msecs)
+{
+    return QString::fromUtf8("expense_receipt_") + QString(storeName).replace(QLatin1Char(' '), QLatin1Char('_')) +
+           QLatin1Char('_') + QString::number(msecs) + QString::fromUtf8(".pdf");
+}
+
+QList<QStringList> ExpenseController::receiptRows(const ExpenseData &data)
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < data.lineItems.size(); ++i) {
+        const LineItem &line = data.lineItems[i];
+        const QString amount = QString::number(line.lineAmount, 'f', 2);
+        qDebug().noquote() << QString::fromUtf8("Item %1 -> %2, Qty: %3, Amt: %4")
+                                  .arg(i + 1)
+                                  .arg(line.lineText)
+                                  .arg(line.lineQuantity)
+                                  .arg(line.lineAmount);
+        rows.push_back({QString::number(i + 1), line.lineText, QString::fromUtf8("1"), QString::fromUtf8("₹") + amount});
+    }
+    if (rows.isEmpty()) {
+        qDebug().noquote() << "No items found. Using fallback description.";
+        rows.push_back({QString::fromUtf8("1"), data.expenseNote.value_or(QString()), QString::fromUtf8("1"),
+                        QString::fromUtf8("₹") + QString::number(data.receiptAmount, 'f', 2)});
+    }
+    return rows;
+}
+
+void ExpenseController::showExpenseSuccessPopup(const ExpenseData &data)
+{
+    m_pendingReceipt = data;
+    setSuccessMessage(successText(data));
+    setSuccessVisible(true);
+}
+
+void ExpenseController::share()
+{
+    setSuccessVisible(false);
+    if (!m_pendingReceipt)
+        return;
+    qDebug().noquote() << "Sharing data for Expense Category: " + m_pendingReceipt->expenseNote.value_or(QString());
+    generateAndSharePDFReceipt(*m_pendingReceipt);
+}

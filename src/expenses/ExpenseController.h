@@ -1,0 +1,168 @@
+#pragma once
+// The expense screens' state: the date-grouped list of the selected period loaded in pages, the day and
+// period totals, filters and sort, the categories with their totals, the insights, the expense form and
+// the new-category dialog, and the receipt of a saved expense.
+
+#include "core/Property.h"
+#include "expenses/ExpenseModels.h"
+#include "expenses/ExpenseRepository.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class ExpenseController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("found in the registry")
+    // Expense form
+    KV_PROPERTY(QString, amountController, setAmountController, {})
+    KV_PROPERTY(QString, dateController, setDateController, {})
+    KV_PROPERTY(QString, expenseNameController, setExpenseNameController, {})
+    KV_PROPERTY(QString, remarkController, setRemarkController, {})
+    KV_PROPERTY(QDateTime, selectedDate, setSelectedDate, QDateTime::currentDateTime())
+    KV_PROPERTY(QString, categoryNameController, setCategoryNameController, {})
+    KV_PROPERTY(QString, searchController, setSearchController, {})
+    KV_PROPERTY(QString, startDateController, setStartDateController, {})
+    KV_PROPERTY(QString, endDateController, setEndDateController, {})
+    KV_PROPERTY(QString, expenseLessThanController, setExpenseLessThanController, {})
+    KV_PROPERTY(QString, expenseMoreThanController, setExpenseMoreThanController, {})
+    KV_PROPERTY(int, selectedCategoryId, setSelectedCategoryId, 0)
+    KV_READONLY_PROPERTY(double, todayTotalExpense, setTodayTotalExpense, 0.0)
+    KV_READONLY_PROPERTY(double, lastDayExpense, setLastDayExpense, 0.0)
+    KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, false)
+    KV_READONLY_PROPERTY(bool, isCategoryLoading, setIsCategoryLoading, false)
+    KV_READONLY_PROPERTY(bool, isInsightsLoading, setIsInsightsLoading, false)
+    KV_PROPERTY(QString, searchKeyword, setSearchKeyword, {})
+    KV_PROPERTY(bool, isCustomRange, setIsCustomRange, false)
+    KV_READONLY_PROPERTY(int, selectedSortId, setSelectedSortId, 1)
+    KV_READONLY_PROPERTY(bool, isLoadingMore, setIsLoadingMore, false)
+    KV_PROPERTY(int, currentPage, setCurrentPage, 1)
+    KV_PROPERTY(int, totalPages, setTotalPages, 10)
+    KV_PROPERTY(int, pageSize, setPageSize, 50)
+    KV_READONLY_PROPERTY(double, totalExpenseForPeriod, setTotalExpenseForPeriod, 0.0)
+    KV_PROPERTY(int, filterCategoryId, setFilterCategoryId, 0)
+    // The saved-expense dialog
+    KV_READONLY_PROPERTY(QString, successMessage, setSuccessMessage, {})
+    KV_READONLY_PROPERTY(bool, successVisible, setSuccessVisible, false)
+    // [{date, total, items: [expense maps]}] in the server's date order.
+    Q_PROPERTY(QVariantList dateWiseExpenses READ dateWiseExpensesModel NOTIFY dateWiseExpensesChanged)
+    Q_PROPERTY(QVariantList expenseCategories READ expenseCategoriesModel NOTIFY expenseCategoriesChanged)
+    Q_PROPERTY(QVariantList sortOptions READ sortOptions NOTIFY sortOptionsChanged)
+    // The insights as their JSON form; an empty map when there are none.
+    Q_PROPERTY(QVariantMap expenseInsights READ expenseInsightsModel NOTIFY expenseInsightsChanged)
+
+public:
+    using DateGroup = std::pair<QString, QList<ExpenseItem>>;
+
+    explicit ExpenseController(QObject *parent = nullptr);
+
+    // Where the selected store comes from (its JSON-like map: id, name, address, mobile, gstNumber,
+    // fssaiNumber, logo); the store controller by default.
+    static void setStoreProvider(std::function<QVariantMap()> provider);
+    // The invoice setting "signatureImage"; none by default.
+    static void setSignatureProvider(std::function<QString()> provider);
+    // Hands a written receipt and its text to the system's share facility.
+    static void setShareHandler(std::function<void(const QString &path, const QString &text)> handler);
+    static void shareFile(const QString &path, const QString &text);
+
+    void onInit();
+    void onClose();
+
+    // The period key of the shared period state ("today" without one).
+    QString periodKey() const;
+
+    QCoro::Task<> getExpenseItems(QString period);
+    Q_INVOKABLE void reloadExpenses();
+    Q_INVOKABLE void loadMoreData();
+    Q_INVOKABLE void searchByCategory(const QString &text);
+    Q_INVOKABLE void setFilterOption(int id);
+    QCoro::Task<> getExpenseCategory();
+    QCoro::Task<> addExpenseCategory(QString name);
+    QCoro::Task<> editExpenseCategoryName(qint64 id, QString name);
+    QCoro::Task<> deleteExpenseCategory(qint64 id);
+    QCoro::Task<> addExpenseItem();
+    QCoro::Task<> editExpenseItem(qint64 id, qint64 categoryId);
+    QCoro::Task<> deleteExpense(qint64 id);
+    QCoro::Task<> getExpenseInsights();
+    Q_INVOKABLE void clearExpenseField();
+    Q_INVOKABLE void clearExpenseCategoryField();
+
+    // The screens' entry points (they start the operations above).
+    Q_INVOKABLE void requestCategories();
+    Q_INVOKABLE void requestInsights();
+    Q_INVOKABLE void submitExpense();
+    Q_INVOKABLE void submitEdit(qint64 id, qint64 categoryId);
+    Q_INVOKABLE void removeExpense(qint64 id);
+    Q_INVOKABLE void submitCategory(const QString &name);
+    Q_INVOKABLE void renameCategory(qint64 id, const QString &name);
+    Q_INVOKABLE void removeCategory(qint64 id);
+    // Fills the form for editing an expense (a map from dateWiseExpenses).
+    Q_INVOKABLE void editFrom(const QVariantMap &expense);
+    Q_INVOKABLE void setSelectedDateText(const QString &yyyyMMdd);
+    // The success dialog's "Share".
+    Q_INVOKABLE void share();
+    Q_INVOKABLE void dismissSuccess() { setSuccessVisible(false); }
+
+    // Receipt flow
+    QCoro::Task<> createSharePrint(ExpenseItem item);
+    QCoro::Task<std::optional<QByteArray>> fetchStoreLogoBytes(QVariantMap store);
+    QCoro::Task<std::optional<QByteArray>> fetchStoreSignatureBytes(QString signaturePath);
+    void showExpenseSuccessPopup(const ExpenseData &data);
+    // Writes the receipt and hands it to the share facility; the written file's path, empty on failure.
+    QString generateAndSharePDFReceipt(const ExpenseData &data);
+    // The receipt data of a saved expense and store; none when a date of the expense is unreadable.
+    static std::optional<ExpenseData> receiptData(const ExpenseItem &item, const QVariantMap &store,
+                                                  std::optional<QByteArray> logo,
+                                                  std::optional<QByteArray> signature);
+    static QString successText(const ExpenseData &data);
+    static QString shareText(const ExpenseData &data);
+    static QString receiptFileName(const QString &storeName, qint64 msecs);
+    // The rows of the receipt's table.
+    static QList<QStringList> receiptRows(const ExpenseData &data);
+
+    const std::vector<DateGroup> &dateWiseExpenses() const { return m_dateWiseExpenses; }
+    const std::vector<std::pair<QString, double>> &dateWiseTotals() const { return m_dateWiseTotals; }
+    const QList<ExpenseCategory> &expenseCategoryList() const { return m_expenseCategories; }
+    const std::optional<ExpenseInsights> &expenseInsights() const { return m_expenseInsights; }
+    const std::optional<ExpenseData> &pendingReceipt() const { return m_pendingReceipt; }
+    bool isSubmitting() const { return m_isSubmitting; }
+
+    QVariantList dateWiseExpensesModel() const;
+    QVariantList expenseCategoriesModel() const;
+    QVariantList sortOptions() const { return m_sortOptions; }
+    QVariantMap expenseInsightsModel() const;
+
+Q_SIGNALS:
+    void dateWiseExpensesChanged();
+    void expenseCategoriesChanged();
+    void sortOptionsChanged();
+    void expenseInsightsChanged();
+    // The open expense form is to close.
+    void closeDialogRequested();
+
+private:
+    QString storeId() const;
+    QVariantMap store() const;
+    void clearLists();
+    void handleListReply(const BaseResponse &reply);
+    void afterSave(const Json &data);
+
+    ExpenseRepository m_repository;
+    std::vector<DateGroup> m_dateWiseExpenses;
+    std::vector<std::pair<QString, double>> m_dateWiseTotals;
+    QList<ExpenseCategory> m_expenseCategories;
+    std::optional<ExpenseInsights> m_expenseInsights;
+    std::optional<ExpenseData> m_pendingReceipt;
+    QVariantList m_sortOptions;
+    bool m_isSubmitting = false;
+    quint64 m_listGeneration = 0;
+};

@@ -1,0 +1,78 @@
+#include "expenses/ExpenseRoutes.h"
+
+#include "core/Registry.h"
+#include "core/RouteProviders.h"
+#include "expenses/BankController.h"
+#include "expenses/ExpenseController.h"
+#include "shell/ShellRoutes.h"
+#include "store/StoreController.h"
+
+#include <QApplication>
+#include <QQmlEngine>
+
+namespace {
+QUrl screen(const char *file) { return QUrl(QString::fromUtf8("qrc:/Kiravo/expenses/qml/") + QLatin1String(file)); }
+
+static const RouteProvider kRoutes(&ExpenseRoutes::routes);
+static const ShellPage kExpensePage(QString::fromUtf8("ExpenseHomeScreen"), screen("ExpenseHomeScreen.qml"));
+
+// The website payment card reads the store's accounts through the one bank controller.
+const bool kOwnerBanksHook = [] {
+    StoreController::hooks().loadOwnerBanks = []() -> QCoro::Task<QVariantList> {
+        BankController *bank = ExpenseRoutes::bankController();
+        QPointer<BankController> guard(bank);
+        co_await bank->getOwnerBanks();
+        co_return guard ? guard->ownerBanksModel() : QVariantList();
+    };
+    return true;
+}();
+} // namespace
+
+std::vector<RouteEntry> ExpenseRoutes::routes()
+{
+    auto bank = [] { bankController(); };
+    return {
+        {kExpenseHome, screen("ExpenseHomeScreen.qml"), {}, {}},
+        {kBankDetails, screen("BankDetailsPage.qml"), bank, {}},
+        {kBankDetailsPage, screen("BankDetailsPage.qml"), bank, {}},
+        {kEditBankDetailsPage, screen("EditBankDetailsPage.qml"), bank, {}},
+    };
+}
+
+ExpenseController *ExpenseRoutes::expenseController()
+{
+    if (auto *c = Registry::instance().tryFind<ExpenseController>())
+        return c;
+    return Registry::instance().put(std::make_unique<ExpenseController>(), true);
+}
+
+BankController *ExpenseRoutes::bankController()
+{
+    if (auto *c = Registry::instance().tryFind<BankController>())
+        return c;
+    return Registry::instance().put(std::make_unique<BankController>(), true);
+}
+
+ExpenseScreens *ExpenseScreens::create(QQmlEngine *, QJSEngine *)
+{
+    auto *s = new ExpenseScreens;
+    QQmlEngine::setObjectOwnership(s, QQmlEngine::CppOwnership);
+    static ExpenseScreens *keep = s;
+    return keep;
+}
+
+QObject *ExpenseScreens::expenseController() const
+{
+    QObject *c = ExpenseRoutes::expenseController();
+    QQmlEngine::setObjectOwnership(c, QQmlEngine::CppOwnership);
+    return c;
+}
+
+QObject *ExpenseScreens::bankController() const
+{
+    QObject *c = ExpenseRoutes::bankController();
+    QQmlEngine::setObjectOwnership(c, QQmlEngine::CppOwnership);
+    return c;
+}
+
+bool ExpenseScreens::chartsAvailable() const { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }

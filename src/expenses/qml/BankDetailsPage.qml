@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// Adds the store's bank account for online payments.
+Page {
+    id: page
+    objectName: "bankDetailsPage"
+    property var bank: ExpenseScreens.bankController()
+    header: TavoToolBar { title: "Add Bank Details" }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: form.height + 40
+        Column {
+            id: form
+            width: page.width * 0.7
+            x: (page.width - width) / 2; y: 20
+            spacing: 14
+            BankChooser { bank: page.bank; width: parent.width }
+            MyTextField { id: account; objectName: "accountField"; width: parent.width; name: "Account Number"
+                hintText: "Enter Account Number"; isRequired: true; keyboardType: "number"; maxLength: 20
+                text: page.bank.accountNumberController; onEdited: (t) => page.bank.accountNumberController = t
+                validator: (t) => page.bank.accountNumberError(t) }
+            MyTextField { id: confirm; objectName: "confirmField"; width: parent.width; name: "Confirm Account Number"
+                hintText: "Enter Confirm Account Number"; isRequired: true; keyboardType: "number"; maxLength: 20
+                text: page.bank.confirmAccountNumberController; onEdited: (t) => page.bank.confirmAccountNumberController = t
+                validator: (t) => page.bank.confirmAccountNumberError(account.text, t) }
+            MyTextField { id: ifsc; objectName: "ifscField"; width: parent.width; name: "IFSC Code"; hintText: "Enter IFSC Code"
+                isRequired: true; maxLength: 100
+                text: page.bank.ifscController; onEdited: (t) => page.bank.ifscController = t
+                validator: (t) => page.bank.ifscError(t) }
+            BankTermsRow { bank: page.bank; width: parent.width }
+            CustomButtons { objectName: "addBankButton"; label: "Add Bank"; buttonWidth: page.width * 0.3
+                anchors.horizontalCenter: parent.horizontalCenter
+                onTapped: {
+                    if (!page.bank.isTermsAccepted) { page.bank.submitAdd(); return }
+                    const okA = account.validate(), okC = confirm.validate(), okI = ifsc.validate()
+                    if (okA && okC && okI) page.bank.submitAdd()
+                } }
+        }
+    }
+}

@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The expense form (add or edit): category picked or typed, amount, date and remark.
+Dialog {
+    id: dialog
+    objectName: "expenseFormDialog"
+    property var expense: null
+    property var editing: null   // the expense being edited, null to add
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: parent ? parent.width * 0.5 : 500
+    height: parent ? Math.max(420, parent.height * 0.45) : 420
+    modal: true
+    title: LocalString.tr("expense", LocalString.revision)
+
+    Connections { target: dialog.expense; function onCloseDialogRequested() { dialog.close() } }
+
+    function submit() {
+        const okName = nameField.validate(), okAmount = amountField.validate(), okDate = dateField.validate()
+        if (!okName || !okAmount || !okDate) return
+        if (editing) expense.submitEdit(editing.id, expense.selectedCategoryId || editing.expenseCategoryId || 0)
+        else expense.submitExpense()
+    }
+
+    contentItem: Flickable {
+        contentHeight: form.height
+        clip: true
+        Column {
+            id: form
+            width: parent.width
+            spacing: 10
+            Row {
+                width: parent.width; spacing: 8
+                MyTextField { id: nameField; objectName: "expenseNameField"; width: parent.width - picker.width - 8
+                    name: LocalString.tr("exp_cat", LocalString.revision); hintText: LocalString.tr("exp_cat_ent", LocalString.revision)
+                    isRequired: true; text: dialog.expense.expenseNameController
+                    onEdited: (t) => { dialog.expense.expenseNameController = t; dialog.expense.selectedCategoryId = 0 }
+                    validator: (t) => t.trim() === "" ? LocalString.tr("sel_cat", LocalString.revision) : "" }
+                Button { id: picker; text: LocalString.tr("sel_cat", LocalString.revision); onClicked: categoryMenu.popup() }
+                Menu {
+                    id: categoryMenu
+                    Repeater {
+                        model: dialog.expense ? dialog.expense.expenseCategories : []
+                        MenuItem { visible: (modelData.id || 0) !== 0; height: visible ? implicitHeight : 0; text: modelData.name
+                            onTriggered: { dialog.expense.expenseNameController = modelData.name; dialog.expense.selectedCategoryId = modelData.id } }
+                    }
+                    MenuItem { text: LocalString.tr("add_new", LocalString.revision); onTriggered: newCategory.open() }
+                }
+            }
+            Text { width: parent.width; wrapMode: Text.WordWrap; color: "grey"; font.pixelSize: 12
+                text: LocalString.tr("eg_rent_elec_wat_sal", LocalString.revision) }
+            MyTextField { id: amountField; objectName: "amountField"; width: parent.width; name: LocalString.tr("amt", LocalString.revision)
+                hintText: LocalString.tr("ent_amt", LocalString.revision); isRequired: true; keyboardType: "number"
+                text: dialog.expense.amountController; onEdited: (t) => dialog.expense.amountController = t
+                validator: (t) => t.trim() === "" || isNaN(Number(t)) ? LocalString.tr("ent_amt", LocalString.revision) : "" }
+            MyTextField { id: dateField; objectName: "dateField"; width: parent.width; name: LocalString.tr("sel_date", LocalString.revision)
+                hintText: "yyyy-MM-dd"; isRequired: true
+                text: dialog.expense.dateController; onEdited: (t) => dialog.expense.setSelectedDateText(t)
+                validator: (t) => /^\d{4}-\d{2}-\d{2}$/.test(t) ? "" : LocalString.tr("ent_date", LocalString.revision) }
+            MyTextField { objectName: "remarkField"; width: parent.width; name: LocalString.tr("any_remark", LocalString.revision)
+                hintText: LocalString.tr("ent_remark", LocalString.revision)
+                text: dialog.expense.remarkController; onEdited: (t) => dialog.expense.remarkController = t }
+        }
+    }
+    footer: Item {
+        height: 60
+        CustomButtons { objectName: "submitExpense"; anchors.centerIn: parent; label: LocalString.tr("submit", LocalString.revision)
+            onTapped: dialog.submit() }
+    }
+
+    Dialog {
+        id: newCategory
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: LocalString.tr("exp_cat", LocalString.revision)
+        width: 360
+        Column {
+            width: parent.width; spacing: 10
+            MyTextField { id: newName; width: parent.width; name: LocalString.tr("category", LocalString.revision)
+                hintText: LocalString.tr("exp_cat_ent", LocalString.revision); isRequired: true
+                text: dialog.expense.categoryNameController; onEdited: (t) => dialog.expense.categoryNameController = t }
+            CustomButtons { label: LocalString.tr("submit", LocalString.revision); anchors.horizontalCenter: parent.horizontalCenter
+                onTapped: if (newName.text.trim() !== "" && newName.validate()) { dialog.expense.submitCategory(newName.text.trim()); newCategory.close() } }
+        }
+    }
+}

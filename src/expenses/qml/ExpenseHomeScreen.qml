@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The expense feature's page: "Insights", "Expense" and "Category" tabs, the period button and
+// "Add Expense".
+Page {
+    id: screen
+    objectName: "expenseHomeScreen"
+    property var expense: ExpenseScreens.expenseController()
+    property var range: Registry.get("DateRangeController")
+    property int selectedTabIndex: 0
+    readonly property color accent: "#0E7CF4"
+
+    function periodLabel() {
+        if (!range) return "Today"
+        return LocalString.tr(range.periodLabels[range.selectedPeriodIndex], LocalString.revision)
+    }
+    function applyPeriod(index) {
+        range.setSelectedPeriod(index)
+        expense.totalPages = 10
+        expense.currentPage = 1
+        expense.startDateController = range.startDate
+        expense.endDateController = range.endDate
+        expense.isCustomRange = range.periodKeys[index] === "custom"
+        expense.reloadExpenses()
+        if (selectedTabIndex === 0) expense.requestInsights()
+    }
+    function openAddForm() {
+        if (!Utils.checkForPermission("expense", "add")) { Navigator.toNamed("/permissionDenied"); return }
+        expense.amountController = ""
+        expense.expenseNameController = ""
+        formDialog.editing = null
+        formDialog.open()
+    }
+
+    Component.onCompleted: {
+        expense.currentPage = 1
+        expense.reloadExpenses()
+        expense.requestCategories()
+        expense.requestInsights()
+    }
+
+    header: TavoToolBar {
+        title: LocalString.tr("expense", LocalString.revision)
+        showBackButton: false
+        Rectangle {
+            objectName: "periodButton"
+            visible: screen.selectedTabIndex !== 2 && screen.range !== null
+            width: periodText.implicitWidth + 40; height: 34; radius: 6
+            border.color: screen.accent; color: "white"
+            Row { anchors.centerIn: parent; spacing: 6
+                KIcon { name: "calendar_month"; size: 15; color: screen.accent }
+                Text { id: periodText; text: screen.periodLabel(); font.pixelSize: 12; font.bold: true; color: screen.accent } }
+            MouseArea { anchors.fill: parent; onClicked: periodMenu.popup() }
+            Menu {
+                id: periodMenu
+                Repeater {
+                    model: screen.range ? screen.range.periodKeys.length - 1 : 0
+                    MenuItem { text: LocalString.tr(screen.range.periodLabels[index], LocalString.revision)
+                        onTriggered: screen.applyPeriod(index) }
+                }
+            }
+        }
+        Item { width: 20; height: 1 }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        ExpenseCategoryFilter { Layout.fillWidth: true; expense: screen.expense
+            visible: screen.selectedTabIndex === 1 && screen.expense.expenseCategories.length >= 2 }
+        ExpenseSummaryCard { Layout.fillWidth: true; expense: screen.expense; visible: screen.selectedTabIndex === 1 }
+        TabBar {
+            id: tabs
+            objectName: "expenseTabs"
+            Layout.fillWidth: true
+            currentIndex: screen.selectedTabIndex
+            onCurrentIndexChanged: if (currentIndex !== screen.selectedTabIndex) {
+                screen.selectedTabIndex = currentIndex
+                if (currentIndex === 0) screen.expense.requestInsights()
+            }
+            Repeater {
+                model: ["Insights", "Expense", "Category"]
+                TabButton { text: modelData; font.bold: true
+                    contentItem: Text { text: parent.text; font.bold: true; horizontalAlignment: Text.AlignHCenter
+                        color: tabs.currentIndex === index ? screen.accent : "black" } }
+            }
+        }
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: screen.selectedTabIndex
+            ExpenseInsightsScreen { expense: screen.expense }
+            ColumnLayout {
+                spacing: 8
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.rightMargin: 8
+                    ExpenseSearchBar { Layout.fillWidth: true; expense: screen.expense }
+                    Button {
+                        objectName: "addExpenseButton"
+                        visible: Utils.checkForPermission("expense", "view")
+                        text: "Add Expense"
+                        palette.button: screen.accent
+                        palette.buttonText: "white"
+                        font.bold: true
+                        onClicked: screen.openAddForm()
+                    }
+                }
+                ExpenseListView { Layout.fillWidth: true; Layout.fillHeight: true; expense: screen.expense
+                    onEditRequested: (item) => { screen.expense.editFrom(item); formDialog.editing = item; formDialog.open() } }
+            }
+            CategoryWiseExpenseList { expense: screen.expense }
+        }
+    }
+
+    ExpenseFormDialog { id: formDialog; expense: screen.expense }
+
+    // The saved-expense confirmation with "Share".
+    Popup {
+        id: successPopup
+        objectName: "expenseSuccessPopup"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        visible: screen.expense.successVisible
+        onClosed: screen.expense.dismissSuccess()
+        width: 380
+        contentItem: Column {
+            spacing: 10
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "✔"; font.pixelSize: 50; color: "green" }
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Expense Saved! 🎉"; color: "green"; font.pixelSize: 24; font.bold: true }
+            Text { width: parent.width - 16; x: 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap
+                text: screen.expense.successMessage; font.pixelSize: 16; color: "#212121" }
+            Item { width: 1; height: 15 }
+            Button { objectName: "shareButton"; width: parent.width; text: "Share"; palette.button: "#43A047"; palette.buttonText: "white"
+                onClicked: screen.expense.share() }
+        }
+    }
+}

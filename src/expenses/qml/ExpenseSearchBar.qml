@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The search box with its clear button and the sort dialog.
+Rectangle {
+    id: bar
+    property var expense: null
+    height: 48
+    radius: 8
+    color: "white"
+    border.color: "#E0E0E0"
+    KIcon { id: icon; name: "search"; x: 10; anchors.verticalCenter: parent.verticalCenter }
+    TextField {
+        id: field
+        objectName: "expenseSearchField"
+        anchors.left: icon.right; anchors.right: clear.left; anchors.verticalCenter: parent.verticalCenter
+        placeholderText: LocalString.tr("Search Expense", LocalString.revision)
+        background: null
+        text: bar.expense.searchController
+        onTextEdited: { bar.expense.searchController = text; bar.expense.searchKeyword = text; bar.expense.searchByCategory(text) }
+    }
+    ToolButton { id: clear; anchors.right: sort.left; anchors.verticalCenter: parent.verticalCenter; text: "✕"
+        visible: bar.expense.searchKeyword !== ""
+        onClicked: { bar.expense.searchKeyword = ""; bar.expense.searchController = ""; bar.expense.currentPage = 1; bar.expense.reloadExpenses() } }
+    ToolButton { id: sort; objectName: "sortButton"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+        text: "⇅"; onClicked: { sortDialog.pending = bar.expense.selectedSortId; sortDialog.open() } }
+
+    Dialog {
+        id: sortDialog
+        property int pending: 1
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: 340
+        Column {
+            width: parent.width
+            Text { text: "Filter Options"; font.bold: true; font.pixelSize: 16 }
+            Repeater {
+                model: bar.expense.sortOptions
+                RadioButton { text: modelData.name; checked: sortDialog.pending === modelData.id; onClicked: sortDialog.pending = modelData.id }
+            }
+            CustomButtons { label: "Apply"; anchors.horizontalCenter: parent.horizontalCenter
+                onTapped: { bar.expense.setFilterOption(sortDialog.pending); bar.expense.reloadExpenses(); sortDialog.close() } }
+        }
+    }
+}

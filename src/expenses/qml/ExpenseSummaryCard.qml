@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The period total, today's (or yesterday's) total and the amount filter.
+Rectangle {
+    id: card
+    property var expense: null
+    property var range: Registry.get("DateRangeController")
+    readonly property string label: range ? LocalString.tr(range.periodLabels[range.selectedPeriodIndex], LocalString.revision) : "Today"
+    function dmy(t) { const p = String(t).split("-"); return p.length === 3 ? p[2] + "-" + p[1] + "-" + p[0] : t }
+    height: 110
+    color: "white"
+    Column {
+        x: 16; anchors.verticalCenter: parent.verticalCenter; spacing: 4
+        Text { objectName: "summaryHeading"; color: "grey"; font.pixelSize: 14
+            text: card.label === "Custom" && card.expense.isCustomRange
+                  ? card.dmy(card.range.startDate) + " to " + card.dmy(card.range.endDate) : card.label + "'s Expense" }
+        Text { objectName: "summaryTotal"; font.pixelSize: 28; font.bold: true
+            text: "₹ " + Utils.twoDecimals(card.expense.totalExpenseForPeriod) }
+        Text { objectName: "summaryDay"; font.pixelSize: 13
+            text: card.label === "Today"
+                  ? LocalString.tr("exp_ytd", LocalString.revision) + ": ₹" + Utils.twoDecimals(card.expense.lastDayExpense)
+                  : LocalString.tr("exp_tod", LocalString.revision) + ": ₹" + Utils.twoDecimals(card.expense.todayTotalExpense) }
+    }
+    Button { anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter
+        objectName: "amountFilterButton"; text: "Filter by Amount"; flat: true; onClicked: amountDialog.open() }
+
+    Dialog {
+        id: amountDialog
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: "Filter by Amount"
+        width: 360
+        Column {
+            width: parent.width; spacing: 10
+            MyTextField { width: parent.width; name: "Expense More Than"; hintText: "Expense More Than"; keyboardType: "number"
+                text: card.expense.expenseMoreThanController; onEdited: (t) => card.expense.expenseMoreThanController = t }
+            MyTextField { width: parent.width; name: "Expense Less Than"; hintText: "Expense Less Than"; keyboardType: "number"
+                text: card.expense.expenseLessThanController; onEdited: (t) => card.expense.expenseLessThanController = t }
+            CustomButtons { label: LocalString.tr("submit", LocalString.revision); anchors.horizontalCenter: parent.horizontalCenter
+                onTapped: { card.expense.currentPage = 1; card.expense.reloadExpenses(); amountDialog.close() } }
+        }
+    }
+}

@@ -1,0 +1,649 @@
+// Expense and bank-account records, and the expense and bank controllers with their repositories
+// against the stand-in backend (list paging and merging, categories, add/edit/delete, insights,
+// receipt, bank directory and accounts, the bank pages' checks).
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "core/Navigator.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "expenses/BankController.h"
+#include "expenses/BankModels.h"
+#include "expenses/ExpenseController.h"
+#include "expenses/ExpenseModels.h"
+#include "expenses/ExpenseRepository.h"
+#include "i18n/LocalString.h"
+#include "net/BaseService.h"
+#include "net/HttpTypes.h"
+#include "net/SessionManager.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kiravo::test::TestBackend;
+using kiravo::test::await;
+namespace demo = kiravo::test::demo;
+
+namespace {
+Json parsed(const char *text) { return json::parse(QByteArray(text)); }
+
+bool convertsExpense(const Json &j)
+{
+    try {
+        ExpenseItem::fromJson(j);
+        return true;
+    } catch (const JsonTypeError &) {
+        return false;
+    }
+}
+} // namespace
+
+// ---- records -------------------------------------------------------------------------------------
+
+class ExpenseRecordsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void expenseConversion_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("converts");
+        QTest::newRow("whole amount") << QByteArray(R"({"id":1,"amount":250,"name":"Tea"})") << true;
+        QTest::newRow("fractional amount") << QByteArray(R"({"id":1,"amount":250.5})") << false;
+        QTest::newRow("amount as text") << QByteArray(R"({"amount":"250"})") << false;
+        QTest::newRow("id as text") << QByteArray(R"({"id":"1"})") << false;
+        QTest::newRow("any image and deletedAt") << QByteArray(R"({"image":[1,{"a":2}],"deletedAt":7})") << true;
+        QTest::newRow("nulls") << QByteArray(R"({"id":null,"name":null,"amount":null})") << true;
+    }
+    void expenseConversion()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, converts);
+        QCOMPARE(convertsExpense(json::parse(text)), converts);
+    }
+
+    void expenseToJsonLeavesOutUserNames()
+    {
+        const ExpenseItem e = ExpenseItem::fromJson(parsed(
+            R"({"id":3,"name":"Rent","amount":100,"createdByName":"Asha","editedByName":"Ravi","type":"DEBIT"})"));
+        const Json j = e.toJson();
+        QVERIFY(!j.contains("createdByName"));
+        QVERIFY(!j.contains("editedByName"));
+        QStringList keys;
+        for (auto it = j.begin(); it != j.end(); ++it)
+            keys << json::qs(it.key());
+        QCOMPARE(keys.join(','), QString("id,name,note,amount,expenseCategoryId,type,status,storeId,image,"
+                                         "expenseAddedOn,createdAt,updatedAt,deletedAt"));
+    }
+
+    void categoryConversion_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("converts");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("full") << QByteArray(R"({"expenseCategoryId":4,"id":9,"name":"Rent","totalAmount":120.5,"count":3})")
+                              << true << 120.5 << qint64(3) << qint64(4);
+        QTest::newRow("total as text, no count") << QByteArray(R"({"expenseCategoryId":2,"totalAmount":"75"})") << true
+                                                 << 75.0 << qint64(0) << qint64(2);
+        QTest::newRow("no total") << QByteArray(R"({"expenseCategoryId":2,"count":1})") << false << 0.0 << qint64(0)
+                                  << qint64(0);
+        QTest::newRow("total not numeric") << QByteArray(R"({"totalAmount":"abc"})") << false << 0.0 << qint64(0)
+                                           << qint64(0);
+    }
+    void categoryConversion()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, converts);
+        QFETCH(double, total);
+        QFETCH(qint64, count);
+        QFETCH(qint64, id);
+        try {
+            const ExpenseCategory c = ExpenseCategory::fromJson(json::parse(text));
+            QVERIFY(converts);
+            QCOMPARE(c.totalAmount(), total);
+            QCOMPARE(c.count(), count);
+            QCOMPARE(c.id.value_or(-1), id);
+            QVERIFY(!c.toJson().contains("totalAmount"));
+        } catch (const JsonTypeError &) {
+            QVERIFY(!converts);
+        }
+    }
+
+    void insights_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("converts");
+        QTest::newRow("summary total as text") << QByteArray(R"({"summary":{"totalAmount":"1250.50"}})") << true;
+        QTest::newRow("empty comparison") << QByteArray(R"({"comparison":{}})") << true;
+        QTest::newRow("null percentage") << QByteArray(R"({"categoryBreakdown":[{"categoryId":1,"percentage":null}]})")
+                                         << true;
+        QTest::newRow("month numbers") << QByteArray(R"({"spendingPatterns":{"byMonth":{"Mar":100,"Jan":250.5}}})")
+                                       << true;
+        QTest::newRow("month value as text") << QByteArray(R"({"spendingPatterns":{"byMonth":{"Mar":"100"}}})") << false;
+        QTest::newRow("count not integer") << QByteArray(R"({"trends":[{"date":"x","count":1.5}]})") << false;
+        QTest::newRow("trends not a list") << QByteArray(R"({"trends":{}})") << false;
+    }
+    void insights()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, converts);
+        try {
+            const ExpenseInsights i = ExpenseInsights::fromJson(json::parse(text));
+            QVERIFY(converts);
+            if (i.summary) {
+                QCOMPARE(i.summary->totalAmount, 1250.5);
+                QVERIFY(!i.summary->totalTransactions);
+                QCOMPARE(i.summary->averageExpense + i.summary->highestExpense + i.summary->lowestExpense +
+                             i.summary->medianExpense,
+                         0.0);
+                QVERIFY(!i.comparison);
+            }
+            if (i.comparison) {
+                QVERIFY(!i.comparison->currentPeriod && !i.comparison->previousPeriod && !i.comparison->change);
+                QVERIFY(i.toJson()["comparison"]["change"].is_null());
+            }
+            if (i.categoryBreakdown)
+                QCOMPARE(i.categoryBreakdown->at(0).percentage, 0.0);
+            if (i.spendingPatterns) {
+                const DecimalMap &m = *i.spendingPatterns->byMonth;
+                QCOMPARE(int(m.size()), 2);
+                QCOMPARE(m[0].first, QString("Mar"));
+                QCOMPARE(m[1].second, 250.5);
+                QVERIFY(!i.spendingPatterns->byDayOfWeek);
+                QCOMPARE(json::dumpText(i.toJson()["spendingPatterns"]["byMonth"]), QString(R"({"Mar":100.0,"Jan":250.5})"));
+            }
+            QVERIFY(i.toJson().contains("topExpenses"));
+        } catch (const JsonTypeError &) {
+            QVERIFY(!converts);
+        }
+    }
+
+    void bankOwnerConversion_data()
+    {
+        QTest::addColumn<QString>("drop");
+        QTest::addColumn<QByteArray>("replace");
+        QTest::addColumn<bool>("converts");
+        QTest::newRow("complete") << QString() << QByteArray() << true;
+        QTest::newRow("no createdAt") << QString("createdAt") << QByteArray() << false;
+        QTest::newRow("no bankname (optional)") << QString("bankname") << QByteArray() << true;
+        QTest::newRow("isVerified as text") << QString() << QByteArray(R"({"isVerified":"yes"})") << false;
+        QTest::newRow("id as text") << QString() << QByteArray(R"({"id":"4"})") << false;
+    }
+    void bankOwnerConversion()
+    {
+        QFETCH(QString, drop);
+        QFETCH(QByteArray, replace);
+        QFETCH(bool, converts);
+        Json j = parsed(R"({"id":4,"accountNo":"123","ifsc":"SBIN1","isVerified":true,"bankname":"SBI","bankId":"1",
+                            "storeId":"s1","createdAt":"a","updatedAt":"b","deletedAt":null})");
+        if (!drop.isEmpty())
+            j.erase(json::ss(drop));
+        if (!replace.isEmpty())
+            j.update(json::parse(replace));
+        try {
+            const BankModelOwner b = BankModelOwner::fromJson(j);
+            QVERIFY(converts);
+            QCOMPARE(b.accountNo, QString("123"));
+        } catch (const JsonTypeError &) {
+            QVERIFY(!converts);
+        }
+    }
+
+    void bankPageChecks_data()
+    {
+        QTest::addColumn<bool>("editPage");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("add: equal") << false << "123" << "123" << "" << "";
+        QTest::newRow("add: trailing blank") << false << "123" << "123 " << "" << "Account numbers do not match";
+        QTest::newRow("add: empty") << false << "123" << "" << "" << "Please confirm your account number";
+        QTest::newRow("edit: blank trimmed") << true << "123" << "123 " << "999" << "";
+        QTest::newRow("edit: empty takes saved") << true << "999" << "" << "999" << "";
+        QTest::newRow("edit: empty, saved differs") << true << "123" << "" << "999" << "Account numbers do not match";
+        QTest::newRow("edit: nothing at all") << true << "123" << " " << "" << "Please confirm your account number";
+    }
+    void bankPageChecks()
+    {
+        QFETCH(bool, editPage);
+        QFETCH(QString, account);
+        QFETCH(QString, confirm);
+        QFETCH(QString, saved);
+        QFETCH(QString, error);
+        const QString got = editPage ? BankController::editConfirmAccountNumberError(account, confirm, saved)
+                                     : BankController::confirmAccountNumberError(account, confirm);
+        QCOMPARE(got, error);
+        QCOMPARE(BankController::editedAccountText(QString(), QString("999")), QString("999"));
+        QCOMPARE(BankController::editedAccountText(QString(" 12 "), QString("999")), QString("12"));
+    }
+
+    void receipt()
+    {
+        const ExpenseItem item = ExpenseItem::fromJson(parsed(
+            R"({"name":"Office","note":"Tea","amount":250,"expenseAddedOn":"2025-03-04 00:00:00",
+                "createdAt":"2025-03-09T10:15:30.250Z"})"));
+        const QVariantMap store{{"name", "My Shop"}, {"address", "MG Road"}, {"mobile", "98"}, {"gstNumber", QVariant()}};
+        const auto data = ExpenseController::receiptData(item, store, QByteArray("logo"), std::nullopt);
+        QVERIFY(data);
+        QCOMPARE(data->expenseDate, QDateTime(QDate(2025, 3, 4), QTime(10, 15, 30, 250)));
+        QCOMPARE(*data->signatureBytes, QByteArray("logo"));
+        QVERIFY(!data->storeGstNumber && !data->storeFssaiNumber);
+        const QStringList row{"1", "Tea", "1", QString::fromUtf8("₹250.00")};
+        QCOMPARE(ExpenseController::receiptRows(*data), QList<QStringList>{row});
+        QCOMPARE(ExpenseController::shareText(*data), QString("Check out this expense from My Shop - Tea Office"));
+        QVERIFY(ExpenseController::successText(*data).startsWith(QString("The expense \"Tea Office\" of ")));
+        QVERIFY(ExpenseController::successText(*data).endsWith(QString(" has been successfully Created.")));
+        QVERIFY(ExpenseController::receiptFileName("My Shop", 42) == QString("expense_receipt_My_Shop_42.pdf"));
+
+        ExpenseItem noNote = item;
+        noNote.note.reset();
+        const auto plain = ExpenseController::receiptData(noNote, store, std::nullopt, std::nullopt);
+        QCOMPARE(ExpenseController::shareText(*plain), QString("Check out this expense from My Shop - Expense Receipt Office"));
+        QVERIFY(!plain->signatureBytes);
+
+        ExpenseItem undated = item;
+        undated.createdAt = QString("yesterday");
+        QVERIFY(!ExpenseController::receiptData(undated, store, std::nullopt, std::nullopt));
+    }
+};
+
+// ---- against the stand-in backend ----------------------------------------------------------------
+
+class ExpenseBackendTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    QTemporaryDir dir;
+    QStringList toasts;
+    QString storeId = QString::fromLatin1(demo::kStoreId);
+
+    void signIn()
+    {
+        Json body = Json::object();
+        body["mobile"] = demo::kOwnerMobile;
+        body["otp"] = json::ss(TestBackend::devOtp());
+        HttpResponse reply = await(BaseService().postData(body, "auth/validateOtp", false));
+        SessionManager().saveToken(json::qs(reply.body()["data"]["token"].get<std::string>()));
+    }
+
+    Json lastRequest(const QString &path)
+    {
+        const Json all = backend.requests(path);
+        return all.empty() ? Json() : all.back();
+    }
+    int requestCount(const QString &path) { return int(backend.requests(path).size()); }
+
+    // Waits until the list request in flight is answered.
+    void settle(ExpenseController &c)
+    {
+        QTRY_VERIFY(!c.isLoading() && !c.isLoadingMore());
+        QTest::qWait(0);
+    }
+
+    static Json listReply(int page, int totalPages, const Json &data, const Json &totals = Json::object())
+    {
+        return Json{{"status", true},
+                    {"message", "ok"},
+                    {"data",
+                     {{"currentPage", page},
+                      {"totalPages", totalPages},
+                      {"data", data},
+                      {"dateWiseTotal", totals},
+                      {"todayTotalExpense", 10},
+                      {"lastDayExpense", "5.5"},
+                      {"totalExpenseForPeriod", 99}}}};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        Navigator::instance().setRoutes({{"/home", {}, {}, {}}, {"/bankDetailsPage", {}, {}, {}}});
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [this](const QString &t) { toasts << t; });
+        LocalString::instance().setLocale("en_US");
+        ExpenseController::setStoreProvider([this] { return QVariantMap{{"id", storeId}, {"name", "Demo Mart"}}; });
+        BankController::setStoreIdProvider([this] { return storeId; });
+    }
+
+    void init()
+    {
+        QVERIFY(backend.reset());
+        Preferences::resetShared(dir.filePath(QStringLiteral("prefs-%1.json").arg(QTest::currentTestFunction())));
+        signIn();
+        toasts.clear();
+        storeId = QString::fromLatin1(demo::kStoreId);
+        Navigator::instance().offAll("/home");
+    }
+
+    void cleanupTestCase() { Registry::instance().reset(); }
+
+    void startState()
+    {
+        ExpenseController c;
+        QCOMPARE(c.sortOptions().size(), 6);
+        QCOMPARE(c.selectedSortId(), 1);
+        for (const QVariant &o : c.sortOptions())
+            QCOMPARE(o.toMap()["enable"].toBool(), o.toMap()["id"].toInt() == 1);
+        const int before = requestCount("expense/getExpenseDateWise");
+        c.setCurrentPage(3);
+        c.setFilterOption(4);
+        QCOMPARE(c.currentPage(), 1);
+        QCOMPARE(c.selectedSortId(), 4);
+        for (const QVariant &o : c.sortOptions())
+            QCOMPARE(o.toMap()["enable"].toBool(), o.toMap()["name"].toString() == "High to Low Expense");
+        QCOMPARE(requestCount("expense/getExpenseDateWise"), before);
+        c.setCurrentPage(3);
+        c.setTotalPages(3);
+        c.loadMoreData();
+        QCOMPARE(requestCount("expense/getExpenseDateWise"), before);
+        QVERIFY(!c.isLoadingMore());
+    }
+
+    void listQueryAndPaging()
+    {
+        ExpenseController c;
+        c.setFilterCategoryId(7);
+        QVERIFY(backend.queueAnswer("expense/getExpenseDateWise", 200,
+                                    listReply(1, 3,
+                                              Json{{"2025-03-02", Json::array({{{"id", 1}, {"amount", 5}}})},
+                                                   {"2025-03-01", Json::array({{{"id", 2}, {"amount", 6}}})}},
+                                              Json{{"2025-03-02", {{"amount", 5}}}})));
+        await(c.getExpenseItems("lastMonth"));
+        const Json q = lastRequest("expense/getExpenseDateWise")["query"];
+        QCOMPARE(q["expenseCategoryId"], Json("7"));
+        QCOMPARE(q["startDate"], Json(""));
+        QCOMPARE(q["period"], Json("lastMonth"));
+        QCOMPARE(q["sortingId"], Json("1"));
+        QCOMPARE(q["storeId"], Json(json::ss(storeId)));
+        QCOMPARE(int(c.dateWiseExpenses().size()), 2);
+        QCOMPARE(c.totalPages(), 3);
+        QCOMPARE(c.todayTotalExpense(), 10.0);
+        QCOMPARE(c.lastDayExpense(), 5.5);
+        QCOMPARE(c.totalExpenseForPeriod(), 99.0);
+
+        // Page 2 repeats a date: that date shows only page 2's expenses.
+        QVERIFY(backend.queueAnswer("expense/getExpenseDateWise", 200,
+                                    listReply(2, 3, Json{{"2025-03-01", Json::array({{{"id", 3}, {"amount", 7}}})},
+                                                         {"2025-02-28", Json::array({{{"id", 4}, {"amount", 8}}})}})));
+        c.setCurrentPage(2);
+        await(c.getExpenseItems("lastMonth"));
+        QCOMPARE(int(c.dateWiseExpenses().size()), 3);
+        QCOMPARE(c.dateWiseExpenses()[1].first, QString("2025-03-01"));
+        QCOMPARE(c.dateWiseExpenses()[1].second.size(), 1);
+        QCOMPARE(*c.dateWiseExpenses()[1].second[0].id, qint64(3));
+        QCOMPARE(c.dateWiseTotals().size(), size_t(1));
+
+        // An empty later page returns paging to 1 and keeps the list.
+        QVERIFY(backend.queueAnswer("expense/getExpenseDateWise", 200, listReply(3, 3, Json::object())));
+        c.setCurrentPage(3);
+        await(c.getExpenseItems("lastMonth"));
+        QCOMPARE(c.currentPage(), 1);
+        QCOMPARE(int(c.dateWiseExpenses().size()), 3);
+
+        // A failed later page: paging back to 1; a failed envelope empties the list.
+        QVERIFY(backend.queueAnswer("expense/getExpenseDateWise", 500, Json{{"message", "down"}}));
+        c.setCurrentPage(2);
+        await(c.getExpenseItems("lastMonth"));
+        QCOMPARE(c.currentPage(), 1);
+        QVERIFY(c.dateWiseExpenses().empty());
+
+        // An unreadable expense only ends the loading.
+        QVERIFY(backend.queueAnswer("expense/getExpenseDateWise", 200,
+                                    listReply(1, 1, Json{{"2025-03-01", Json::array({{{"amount", 2.5}}})}})));
+        c.setFilterCategoryId(0);
+        await(c.getExpenseItems("today"));
+        QVERIFY(!c.isLoading());
+        QVERIFY(lastRequest("expense/getExpenseDateWise")["query"]["expenseCategoryId"].is_null() ||
+                !lastRequest("expense/getExpenseDateWise")["query"].contains("expenseCategoryId") ||
+                lastRequest("expense/getExpenseDateWise")["query"]["expenseCategoryId"] == Json(""));
+    }
+
+    void firstPageEmpty()
+    {
+        ExpenseController c;
+        QVERIFY(backend.queueAnswer("expense/getExpenseDateWise", 200, listReply(1, 1, Json::object())));
+        await(c.getExpenseItems("today"));
+        QVERIFY(c.dateWiseExpenses().empty());
+        QCOMPARE(c.todayTotalExpense(), 10.0);
+        QCOMPARE(c.totalExpenseForPeriod(), 99.0);
+    }
+
+    void categories()
+    {
+        ExpenseController c;
+        await(c.getExpenseCategory());
+        const Json q = lastRequest("expense/getExpenseCategoryWise")["query"];
+        QCOMPARE(q["page"], Json("1"));
+        QCOMPARE(q["pageSize"], Json("100"));
+        QVERIFY(c.expenseCategoryList().size() >= 2);
+        QCOMPARE(*c.expenseCategoryList()[0].name, QString("ALL"));
+        QCOMPARE(c.expenseCategoryList()[0].totalAmount(), 12150.0);
+
+        await(c.addExpenseCategory("Water"));
+        QCOMPARE(toasts.last(), QString("Expense Category Added"));
+        await(c.getExpenseCategory());
+        QCOMPARE(*c.expenseCategoryList().last().name, QString("Water"));
+
+        QVERIFY(backend.queueAnswer("expenseCategory", 400, Json{{"message", "Duplicate"}}, 0, "POST"));
+        await(c.addExpenseCategory("Dup"));
+        QCOMPARE(toasts.last(), QString("Duplicate"));
+
+        // Rename and delete report success only when the server took them.
+        QVERIFY(backend.queueAnswer("/api/expenseCategory/999", 500, Json{{"message", "no"}}));
+        await(c.editExpenseCategoryName(999, "X"));
+        QCOMPARE(toasts.last(), QString("Something went wrong"));
+        await(c.deleteExpenseCategory(999));
+        QCOMPARE(toasts.last(), QString("Something went wrong"));
+        QTRY_VERIFY(!c.isCategoryLoading());
+        await(c.editExpenseCategoryName(1, "Shop Rent"));
+        QCOMPARE(toasts.last(), QString("Expense Edited Successfully"));
+        QCOMPARE(backend.state()["expenseCategories"][0]["name"], Json("Shop Rent"));
+        QTRY_VERIFY(!c.isCategoryLoading());
+        await(c.deleteExpenseCategory(2));
+        QCOMPARE(toasts.last(), QString("Expense Category Deleted Successfully"));
+
+        QTRY_VERIFY(!c.isCategoryLoading()); // the reload the delete started
+        QVERIFY(backend.queueAnswer("expense/getExpenseCategoryWise", 500, Json{{"message", "down"}}));
+        await(c.getExpenseCategory());
+        QVERIFY(c.expenseCategoryList().isEmpty());
+        QVERIFY(!c.isCategoryLoading());
+    }
+
+    void repositoryFailures()
+    {
+        ExpenseRepository repo;
+        QVERIFY(backend.queueAnswer("expense", 200, Json::object(), 0, "POST"));
+        BaseResponse r = await(repo.addExpense(1, "10", "n", "Tea", QDateTime::currentDateTime(), storeId));
+        QVERIFY(r.ok());
+        QCOMPARE(*r.message, QString("Expense Added Successfully"));
+        QVERIFY(backend.queueAnswer("expense", 422, Json::object(), 0, "POST"));
+        r = await(repo.addExpense(1, "10", "n", "Tea", QDateTime::currentDateTime(), storeId));
+        QVERIFY(!r.ok());
+        QCOMPARE(*r.message, QString("Expense Error"));
+        QVERIFY(backend.queueAnswer("expense", 200, Json{{"status", false}, {"message", "Limit"}}, 0, "POST"));
+        r = await(repo.addExpense(1, "10", "n", "Tea", QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)), storeId));
+        QVERIFY(!r.ok());
+        const Json body = lastRequest("expense")["body"];
+        QCOMPARE(body["expenseAddedOn"], Json("2025-01-02 03:04:05"));
+        QCOMPARE(body["type"], Json("DEBIT"));
+        QCOMPARE(body["amount"], Json(10.0));
+        const int sent = requestCount("expense");
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 await(repo.addExpense(1, "ten", "n", "Tea", QDateTime::currentDateTime(), storeId)));
+        QCOMPARE(requestCount("expense"), sent);
+        // Unreachable server: completes without an error.
+        QVERIFY(backend.queue(Json{{"path", "/api/expenseCategory/5"}, {"drop", true}}));
+        await(repo.deleteExpenseCategory(5));
+    }
+
+    void addEditDelete()
+    {
+        int shares = 0;
+        QString sharedPath, sharedText;
+        ExpenseController::setShareHandler([&](const QString &p, const QString &t) {
+            ++shares;
+            sharedPath = p;
+            sharedText = t;
+        });
+        ExpenseController c;
+        QSignalSpy closed(&c, &ExpenseController::closeDialogRequested);
+        c.setAmountController("250");
+        c.setExpenseNameController("Office");
+        c.setRemarkController("Tea");
+        c.setSelectedCategoryId(3);
+        const int before = requestCount("expense");
+        auto first = c.addExpenseItem();
+        auto second = c.addExpenseItem(); // while the first is awaited: nothing sent
+        await(std::move(first));
+        await(std::move(second));
+        QCOMPARE(requestCount("expense"), before + 1);
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(toasts.last(), QString("Expense Added Successfully"));
+        QCOMPARE(c.amountController(), QString());
+        QCOMPARE(c.selectedCategoryId(), 0);
+        QTRY_VERIFY(c.successVisible());
+        QVERIFY(c.successMessage().contains("\"Tea Office\""));
+        c.share();
+        QCOMPARE(shares, 1);
+        QVERIFY(QFileInfo(sharedPath).fileName().startsWith("expense_receipt_Demo_Mart_"));
+        QVERIFY(QFileInfo(sharedPath).size() > 0);
+        QCOMPARE(sharedText, QString("Check out this expense from Demo Mart - Tea Office"));
+        settle(c);
+
+        // An edit answered without data keeps the form open.
+        c.setAmountController("300");
+        c.setExpenseNameController("Office");
+        QVERIFY(backend.queueAnswer("/api/expense/2", 200, Json{{"status", true}, {"message", "ok"}}, 0, "PUT"));
+        await(c.editExpenseItem(2, 3));
+        QCOMPARE(toasts.last(), QString("ok"));
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(c.amountController(), QString("300"));
+        await(c.editExpenseItem(2, 3));
+        QCOMPARE(toasts.last(), QString("Expense Updated Successfully"));
+        QCOMPARE(closed.count(), 2);
+        QCOMPARE(lastRequest("/api/expense/2")["body"]["amount"], Json(300.0));
+
+        // A bad amount releases the guard without a request.
+        c.setAmountController("abc");
+        const int sent = requestCount("expense");
+        await(c.addExpenseItem());
+        QVERIFY(!c.isSubmitting());
+        QCOMPARE(requestCount("expense"), sent);
+
+        settle(c);
+        await(c.deleteExpense(424242));
+        QCOMPARE(toasts.last(), QString("Expense not found"));
+        settle(c);
+        await(c.deleteExpense(1));
+        QCOMPARE(toasts.last(), QString("Expense Deleted Successfully"));
+        settle(c);
+        ExpenseController::setShareHandler({});
+    }
+
+    void insightsRequests()
+    {
+        ExpenseController c;
+        await(c.getExpenseInsights());
+        const Json q = lastRequest("expense/insights")["query"];
+        QVERIFY(!q.contains("startDate") || q["startDate"].is_null() || q["startDate"] == Json(""));
+        QVERIFY(c.expenseInsights());
+        QVERIFY(c.expenseInsights()->summary);
+        QVERIFY(!c.isInsightsLoading());
+        QVERIFY(backend.queueAnswer("expense/insights", 200,
+                                    Json{{"status", true}, {"data", {{"trends", {{"count", "x"}}}}}}));
+        await(c.getExpenseInsights());
+        QVERIFY(!c.expenseInsights());
+        QVERIFY(!c.isInsightsLoading());
+    }
+
+    void bankDirectoryAndAccounts()
+    {
+        BankController bank;
+        QVERIFY(backend.queueAnswer("banks/getAllBanks", 200,
+                                    Json{{"status", true},
+                                         {"data", Json::array({{{"id", 1}, {"bankName", "SBI"}}, 7, {{"id", 2}}, {{"id", "x"}},
+                                                               {{"id", 4}}})}}));
+        await(bank.getbanks());
+        QCOMPARE(bank.banks().size(), 2);
+        QCOMPARE(bank.banksModel()[1].toMap()["bankName"].toString(), QString("Unknown Bank"));
+
+        await(bank.getOwnerBanks());
+        QCOMPARE(bank.ownerBanks().size(), 1);
+        QVERIFY(backend.queueAnswer("banks/getBanksByStoreId", 200, Json{{"status", true}, {"data", Json::array()}}));
+        await(bank.getOwnerBanks());
+        QCOMPARE(toasts.last(), QString("No bank details found"));
+        QCOMPARE(bank.ownerBanks().size(), 1);
+        Json good = backend.state()["ownerBanks"][0];
+        Json bad = good;
+        bad.erase("createdAt");
+        good["id"] = 9;
+        QVERIFY(backend.queueAnswer("banks/getBanksByStoreId", 200, Json{{"status", true}, {"data", Json::array({bad, good})}}));
+        await(bank.getOwnerBanks());
+        QCOMPARE(bank.ownerBanks().size(), 1);
+        QCOMPARE(bank.ownerBanks()[0].id, qint64(9));
+
+        storeId.clear();
+        const int sent = requestCount("banks/getBanksByStoreId");
+        await(bank.getOwnerBanks());
+        QCOMPARE(toasts.last(), QString("Invalid store ID"));
+        QCOMPARE(requestCount("banks/getBanksByStoreId"), sent);
+    }
+
+    void bankPages()
+    {
+        BankController bank;
+        Navigator::instance().toNamed("/bankDetailsPage");
+        const int depth = Navigator::instance().depth();
+        const int sent = requestCount("banks/addBank");
+        await(bank.submitBankDetails());
+        QCOMPARE(toasts.last(), QString("Please check the required conditions before submitting"));
+        QCOMPARE(requestCount("banks/addBank"), sent);
+
+        bank.setIsTermsAccepted(true);
+        bank.setAccountNumberController("1234");
+        bank.setConfirmAccountNumberController("1234");
+        bank.setIfscController("HDFC0001");
+        QVERIFY(backend.queueAnswer("banks/addBank", 400, Json{{"status", false}, {"message", "IFSC invalid"}}));
+        await(bank.submitBankDetails());
+        QCOMPARE(toasts.last(), QString("IFSC invalid"));
+        QCOMPARE(bank.accountNumberController(), QString("1234"));
+        QCOMPARE(Navigator::instance().depth(), depth);
+
+        await(bank.submitBankDetails()); // without a chosen bank
+        const Json body = lastRequest("banks/addBank")["body"];
+        QVERIFY(body["bankName"].is_null());
+        QCOMPARE(body["storeId"], Json(json::ss(storeId)));
+        QCOMPARE(toasts.last(), QString("Bank details submitted successfully"));
+        QCOMPARE(bank.accountNumberController(), QString());
+        QCOMPARE(bank.confirmAccountNumberController(), QString("1234"));
+        QCOMPARE(Navigator::instance().depth(), depth - 1);
+
+        // Edit: a bank must be chosen before anything else is checked.
+        await(bank.submitEditBankDetails(1, "123456789012"));
+        QCOMPARE(toasts.last(), QString("Please select a bank"));
+        bank.setSelectedBank(QString("HDFC Bank"), std::nullopt);
+        bank.setAccountNumberController("123456789012");
+        bank.setConfirmAccountNumberController("");
+        bank.setIfscController("HDFC0002");
+        await(bank.submitEditBankDetails(1, "123456789012"));
+        QCOMPARE(toasts.last(), QString("Bank details edited successfully"));
+        const Json edit = lastRequest("banks/editBank")["body"];
+        QCOMPARE(edit["id"], Json("1"));
+        QCOMPARE(edit["bankName"], Json("HDFC Bank"));
+        QCOMPARE(backend.state()["ownerBanks"][0]["ifsc"], Json("HDFC0002"));
+    }
+};
+
+KIRAVO_TEST_MAIN(QApplication, ExpenseRecordsTest, ExpenseBackendTest)
+#include "tst_expenses.moc"
