@@ -1,9 +1,11 @@
 // Connects features that meet at run time: the invoice settings feed printing, the admin PIN editor and
-// the shell's header actions; reports and contacts print through the printing module.
+// the shell's header actions and the expense receipt's signature; reports and contacts print through the
+// printing module.
 
 #include "contacts/CustomerController.h"
 #include "core/ControllerProviders.h"
 #include "core/Registry.h"
+#include "expenses/ExpenseController.h"
 #include "i18n/LocalString.h"
 #include "invoices/InvoiceController.h"
 #include "printing/PaperSizePrintController.h"
@@ -111,6 +113,11 @@ void wire()
         if (auto *manager = Registry::instance().tryFind<PrinterManagerController>())
             detach([](PrinterManagerController *m) -> QCoro::Task<> { co_await m->scanAllPrinterAndConnect(); }(manager));
     };
+
+    ExpenseController::setSignatureProvider([] {
+        auto *c = invoiceSettings();
+        return c ? c->signatureImage() : QString();
+    });
 
     SalesController::setZReportPrinter([](const Json &figures) {
         withPaperSizePrinting([&](PaperSizePrintController &p) {

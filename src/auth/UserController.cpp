@@ -105,8 +105,12 @@ QCoro::Task<bool> UserController::getUsersData(bool clearExistingData, QString e
                                                std::optional<QString> query, QString startDate)
 {
     const quint64 sequence = ++m_listSequence;
+    // The controller can be disposed with its route while this load waits.
+    const QPointer<UserController> self(this);
     if (!context().ownerId)
         co_await Clock::sleep(5000);
+    if (!self)
+        co_return false;
     if (sequence != m_listSequence)
         co_return false; // a newer load started while this one waited
     const int page = currentPage();
@@ -123,6 +127,8 @@ QCoro::Task<bool> UserController::getUsersData(bool clearExistingData, QString e
     try {
         const BaseResponse answer = co_await m_repo.getStaffData(endDate, keyword, QString::number(page), periodKey,
                                                                 startDate, filters());
+        if (!self)
+            co_return false;
         if (sequence != m_listSequence) {
             qInfo().noquote() << "ℹ️ Dropped an older staff list answer";
             co_return false;

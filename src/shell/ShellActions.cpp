@@ -1,5 +1,7 @@
 #include "shell/ShellActions.h"
 
+#include <QPointer>
+
 #include "auth/MetaDataController.h"
 #include "core/Clock.h"
 #include "core/Navigator.h"
@@ -101,8 +103,10 @@ bool ShellActions::handleTableOrderingToggle(bool on)
 
 QCoro::Task<> ShellActions::refreshDashboardTask()
 {
+    const QPointer<ShellActions> self(this); // the shell may close meanwhile
     co_await Clock::sleep(2000);
-    Q_EMIT dashboardRefreshFinished();
+    if (self)
+        Q_EMIT self->dashboardRefreshFinished();
 }
 
 void ShellActions::refreshDashboard() { refreshDashboardTask(); }
