@@ -414,6 +414,7 @@ private Q_SLOTS:
 
         QVERIFY(backend.queueAnswer("external/connectWithVendalo", 200, Json{{"status", false}}));
         setFlags(false, false);
+        queueConnections(Json::array(), false); // the refresh after connecting may land before the check
         QVERIFY(await(vendalo->connectWithVendalo(" seller-2 ")));
         QVERIFY(vendalo->isVendaloConnected() && vendalo->isVendaloEnable());
         QCOMPARE(lastBody("external/connectWithVendalo"), (Json{{"storeId", demo::kStoreId}, {"vendaloId", " seller-2 "}, {"status", true}}));
