@@ -119,6 +119,16 @@ QCoro::Task<bool> InventoryController::offline()
     }
 }
 
+QCoro::Task<bool> InventoryController::writeGoesOffline(std::optional<qint64> id)
+{
+    // Offline needs the store database; an entity with a temporary id exists only locally.
+    if (!DatabaseService::isDatabaseInitialized())
+        co_return false;
+    if (id && *id < 0)
+        co_return true;
+    co_return co_await offline();
+}
+
 SyncQueueService *InventoryController::queue() const
 {
     return DatabaseService::isDatabaseInitialized() ? DatabaseService::syncQueueService() : nullptr;
@@ -578,9 +588,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::addCategory(QString rawName
         showToast(result.message);
         co_return result;
     }
-    bool goOffline = false;
-    if (DatabaseService::isDatabaseInitialized())
-        goOffline = co_await offline();
+    bool goOffline = co_await writeGoesOffline();
     if (!goOffline) {
         try {
             ProductCategory category;
@@ -641,12 +649,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::editCategory(qint64 categor
 {
     CatalogWriteResult result;
     result.id = categoryId;
-    bool goOffline = false;
-    if (DatabaseService::isDatabaseInitialized()) {
-        goOffline = categoryId < 0;
-        if (!goOffline)
-            goOffline = co_await offline();
-    }
+    bool goOffline = co_await writeGoesOffline(categoryId);
     if (!goOffline) {
         try {
             const BaseResponse r = co_await m_repo->editCategory(categoryId, name);
@@ -703,12 +706,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::deleteCategory(qint64 categ
 {
     CatalogWriteResult result;
     result.id = categoryId;
-    bool goOffline = false;
-    if (DatabaseService::isDatabaseInitialized()) {
-        goOffline = categoryId < 0;
-        if (!goOffline)
-            goOffline = co_await offline();
-    }
+    bool goOffline = co_await writeGoesOffline(categoryId);
     if (!goOffline) {
         try {
             const BaseResponse r = co_await m_repo->deleteCategory(categoryId);
@@ -840,9 +838,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::addNewUnit(QString unitName
 {
     CatalogWriteResult result;
     const QString store = storeId();
-    bool goOffline = false;
-    if (DatabaseService::isDatabaseInitialized())
-        goOffline = co_await offline();
+    bool goOffline = co_await writeGoesOffline();
     if (!goOffline) {
         try {
             const BaseResponse r = co_await m_repo->addUnit(unitName, unitFactor, store, baseUnitId, category);
@@ -1105,9 +1101,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::addProduct(Json body, QStri
     const QString store = storeId();
     if (!body.contains("storeId") || body["storeId"].is_null())
         body["storeId"] = json::ss(store);
-    bool goOffline = false;
-    if (DatabaseService::isDatabaseInitialized())
-        goOffline = co_await offline();
+    bool goOffline = co_await writeGoesOffline();
     if (!goOffline) {
         try {
             Json payload = body;
@@ -1185,12 +1179,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::editProduct(qint64 productI
     body["id"] = productId;
     if (!imagePath.isEmpty())
         body["_productImagePath"] = json::ss(imagePath);
-    bool goOffline = false;
-    if (DatabaseService::isDatabaseInitialized()) {
-        goOffline = productId < 0;
-        if (!goOffline)
-            goOffline = co_await offline();
-    }
+    bool goOffline = co_await writeGoesOffline(productId);
     if (!goOffline) {
         try {
             const BaseResponse r = co_await m_repo->editProductWithPayload(productId, body);
@@ -1244,12 +1233,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::deleteProduct(qint64 produc
 {
     CatalogWriteResult result;
     result.id = productId;
-    bool goOffline = false;
-    if (DatabaseService::isDatabaseInitialized()) {
-        goOffline = productId < 0;
-        if (!goOffline)
-            goOffline = co_await offline();
-    }
+    bool goOffline = co_await writeGoesOffline(productId);
     if (!goOffline) {
         try {
             const BaseResponse r = co_await m_repo->deleteProductById(productId);
@@ -1392,12 +1376,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::addVariant(Json body)
         result.message = QStringLiteral("Product not found");
         co_return result;
     }
-    bool goOffline = false;
-    if (DatabaseService::isDatabaseInitialized()) {
-        goOffline = *productId < 0;
-        if (!goOffline)
-            goOffline = co_await offline();
-    }
+    bool goOffline = co_await writeGoesOffline(*productId);
     if (!goOffline) {
         try {
             const BaseResponse r = co_await m_repo->addVariantWithPayload(body);
@@ -1439,12 +1418,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::editVariant(qint64 variantI
     CatalogWriteResult result;
     result.id = variantId;
     const std::optional<qint64> productId = body.is_object() ? json::lenient::toOptInt(body, "productId") : std::nullopt;
-    bool goOffline = false;
-    if (DatabaseService::isDatabaseInitialized()) {
-        goOffline = variantId < 0;
-        if (!goOffline)
-            goOffline = co_await offline();
-    }
+    bool goOffline = co_await writeGoesOffline(variantId);
     if (!goOffline) {
         try {
             const BaseResponse r = co_await m_repo->editVariantWithPayload(variantId, body);
@@ -1487,12 +1461,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::deleteVariant(qint64 varian
 {
     CatalogWriteResult result;
     result.id = variantId;
-    bool goOffline = false;
-    if (DatabaseService::isDatabaseInitialized()) {
-        goOffline = variantId < 0;
-        if (!goOffline)
-            goOffline = co_await offline();
-    }
+    bool goOffline = co_await writeGoesOffline(variantId);
     if (!goOffline) {
         try {
             Variants v;

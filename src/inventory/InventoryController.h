@@ -191,6 +191,8 @@ Q_SIGNALS:
 private:
     QString storeId() const;
     QCoro::Task<bool> offline();
+    // Whether a catalogue write takes the offline path (no database: never; a temporary id: always).
+    QCoro::Task<bool> writeGoesOffline(std::optional<qint64> id = std::nullopt);
     SyncQueueService *queue() const;
     void mergePage(const QList<Product> &page, bool replace);
     void setCategoriesFrom(const QList<ProductCategory> &list);
