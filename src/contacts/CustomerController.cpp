@@ -85,7 +85,7 @@ CustomerController::CustomerController(QObject *parent) : QObject(parent)
                            "Low to High Due", "Created On - High to Low", "Created On - Low to High"};
     for (int i = 0; i < 6; ++i)
         m_sortOptions.append(QVariantMap{{"id", i + 1}, {"name", QString::fromLatin1(names[i])}, {"enable", i == 0}});
-    // The history starts on one placeholder day until the first load.
+    // The history starts on one empty day until the first load.
     m_customerOrdersByDate.push_back({QString(), {OrderModel()}});
     m_duePaymentsByDate.push_back({QString(), {DueTransactions()}});
     m_orderTotalsByDate.push_back({QString(), 0});

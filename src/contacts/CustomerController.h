@@ -83,7 +83,7 @@ public:
 
     explicit CustomerController(QObject *parent = nullptr);
 
-    // Registry hook: empties the history placeholders and the filter fields, then loads page 1.
+    // Registry hook: empties the history days and the filter fields, then loads page 1.
     void onInit();
 
     // --- customer table -------------------------------------------------------------------------

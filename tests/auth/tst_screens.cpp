@@ -20,6 +20,7 @@
 #include "net/SessionManager.h"
 #include "store/StoreController.h"
 #include "ui/Theme.h"
+#include "Screens.h"
 
 #include <QDir>
 #include <QImage>
@@ -37,54 +38,15 @@ namespace demo = kiravo::test::demo;
 
 namespace {
 
-QQmlEngine *engine()
-{
-    static QQmlEngine *e = [] {
-        auto *made = new QQmlEngine;
-        made->addImportPath(QStringLiteral("qrc:/"));
-        return made;
-    }();
-    return e;
-}
+QQmlEngine *engine() { return kiravo::test::screenEngine(); }
 
 std::unique_ptr<QQuickView> show(const QString &file, QSize size = {1280, 800})
 {
-    engine()->clearComponentCache();
-    auto view = std::make_unique<QQuickView>(engine(), nullptr);
-    view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->resize(size);
-    Theme::instance().setWindowSize(size);
-    view->setSource(QUrl(QStringLiteral("qrc:/Kiravo/auth/qml/") + file));
-    if (view->status() == QQuickView::Error) {
-        qWarning() << view->errors();
-        return nullptr;
-    }
-    view->show();
-    if (!QTest::qWaitForWindowExposed(view.get()))
-        return nullptr;
-    return view;
+    return kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/auth/qml/") + file), size);
 }
 
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems())
-        if (QQuickItem *hit = findItem(child, name))
-            return hit;
-    return nullptr;
-}
-
-bool click(QQuickView &view, const QString &name)
-{
-    QQuickItem *item = findItem(view.contentItem(), name);
-    if (!item || !item->isVisible())
-        return false;
-    QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
-    return true;
-}
+using kiravo::test::click;
+using kiravo::test::findItem;
 
 // Scrolls the item's scrolling ancestor to its end (or back to its top).
 void scrollToEnd(QQuickItem *item, bool end = true)

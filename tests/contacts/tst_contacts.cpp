@@ -26,6 +26,7 @@
 #include "ui/DateRangeController.h"
 #include "shell/ShellRoutes.h"
 #include "ui/Theme.h"
+#include "Screens.h"
 
 #include <QFile>
 
@@ -843,54 +844,15 @@ private Q_SLOTS:
 
 namespace {
 
-QQmlEngine *engine()
-{
-    static QQmlEngine *e = [] {
-        auto *made = new QQmlEngine;
-        made->addImportPath(QStringLiteral("qrc:/"));
-        return made;
-    }();
-    return e;
-}
+QQmlEngine *engine() { return kiravo::test::screenEngine(); }
 
 std::unique_ptr<QQuickView> show(const QString &file, QSize size = {1280, 800})
 {
-    engine()->clearComponentCache();
-    auto view = std::make_unique<QQuickView>(engine(), nullptr);
-    view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->resize(size);
-    Theme::instance().setWindowSize(size);
-    view->setSource(QUrl(QStringLiteral("qrc:/Kiravo/contacts/qml/") + file));
-    if (view->status() == QQuickView::Error) {
-        qWarning() << view->errors();
-        return nullptr;
-    }
-    view->show();
-    if (!QTest::qWaitForWindowExposed(view.get()))
-        return nullptr;
-    return view;
+    return kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/contacts/qml/") + file), size);
 }
 
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems())
-        if (QQuickItem *hit = findItem(child, name))
-            return hit;
-    return nullptr;
-}
-
-bool click(QQuickView &view, const QString &name)
-{
-    QQuickItem *item = findItem(view.contentItem(), name);
-    if (!item || !item->isVisible())
-        return false;
-    QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
-    return true;
-}
+using kiravo::test::click;
+using kiravo::test::findItem;
 
 } // namespace
 

@@ -1,0 +1,65 @@
+#pragma once
+// Screen tests: one shared QML engine, a screen shown in its own view, items found by objectName.
+
+#include "ui/Theme.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <memory>
+
+namespace kiravo::test {
+
+inline QQmlEngine *screenEngine()
+{
+    static QQmlEngine *e = [] {
+        auto *made = new QQmlEngine;
+        made->addImportPath(QStringLiteral("qrc:/"));
+        return made;
+    }();
+    return e;
+}
+
+// Shows a screen file of the QML module (e.g. "qrc:/Kiravo/auth/qml/PhoneScreen.qml"); null when it fails.
+inline std::unique_ptr<QQuickView> showScreen(const QUrl &url, QSize size = {1280, 800})
+{
+    screenEngine()->clearComponentCache();
+    auto view = std::make_unique<QQuickView>(screenEngine(), nullptr);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->resize(size);
+    Theme::instance().setWindowSize(size);
+    view->setSource(url);
+    if (view->status() == QQuickView::Error) {
+        qWarning() << view->errors();
+        return nullptr;
+    }
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        return nullptr;
+    return view;
+}
+
+inline QQuickItem *findItem(QQuickItem *from, const QString &name)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *hit = findItem(child, name))
+            return hit;
+    return nullptr;
+}
+
+// Clicks the middle of a visible item; false when there is none.
+inline bool click(QQuickView &view, const QString &name)
+{
+    QQuickItem *item = findItem(view.contentItem(), name);
+    if (!item || !item->isVisible())
+        return false;
+    QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+    return true;
+}
+
+} // namespace kiravo::test
