@@ -19,6 +19,7 @@
 #include "net/SessionManager.h"
 #include "store/StoreController.h"
 #include "ui/Theme.h"
+#include "Screens.h"
 #include "ui/Utils.h"
 
 #include <QApplication>
@@ -57,17 +58,7 @@ std::unique_ptr<QQuickView> show(const QString &file, const QVariant &args = {},
     return view;
 }
 
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems())
-        if (QQuickItem *hit = findItem(child, name))
-            return hit;
-    return nullptr;
-}
+using kiravo::test::findItem;
 
 QStringList summaryTexts(QQuickItem *root)
 {

@@ -19,6 +19,7 @@
 #include "store/StoreController.h"
 #include "store/StoreModels.h"
 #include "ui/Theme.h"
+#include "Screens.h"
 
 #include <QApplication>
 #include <QQmlEngine>
@@ -55,17 +56,7 @@ std::unique_ptr<QQuickView> show(const QString &url, const QVariantMap &props = 
     return view;
 }
 
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems())
-        if (QQuickItem *hit = findItem(child, name))
-            return hit;
-    return nullptr;
-}
+using kiravo::test::findItem;
 
 bool shown(QQuickItem *root, const QString &name)
 {

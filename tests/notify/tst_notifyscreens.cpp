@@ -12,6 +12,7 @@
 #include "notify/NotificationSettingsController.h"
 #include "ui/Utils.h"
 #include "ui/Theme.h"
+#include "Screens.h"
 
 #include <QCoroSignal>
 #include <QDateTime>
@@ -57,17 +58,7 @@ public:
     }
 };
 
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems())
-        if (QQuickItem *hit = findItem(child, name))
-            return hit;
-    return nullptr;
-}
+using kiravo::test::findItem;
 
 QList<QQuickItem *> findAll(QQuickItem *from, const QString &name)
 {

@@ -22,6 +22,7 @@
 #include "store/StoreController.h"
 #include "store/StoreScreens.h"
 #include "ui/Theme.h"
+#include "Screens.h"
 #include "ui/Utils.h"
 
 #include <QApplication>
@@ -63,17 +64,7 @@ std::unique_ptr<QQuickView> show(const QString &file, QSize size = {1280, 900})
     return view;
 }
 
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems())
-        if (QQuickItem *hit = findItem(child, name))
-            return hit;
-    return nullptr;
-}
+using kiravo::test::findItem;
 } // namespace
 
 class StoreScreensTest : public QObject
