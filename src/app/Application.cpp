@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/Composition.h"
 #include "app/DeviceIdentity.h"
 #include "app/PageRoutes.h"
 #include "app/Startup.h"
@@ -82,6 +83,9 @@ QCoro::Task<> loadStoresAtStart()
 
 void initializeServices()
 {
+    composeApplication();
+    for (const QString &error : compositionErrors())
+        qCritical().noquote() << "❌ Assembly:" << error;
     auto task = startup::performStartup();
     // The start-up steps complete without waiting on the network; run them to the end here.
     while (!task.isReady())
@@ -142,13 +146,16 @@ void showMainWindow(QQuickWindow *window)
     });
 }
 
-int runApplication(int argc, char *argv[])
+void configureApplication()
 {
-    KiravoApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kiravo"));
     QApplication::setApplicationName(QStringLiteral("Kiravo"));
     QApplication::setApplicationVersion(TavoConfig::kAppVersion);
     QApplication::setFont(QFont(Theme::loadFonts()));
+}
+
+std::unique_ptr<QQmlApplicationEngine> startApplication()
+{
     initializeServices();
     std::unique_ptr<QQmlApplicationEngine> engine;
     try {
@@ -170,6 +177,14 @@ int runApplication(int argc, char *argv[])
         ErrorLogger::logError(e, {}, QStringLiteral("runApp() Crash"));
     }
     ErrorLogger::logError(QStringLiteral("After RUN APP"));
+    return engine;
+}
+
+int runApplication(int argc, char *argv[])
+{
+    KiravoApplication app(argc, argv);
+    configureApplication();
+    auto engine = startApplication();
     const int code = app.exec();
     WakeLock::disable();
     return code;

@@ -51,10 +51,10 @@ void MetaDataController::setGeocodingHost(const QString &host) { geocodeSetting(
 QString MetaDataController::ipLocationHost() { return ipSetting(); }
 void MetaDataController::setIpLocationHost(const QString &host) { ipSetting() = host; }
 
-std::function<LocationReportContext()> &MetaDataController::reportContext()
+Seam<LocationReportContext()> &MetaDataController::reportContext()
 {
-    static std::function<LocationReportContext()> fn;
-    return fn;
+    static Seam<LocationReportContext()> s("MetaDataController.reportContext");
+    return s;
 }
 
 QCoro::Task<std::optional<GeoPoint>> PlatformPositionSource::currentPosition()

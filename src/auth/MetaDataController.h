@@ -2,6 +2,7 @@
 // The device location report after sign-in: position (platform, else the IP-location service, else
 // zero), a reverse-geocoded address, posted once to "auth/updateUserPrivateData". Nothing waits for it.
 
+#include "core/Seam.h"
 #include "core/Json.h"
 #include "net/BaseResponse.h"
 
@@ -61,7 +62,7 @@ public:
     static void setGeocodingHost(const QString &host);
     static QString ipLocationHost();
     static void setIpLocationHost(const QString &host);
-    static std::function<LocationReportContext()> &reportContext();
+    static Seam<LocationReportContext()> &reportContext();
 
     explicit MetaDataController(QObject *parent = nullptr);
     void setPositionSource(std::unique_ptr<PositionSource> source);

@@ -2,6 +2,7 @@
 // Typed access to the session keys of the preferences store, and sign-out.
 // Every SessionManager reaches the one process-wide Preferences store.
 
+#include "core/Seam.h"
 #include "core/Json.h"
 #include "net/BaseResponse.h"
 
@@ -50,11 +51,11 @@ public:
     struct SignOutSteps
     {
         // Disconnects and force-removes the live-event controller; false when none was registered.
-        std::function<QCoro::Task<bool>()> teardownLiveChannel;
+        Seam<QCoro::Task<bool>()> teardownLiveChannel{"SignOut.teardownLiveChannel"};
         // Tells the server (while the tokens are still saved).
-        std::function<QCoro::Task<BaseResponse>()> serverLogout;
-        std::function<QCoro::Task<>()> closeDatabase;
-        std::function<void()> clearPermissions;
+        Seam<QCoro::Task<BaseResponse>()> serverLogout{"SignOut.serverLogout"};
+        Seam<QCoro::Task<>()> closeDatabase{"SignOut.closeDatabase"};
+        Seam<void()> clearPermissions{"SignOut.clearPermissions"};
     };
     static SignOutSteps &signOutSteps();
 

@@ -1,4 +1,5 @@
 #include "reports/SalesSummaryFilters.h"
+#include "core/Seam.h"
 
 #include "catalog/InventoryRepo.h"
 #include "core/Registry.h"
@@ -16,11 +17,8 @@ QString joined(const QList<qint64> &ids)
     return parts.join(QLatin1Char(','));
 }
 
-std::function<QStringList()> &customerTypesProvider()
-{
-    static std::function<QStringList()> provider;
-    return provider;
-}
+Seam<QStringList()> g_customerTypesProvider("SalesSummaryFilters.customerTypesProvider");
+Seam<QStringList()> &customerTypesProvider() { return g_customerTypesProvider; }
 
 void detach(QCoro::Task<> task, QObject *context)
 {

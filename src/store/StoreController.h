@@ -8,6 +8,7 @@
 // storeflags::isGstEnabled. Neighbouring features plug in through StoreController::hooks() and the
 // storeSettingsApplied signal (the invoice-settings holder, the menus, the restaurant tables).
 
+#include "core/Seam.h"
 #include "core/Json.h"
 #include "core/Property.h"
 #include "store/AiController.h"
@@ -110,17 +111,17 @@ public:
     struct Hooks
     {
         // Rebuilds the side menu (service-provider flag, marketplace flag).
-        std::function<QCoro::Task<>(bool isServiceProvider, bool vendaloEnabled)> setMenuOptions;
+        Seam<QCoro::Task<>(bool isServiceProvider, bool vendaloEnabled)> setMenuOptions{"Store.setMenuOptions"};
         // Reloads the restaurant tables (started when the settings turn table ordering on).
-        std::function<void()> reloadStoreTables;
+        Seam<void()> reloadStoreTables{"Store.reloadStoreTables"};
         // Device authentication for the screen lock: true when authenticated or when the device has no
         // method; false when refused. Other failures raise.
-        std::function<QCoro::Task<bool>(const QString &reason)> authenticate;
+        Seam<QCoro::Task<bool>(const QString &reason)> authenticate{"Store.authenticate"};
         // The connectivity notifications the listener subscribes to (the connectivity monitor's source).
-        std::function<ConnectivitySource *()> connectivity;
+        Seam<ConnectivitySource *()> connectivity{"Store.connectivity"};
         // Reloads the selected store's bank accounts (the bank-account controller) and answers them, in
         // the controller's order; the website payment card opens the first one for editing.
-        std::function<QCoro::Task<QVariantList>()> loadOwnerBanks;
+        Seam<QCoro::Task<QVariantList>()> loadOwnerBanks{"Store.loadOwnerBanks"};
     };
     static Hooks &hooks();
 

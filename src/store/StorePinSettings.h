@@ -4,6 +4,7 @@
 // fills (it takes the values and saves its settings). For QML it has the shape the PIN dialog expects:
 // adminPin, enableAdminPin, isPinVerified and saveInvoiceSetting().
 
+#include "core/Seam.h"
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -33,7 +34,7 @@ public:
     static StorePinSettings &instance();
     static StorePinSettings *create(QQmlEngine *, QJSEngine *);
     // Filled by the invoice-settings holder: apply the change and start saving the settings.
-    static std::function<void(const AdminPinChange &)> &sink();
+    static Seam<void(const AdminPinChange &)> &sink();
 
     bool enableAdminPin() const;
     void setEnableAdminPin(bool on);

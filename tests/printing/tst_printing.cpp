@@ -5,6 +5,7 @@
 // Golden files live in tests/printing/golden/; a missing one fails. Run with --regen (or
 // KIRAVO_REGEN_GOLDEN=1) to write them for review.
 
+#include "app/Composition.h"
 #include "Await.h"
 #include "LoopbackPrinter.h"
 #include "TestBackend.h"
@@ -1304,6 +1305,7 @@ int main(int argc, char **argv)
         g_regen = true;
     int n = int(args.size());
     QGuiApplication app(n, args.data());
+    kiravo::composeApplication();
     QTEST_SET_MAIN_SOURCE_PATH
     int status = 0;
     RecordsTest records;
