@@ -34,6 +34,7 @@ inline const QString invoiceSetting = QStringLiteral("invoiceSetting");
 inline const QString selectedColorCode = QStringLiteral("selectedColorCode");
 inline const QString isFirstTime = QStringLiteral("IS_FIRST_TIME");
 inline const QString isFirstTimeSaleView = QStringLiteral("IS_FIRST_TIME_SALE_VIEW");
+inline const QString userType = QStringLiteral("USER_TYPE");
 } // namespace prefkey
 
 // Wire values the backend relies on.
@@ -55,6 +56,8 @@ public:
         std::function<QCoro::Task<BaseResponse>()> serverLogout;
         std::function<QCoro::Task<>()> closeDatabase;
         std::function<void()> clearPermissions;
+        // Forgets the signed-out user's store selection and menu.
+        std::function<void()> clearUserState;
     };
     static SignOutSteps &signOutSteps();
 
@@ -93,7 +96,7 @@ public:
     bool saveIsRegistered();
     bool saveHaveAnyStore();
 
-    // Signs out: live channel, server, local keys, store database, rights. Returns the server's status.
+    // Signs out: live channel, server, local keys, store database, user type, rights, store and menu. Returns the server's status.
     // When a new sign-in begins while the server call is pending, the new session is left untouched.
     QCoro::Task<bool> logout();
 
