@@ -21,6 +21,7 @@
 #include "i18n/LocalString.h"
 #include "invoices/InvoiceController.h"
 #include "live/LiveEventBridge.h"
+#include "marketplace/VendaloController.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
@@ -340,6 +341,36 @@ private Q_SLOTS:
         QTRY_VERIFY(LiveEventBridge::instance().dialogOpen());
         QVERIFY(QMetaObject::invokeMethod(findItem(view->contentItem(), "liveOrderOpen"), "clicked"));
         QTRY_VERIFY(!LiveEventBridge::instance().dialogOpen());
+        QVERIFY(!OrderSounds::shared()->isAlertRinging());
+    }
+
+    // A marketplace order on its live channel: the order is fetched and shown on its card in the
+    // window; closing the dialog forgets it, so the next one shows again.
+    void marketplaceOrderShowsCard()
+    {
+        auto *live = Registry::instance().find<SocketController>();
+        QTRY_COMPARE_WITH_TIMEOUT(live->status(), SocketController::SocketStatus::Connected, 10000);
+        auto *vendalo = Registry::instance().find<VendaloController>();
+        QVERIFY(vendalo);
+        vendalo->setCurrentOrder(VendaloItem());
+        auto view = showQml("import QtQuick\nimport Kiravo\nItem { width: 1280; height: 800\n"
+                            "  LiveEventLayer { anchors.fill: parent } }");
+        QVERIFY(view);
+        QSignalSpy asked(&LiveEventBridge::instance(), &LiveEventBridge::marketplaceOrderRequested);
+        const Json order{{"socketNotification",
+                          {{"id", "V-1"}, {"customerType", "VENDALO"}, {"orderId", "101"}, {"title", "Marketplace order"}}}};
+        QCOMPARE(backend.emitEvent(QStringLiteral("VENDALO_") + kDeviceToken, order), 1);
+        QTRY_COMPARE(asked.count(), 1);
+        QCOMPARE(vendalo->currentOrder().id, 101);
+        QQuickItem *overlay = view->contentItem();
+        QTRY_VERIFY(findItem(overlay, "liveMarketplaceCard"));
+        QCOMPARE(findItem(overlay, "liveMarketplaceCard")->property("item").toMap().value("id").toInt(), 101);
+        QVERIFY(!kiravo::test::renderToPng(view.get(), "live_marketplace_dialog").isEmpty());
+        QObject *dialog = overlay->findChild<QObject *>("liveEventDialog");
+        QVERIFY(dialog);
+        QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+        QTRY_VERIFY(!LiveEventBridge::instance().dialogOpen());
+        QCOMPARE(vendalo->currentOrder().id, 0);
         QVERIFY(!OrderSounds::shared()->isAlertRinging());
     }
 
