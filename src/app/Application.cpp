@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/AppLiveServices.h"
 #include "app/Composition.h"
 #include "app/DeviceIdentity.h"
 #include "app/PageRoutes.h"
@@ -110,6 +111,19 @@ QQuickWindow *mainWindow(QQmlApplicationEngine &engine)
     return engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
 }
 
+void installNotificationServices(QQmlEngine *engine)
+{
+    // Order sounds play through the window's engine and follow the selected store's sound switch, which
+    // counts as off until the store list has loaded. The auto-print switches print through printing.
+    installNotifications(
+        engine,
+        [] {
+            auto *store = Registry::instance().tryFind<StoreController>();
+            return !store || store->disableOrderSound();
+        },
+        std::make_shared<AppLiveServices>());
+}
+
 void showMainWindow(QQuickWindow *window)
 {
     if (!window)
@@ -162,15 +176,7 @@ std::unique_ptr<QQmlApplicationEngine> startApplication()
         engine = createMainWindow();
         if (!engine)
             throw std::runtime_error("the main window could not be built");
-        // Order sounds play through the window's engine and follow the selected store's sound switch,
-        // which counts as off until the store list has loaded.
-        installNotifications(
-            engine.get(),
-            [] {
-                auto *store = Registry::instance().tryFind<StoreController>();
-                return !store || store->disableOrderSound();
-            },
-            nullptr);
+        installNotificationServices(engine.get());
         showMainWindow(mainWindow(*engine));
         loadStoresAtStart();
     } catch (const std::exception &e) {

@@ -13,6 +13,8 @@ void initializeServices();
 // Loads the main window (hidden) into a new engine; nullptr when it cannot be built.
 std::unique_ptr<QQmlApplicationEngine> createMainWindow();
 QQuickWindow *mainWindow(QQmlApplicationEngine &engine);
+// Order sounds through `engine`, the notification settings and their auto-print switches (printing).
+void installNotificationServices(QQmlEngine *engine);
 // Shows the window centred, titled "Kiravo", maximised and focused, and opens the first route.
 void showMainWindow(QQuickWindow *window);
 // Organisation, application name and version, the bundled font.

@@ -140,6 +140,24 @@ void wireFeatures()
         detach([](InvoiceController *holder) -> QCoro::Task<> { co_await holder->saveInvoiceSetting(); }(c));
     };
 
+    // The website cards save their settings on their own; the invoice settings hold the whole map and
+    // send it back with every full save, so they take each saved value.
+    StoreController::hooks().websiteSettingSaved = [](const Json &saved) {
+        auto *c = invoiceSettings();
+        if (!c || !saved.is_object())
+            return;
+        for (const auto &[key, value] : saved.items()) {
+            if (key == "enableCashOnDelivery" && value.is_boolean())
+                c->setEnableCashOnDelivery(value.get<bool>());
+            else if (key == "enableOnlinePayment" && value.is_boolean())
+                c->setEnableOnlinePayment(value.get<bool>());
+            else if (key == "onlineStoreViewType" && value.is_string())
+                c->setOnlineStoreViewType(json::qs(value.get<std::string>()));
+            else
+                qWarning().noquote() << "⚠️ Website setting not held by the invoice settings:" << json::qs(key);
+        }
+    };
+
     auto &shell = ShellActions::hooks();
     shell.updateInvoiceTableOrdering = [](bool on) {
         if (auto *c = invoiceSettings()) {

@@ -61,9 +61,12 @@ class SplashController : public QObject
     Q_OBJECT
     QML_ELEMENT
     KV_READONLY_PROPERTY(bool, loading, setLoading, false)
+    // The screen lock refused: the splash offers to try again.
+    KV_READONLY_PROPERTY(bool, locked, setLocked, false)
 public:
     static inline const QString kLockReason = QStringLiteral("Please authenticate to show account balance");
     static inline const QString kLockRefused = QStringLiteral("You have exceeded the limit");
+    static inline const QString kLockUnavailable = QStringLiteral("Device authentication is not available");
     static inline const QString kSomethingWrong = QStringLiteral("Something went wrong. Please try again.");
 
     // Process-wide services (later subsystems fill them in).
@@ -76,6 +79,8 @@ public:
 
     // Writes the markers and schedules the decision after 2 s (on the injectable clock).
     Q_INVOKABLE void start();
+    // Asks for the device authentication again after a refusal.
+    Q_INVOKABLE void retryUnlock();
     // The decision itself (public for tests).
     QCoro::Task<> decide();
     QCoro::Task<bool> startScreenLock();

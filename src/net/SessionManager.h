@@ -35,6 +35,7 @@ inline const QString invoiceSetting = QStringLiteral("invoiceSetting");
 inline const QString selectedColorCode = QStringLiteral("selectedColorCode");
 inline const QString isFirstTime = QStringLiteral("IS_FIRST_TIME");
 inline const QString isFirstTimeSaleView = QStringLiteral("IS_FIRST_TIME_SALE_VIEW");
+inline const QString userType = QStringLiteral("USER_TYPE");
 } // namespace prefkey
 
 // Wire values the backend relies on.
@@ -56,6 +57,8 @@ public:
         Seam<QCoro::Task<BaseResponse>()> serverLogout{"SignOut.serverLogout"};
         Seam<QCoro::Task<>()> closeDatabase{"SignOut.closeDatabase"};
         Seam<void()> clearPermissions{"SignOut.clearPermissions"};
+        // Forgets the signed-out user's store selection and menu.
+        Seam<void()> clearUserState{"SignOut.clearUserState"};
     };
     static SignOutSteps &signOutSteps();
 
@@ -94,7 +97,7 @@ public:
     bool saveIsRegistered();
     bool saveHaveAnyStore();
 
-    // Signs out: live channel, server, local keys, store database, rights. Returns the server's status.
+    // Signs out: live channel, server, local keys, store database, user type, rights, store and menu. Returns the server's status.
     // When a new sign-in begins while the server call is pending, the new session is left untouched.
     QCoro::Task<bool> logout();
 

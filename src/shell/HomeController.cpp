@@ -469,6 +469,15 @@ void HomeController::setMenuOptions(bool isServiceProvider, bool vendaloEnabled)
     Q_EMIT update();
 }
 
+void HomeController::clearMenu()
+{
+    m_isServiceProvider = false;
+    m_vendaloEnabled = true;
+    m_menu.clear();
+    setMenuOptionsList(QVariantList());
+    Q_EMIT update();
+}
+
 void HomeController::ensureMilkMenuRebuildListener()
 {
     if (m_milkMenuListenerAttached)

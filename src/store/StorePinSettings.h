@@ -2,7 +2,7 @@
 // The store editor's admin-PIN row over the invoice settings: what the row shows comes from the
 // settings AdminPinHelper reads, and every change goes to one sink that the invoice-settings holder
 // fills (it takes the values and saves its settings). For QML it has the shape the PIN dialog expects:
-// adminPin, enableAdminPin, isPinVerified and saveInvoiceSetting().
+// adminPinController (also as adminPin), enableAdminPin, isPinVerified and saveInvoiceSetting().
 
 #include "core/Seam.h"
 #include <QObject>
@@ -28,6 +28,8 @@ class StorePinSettings : public QObject
     QML_SINGLETON
     Q_PROPERTY(bool enableAdminPin READ enableAdminPin WRITE setEnableAdminPin NOTIFY changed)
     Q_PROPERTY(QString adminPin READ adminPin WRITE setAdminPin NOTIFY changed)
+    // The PIN dialog's name for the stored PIN (the invoice settings' own name for it).
+    Q_PROPERTY(QString adminPinController READ adminPin WRITE setAdminPin NOTIFY changed)
     Q_PROPERTY(bool isPinVerified READ isPinVerified WRITE setIsPinVerified NOTIFY changed)
     Q_PROPERTY(bool hasPin READ hasPin NOTIFY changed)
 public:
