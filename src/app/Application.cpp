@@ -85,13 +85,13 @@ QCoro::Task<> loadStoresAtStart()
 void initializeServices()
 {
     composeApplication();
-    for (const QString &error : compositionErrors())
-        qCritical().noquote() << "❌ Assembly:" << error;
     auto task = startup::performStartup();
     // The start-up steps complete without waiting on the network; run them to the end here.
     while (!task.isReady())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     Navigator::instance().setRoutes(PageRoutes::getPageRoutes());
+    for (const QString &error : compositionErrors())
+        qCritical().noquote() << "❌ Assembly:" << error;
 }
 
 std::unique_ptr<QQmlApplicationEngine> createMainWindow()

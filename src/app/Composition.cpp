@@ -55,6 +55,7 @@
 #include "store/StorePinSettings.h"
 #include "ui/DateRangeController.h"
 #include "ui/DownloadController.h"
+#include "ui/Utils.h"
 #include "ui/Theme.h"
 
 #include <QCoreApplication>
@@ -226,6 +227,21 @@ void wireStoreReaders()
             detach(orders->getOnlineOrders());
         }
     });
+    // The store settings reload the restaurant tables when table ordering turns on; the connectivity
+    // listener follows the network controller's source.
+    StoreController::hooks().reloadStoreTables = [] {
+        if (auto *inventory = Registry::instance().tryFind<InventoryController>())
+            detach(inventory->getStoreTables());
+    };
+    StoreController::hooks().connectivity = []() -> ConnectivitySource * {
+        auto *network = Registry::instance().tryFind<NetworkController>();
+        return network ? network->connectivity() : nullptr;
+    };
+    // The master-data refresh of the splash reloads the price categories from the server.
+    SplashController::services().refreshPriceCategories = []() -> QCoro::Task<> {
+        if (auto *inventory = Registry::instance().tryFind<InventoryController>())
+            co_await inventory->getAllPriceCategory(true);
+    };
     // The home screen's expiry alert: the store's batches expiring within 30 days.
     HomeController::setExpiringBatchesProvider([]() -> QCoro::Task<HomeController::ExpiringBatchCounts> {
         const BatchResponse answer = co_await BatchRepo().getExpiringBatches();
@@ -266,6 +282,8 @@ void composeApplication()
     modules::expenses::compose(a);
     modules::marketplace::compose(a);
     startup::installStoreServices();
+    installSocketSignOutStep();
+    Utils::installSignOutStep();
     // The root-page choice (desktop shell from 600 logical pixels) reads the main window's width.
     auto windowWidth = [] { return Theme::instance().windowSize().width(); };
     SplashController::services().windowWidth = windowWidth;

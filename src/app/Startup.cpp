@@ -122,8 +122,6 @@ QCoro::Task<> init()
         qInfo().noquote() << "ℹ️ Database initialization deferred until after login";
     }
 
-    installSocketSignOutStep();
-    Utils::installSignOutStep();
     kiravo::registerStartupControllers();
 
     if (g_databaseReady && hooks().loadCartSettings) {

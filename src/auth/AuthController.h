@@ -42,11 +42,12 @@ public:
     // Steps owned by later features; an empty function means the step is skipped.
     struct Hooks
     {
+        // The store-database steps fall back to the splash screen's when left empty.
         Seam<bool()> isDatabaseOpen{"SignIn.isDatabaseOpen"};
-        Seam<QCoro::Task<>()> openDatabase{"SignIn.openDatabase"}; // the store of "SELECTED_STORE_ID"
-        Seam<QCoro::Task<>()> initializeSyncService{"SignIn.initializeSyncService"};
-        Seam<QCoro::Task<>()> loadCartSettings{"SignIn.loadCartSettings"};
-        Seam<void()> registerCartSettingController{"SignIn.registerCartSettingController"};
+        Seam<QCoro::Task<>()> openDatabase{"SignIn.openDatabase", SeamBase::Optional}; // the store of "SELECTED_STORE_ID"
+        Seam<QCoro::Task<>()> initializeSyncService{"SignIn.initializeSyncService", SeamBase::Optional};
+        Seam<QCoro::Task<>()> loadCartSettings{"SignIn.loadCartSettings", SeamBase::Optional};
+        Seam<void()> registerCartSettingController{"SignIn.registerCartSettingController", SeamBase::Optional};
         Seam<QCoro::Task<>()> refreshCartSettingsFromStoreSwitch{"SignIn.refreshCartSettingsFromStoreSwitch"};
         Seam<void(int)> setSelectedBottomIndex{"SignIn.setSelectedBottomIndex"};
         Seam<double()> windowWidth{"SignIn.windowWidth"};

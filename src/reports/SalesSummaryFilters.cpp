@@ -17,7 +17,8 @@ QString joined(const QList<qint64> &ids)
     return parts.join(QLatin1Char(','));
 }
 
-Seam<QStringList()> g_customerTypesProvider("SalesSummaryFilters.customerTypesProvider");
+// Without a provider the filter offers the master list of customer types.
+Seam<QStringList()> g_customerTypesProvider("SalesSummaryFilters.customerTypesProvider", SeamBase::Optional);
 Seam<QStringList()> &customerTypesProvider() { return g_customerTypesProvider; }
 
 void detach(QCoro::Task<> task, QObject *context)

@@ -48,12 +48,14 @@ const QSet<QString> kUnbuiltPages{
     QStringLiteral("MilkItemPage"),                                                                 // milk distribution
 };
 const QSet<QString> kUnbuiltSeams{
-    QStringLiteral("LocalProducts.allAddOns"),                                          // add-ons
+    QStringLiteral("LocalProducts.allAddOns"), QStringLiteral("Splash.refreshAddonCategories"), // add-ons
+    QStringLiteral("Splash.registerCartSettingController"),                             // cart settings
+    QStringLiteral("ShellActions.clearCart"),                                           // cart engine
     QStringLiteral("HomeController.milkProvider"), QStringLiteral("HomeController.milkFactory"), // milk distribution
 };
 
 const QRegularExpression kFault(QStringLiteral(
-    "TypeError|ReferenceError|is not a function|Cannot read property|Binding loop|QML FRAMEWORK ERROR|"
+    "TypeError|ReferenceError|is not a function|Cannot read property|Binding loop|• Exception: |"
     "No route named|Navigation failed|Cannot open: |Error transferring|Unable to assign|is not a type|"
     "is not defined|Cannot assign|Type .* unavailable|failed to load component|Component is not ready"));
 
@@ -132,7 +134,9 @@ struct SignalPeek : QObject
 QStringList unheardRequests()
 {
     bool (QObject::*connected)(const QMetaMethod &) const = &SignalPeek::isSignalConnected;
-    static const QRegularExpression request(QStringLiteral("^(show|open|toast)|(Requested|Toast|Dialog)$"));
+    // Requests to show something; a screen's own close requests have no listener while it is closed.
+    static const QRegularExpression request(
+        QStringLiteral("^(show|open|toast)|(Toast|Dialog|Sheet|ShowRequested|OpenRequested)$|^toast$|(sheet|dialog|toast)Requested$"));
     QStringList out;
     for (QObject *o : Registry::instance().builtObjects()) {
         const QMetaObject *mo = o->metaObject();
@@ -141,7 +145,8 @@ QStringList unheardRequests()
             if (m.methodType() != QMetaMethod::Signal)
                 continue;
             const QString name = QString::fromLatin1(m.name());
-            if (name.endsWith(QLatin1String("Changed")) || !request.match(name).hasMatch())
+            if (name.endsWith(QLatin1String("Changed")) || name.contains(QLatin1String("Close"))
+                || !request.match(name).hasMatch())
                 continue;
             if (!(o->*connected)(m))
                 out.append(QString::fromLatin1(mo->className()) + "::" + name);
