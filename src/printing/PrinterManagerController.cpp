@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "net/OutsideHosts.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagarRepo.h"
 
@@ -25,7 +26,12 @@ QString lower(const char *what)
 PrinterManagerController::Platform defaults()
 {
     return {
-        [] { return std::make_shared<ThermalTransport>(); },
+        [] {
+            auto transport = std::make_shared<ThermalTransport>();
+            // A local run reaches nothing beyond loopback: no sweep of the local networks for port 9100.
+            transport->setProbeLocalNetworks(!outside_hosts::areLocal());
+            return transport;
+        },
         [] { return std::make_shared<InProcessBluetoothStack>(); },
         [] { return QCoreApplication::applicationDirPath(); },
     };
