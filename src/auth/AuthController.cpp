@@ -10,6 +10,7 @@
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "i18n/LocalString.h"
+#include "net/OutsideHosts.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionExpiry.h"
 #include "net/SessionManager.h"
@@ -484,7 +485,7 @@ QString &thumbnailHost()
 {
     static QString host = qEnvironmentVariableIsSet("KIRAVO_VIDEO_THUMBNAIL_HOST")
         ? qEnvironmentVariable("KIRAVO_VIDEO_THUMBNAIL_HOST")
-        : QStringLiteral("https://img.youtube.com");
+        : outside_hosts::videoThumbnailHost();
     return host;
 }
 } // namespace

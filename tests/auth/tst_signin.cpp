@@ -18,6 +18,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "net/OutsideHosts.h"
 #include "net/SessionManager.h"
 #include "store/StoreController.h"
 #include "app/AppStoreServices.h"
@@ -139,7 +140,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("thumbnail");
-        const QString still = QStringLiteral("https://img.youtube.com/vi/dQw4w9WgXcQ/hqdefault.jpg");
+        // The build's still host: the video site's, or the stand-in backend in a local run.
+        const QString still = outside_hosts::videoThumbnailHost() + QStringLiteral("/vi/dQw4w9WgXcQ/hqdefault.jpg");
         QTest::newRow("watch") << "https://www.youtube.com/watch?v=dQw4w9WgXcQ" << still;
         QTest::newRow("short link") << "https://youtu.be/dQw4w9WgXcQ?t=3" << still;
         QTest::newRow("not a video") << "https://example.com/help" << "";
@@ -156,7 +158,7 @@ private Q_SLOTS:
             QCOMPARE(AuthController::videoThumbnail(link), QStringLiteral("http://127.0.0.1:8/vi/dQw4w9WgXcQ/hqdefault.jpg"));
         AuthController::setVideoThumbnailHost({});
         QCOMPARE(AuthController::videoThumbnail(link), QString());
-        AuthController::setVideoThumbnailHost(QStringLiteral("https://img.youtube.com"));
+        AuthController::setVideoThumbnailHost(outside_hosts::videoThumbnailHost());
     }
 
     void sendAndResend()
