@@ -14,7 +14,6 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "net/SessionManager.h"
-#include "printing/PrinterManagerController.h"
 #include "shell/ShellActions.h"
 
 #include <QApplication>
@@ -398,8 +397,6 @@ private Q_SLOTS:
         isolateHome();
         QVERIFY(m_backend.start());
         m_backend.pointClientHere();
-        // TEMPORARY until the Bluetooth start-up crash is mended.
-        PrinterManagerController::platform().startOnInit = false;
         g_previous = qInstallMessageHandler(watch);
         context() = QStringLiteral("start-up");
         m_engine = kiravo::startApplication();
