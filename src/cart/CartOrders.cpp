@@ -16,6 +16,7 @@
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/ErrorLogger.h"
+#include "net/HttpTypes.h"
 #include "net/SessionManager.h"
 #include "notify/NotifySetup.h"
 #include "orders/OrderController.h"
@@ -155,6 +156,28 @@ std::optional<QString> lineUnitId(const Cart &line)
 template <class T> void startDetached(QCoro::Task<T> task, QObject *context)
 {
     QCoro::connect(std::move(task), context, [](auto &&...) {});
+}
+
+// The order and KOT requests of the cart: a transport failure is a failed envelope, and so is a 2xx answer
+// whose body says "status": false (a refusal, not a created order or ticket).
+QCoro::Task<BaseResponse> cartSend(QCoro::Task<HttpResponse> request)
+{
+    HttpResponse reply;
+    try {
+        reply = co_await std::move(request);
+    } catch (const HttpError &e) {
+        co_return cartresp::failure(requestErrorMessage(e.failure()));
+    }
+    const Json body = reply.body();
+    if (!body.is_object())
+        throw std::runtime_error("the reply is not a JSON object");
+    BaseResponse r;
+    r.status = !(body.contains("status") && body["status"].is_boolean() && !body["status"].get<bool>());
+    if (body.contains("message") && body["message"].is_string())
+        r.message = json::qs(body["message"].get<std::string>());
+    if (body.contains("data"))
+        r.data = body["data"];
+    co_return r;
 }
 
 QCoro::Task<> deleteTableThenReload(BulkTables table, InventoryController *inv)
@@ -637,7 +660,7 @@ QCoro::Task<BaseResponse> CartController::createOrder()
     Json body = buildOrderBody();
     body["items"] = items;
     body["otherCharges"] = charges;
-    const BaseResponse r = co_await OrderRepo().createOrder(body);
+    const BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::createOrder, true));
         if (cartresp::accepted(r)) {
         co_await updateStockAfterOrder(r.data);
         if (!heldId.isEmpty()) {
@@ -771,7 +794,12 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
     try {
         QElapsedTimer api;
         api.start();
-        const BaseResponse r = wasEditMode ? co_await editOrder() : co_await createOrder();
+        // (two awaits in one conditional expression miscompile with GCC 12)
+        BaseResponse r;
+        if (wasEditMode)
+            r = co_await editOrder();
+        else
+            r = co_await createOrder();
         logPerformance(QStringLiteral("API Call (%1): %2ms").arg(wasEditMode ? "Edit" : "Create").arg(api.elapsed()));
         if (!r.ok()) {
             Utils::hideLoading();
@@ -811,7 +839,9 @@ QCoro::Task<BaseResponse> CartController::editOrder()
         setOrderDate(*d);
     }
     const Json body = buildEditBody();
-    const BaseResponse r = co_await OrderRepo().editOrder(body);
+    BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::editOrder, true));
+    if (r.ok() && !cartresp::accepted(r))
+        r = cartresp::failure(cartresp::messageOf(r));
     if (r.ok()) {
         try {
             co_await StockManager::updateStockAfterOrderEdit(stockLines(), m_orderBeingEdited, tableOrderId());
@@ -890,7 +920,7 @@ QCoro::Task<> CartController::createAppointmentOrder(QString appointmentId, QStr
     Utils::showLoading();
     try {
         const Json body = buildAppointmentBody(appointmentId, amountCollectedText, attachmentUrls);
-        const BaseResponse r = co_await OrderRepo().createAppointmentOrder(body);
+        const BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::createOrderFromAppointment, true));
                 if (cartresp::accepted(r)) {
             co_await updateStockAfterOrder(r.data);
             if (!heldId.isEmpty())
@@ -926,7 +956,7 @@ QCoro::Task<BaseResponse> CartController::createKot()
         if (number.is_number_integer())
             setTableNoController(QString::number(number.get<qint64>()));
         const Json body = buildKotBody(QRandomGenerator::global()->bounded(999999));
-        const BaseResponse r = co_await OrderRepo().createKot(body);
+        const BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::createKot, true));
                 if (cartresp::accepted(r)) {
             playAudioSafely(QStringLiteral("sound/printer_sound.wav"), 100);
             startDetached(getKotList(), this);
@@ -972,7 +1002,9 @@ QCoro::Task<BaseResponse> CartController::updateKot(KOT kotIn, int index, std::o
         } else if (newQty > oldQty) {
             bool okId = false;
             const qint64 pid = item.productId.toLongLong(&okId);
-            const auto product = okId ? co_await getProductFromApi(pid) : std::optional<Product>();
+            std::optional<Product> product;
+            if (okId)
+                product = co_await getProductFromApi(pid);
             if (product) {
                 std::optional<Variants> variant;
                 if (item.variantId) {
@@ -1010,8 +1042,8 @@ QCoro::Task<BaseResponse> CartController::updateKot(KOT kotIn, int index, std::o
         }
     }
     kot.kotItems = items;
-    const BaseResponse r = co_await OrderRepo().updateKot(kot.id.value_or(0), buildKotUpdateBody(kot, selectedStoreId()));
-    if (r.ok()) {
+    const BaseResponse r = co_await cartSend(BaseService().putData(buildKotUpdateBody(kot, selectedStoreId()), ApiRoutes::appendId(ApiRoutes::updateKot, QString::number(kot.id.value_or(0)))));
+    if (cartresp::accepted(r)) {
         if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
             if (refreshTableList)
                 startDetached(inv->getStoreTables(), this);
@@ -1035,7 +1067,7 @@ QCoro::Task<BaseResponse> CartController::deleteKotById(qint64 kotId, std::optio
                                                         qint64 productId, qint64 quantity)
 {
     const BaseResponse r = co_await OrderRepo().deleteKotItems(kotId, variantId, productId, quantity);
-    if (r.ok()) {
+    if (cartresp::accepted(r)) {
         startDetached(getKotList(), this);
         if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
             startDetached(inv->getStoreTables(), this);
@@ -1350,7 +1382,7 @@ Json CartController::buildMarkTablePaidBody(const BulkTables &table) const
 QCoro::Task<bool> CartController::markTablePaid(BulkTables table)
 {
     Utils::showLoading();
-    const BaseResponse r = co_await OrderRepo().markTablePaid(buildMarkTablePaidBody(table));
+    const BaseResponse r = co_await cartSend(BaseService().postData(buildMarkTablePaidBody(table), ApiRoutes::markTablePaid, true));
         const bool ok = cartresp::accepted(r);
     QString text;
     if (ok) {
@@ -1385,8 +1417,8 @@ QCoro::Task<bool> CartController::switchOrderToTableDineIn(bool needToMakeTableP
     b["tableId"] = tableId;
     b["tableNo"] = tableNo;
     b["needToMakeTablePending"] = needToMakeTablePending;
-    const BaseResponse r = co_await OrderRepo().switchOrderToTableDineIn(b);
-    if (r.ok()) {
+    const BaseResponse r = co_await cartSend(BaseService().postData(b, ApiRoutes::switchOrderToTableDineIn, true));
+    if (cartresp::accepted(r)) {
         ToastBus::show(cartresp::messageOf(r).isEmpty() ? QStringLiteral("Order switched to table dine-in successfully") : cartresp::messageOf(r));
         if (auto *inv = Registry::instance().tryFind<InventoryController>())
             startDetached(inv->getStoreTables(), this);
@@ -1394,7 +1426,7 @@ QCoro::Task<bool> CartController::switchOrderToTableDineIn(bool needToMakeTableP
         ToastBus::show(cartresp::messageOf(r).isEmpty() ? QStringLiteral("Failed to switch order to table dine-in") : cartresp::messageOf(r));
     }
     Utils::hideLoading();
-    co_return r.ok();
+    co_return cartresp::accepted(r);
 }
 
 QCoro::Task<double> CartController::tablecharges(QString tableId, QString storeId, qint64 tableNo)
