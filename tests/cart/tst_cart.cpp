@@ -855,6 +855,37 @@ private slots:
         Clock::install(nullptr);
     }
 
+    // Carts parked before carts carried a store are shown in every store.
+    void heldCartWithoutAStore()
+    {
+        HoldCartItem i;
+        i.name = QStringLiteral("Tea");
+        i.quantity = 1;
+        i.productId = QStringLiteral("1");
+        HoldCart old;
+        old.id = QStringLiteral("1600000000000");
+        old.createdAt = QDateTime::currentDateTime();
+        old.items = {i};
+        Json stored = old.toJson();
+        stored.erase("storeId");
+        HoldCart other = old;
+        other.id = QStringLiteral("1600000000001");
+        other.storeId = QStringLiteral("store-z");
+        QVERIFY(BoxStore::instance().open(QStringLiteral("hold_carts"))
+                    .put(QStringLiteral("hold_carts_list"), Json::array({stored, other.toJson()})));
+        for (const char *store : {"store-a", "store-b"}) {
+            QVERIFY(SessionManager().setSelectedStoreId(QString::fromLatin1(store)));
+            const QList<HoldCart> seen = cart->heldCarts();
+            QCOMPARE(seen.size(), 1);
+            QCOMPARE(seen.first().id, old.id);
+        }
+        QVERIFY(SessionManager().setSelectedStoreId(QStringLiteral("store-z")));
+        QCOMPARE(cart->getHoldCartCount(), 2);
+        run(cart->deleteAllHeldCarts()); // this store's and the store-less ones; not another store's
+        QVERIFY(SessionManager().setSelectedStoreId(QStringLiteral("store-a")));
+        QCOMPARE(cart->getHoldCartCount(), 0);
+    }
+
     // The box keeps the last complete list when a write never finished, and a cart that cannot be parked
     // stays in the cart.
     void holdBoxSurvivesACrash()

@@ -297,6 +297,36 @@ private slots:
         QCOMPARE(cart->restoredHoldCartId(), QString());
     }
 
+    // What a restore could not bring back is reported; a cart with nothing restored stays parked.
+    void restoreReport()
+    {
+        QVERIFY(run(cart->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 1, {})));
+        QVERIFY(run(cart->addItem(product(9999, 10, 0, "PCS", "Gone"), std::nullopt, 1, {})));
+        run(cart->holdCurrentCart(std::nullopt));
+        const QString partial = cart->heldCarts().last().id;
+        run(cart->restoreHeldCartById(partial));
+        QVERIFY2(cart->lastRestoreReport().startsWith(
+                     QStringLiteral("Partial Restore\n1 item(s) restored, 1 item(s) skipped")),
+                 qPrintable(cart->lastRestoreReport()));
+        QVERIFY(cart->lastRestoreReport().contains(QStringLiteral("Product 'Gone' not found or deleted")));
+        QCOMPARE(cart->restoredHoldCartId(), partial);
+        QCOMPARE(cart->cartItems().size(), 1);
+        run(cart->clearCart());
+        QVERIFY(run(cart->addItem(product(9998, 10, 0, "PCS", "Lost"), std::nullopt, 1, {})));
+        run(cart->holdCurrentCart(std::nullopt));
+        const QString failed = cart->heldCarts().last().id;
+        QVERIFY(failed != partial);
+        run(cart->restoreHeldCartById(failed));
+        QVERIFY(cart->lastRestoreReport().startsWith(
+            QStringLiteral("Restore Failed\nFailed to restore cart. All items were skipped.")));
+        QCOMPARE(cart->restoredHoldCartId(), QString());
+        bool kept = false;
+        for (const HoldCart &c : cart->heldCarts())
+            kept = kept || c.id == failed;
+        QVERIFY(kept);
+        run(cart->deleteAllHeldCarts());
+    }
+
     // A 2xx answer whose body says "status": false is no order: no stock moves, nothing prints.
     void refusedOrderMovesNothing()
     {
