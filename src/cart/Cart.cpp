@@ -143,14 +143,17 @@ QString generateVariantKey(const Product &product, const Variants &variant, cons
 
 QString productIdOf(const QString &key)
 {
-    return key.section(QLatin1Char('_'), 0, 0);
+    const qsizetype at = key.indexOf(QLatin1Char('_'));
+    return at < 0 ? key : key.left(at);
 }
 
 } // namespace cartkeys
 
 bool Cart::isMeasured() const
 {
-    return unitName && !unitName->trimmed().isEmpty() && UnitHelper::isEditableUnit(unitName);
+    if (!measuredCache)
+        measuredCache = unitName && !unitName->trimmed().isEmpty() && UnitHelper::isEditableUnit(unitName);
+    return *measuredCache;
 }
 
 QString Cart::productFullName() const

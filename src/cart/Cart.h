@@ -74,6 +74,7 @@ struct Cart
     double effQty = 0; // money quantity: the count, or the measure of a measured line
 
     bool isMeasured() const;
+    mutable std::optional<bool> measuredCache; // the unit-name test, worked out once per line
     // Alias of the pre-tax unit price.
     double priceWithTax() const { return priceWithOutTax; }
     QString productFullName() const;

@@ -825,6 +825,31 @@ double CartController::getDisplayQuantityInUnit(const Cart &line) const
     return double(line.quantity);
 }
 
+// The entries a built line was made from, compared with the maps' entries now.
+bool CartController::unchangedLine(const Cart &l, const CartLineState &s, bool variantLine)
+{
+    const QList<AddOn> now = s.addons.value_or(QList<AddOn>{});
+    const QList<AddOn> built = l.lineAddons();
+    if (now.size() != built.size())
+        return false;
+    for (int i = 0; i < now.size(); ++i)
+        if (now[i].id != built[i].id || now[i].selectedQuantity != built[i].selectedQuantity ||
+            now[i].price != built[i].price || now[i].taxRate != built[i].taxRate)
+            return false;
+    return l.quantity == s.quantity && l.itemPrice == s.price.value_or(0) && l.unitName == s.unitName &&
+           l.unitValue == s.unitValue.value_or(1.0) && l.unitId == s.unitId && l.remark == s.remark &&
+           l.discountValue == s.discountValue.value_or(0) &&
+           l.discountType == s.discountType.value_or(QStringLiteral("amount")) && l.batchId == s.batchId &&
+           l.batchNumber == s.batchNumber && l.expiryDate == s.expiryDate &&
+           l.manufacturingDate == s.manufacturingDate && l.serialNumbers == s.serialNumbers &&
+           (s.taxRate ? l.taxRate == *s.taxRate : true) && l.product.id == s.product.id &&
+           l.product.name == s.product.name && l.product.taxRateId == s.product.taxRateId &&
+           l.product.canOverallDiscountApply == s.product.canOverallDiscountApply &&
+           (s.taxRate || l.taxRate == s.product.taxRateCurrent().value_or(0.0)) &&
+           variantLine == l.variant.has_value() &&
+           (!variantLine || (s.variant && l.variant->id == s.variant->id && l.variant->name == s.variant->name));
+}
+
 Cart CartController::buildLine(const QString &key, const CartLineState &s, bool variantLine) const
 {
     Cart line;
@@ -895,19 +920,19 @@ void CartController::fillLineFigures(Cart &line) const
 QCoro::Task<> CartController::setCartItems(QList<Product> products)
 {
     // Product order: the given list, then the products of keys it lacks (from their snapshots).
-    QList<Product> ordered;
+    QList<qint64> ordered;
     QSet<qint64> seen;
     for (const Product &p : products)
         if (!seen.contains(p.id.value_or(0))) {
             seen.insert(p.id.value_or(0));
-            ordered << p;
+            ordered << p.id.value_or(0);
         }
     for (const auto *map : {&m_productLines, &m_variantLines})
         for (const QString &k : map->keys()) {
             const qint64 pid = cartkeys::productIdOf(k).toLongLong();
             if (!seen.contains(pid)) {
                 seen.insert(pid);
-                ordered << map->find(k)->product;
+                ordered << pid;
                 ensureCartProduct(map->find(k)->product);
             }
         }
@@ -927,20 +952,37 @@ QCoro::Task<> CartController::setCartItems(QList<Product> products)
             s->priceMenu = menu;
         }
 
+    // Keys grouped by product id in one pass, so a rebuild stays linear in the lines.
+    QHash<QString, QList<QString>> productKeys, variantKeys;
+    for (const QString &k : m_productLines.keys())
+        if (m_productLines.find(k)->quantity > 0)
+            productKeys[cartkeys::productIdOf(k)] << k;
+    for (const QString &k : m_variantLines.keys())
+        if (m_variantLines.find(k)->quantity > 0)
+            variantKeys[cartkeys::productIdOf(k)] << k;
+    // A line whose entries did not change is moved over from the last build instead of built again.
+    QHash<QString, int> previous;
+    for (int i = 0; i < m_cartItems.size(); ++i)
+        previous.insert(m_cartItems[i].lineKey, i);
+    const bool gst = Product::storeGstEnabled();
+    auto take = [&](const QString &k, const CartLineState &s, bool variantLine) {
+        const auto it = previous.constFind(k);
+        if (it != previous.constEnd() && m_builtMenu == menu && m_builtGst == gst &&
+            unchangedLine(m_cartItems[*it], s, variantLine))
+            return std::move(m_cartItems[*it]);
+        return buildLine(k, s, variantLine);
+    };
     QList<Cart> lines;
-    for (const Product &p : ordered) {
-        const QString pid = QString::number(p.id.value_or(0));
-        for (const QString &k : m_productLines.keys()) {
-            const CartLineState *s = m_productLines.find(k);
-            if (cartkeys::productIdOf(k) == pid && s->quantity > 0)
-                lines << buildLine(k, *s, false);
-        }
-        for (const QString &k : m_variantLines.keys()) {
-            const CartLineState *s = m_variantLines.find(k);
-            if (cartkeys::productIdOf(k) == pid && s->quantity > 0)
-                lines << buildLine(k, *s, true);
-        }
+    lines.reserve(m_productLines.size() + m_variantLines.size());
+    for (const qint64 id : ordered) {
+        const QString pid = QString::number(id);
+        for (const QString &k : productKeys.value(pid))
+            lines << take(k, *m_productLines.find(k), false);
+        for (const QString &k : variantKeys.value(pid))
+            lines << take(k, *m_variantLines.find(k), true);
     }
+    m_builtMenu = menu;
+    m_builtGst = gst;
     m_cartItems = std::move(lines);
     while (m_showMoreDetails.size() < m_cartItems.size())
         m_showMoreDetails << false;

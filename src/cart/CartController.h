@@ -399,6 +399,7 @@ private:
                                            double newLinePrice, double newUnitValue, std::optional<Variants> variant);
     void computeTotals(std::optional<double> collected);
     Cart buildLine(const QString &key, const CartLineState &s, bool variantLine) const;
+    static bool unchangedLine(const Cart &line, const CartLineState &s, bool variantLine);
     void fillLineFigures(Cart &line) const;
     double addOnPrice(const AddOn &a, bool variantLine) const;
     double menuPrice(const Product &product, const std::optional<Variants> &variant, bool *fromMenu = nullptr) const;
@@ -449,5 +450,7 @@ private:
     Timer *m_totalsTimer = nullptr;
     quint64 m_queueHead = 0, m_queueTail = 0;
     bool m_kotInFlight = false;
+    int m_builtMenu = 0;
+    bool m_builtGst = false;
     QString m_lastRestoreReport;
 };
