@@ -271,6 +271,7 @@ void composeApplication()
     modules::stock::compose(a);
     modules::sync::compose(a);
     modules::inventory::compose(a);
+    modules::cart::compose(a);
     modules::shell::compose(a);
     modules::auth::compose(a);
     modules::store::compose(a);
@@ -307,6 +308,7 @@ void registerStartupControllers()
     // The catalogue's REST repository (for the whole run) and the HSN/GST look-up (built on first use).
     r.put(std::make_unique<InventoryRepo>(), true);
     r.lazyPut<HSNController>([] { return new HSNController; }, true);
+    modules::cart::registerControllers();
     modules::inventory::registerControllers();
     // The order lists and sales figures.
     if (auto *orders = r.put(std::make_unique<OrderController>(std::make_shared<StoreOrderServices>()), true))

@@ -2,7 +2,8 @@
 
 #include "catalog/UnitHelper.h"
 #include "core/Clock.h"
-#include "core/ControllerProviders.h"
+#include "core/Modules.h"
+#include "shell/ShellActions.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "inventory/InventoryController.h"
@@ -20,7 +21,6 @@ using namespace cartmath;
 
 namespace {
 
-const ControllerProvider kCart(startup_order::Cart, [] { CartController::ensureRegistered(); });
 
 double recordPrice(const Product &p, const std::optional<Variants> &v)
 {
@@ -1461,4 +1461,15 @@ void CartController::setSelectedKot(qint64 kotId, bool selected)
             return;
         }
     m_selectedKotIds << qMakePair(kotId, selected);
+}
+
+void modules::cart::registerControllers() { CartController::ensureRegistered(); }
+
+void modules::cart::compose(Assembly &)
+{
+    // The shell's "Create Sale" and sign-out empty the sale in progress.
+    ShellActions::hooks().clearCart = [] {
+        if (auto *cart = Registry::instance().tryFind<CartController>())
+            QCoro::connect(cart->clearCart(), cart, [] {});
+    };
 }

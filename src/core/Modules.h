@@ -8,6 +8,7 @@ class Assembly;
 
 namespace modules {
 namespace auth { void compose(Assembly &); void registerControllers(); }
+namespace cart { void compose(Assembly &); void registerControllers(); }
 namespace contacts { void compose(Assembly &); }
 namespace database { void compose(Assembly &); }
 namespace expenses { void compose(Assembly &); }

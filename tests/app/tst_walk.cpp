@@ -49,7 +49,6 @@ const QSet<QString> kUnbuiltPages{
 const QSet<QString> kUnbuiltSeams{
     QStringLiteral("LocalProducts.allAddOns"), QStringLiteral("Splash.refreshAddonCategories"), // add-ons
     QStringLiteral("Splash.registerCartSettingController"),                             // cart settings
-    QStringLiteral("ShellActions.clearCart"),                                           // cart engine
     QStringLiteral("HomeController.milkProvider"), QStringLiteral("HomeController.milkFactory"), // milk distribution
 };
 
