@@ -9,6 +9,7 @@
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/ProductCategoryDao.h"
 #include "db/daos/ProductDao.h"
+#include "db/daos/SyncIdMappingDao.h"
 #include "db/daos/UnitsDao.h"
 #include "db/daos/VariantDao.h"
 #include "db/repositories/LocalProductRepository.h"
@@ -197,6 +198,9 @@ void persistLearntId(AppDatabase &database, IdKind kind, qint64 from, qint64 to)
 {
     if (from == to)
         return;
+    static const char *const kKindNames[] = {"category", "price_category", "addon_category", "unit",
+                                             "addon",    "product",        "variant"};
+    SyncIdMappingDao(database).record(QString::fromLatin1(kKindNames[int(kind)]), from, to);
     const auto rows = dao::select(database, QStringLiteral("SELECT id, type, local_entity_id, payload_json FROM "
                                                      "pending_sync_operations"));
     for (const auto &row : rows) {

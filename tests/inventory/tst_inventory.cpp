@@ -66,6 +66,8 @@ class InventoryControllerTest : public QObject
         return c;
     }
 
+    QList<PendingSyncOperation> queued() { return PendingSyncOperationsDao(storeDb()).getPendingOperations(); }
+
     int requests(const QString &path, const char *method)
     {
         int n = 0;
@@ -229,6 +231,168 @@ private slots:
         QCOMPARE(ops[0].type, QString("product_change_fav"));
         QCOMPARE(json::dumpText(json::parse(*ops[0].payloadJson)), QString(R"({"productId":5,"isFavorite":true})"));
         QCOMPARE(ProductDao(storeDb()).getProductByServerId(5)->isFavorite, true);
+    }
+
+    // A local change and its queue entry are one: when the queue cannot take the entry, nothing is kept
+    // and the failure is reported, never the offline success.
+    void offlineWriteAndItsQueueEntryCommitTogether_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("category") << "category" << "An error occurred. Please try again.";
+        QTest::newRow("product") << "product" << "Failed to add product";
+        QTest::newRow("favourite") << "favourite" << "Failed to update favorite";
+        QTest::newRow("unit") << "unit" << "Failed to add unit. Please try again.";
+    }
+    void offlineWriteAndItsQueueEntryCommitTogether()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, failure);
+        DatabaseService::localProductRepository().saveProduct(
+            Product::fromJson(obj(R"({"id": 5, "name": "Tea", "storeId": "demo-store-1"})")));
+        storeDb().customStatement(QStringLiteral("CREATE TRIGGER queue_full BEFORE INSERT ON pending_sync_operations "
+                                                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        auto c = make();
+        QStringList toasts;
+        connect(c.get(), &InventoryController::toast, this, [&](const QString &t) { toasts << t; });
+        offline = true;
+        CatalogWriteResult r;
+        if (operation == "category")
+            r = run(c->addCategory("Sweets"));
+        else if (operation == "product")
+            r = run(c->addProduct(obj(R"({"name": "Barfi", "price": 50, "variants": [{"name": "1 kg", "price": 50}]})")));
+        else if (operation == "favourite")
+            r = run(c->changeFavorite(true, Product::fromJson(obj(R"({"id": 5, "name": "Tea"})"))));
+        else
+            r = run(c->addNewUnit("Tray", "30", "", ""));
+        storeDb().customStatement(QStringLiteral("DROP TRIGGER queue_full"));
+        QVERIFY(!r.ok);
+        QVERIFY(!r.queued);
+        QCOMPARE(r.message, failure);
+        QCOMPARE(toasts, QStringList{failure});
+        QCOMPARE(queue().getPendingCount(), 0);
+        QVERIFY(!ProductCategoryDao(storeDb()).getCategoryByServerId(-1));
+        QVERIFY(!ProductDao(storeDb()).getProductByServerId(-1));
+        QVERIFY(VariantDao(storeDb()).getVariantsByProductId(-1).isEmpty());
+        QCOMPARE(ProductDao(storeDb()).getProductByServerId(5)->isFavorite, false);
+        QVERIFY(UnitsDao(storeDb()).getByStoreId(demo::kStoreId).isEmpty());
+    }
+
+    // A product created offline, still shown under its temporary id: an edit, delete, favourite or
+    // stock-status change reaches the server, whether the creation is still queued or already pushed.
+    void changesOfAnOfflineCreationReachTheServer_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("pushedBetween");
+        for (const char *op : {"edit", "delete", "favourite", "out of stock"}) {
+            QTest::addRow("%s, creation still queued", op) << QString(op) << false;
+            QTest::addRow("%s, creation already pushed", op) << QString(op) << true;
+        }
+    }
+    void changesOfAnOfflineCreationReachTheServer()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, pushedBetween);
+        auto c = make();
+        offline = true;
+        const auto created = run(c->addProduct(obj(R"({"name": "Kaju Roll", "price": 80, "mrp": 90})")));
+        QCOMPARE(created.id, std::optional<qint64>(-1));
+        if (pushedBetween) {
+            offline = false;
+            run(queue().processQueue());
+            QCOMPARE(queue().getPendingCount(), 0);
+            offline = true;
+        }
+        CatalogWriteResult r;
+        if (operation == "edit")
+            r = run(c->editProduct(-1, obj(R"({"name": "Kaju Roll Deluxe", "price": 95, "mrp": 110})")));
+        else if (operation == "delete")
+            r = run(c->deleteProduct(-1));
+        else if (operation == "favourite")
+            r = run(c->changeFavorite(true, Product::fromJson(obj(R"({"id": -1, "name": "Kaju Roll"})"))));
+        else
+            r = run(c->updateStockStatus(true, -1));
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QVERIFY(r.queued);
+        if (pushedBetween) {
+            // No ghost row under the old temporary id; the queue names the server's id.
+            QVERIFY(!ProductDao(storeDb()).getProductByServerId(-1));
+            const auto ops = queued();
+            QCOMPARE(ops.size(), 1);
+            QVERIFY(ops[0].localEntityId && *ops[0].localEntityId > 0);
+        }
+        offline = false;
+        run(queue().processQueue());
+        QCOMPARE(queue().getPendingCount(), 0);
+        const Json products = backend.state()["products"];
+        Json made;
+        int copies = 0;
+        for (const Json &p : products)
+            if (text(p["name"]).startsWith("Kaju Roll")) {
+                made = p;
+                ++copies;
+            }
+        QVERIFY(copies <= 1);
+        if (operation == "delete" && !pushedBetween) {
+            QVERIFY(made.is_null()); // never sent at all
+            return;
+        }
+        QVERIFY(!made.is_null());
+        if (operation == "edit") {
+            QCOMPARE(text(made["name"]), QString("Kaju Roll Deluxe"));
+            QCOMPARE(made["price"].get<double>(), 95.0);
+        } else if (operation == "delete") {
+            QVERIFY(!made["deletedAt"].is_null());
+        } else if (operation == "favourite") {
+            QCOMPARE(made["isFavorite"], Json(true));
+        } else {
+            QCOMPARE(made["isOutOfStock"], Json(true));
+        }
+    }
+
+    // Variants written with their product's creation: an edit offline is sent, folded into the queued
+    // creation or, once the creation is pushed, queued against the server's variant.
+    void variantEditOfAnOfflineCreationIsSent_data()
+    {
+        QTest::addColumn<bool>("pushedBetween");
+        QTest::newRow("creation still queued") << false;
+        QTest::newRow("creation already pushed") << true;
+    }
+    void variantEditOfAnOfflineCreationIsSent()
+    {
+        QFETCH(bool, pushedBetween);
+        auto c = make();
+        offline = true;
+        run(c->addProduct(obj(R"({"name": "Zafrani Peda Box", "price": 120,
+                                  "variants": [{"name": "250 g", "price": 120}, {"name": "500 g", "price": 230}]})")));
+        qint64 variantId = 0;
+        for (const auto &v : VariantDao(storeDb()).getVariantsByProductId(-1))
+            if (v.name == "500 g")
+                variantId = v.serverId;
+        QVERIFY(variantId < 0);
+        if (pushedBetween) {
+            offline = false;
+            run(queue().processQueue());
+            offline = true;
+        }
+        Json edit = obj(R"({"name": "Half kilo", "price": 240})");
+        edit["productId"] = -1;
+        const auto r = run(c->editVariant(variantId, edit));
+        QVERIFY2(r.ok && r.queued, qPrintable(r.message));
+        offline = false;
+        run(queue().processQueue());
+        QCOMPARE(queue().getPendingCount(), 0);
+        Json made;
+        const Json products = backend.state()["products"];
+        for (const Json &p : products)
+            if (text(p["name"]) == "Zafrani Peda Box")
+                made = p;
+        QVERIFY(!made.is_null());
+        QStringList names;
+        for (const Json &v : made["variants"])
+            names << text(v["name"]) + "=" + text(v["price"]);
+        names.sort();
+        QCOMPARE(names, (QStringList{"250 g=120", "Half kilo=240"}));
     }
 
     void unitsFallBackWhenNothingIsStoredOffline()

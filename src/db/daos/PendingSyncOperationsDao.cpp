@@ -28,7 +28,7 @@ qint64 PendingSyncOperationsDao::enqueue(const PendingSyncOperationsCompanion &c
 QList<PendingSyncOperationRow> PendingSyncOperationsDao::getPendingOperations()
 {
     return readAll<PendingSyncOperationRow>(select(
-        m_db, "SELECT * FROM pending_sync_operations WHERE status = 'pending' ORDER BY created_at ASC LIMIT 100"));
+        m_db, "SELECT * FROM pending_sync_operations WHERE status = 'pending' ORDER BY created_at ASC, id ASC LIMIT 100"));
 }
 
 QList<PendingSyncOperationRow> PendingSyncOperationsDao::getFailedOperations()
@@ -72,6 +72,36 @@ qint64 PendingSyncOperationsDao::resetToPending(qint64 id)
 qint64 PendingSyncOperationsDao::deleteById(qint64 id)
 {
     return exec(m_db, "DELETE FROM pending_sync_operations WHERE id = ?", {id});
+}
+
+std::optional<PendingSyncOperationRow> PendingSyncOperationsDao::findCreation(const QString &type, qint64 tempServerId)
+{
+    return readOpt<PendingSyncOperationRow>(selectOne(
+        m_db, "SELECT * FROM pending_sync_operations WHERE type = ? AND temp_server_id = ? ORDER BY id LIMIT 1",
+        {type, tempServerId}));
+}
+
+std::optional<PendingSyncOperationRow> PendingSyncOperationsDao::findProductCreationHoldingVariant(qint64 variantTempId)
+{
+    return readOpt<PendingSyncOperationRow>(selectOne(
+        m_db, "SELECT o.* FROM pending_sync_operations o WHERE o.type = 'product_create' AND json_valid(o.payload_json) "
+              "AND EXISTS (SELECT 1 FROM json_each(o.payload_json, '$.variants') v WHERE json_extract(v.value, '$.id') = ?) "
+              "ORDER BY o.id LIMIT 1",
+        {variantTempId}));
+}
+
+qint64 PendingSyncOperationsDao::updatePayload(qint64 id, const QString &payloadJson)
+{
+    return exec(m_db, "UPDATE pending_sync_operations SET payload_json = ?, updated_at = ? WHERE id = ?",
+                {payloadJson, nowEpochSeconds(), id});
+}
+
+qint64 PendingSyncOperationsDao::deleteForTemporary(const QString &typePrefix, const QString &createType, qint64 tempId)
+{
+    return exec(m_db,
+                "DELETE FROM pending_sync_operations WHERE (type = ? AND temp_server_id = ?) OR "
+                "(substr(type, 1, length(?)) = ? AND local_entity_id = ?)",
+                {createType, tempId, typePrefix, typePrefix, tempId});
 }
 
 // ---- SyncMetadataDao ---------------------------------------------------------------------------

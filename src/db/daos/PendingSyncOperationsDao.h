@@ -26,6 +26,14 @@ public:
     qint64 resetToPending(qint64 id);
     qint64 deleteById(qint64 id);
 
+    // The queued operation of `type` that creates the record with this temporary id, if any.
+    std::optional<PendingSyncOperationRow> findCreation(const QString &type, qint64 tempServerId);
+    // The queued product creation whose "variants" hold a variant with this temporary id, if any.
+    std::optional<PendingSyncOperationRow> findProductCreationHoldingVariant(qint64 variantTempId);
+    qint64 updatePayload(qint64 id, const QString &payloadJson);
+    // Drops the creation of a record that never reached the server and every operation naming it.
+    qint64 deleteForTemporary(const QString &typePrefix, const QString &createType, qint64 tempId);
+
 private:
     AppDatabase &m_db;
 };
