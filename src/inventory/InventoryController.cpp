@@ -756,9 +756,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::editCategory(qint64 categor
     };
     w.onlineError = tr("fail_to_edit_cat");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
-        dao::Columns cols;
-        cols.set("name", name).set("sync_status", QStringLiteral("pending"));
-        dao::update(db, "product_categories", cols, "server_id = ?", {categoryId});
+        ProductCategoryDao(db).renamePending(categoryId, name);
         Json payload = Json::object();
         payload["id"] = categoryId;
         payload["name"] = json::ss(name);
@@ -1099,9 +1097,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::updatePriceCategory(qint64 
     };
     w.onlineError = QStringLiteral("Failed to update");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
-        dao::Columns cols;
-        cols.set("status", status);
-        dao::update(db, "price_category_masters", cols, "server_id = ?", {id});
+        PriceCategoriesDao(db).updateStatus(id, status);
         Json payload = Json::object();
         payload["id"] = id;
         payload["status"] = json::ss(status);

@@ -384,6 +384,7 @@ private:
     void updateSelectionFlags(QVariantList ids);
     QList<qint64> selectedIds() const;
     void loadLowStock();
+    void applyLowStock(const BaseResponse &r);
     QCoro::Task<> reloadAllTables();
     QCoro::Task<> handleTablesReply(QCoro::Task<BulkTableResponse> request, bool fromTableScreen, bool allCategories);
 

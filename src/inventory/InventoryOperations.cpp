@@ -15,6 +15,7 @@
 #include "stock/StockHistoryLogger.h"
 #include "store/AiController.h"
 #include "store/StoreController.h"
+#include "sync/SyncSupport.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -118,6 +119,15 @@ QString sheetPath(QuaZip &zip, const QString &sheetName)
         }
     }
     return {};
+}
+
+// A table's category id as text, none when it has none.
+std::optional<QString> categoryText(const Json &table)
+{
+    if (!table.is_object() || !table.contains("tableCategoryId") || table["tableCategoryId"].is_null())
+        return std::nullopt;
+    const Json &v = table["tableCategoryId"];
+    return v.is_string() ? json::qs(v.get<std::string>()) : json::dumpText(v);
 }
 
 } // namespace
@@ -367,16 +377,28 @@ QCoro::Task<bool> InventoryController::changeProductOrder(qint64 productId, qint
     co_return r.ok();
 }
 
+namespace {
+QCoro::Task<BaseResponse> requestLowStock(std::shared_ptr<InventoryRepo> repo)
+{
+    try {
+        co_return co_await repo->getLowStockProduct();
+    } catch (const std::exception &e) {
+        BaseResponse r;
+        r.status = false;
+        r.message = errorText(e);
+        co_return r;
+    }
+}
+} // namespace
+
 QCoro::Task<> InventoryController::getLowStockProduct()
 {
     setIsLowStockLoading(true);
-    BaseResponse r;
-    try {
-        r = co_await m_repo->getLowStockProduct();
-    } catch (const std::exception &e) {
-        r.status = false;
-        r.message = errorText(e);
-    }
+    applyLowStock(co_await requestLowStock(m_repo));
+}
+
+void InventoryController::applyLowStock(const BaseResponse &r)
+{
     if (r.ok()) {
         QVariantList list;
         if (r.data.is_array())
@@ -394,11 +416,14 @@ QCoro::Task<> InventoryController::getLowStockProduct()
 
 void InventoryController::loadLowStock()
 {
-    QPointer<InventoryController> self(this);
-    [](QPointer<InventoryController> c) -> QCoro::Task<> {
+    // Not awaited: the controller may be gone when the reply comes.
+    setIsLowStockLoading(true);
+    auto load = [](QPointer<InventoryController> c, std::shared_ptr<InventoryRepo> repo) -> QCoro::Task<> {
+        const BaseResponse r = co_await requestLowStock(std::move(repo));
         if (c)
-            co_await c->getLowStockProduct();
-    }(self);
+            c->applyLowStock(r);
+    };
+    kvsync::startDetached(load(QPointer<InventoryController>(this), m_repo), QStringLiteral("Low stock"));
 }
 
 // ---- spreadsheet upload ---------------------------------------------------------------------------
@@ -579,10 +604,12 @@ QCoro::Task<bool> InventoryController::createTable()
     try {
         const BaseResponse r = co_await m_repo->createTable(body);
         ok = r.ok();
-        if (ok)
-            co_await getStoreTables(true, tableCategoryId().isValid() && !tableCategoryId().isNull()
-                                              ? std::optional<QString>(tableCategoryId().toString())
-                                              : std::nullopt);
+        if (ok) {
+            std::optional<QString> category;
+            if (tableCategoryId().isValid() && !tableCategoryId().isNull())
+                category = tableCategoryId().toString();
+            co_await getStoreTables(true, std::move(category));
+        }
         showToast(r.message.value_or(QString()));
         if (ok)
             clearTable();
@@ -706,11 +733,9 @@ QCoro::Task<bool> InventoryController::deleteTable(BulkTables table, bool isBack
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ deleteTable: " + errorText(e);
     }
-    const Json category = table.raw.contains("tableCategoryId") ? table.raw["tableCategoryId"] : Json();
-    co_await getStoreTables(true, category.is_null() ? std::nullopt
-                                                     : std::optional<QString>(category.is_string()
-                                                                                  ? json::qs(category.get<std::string>())
-                                                                                  : json::dumpText(category)));
+    // Named first: GCC 12 mishandles temporaries built inside a co_await's arguments.
+    std::optional<QString> category = categoryText(table.raw);
+    co_await getStoreTables(true, std::move(category));
     setIsOverlayShown(false);
     co_return ok;
 }

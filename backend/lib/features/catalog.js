@@ -622,7 +622,22 @@ function register(router, { state }) {
         return ok({ currentStockCount: current }, 'Stock updated');
     }, auth);
     router.post('/api/stock/update-bulk', (ctx) => {
-        const items = objectBody(ctx).items;
+        const body = objectBody(ctx);
+        const items = body.items;
+        // The variant form: "stockDataMap" {"<productId>-<variantId>": {stockCount, ...}} adds each count.
+        if (body.stockDataMap && typeof body.stockDataMap === 'object' && !Array.isArray(body.stockDataMap)) {
+            let changed = 0;
+            for (const [key, entry] of Object.entries(body.stockDataMap)) {
+                const [productId, variantId] = key.split('-').map(Number);
+                const found = Number.isInteger(variantId) ? findVariant(state, variantId) : null;
+                const count = Number(entry?.stockCount);
+                if (!found || !Number.isFinite(count)) continue;
+                found.variant.currentStockCount += count;
+                stockEntry(state, { productId, variantId, stockCount: Math.abs(count), type: count < 0 ? 'REMOVE' : 'ADD', current: found.variant.currentStockCount });
+                changed += 1;
+            }
+            return ok({ updated: changed }, 'Stock updated');
+        }
         if (!Array.isArray(items)) return fail(400, 'items must be a list');
         let updated = 0;
         for (const item of items) {

@@ -105,6 +105,12 @@ qint64 ProductCategoryDao::updateProductCountByDelta(qint64 serverId, qint64 del
                 {delta, nowIsoText(), serverId});
 }
 
+qint64 ProductCategoryDao::renamePending(qint64 serverId, const QString &name)
+{
+    return exec(m_db, "UPDATE product_categories SET name = ?, sync_status = 'pending' WHERE server_id = ?",
+                {name, serverId});
+}
+
 qint64 ProductCategoryDao::updatePartial(qint64 serverId, const QString &priceCategoriesJson, const QString &updatedAt)
 {
     return exec(m_db,

@@ -185,6 +185,11 @@ qint64 PriceCategoriesDao::updateServerId(qint64 oldServerId, qint64 newServerId
     return exec(m_db, "UPDATE price_category_masters SET server_id = ? WHERE server_id = ?", {newServerId, oldServerId});
 }
 
+qint64 PriceCategoriesDao::updateStatus(qint64 serverId, const QString &status)
+{
+    return exec(m_db, "UPDATE price_category_masters SET status = ? WHERE server_id = ?", {status, serverId});
+}
+
 qint64 PriceCategoriesDao::deleteByServerId(qint64 serverId)
 {
     return exec(m_db, "DELETE FROM price_category_masters WHERE server_id = ?", {serverId});
