@@ -46,6 +46,8 @@ struct SplashServices
     std::function<QCoro::Task<>()> refreshPriceCategories;
     std::function<QCoro::Task<>()> refreshAddonCategories;
     std::function<QCoro::Task<int>(const QString &storeId)> productCount;
+    // True once a full catalogue pull completed for the store; when set, it decides the first pull.
+    std::function<QCoro::Task<bool>(const QString &storeId)> fullPullCompleted;
     std::function<QCoro::Task<ProductSyncResult>()> syncProducts;
     std::function<QCoro::Task<>()> syncAddons;
     std::function<QCoro::Task<>()> syncAddonCategories;

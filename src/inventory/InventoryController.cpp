@@ -1,5 +1,4 @@
 #include "inventory/InventoryController.h"
-#include "inventory/InventoryStockCatalogue.h"
 #include "inventory/NavigationController.h"
 
 #include "catalog/InventoryRepo.h"
@@ -22,6 +21,7 @@
 #include "net/HttpTypes.h"
 #include "net/NetworkErrors.h"
 #include "net/SessionManager.h"
+#include "stock/InventoryStockCatalogue.h"
 #include "sync/PullServices.h"
 #include "sync/SyncQueueService.h"
 #include "sync/SyncSupport.h"
@@ -92,6 +92,7 @@ const ControllerProvider kInventory(startup_order::Inventory, [] {
         registry.put(std::make_unique<InventoryController>(), true);
     if (!registry.isRegistered<NavigationController>())
         registry.put(std::make_unique<NavigationController>(), true);
+    InventoryController::installStockCatalogue();
 });
 
 const bool kSeams = [] {
@@ -99,7 +100,6 @@ const bool kSeams = [] {
         if (auto *c = Registry::instance().tryFind<InventoryController>())
             c->clearProductList();
     };
-    InventoryStockCatalogue::install();
     UnitHelper::setStoreUnitsProvider([] {
         if (auto *c = Registry::instance().tryFind<InventoryController>())
             return c->unitModels();
@@ -127,11 +127,40 @@ InventoryController::InventoryController(QObject *parent)
 
 InventoryController::~InventoryController() = default;
 
-StockCatalogue *InventoryController::stockCatalogue()
+void InventoryController::installStockCatalogue()
 {
-    if (!m_stockCatalogue)
-        m_stockCatalogue = std::make_unique<InventoryStockCatalogue>(*this);
-    return m_stockCatalogue.get();
+    // Each call reaches the instance registered then.
+    auto registered = [] { return Registry::instance().tryFind<InventoryController>(); };
+    InventoryStockCatalogue::Access access;
+    access.productList = [registered]() -> QList<Product> & {
+        static QList<Product> none;
+        none.clear();
+        InventoryController *c = registered();
+        return c ? c->m_products : none;
+    };
+    access.productListChanged = [registered] {
+        if (InventoryController *c = registered())
+            Q_EMIT c->productListChanged();
+    };
+    access.setStockMapEntry = [registered](const QString &key, double stock) {
+        if (InventoryController *c = registered()) {
+            QVariantMap map = c->stockMap();
+            map.insert(key, stock);
+            c->setStockMap(map);
+        }
+    };
+    access.unitList = [registered] {
+        InventoryController *c = registered();
+        return c ? c->unitModels() : UnitList{};
+    };
+    access.cachedProduct = [registered](const QString &productId) -> std::optional<Product> {
+        InventoryController *c = registered();
+        if (!c)
+            return std::nullopt;
+        const auto it = c->m_allProducts.constFind(productId);
+        return it == c->m_allProducts.constEnd() ? std::nullopt : std::optional<Product>(*it);
+    };
+    InventoryStockCatalogue::install(std::move(access));
 }
 
 void InventoryController::setRepo(std::shared_ptr<InventoryRepo> repo) { m_repo = std::move(repo); }

@@ -27,7 +27,6 @@
 #include <optional>
 
 class AppDatabase;
-class StockCatalogue;
 class InventoryRepo;
 class SyncQueueService;
 
@@ -177,8 +176,9 @@ public:
     explicit InventoryController(QObject *parent = nullptr);
     ~InventoryController() override;
 
-    // The catalogue in memory as the stock engine sees it (StockCatalogue::setProvider).
-    StockCatalogue *stockCatalogue();
+    // Makes the registered instance's catalogue in memory (listed products, stock map, units, product
+    // cache) the stock engine's catalogue (StockCatalogue::setProvider).
+    static void installStockCatalogue();
 
     // Loads categories, products and units (registry start hook).
     void onInit();
@@ -350,7 +350,6 @@ Q_SIGNALS:
     void toast(const QString &message);
 
 private:
-    friend class InventoryStockCatalogue;
     QString storeId() const;
     QCoro::Task<bool> offline();
     // Whether a catalogue write takes the offline path (no database: never; a temporary id: always).
@@ -396,5 +395,4 @@ private:
     QList<UnitModel> m_units;
     QList<PriceCategory> m_priceCategories;
     QList<BulkTables> m_tables;
-    std::unique_ptr<StockCatalogue> m_stockCatalogue;
 };

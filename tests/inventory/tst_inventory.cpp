@@ -19,7 +19,7 @@
 #include "db/daos/VariantDao.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
-#include "inventory/InventoryStockCatalogue.h"
+#include "stock/StockCatalogue.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
@@ -709,14 +709,17 @@ private slots:
         QCOMPARE(sum % 10, 0);
     }
 
-    // The stock engine edits the listed products and the stock map through the installed catalogue.
+    // The stock engine edits the registered controller's listed products and stock map through the
+    // installed catalogue (installed with the controller's registration).
     void stockCatalogueIsTheControllersCatalogue()
     {
-        auto c = make();
+        auto *c = Registry::instance().put(make().release(), true);
         run(c->getProductList(false, 1));
-        StockCatalogue *catalogue = c->stockCatalogue();
+        InventoryController::installStockCatalogue();
+        StockCatalogue *catalogue = StockCatalogue::current();
+        QVERIFY(catalogue);
         int changes = 0;
-        connect(c.get(), &InventoryController::productListChanged, this, [&] { ++changes; });
+        connect(c, &InventoryController::productListChanged, this, [&] { ++changes; });
         catalogue->productList()[0].currentStockCount = 77;
         catalogue->productListChanged();
         QCOMPARE(changes, 1);
@@ -727,10 +730,7 @@ private slots:
         QVERIFY(catalogue->cachedProduct(key));
         QVERIFY(!catalogue->cachedProduct("-424242"));
         QVERIFY(run(catalogue->getProductFromDb(*c->products()[0].id)));
-        Registry::instance().put(std::make_unique<InventoryController>(), true);
-        StockCatalogue::setProvider({});
-        InventoryStockCatalogue::install();
-        QCOMPARE(StockCatalogue::current(), Registry::instance().tryFind<InventoryController>()->stockCatalogue());
+        QCOMPARE(catalogue->unitList().size(), c->unitModels().size());
     }
 
     void tablesFilterUnavailableOutsideTheTableScreen()

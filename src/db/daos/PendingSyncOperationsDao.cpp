@@ -1,6 +1,7 @@
 #include "db/daos/PendingSyncOperationsDao.h"
 
 #include "core/Clock.h"
+#include "db/AppDatabase.h"
 
 #include <QDebug>
 
@@ -24,6 +25,27 @@ template <class Row> std::optional<Row> readOpt(const std::optional<ResultRow> &
 
 qint64 PendingSyncOperationsDao::enqueue(const Columns &cols) { return insert(m_db, "pending_sync_operations", cols); }
 qint64 PendingSyncOperationsDao::enqueue(const PendingSyncOperationsCompanion &c) { return enqueue(toColumns(c)); }
+
+qint64 PendingSyncOperationsDao::writeAndEnqueue(const std::function<void()> &localWrite, const QString &entityType,
+                                                 const std::optional<QString> &payloadJson, const QString &type,
+                                                 std::optional<qint64> localEntityId,
+                                                 std::optional<qint64> tempServerId)
+{
+    return m_db.transaction([&] {
+        if (localWrite)
+            localWrite();
+        Columns cols;
+        cols.set("type", type)
+            .set("entity_type", entityType)
+            .set("local_entity_id", localEntityId)
+            .set("temp_server_id", tempServerId)
+            .set("payload_json", payloadJson);
+        const qint64 id = enqueue(cols);
+        if (id <= 0)
+            throw std::runtime_error("the offline change could not be queued");
+        return id;
+    });
+}
 
 QList<PendingSyncOperationRow> PendingSyncOperationsDao::getPendingOperations()
 {
@@ -124,6 +146,13 @@ std::optional<SyncMetadataRow> SyncMetadataDao::getLastSuccessfulSync()
 {
     return readOpt<SyncMetadataRow>(selectOne(
         m_db, "SELECT * FROM sync_metadata WHERE sync_status = 'completed' ORDER BY last_sync_at DESC LIMIT 1"));
+}
+
+bool SyncMetadataDao::hasCompletedFullPull()
+{
+    return selectOne(m_db, "SELECT 1 AS x FROM sync_metadata WHERE sync_type = 'full' AND sync_status = 'completed' "
+                           "LIMIT 1")
+        .has_value();
 }
 
 bool SyncMetadataDao::isSyncNeeded()

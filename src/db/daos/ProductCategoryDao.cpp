@@ -75,8 +75,7 @@ qint64 ProductCategoryDao::deleteCategoryByServerId(qint64 serverId)
 
 qint64 ProductCategoryDao::getNextTempServerId(const QString &)
 {
-    auto r = selectOne(m_db, "SELECT MIN(server_id) AS m FROM product_categories");
-    return nextTempId(r ? r->optInt(QStringLiteral("m")) : std::nullopt);
+    return nextTemporaryId(m_db, "product_categories");
 }
 
 qint64 ProductCategoryDao::insertWithTempServerId(Columns cols)

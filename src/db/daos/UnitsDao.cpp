@@ -37,8 +37,7 @@ qint64 UnitsDao::insertUnit(const UnitsCompanion &companion) { return insertUnit
 
 qint64 UnitsDao::getNextTempServerId(const QString &)
 {
-    auto r = selectOne(m_db, "SELECT MIN(server_id) AS m FROM units");
-    return nextTempId(r ? r->optInt(QStringLiteral("m")) : std::nullopt);
+    return nextTemporaryId(m_db, "units");
 }
 
 qint64 UnitsDao::insertWithTempServerId(Columns cols)
@@ -143,8 +142,7 @@ QList<PriceCategoryMasterRow> PriceCategoriesDao::getByStoreId(const QString &st
 
 qint64 PriceCategoriesDao::getNextTempServerId(const QString &)
 {
-    auto r = selectOne(m_db, "SELECT MIN(server_id) AS m FROM price_category_masters");
-    return nextTempId(r ? r->optInt(QStringLiteral("m")) : std::nullopt);
+    return nextTemporaryId(m_db, "price_category_masters");
 }
 
 qint64 PriceCategoriesDao::insertWithTempServerId(Columns cols)
