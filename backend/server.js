@@ -77,6 +77,19 @@ function createApp({ state, router, control, log }) {
         return found.route.handler(ctx);
     }
 
+    // A write that carries an "Idempotency-Key" header is done once: a repeat with the same key, method
+    // and path gets the answer of the first one.
+    async function routeOnce(ctx) {
+        const key = ctx.headers['idempotency-key'];
+        if (!key || ctx.method === 'GET') return route(ctx);
+        const id = `${ctx.method} ${ctx.path} ${key}`;
+        const seen = state.idempotencyReplies.get(id);
+        if (seen) return seen;
+        const reply = await route(ctx);
+        if (reply.status >= 200 && reply.status < 300) state.idempotencyReplies.set(id, reply);
+        return reply;
+    }
+
     return async function handle(req, res) {
         const started = Date.now();
         let status = 0;
@@ -108,6 +121,8 @@ function createApp({ state, router, control, log }) {
             control.record(ctx);
             const queued = control.take(ctx.method, ctx.path);
             if (queued) {
+                // "commit": the request is carried out first, then the client gets the fault.
+                if (queued.commit) await routeOnce(ctx);
                 await delay(queued.delayMs);
                 if (queued.drop) {
                     req.socket.destroy();
@@ -116,7 +131,7 @@ function createApp({ state, router, control, log }) {
                 status = queued.status;
                 send(res, queued.status, queued.text, queued.headers);
             } else {
-                const reply = await route(ctx);
+                const reply = await routeOnce(ctx);
                 status = reply.status;
                 writeReply(res, reply);
             }

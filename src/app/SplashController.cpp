@@ -197,11 +197,16 @@ QCoro::Task<> SplashController::checkAndSyncProductsOnFirstLaunch()
             throw std::runtime_error("LocalProductRepository not initialized. Call DatabaseService.initialize() first.");
         const int count = co_await s.productCount(storeId);
         qInfo().noquote() << "📊 [SplashScreen] Local DB product count: " + QString::number(count);
-        if (count != 0) {
+        // Products written by a list page do not make a catalogue: only a completed full pull does.
+        // No co_await inside ?: (GCC 12).
+        bool complete = count != 0;
+        if (s.fullPullCompleted)
+            complete = co_await s.fullPullCompleted(storeId);
+        if (complete) {
             qInfo().noquote() << "✅ [SplashScreen] Products found in local DB (" + QString::number(count) +
                                      " products)";
         } else {
-            qInfo().noquote() << "🚀 [SplashScreen] No products in local DB - triggering automatic first-time sync...";
+            qInfo().noquote() << "🚀 [SplashScreen] No completed catalogue pull - triggering automatic first-time sync...";
             setLoading(true);
             if (!s.syncProducts)
                 throw std::runtime_error("ProductSyncService not initialized. Call DatabaseService.initialize() first.");

@@ -47,6 +47,8 @@ struct SplashServices
     Seam<QCoro::Task<>()> refreshPriceCategories{"Splash.refreshPriceCategories"};
     Seam<QCoro::Task<>()> refreshAddonCategories{"Splash.refreshAddonCategories"};
     Seam<QCoro::Task<int>(const QString &storeId)> productCount{"Splash.productCount"};
+    // True once a full catalogue pull completed for the store; when set, it decides the first pull.
+    Seam<QCoro::Task<bool>(const QString &storeId)> fullPullCompleted{"Splash.fullPullCompleted"};
     Seam<QCoro::Task<ProductSyncResult>()> syncProducts{"Splash.syncProducts"};
     Seam<QCoro::Task<>()> syncAddons{"Splash.syncAddons"};
     Seam<QCoro::Task<>()> syncAddonCategories{"Splash.syncAddonCategories"};

@@ -6,15 +6,22 @@
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
 #include "db/StoreDatabaseServices.h"
+#include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/ProductDao.h"
 #include "db/repositories/LocalCategoryRepository.h"
 #include "db/repositories/LocalOrderRepository.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "net/SessionManager.h"
 
+#include <QCoroTimer>
+#include <QDeadlineTimer>
 #include <QDebug>
+#include <chrono>
 
 namespace {
+
+// The longest wait of a close for running work (a request in flight ends within its own limit).
+constexpr int kCloseWaitMs = 90'000;
 
 struct State
 {
@@ -76,6 +83,10 @@ void modules::database::compose(Assembly &)
     splash.initializeSyncService = []() -> QCoro::Task<> { co_await DatabaseService::initializeSyncService(); };
     splash.productCount = [](const QString &storeId) -> QCoro::Task<int> {
         co_return int(ProductDao(DatabaseService::database()).getProductCount(std::nullopt, std::nullopt, storeId));
+    };
+    splash.fullPullCompleted = [](const QString &storeId) -> QCoro::Task<bool> {
+        co_return DatabaseService::storeId() == storeId &&
+            SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull();
     };
     SessionManager::signOutSteps().closeDatabase = []() -> QCoro::Task<> { co_await DatabaseService::close(); };
     installStoreDatabaseServices();
@@ -167,9 +178,22 @@ QCoro::Task<> DatabaseService::close()
         qWarning().noquote() << "⚠️ Failed to remove the store database from the registry: " + QString::fromUtf8(e.what());
     }
     State &s = state();
-    if (s.database)
-        s.database->close();
-    s = State{};
+    if (std::shared_ptr<AppDatabase> db = s.database) {
+        // A running replace or push stops at its next step; the services it uses stay until then.
+        db->requestCancel();
+        if (db->uses() > 0) {
+            qInfo().noquote() << "⏳ Waiting for the running catalogue work before closing the database";
+            const QDeadlineTimer limit(kCloseWaitMs);
+            while (db->uses() > 0 && !limit.hasExpired())
+                co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        }
+        if (state().database == db) {
+            db->close();
+            state() = State{};
+        }
+    } else {
+        s = State{};
+    }
     co_return;
 }
 

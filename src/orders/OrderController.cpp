@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
+#include <QSet>
 #include <algorithm>
 
 using namespace orderjson;
@@ -657,11 +658,15 @@ QCoro::Task<> OrderController::deleteTicked(bool online)
                              .arg(tag)
                              .arg(ids.size())
                              .arg(noun, online ? QStringLiteral("orderDataOnlineStore") : QStringLiteral("orderData"));
+    // One entry per order, however often the groups list it: its stock is restored once.
     QList<OrderModel> gathered;
+    QSet<qint64> seen;
     for (const auto &group : groups)
         for (const OrderModel &o : group.second)
-            if (o.id && ids.contains(*o.id))
+            if (o.id && ids.contains(*o.id) && !seen.contains(*o.id)) {
+                seen.insert(*o.id);
                 gathered.append(o);
+            }
     const QString text = idsText(selection);
     for (OrderModel &o : gathered) {
         if (o.hasLines())

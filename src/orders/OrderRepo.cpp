@@ -39,6 +39,9 @@ BaseResponse accepted(const HttpResponse &reply)
     BaseResponse r;
     r.status = true;
     if (body.is_object()) {
+        // A 2xx reply whose body says "status": false is a refusal.
+        if (auto it = body.find("status"); it != body.end() && it->is_boolean() && !it->get<bool>())
+            r.status = false;
         r.message = orderjson::strictText(body, "message");
         r.data = orderjson::raw(body, "data");
     } else {
