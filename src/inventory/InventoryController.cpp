@@ -208,7 +208,6 @@ void InventoryController::showToast(const QString &message)
 {
     if (message.isEmpty())
         return;
-    Q_EMIT toast(message);
     ToastBus::show(message);
 }
 

@@ -348,7 +348,6 @@ Q_SIGNALS:
     void unitListChanged();
     void priceCategoriesChanged();
     void tablesChanged();
-    void toast(const QString &message);
 
 private:
     QString storeId() const;

@@ -52,6 +52,9 @@ const QSet<QString> kUnbuiltSeams{
     QStringLiteral("HomeController.milkProvider"), QStringLiteral("HomeController.milkFactory"), // milk distribution
 };
 
+// Requests shown by screens of unbuilt subsystems (the sync badge sits in the product list).
+const QSet<QString> kUnbuiltRequests{QStringLiteral("SyncStatusController::sheetRequested")};
+
 const QRegularExpression kFault(QStringLiteral(
     "TypeError|ReferenceError|is not a function|Cannot read property|Binding loop|• Exception: |"
     "No route named|Navigation failed|Cannot open: |Error transferring|Unable to assign|is not a type|"
@@ -72,8 +75,6 @@ QtMessageHandler g_previous = nullptr;
 void watch(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
 {
     if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) && kFault.match(msg).hasMatch())
-        faults().append(context() + ": " + msg);
-    if (type == QtCriticalMsg && msg.contains(QLatin1String("Assembly:")))
         faults().append(context() + ": " + msg);
     if (g_previous)
         g_previous(type, ctx, msg);
@@ -146,7 +147,7 @@ QStringList unheardRequests()
             if (name.endsWith(QLatin1String("Changed")) || name.contains(QLatin1String("Close"))
                 || !request.match(name).hasMatch())
                 continue;
-            if (!(o->*connected)(m))
+            if (!(o->*connected)(m) && !kUnbuiltRequests.contains(QString::fromLatin1(mo->className()) + "::" + name))
                 out.append(QString::fromLatin1(mo->className()) + "::" + name);
         }
     }

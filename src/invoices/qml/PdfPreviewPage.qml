@@ -19,14 +19,14 @@ Item {
     }
 
     PdfDocument {
-        id: document
+        id: pdfDocument
         source: preview.localFile
     }
 
     Loader {
         anchors.fill: parent
         active: root.url !== "" && String(preview.localFile) !== ""
-        sourceComponent: PdfMultiPageView { document: document }
+        sourceComponent: PdfMultiPageView { document: pdfDocument }
     }
 
     BusyIndicator {

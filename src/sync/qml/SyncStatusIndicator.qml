@@ -51,7 +51,13 @@ Item {
     MouseArea {
         anchors.fill: parent
         enabled: root.tappable
-        onClicked: { root.controller.showSyncStatusDialog(); sheet.open() }
+        onClicked: root.controller.showSyncStatusDialog()
     }
     SyncStatusSheet { id: sheet; controller: root.controller }
+    // The controller's request opens the sheet (a tap here, or any other caller).
+    Connections {
+        target: root.controller
+        ignoreUnknownSignals: true
+        function onSheetRequested() { sheet.open() }
+    }
 }
