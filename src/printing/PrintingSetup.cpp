@@ -5,7 +5,9 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "core/RouteProviders.h"
+#include "marketplace/VendaloController.h"
 #include "printing/PaperSizePrintController.h"
+#include "printing/PdfPrinterController.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
 #include "shell/ShellRoutes.h"
@@ -20,10 +22,12 @@ QUrl screen(const char *file)
 
 const ControllerProvider kPrinter(startup_order::Printer, [] {
     Registry::instance().put(std::make_unique<PrinterController>(), true);
+    Registry::instance().put(std::make_unique<PdfPrinterController>(), true);
     startup::hooks().connectAllPrinters = [] {
         if (auto *m = Registry::instance().tryFind<PrinterManagerController>())
             m->connectAllPrinters();
     };
+    printing::installMarketplacePrinting();
 });
 const ControllerProvider kPrinterManager(startup_order::PrinterManager, [] {
     Registry::instance().put(std::make_unique<PrinterManagerController>(), true);
@@ -47,6 +51,16 @@ namespace printing {
 std::vector<RouteEntry> routes()
 {
     return {{kPrinterSettingsRoute, screen("PrinterScreen.qml"), {}, {}}};
+}
+
+void installMarketplacePrinting()
+{
+    VendaloController::printing().printKot = [](VendaloKot kot) -> QCoro::Task<> {
+        co_await printer().startPrintingVendaloKot(kot.id, kot.dateText, kot.customerName, kot.items, kot.instructions);
+    };
+    VendaloController::printing().printBill = [](VendaloItem order) -> QCoro::Task<> {
+        co_await printer().startPrintingVendaloBill(order);
+    };
 }
 
 QCoro::Task<> printKotById(qint64 kotId)
