@@ -26,6 +26,7 @@
 #include <QDebug>
 #include <QFont>
 #include <QFontMetrics>
+#include <QJSValue>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextLayout>
@@ -1184,7 +1185,9 @@ QCoro::Task<> PrinterController::printOrder(std::optional<OrderModel> order)
 std::optional<OrderModel> PrinterController::orderFromScreen(const QVariant &order)
 {
     try {
-        const Json json = json::fromVariant(order);
+        // A JS object from the screen arrives wrapped; its plain form is a map.
+        const QVariant plain = order.metaType() == QMetaType::fromType<QJSValue>() ? order.value<QJSValue>().toVariant() : order;
+        const Json json = json::fromVariant(plain);
         if (!json.is_object() || json.empty())
             return std::nullopt;
         return OrderModel::fromJson(json);
@@ -1231,7 +1234,21 @@ QCoro::Task<> PrinterController::printImageToPrinter(QByteArray png)
     if (!manager)
         co_return;
     const QByteArray job = imageJobBytes(image);
-    co_await manager->sendPrintTaskToAllPrinters(job);
+    auto *dispatcher = m_printerSize ? m_printerSize.data() : Registry::instance().tryFind<PaperSizePrintController>();
+    if (!dispatcher) {
+        co_await manager->sendPrintTaskToAllPrinters(job);
+        co_return;
+    }
+    // Every connected printer at once, a failed one kept for retry.
+    if (manager->savedPrinterList().isEmpty()) {
+        ToastBus::show(QStringLiteral("No printers configured."));
+        co_return;
+    }
+    QList<PaperSizePrintController::Send> sends;
+    for (const PrinterModel &p : manager->savedPrinterList())
+        if (manager->isConnected(p.name))
+            sends << PaperSizePrintController::Send{p, job};
+    co_await dispatcher->sendEach(sends);
 }
 
 QCoro::Task<> PrinterController::startPrintOrderbyOrderId(qint64 orderId)
