@@ -792,6 +792,7 @@ private slots:
         QTest::newRow("KOT table, Bengali") << "kotTable" << "টেবিল পাঁচ" << 6 << 12 << "kot_table_bn";
         QTest::newRow("ledger remark, Bengali") << "ledger" << "বাকি টাকা" << 4 << 9 << "ledger_remark_bn";
         QTest::newRow("booking name, Hindi") << "booking" << "सीमा देवी" << 4 << 12 << "booking_name_hi";
+        QTest::newRow("receipt table, Bengali") << "receiptTable" << "ছাদ টেবিল" << 3 << 12 << "receipt_table_bn";
     }
     void nonLatinCells()
     {
@@ -817,6 +818,12 @@ private slots:
             entries.push_back(Json{{"id", 7}, {"amount", 250}, {"note", text.toStdString()}, {"createdAt", "2026-03-05T10:00:00"}});
             b = run(printer->generateLedgerData(entries, Json{{"name", "Ravi"}, {"mobile", "9000000001"}, {"dueAmount", 250}},
                                                 PaperSize::mm80));
+        } else if (kind == QLatin1String("receiptTable")) {
+            Json order = parse(kOrder);
+            order["tableData"] = Json{{"tableName", text.toStdString()}};
+            installDocumentServices(order);
+            b = receipt(order, PaperSize::mm80, 1);
+            installDocumentServices(parse(kOrder));
         } else {
             b = run(printer->generateBookingConfirmationPrint(
                 Json{{"referenceId", "r1"}, {"walkin_customer", Json{{"name", text.toStdString()}, {"mobile", "9000000002"}}}},
