@@ -278,6 +278,9 @@ QCoro::Task<> PaperSizePrintController::sendOne(Send send)
     }
     qWarning().noquote() << "❌ Failed to print on " + name + ": " + message;
     m_failures << Failure{send, message};
+    // A printer that stays down under automatic printing must not pile up jobs without end.
+    while (m_failures.size() > kMaxFailures)
+        m_failures.removeFirst();
     Q_EMIT failedPrintsChanged();
     Q_EMIT printFailed(name, message);
     ToastBus::show(QStringLiteral("Printing failed on ") + name + QStringLiteral(": ") + message);

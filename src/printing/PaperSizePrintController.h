@@ -73,6 +73,7 @@ public:
         Send send;
         QString message;
     };
+    static constexpr qsizetype kMaxFailures = 20; // the oldest are dropped beyond this
     const QList<Failure> &failures() const { return m_failures; }
     QVariantList failedPrintsView() const;
     // Sends a failed job again (it leaves the list, and comes back if it fails again).

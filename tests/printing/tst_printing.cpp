@@ -1454,6 +1454,12 @@ private slots:
         QCOMPARE(transport->sent.last().first, QStringLiteral("grill"));
         QCOMPARE(transport->sent.last().second, kept);
         dispatcher->dismissFailed(0); // nothing to dismiss: no change
+        // A printer that stays down keeps only the latest jobs.
+        transport->refuse = {QStringLiteral("grill")};
+        manager->setSavedPrinterList({savedPrinter(1, "Grill", "grill", "80mm", {"KOT"})});
+        for (int i = 0; i < PaperSizePrintController::kMaxFailures + 5; ++i)
+            run(dispatcher->printKotToAssignedDevices({shares[0]}, false));
+        QCOMPARE(dispatcher->failures().size(), PaperSizePrintController::kMaxFailures);
     }
 
     void savedCardFollowsTheConnection()
