@@ -194,6 +194,19 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return got.contains("GRAND TOTAL:") && dispatcher->failures().isEmpty(); }, 5000));
         QVERIFY(QTest::qWaitFor([&] { return !kiravo::test::findItem(view->contentItem(), "printFailures")->isVisible(); }, 2000));
     }
+
+    void printerScreenListsFailures()
+    {
+        manager->setSavedPrinterList({networkPrinter(4, "Bar", QStringLiteral("127.0.0.1:1"), {"KOT"})});
+        kiravo::test::await(dispatcher->sendEach({PaperSizePrintController::Send{manager->savedPrinterList()[0], "x"}}));
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/printing/qml/PrinterScreen.qml")));
+        QVERIFY(view);
+        QQuickItem *row = kiravo::test::findItem(view->contentItem(), "failedPrinter0");
+        QVERIFY(row && row->isVisible());
+        QVERIFY(row->property("text").toString().startsWith("Printing failed on Bar"));
+        QVERIFY(kiravo::test::click(*view, "dismissPrint0"));
+        QVERIFY(dispatcher->failures().isEmpty());
+    }
 };
 
 KIRAVO_TEST_MAIN(QApplication, PrintScreensTest)
