@@ -14,6 +14,7 @@ const { Router } = require('./lib/router');
 const { State } = require('./lib/state');
 const { createControl } = require('./lib/control');
 const { createLive } = require('./lib/live');
+const { createAssets } = require('./lib/assets');
 const auth = require('./lib/auth');
 const { seed, STORE_ID } = require('./lib/demo');
 
@@ -62,6 +63,7 @@ function writeReply(res, reply) {
 }
 
 function createApp({ state, router, control, log }) {
+    const assets = createAssets();
     async function route(ctx) {
         const found = router.match(ctx.method, ctx.path);
         if (!found) return fail(404, `Not found: ${ctx.method} ${ctx.path}`);
@@ -94,6 +96,13 @@ function createApp({ state, router, control, log }) {
             if (ctx.path.startsWith('/__control/')) {
                 const reply = await control.handle(ctx);
                 writeReply(res, reply);
+                return;
+            }
+            const asset = assets.answer(ctx.method, ctx.path);
+            if (asset) {
+                res.writeHead(asset.status, { 'content-length': asset.body.length, ...asset.headers });
+                res.end(ctx.method === 'HEAD' ? undefined : asset.body);
+                log(`${ctx.method} ${ctx.path} -> ${asset.status} (${Date.now() - started} ms)`);
                 return;
             }
             control.record(ctx);
@@ -139,6 +148,10 @@ async function main() {
     const live = createLive(socketServer, state);
     const control = createControl({ state, live });
     const restServer = http.createServer(createApp({ state, router, control, log }));
+    // Keep idle keep-alive connections longer than a client's pause between requests (node's 5 s default
+    // closes them under a client that is about to reuse them).
+    restServer.keepAliveTimeout = 65_000;
+    restServer.headersTimeout = 66_000;
 
     const [restPort, socketPort] = await Promise.all([
         listen(restServer, options.restPort),

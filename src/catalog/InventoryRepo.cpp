@@ -1,4 +1,5 @@
 #include "catalog/InventoryRepo.h"
+#include "core/Seam.h"
 
 #include "catalog/CatalogJson.h"
 #include "core/Clock.h"
@@ -24,11 +25,8 @@ namespace {
 
 enum class Conduct { CatchAll, RequestsOnly, OfflineAware };
 
-std::function<std::optional<QString>()> &storeIdProvider()
-{
-    static std::function<std::optional<QString>()> p;
-    return p;
-}
+Seam<std::optional<QString>()> g_storeIdProvider("InventoryRepo.storeIdProvider", SeamBase::Optional);
+Seam<std::optional<QString>()> &storeIdProvider() { return g_storeIdProvider; }
 
 QString idText(qint64 id)
 {

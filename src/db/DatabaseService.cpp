@@ -2,6 +2,7 @@
 
 #include "app/SplashController.h"
 #include "app/Startup.h"
+#include "core/Modules.h"
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
 #include "db/StoreDatabaseServices.h"
@@ -64,8 +65,11 @@ template <class T> T &require(const std::shared_ptr<T> &p, const char *message)
     return *p;
 }
 
+} // namespace
+
 // Start-up, splash and sign-out reach the service through their hooks.
-const bool kHooksInstalled = [] {
+void modules::database::compose(Assembly &)
+{
     startup::hooks().openStoreDatabase = [](const QString &) -> QCoro::Task<> { co_await DatabaseService::initialize(); };
     auto &splash = SplashController::services();
     splash.openDatabase = []() -> QCoro::Task<> { co_await DatabaseService::initialize(); };
@@ -75,10 +79,7 @@ const bool kHooksInstalled = [] {
     };
     SessionManager::signOutSteps().closeDatabase = []() -> QCoro::Task<> { co_await DatabaseService::close(); };
     installStoreDatabaseServices();
-    return true;
-}();
-
-} // namespace
+}
 
 void DatabaseService::setSyncServiceFactory(SyncServiceFactory factory) { syncFactory() = std::move(factory); }
 void DatabaseService::setSerialBatchFactory(SerialBatchFactory factory) { serialBatchFactory() = std::move(factory); }

@@ -3,7 +3,8 @@
 #include "catalog/InventoryRepo.h"
 #include "catalog/UnitHelper.h"
 #include "catalog/Variants.h"
-#include "core/ControllerProviders.h"
+#include "core/Assembly.h"
+#include "core/Modules.h"
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
@@ -57,13 +58,17 @@ void dropQueuedForTemporary(AppDatabase &db, const QString &typePrefix, const QS
                        {createType, tempId, typePrefix + QStringLiteral("%"), tempId});
 }
 
-const ControllerProvider kInventory(startup_order::Inventory, [] {
+} // namespace
+
+void modules::inventory::registerControllers()
+{
     auto &registry = Registry::instance();
     if (!registry.isRegistered<InventoryController>())
         registry.put(std::make_unique<InventoryController>(), true);
-});
+}
 
-const bool kSeams = [] {
+void modules::inventory::compose(Assembly &)
+{
     LocalProductRepository::hooks().catalogueReplaced = [] {
         if (auto *c = Registry::instance().tryFind<InventoryController>())
             c->clearProductList();
@@ -73,10 +78,7 @@ const bool kSeams = [] {
             return c->unitModels();
         return UnitList{};
     });
-    return true;
-}();
-
-} // namespace
+}
 
 InventoryController::Hooks &InventoryController::hooks()
 {

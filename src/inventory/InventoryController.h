@@ -5,6 +5,7 @@
 // when the attempt meets a connection error or a time-out, the change is written to the store database
 // (new entities under a temporary negative id, marked "pending") and queued for the push.
 
+#include "core/Seam.h"
 #include "catalog/BulkTableResponse.h"
 #include "catalog/PriceCategory.h"
 #include "catalog/Product.h"
@@ -80,9 +81,9 @@ public:
     // Seams of other modules; each is optional.
     struct Hooks
     {
-        std::function<void(const QString &asset, double volume)> playSound;
+        Seam<void(const QString &asset, double volume)> playSound{"Inventory.playSound"};
         // The store's table-ordering switch, set on the device only.
-        std::function<void(bool)> setTableOrdering;
+        Seam<void(bool)> setTableOrdering{"Inventory.setTableOrdering"};
     };
     static Hooks &hooks();
 

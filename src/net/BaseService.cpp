@@ -545,10 +545,11 @@ std::shared_ptr<BaseService::Request> jsonRequest(const QByteArray &method, cons
 QCoro::Task<HttpResponse> BaseService::getData(const QString &path, bool isTokenRequired, const QVariantMap &queryBody)
 {
     auto req = jsonRequest("GET", path, isTokenRequired, std::nullopt, queryBody);
+    // The arguments are references: after the first suspension only the request's own copies are read.
     try {
         co_return co_await send(req);
     } catch (const HttpError &) {
-        qInfo().noquote() << path + " " + queryText(queryBody);
+        qInfo().noquote() << req->path + " " + queryText(req->query);
         throw;
     }
 }
@@ -580,7 +581,7 @@ QCoro::Task<HttpResponse> BaseService::patchData(const QString &path, const std:
     try {
         co_return co_await send(req);
     } catch (const HttpError &e) {
-        qInfo().noquote() << "❌ PATCH Error => " + path + ", Body: " + bodyText(body);
+        qInfo().noquote() << "❌ PATCH Error => " + req->path + ", Body: " + bodyText(req->body);
         if (e.failure().hasResponse)
             qInfo().noquote() << "❌ Response => " + failureBodyText(e.failure());
         throw;
@@ -602,7 +603,7 @@ QCoro::Task<HttpResponse> BaseService::getDataWithCancel(CancelToken *cancel, co
     try {
         co_return co_await send(req);
     } catch (const HttpError &) {
-        qInfo().noquote() << "product " + queryText(queryParameters);
+        qInfo().noquote() << "product " + queryText(req->query);
         throw;
     }
 }

@@ -1,4 +1,5 @@
 #include "orders/OrderController.h"
+#include "core/Seam.h"
 
 #include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
@@ -14,11 +15,8 @@
 using namespace orderjson;
 
 namespace {
-std::function<QDateTime()> &nowProvider()
-{
-    static std::function<QDateTime()> p;
-    return p;
-}
+Seam<QDateTime()> g_nowProvider("OrderController.nowProvider", SeamBase::Optional);
+Seam<QDateTime()> &nowProvider() { return g_nowProvider; }
 
 QString ymd(const QDateTime &dt)
 {

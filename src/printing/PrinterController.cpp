@@ -209,11 +209,11 @@ void PrinterController::getStoreSetting(bool)
         const QString qr = r.data.is_object() ? json::lenient::toString(r.data, "paymentQrText") : QString();
         self->setPaymentQrText(qr);
         if (r.ok() && r.data.is_object()) {
-            // The PIN is never cached nor logged.
-            Json settings = r.data;
-            settings.erase("adminPin");
-            Utils::saveStoreSettingsToPrefs(settings);
-            self->updateStoreSettingsFromData(settings);
+            // The cached copy never holds the admin PIN.
+            Json cached = r.data;
+            cached.erase("adminPin");
+            Utils::saveStoreSettingsToPrefs(cached);
+            self->updateStoreSettingsFromData(r.data);
         }
     }(this, *storeId);
 }
@@ -222,9 +222,7 @@ void PrinterController::updateStoreSettingsFromData(const Json &data)
 {
     if (!data.is_object())
         return;
-    Json shown = data;
-    shown.erase("adminPin");
-    qDebug().noquote() << "data: " + json::dumpText(shown);
+    qDebug().noquote() << "Store settings for printing:" << data.size() << "fields";
     auto text = [&](const char *key) { return json::textForm(data[key]); };
     setBillNoPrefix(data.contains("billNoPrefix") && !data["billNoPrefix"].is_null() ? text("billNoPrefix")
                                                                                     : QStringLiteral("BILL #"));
@@ -1259,7 +1257,8 @@ QCoro::Task<> PrinterController::startPrintOrderbyOrderId(qint64 orderId)
         if (!r.ok() || !r.data.is_object())
             co_return;
         const OrderModel order = OrderModel::fromJson(r.data);
-        qDebug().noquote() << "orderModel " + json::dumpText(order.toJson());
+        // The order carries its store's settings (admin PIN included): only its number is logged.
+        qDebug().noquote() << "orderModel" << order.id.value_or(0);
         if (!m_printerSize)
             m_printerSize = Registry::instance().tryFind<PaperSizePrintController>();
         if (m_printerSize)
@@ -1324,7 +1323,7 @@ QCoro::Task<> PrinterController::startPrintingKotWithOrder(std::optional<OrderMo
 
 QCoro::Task<> PrinterController::startPrintingPickupDeliveryKot(OrderModel order)
 {
-    qDebug().noquote() << "startPrintingPickupDeliveryKot: " + json::dumpText(order.toJson());
+    qDebug().noquote() << "startPrintingPickupDeliveryKot:" << order.id.value_or(0);
     const QDateTime now = Clock::get().now();
     const QString kotNo = order.billNo();
     const QString orderFor = order.customerType.value_or(QStringLiteral("DINE IN"));

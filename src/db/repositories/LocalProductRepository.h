@@ -3,6 +3,7 @@
 // add-ons, prices and categories into rows and back, replaces the whole local catalogue with the
 // server's, and keeps stock, flags and deletions in step.
 
+#include "core/Seam.h"
 #include "catalog/Product.h"
 #include "core/Json.h"
 #include "db/daos/DaoSupport.h"
@@ -31,14 +32,13 @@ public:
     {
         // Every add-on of the store as last loaded (JSON objects), loaded first when empty; used for
         // add-on links whose master row is missing.
-        std::function<QCoro::Task<QList<Json>>()> allAddOns;
+        Seam<QCoro::Task<QList<Json>>()> allAddOns{"LocalProducts.allAddOns"};
         // Run after a full replace: the in-memory product list empties and its page returns to 1.
-        std::function<void()> catalogueReplaced;
+        Seam<void()> catalogueReplaced{"LocalProducts.catalogueReplaced"};
         // Records one add-on stock move (action, item id, name, type, source, new, previous, change, order id).
-        std::function<void(const QString &action, const QString &itemId, const QString &itemName,
+        Seam<void(const QString &action, const QString &itemId, const QString &itemName,
                            const QString &itemType, const QString &source, double newStock, double previousStock,
-                           double quantityChanged, const std::optional<QString> &orderId)>
-            logStockChange;
+                           double quantityChanged, const std::optional<QString> &orderId)> logStockChange{"LocalProducts.logStockChange"};
     };
     static Hooks &hooks();
 
