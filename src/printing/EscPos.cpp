@@ -39,8 +39,16 @@ QByteArray EscPosGenerator::latin1(const QString &text)
 {
     QByteArray out;
     out.reserve(text.size());
-    for (QChar c : text)
-        out.append(c.unicode() < 256 ? char(c.unicode()) : '?');
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        // Control codes from outside text would be printer commands: a tab is a space, the rest are dropped.
+        if (u == '\t')
+            out.append(' ');
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            continue;
+        else
+            out.append(u < 256 ? char(u) : '?');
+    }
     return out;
 }
 

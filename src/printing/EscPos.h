@@ -72,6 +72,7 @@ public:
     // Stores and prints a QR code (GS ( k), model 2, error correction L; text as Latin-1.
     QByteArray qrcode(const QString &text, PosAlign align = PosAlign::center, int moduleSize = 5);
 
+    // Latin-1 bytes of the text; control codes never pass (a tab becomes a space).
     static QByteArray latin1(const QString &text);
 
 private:

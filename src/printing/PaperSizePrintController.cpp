@@ -1,6 +1,7 @@
 #include "printing/PaperSizePrintController.h"
 
 #include "core/Registry.h"
+#include "core/Toast.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
 #include "ui/DateTimeUtils.h"
@@ -109,6 +110,28 @@ QCoro::Task<> PaperSizePrintController::printBookingConfirmationMain(Json appoin
     qDebug().noquote() << "🏁 printBookingConfirmationMain() completed";
 }
 
+QCoro::Task<> PaperSizePrintController::printVendaloBillMain(VendaloItem order)
+{
+    qDebug().noquote() << "🛒 Starting printVendaloBillMain()";
+    auto *p = printer();
+    Builder build = [p, order](PaperSize paper) { return p ? p->generateOrderBytesForVendalo(order, paper) : noBytes(); };
+    co_await runFamilyJob(QStringLiteral("VENDALO"), QString(), build);
+    qDebug().noquote() << "🏁 printVendaloBillMain() completed";
+}
+
+QCoro::Task<> PaperSizePrintController::printVendaloKotMain(QString customerName, qint64 orderId,
+                                                            QList<QPair<QString, qint64>> items, QStringList instructions,
+                                                            QString date)
+{
+    qDebug().noquote() << "🛒 Starting printVendaloKotMain()";
+    auto *p = printer();
+    Builder build = [p, customerName, orderId, items, instructions, date](PaperSize paper) {
+        return p ? p->generateSampleBytesForVendaloKOT(orderId, date, customerName, items, instructions, paper) : noBytes();
+    };
+    co_await runFamilyJob(QStringLiteral("VENDALO"), QString(), build);
+    qDebug().noquote() << "🏁 printVendaloKotMain() completed";
+}
+
 QCoro::Task<> PaperSizePrintController::startPrintingBarcodeExactMain(QString mode, LabelProduct product,
                                                                      QString countText,
                                                                      std::optional<LabelVariant> variant,
@@ -138,7 +161,8 @@ QCoro::Task<> PaperSizePrintController::startPrintingBarcodeExactMain(QString mo
         }
         const QList<PrinterModel> printers = m->savedPrinterList();
         qDebug().noquote() << "🖨️ Total Saved Printers: " + QString::number(printers.size());
-        int printed = 0, skipped = 0, failed = 0;
+        int skipped = 0;
+        QList<Send> sends;
         for (const PrinterModel &pr : printers) {
             const QString name = pr.name.value_or(QString());
             const QString paper = pr.paperSize.value_or(QStringLiteral("Unknown"));
@@ -147,32 +171,24 @@ QCoro::Task<> PaperSizePrintController::startPrintingBarcodeExactMain(QString mo
                 ++skipped;
                 continue;
             }
-            try {
-                qDebug().noquote() << "🔍 Processing printer: " + name + " | Paper: " + paper;
-                const PrinterModelThermal device = PrinterManagerController::createDevice(pr);
-                const bool is58 = paper.contains(QLatin1String("58"));
-                if (!is58 && !paper.contains(QLatin1String("80"))) {
-                    qDebug().noquote() << "⚠️ Unknown paper size '" + paper + "' for " + name + ". Skipped.";
-                    ++skipped;
-                    continue;
-                }
-                const QString width = is58 ? QStringLiteral(" (58mm)") : QStringLiteral(" (80mm)");
-                if (bytes.isEmpty()) {
-                    qDebug().noquote() << "⚠️ Skipped " + name + width + " — No bytes generated";
-                    ++skipped;
-                    continue;
-                }
-                qDebug().noquote() << "📤 Sending " + QString::number(bytes.size()) + " bytes to " + name + width;
-                co_await m->printToPrinter(device, bytes);
-                qDebug().noquote() << "✅ Successfully printed on " + name + width;
-                ++printed;
-            } catch (const std::exception &e) {
-                qWarning().noquote() << "❌ Failed to print on " + name + ": " + QString::fromUtf8(e.what());
-                ++failed;
+            const bool is58 = paper.contains(QLatin1String("58"));
+            if (!is58 && !paper.contains(QLatin1String("80"))) {
+                qDebug().noquote() << "⚠️ Unknown paper size '" + paper + "' for " + name + ". Skipped.";
+                ++skipped;
+                continue;
             }
+            if (bytes.isEmpty()) {
+                ++skipped;
+                continue;
+            }
+            qDebug().noquote() << "📤 Sending " + QString::number(bytes.size()) + " bytes to " + name;
+            sends << Send{pr, bytes};
         }
+        const qsizetype before = m_failures.size();
+        co_await sendEach(sends);
+        const qsizetype failed = m_failures.size() - before;
         qDebug().noquote() << QStringLiteral("🏁 printBarcodeMain() completed | ✅ Success: %1 | ⏭️ Skipped: %2 | ❌ Failed: %3")
-                                  .arg(printed)
+                                  .arg(sends.size() - failed)
                                   .arg(skipped)
                                   .arg(failed);
         qDebug().noquote() << tag + " ✅ Print task completed.";
@@ -219,34 +235,99 @@ QCoro::Task<> PaperSizePrintController::runFamilyJob(QString operation, QString 
     // A snapshot: a reload of the list never breaks a running job.
     const QList<PrinterModel> printers = m->savedPrinterList();
     qDebug().noquote() << "🖨️ Total Saved Printers: " + QString::number(printers.size());
+    QList<Send> sends;
     for (const PrinterModel &printerRecord : printers) {
         const QString name = printerRecord.name.value_or(QString());
         const QString paper = printerRecord.paperSize.value_or(QStringLiteral("Unknown"));
-        try {
-            if (!printerRecord.hasOperation(operation)) {
-                qDebug().noquote() << "⚠️ Skipped " + name + " — Not assigned for " + operation + " operation";
-                continue;
-            }
-            qDebug().noquote() << "🔍 Checking printer: " + name + " | Type: " + paper;
-            const PrinterModelThermal device = PrinterManagerController::createDevice(printerRecord);
-            const bool is58 = paper.contains(QLatin1String("58"));
-            if (!is58 && !paper.contains(QLatin1String("80"))) {
-                qDebug().noquote() << "⚠️ Unknown printer type for " + name + ". Skipped.";
-                continue;
-            }
-            const QByteArray &bytes = is58 ? bytes58 : bytes80;
-            const QString width = is58 ? QStringLiteral("58mm") : QStringLiteral("80mm");
-            if (bytes.isEmpty()) {
-                qDebug().noquote() << "⚠️ Skipped " + name + " (" + width + ") — No bytes generated for " + width + ".";
-                continue;
-            }
-            qDebug().noquote() << "🟢 Sending " + width + " bytes to printer: " + name;
-            co_await m->printToPrinter(device, bytes);
-            qDebug().noquote() << "✅ Successfully printed on " + name + " (" + width + ")";
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "❌ Failed to print on " + name + ": " + QString::fromUtf8(e.what());
+        if (!printerRecord.hasOperation(operation)) {
+            qDebug().noquote() << "⚠️ Skipped " + name + " — Not assigned for " + operation + " operation";
+            continue;
         }
+        qDebug().noquote() << "🔍 Checking printer: " + name + " | Type: " + paper;
+        const bool is58 = paper.contains(QLatin1String("58"));
+        if (!is58 && !paper.contains(QLatin1String("80"))) {
+            qDebug().noquote() << "⚠️ Unknown printer type for " + name + ". Skipped.";
+            continue;
+        }
+        const QByteArray &bytes = is58 ? bytes58 : bytes80;
+        const QString width = is58 ? QStringLiteral("58mm") : QStringLiteral("80mm");
+        if (bytes.isEmpty()) {
+            qDebug().noquote() << "⚠️ Skipped " + name + " (" + width + ") — No bytes generated for " + width + ".";
+            continue;
+        }
+        qDebug().noquote() << "🟢 Sending " + width + " bytes to printer: " + name;
+        sends << Send{printerRecord, bytes};
     }
+    co_await sendEach(sends);
+}
+
+QCoro::Task<> PaperSizePrintController::sendOne(Send send)
+{
+    const QString name = send.printer.displayName().isEmpty() ? send.printer.name.value_or(QString())
+                                                              : send.printer.displayName();
+    QString message;
+    try {
+        auto *m = manager();
+        if (!m)
+            throw std::runtime_error("Printing is not set up");
+        co_await m->printToPrinter(PrinterManagerController::createDevice(send.printer), send.bytes);
+        qDebug().noquote() << "✅ Successfully printed on " + name;
+        co_return;
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    }
+    qWarning().noquote() << "❌ Failed to print on " + name + ": " + message;
+    m_failures << Failure{send, message};
+    // A printer that stays down under automatic printing must not pile up jobs without end.
+    while (m_failures.size() > kMaxFailures)
+        m_failures.removeFirst();
+    Q_EMIT failedPrintsChanged();
+    Q_EMIT printFailed(name, message);
+    ToastBus::show(QStringLiteral("Printing failed on ") + name + QStringLiteral(": ") + message);
+}
+
+QCoro::Task<> PaperSizePrintController::sendEach(QList<Send> sends)
+{
+    // Coroutines start at once: all sends are under way before the first is awaited.
+    std::vector<QCoro::Task<>> running;
+    running.reserve(sends.size());
+    for (const Send &s : sends)
+        running.push_back(sendOne(s));
+    for (auto &t : running)
+        co_await std::move(t);
+}
+
+QVariantList PaperSizePrintController::failedPrintsView() const
+{
+    QVariantList out;
+    for (const Failure &f : m_failures) {
+        const QString name = f.send.printer.displayName().isEmpty() ? f.send.printer.name.value_or(QString())
+                                                                    : f.send.printer.displayName();
+        out << QVariantMap{{QStringLiteral("printer"), name}, {QStringLiteral("message"), f.message}};
+    }
+    return out;
+}
+
+QCoro::Task<> PaperSizePrintController::retry(int index)
+{
+    if (index < 0 || index >= m_failures.size())
+        co_return;
+    const Send send = m_failures.takeAt(index).send;
+    Q_EMIT failedPrintsChanged();
+    co_await sendOne(send);
+}
+
+void PaperSizePrintController::retryFailed(int index)
+{
+    [](QCoro::Task<> t) -> QCoro::Task<> { co_await std::move(t); }(retry(index));
+}
+
+void PaperSizePrintController::dismissFailed(int index)
+{
+    if (index < 0 || index >= m_failures.size())
+        return;
+    m_failures.removeAt(index);
+    Q_EMIT failedPrintsChanged();
 }
 
 QCoro::Task<> PaperSizePrintController::printKotToAssignedDevices(QList<PrinterWiseItem> items, bool useKotPrintName)
@@ -263,6 +344,7 @@ QCoro::Task<> PaperSizePrintController::printKotToAssignedDevices(QList<PrinterW
     const QList<PrinterModel> printers = m->savedPrinterList();
     qDebug().noquote() << "🖨️ Total Saved Printers: " + QString::number(printers.size());
     qDebug().noquote() << "📦 Total PrinterWiseItems received: " + QString::number(items.size());
+    QList<Send> sends;
     for (const PrinterWiseItem &item : items) {
         const QList<PrinterItem> lines = item.items.value_or(QList<PrinterItem>{});
         qDebug().noquote() << "Length if print wise item " + QString::number(lines.size());
@@ -311,12 +393,11 @@ QCoro::Task<> PaperSizePrintController::printKotToAssignedDevices(QList<PrinterW
                 continue;
             }
             qDebug().noquote() << "🟢 Sending bytes to printer: " + name + " bytes " + QString::number(bytes.size());
-            const PrinterModelThermal device = PrinterManagerController::createDevice(*found);
-            co_await m->printToPrinter(device, bytes);
-            qDebug().noquote() << "✅ Successfully printed on " + name;
+            sends << Send{*found, bytes};
         } catch (const std::exception &e) {
             qWarning().noquote() << "❌ Failed to print PrinterWiseItem: " + QString::fromUtf8(e.what());
         }
     }
+    co_await sendEach(sends);
     qDebug().noquote() << "🏁 printFromSocketNotification() completed";
 }

@@ -1,12 +1,16 @@
 #pragma once
 // The print-job dispatcher: finds the saved printers assigned a job's operation, builds the bytes once
-// per paper width in use and hands them to the printer manager printer by printer. Kitchen tickets
-// arrive split by printer and each share goes to the printer it names.
+// per paper width in use and hands them to the printer manager. Every printer of a job is sent to at
+// once and on its own, so a dead printer never holds up another; a failed send is kept with its bytes
+// (printer name and message) until it is retried or dismissed. Kitchen tickets arrive split by printer
+// and each share goes to the printer it names.
 
 #include "core/Property.h"
+#include "marketplace/VendaloModels.h"
 #include "orders/OrderModel.h"
 #include "printing/EscPos.h"
 #include "printing/LabelPrint.h"
+#include "printing/PrinterModel.h"
 #include "printing/PrinterWiseItem.h"
 
 #include <QByteArray>
@@ -25,6 +29,8 @@ class PaperSizePrintController : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("found through the registry")
     Q_PROPERTY(QVariantList paperSizeSummary READ paperSizeSummary NOTIFY paperSizeSummaryChanged)
+    // [{printer, message}] of the sends that failed, oldest first.
+    Q_PROPERTY(QVariantList failedPrints READ failedPrintsView NOTIFY failedPrintsChanged)
 
 public:
     explicit PaperSizePrintController(QObject *parent = nullptr);
@@ -40,6 +46,10 @@ public:
     QCoro::Task<> startPrintingBarcodeExactMain(QString mode, LabelProduct product, QString countText,
                                                 std::optional<LabelVariant> variant = std::nullopt,
                                                 LabelSettings settings = {});
+    // Marketplace documents, sent to the printers assigned "VENDALO".
+    QCoro::Task<> printVendaloBillMain(VendaloItem order);
+    QCoro::Task<> printVendaloKotMain(QString customerName, qint64 orderId, QList<QPair<QString, qint64>> items,
+                                      QStringList instructions, QString date);
     QCoro::Task<> printKotToAssignedDevices(QList<PrinterWiseItem> printerWiseItems, bool useKotPrintName);
 
     // The bytes of the last document-family job.
@@ -50,13 +60,40 @@ public:
     using Builder = std::function<QCoro::Task<QByteArray>(PaperSize)>;
     QCoro::Task<> runFamilyJob(QString operation, QString label, Builder build);
 
+    // One printer's part of a job.
+    struct Send
+    {
+        PrinterModel printer;
+        QByteArray bytes;
+    };
+    // Starts every send at once; completes when each has succeeded or been recorded as failed.
+    QCoro::Task<> sendEach(QList<Send> sends);
+    struct Failure
+    {
+        Send send;
+        QString message;
+    };
+    static constexpr qsizetype kMaxFailures = 20; // the oldest are dropped beyond this
+    const QList<Failure> &failures() const { return m_failures; }
+    QVariantList failedPrintsView() const;
+    // Sends a failed job again (it leaves the list, and comes back if it fails again).
+    QCoro::Task<> retry(int index);
+    Q_INVOKABLE void retryFailed(int index);
+    Q_INVOKABLE void dismissFailed(int index);
+
 Q_SIGNALS:
     void paperSizeSummaryChanged();
+    void failedPrintsChanged();
+    // A send to `printer` failed with `message`.
+    void printFailed(const QString &printer, const QString &message);
 
 private:
     PrinterManagerController *manager() const;
     PrinterController *printer() const;
 
+    QCoro::Task<> sendOne(Send send);
+
     QVariantList m_summary;
+    QList<Failure> m_failures;
     QByteArray m_bytes58, m_bytes80;
 };

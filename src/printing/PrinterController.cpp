@@ -6,7 +6,9 @@
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
+#include "net/BaseService.h"
 #include "net/ErrorLogger.h"
+#include "net/HttpTypes.h"
 #include "net/SessionManager.h"
 #include "orders/OrderController.h"
 #include "orders/OrderRepo.h"
@@ -24,6 +26,7 @@
 #include <QDebug>
 #include <QFont>
 #include <QFontMetrics>
+#include <QJSValue>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextLayout>
@@ -47,7 +50,38 @@ PrinterController::Services defaultServices()
             co_return std::nullopt;
         co_return OrderModel::fromJson(r.data);
     };
-    s.getDiscount = [](QString) -> QCoro::Task<std::optional<Json>> { co_return std::nullopt; };
+    s.getDiscount = [](QString phone, double itemTotal) -> QCoro::Task<std::optional<Json>> {
+        const auto storeId = SessionManager().getSelectedStoreId();
+        if (!storeId || phone.trimmed().isEmpty())
+            co_return std::nullopt;
+        QVariantMap query{{QStringLiteral("storeId"), *storeId},
+                          {QStringLiteral("mobile"), phone.trimmed()},
+                          {QStringLiteral("grandTotal"), QString::number(itemTotal, 'f', 2)}};
+        Json body;
+        try {
+            const HttpResponse r = co_await BaseService().getData(ApiRoutes::getLoyaltyDiscount, true, query);
+            body = r.body();
+        } catch (const HttpError &e) {
+            // An error status is a refusal, whatever its body says.
+            const Json &err = e.failure().jsonBody;
+            const QString message = err.is_object() ? json::lenient::toString(err, "message") : QString();
+            if (!message.isEmpty())
+                ToastBus::show(message);
+            co_return std::nullopt;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ Loyalty look-up failed:" << e.what();
+            co_return std::nullopt;
+        }
+        const bool ok = body.is_object() && body.contains("status") && body["status"].is_boolean() &&
+                        body["status"].get<bool>();
+        if (!ok) {
+            const QString message = body.is_object() ? json::lenient::toString(body, "message") : QString();
+            if (!message.isEmpty())
+                ToastBus::show(message);
+            co_return std::nullopt;
+        }
+        co_return body;
+    };
     s.store = [] {
         auto *store = Registry::instance().tryFind<StoreController>();
         return store ? store->selectedStoreRecord() : Store{};
@@ -121,14 +155,6 @@ qreal textHeight(const QString &text, const QFont &font, int maxWidth = 100000)
     return m.boundingRect(QRectF(0, 0, maxWidth, 100000), Qt::TextWordWrap, text).height();
 }
 
-void saveScratch(const QByteArray &png)
-{
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/bill_image.png");
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(png);
-    qDebug().noquote() << "Image saved at: " + path;
-}
 } // namespace
 
 PrinterController::Services &PrinterController::services()
@@ -162,6 +188,10 @@ void PrinterController::onInit()
             qWarning().noquote() << "❌ Cannot find PaperSizePrintController: not registered";
     });
     setConnectionType(QStringLiteral("USB"));
+    // The print settings follow the selected store: loaded now and at every store change.
+    if (auto *store = Registry::instance().tryFind<StoreController>())
+        connect(store, &StoreController::selectedStoreChanged, this, [this] { getStoreSetting(); });
+    getStoreSetting();
 }
 
 // --- settings ------------------------------------------------------------------------------------------
@@ -322,8 +352,7 @@ QByteArray PrinterController::printTextWithNewlines(EscPosGenerator &gen, const 
     return out;
 }
 
-QImage PrinterController::textToImage(const QString &text, int fontWeight, Qt::Alignment align, int maxWidth,
-                                      int fontSize)
+QFont PrinterController::imageFont(int fontWeight, int fontSize)
 {
     QFont font;
     font.setFamilies({QStringLiteral("Roboto Mono"), QStringLiteral("DejaVu Sans Mono"),
@@ -332,7 +361,14 @@ QImage PrinterController::textToImage(const QString &text, int fontWeight, Qt::A
     font.setPixelSize(std::max(1, fontSize));
     font.setWeight(QFont::Weight(std::clamp(fontWeight, 100, 900)));
     font.setStyleHint(QFont::Monospace);
+    return font;
+}
 
+QImage PrinterController::textToImage(const QString &rawText, int fontWeight, Qt::Alignment align, int maxWidth,
+                                      int fontSize)
+{
+    const QString text = withoutControls(rawText);
+    const QFont font = imageFont(fontWeight, fontSize);
     QTextLayout layout(text, font);
     QTextOption option(align);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -420,18 +456,75 @@ QList<QList<PosColumn>> PrinterController::createRowsWithNewlines(const QList<Po
     return out;
 }
 
+QString PrinterController::withoutControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == '\t')
+            out += QLatin1Char(' ');
+        else if (u == '\n' || !(u < 0x20 || (u >= 0x7F && u < 0xA0)))
+            out += c;
+    }
+    return out;
+}
+
+QImage PrinterController::rowImage(const QList<PosColumn> &columns, int widthDots, int fontSize)
+{
+    QList<QPair<int, QImage>> cells;
+    int height = 1;
+    int start = 0;
+    for (const PosColumn &c : columns) {
+        const int x0 = widthDots * start / 12;
+        const int x1 = widthDots * (start + c.width) / 12;
+        start += c.width;
+        const QString text = withoutControls(c.text).trimmed();
+        if (text.isEmpty() || x1 <= x0)
+            continue;
+        const Qt::Alignment align = c.styles.align == PosAlign::right    ? Qt::AlignRight
+                                    : c.styles.align == PosAlign::center ? Qt::AlignHCenter
+                                                                         : Qt::AlignLeft;
+        const QImage img = textToImage(text, c.styles.bold ? 700 : 400, align, x1 - x0, fontSize);
+        const int x = c.styles.align == PosAlign::right    ? x1 - img.width()
+                      : c.styles.align == PosAlign::center ? x0 + (x1 - x0 - img.width()) / 2
+                                                           : x0;
+        cells << qMakePair(x, img);
+        height = std::max(height, img.height());
+    }
+    QImage row(widthDots, height, QImage::Format_Grayscale8);
+    row.fill(Qt::white);
+    QPainter p(&row);
+    for (const auto &[x, img] : cells)
+        p.drawImage(x, 0, img);
+    p.end();
+    return row;
+}
+
 QByteArray PrinterController::safeRow(EscPosGenerator &gen, const QList<PosColumn> &columns)
+{
+    QByteArray out = anyScriptRow(gen, columns);
+    out += gen.reset(); // after the row: the generator's style state follows the bytes
+    return out;
+}
+
+QByteArray PrinterController::anyScriptRow(EscPosGenerator &gen, const QList<PosColumn> &columns)
 {
     QByteArray out;
     const bool multiline = std::any_of(columns.begin(), columns.end(),
                                        [](const PosColumn &c) { return c.text.contains(QLatin1Char('\n')); });
-    if (multiline) {
-        for (const auto &row : createRowsWithNewlines(columns))
+    const QList<QList<PosColumn>> rows = multiline ? createRowsWithNewlines(columns) : QList<QList<PosColumn>>{columns};
+    const int fontSize = gen.paper() == PaperSize::mm58 ? 20 : 24;
+    for (const auto &row : rows) {
+        // The printer's code table is Latin-1: only text outside it needs drawing.
+        const bool ascii = std::all_of(row.begin(), row.end(), [](const PosColumn &c) {
+            return std::all_of(c.text.begin(), c.text.end(), [](QChar ch) { return ch.unicode() < 256; });
+        });
+        if (ascii)
             out += gen.row(row);
-    } else {
-        out += gen.row(columns);
+        else
+            out += gen.image(rowImage(row, gen.widthDots(), fontSize), PosAlign::left);
     }
-    out += gen.reset();
     return out;
 }
 
@@ -483,12 +576,19 @@ QString PrinterController::normalizeForComparison(const QString &text)
 
 // --- receipt -------------------------------------------------------------------------------------------
 
-QCoro::Task<> PrinterController::setNextVisitDiscount(QString phone)
+double PrinterController::printedGrandTotal(const OrderModel &order)
+{
+    return order.roundedGrandTotal() + order.previousDue.value_or(0);
+}
+
+QCoro::Task<> PrinterController::setNextVisitDiscount(QString phone, double itemTotal)
 {
     // Each receipt carries only its own customer's offer.
     m_nextVisitDiscount = Json::object();
+    if (phone.trimmed().isEmpty() || !ReceiptSettings::current().enableLoyaltyDiscount)
+        co_return;
     try {
-        const std::optional<Json> reply = co_await services().getDiscount(phone);
+        const std::optional<Json> reply = co_await services().getDiscount(phone, itemTotal);
         qDebug().noquote() << "Discount Response: " + (reply ? json::dumpText(*reply) : QStringLiteral("null"));
         if (!reply) {
             qDebug().noquote() << "nextTimeDiscount is null";
@@ -534,7 +634,7 @@ QCoro::Task<QByteArray> PrinterController::generateOrderBytes(OrderModel passed,
     };
 
     // Header
-    co_await setNextVisitDiscount(order.customerPhone.value_or(QString()));
+    co_await setNextVisitDiscount(order.customerPhone.value_or(QString()), order.itemTotalBeforeBillDiscount.value_or(0));
     if (showLogoUrl()) {
         QString path = st.printStoreLogoUrl;
         if (path.isEmpty())
@@ -815,7 +915,7 @@ QByteArray PrinterController::getGstPriceSummaryBytes(OrderModel &o, EscPosGener
     const double taxable = o.taxableItemTotal.value_or(0) + o.taxableOtherCharges() + taxedTable;
     const double nonTaxable = o.nonTaxableItemTotal.value_or(0) + (taxedTable == 0 ? o.tableCharges() : 0) +
                               (o.taxableOtherCharges() == 0 ? oc : 0);
-    const double grand = o.roundedGrandTotal() + o.previousDue.value_or(0);
+    const double grand = printedGrandTotal(o);
     const double due = o.dueAmount();
 
     b += gen.hr();
@@ -897,30 +997,7 @@ QByteArray PrinterController::qrBlock(EscPosGenerator &gen, const OrderModel &or
 {
     if (!showInvoiceQr() || !st.showInvoiceQr)
         return {};
-    QString source = services().paymentText().value_or(QString());
-    if (source.isEmpty())
-        source = st.paymentQrText;
-    if (st.enableAlternateQrString && !st.alternateQrString.isEmpty())
-        source = st.alternateQrString;
-    const QString a = decimalText(order.grandTotal.value_or(0) + order.previousDue.value_or(0));
-    QString caption;
-    QString qr;
-    if (source.isEmpty()) {
-        caption = QStringLiteral("Scan QR for more details");
-        qr = services().store().websiteUrl.value_or(QString());
-        if (qr.isEmpty())
-            qr = services().productWebUrl();
-    } else if (Utils::isUpiUrl(source)) {
-        caption = QStringLiteral("Scan to Pay");
-        qr = source + QStringLiteral("&am=") + a;
-    } else if (source.startsWith(QLatin1String("http"))) {
-        caption = QStringLiteral("Scan to Visit");
-        qr = source;
-    } else {
-        caption = QStringLiteral("Scan to Pay");
-        // The link helper percent-encodes its parts, so a payee name in any script stays Latin-1 safe.
-        qr = Utils::createUpiUrl(source, order.customerName.value_or(QString()), a);
-    }
+    const auto [qr, caption] = qrContent(order, st);
     QByteArray b = gen.text(caption, PosStyles::boldCenter());
     b += gen.qrcode(qr, PosAlign::center, getQrSize(st.qrSize));
     b += gen.emptyLines(1);
@@ -970,18 +1047,18 @@ QCoro::Task<QByteArray> PrinterController::generateKOTBytesFromModel(QString cre
     QByteArray b = gen.reset();
     b += addGap(gap);
     if (st.enableKotNo)
-        b += gen.row({col(QStringLiteral("KOT No:"), 6, bl), col(kotNos, 6, br)});
+        b += anyScriptRow(gen, {col(QStringLiteral("KOT No:"), 6, bl), col(kotNos, 6, br)});
     b += addGap(gap) + gen.reset();
     b += gen.row({col(QStringLiteral("Date:"), 3, bl), col(DateTimeUtils::format(time, QStringLiteral("dd/MMM/yy hh:mm a")), 9, br)});
     b += gen.reset();
     const bool tableCounts = !table.trimmed().isEmpty() && table.trimmed() != QLatin1String("0");
     if (tableCounts || !orderType.trimmed().isEmpty()) {
         b += addGap(gap);
-        b += tableCounts ? gen.row({col(QStringLiteral("Table No:"), 6, bl), col(table, 6, br)})
-                         : gen.row({col(QStringLiteral("Order For:"), 6, bl), col(orderType, 6, br)});
+        b += tableCounts ? anyScriptRow(gen, {col(QStringLiteral("Table No:"), 6, bl), col(table, 6, br)})
+                         : anyScriptRow(gen, {col(QStringLiteral("Order For:"), 6, bl), col(orderType, 6, br)});
     }
     b += addGap(gap) + gen.reset();
-    b += gen.row({col(QStringLiteral("Created By:"), 6, bl), col(createdBy, 6, br)});
+    b += anyScriptRow(gen, {col(QStringLiteral("Created By:"), 6, bl), col(createdBy, 6, br)});
     b += addGap(gap);
     b += gen.hr();
     b += gen.row({col(QStringLiteral("Items"), 9, bl), col(QStringLiteral("Qt"), 3, br)});
@@ -1087,7 +1164,8 @@ QCoro::Task<> PrinterController::printOrder(std::optional<OrderModel> order)
         co_return;
     }
     if (selectedPageSize() == 1 && ReceiptSettings::current().printInRegionalLanguage) {
-        co_await setNextVisitDiscount(order->customerPhone.value_or(QString()));
+        co_await setNextVisitDiscount(order->customerPhone.value_or(QString()),
+                                      order->itemTotalBeforeBillDiscount.value_or(0));
         const QByteArray png = co_await generateBillImage(*order);
         qDebug().noquote() << "Image " << png.size() << "bytes";
         printImageToPrinter(png);
@@ -1100,6 +1178,36 @@ QCoro::Task<> PrinterController::printOrder(std::optional<OrderModel> order)
         co_return;
     }
     m_printerSize->printerOrderMain(*order);
+}
+
+std::optional<OrderModel> PrinterController::orderFromScreen(const QVariant &order)
+{
+    try {
+        // A JS object from the screen arrives wrapped; its plain form is a map.
+        const QVariant plain = order.metaType() == QMetaType::fromType<QJSValue>() ? order.value<QJSValue>().toVariant() : order;
+        const Json json = json::fromVariant(plain);
+        if (!json.is_object() || json.empty())
+            return std::nullopt;
+        return OrderModel::fromJson(json);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Order from the screen is unreadable:" << e.what();
+        return std::nullopt;
+    }
+}
+
+void PrinterController::printBill(const QVariant &order)
+{
+    [](QCoro::Task<> t) -> QCoro::Task<> { co_await std::move(t); }(printOrder(orderFromScreen(order)));
+}
+
+void PrinterController::printPickupDeliveryKot(const QVariant &order)
+{
+    const std::optional<OrderModel> o = orderFromScreen(order);
+    if (!o) {
+        ToastBus::show(someWrong());
+        return;
+    }
+    [](QCoro::Task<> t) -> QCoro::Task<> { co_await std::move(t); }(startPrintingPickupDeliveryKot(*o));
 }
 
 QByteArray PrinterController::imageJobBytes(const QImage &image)
@@ -1124,7 +1232,21 @@ QCoro::Task<> PrinterController::printImageToPrinter(QByteArray png)
     if (!manager)
         co_return;
     const QByteArray job = imageJobBytes(image);
-    co_await manager->sendPrintTaskToAllPrinters(job);
+    auto *dispatcher = m_printerSize ? m_printerSize.data() : Registry::instance().tryFind<PaperSizePrintController>();
+    if (!dispatcher) {
+        co_await manager->sendPrintTaskToAllPrinters(job);
+        co_return;
+    }
+    // Every connected printer at once, a failed one kept for retry.
+    if (manager->savedPrinterList().isEmpty()) {
+        ToastBus::show(QStringLiteral("No printers configured."));
+        co_return;
+    }
+    QList<PaperSizePrintController::Send> sends;
+    for (const PrinterModel &p : manager->savedPrinterList())
+        if (manager->isConnected(p.name))
+            sends << PaperSizePrintController::Send{p, job};
+    co_await dispatcher->sendEach(sends);
 }
 
 QCoro::Task<> PrinterController::startPrintOrderbyOrderId(qint64 orderId)
@@ -1194,98 +1316,6 @@ QCoro::Task<> PrinterController::startPrintingKotWithOrder(std::optional<OrderMo
     const auto shares = co_await manager->getPrinterItemsByOrderId(order->id.value_or(0));
     if (shares && !shares->isEmpty())
         dispatcher->printKotToAssignedDevices(*shares, true);
-}
-
-// --- the bill as one image -------------------------------------------------------------------------------
-
-QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
-{
-    const std::optional<OrderModel> fetched = co_await services().fetchOrder(passed.id.value_or(0));
-    OrderModel order = fetched ? *fetched : passed;
-    const ReceiptSettings st = ReceiptSettings::current();
-    const Store store = services().store();
-    const int width = 576;
-    const int normal = std::clamp(st.billNormalFontSize, 8, 40);
-    const QString rupee = hideRupeeSymbol() || st.hideRupeeSymbol ? QString() : QStringLiteral("₹");
-    QList<QImage> parts;
-    auto add = [&](const QString &text, int weight, Qt::Alignment align, int size) {
-        if (!text.isEmpty())
-            parts << textToImage(text, weight, align, width, size);
-    };
-    auto pair = [&](const QString &left, const QString &right, int weight = 400) {
-        QImage l = textToImage(left, weight, Qt::AlignLeft, width / 2, normal);
-        QImage r = textToImage(right, weight, Qt::AlignRight, width / 2, normal);
-        QImage row(width, std::max(l.height(), r.height()), QImage::Format_Grayscale8);
-        row.fill(Qt::white);
-        QPainter p(&row);
-        p.drawImage(0, 0, l);
-        p.drawImage(width - r.width(), 0, r);
-        p.end();
-        parts << row;
-    };
-    auto rule = [&] {
-        QImage row(width, 6, QImage::Format_Grayscale8);
-        row.fill(Qt::white);
-        QPainter p(&row);
-        p.setPen(QPen(Qt::black, 2));
-        p.drawLine(0, 3, width, 3);
-        p.end();
-        parts << row;
-    };
-    add(store.name.value_or(QString()), 700, Qt::AlignHCenter, std::clamp(st.billHeaderFontSize, 20, 48));
-    if (st.headerNotesBelowAddressEnable)
-        add(st.headerNotesBelowAddress, st.headerNoteBold ? 700 : 400, Qt::AlignHCenter, normal);
-    add(store.address.value_or(QString()), 400, Qt::AlignHCenter, normal);
-    if (!st.hideMobileNumber)
-        add(!st.alternateMobile.isEmpty() ? st.alternateMobile : store.mobile.value_or(QString()), 400, Qt::AlignHCenter, normal);
-    if (!st.hideGstNumber && !store.gstNumber.value_or(QString()).isEmpty())
-        add(QStringLiteral("GSTIN - ") + *store.gstNumber, 400, Qt::AlignHCenter, normal);
-    rule();
-    if (st.enableBillNo)
-        pair(st.billNoLabel.isEmpty() ? QStringLiteral("Bill No.") : st.billNoLabel, order.billNo(), 700);
-    const QString who = order.customerName.value_or(QString());
-    if (!who.isEmpty())
-        pair(QStringLiteral("Bill To"), who);
-    pair(QStringLiteral("Created By"), order.createdByName.value_or(QStringLiteral("OWNER")));
-    rule();
-    for (const OrderProduct &line : order.orderProducts.value_or(QList<OrderProduct>{})) {
-        add(line.productFullName(), 700, Qt::AlignLeft, normal);
-        const double t = line.totalAfterTax.value_or(0) - line.taxValue.value_or(0);
-        pair(QString::number(line.quantity.value_or(0)) + QStringLiteral(" x ") + rupee + amount(line.price.value_or(0)),
-             rupee + amount(t));
-    }
-    rule();
-    pair(QStringLiteral("Item Total"), rupee + amount(order.itemTotalBeforeBillDiscount.value_or(0)));
-    if (order.discount.value_or(0) != 0)
-        pair(QStringLiteral("Discount"), QStringLiteral("(-) ") + rupee + amount(std::fabs(*order.discount)));
-    const double tax = order.cgstAmount.value_or(0) + order.sgstAmount.value_or(0) + order.igstAmount.value_or(0);
-    if (tax > 0)
-        pair(QStringLiteral("Total Tax"), rupee + amount(tax));
-    pair(QStringLiteral("GRAND TOTAL"), rupee + amount(order.roundedGrandTotal() + order.previousDue.value_or(0)), 700);
-    rule();
-    add(st.footerText, 700, Qt::AlignHCenter, normal);
-    if (st.enablePoweredByKiravo)
-        add(QStringLiteral("Powered by Kiravo"), 400, Qt::AlignHCenter, std::max(12, normal - 6));
-
-    int height = 0;
-    for (const QImage &p : parts)
-        height += p.height() + 4;
-    QImage bill(width, std::max(1, height), QImage::Format_Grayscale8);
-    bill.fill(Qt::white);
-    QPainter painter(&bill);
-    int y = 0;
-    for (const QImage &p : parts) {
-        const int x = p.width() >= width ? 0 : (width - p.width()) / 2;
-        painter.drawImage(p.width() >= width ? 0 : x, y, p);
-        y += p.height() + 4;
-    }
-    painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    bill.save(&buffer, "PNG");
-    saveScratch(png);
-    co_return png;
 }
 
 // --- the kitchen ticket as one image -------------------------------------------------------------------
@@ -1404,6 +1434,6 @@ QCoro::Task<QByteArray> PrinterController::generateKOTImage(QString createdByNam
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    saveScratch(png);
+    saveBillScratch(png);
     co_return png;
 }

@@ -6,6 +6,7 @@
 #include "core/Seam.h"
 #include "core/Json.h"
 #include "core/Property.h"
+#include "marketplace/VendaloModels.h"
 #include "orders/OrderModel.h"
 #include "printing/EscPos.h"
 #include "printing/PrinterModel.h"
@@ -57,8 +58,9 @@ public:
     {
         // The order as the server holds it now; none when it cannot be fetched.
         Seam<QCoro::Task<std::optional<OrderModel>>(qint64 orderId)> fetchOrder{"Printer.fetchOrder"};
-        // The loyalty service's answer for a customer (its "nextTimeDiscount" list); none when refused.
-        Seam<QCoro::Task<std::optional<Json>>(QString phone)> getDiscount{"Printer.getDiscount"};
+        // The loyalty service's answer for a customer and bill total before tax (its "nextTimeDiscount"
+        // list); none when refused.
+        Seam<QCoro::Task<std::optional<Json>>(QString phone, double itemTotal)> getDiscount{"Printer.getDiscount"};
         // The selected store and whether it sells services.
         Seam<Store()> store{"Printer.store"};
         Seam<bool()> isServiceProvider{"Printer.isServiceProvider"};
@@ -91,11 +93,19 @@ public:
     static QStringList normalizeAndSplitNewlines(const QString &text);
     static QByteArray printTextWithNewlines(EscPosGenerator &gen, const QString &text, const PosStyles &styles,
                                             std::optional<int> wrapWidth = std::nullopt);
+    // The font text images are drawn in (Latin first, then Devanagari and Bengali faces).
+    static QFont imageFont(int fontWeight, int fontSize);
     static QImage textToImage(const QString &text, int fontWeight, Qt::Alignment align, int maxWidth, int fontSize);
     static QByteArray printImageTextWithNewlines(EscPosGenerator &gen, const QString &text, int maxWidth,
                                                  int fontWeight, Qt::Alignment textAlign, int fontSize,
                                                  PosAlign imageAlign);
+    // A row of columns; a row with any cell outside printable ASCII is drawn as one image, each cell in
+    // its column, so text in any script prints.
     static QByteArray safeRow(EscPosGenerator &gen, const QList<PosColumn> &columns);
+    static QByteArray anyScriptRow(EscPosGenerator &gen, const QList<PosColumn> &columns); // safeRow without the reset
+    static QImage rowImage(const QList<PosColumn> &columns, int widthDots, int fontSize);
+    // Text without control codes (line breaks kept).
+    static QString withoutControls(const QString &text);
     static QList<QList<PosColumn>> createRowsWithNewlines(const QList<PosColumn> &columns);
     static PosStyles getHeaderStyle(int level);
     static int getQrSize(int n);
@@ -108,7 +118,9 @@ public:
     QCoro::Task<QByteArray> generateOrderBytes(OrderModel order, PaperSize paper);
     QByteArray getGstPriceSummaryBytes(OrderModel &order, EscPosGenerator &gen, bool is80,
                                        const ReceiptSettings &settings) const;
-    QCoro::Task<> setNextVisitDiscount(QString phone);
+    QCoro::Task<> setNextVisitDiscount(QString phone, double itemTotal = 0);
+    // The amount the receipt prints as GRAND TOTAL (rounded total and previous due), which the QR asks for.
+    static double printedGrandTotal(const OrderModel &order);
     const Json &nextVisitDiscount() const { return m_nextVisitDiscount; }
     void setNextVisitDiscountValue(const Json &offer) { m_nextVisitDiscount = offer; }
 
@@ -137,6 +149,10 @@ public:
     Q_INVOKABLE void testHeightTicket(int level);
 
     // --- entry points (started without waiting) -------------------------------------------------------
+    // Screen actions: the order as the screen holds it (a JSON map).
+    Q_INVOKABLE void printBill(const QVariant &order);
+    Q_INVOKABLE void printPickupDeliveryKot(const QVariant &order);
+    static std::optional<OrderModel> orderFromScreen(const QVariant &order);
     QCoro::Task<> printOrder(std::optional<OrderModel> order);
     QCoro::Task<> printImageToPrinter(QByteArray png);
     static QByteArray imageJobBytes(const QImage &image);
@@ -157,8 +173,27 @@ public:
     QCoro::Task<QByteArray> generateKOTImage(QString createdByName, QHash<QString, QString> remarks,
                                              QList<KotImageEntry> items, QString kotNo, QString orderFor,
                                              QDateTime printedAt, QString tableName);
-    // The bill painted as one PNG image (regional-language bills on 80 mm paper).
+    // The bill painted as one PNG image (regional-language bills on 80 mm paper); empty on failure.
     QCoro::Task<QByteArray> generateBillImage(OrderModel order);
+    // The order's date (local time): ISO text with or without zone, "yyyy-MM-dd HH:mm:ss", a date; now when empty.
+    static QDateTime billDateTime(const QString &text);
+    static void saveBillScratch(const QByteArray &png);
+    // The receipt QR's text and caption: the payment link for the printed amount, else the store's site.
+    QPair<QString, QString> qrContent(const OrderModel &order, const ReceiptSettings &st) const;
+
+    // --- marketplace orders ------------------------------------------------------------------------------
+    QCoro::Task<QByteArray> generateOrderBytesForVendalo(VendaloItem order, PaperSize paper);
+    // Laid out for the width given (never the shared paper index, which other jobs write).
+    QCoro::Task<QByteArray> generateSampleBytesForVendaloKOT(qint64 orderId, QString date, QString customerName,
+                                                             QList<QPair<QString, qint64>> items, QStringList instructions,
+                                                             PaperSize paper);
+    static QStringList printAddress(const QString &address);
+    // "dd/MM/yyyy h:mm AM" of the time as written (no zone conversion); the text itself when unreadable.
+    static QString vendaloDateText(const QString &createdAt);
+    QCoro::Task<> startPrintingVendaloBill(VendaloItem order);
+    // Raises when printing is not set up.
+    QCoro::Task<> startPrintingVendaloKot(qint64 orderId, QString date, QString customerName,
+                                          QList<QPair<QString, qint64>> items, QStringList instructions);
 
     PrinterManagerController *printerManagerController() const;
 

@@ -69,7 +69,7 @@ QCoro::Task<QByteArray> PrinterController::generateZReportBytes(Json figures)
         centred{false, PosAlign::center}, boldCentred{true, PosAlign::center}, title{true, PosAlign::center, 2, 2},
         tall{true, PosAlign::left, 2, 1}, tallRight{true, PosAlign::right, 2, 1};
     auto pair = [&](const QString &label, const QString &value, int w1, PosStyles s1, PosStyles s2) {
-        return gen.row({cell(label, w1, s1), cell(value, 12 - w1, s2)});
+        return anyScriptRow(gen, {cell(label, w1, s1), cell(value, 12 - w1, s2)});
     };
     auto heading = [&](const QString &text) { return gen.hr() + gen.text(text, boldCentred) + gen.hr(); };
 
@@ -228,8 +228,8 @@ QCoro::Task<QByteArray> PrinterController::generateLedgerData(Json entries, Json
                 remark = note;
             }
         }
-        b += gen.row({cell(date, 4), cell(remark, 5, PosStyles{false, align}),
-                      cell(amount(json::lenient::toDouble(entry, "amount")), 3, PosStyles::plainRight())});
+        b += anyScriptRow(gen, {cell(date, 4), cell(remark, 5, PosStyles{false, align}),
+                                cell(amount(json::lenient::toDouble(entry, "amount")), 3, PosStyles::plainRight())});
         b += gen.emptyLines(1);
     }
     b += gen.hr();
@@ -317,7 +317,7 @@ QCoro::Task<QByteArray> PrinterController::generateBookingConfirmationPrint(Json
     EscPosGenerator gen(paper);
     const PosStyles plain, right{false, PosAlign::right}, bold{true}, boldRight{true, PosAlign::right};
     auto pair = [&](const QString &label, const QString &value, int w1, PosStyles s1, PosStyles s2) {
-        return gen.row({cell(label, w1, s1), cell(value, 12 - w1, s2)});
+        return anyScriptRow(gen, {cell(label, w1, s1), cell(value, 12 - w1, s2)});
     };
     QByteArray b = gen.reset();
     if (storeName.contains(QChar(0x2122))) {

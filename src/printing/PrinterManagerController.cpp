@@ -311,6 +311,8 @@ void PrinterManagerController::setConnectionStatus(const std::optional<QString> 
 {
     m_connectionStatus.insert(name.value_or(QString()), connected);
     Q_EMIT connectionStatusChanged();
+    // The saved-printer cards show the state from the saved list.
+    Q_EMIT savedPrintersChanged();
 }
 
 QCoro::Task<> PrinterManagerController::fetchPrinters(bool silent)
@@ -452,20 +454,29 @@ QCoro::Task<> PrinterManagerController::sendPrintTaskToAllPrinters(QByteArray by
         co_return;
     }
     const QList<PrinterModel> printers = m_savedPrinters;
-    int printed = 0;
+    auto one = [](PrinterManagerController *self, PrinterModel p, QByteArray bytes) -> QCoro::Task<bool> {
+        try {
+            co_await self->printToPrinter(createDevice(p), bytes);
+            co_return true;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ Failed on" << p.name.value_or(QString()) << ":" << e.what();
+            ToastBus::show(QStringLiteral("Printing failed on ") + p.name.value_or(QString()) + QStringLiteral(": ") +
+                           QString::fromUtf8(e.what()));
+            co_return false;
+        }
+    };
+    // Every printer at once: a dead one never holds up the others.
+    std::vector<QCoro::Task<bool>> running;
     for (const PrinterModel &p : printers) {
         if (!isConnected(p.name)) {
             qDebug().noquote() << "⚠️ Skipped" << p.name.value_or(QString()) << "- not connected";
             continue;
         }
-        try {
-            const PrinterModelThermal device = createDevice(p);
-            co_await printToPrinter(device, bytes);
-            ++printed;
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "❌ Failed on" << p.name.value_or(QString()) << ":" << e.what();
-        }
+        running.push_back(one(this, p, bytes));
     }
+    int printed = 0;
+    for (auto &t : running)
+        printed += (co_await std::move(t)) ? 1 : 0;
     qDebug().noquote() << "🖨️ Printed to" << printed << "of" << printers.size() << "printers";
 }
 

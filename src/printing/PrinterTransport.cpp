@@ -228,18 +228,34 @@ QCoro::Task<bool> ThermalTransport::connectDevice(PrinterDevice device)
 QCoro::Task<> ThermalTransport::sendTcp(QString host, quint16 port, QByteArray bytes)
 {
     QTcpSocket socket;
-    if (!co_await qCoro(socket).connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol, 5s))
-        throw failure(QStringLiteral("Cannot reach printer at %1:%2").arg(host).arg(port));
+    const QString where = QStringLiteral("%1:%2").arg(host).arg(port);
+    if (!co_await qCoro(socket).connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol,
+                                              m_connectTimeout))
+        throw failure(QStringLiteral("Cannot reach printer at ") + where + QStringLiteral(": ") + socket.errorString());
+    // Bytes the socket handed to the network; a job is done only when all of them went.
+    qint64 written = 0;
+    QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket, [&written](qint64 n) { written += n; });
     qint64 at = 0;
     while (at < bytes.size()) {
         const qint64 n = socket.write(bytes.constData() + at, bytes.size() - at);
         if (n < 0)
-            throw failure(socket.errorString());
+            throw failure(QStringLiteral("Printer at ") + where + QStringLiteral(" failed: ") + socket.errorString());
         at += n;
     }
-    while (socket.bytesToWrite() > 0) {
-        if (!co_await qCoro(socket).waitForBytesWritten(10s))
-            throw failure(QStringLiteral("Printer stopped taking data: ") + socket.errorString());
+    auto closedMidJob = [&] {
+        return failure(QStringLiteral("Printer at ") + where + QStringLiteral(" closed the connection mid-job (") +
+                       QString::number(written) + QStringLiteral(" of ") + QString::number(bytes.size()) +
+                       QStringLiteral(" bytes sent): ") + socket.errorString());
+    };
+    // Every wait must see progress: a printer that takes nothing for the stall time fails the job.
+    while (written < bytes.size()) {
+        if (socket.state() != QAbstractSocket::ConnectedState)
+            throw closedMidJob();
+        if (!co_await qCoro(socket).waitForBytesWritten(m_stallTimeout)) {
+            if (socket.state() != QAbstractSocket::ConnectedState || socket.error() != QAbstractSocket::UnknownSocketError)
+                throw closedMidJob();
+            throw failure(QStringLiteral("Printer at ") + where + QStringLiteral(" stopped taking data"));
+        }
     }
     socket.disconnectFromHost();
     if (socket.state() != QAbstractSocket::UnconnectedState)

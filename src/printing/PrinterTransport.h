@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 
 class PrinterTransport : public QObject
@@ -58,6 +59,12 @@ public:
     // Hosts probed on port 9100 by network discovery besides the local /24 networks.
     void setNetworkCandidates(const QStringList &hosts) { m_candidates = hosts; }
     void setProbeLocalNetworks(bool probe) { m_probeLocal = probe; }
+    // How long a network connect may take, and how long a printer may take no data before the send fails.
+    void setNetworkTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds stall)
+    {
+        m_connectTimeout = connect;
+        m_stallTimeout = stall;
+    }
 
     QCoro::Task<> startDiscovery(QList<ConnectionKind> kinds) override;
     QCoro::Task<> stopDiscovery() override;
@@ -78,4 +85,6 @@ private:
     std::unique_ptr<Private> d;
     QStringList m_candidates;
     bool m_probeLocal = true;
+    std::chrono::milliseconds m_connectTimeout{5000};
+    std::chrono::milliseconds m_stallTimeout{10000};
 };

@@ -5,7 +5,9 @@
 #include "core/Modules.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "marketplace/VendaloController.h"
 #include "printing/PaperSizePrintController.h"
+#include "printing/PdfPrinterController.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
 #include "shell/ShellRoutes.h"
@@ -33,6 +35,16 @@ std::vector<RouteEntry> routes()
     return {{kPrinterSettingsRoute, screen("PrinterScreen.qml"), {}, {}}};
 }
 
+void installMarketplacePrinting()
+{
+    VendaloController::printing().printKot = [](VendaloKot kot) -> QCoro::Task<> {
+        co_await printer().startPrintingVendaloKot(kot.id, kot.dateText, kot.customerName, kot.items, kot.instructions);
+    };
+    VendaloController::printing().printBill = [](VendaloItem order) -> QCoro::Task<> {
+        co_await printer().startPrintingVendaloBill(order);
+    };
+}
+
 QCoro::Task<> printKotById(qint64 kotId)
 {
     co_await printer().startPrintKOTbyId(kotId);
@@ -44,7 +56,11 @@ QCoro::Task<> printOrderById(qint64 orderId)
 }
 } // namespace printing
 
-void modules::printing::registerPrinter() { Registry::instance().put(std::make_unique<PrinterController>(), true); }
+void modules::printing::registerPrinter()
+{
+    Registry::instance().put(std::make_unique<PrinterController>(), true);
+    Registry::instance().put(std::make_unique<PdfPrinterController>(), true);
+}
 
 void modules::printing::registerPrinterManager()
 {
@@ -64,4 +80,6 @@ void modules::printing::compose(Assembly &a)
         if (auto *m = Registry::instance().tryFind<PrinterManagerController>())
             m->connectAllPrinters();
     };
+    // The marketplace order card's KOT and bill.
+    ::printing::installMarketplacePrinting();
 }

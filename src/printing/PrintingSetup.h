@@ -14,5 +14,7 @@ std::vector<RouteEntry> routes();
 
 // Live events: print one KOT by its id, one order's bill by its id. Raise when printing is not set up.
 QCoro::Task<> printKotById(qint64 kotId);
+// Fills the marketplace's printing seam (its order card's KOT and bill).
+void installMarketplacePrinting();
 QCoro::Task<> printOrderById(qint64 orderId);
 } // namespace printing

@@ -20,19 +20,33 @@
 #include "printing/InvoicePrinterService.h"
 #include "printing/LabelPrint.h"
 #include "printing/PaperSizePrintController.h"
+#include "printing/PdfPrinterController.h"
 #include "printing/PrinterController.h"
+#include "marketplace/VendaloController.h"
 #include "printing/PrinterManagarRepo.h"
 #include "printing/PrinterManagerController.h"
 #include "printing/PrinterModel.h"
 #include "printing/PrinterWiseItem.h"
+#include "printing/PrintingSetup.h"
 #include "printing/ReceiptSettings.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <sys/socket.h>
 #include <QGuiApplication>
+#include <QCoroSignal>
+#include <QCoroTimer>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 using kiravo::test::TestBackend;
 namespace demo = kiravo::test::demo;
@@ -79,6 +93,93 @@ bool matchesGolden(const QString &name, const QByteArray &bytes)
     return true;
 }
 
+// The raster images (GS v 0) of a job, in order.
+QList<QImage> rasters(const QByteArray &b)
+{
+    QList<QImage> out;
+    qsizetype at = 0;
+    while ((at = b.indexOf(QByteArray("\x1dv0", 3), at)) >= 0 && at + 8 <= b.size()) {
+        const int rowBytes = uchar(b[at + 4]) | (uchar(b[at + 5]) << 8);
+        const int h = uchar(b[at + 6]) | (uchar(b[at + 7]) << 8);
+        const qsizetype data = at + 8;
+        if (data + qsizetype(rowBytes) * h > b.size())
+            break;
+        QImage img(rowBytes * 8, h, QImage::Format_Grayscale8);
+        img.fill(255);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < rowBytes * 8; ++x)
+                if (uchar(b[data + y * rowBytes + x / 8]) & (0x80 >> (x % 8)))
+                    img.setPixel(x, y, qRgb(0, 0, 0));
+        out << img;
+        at = data + qsizetype(rowBytes) * h;
+    }
+    return out;
+}
+
+// The job without its raster data (whose bytes can look like any text).
+QByteArray withoutRasters(const QByteArray &b)
+{
+    QByteArray out;
+    qsizetype at = 0, from = 0;
+    while ((at = b.indexOf(QByteArray("\x1dv0", 3), from)) >= 0 && at + 8 <= b.size()) {
+        const int rowBytes = uchar(b[at + 4]) | (uchar(b[at + 5]) << 8);
+        const int h = uchar(b[at + 6]) | (uchar(b[at + 7]) << 8);
+        out += b.mid(from, at - from);
+        from = at + 8 + qsizetype(rowBytes) * h;
+    }
+    out += b.mid(from);
+    return out;
+}
+
+// Dark pixels in the columns [x0, x1) of an image.
+int inkBetween(const QImage &img, int x0, int x1)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x)
+            n += qGray(img.pixel(x, y)) < 128 ? 1 : 0;
+    return n;
+}
+
+// Whether every glyph the text lays out to exists in the font that draws it (no missing-glyph boxes).
+bool drawsEveryGlyph(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int glyphs = 0;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        for (quint32 index : run.glyphIndexes()) {
+            if (index == 0)
+                return false;
+            ++glyphs;
+        }
+    }
+    return glyphs > 0;
+}
+
+// Compares a raster with tests/printing/golden/<name>.png, or writes it in regen mode.
+bool matchesGoldenImage(const QString &name, const QImage &image)
+{
+    const QString path = kiravo::test::testDataPath(QStringLiteral("printing/golden/") + name + QStringLiteral(".png"));
+    const QImage mono = image.convertToFormat(QImage::Format_Grayscale8);
+    if (g_regen) {
+        qInfo() << "wrote" << path;
+        return mono.save(path, "PNG");
+    }
+    QImage want(path);
+    if (want.isNull()) {
+        qWarning() << "missing golden image" << path << "(run with --regen)";
+        return false;
+    }
+    if (want.convertToFormat(QImage::Format_Grayscale8) != mono) {
+        qWarning() << "golden image" << name << "differs";
+        return false;
+    }
+    return true;
+}
+
 // Runs a task while a fake clock races ahead, so waits inside it pass at once.
 template <class T> T runFast(QCoro::Task<T> task, FakeClock &clock)
 {
@@ -94,6 +195,14 @@ template <class T> T runFast(QCoro::Task<T> task, FakeClock &clock)
         return out;
     }
 }
+
+// Holds a send until opened.
+class Gate : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void opened();
+};
 
 // A transport scripted by the test; records what it was asked.
 class FakeTransport : public PrinterTransport
@@ -122,8 +231,11 @@ public:
         connects << device.address;
         co_return !refuse.contains(device.address);
     }
+    QHash<QString, QPointer<Gate>> hold; // sends to these wait until the gate opens
     QCoro::Task<> send(PrinterDevice device, QByteArray bytes) override
     {
+        if (QPointer<Gate> gate = hold.value(device.address))
+            co_await qCoro(gate.data(), &Gate::opened);
         if (refuse.contains(device.address))
             throw std::runtime_error("refused");
         sent << qMakePair(device.address, bytes);
@@ -204,7 +316,7 @@ void installDocumentServices(std::optional<Json> order)
     s.store = [] { return demoStore(); };
     s.isServiceProvider = [] { return false; };
     s.paymentText = [] { return std::optional<QString>(QStringLiteral("kiravo@upi")); };
-    s.getDiscount = [](QString) -> QCoro::Task<std::optional<Json>> {
+    s.getDiscount = [](QString, double) -> QCoro::Task<std::optional<Json>> {
         co_return Json::parse(R"({"nextTimeDiscount":[{"discountValue":10,"discountType":"PERCENT",
             "maximumDiscountAmount":100,"minimumAmountForDiscount":500,"repeatCycle":30}]})");
     };
@@ -585,9 +697,10 @@ private slots:
                                  "GRAND TOTAL:", "993.00", "Amount Paid:", "Staff Name", "Vikram", "Bill To",
                                  "Ravi Kumar, 9000000001", "05 Mar 2026, 06:20 PM", "K-1,K-2", "-  Butter(15.00) X 1",
                                  "Remark-no onion", "(1). Get 10.0% Discount on next visit", "Scan to Pay",
-                                 "upi://pay?pa=", "&am=992.5", "Powered by Kiravo"})
+                                 "upi://pay?pa=", "&am=993.00", "Powered by Kiravo"})
             QVERIFY2(b.contains(text), text);
         QVERIFY(!b.contains("Due Amount:")); // 992.5 collected as 993 with a round-off of -0.5
+        QVERIFY(!b.contains("&am=992.5"));   // the QR asks for the amount printed
         QVERIFY(b.endsWith(QByteArray("\x1d\x56\x30\x1b\x42\x02\x09", 7)));
         QFETCH(QString, golden);
         // Through a loopback network printer, exactly as a printer receives it.
@@ -668,6 +781,261 @@ private slots:
         QVERIFY(none.size() < 20);
         QVERIFY(toasts.count() >= 1);
         QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("Something went wrong"));
+    }
+
+    void nonLatinCells_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from"); // twelfths where the cell's column starts
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("KOT created by, Hindi") << "kotCreatedBy" << "अमित शर्मा" << 6 << 12 << "kot_created_by_hi";
+        QTest::newRow("KOT table, Bengali") << "kotTable" << "টেবিল পাঁচ" << 6 << 12 << "kot_table_bn";
+        QTest::newRow("ledger remark, Bengali") << "ledger" << "বাকি টাকা" << 4 << 9 << "ledger_remark_bn";
+        QTest::newRow("booking name, Hindi") << "booking" << "सीमा देवी" << 4 << 12 << "booking_name_hi";
+        QTest::newRow("receipt table, Bengali") << "receiptTable" << "ছাদ টেবিল" << 3 << 12 << "receipt_table_bn";
+    }
+    void nonLatinCells()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        ReceiptSettings::setProvider([] {
+            ReceiptSettings s;
+            s.enablePoweredByKiravo = false;
+            return s;
+        });
+        installDocumentServices(parse(kOrder));
+        QByteArray b;
+        if (kind == QLatin1String("kotCreatedBy") || kind == QLatin1String("kotTable")) {
+            PrinterItem item;
+            item.productName = QStringLiteral("Tea");
+            item.quantity = 1;
+            const bool byName = kind == QLatin1String("kotCreatedBy");
+            b = run(printer->generateKOTBytesFromModel(byName ? text : QStringLiteral("Asha"), false, {item}, QStringLiteral("K-1"),
+                                                       QString(), PaperSize::mm80, QDateTime(QDate(2026, 3, 5), QTime(9, 0)),
+                                                       QString(), byName ? QStringLiteral("T1") : text));
+        } else if (kind == QLatin1String("ledger")) {
+            Json entries = Json::array();
+            entries.push_back(Json{{"id", 7}, {"amount", 250}, {"note", text.toStdString()}, {"createdAt", "2026-03-05T10:00:00"}});
+            b = run(printer->generateLedgerData(entries, Json{{"name", "Ravi"}, {"mobile", "9000000001"}, {"dueAmount", 250}},
+                                                PaperSize::mm80));
+        } else if (kind == QLatin1String("receiptTable")) {
+            Json order = parse(kOrder);
+            order["tableData"] = Json{{"tableName", text.toStdString()}};
+            installDocumentServices(order);
+            b = receipt(order, PaperSize::mm80, 1);
+            installDocumentServices(parse(kOrder));
+        } else {
+            b = run(printer->generateBookingConfirmationPrint(
+                Json{{"referenceId", "r1"}, {"walkin_customer", Json{{"name", text.toStdString()}, {"mobile", "9000000002"}}}},
+                PaperSize::mm80));
+        }
+        // Nothing went out as a replacement character: the cell is drawn.
+        QVERIFY(!withoutRasters(b).contains("??"));
+        const QList<QImage> drawn = rasters(b);
+        QCOMPARE(drawn.size(), 1);
+        const QImage &row = drawn[0];
+        QCOMPARE(row.width(), 576);
+        // The glyphs are real ones, and they sit in the cell's column.
+        QVERIFY(drawsEveryGlyph(text, PrinterController::imageFont(400, 24)));
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QVERIFY(inkBetween(row, 576 * from / 12, 576 * to / 12) > 100);
+        // The raster is the text as rendered, pixel for pixel.
+        QFETCH(QString, golden);
+        QVERIFY(matchesGoldenImage(golden, row));
+        // A different text in the same script draws differently.
+        QVERIFY(PrinterController::rowImage({PosColumn{text, 12}}, 576, 24) !=
+                PrinterController::rowImage({PosColumn{text + text.left(1), 12}}, 576, 24));
+    }
+
+    void controlBytesNeverReachThePrinter()
+    {
+        Json order = parse(kOrder);
+        order["customerName"] = "Ravi\x1bp\x00\x19";
+        order["remarks"] = "cut\x1dV\x01now";
+        order["orderProducts"][1]["productName"] = "Coffee\x1b@\x10";
+        installDocumentServices(order);
+        const QByteArray b = withoutRasters(receipt(order, PaperSize::mm80, 1));
+        QVERIFY(b.contains("GRAND TOTAL:")); // the rest of the bill prints
+        QVERIFY(!b.contains(QByteArray("\x1bp", 2)));
+        QVERIFY(!b.contains(QByteArray("\x1dV\x01", 3)));
+        QVERIFY(!b.contains(QByteArray("\x1b@\x10", 3)));
+        QVERIFY(!b.contains('\x19'));
+        // Cells sent as text lose their control codes.
+        EscPosGenerator gen(PaperSize::mm58);
+        QVERIFY(gen.row({PosColumn{QStringLiteral("A\x07sh\x1b" "a"), 12}}).endsWith(QByteArray("\x00" "Asha\n", 6)));
+        QCOMPARE(EscPosGenerator::latin1(QStringLiteral("T\tea\x1dV")), QByteArray("T eaV"));
+        installDocumentServices(parse(kOrder));
+    }
+
+    void receiptsShowLocalTime_data()
+    {
+        QTest::addColumn<QString>("forDate");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTC instant") << "2026-03-05T12:50:00Z" << "05 Mar 2026, 06:20 PM";
+        QTest::newRow("offset instant") << "2026-03-05T14:50:00+02:00" << "05 Mar 2026, 06:20 PM";
+        QTest::newRow("wall time as written") << "2026-03-05T18:20:00" << "05 Mar 2026, 06:20 PM";
+    }
+    void receiptsShowLocalTime()
+    {
+        const QByteArray oldTz = qgetenv("TZ");
+        qputenv("TZ", "Asia/Kolkata");
+        tzset();
+        QFETCH(QString, forDate);
+        Json order = parse(kOrder);
+        order["forDate"] = forDate.toStdString();
+        installDocumentServices(order);
+        const QByteArray b = receipt(order, PaperSize::mm80, 1);
+        if (oldTz.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", oldTz);
+        tzset();
+        installDocumentServices(parse(kOrder));
+        QFETCH(QString, shown);
+        QVERIFY2(b.contains(shown.toLatin1()), qPrintable(shown));
+    }
+
+    void imageBill()
+    {
+        ReceiptSettings::setProvider([] {
+            ReceiptSettings s;
+            s.footerText = QStringLiteral("धन्यवाद");
+            s.showInvoiceQr = true;
+            s.enableLoyaltyDiscount = true;
+            return s;
+        });
+        Json order = parse(kOrder);
+        order["orderProducts"][0]["productName"] = "মসলা দোসা";
+        installDocumentServices(order);
+        printer->setShowInvoiceQr(true);
+        run(printer->setNextVisitDiscount(QStringLiteral("9000000001"), 900));
+        const QByteArray png = run(printer->generateBillImage(OrderModel::fromJson(order)));
+        QImage withQr;
+        QVERIFY(withQr.loadFromData(png, "PNG"));
+        QCOMPARE(withQr.width(), 500);
+        printer->setShowInvoiceQr(false);
+        QImage noQr;
+        QVERIFY(noQr.loadFromData(run(printer->generateBillImage(OrderModel::fromJson(order))), "PNG"));
+        printer->setShowInvoiceQr(true);
+        QVERIFY(withQr.height() - noQr.height() >= 200); // the payment QR block
+        // More rows draw a longer bill, never a cut one: the last drawn rows stay on the image.
+        Json plain = order;
+        plain["cgstAmount"] = 0;
+        plain["sgstAmount"] = 0;
+        plain["roundOff"] = 0;
+        plain["orderProducts"][0].erase("addOnItems");
+        installDocumentServices(plain);
+        QImage fewer;
+        QVERIFY(fewer.loadFromData(run(printer->generateBillImage(OrderModel::fromJson(plain))), "PNG"));
+        QVERIFY(withQr.height() - fewer.height() > 60); // CGST, SGST, round-off and the add-on rows
+        QVERIFY(matchesGoldenImage(QStringLiteral("bill_image_bn"), withQr));
+        installDocumentServices(parse(kOrder));
+    }
+
+    void kotPdf()
+    {
+        Json order = parse(kOrder);
+        order["orderProducts"][0]["productName"] = "पनीर टिक्का";
+        order["kotNos"] = Json::array({"3", "4", "5"});
+        const OrderModel o = OrderModel::fromJson(order);
+        QCOMPARE(PdfPrinterController::fileNameFor(o, 1700000000000), QStringLiteral("kot_3,4 +1_1700000000000.pdf"));
+        const QByteArray pdf = PdfPrinterController::kotPdfBytes(o, demoStore(), {}, QDateTime(QDate(2026, 3, 5), QTime(14, 7)));
+        QBuffer buffer;
+        buffer.setData(pdf);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument doc;
+        doc.load(&buffer);
+        QCOMPARE(doc.pageCount(), 1);
+        const QString text = doc.getAllText(0).text();
+        for (const char *t : {"KITCHEN ORDER TICKET (KOT)", "Order Type: DINE IN", "Table No: 4", "Staff: Asha Verma",
+                              "Print Time: 05-03-2026 14:07", "Less spicy", "Item Name", "Quantity", "Item Remark", "no onion",
+                              "Powered by Kiravo", "GSTIN: 19AAACK1234A1Z2"})
+            QVERIFY2(text.contains(QString::fromUtf8(t)), t);
+        // Defaults: no type, table, creator or remarks.
+        Json bare = Json::object();
+        bare["id"] = 1;
+        const QString empty = [&] {
+            QBuffer b2;
+            b2.setData(PdfPrinterController::kotPdfBytes(OrderModel::fromJson(bare), Store{}, {}, QDateTime::currentDateTime()));
+            b2.open(QIODevice::ReadOnly);
+            QPdfDocument d;
+            d.load(&b2);
+            return d.getAllText(0).text();
+        }();
+        QVERIFY2(empty.contains("Order Type: N/A") && empty.contains("Table No: N/A") && empty.contains("Staff: N/A"),
+                 qPrintable(empty));
+        QVERIFY(empty.contains("None"));
+        QVERIFY(!empty.contains("GSTIN") && !empty.contains("FSSAI"));
+    }
+
+    void kotPdfSavesOnceAndPrints()
+    {
+        QTemporaryDir dir;
+        QStringList dialogs;
+        auto &s = PdfPrinterController::services();
+        s.store = [] { return demoStore(); };
+        s.logo = [](Store) -> QCoro::Task<std::optional<QByteArray>> {
+            QTimer wait;
+            wait.setSingleShot(true);
+            wait.start(20);
+            co_await wait; // the logo arrives later, as from the network
+            co_return std::nullopt;
+        };
+        s.documentsDir = [&] { return dir.path(); };
+        s.printDialog = [&](QString path, QString name) {
+            dialogs << name;
+            return QFile::exists(path);
+        };
+        PdfPrinterController pdf;
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        const QVariant screenOrder = json::toVariant(parse(kOrder));
+        pdf.generateAndShareKotPDF(screenOrder);
+        pdf.generateAndShareKotPDF(screenOrder); // a second press while busy changes nothing
+        QVERIFY(QTest::qWaitFor([&] { return !pdf.busy(); }, 5000));
+        QCOMPARE(dialogs.size(), 1);
+        QVERIFY(dialogs[0].startsWith("kot_K-1,K-2_") && dialogs[0].endsWith(".pdf"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+        QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("KOT generated and print dialog opened."));
+        // An unwritable folder: the failure toast, the flag cleared.
+        s.documentsDir = [] { return QStringLiteral("/proc/no-such-folder"); };
+        QVERIFY(!run(pdf.generateKotPdf(OrderModel::fromJson(parse(kOrder)))));
+        QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("Failed to print KOT"));
+        QVERIFY(!pdf.busy());
+        PdfPrinterController::resetServices();
+    }
+
+    void marketplaceBillAndKot()
+    {
+        ReceiptSettings::setProvider([] {
+            ReceiptSettings s;
+            s.footerText = QStringLiteral("Thanks");
+            s.printerBeepNumber = 0;
+            return s;
+        });
+        installDocumentServices(parse(kOrder));
+        const VendaloItem order = VendaloItem::fromJson(parse(R"({"id":55,"orderId":9001,"orderValue":120,"packagingChrgs":20,
+            "discountAmount":-5,"customerName":"Meera","createdAt":"2024-03-05T14:07:00Z","orderNoOnionTxt":"yes",
+            "orderProducts":[{"name":"Veg Biryani","quantity":2,"price":60}]})"));
+        const QByteArray bill = run(printer->generateOrderBytesForVendalo(order, PaperSize::mm80));
+        for (const char *t : {"-- Vendalo Order --", "Vendalo Order Id", "9001", "Cdetl.", "Meera", "05/03/2024 2:07 PM",
+                              "Veg Biryani", "120.00", "Packaging:", "20.0", "Discount:", "-5.00", "Grand Total:", "145.00",
+                              "Special Notes:", "  - No Onion: yes", "Thanks"})
+            QVERIFY2(bill.contains(t), t);
+        QVERIFY(bill.endsWith(EscPosGenerator(PaperSize::mm80).cut())); // no buzzer at 0 beeps
+        const QByteArray kot = run(printer->generateSampleBytesForVendaloKOT(
+            55, QStringLiteral("05/03/2024 2:07 PM"), QStringLiteral("Meera"), {{QStringLiteral("paneer butter masala extra"), 2}},
+            {}, PaperSize::mm58));
+        QVERIFY(kot.contains("Vendalo Id") && kot.contains("55") && kot.contains("Paneer Butter Masala") && kot.contains("Extra"));
+        QVERIFY(!kot.contains("Special Instructions"));
+        QCOMPARE(PrinterController::printAddress(QString()), QStringList());
+        const QStringList lines = PrinterController::printAddress(QStringList(10, QStringLiteral("abcdefghi")).join(' '));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0].size(), 30);
+        QCOMPARE(lines[1].size(), 39);
+        QCOMPARE(lines[2].size(), 29);
     }
 
     void kotGolden_data()
@@ -983,6 +1351,8 @@ private slots:
     {
         transport->sent.clear();
         transport->refuse.clear();
+        while (!dispatcher->failures().isEmpty())
+            dispatcher->dismissFailed(0);
     }
 
     void billJobRoutesByOperationAndWidth()
@@ -1047,6 +1417,100 @@ private slots:
         QVERIFY(dispatcher->bytes58mm().isEmpty() && dispatcher->bytes80mm().isEmpty());
     }
 
+    void deadPrinterNeverHoldsUpTheOthers()
+    {
+        manager->setSavedPrinterList({savedPrinter(1, "Grill", "grill", "80mm", {"KOT"}),
+                                      savedPrinter(2, "Bar", "bar", "80mm", {"KOT"})});
+        Gate gate;
+        transport->hold.insert(QStringLiteral("grill"), &gate);
+        QList<PrinterWiseItem> shares;
+        for (const char *j : {R"({"printerId":1,"items":[{"productName":"Kebab"}]})",
+                              R"({"printerId":2,"items":[{"productName":"Beer"}]})"})
+            shares << PrinterWiseItem::fromJson(parse(j));
+        bool done = false;
+        auto job = [](PaperSizePrintController *d, QList<PrinterWiseItem> s, bool *flag) -> QCoro::Task<> {
+            co_await d->printKotToAssignedDevices(s, false);
+            *flag = true;
+        }(dispatcher, shares, &done);
+        // The bar ticket is out while the grill printer still holds its send.
+        QVERIFY(QTest::qWaitFor([&] { return transport->sent.size() == 1; }, 5000));
+        QCOMPARE(transport->sent[0].first, QStringLiteral("bar"));
+        QVERIFY(!done);
+        transport->refuse = {QStringLiteral("grill")};
+        QSignalSpy failed(dispatcher, &PaperSizePrintController::printFailed);
+        Q_EMIT gate.opened();
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 5000));
+        transport->hold.clear();
+        // The cashier sees which printer failed, and can retry it.
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed[0][0].toString(), QStringLiteral("Grill"));
+        QCOMPARE(dispatcher->failedPrintsView().size(), 1);
+        QCOMPARE(dispatcher->failedPrintsView()[0].toMap()["printer"].toString(), QStringLiteral("Grill"));
+        const QByteArray kept = dispatcher->failures()[0].send.bytes;
+        QVERIFY(kept.contains("Kebab"));
+        run(dispatcher->retry(0)); // still down: back on the list
+        QCOMPARE(dispatcher->failures().size(), 1);
+        transport->refuse.clear();
+        run(dispatcher->retry(0));
+        QVERIFY(dispatcher->failures().isEmpty());
+        QCOMPARE(transport->sent.last().first, QStringLiteral("grill"));
+        QCOMPARE(transport->sent.last().second, kept);
+        dispatcher->dismissFailed(0); // nothing to dismiss: no change
+        // A printer that stays down keeps only the latest jobs.
+        transport->refuse = {QStringLiteral("grill")};
+        manager->setSavedPrinterList({savedPrinter(1, "Grill", "grill", "80mm", {"KOT"})});
+        for (int i = 0; i < PaperSizePrintController::kMaxFailures + 5; ++i)
+            run(dispatcher->printKotToAssignedDevices({shares[0]}, false));
+        QCOMPARE(dispatcher->failures().size(), PaperSizePrintController::kMaxFailures);
+    }
+
+    void savedCardFollowsTheConnection()
+    {
+        manager->setSavedPrinterList({savedPrinter(1, "Desk", "desk", "80mm", {"ORDER"})});
+        manager->setConnectionStatus(QStringLiteral("Desk"), false);
+        QSignalSpy cards(manager, &PrinterManagerController::savedPrintersChanged);
+        QVERIFY(run(manager->connectOnePrinter(manager->savedPrinterList()[0])));
+        QVERIFY(cards.count() >= 1);
+        QCOMPARE(manager->savedPrintersView()[0].toMap()["connected"].toBool(), true);
+    }
+
+    void screenEntryPoints()
+    {
+        // The invoice page's Print and KOT reach the controller from QML.
+        const QMetaObject *mo = printer->metaObject();
+        QVERIFY(mo->indexOfMethod("printBill(QVariant)") >= 0);
+        QVERIFY(mo->indexOfMethod("printPickupDeliveryKot(QVariant)") >= 0);
+        manager->setSavedPrinterList({savedPrinter(1, "Desk", "desk", "80mm", {"ORDER"})});
+        ReceiptSettings::setProvider({});
+        printer->setSelectedPageSize(1);
+        QMetaObject::invokeMethod(printer, "printBill", Q_ARG(QVariant, json::toVariant(parse(kOrder))));
+        QVERIFY(QTest::qWaitFor([&] { return !transport->sent.isEmpty(); }, 5000));
+        QCOMPARE(transport->sent[0].first, QStringLiteral("desk"));
+        QVERIFY(transport->sent[0].second.contains("GRAND TOTAL:"));
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QMetaObject::invokeMethod(printer, "printPickupDeliveryKot", Q_ARG(QVariant, QVariant()));
+        QCOMPARE(toasts.count(), 1);
+    }
+
+    void marketplaceCardPrints()
+    {
+        printing::installMarketplacePrinting();
+        manager->setSavedPrinterList({savedPrinter(1, "Counter", "counter", "58mm", {"VENDALO"}),
+                                      savedPrinter(2, "Desk", "desk", "80mm", {"ORDER"})});
+        VendaloKot kot;
+        kot.id = 55;
+        kot.dateText = QStringLiteral("05/03/2024 2:07 PM");
+        kot.customerName = QStringLiteral("Meera");
+        kot.items = {{QStringLiteral("Veg Biryani"), 2}};
+        run(VendaloController::printing().printKot(kot));
+        run(VendaloController::printing().printBill(VendaloItem::fromJson(parse(R"({"id":55,"orderId":9001,"orderValue":120})"))));
+        QCOMPARE(transport->sent.size(), 2);
+        QCOMPARE(transport->sent[0].first, QStringLiteral("counter"));
+        QVERIFY(transport->sent[0].second.contains("Vendalo Id") && transport->sent[0].second.contains("Veg Biryani"));
+        QVERIFY(transport->sent[0].second.contains(QByteArray(32, '-'))); // laid out for the printer's 58 mm
+        QVERIFY(transport->sent[1].second.contains("-- Vendalo Order --"));
+    }
+
     void printOrderRoads()
     {
         manager->setSavedPrinterList({savedPrinter(1, "A", "a", "80mm", {"ORDER"}), savedPrinter(2, "B", "b", "58mm", {})});
@@ -1080,6 +1544,172 @@ private slots:
         QVERIFY(transport->sent.isEmpty());
     }
 };
+
+// --- the network transport against loopback printers ------------------------------------------------
+
+// A raw printer on loopback whose reading the test scripts: it takes `readLimit` bytes and then stops
+// reading (or drops the connection when `dropAfter`), or reads `chunk` bytes per tick.
+class ScriptedPrinter : public QObject
+{
+public:
+    enum Mode { neverReads, dropsMidJob, slow };
+    explicit ScriptedPrinter(Mode m) : mode(m)
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        // Small kernel buffers so a printer that stops reading is felt at once.
+        const int small = 4096;
+        ::setsockopt(int(server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                socket = s;
+                s->setReadBufferSize(4096);
+                if (mode == slow) {
+                    connect(&tick, &QTimer::timeout, s, [this, s] { received += s->read(4096); });
+                    tick.start(1);
+                } else if (mode == dropsMidJob) {
+                    connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                        received += s->readAll();
+                        if (received.size() >= 64 * 1024)
+                            s->abort();
+                    });
+                }
+                connect(s, &QTcpSocket::disconnected, s, [this, s] { received += s->readAll(); closed = true; });
+            }
+        });
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(server.serverPort()); }
+
+    Mode mode;
+    QTcpServer server;
+    QPointer<QTcpSocket> socket;
+    QTimer tick;
+    QByteArray received;
+    bool closed = false;
+};
+
+class TransportTest : public QObject
+{
+    Q_OBJECT
+
+    static PrinterDevice network(const QString &address)
+    {
+        PrinterDevice d;
+        d.kind = ConnectionKind::usb;
+        d.name = QStringLiteral("Kitchen");
+        d.address = address;
+        return d;
+    }
+    static QByteArray job(qsizetype size)
+    {
+        QByteArray b(size, '\0');
+        for (qsizetype i = 0; i < size; ++i)
+            b[i] = char('A' + i % 26);
+        return b;
+    }
+    // The send's error message; empty when it succeeded.
+    static QString failureOf(ThermalTransport &t, const QString &address, const QByteArray &bytes)
+    {
+        try {
+            run(t.send(network(address), bytes));
+            return {};
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+    }
+
+private slots:
+    void refusedConnection()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        ThermalTransport t;
+        t.setNetworkTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(500));
+        const QString message = failureOf(t, QStringLiteral("127.0.0.1:%1").arg(port), job(100));
+        QVERIFY2(message.startsWith(QStringLiteral("Cannot reach printer at 127.0.0.1:%1").arg(port)), qPrintable(message));
+    }
+
+    void printerThatNeverReads()
+    {
+        ScriptedPrinter p(ScriptedPrinter::neverReads);
+        ThermalTransport t;
+        t.setNetworkTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(300));
+        const QString message = failureOf(t, p.address(), job(32 * 1024 * 1024));
+        QVERIFY2(message.endsWith(QStringLiteral("stopped taking data")), qPrintable(message));
+        QVERIFY(message.contains(p.address()));
+    }
+
+    void printerThatStopsMidJob()
+    {
+        ScriptedPrinter p(ScriptedPrinter::dropsMidJob);
+        ThermalTransport t;
+        t.setNetworkTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(2000));
+        const QString message = failureOf(t, p.address(), job(32 * 1024 * 1024));
+        QVERIFY2(message.startsWith(QStringLiteral("Printer at ") + p.address()), qPrintable(message));
+        QVERIFY(p.received.size() >= 64 * 1024);
+    }
+
+    void slowPrinterGetsEveryByte()
+    {
+        ScriptedPrinter p(ScriptedPrinter::slow);
+        ThermalTransport t;
+        t.setNetworkTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(2000));
+        const QByteArray bytes = job(512 * 1024);
+        QCOMPARE(failureOf(t, p.address(), bytes), QString());
+        QVERIFY(QTest::qWaitFor([&] { return p.closed && p.received.size() == bytes.size(); }, 20000));
+        QCOMPARE(p.received, bytes);
+    }
+
+    void deadKitchenPrinterThroughTheDispatcher()
+    {
+        PrinterManagerController::platform().startOnInit = false;
+        PrinterManagerController::platform().transport = [] {
+            auto t = std::make_shared<ThermalTransport>();
+            t->setNetworkTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(300));
+            return t;
+        };
+        PrinterManagerController::platform().bluetoothStack = [] { return std::make_shared<FakeStack>(); };
+        Registry::instance().reset();
+        auto *printer = Registry::instance().put(std::make_unique<PrinterController>());
+        auto *manager = Registry::instance().tryFind<PrinterManagerController>();
+        auto *dispatcher = Registry::instance().put(std::make_unique<PaperSizePrintController>());
+        printer->setPrinterSizeController(dispatcher);
+        FakeClock clock;
+        Clock::install(&clock);
+        QVERIFY(runFast(manager->initializeBluetooth(), clock));
+        Clock::install(nullptr);
+        ScriptedPrinter dead(ScriptedPrinter::neverReads);
+        LoopbackPrinter bar;
+        manager->setSavedPrinterList({savedPrinter(1, "Grill", dead.address(), "80mm", {"KOT"}),
+                                      savedPrinter(2, "Bar", bar.address(), "80mm", {"KOT"})});
+        QList<PrinterWiseItem> shares;
+        // A ticket large enough to fill the dead printer's buffers.
+        PrinterWiseItem grill = PrinterWiseItem::fromJson(parse(R"({"printerId":1,"items":[]})"));
+        QList<PrinterItem> many;
+        for (int i = 0; i < 4000; ++i) {
+            PrinterItem it;
+            it.productName = QStringLiteral("कबाब %1").arg(i); // drawn: a raster per line
+            it.quantity = 1;
+            many << it;
+        }
+        grill.items = many;
+        shares << grill << PrinterWiseItem::fromJson(parse(R"({"printerId":2,"items":[{"productName":"Beer"}]})"));
+        QSignalSpy failed(dispatcher, &PaperSizePrintController::printFailed);
+        run(dispatcher->printKotToAssignedDevices(shares, false));
+        QVERIFY(QTest::qWaitFor([&] { return bar.jobs.size() == 1; }, 5000));
+        QVERIFY(bar.jobs[0].contains("Beer"));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed[0][0].toString(), QStringLiteral("Grill"));
+        QVERIFY(failed[0][1].toString().endsWith(QStringLiteral("stopped taking data")));
+        Registry::instance().reset();
+        PrinterManagerController::resetPlatform();
+    }
+};
+
+// --- wiring through the stand-in backend -----------------------------------------------------------
 
 // --- printer manager against the stand-in backend -----------------------------------------------------
 
@@ -1345,6 +1975,81 @@ private slots:
         QCOMPARE(q["storeId"], Json(demo::kStoreId));
     }
 
+    void storeSettingsReachThePrinter()
+    {
+        backend.queueAnswer("storeSetting", 200, Json::parse(R"({"status":true,"data":{"paperSize":"80mm",
+            "showInvoiceQr":true,"showLogoUrl":true,"paymentQrText":"shop@upi","adminPin":"4321","billNoPrefix":"INV"}})"));
+        // Registration loads the selected store's print settings.
+        auto *printer = Registry::instance().put(std::make_unique<PrinterController>());
+        QVERIFY(QTest::qWaitFor([&] { return printer->showInvoiceQr(); }, 5000));
+        QCOMPARE(printer->selectedPageSize(), 1);
+        QVERIFY(printer->showLogoUrl());
+        QCOMPARE(printer->paymentQrText(), QStringLiteral("shop@upi"));
+        QCOMPARE(printer->billNoPrefix(), QStringLiteral("INV"));
+        const QString cached = Preferences::shared().getString(QStringLiteral("invoiceSetting")).value_or(QString());
+        QVERIFY(cached.contains("shop@upi"));
+        QVERIFY(!cached.contains("adminPin") && !cached.contains("4321"));
+    }
+
+    void httpErrorIsARefusal_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("store settings") << "storeSetting";
+        QTest::newRow("loyalty offer") << "loyaltyDiscount/getDiscount";
+        QTest::newRow("KOT shares") << "printer/getPrinterItemsByKotId";
+    }
+    void httpErrorIsARefusal()
+    {
+        QFETCH(QString, path);
+        // An error status whose body claims success is still a refusal.
+        const Json body = Json::parse(R"({"status":true,"message":"Server busy","data":{"showInvoiceQr":true,"paperSize":"80mm"},
+            "nextTimeDiscount":[{"discountValue":10,"discountType":"PERCENT"}]})");
+        backend.queueAnswer("storeSetting", 200, Json::parse(R"({"status":true,"data":{}})"));
+        auto *printer = Registry::instance().put(std::make_unique<PrinterController>());
+        QTest::qWait(100);
+        Preferences::shared().remove(QStringLiteral("invoiceSetting"));
+        backend.queueAnswer(path, 500, body);
+        if (path == QLatin1String("storeSetting")) {
+            printer->getStoreSetting();
+            QVERIFY(QTest::qWaitFor([&] { return backend.requests("storeSetting").size() >= 2; }, 5000));
+            QTest::qWait(200);
+            QVERIFY(!printer->showInvoiceQr());
+            QCOMPARE(printer->selectedPageSize(), 0);
+            QVERIFY(!Preferences::shared().contains(QStringLiteral("invoiceSetting")));
+        } else if (path.startsWith(QLatin1String("loyalty"))) {
+            ReceiptSettings::setProvider([] {
+                ReceiptSettings s;
+                s.enableLoyaltyDiscount = true;
+                return s;
+            });
+            QStringList toasts = toastsDuring([&] { run(printer->setNextVisitDiscount(QStringLiteral("9000000001"), 900)); });
+            ReceiptSettings::setProvider({});
+            QCOMPARE(toasts, QStringList{"Server busy"});
+            QVERIFY(printer->nextVisitDiscount().empty());
+            const Json q = backend.requests("loyaltyDiscount/getDiscount").back()["query"];
+            QCOMPARE(q["mobile"], Json("9000000001"));
+            QCOMPARE(q["storeId"], Json(demo::kStoreId));
+        } else {
+            QVERIFY(!run(manager->getPrinterItemsByKotId(501)));
+        }
+    }
+
+    void loyaltyOfferFromTheServer()
+    {
+        backend.queueAnswer("loyaltyDiscount/getDiscount", 200, Json::parse(R"({"status":true,"data":[],
+            "nextTimeDiscount":[{"discountValue":15,"discountType":"PERCENT","maximumDiscountAmount":100}]})"));
+        ReceiptSettings::setProvider([] {
+            ReceiptSettings s;
+            s.enableLoyaltyDiscount = true;
+            return s;
+        });
+        auto *printer = Registry::instance().put(std::make_unique<PrinterController>());
+        run(printer->setNextVisitDiscount(QStringLiteral("9000000001"), 900));
+        ReceiptSettings::setProvider({});
+        QCOMPARE(printer->nextVisitDiscount()["discountValue"], Json(15));
+        QCOMPARE(backend.requests("loyaltyDiscount/getDiscount").back()["query"]["grandTotal"], Json("900.00"));
+    }
+
     void kotSharesFromTheServer()
     {
         const auto shares = run(manager->getPrinterItemsByKotId(501));
@@ -1385,6 +2090,8 @@ int main(int argc, char **argv)
     status |= QTest::qExec(&documents, n, args.data());
     DispatchTest dispatch;
     status |= QTest::qExec(&dispatch, n, args.data());
+    TransportTest transportTest;
+    status |= QTest::qExec(&transportTest, n, args.data());
     ManagerTest manager;
     status |= QTest::qExec(&manager, n, args.data());
     return status;

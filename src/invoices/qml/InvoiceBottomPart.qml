@@ -51,8 +51,8 @@ Item {
             return
         }
         const printer = controller("PrinterController")
-        if (printer && typeof printer.printOrder === "function")
-            printer.printOrder(orderModel)
+        if (printer && typeof printer.printBill === "function")
+            printer.printBill(orderModel)
         else
             console.log("⚠️ No receipt printing available")
     }
@@ -67,8 +67,8 @@ Item {
             return
         }
         const printer = controller("PrinterController")
-        if (printer && typeof printer.startPrintingPickupDeliveryKot === "function")
-            printer.startPrintingPickupDeliveryKot(orderModel)
+        if (printer && typeof printer.printPickupDeliveryKot === "function")
+            printer.printPickupDeliveryKot(orderModel)
     }
 
     function editOrder() {
@@ -167,6 +167,9 @@ Item {
             ToolButton { objectName: "printButton"; icon.name: "print"; text: "Print"; onClicked: root.printInvoice() }
             Item { width: 5; height: 1 }
         }
+
+        // A printer that failed the last print, with Retry.
+        PrintFailures { Layout.fillWidth: true; Layout.margins: 6 }
 
         TabBar {
             id: tabs

@@ -26,6 +26,11 @@ Page {
 
         // Saved printers
         Item {
+            PrintFailures {
+                id: failures
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+                z: 1
+            }
             BusyIndicator {
                 anchors.centerIn: parent
                 visible: screen.manager && screen.manager.isLoading && screen.manager.savedPrinters.length === 0
@@ -43,6 +48,7 @@ Page {
                 objectName: "savedPrinterList"
                 anchors.fill: parent
                 anchors.margins: 12
+                anchors.topMargin: failures.visible ? failures.height + 24 : 12
                 spacing: 8
                 clip: true
                 model: screen.manager ? screen.manager.savedPrinters : []

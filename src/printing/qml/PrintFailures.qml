@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The print jobs that failed, one row per printer with its message, Retry and Dismiss. Hidden when
+// nothing failed.
+Frame {
+    id: bar
+    objectName: "printFailures"
+    property var dispatcher: Registry.get("PaperSizePrintController")
+    readonly property var failures: dispatcher ? dispatcher.failedPrints : []
+    visible: failures.length > 0
+    padding: 8
+    background: Rectangle { color: "#fdecea"; border.color: "#e57373"; radius: 6 }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 4
+        Repeater {
+            model: bar.failures
+            delegate: RowLayout {
+                required property var modelData
+                required property int index
+                Layout.fillWidth: true
+                spacing: 8
+                Label {
+                    objectName: "failedPrinter" + index
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: "Printing failed on " + modelData.printer + ": " + modelData.message
+                }
+                Button {
+                    objectName: "retryPrint" + index
+                    text: "Retry"
+                    onClicked: bar.dispatcher.retryFailed(index)
+                }
+                Button {
+                    objectName: "dismissPrint" + index
+                    text: "Dismiss"
+                    flat: true
+                    onClicked: bar.dispatcher.dismissFailed(index)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,213 @@
+// The print buttons as a cashier reaches them: the invoice page's Print and KOT go through the real
+// printer controller, dispatcher and network transport to loopback printers; the A4 page's KOT makes
+// the PDF; a failed printer shows on the page with Retry.
+
+#include "Await.h"
+#include "LoopbackPrinter.h"
+#include "Screens.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "app/Application.h"
+#include "core/Clock.h"
+#include "core/Registry.h"
+#include "printing/PaperSizePrintController.h"
+#include "printing/PdfPrinterController.h"
+#include "printing/PrinterController.h"
+#include "printing/PrinterManagerController.h"
+#include "printing/ReceiptSettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+namespace {
+PrinterModel networkPrinter(qint64 id, const QString &name, const QString &address, QStringList ops)
+{
+    PrinterModel p;
+    p.id = id;
+    p.name = name;
+    p.address = address;
+    p.type = QStringLiteral("USB");
+    p.paperSize = QStringLiteral("80mm");
+    p.assignedOperations = ops;
+    p.status = true;
+    return p;
+}
+
+class NoStack : public BluetoothLeStack
+{
+public:
+    QString companionProgram() const override { return {}; }
+    QCoro::Task<> initialize(QString) override { co_return; }
+};
+
+const char *kOrder = R"({"id":901,"billNo":"B-901","customerType":"TAKE_AWAY","createdByName":"Asha",
+  "kotNos":["K-1"],"itemTotalBeforeBillDiscount":120,"grandTotal":120,"roundedGrandTotal":120,
+  "orderProducts":[{"productName":"Masala Dosa","price":60,"totalAfterTax":120,"taxValue":0,"quantity":2}]})";
+} // namespace
+
+class PrintScreensTest : public QObject
+{
+    Q_OBJECT
+    PrinterController *printer = nullptr;
+    PrinterManagerController *manager = nullptr;
+    PaperSizePrintController *dispatcher = nullptr;
+    QTemporaryDir docs;
+
+    std::unique_ptr<QQuickView> invoicePage()
+    {
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/invoices/qml/InvoiceBottomPart.qml")), {1280, 1000});
+        if (view) {
+            view->rootObject()->setProperty("orderModel", json::toVariant(Json::parse(kOrder)));
+            // The toolbar shows with the order: let it lay out before anything is clicked.
+            QTest::qWaitFor([&] {
+                QQuickItem *b = kiravo::test::findItem(view->contentItem(), "printButton");
+                return b && b->isVisible() && b->mapToScene({0, 0}).x() > 0;
+            }, 2000);
+        }
+        return view;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        kiravo::registerQmlModule();
+        auto &platform = PrinterManagerController::platform();
+        platform.startOnInit = false;
+        platform.transport = [] {
+            auto t = std::make_shared<ThermalTransport>();
+            t->setNetworkTimeouts(std::chrono::milliseconds(1000), std::chrono::milliseconds(500));
+            return t;
+        };
+        platform.bluetoothStack = [] { return std::make_shared<NoStack>(); };
+        Registry::instance().reset();
+        printer = Registry::instance().put(std::make_unique<PrinterController>());
+        manager = Registry::instance().tryFind<PrinterManagerController>();
+        dispatcher = Registry::instance().put(std::make_unique<PaperSizePrintController>());
+        Registry::instance().put(std::make_unique<PdfPrinterController>());
+        printer->setPrinterSizeController(dispatcher);
+        QVERIFY(kiravo::test::await(manager->initializeBluetooth()));
+        auto &s = PrinterController::services();
+        s.fetchOrder = [](qint64) -> QCoro::Task<std::optional<OrderModel>> { co_return OrderModel::fromJson(Json::parse(kOrder)); };
+        s.store = [] {
+            Store st;
+            st.name = QStringLiteral("Kiravo Demo Mart");
+            return st;
+        };
+        s.isServiceProvider = [] { return false; };
+        s.paymentText = [] { return std::optional<QString>(); };
+        s.logo = [](QString, int) -> QCoro::Task<std::optional<QImage>> { co_return std::nullopt; };
+        ReceiptSettings::setProvider([] { return ReceiptSettings{}; });
+    }
+    void cleanupTestCase()
+    {
+        Registry::instance().reset();
+        PrinterManagerController::resetPlatform();
+        PrinterController::resetServices();
+        PdfPrinterController::resetServices();
+        ReceiptSettings::setProvider({});
+    }
+
+    void printButtonSendsTheBill()
+    {
+        LoopbackPrinter desk;
+        manager->setSavedPrinterList({networkPrinter(1, "Desk", desk.address(), {"ORDER"})});
+        printer->setSelectedPageSize(1);
+        auto view = invoicePage();
+        QVERIFY(view);
+        QVERIFY(kiravo::test::click(*view, "printButton"));
+        QVERIFY(QTest::qWaitFor([&] { return desk.jobs.size() == 1; }, 5000));
+        QVERIFY(desk.jobs[0].contains("GRAND TOTAL:"));
+        QVERIFY(desk.jobs[0].contains("Masala Dosa"));
+    }
+
+    void kotButtonOnTheRegionalThermalPage()
+    {
+        LoopbackPrinter kitchen;
+        manager->setSavedPrinterList({networkPrinter(2, "Kitchen", kitchen.address(), {"KOT"})});
+        manager->setConnectionStatus(QStringLiteral("Kitchen"), true);
+        ReceiptSettings::setProvider([] {
+            ReceiptSettings r;
+            r.printInRegionalLanguage = true;
+            return r;
+        });
+        printer->setSelectedPageSize(1);
+        auto view = invoicePage();
+        QVERIFY(view);
+        QVERIFY(kiravo::test::click(*view, "kotButton"));
+        // The painted kitchen ticket, as one raster image.
+        QVERIFY(QTest::qWaitFor([&] { return kitchen.jobs.size() == 1; }, 5000));
+        QVERIFY(kitchen.jobs[0].contains(QByteArray("\x1dv0", 3)));
+        ReceiptSettings::setProvider([] { return ReceiptSettings{}; });
+    }
+
+    void kotButtonOnTheA4Page()
+    {
+        QStringList dialogs;
+        auto &s = PdfPrinterController::services();
+        s.store = [] { return Store{}; };
+        s.logo = [](Store) -> QCoro::Task<std::optional<QByteArray>> { co_return std::nullopt; };
+        s.documentsDir = [this] { return docs.path(); };
+        s.printDialog = [&](QString path, QString name) {
+            dialogs << name;
+            return QFile::exists(path);
+        };
+        auto view = invoicePage();
+        QVERIFY(view);
+        view->rootObject()->setProperty("currentPage", 1);
+        QVERIFY(kiravo::test::click(*view, "kotButton"));
+        QVERIFY(QTest::qWaitFor([&] { return dialogs.size() == 1; }, 5000));
+        QVERIFY(dialogs[0].startsWith("kot_K-1_"));
+        QCOMPARE(QDir(docs.path()).entryList({"*.pdf"}, QDir::Files).size(), 1);
+    }
+
+    void failedPrinterShowsWithRetry()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
+        manager->setSavedPrinterList({networkPrinter(3, "Front", address, {"ORDER"})});
+        printer->setSelectedPageSize(1);
+        auto view = invoicePage();
+        QVERIFY(view);
+        QVERIFY(kiravo::test::click(*view, "printButton"));
+        QVERIFY(QTest::qWaitFor([&] { return kiravo::test::findItem(view->contentItem(), "retryPrint0") &&
+                                              kiravo::test::findItem(view->contentItem(), "retryPrint0")->isVisible(); },
+                                5000));
+        const QString shown = kiravo::test::findItem(view->contentItem(), "failedPrinter0")->property("text").toString();
+        QVERIFY2(shown.startsWith("Printing failed on Front: Cannot reach printer at " + address), qPrintable(shown));
+        // The printer comes back on the same address: Retry prints the kept bill.
+        QTcpServer back;
+        QVERIFY(back.listen(QHostAddress::LocalHost, port));
+        QByteArray got;
+        connect(&back, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *s = back.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, this, [&got, s] { got += s->readAll(); });
+        });
+        QVERIFY(kiravo::test::click(*view, "retryPrint0"));
+        QVERIFY(QTest::qWaitFor([&] { return got.contains("GRAND TOTAL:") && dispatcher->failures().isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !kiravo::test::findItem(view->contentItem(), "printFailures")->isVisible(); }, 2000));
+    }
+
+    void printerScreenListsFailures()
+    {
+        manager->setSavedPrinterList({networkPrinter(4, "Bar", QStringLiteral("127.0.0.1:1"), {"KOT"})});
+        kiravo::test::await(dispatcher->sendEach({PaperSizePrintController::Send{manager->savedPrinterList()[0], "x"}}));
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/printing/qml/PrinterScreen.qml")));
+        QVERIFY(view);
+        QQuickItem *row = kiravo::test::findItem(view->contentItem(), "failedPrinter0");
+        QVERIFY(row && row->isVisible());
+        QVERIFY(row->property("text").toString().startsWith("Printing failed on Bar"));
+        QVERIFY(kiravo::test::click(*view, "dismissPrint0"));
+        QVERIFY(dispatcher->failures().isEmpty());
+    }
+};
+
+KIRAVO_TEST_MAIN(QApplication, PrintScreensTest)
+#include "tst_printscreens.moc"
