@@ -71,8 +71,7 @@ BaseResponse failed(std::optional<QString> message, Json data = nullptr)
 // The envelope of a failed answer keeps its HTTP status, so a caller can tell a refusal from a passing failure.
 BaseResponse withStatusOf(BaseResponse r, const RequestFailure &f)
 {
-    if (f.hasResponse && f.statusCode > 0)
-        r.httpStatus = f.statusCode;
+    r.httpStatus = f.hasResponse ? f.statusCode : 0; // 0: no answer came
     return r;
 }
 

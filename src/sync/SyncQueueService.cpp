@@ -232,6 +232,8 @@ void persistLearntId(AppDatabase &database, IdKind kind, qint64 from, qint64 to)
 
 // ---- the queue ----------------------------------------------------------------------------------
 
+double SyncQueueService::s_backoffScale = 1.0;
+
 SyncQueueService::SyncQueueService(AppDatabase &database, LocalProductRepository &products,
                                    MasterDataSyncService *masterData, StoreIdProvider storeIdProvider,
                                    std::shared_ptr<SyncAddOnsApi> addOns)
@@ -332,6 +334,7 @@ QCoro::Task<> SyncQueueService::processQueue()
         bool &flag;
         ~Guard() { flag = false; }
     } guard{m_isProcessing};
+    const AppDatabase::Use use(m_db); // a close waits for the run and stops it between operations
     try {
         QString storeId;
         if (m_storeIdProvider)
@@ -342,7 +345,9 @@ QCoro::Task<> SyncQueueService::processQueue()
         SyncIdMaps maps;
         for (const PendingSyncOperation &op : operations) {
             if (op.retryCount > 0)
-                co_await Clock::sleep(backoffMs(op.retryCount));
+                co_await Clock::sleep(int(backoffMs(op.retryCount) * s_backoffScale));
+            if (m_db.cancelRequested())
+                break; // the database is closing: the rest waits for the next run
             std::exception_ptr error;
             try {
                 co_await processOperation(op, storeId, maps);
@@ -514,7 +519,7 @@ void SyncQueueService::accept(const PendingSyncOperation &op, const BaseResponse
 {
     if (response.ok())
         return;
-    if (const auto code = response.httpStatus; code && (*code == 401 || *code == 403 || *code >= 500))
+    if (const auto code = response.httpStatus; code && (*code == 0 || *code == 401 || *code == 403 || *code >= 500))
         throw PassingFailure(QStringLiteral("HTTP %1: %2")
                                  .arg(*code)
                                  .arg(response.message.value_or(QStringLiteral("Request failed")))
@@ -708,8 +713,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
 
     // Product categories.
     if (type == QLatin1String("product_category_create")) {
-        ProductCategory category;
-        category.id = temp;
+        ProductCategory category; // no id: the temporary one never leaves
         category.name = textField(p, "name");
         category.storeId = storeId;
         keyNextRequest(op, p);
@@ -1027,6 +1031,8 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductEdit(const
         co_return Outcome::Left;
     Json body = p;
     body.erase("_clientKey");
+    if (body.contains("id"))
+        body["id"] = *id;
     mapKey(body, "productCategoryId", maps.category);
     mapKey(body, "unitId", maps.unit);
     if (body.contains("addons") && body["addons"].is_array())
@@ -1158,7 +1164,8 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
                 if (auto q = quantityOf(g); q && *q != 0) {
                     BaseService::setNextIdempotencyKey((key + QStringLiteral(":s") + QString::number(i)).toUtf8());
                     const BaseResponse sr = co_await m_repo->updateStockValue(*id, Clock::get().now(), *q, *v);
-                    accept(op, sr);
+                    if (!alreadyGone(sr)) // a variant deleted since: its stock is moot
+                        accept(op, sr);
                     g["_stockSent"] = true;
                     patchPayload(op.id, [&](Json &stored) {
                         if (stored.contains("variants") && stored["variants"].is_array() && i < stored["variants"].size())

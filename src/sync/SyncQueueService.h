@@ -90,6 +90,8 @@ public:
     static QList<PendingSyncOperation> sortByDependencyOrder(QList<PendingSyncOperation> list);
     // Wait before replaying an operation that already failed n times (ms): 2^min(n,4) s within 1..60 s.
     static int backoffMs(qint64 retryCount);
+    // Shortens the back-off waits by this factor (tests that replay many failures in real time).
+    static void setBackoffScale(double scale) { s_backoffScale = scale; }
 
     // ---- one replay (public for tests) ----------------------------------------------------------
     QCoro::Task<> processOperation(PendingSyncOperation operation, QString storeId, SyncIdMaps &maps);
@@ -137,4 +139,5 @@ private:
     std::shared_ptr<SyncAddOnsApi> m_addOns;
     std::shared_ptr<InventoryRepo> m_repo;
     bool m_isProcessing = false;
+    static double s_backoffScale;
 };

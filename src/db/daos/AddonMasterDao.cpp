@@ -224,6 +224,7 @@ qint64 AddonMasterDao::insertWithTempServerId(Columns cols)
 
 qint64 AddonMasterDao::updateServerId(qint64 oldServerId, qint64 newServerId)
 {
+    dropPulledCopy(m_db, "addons", oldServerId, newServerId);
     return exec(m_db, "UPDATE addons SET server_id = ? WHERE server_id = ?", {newServerId, oldServerId});
 }
 
@@ -285,6 +286,7 @@ qint64 AddonCategoryDao::insertWithTempServerId(Columns cols)
 
 qint64 AddonCategoryDao::updateServerId(qint64 oldServerId, qint64 newServerId)
 {
+    dropPulledCopy(m_db, "addon_categories", oldServerId, newServerId);
     return exec(m_db, "UPDATE addon_categories SET server_id = ? WHERE server_id = ?", {newServerId, oldServerId});
 }
 

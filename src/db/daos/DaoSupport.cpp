@@ -419,6 +419,16 @@ qint64 nextTemporaryId(AppDatabase &db, const char *table)
     return nextTempId(row ? row->optInt(QStringLiteral("m")) : std::nullopt);
 }
 
+void dropPulledCopy(AppDatabase &db, const char *table, qint64 temporaryId, qint64 serverId)
+{
+    if (temporaryId >= 0 || serverId <= 0 || temporaryId == serverId)
+        return;
+    exec(db,
+         QStringLiteral("DELETE FROM \"%1\" WHERE server_id = ? AND EXISTS (SELECT 1 FROM \"%1\" WHERE server_id = ?)")
+             .arg(QString::fromLatin1(table)),
+         {serverId, temporaryId});
+}
+
 void replaceMasterRows(AppDatabase &db, const char *table, const char *queuedTypePrefix,
                        const std::function<void()> &save)
 {

@@ -150,6 +150,11 @@ qint64 nextTempId(std::optional<qint64> smallest);
 // their variants' ids), so no two offline creations ever share one.
 qint64 nextTemporaryId(AppDatabase &db, const char *table);
 
+// Before a row with a temporary id takes its server id: a copy of that server record that a pull wrote
+// meanwhile (the creation's answer was lost, then the pull brought the record) goes, so the row the
+// queue and the screens know keeps the id and no UNIQUE conflict stops the push. `table` is a code constant.
+void dropPulledCopy(AppDatabase &db, const char *table, qint64 temporaryId, qint64 serverId);
+
 // A master-data pull's replace of `table` (a code constant) in one transaction: the server's rows go
 // (those with a temporary id, or named by a queued write of type `queuedTypePrefix`, stay), then
 // `save` writes the pulled ones. A failure keeps the table as it was.

@@ -90,6 +90,7 @@ qint64 ProductCategoryDao::insertWithTempServerId(Columns cols)
 
 qint64 ProductCategoryDao::updateServerId(qint64 oldServerId, qint64 newServerId)
 {
+    dropPulledCopy(m_db, "product_categories", oldServerId, newServerId);
     return exec(m_db,
                 "UPDATE product_categories SET server_id = ?, last_synced_at = ?, sync_status = 'synced', "
                 "local_updated_at = ? WHERE server_id = ?",

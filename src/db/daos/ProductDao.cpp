@@ -199,6 +199,7 @@ void ProductDao::insertOrUpdateProductsBatch(const QList<ProductsCompanion> &com
 
 qint64 ProductDao::updateServerId(qint64 oldServerId, qint64 newServerId)
 {
+    dropPulledCopy(m_db, "products", oldServerId, newServerId);
     return exec(m_db,
                 "UPDATE products SET server_id = ?, last_synced_at = ?, sync_status = 'synced', local_updated_at = ? "
                 "WHERE server_id = ?",

@@ -123,6 +123,7 @@ void UnitsDao::saveFromApi(const QList<Json> &records)
 
 qint64 UnitsDao::updateServerId(qint64 oldServerId, qint64 newServerId)
 {
+    dropPulledCopy(m_db, "units", oldServerId, newServerId);
     return exec(m_db, "UPDATE units SET server_id = ? WHERE server_id = ?", {newServerId, oldServerId});
 }
 
@@ -180,6 +181,7 @@ void PriceCategoriesDao::saveOne(const Json &record, const QString &storeId) { s
 
 qint64 PriceCategoriesDao::updateServerId(qint64 oldServerId, qint64 newServerId)
 {
+    dropPulledCopy(m_db, "price_category_masters", oldServerId, newServerId);
     return exec(m_db, "UPDATE price_category_masters SET server_id = ? WHERE server_id = ?", {newServerId, oldServerId});
 }
 

@@ -90,6 +90,7 @@ qint64 VariantDao::insertOrUpdateVariant(const ProductVariantsCompanion &compani
 
 qint64 VariantDao::updateServerId(qint64 oldServerId, qint64 newServerId)
 {
+    dropPulledCopy(m_db, "product_variants", oldServerId, newServerId);
     return exec(m_db,
                 "UPDATE product_variants SET server_id = ?, last_synced_at = ?, sync_status = 'synced', "
                 "local_updated_at = ? WHERE server_id = ?",

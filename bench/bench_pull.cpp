@@ -1,0 +1,342 @@
+// The full catalogue pull from the stand-in backend (20,000 products with 2 variants each, added
+// through its control path) into a fresh store file, against a bare prepared-statement insert of the
+// same rows in one transaction; the longest gap between event-loop timer ticks while it runs
+// (counter "max_gap_ms"); and reading the whole catalogue back against a bare read of its rows.
+
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "catalog/InventoryRepo.h"
+#include "catalog/Product.h"
+#include "core/Registry.h"
+#include "db/AppDatabase.h"
+#include "db/repositories/LocalProductRepository.h"
+#include "net/BaseService.h"
+#include "net/SessionManager.h"
+#include "sync/ProductSyncService.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+using kiravo::test::TestBackend;
+
+namespace {
+
+constexpr int kBulkProducts = 20000;
+const QString kStore = QString::fromLatin1(kiravo::test::demo::kStoreId);
+
+// Runs a task to its end while a 1 ms timer ticks; returns the longest gap between two ticks.
+template <class T> double runTimed(QCoro::Task<T> task)
+{
+    bool done = false;
+    auto wrap = [&]() -> QCoro::Task<> {
+        co_await std::move(task);
+        done = true;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    ticker.start(1);
+    auto running = wrap();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    return double(longest) / 1e6;
+}
+
+struct Backend
+{
+    TestBackend backend;
+    std::shared_ptr<SessionManager> session{new SessionManager};
+    QList<Product> fetched;
+    QString error;
+
+    Backend()
+    {
+        kiravo::test::isolateHome();
+        if (!backend.start()) {
+            error = QStringLiteral("the stand-in backend did not start");
+            return;
+        }
+        backend.pointClientHere();
+        Registry::instance().putShared(session, true);
+        Json body = Json::object();
+        body["mobile"] = kiravo::test::demo::kOwnerMobile;
+        body["otp"] = TestBackend::devOtp().toStdString();
+        Json reply;
+        runTimed([&]() -> QCoro::Task<> {
+            reply = (co_await BaseService().postData(body, QStringLiteral("auth/validateOtp"), false)).body();
+        }());
+        if (!reply.is_object() || !reply["data"].is_object()) {
+            error = QStringLiteral("sign-in failed");
+            return;
+        }
+        session->saveToken(QString::fromStdString(reply["data"]["token"].get<std::string>()));
+        session->setSelectedStoreId(kStore);
+        Json bulk = Json::object();
+        bulk["count"] = kBulkProducts;
+        bulk["variants"] = 2;
+        if (backend.control("POST", QStringLiteral("/__control/bulkProducts"), bulk).status != 200) {
+            error = QStringLiteral("the bulk catalogue was refused");
+            return;
+        }
+        // The pages as the pull receives them.
+        InventoryRepo repo;
+        runTimed([&]() -> QCoro::Task<> {
+            ProductListOptions options;
+            options.isForce = true;
+            for (int page = 1;; ++page) {
+                const ProductResponse r = co_await repo.getProductList(kStore, page, ProductSyncService::kPageSize, options);
+                if (!r.ok() || !r.data)
+                    break;
+                fetched.append(r.data->data.value_or(QList<Product>{}));
+                if (page >= r.data->totalPages.value_or(1))
+                    break;
+            }
+        }());
+        if (fetched.size() < kBulkProducts)
+            error = QStringLiteral("only %1 products fetched").arg(fetched.size());
+    }
+};
+
+Backend &stand()
+{
+    static Backend b;
+    return b;
+}
+
+std::shared_ptr<AppDatabase> freshFile(const QTemporaryDir &dir)
+{
+    AppDatabase::Options options;
+    options.directory = dir.path();
+    auto db = std::make_shared<AppDatabase>(kStore, options);
+    db->connection();
+    return db;
+}
+
+void bind(sqlite3_stmt *st, int i, const std::optional<QString> &v)
+{
+    if (!v) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    const QByteArray u = v->toUtf8();
+    sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+void bind(sqlite3_stmt *st, int i, const std::optional<double> &v)
+{
+    v ? sqlite3_bind_double(st, i, *v) : sqlite3_bind_null(st, i);
+}
+
+// The same products and variants, written by two bare prepared inserts in one transaction.
+void bareInsert(sqlite3 *h, const QList<Product> &list)
+{
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *product = nullptr, *variant = nullptr;
+    sqlite3_prepare_v2(h,
+                       "INSERT INTO products (server_id, name, description, product_category_id, status, price, mrp, "
+                       "purchase_price, unit, store_id, have_variant, barcode, hsn_code, tax_rate, tax_rate_id, unit_id, "
+                       "want_to_manage_stock, is_product_wise_stock, current_stock_count, additional_price, tags_json, "
+                       "created_at, updated_at, last_synced_at, sync_status) "
+                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'synced')",
+                       -1, &product, nullptr);
+    sqlite3_prepare_v2(h,
+                       "INSERT INTO product_variants (server_id, product_id, name, price, mrp, purchase_price, barcode, "
+                       "unit, unit_id, status, want_to_manage_stock, current_stock_count, additional_price, created_at, "
+                       "updated_at, last_synced_at, sync_status) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'synced')",
+                       -1, &variant, nullptr);
+    const QString now = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+    for (const Product &p : list) {
+        int i = 1;
+        sqlite3_bind_int64(product, i++, *p.id);
+        bind(product, i++, p.name);
+        bind(product, i++, std::optional<QString>(p.description.is_string() ? QString::fromStdString(p.description.get<std::string>()) : QString()));
+        p.productCategoryId ? sqlite3_bind_int64(product, i++, *p.productCategoryId) : sqlite3_bind_null(product, i++);
+        bind(product, i++, p.status);
+        bind(product, i++, p.price);
+        bind(product, i++, p.mrp);
+        bind(product, i++, p.purchasePriceValue());
+        sqlite3_bind_double(product, i++, p.unitValue());
+        bind(product, i++, p.storeId);
+        sqlite3_bind_int(product, i++, p.haveVariantValue());
+        bind(product, i++, p.barcode);
+        bind(product, i++, p.hsnCode);
+        sqlite3_bind_double(product, i++, p.taxRateValue());
+        bind(product, i++, p.taxRateId);
+        bind(product, i++, p.unitId);
+        sqlite3_bind_int(product, i++, p.wantToManageStock.value_or(false));
+        sqlite3_bind_int(product, i++, p.isProductWiseStock.value_or(true));
+        sqlite3_bind_double(product, i++, p.currentStockCountValue());
+        bind(product, i++, p.additionalPriceJson);
+        bind(product, i++, std::optional<QString>(p.tagsList().join(QLatin1Char(','))));
+        bind(product, i++, p.createdAt);
+        bind(product, i++, p.updatedAt);
+        bind(product, i++, std::optional<QString>(now));
+        sqlite3_step(product);
+        sqlite3_reset(product);
+        for (const Variants &v : p.variantsValue()) {
+            int j = 1;
+            sqlite3_bind_int64(variant, j++, v.id.value_or(0));
+            sqlite3_bind_int64(variant, j++, *p.id);
+            bind(variant, j++, v.name);
+            bind(variant, j++, v.price);
+            bind(variant, j++, v.mrp);
+            bind(variant, j++, v.purchasePrice);
+            bind(variant, j++, v.barcode);
+            sqlite3_bind_double(variant, j++, v.unit.value_or(1.0));
+            bind(variant, j++, v.unitId);
+            bind(variant, j++, v.status);
+            sqlite3_bind_int(variant, j++, v.wantToManageStock.value_or(false));
+            bind(variant, j++, v.currentStockCount);
+            bind(variant, j++, std::optional<QString>(QStringLiteral("{}")));
+            bind(variant, j++, v.createdAt);
+            bind(variant, j++, v.updatedAt);
+            bind(variant, j++, std::optional<QString>(now));
+            sqlite3_step(variant);
+            sqlite3_reset(variant);
+        }
+    }
+    sqlite3_finalize(product);
+    sqlite3_finalize(variant);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void FullPull_baseline(benchmark::State &state)
+{
+    if (!stand().error.isEmpty())
+        return state.SkipWithError(stand().error.toStdString().c_str());
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto db = freshFile(dir);
+        state.ResumeTiming();
+        bareInsert(db->connection().handle(), stand().fetched);
+    }
+}
+
+// The store's half of the pull: the received pages into the file.
+void FullPull_replace(benchmark::State &state)
+{
+    if (!stand().error.isEmpty())
+        return state.SkipWithError(stand().error.toStdString().c_str());
+    double gap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto db = freshFile(dir);
+        LocalProductRepository repo(*db);
+        state.ResumeTiming();
+        gap = std::max(gap, runTimed(repo.syncProducts(stand().fetched, kStore)));
+    }
+    state.counters["max_gap_ms"] = gap;
+}
+
+// The whole pull as the sync button runs it: every page from the stand-in, then the replace.
+void FullPull_pull(benchmark::State &state)
+{
+    if (!stand().error.isEmpty())
+        return state.SkipWithError(stand().error.toStdString().c_str());
+    double gap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto db = freshFile(dir);
+        LocalProductRepository repo(*db);
+        ProductSyncService pull(std::make_shared<InventoryRepo>(), repo, *db, [] { return kStore; });
+        state.ResumeTiming();
+        SyncResult result;
+        gap = std::max(gap, runTimed([&]() -> QCoro::Task<> { result = co_await pull.syncProductsManually(true); }()));
+        if (!result.success)
+            state.SkipWithError("the pull failed");
+    }
+    state.counters["max_gap_ms"] = gap;
+}
+
+struct Filled
+{
+    QTemporaryDir dir;
+    std::shared_ptr<AppDatabase> db = freshFile(dir);
+    Filled() { runTimed(LocalProductRepository(*db).syncProducts(stand().fetched, kStore)); }
+};
+Filled &filled()
+{
+    static Filled f;
+    return f;
+}
+
+int readAll(sqlite3_stmt *st)
+{
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const int n = sqlite3_column_count(st);
+        for (int c = 0; c < n; ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            else
+                benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+        }
+        ++rows;
+    }
+    sqlite3_reset(st);
+    return rows;
+}
+
+void CatalogueRead_baseline(benchmark::State &state)
+{
+    if (!stand().error.isEmpty())
+        return state.SkipWithError(stand().error.toStdString().c_str());
+    sqlite3 *h = filled().db->connection().handle();
+    sqlite3_stmt *products = nullptr, *variants = nullptr;
+    sqlite3_prepare_v2(h, "SELECT * FROM products WHERE store_id = ?", -1, &products, nullptr);
+    sqlite3_prepare_v2(h, "SELECT * FROM product_variants WHERE deleted_at IS NULL", -1, &variants, nullptr);
+    const QByteArray store = kStore.toUtf8();
+    for (auto _ : state) {
+        sqlite3_bind_text(products, 1, store.constData(), -1, SQLITE_STATIC);
+        benchmark::DoNotOptimize(readAll(products));
+        benchmark::DoNotOptimize(readAll(variants));
+    }
+    sqlite3_finalize(products);
+    sqlite3_finalize(variants);
+}
+
+void CatalogueRead_repository(benchmark::State &state)
+{
+    if (!stand().error.isEmpty())
+        return state.SkipWithError(stand().error.toStdString().c_str());
+    LocalProductRepository repo(*filled().db);
+    for (auto _ : state) {
+        QList<Product> all;
+        runTimed([&]() -> QCoro::Task<> { all = co_await repo.getAllProducts(kStore); }());
+        if (all.size() < kBulkProducts)
+            state.SkipWithError("short catalogue");
+        benchmark::DoNotOptimize(all);
+    }
+}
+
+} // namespace
+
+BENCHMARK(FullPull_baseline)->Name("FullPull/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FullPull_replace)->Name("FullPull/replace")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FullPull_pull)->Name("FullPull/pull_from_backend")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CatalogueRead_baseline)->Name("CatalogueRead/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CatalogueRead_repository)->Name("CatalogueRead/repository")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,902 @@
+// The push engine under injected faults. Random offline edits (categories, units, products with
+// variants and initial stock, variants, edits, favourites, deletes) are written as the catalogue
+// screens write them: the local row and its queue entry in one transaction. Pushes run in this process
+// or in a child process killed partway, on the same store file, while the stand-in backend's control
+// path drops connections before and after it commits, answers 500, 401 (refreshable), 409 and answers
+// later than the client's limit. At the end the queue is pushed until it is empty and the server's
+// records are compared with the edits: nothing lost, nothing twice, no temporary id ever sent.
+//
+//   KIRAVO_FAULT_SEED     replays a run (each run prints its seed)
+//   KIRAVO_FAULT_EDITS    number of edits (default 150)
+//   KIRAVO_FAULT_FAULTS   faults that must meet a request (default: as many as edits)
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "catalog/InventoryRepo.h"
+#include "catalog/Product.h"
+#include "core/Clock.h"
+#include "core/Registry.h"
+#include "db/AppDatabase.h"
+#include "db/DatabaseService.h"
+#include "db/daos/PendingSyncOperationsDao.h"
+#include "db/daos/ProductCategoryDao.h"
+#include "db/daos/ProductDao.h"
+#include "db/daos/UnitsDao.h"
+#include "db/daos/VariantDao.h"
+#include "db/repositories/LocalProductRepository.h"
+#include "net/ApiRoutes.h"
+#include "net/BaseService.h"
+#include "net/SessionManager.h"
+#include "sync/SyncQueueService.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using kiravo::test::TestBackend;
+namespace demo = kiravo::test::demo;
+
+namespace {
+
+const QString kStore = QString::fromLatin1(demo::kStoreId);
+constexpr int kConnectMs = 3000;
+constexpr int kReceiveMs = 600;
+// The queue's back-off (2 to 16 s) in real time, shortened: the run replays thousands of failures.
+constexpr double kBackoffScale = 0.005;
+
+QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+
+void useStoreFolder(const QString &dir)
+{
+    DatabaseService::setDatabaseFactory([dir](const QString &storeId) {
+        AppDatabase::Options options;
+        options.directory = dir;
+        return std::make_shared<AppDatabase>(storeId, options);
+    });
+    if (!Registry::instance().isRegistered<InventoryRepo>())
+        Registry::instance().put(std::make_unique<InventoryRepo>(), true);
+}
+
+void openStore(const std::shared_ptr<SessionManager> &session)
+{
+    session->setSelectedStoreId(kStore);
+    kiravo::test::await(DatabaseService::initialize());
+    kiravo::test::await(DatabaseService::initializeSyncService());
+}
+
+// Signs in as the demo owner (each process has its own session on the stand-in).
+void signInAs(SessionManager &session)
+{
+    Json body = Json::object();
+    body["mobile"] = demo::kOwnerMobile;
+    body["otp"] = TestBackend::devOtp().toStdString();
+    const HttpResponse login = kiravo::test::await(BaseService().postData(body, QStringLiteral("auth/validateOtp"), false));
+    const Json reply = login.body();
+    if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object())
+        throw std::runtime_error("sign-in failed");
+    session.saveToken(text(reply["data"]["token"]));
+    session.saveRefreshToken(text(reply["data"]["refreshToken"]));
+    session.setSelectedStoreId(kStore);
+    InventoryRepo::setSelectedStoreIdProvider({});
+}
+
+// The child: one push on the store file, until it ends or the parent kills it.
+int childMain(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() < 5)
+        return 2;
+    kiravo::test::isolateHome();
+    ApiRoutes::setHostOverride(a[3], a[4]);
+    auto session = std::make_shared<SessionManager>();
+    Registry::instance().putShared(session, true);
+    useStoreFolder(a[2]);
+    try {
+        signInAs(*session);
+        BaseService::setTimeLimits(kConnectMs, kReceiveMs);
+        SyncQueueService::setBackoffScale(kBackoffScale);
+        openStore(session);
+        kiravo::test::await(DatabaseService::syncQueueService()->processQueue(), 170000);
+        kiravo::test::await(DatabaseService::close());
+    } catch (const std::exception &e) {
+        fprintf(stderr, "child: %s\n", e.what());
+        return 3;
+    }
+    return 0;
+}
+
+struct Variant
+{
+    qint64 row = 0; // local row id
+    QString key;
+    int version = 1;
+    double price = 0;
+    bool alive = true;
+    bool embedded = false; // created inside its product's creation
+    bool stock = false;
+};
+
+struct ProductRecord
+{
+    qint64 row = 0;
+    qint64 temp = 0;
+    QString key;
+    int version = 1;
+    double price = 0;
+    bool alive = true;
+    bool favourite = false;
+    int category = -1;
+    int unit = -1;
+    bool stock = false; // product-wise initial stock
+    QList<Variant> variants;
+};
+
+struct CategoryRecord
+{
+    qint64 row = 0;
+    QString key;
+    int version = 1;
+    bool alive = true;
+};
+
+struct UnitRecord
+{
+    qint64 row = 0;
+    QString key;
+};
+
+QString named(const QString &key, int version) { return key + QLatin1Char('#') + QString::number(version); }
+QString keyOf(const QString &name) { return name.section(QLatin1Char('#'), 0, 0); }
+
+} // namespace
+
+class FaultInjectionTest : public QObject
+{
+    Q_OBJECT
+
+    TestBackend backend;
+    QTemporaryDir dir;
+    std::shared_ptr<SessionManager> session{new SessionManager};
+    QRandomGenerator rng;
+    quint32 seed = 0;
+    int edits = 0, faultsQueued = 0, faultsMet = 0, childRuns = 0, childKills = 0, pushes = 0;
+    QList<CategoryRecord> categories;
+    QList<UnitRecord> units;
+    QList<ProductRecord> products;
+
+    AppDatabase &db() { return DatabaseService::database(); }
+    SyncQueueService &queue() { return *DatabaseService::syncQueueService(); }
+    QString storeDir() const { return dir.filePath(QStringLiteral("db")); }
+
+    int pick(int n) { return int(rng.bounded(quint32(n))); }
+    bool chance(int percent) { return pick(100) < percent; }
+    double price() { return double(10 + pick(990)) / 10.0; } // one decimal: exact through JSON
+
+    qint64 serverIdOf(const char *table, qint64 row)
+    {
+        const auto r = dao::selectOne(db(), QStringLiteral("SELECT server_id FROM %1 WHERE id = ?").arg(QLatin1String(table)),
+                                      {row});
+        if (!r)
+            throw std::runtime_error(QStringLiteral("a local row of %1 went missing").arg(QLatin1String(table)).toStdString());
+        return r->toInt(QStringLiteral("server_id"));
+    }
+    qint64 rowOf(const char *table, qint64 serverId)
+    {
+        return dao::selectOne(db(), QStringLiteral("SELECT id FROM %1 WHERE server_id = ?").arg(QLatin1String(table)),
+                              {serverId})
+            ->toInt(QStringLiteral("id"));
+    }
+    void enqueue(const char *entity, const Json &payload, const char *type, std::optional<qint64> local,
+                 std::optional<qint64> temp)
+    {
+        PendingSyncOperationsDao(db()).enqueue(dao::Columns()
+                                                   .set("type", QString::fromLatin1(type))
+                                                   .set("entity_type", QString::fromLatin1(entity))
+                                                   .set("local_entity_id", local)
+                                                   .set("temp_server_id", temp)
+                                                   .set("payload_json", json::dumpText(payload)));
+    }
+    // True when the creation of this temporary id still waits in the queue (then the screens drop the
+    // queued work instead of queueing a delete).
+    bool creationQueued(const char *type, qint64 temp)
+    {
+        return dao::selectOne(db(), "SELECT 1 AS x FROM pending_sync_operations WHERE type = ? AND temp_server_id = ?",
+                              {QString::fromLatin1(type), temp})
+            .has_value();
+    }
+    // A delete supersedes the record's queued changes (their replays would find nothing to change).
+    void dropChanges(const QStringList &types, qint64 id)
+    {
+        for (const QString &type : types)
+            dao::exec(db(),
+                      "DELETE FROM pending_sync_operations WHERE type = ? AND (local_entity_id = ? OR (json_valid(payload_json) "
+                      "AND (CAST(json_extract(payload_json, '$.id') AS INTEGER) = ? OR "
+                      "CAST(json_extract(payload_json, '$.productId') AS INTEGER) = ?)))",
+                      {type, id, id, type == QLatin1String("product_change_fav") ? id : qint64(0)});
+    }
+    void dropQueued(const QString &prefix, const char *createType, qint64 temp)
+    {
+        dao::exec(db(),
+                  "DELETE FROM pending_sync_operations WHERE (type = ? AND temp_server_id = ?) OR (type LIKE ? AND "
+                  "(local_entity_id = ? OR (json_valid(payload_json) AND CAST(json_extract(payload_json, '$.id') AS "
+                  "INTEGER) = ?)))",
+                  {QString::fromLatin1(createType), temp, prefix + QStringLiteral("%"), temp, temp});
+    }
+
+    // ---- the edits ---------------------------------------------------------------------------------
+
+    void createCategory()
+    {
+        CategoryRecord c;
+        c.key = QStringLiteral("C%1").arg(categories.size());
+        db().transaction([&] {
+            const qint64 temp = ProductCategoryDao(db()).insertWithTempServerId(
+                dao::Columns().set("name", named(c.key, 1)).set("store_id", kStore));
+            Json p = Json::object();
+            p["name"] = json::ss(named(c.key, 1));
+            enqueue("product_category", p, "product_category_create", std::nullopt, temp);
+            c.row = rowOf("product_categories", temp);
+        });
+        categories.append(c);
+    }
+    void editCategory(CategoryRecord &c)
+    {
+        ++c.version;
+        db().transaction([&] {
+            const qint64 id = serverIdOf("product_categories", c.row);
+            dao::exec(db(), "UPDATE product_categories SET name = ? WHERE id = ?", {named(c.key, c.version), c.row});
+            Json p = Json::object();
+            p["id"] = id;
+            p["name"] = json::ss(named(c.key, c.version));
+            enqueue("product_category", p, "product_category_edit", std::nullopt, std::nullopt);
+        });
+    }
+    void deleteCategory(int index)
+    {
+        CategoryRecord &c = categories[index];
+        for (const ProductRecord &p : std::as_const(products))
+            if (p.alive && p.category == index)
+                return; // a category in use stays
+        c.alive = false;
+        db().transaction([&] {
+            const qint64 id = serverIdOf("product_categories", c.row);
+            if (id < 0 && creationQueued("product_category_create", id)) {
+                dropQueued(QStringLiteral("product_category_"), "product_category_create", id);
+            } else {
+                dropChanges({QStringLiteral("product_category_edit")}, id);
+                Json p = Json::object();
+                p["id"] = id;
+                enqueue("product_category", p, "product_category_delete", std::nullopt, std::nullopt);
+            }
+            dao::exec(db(), "DELETE FROM product_categories WHERE id = ?", {c.row});
+        });
+    }
+    void createUnit()
+    {
+        UnitRecord u;
+        u.key = QStringLiteral("U%1").arg(units.size());
+        db().transaction([&] {
+            const qint64 temp = UnitsDao(db()).insertWithTempServerId(
+                dao::Columns().set("unit_name", u.key).set("unit", 1.0).set("store_id", kStore));
+            Json p = Json::object();
+            p["unit_name"] = json::ss(u.key);
+            p["unit"] = "1";
+            p["storeId"] = json::ss(kStore);
+            enqueue("unit_create", p, "unit_create", std::nullopt, temp);
+            u.row = rowOf("units", temp);
+        });
+        units.append(u);
+    }
+    void createProduct()
+    {
+        ProductRecord m;
+        m.key = QStringLiteral("P%1").arg(products.size());
+        m.price = price();
+        QList<int> liveCategories;
+        for (int i = 0; i < categories.size(); ++i)
+            if (categories[i].alive)
+                liveCategories << i;
+        if (!liveCategories.isEmpty() && chance(60))
+            m.category = liveCategories[pick(int(liveCategories.size()))];
+        if (!units.isEmpty() && chance(40))
+            m.unit = pick(int(units.size()));
+        const int variantCount = pick(3);
+        m.stock = variantCount == 0 && chance(50);
+        db().transaction([&] {
+            const qint64 temp = ProductDao(db()).getNextTempServerId();
+            Json body = Json::object();
+            body["id"] = temp;
+            body["name"] = json::ss(named(m.key, 1));
+            body["price"] = m.price;
+            body["mrp"] = m.price;
+            body["storeId"] = json::ss(kStore);
+            body["isProductWiseStock"] = variantCount == 0;
+            body["wantToManageStock"] = m.stock;
+            if (m.stock)
+                body["currentStockCount"] = 5;
+            if (m.category >= 0)
+                body["productCategoryId"] = serverIdOf("product_categories", categories[m.category].row);
+            if (m.unit >= 0)
+                body["unitId"] = json::ss(QString::number(
+                    dao::selectOne(db(), "SELECT server_id FROM units WHERE unit_name = ? ORDER BY server_id LIMIT 1",
+                                   {units[m.unit].key})
+                        ->toInt(QStringLiteral("server_id"))));
+            Json variants = Json::array();
+            qint64 nextVariant = VariantDao(db()).getNextTempServerId();
+            for (int i = 0; i < variantCount; ++i) {
+                Variant v;
+                v.key = m.key + QStringLiteral("/V%1").arg(i);
+                v.price = price();
+                v.embedded = true;
+                v.stock = chance(50);
+                Json j = Json::object();
+                j["id"] = nextVariant--;
+                j["productId"] = temp;
+                j["name"] = json::ss(named(v.key, 1));
+                j["price"] = v.price;
+                j["wantToManageStock"] = v.stock;
+                if (v.stock)
+                    j["currentStockCount"] = 3;
+                variants.push_back(j);
+                m.variants.append(v);
+            }
+            body["variants"] = variants;
+            body["haveVariant"] = variantCount > 0;
+            LocalProductRepository(db()).saveProduct(Product::fromJson(body));
+            ProductDao(db()).updateSyncStatus(temp, QStringLiteral("pending"));
+            enqueue("product", body, "product_create", std::nullopt, temp);
+            m.row = rowOf("products", temp);
+            m.temp = temp;
+            for (int i = 0; i < variantCount; ++i)
+                m.variants[i].row = rowOf("product_variants", variants[size_t(i)]["id"].get<qint64>());
+        });
+        products.append(m);
+    }
+    void editProduct(ProductRecord &m)
+    {
+        ++m.version;
+        m.price = price();
+        db().transaction([&] {
+            const qint64 id = serverIdOf("products", m.row);
+            dao::exec(db(), "UPDATE products SET name = ?, price = ?, sync_status = 'pending' WHERE id = ?",
+                      {named(m.key, m.version), m.price, m.row});
+            Json p = Json::object();
+            p["id"] = id;
+            p["name"] = json::ss(named(m.key, m.version));
+            p["price"] = m.price;
+            enqueue("product", p, "product_edit", id, std::nullopt);
+        });
+    }
+    void favourite(ProductRecord &m)
+    {
+        m.favourite = !m.favourite;
+        db().transaction([&] {
+            const qint64 id = serverIdOf("products", m.row);
+            dao::exec(db(), "UPDATE products SET is_favorite = ? WHERE id = ?", {m.favourite, m.row});
+            Json p = Json::object();
+            p["productId"] = id;
+            p["isFavorite"] = m.favourite;
+            enqueue("product", p, "product_change_fav", id, std::nullopt);
+        });
+    }
+    void deleteProduct(ProductRecord &m)
+    {
+        m.alive = false;
+        db().transaction([&] {
+            const qint64 id = serverIdOf("products", m.row);
+            // Queued variant work of the product goes with it.
+            dao::exec(db(),
+                      "DELETE FROM pending_sync_operations WHERE type LIKE 'variant\\_%' ESCAPE '\\' AND "
+                      "json_valid(payload_json) AND CAST(json_extract(payload_json, '$.productId') AS INTEGER) = ?",
+                      {id});
+            for (const Variant &v : std::as_const(m.variants)) {
+                const auto vr = dao::selectOne(db(), "SELECT server_id FROM product_variants WHERE id = ?", {v.row});
+                if (vr)
+                    dropQueued(QStringLiteral("variant_"), "variant_create", vr->toInt(QStringLiteral("server_id")));
+            }
+            if (id < 0 && creationQueued("product_create", id)) {
+                dropQueued(QStringLiteral("product_"), "product_create", id);
+            } else {
+                // A creation made on the server but not finished (its variants) ends with the delete.
+                dao::exec(db(),
+                          "DELETE FROM pending_sync_operations WHERE type = 'product_create' AND json_valid(payload_json) "
+                          "AND CAST(json_extract(payload_json, '$.id') AS INTEGER) = ?",
+                          {id});
+                dropChanges({QStringLiteral("product_edit"), QStringLiteral("product_change_fav")}, id);
+                Json p = Json::object();
+                p["id"] = id;
+                enqueue("product", p, "product_delete", id, std::nullopt);
+            }
+            LocalProductRepository(db()).deleteProductByServerId(id);
+        });
+    }
+    void createVariant(ProductRecord &m)
+    {
+        Variant v;
+        v.key = m.key + QStringLiteral("/V%1").arg(m.variants.size());
+        v.price = price();
+        db().transaction([&] {
+            const qint64 productId = serverIdOf("products", m.row);
+            const qint64 temp = VariantDao(db()).insertWithTempServerId(
+                dao::Columns().set("product_id", productId).set("name", named(v.key, 1)).set("price", v.price));
+            Json p = Json::object();
+            p["id"] = temp;
+            p["productId"] = productId;
+            p["name"] = json::ss(named(v.key, 1));
+            p["price"] = v.price;
+            enqueue("variant", p, "variant_create", std::nullopt, temp);
+            v.row = rowOf("product_variants", temp);
+        });
+        m.variants.append(v);
+    }
+    // Variants inside a product creation that still waits are changed through that creation's screen
+    // (not here); every other variant takes edits and deletes of its own.
+    bool variantOwnsChanges(const ProductRecord &m, const Variant &v)
+    {
+        if (!v.embedded)
+            return true;
+        return !creationQueued("product_create", serverIdOf("products", m.row));
+    }
+    void editVariant(Variant &v)
+    {
+        ++v.version;
+        v.price = price();
+        db().transaction([&] {
+            const qint64 id = serverIdOf("product_variants", v.row);
+            dao::exec(db(), "UPDATE product_variants SET name = ?, price = ? WHERE id = ?",
+                      {named(v.key, v.version), v.price, v.row});
+            Json p = Json::object();
+            p["id"] = id;
+            p["name"] = json::ss(named(v.key, v.version));
+            p["price"] = v.price;
+            enqueue("variant", p, "variant_edit", id, std::nullopt);
+        });
+    }
+    void deleteVariant(Variant &v)
+    {
+        v.alive = false;
+        db().transaction([&] {
+            const qint64 id = serverIdOf("product_variants", v.row);
+            if (id < 0 && creationQueued("variant_create", id)) {
+                dropQueued(QStringLiteral("variant_"), "variant_create", id);
+            } else {
+                dropChanges({QStringLiteral("variant_edit")}, id);
+                Json p = Json::object();
+                p["id"] = id;
+                enqueue("variant", p, "variant_delete", id, std::nullopt);
+            }
+            dao::exec(db(), "DELETE FROM product_variants WHERE id = ?", {v.row});
+        });
+    }
+
+    void randomEdit()
+    {
+        ++edits;
+        QList<int> live;
+        for (int i = 0; i < products.size(); ++i)
+            if (products[i].alive)
+                live << i;
+        const int roll = pick(100);
+        if (roll < 8 || categories.isEmpty())
+            return createCategory();
+        if (roll < 12)
+            return createUnit();
+        if (roll < 30 || live.isEmpty())
+            return createProduct();
+        ProductRecord &m = products[live[pick(int(live.size()))]];
+        if (roll < 45)
+            return editProduct(m);
+        if (roll < 52)
+            return favourite(m);
+        if (roll < 57)
+            return deleteProduct(m);
+        if (roll < 66)
+            return createVariant(m);
+        QList<int> variants;
+        for (int i = 0; i < m.variants.size(); ++i)
+            if (m.variants[i].alive && variantOwnsChanges(m, m.variants[i]))
+                variants << i;
+        if (roll < 92 && !variants.isEmpty())
+            return editVariant(m.variants[variants[pick(int(variants.size()))]]);
+        if (!variants.isEmpty())
+            return deleteVariant(m.variants[variants[pick(int(variants.size()))]]);
+        QList<int> cats;
+        for (int i = 0; i < categories.size(); ++i)
+            if (categories[i].alive)
+                cats << i;
+        if (!cats.isEmpty() && chance(50))
+            return editCategory(categories[cats[pick(int(cats.size()))]]);
+        if (!cats.isEmpty())
+            return deleteCategory(cats[pick(int(cats.size()))]);
+        createProduct();
+    }
+
+    // ---- the faults --------------------------------------------------------------------------------
+
+    QStringList faultPaths()
+    {
+        QStringList paths{QStringLiteral("POST /api/product"), QStringLiteral("POST /api/variant"),
+                          QStringLiteral("POST /api/productCategory"), QStringLiteral("POST /api/unit"),
+                          QStringLiteral("POST /api/stock")};
+        for (const auto &r : dao::select(db(), "SELECT type, local_entity_id, payload_json FROM pending_sync_operations "
+                                               "WHERE status = 'pending' ORDER BY id LIMIT 60")) {
+            const QString type = r.toText(QStringLiteral("type"));
+            Json p = Json::object();
+            try {
+                p = json::parse(r.toText(QStringLiteral("payload_json")));
+            } catch (...) {
+            }
+            const qint64 id = r.optInt(QStringLiteral("local_entity_id"))
+                                  .value_or(p.is_object() && p.contains("id") && p["id"].is_number_integer()
+                                                ? p["id"].get<qint64>()
+                                                : 0);
+            if (id <= 0)
+                continue;
+            const QString n = QString::number(id);
+            if (type == QLatin1String("product_edit"))
+                paths << QStringLiteral("PUT /api/product/") + n;
+            else if (type == QLatin1String("product_delete"))
+                paths << QStringLiteral("DELETE /api/product/") + n;
+            else if (type == QLatin1String("product_change_fav"))
+                paths << QStringLiteral("PUT /api/product/changeFav/") + n;
+            else if (type == QLatin1String("variant_edit"))
+                paths << QStringLiteral("PUT /api/variant/") + n;
+            else if (type == QLatin1String("variant_delete"))
+                paths << QStringLiteral("DELETE /api/variant/") + n;
+            else if (type == QLatin1String("product_category_edit"))
+                paths << QStringLiteral("PUT /api/productCategory/") + n;
+            else if (type == QLatin1String("product_category_delete"))
+                paths << QStringLiteral("DELETE /api/productCategory/") + n;
+        }
+        return paths;
+    }
+
+    void queueFault(bool refreshable)
+    {
+        const QStringList paths = faultPaths();
+        const QString target = paths[pick(int(paths.size()))];
+        Json a = Json::object();
+        a["method"] = target.section(QLatin1Char(' '), 0, 0).toStdString();
+        a["path"] = target.section(QLatin1Char(' '), 1).toStdString();
+        // An expired token (kind 8) only where the refresh it starts cannot race a child's session.
+        const int kind = pick(refreshable && qEnvironmentVariableIntValue("KIRAVO_FAULT_401") > 0 ? 9 : 8);
+        auto refusal = [](const char *message) {
+            Json b = Json::object();
+            b["status"] = false;
+            b["message"] = message;
+            b["data"] = nullptr;
+            return b;
+        };
+        switch (kind) {
+        case 0: // the connection drops before the server does anything
+            a["drop"] = true;
+            break;
+        case 1: // the server commits, then the connection drops
+            a["commit"] = true;
+            a["drop"] = true;
+            break;
+        case 2:
+            a["status"] = 500;
+            a["body"] = refusal("Internal server error");
+            break;
+        case 3: // committed, then a 500
+            a["commit"] = true;
+            a["status"] = 500;
+            a["body"] = refusal("Internal server error");
+            break;
+        case 4:
+            a["status"] = 409;
+            a["body"] = refusal("Edited on another till");
+            break;
+        case 5: // later than the client's limit, never done
+            a["status"] = 503;
+            a["delayMs"] = kReceiveMs + 400;
+            a["body"] = refusal("Busy");
+            break;
+        case 6: // done, but the answer comes after the client's limit
+            a["commit"] = true;
+            a["delayMs"] = kReceiveMs + 400;
+            a["status"] = 200;
+            a["body"] = refusal("late");
+            break;
+        case 7:
+            a["status"] = 502;
+            a["bodyText"] = "<html>Bad gateway</html>";
+            break;
+        default: { // an expired token: refreshed, and the request repeated
+            a["status"] = 401;
+            Json b = refusal("Unauthorized");
+            b["canRefresh"] = true;
+            a["body"] = b;
+        }
+        }
+        if (backend.queue(a))
+            ++faultsQueued;
+    }
+
+    // Faults not met by a request are dropped and not counted.
+    void settleFaults()
+    {
+        const TestBackend::Reply r = backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object());
+        const int left = r.body.is_object() && r.body.contains("left") ? r.body["left"].get<int>() : 0;
+        faultsMet += std::max(0, faultsQueued - left);
+        faultsQueued = 0;
+    }
+
+    // ---- the pushes --------------------------------------------------------------------------------
+
+    void pushHere()
+    {
+        ++pushes;
+        kiravo::test::await(queue().processQueue(), 180000);
+    }
+
+    // A child process pushes on the same file and is killed after `killAfterMs` (or ends by itself).
+    void pushInChild(int killAfterMs)
+    {
+        ++childRuns;
+        kiravo::test::await(DatabaseService::close());
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.setStandardOutputFile(QProcess::nullDevice());
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--push-child"), storeDir(), backend.hostUrl(), backend.socketUrl()});
+        if (!child.waitForStarted(10000))
+            throw std::runtime_error("a child push did not start");
+        QDeadlineTimer kill(killAfterMs);
+        while (child.state() != QProcess::NotRunning && !kill.hasExpired())
+            child.waitForFinished(10);
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            ++childKills;
+            child.waitForFinished(30000);
+        }
+        if (child.state() != QProcess::NotRunning)
+            throw std::runtime_error("a child push did not end");
+        openStore(session);
+    }
+
+    void signIn() { signInAs(*session); }
+
+    // ---- the comparison ----------------------------------------------------------------------------
+
+    // Every id-like value of a request body or path that is a temporary (negative) id.
+    static void temporaryIds(const Json &v, const QString &key, QStringList &out)
+    {
+        if (v.is_object()) {
+            for (auto it = v.begin(); it != v.end(); ++it)
+                temporaryIds(it.value(), json::qs(it.key()), out);
+        } else if (v.is_array()) {
+            for (const Json &e : v)
+                temporaryIds(e, key, out);
+        } else if (key == QLatin1String("id") || key.endsWith(QLatin1String("Id")) || key.endsWith(QLatin1String("_id")) ||
+                   key == QLatin1String("addons")) {
+            bool ok = false;
+            const qint64 n = v.is_number_integer() ? v.get<qint64>() : text(v).toLongLong(&ok);
+            if ((v.is_number_integer() || ok) && n < 0)
+                out << key + QLatin1Char('=') + QString::number(n);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        QDir().mkpath(storeDir());
+        useStoreFolder(storeDir());
+        Registry::instance().putShared(session, true);
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        try {
+            signIn();
+            openStore(session);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        BaseService::setTimeLimits(kConnectMs, kReceiveMs);
+        SyncQueueService::setBackoffScale(kBackoffScale);
+        bool ok = false;
+        seed = qEnvironmentVariable("KIRAVO_FAULT_SEED").toUInt(&ok);
+        if (!ok)
+            seed = QRandomGenerator::global()->generate();
+        rng.seed(seed);
+        qInfo("fault injection seed: %u (KIRAVO_FAULT_SEED=%u replays it)", seed, seed);
+    }
+    void cleanupTestCase()
+    {
+        BaseService::resetTimeLimits();
+        SyncQueueService::setBackoffScale(1.0);
+        kiravo::test::await(DatabaseService::close());
+    }
+
+    void nothingLostNothingTwiceNoTemporaryId()
+    {
+        if (qEnvironmentVariableIsEmpty("KIRAVO_FAULT_EDITS"))
+            QSKIP("set KIRAVO_FAULT_EDITS (scripts/fault-injection) to run the fault injection");
+        const int wantEdits = qEnvironmentVariableIntValue("KIRAVO_FAULT_EDITS") > 0
+                                  ? qEnvironmentVariableIntValue("KIRAVO_FAULT_EDITS")
+                                  : 150;
+        const int wantFaults = qEnvironmentVariableIntValue("KIRAVO_FAULT_FAULTS") > 0
+                                   ? qEnvironmentVariableIntValue("KIRAVO_FAULT_FAULTS")
+                                   : wantEdits;
+        try {
+            QDeadlineTimer limit(qEnvironmentVariableIntValue("KIRAVO_FAULT_MINUTES") > 0
+                                     ? qEnvironmentVariableIntValue("KIRAVO_FAULT_MINUTES") * 60000
+                                     : 150000);
+            while ((edits < wantEdits || faultsMet < wantFaults) && !limit.hasExpired()) {
+                // Edits go on until enough faults met a request (an empty queue meets none).
+                for (int i = 1 + pick(10); i > 0; --i)
+                    randomEdit();
+                const bool child = chance(15);
+                for (int i = 1 + pick(child ? 3 : 8); i > 0; --i)
+                    queueFault(!child);
+                if (child)
+                    pushInChild(30 + pick(900));
+                else
+                    pushHere();
+                settleFaults();
+                if (chance(30))
+                    queue().retryFailedOperations(); // "Retry failed" on the sync screen
+            }
+            // Faults over: push until nothing is left.
+            for (int round = 0; round < 40 && (queue().getPendingCount() > 0 || queue().getFailedCount() > 0); ++round) {
+                queue().retryFailedOperations();
+                pushHere();
+            }
+        } catch (const std::exception &e) {
+            QFAIL(qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(QString::fromUtf8(e.what()))));
+        }
+        QStringList stuck;
+        for (const auto &op : queue().getFailedOperations())
+            stuck << op.type + QStringLiteral(": ") + op.errorMessage.value_or(QString());
+        for (const auto &op : queue().getPendingOperations())
+            stuck << op.type + QStringLiteral(" pending: ") + op.payloadJson.value_or(QString());
+
+        // What the server holds, by the key in each name.
+        const Json state = backend.state();
+        QHash<QString, QList<Json>> serverCategories, serverProducts, serverUnits;
+        QHash<qint64, QString> categoryKeyById;
+        for (const Json &c : state["categories"]) {
+            const QString name = text(c["name"]);
+            if (!name.startsWith(QLatin1Char('C')) || !name.contains(QLatin1Char('#')) || !c["deletedAt"].is_null())
+                continue;
+            serverCategories[keyOf(name)] << c;
+            categoryKeyById.insert(c["id"].get<qint64>(), keyOf(name));
+        }
+        for (const Json &p : state["products"]) {
+            const QString name = text(p["name"]);
+            if (name.startsWith(QLatin1Char('P')) && name.contains(QLatin1Char('#')) && p["deletedAt"].is_null())
+                serverProducts[keyOf(name)] << p;
+        }
+        for (const Json &u : state["units"])
+            serverUnits[text(u["unit_name"])] << u;
+        QHash<QString, int> stockMoves;
+        for (const Json &h : state["stockHistory"])
+            stockMoves[json::dumpText(h["productId"]) + QLatin1Char('/') + json::dumpText(h["variantId"])] += 1;
+
+        int lost = 0, duplicated = 0, temporarySent = 0;
+        QStringList problems;
+        auto problem = [&](int &counter, const QString &what) {
+            ++counter;
+            if (problems.size() < 25)
+                problems << what;
+        };
+        for (const CategoryRecord &c : std::as_const(categories)) {
+            const int n = int(serverCategories.value(c.key).size());
+            if (!c.alive) {
+                if (n > 0)
+                    problem(lost, c.key + QStringLiteral(": deleted offline, still on the server"));
+                continue;
+            }
+            if (n == 0)
+                problem(lost, c.key + QStringLiteral(": missing"));
+            else if (n > 1)
+                problem(duplicated, c.key + QStringLiteral(": %1 copies").arg(n));
+            else if (text(serverCategories.value(c.key).front()["name"]) != named(c.key, c.version))
+                problem(lost, c.key + QStringLiteral(": edit lost (") + text(serverCategories.value(c.key).front()["name"]) + ")");
+        }
+        for (const UnitRecord &u : std::as_const(units)) {
+            const int n = int(serverUnits.value(u.key).size());
+            if (n == 0)
+                problem(lost, u.key + QStringLiteral(": missing"));
+            else if (n > 1)
+                problem(duplicated, u.key + QStringLiteral(": %1 copies").arg(n));
+        }
+        for (const ProductRecord &m : std::as_const(products)) {
+            const QList<Json> found = serverProducts.value(m.key);
+            if (!m.alive) {
+                if (!found.isEmpty())
+                    problem(lost, m.key + QStringLiteral(": deleted offline, still on the server"));
+                continue;
+            }
+            if (found.isEmpty()) {
+                problem(lost, m.key + QStringLiteral(": missing"));
+                continue;
+            }
+            if (found.size() > 1) {
+                problem(duplicated, m.key + QStringLiteral(": %1 copies").arg(found.size()));
+                continue;
+            }
+            const Json &p = found.front();
+            if (text(p["name"]) != named(m.key, m.version) || std::abs(p["price"].get<double>() - m.price) > 1e-9)
+                problem(lost, m.key + QStringLiteral(": edit lost (") + text(p["name"]) + QStringLiteral(" ") +
+                                  json::dumpText(p["price"]) + ")");
+            if (p["isFavorite"].is_boolean() && p["isFavorite"].get<bool>() != m.favourite)
+                problem(lost, m.key + QStringLiteral(": favourite lost"));
+            if (m.category >= 0) {
+                const qint64 cat = p["productCategoryId"].is_number_integer() ? p["productCategoryId"].get<qint64>() : 0;
+                if (categoryKeyById.value(cat) != categories[m.category].key)
+                    problem(lost, m.key + QStringLiteral(": category %1 is not ").arg(cat) + categories[m.category].key);
+            }
+            if (m.stock && stockMoves.value(json::dumpText(p["id"]) + QStringLiteral("/null")) != 1)
+                problem(duplicated, m.key + QStringLiteral(": %1 initial stock moves")
+                                                .arg(stockMoves.value(json::dumpText(p["id"]) + QStringLiteral("/null"))));
+            QHash<QString, QList<Json>> variants;
+            for (const Json &v : p["variants"])
+                variants[keyOf(text(v["name"]))] << v;
+            for (const Variant &v : m.variants) {
+                const QList<Json> vs = variants.value(v.key);
+                if (!v.alive) {
+                    if (!vs.isEmpty())
+                        problem(lost, v.key + QStringLiteral(": deleted offline, still on the server"));
+                    continue;
+                }
+                if (vs.isEmpty())
+                    problem(lost, v.key + QStringLiteral(": missing"));
+                else if (vs.size() > 1)
+                    problem(duplicated, v.key + QStringLiteral(": %1 copies").arg(vs.size()));
+                else if (text(vs.front()["name"]) != named(v.key, v.version) ||
+                         std::abs(vs.front()["price"].get<double>() - v.price) > 1e-9)
+                    problem(lost, v.key + QStringLiteral(": edit lost (") + text(vs.front()["name"]) + ")");
+                else if (v.stock && stockMoves.value(json::dumpText(p["id"]) + QLatin1Char('/') +
+                                                     json::dumpText(vs.front()["id"])) != 1)
+                    problem(duplicated, v.key + QStringLiteral(": initial stock moved %1 times")
+                                                    .arg(stockMoves.value(json::dumpText(p["id"]) + QLatin1Char('/') +
+                                                                          json::dumpText(vs.front()["id"]))));
+            }
+        }
+        for (const Json &r : backend.requests()) {
+            const QString path = text(r["path"]);
+            if (!path.startsWith(QLatin1String("/api/")))
+                continue;
+            QStringList found;
+            temporaryIds(r["body"], QString(), found);
+            for (const QString &segment : path.split(QLatin1Char('/')))
+                if (segment.startsWith(QLatin1Char('-')))
+                    found << segment;
+            if (!found.isEmpty())
+                problem(temporarySent, text(r["method"]) + QLatin1Char(' ') + path + QStringLiteral(": ") + found.join(", "));
+        }
+
+        qInfo("fault injection seed %u: %d edits, %d faults met (%d pushes here, %d in a child, %d children killed); "
+              "lost %d, duplicated %d, sent with a temporary id %d, left in the queue %d",
+              seed, edits, faultsMet, pushes, childRuns, childKills, lost, duplicated, temporarySent, int(stuck.size()));
+        for (const QString &p : std::as_const(problems))
+            qWarning().noquote() << "  " + p;
+        for (const QString &s : stuck.mid(0, 10))
+            qWarning().noquote() << "  queue: " + s;
+        QVERIFY2(stuck.isEmpty(), qPrintable(QStringLiteral("seed %1: the queue did not empty").arg(seed)));
+        QCOMPARE(lost, 0);
+        QCOMPARE(duplicated, 0);
+        QCOMPARE(temporarySent, 0);
+        QVERIFY(edits >= wantEdits);
+        QVERIFY(faultsMet >= wantFaults);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--push-child") == 0)
+        return childMain(argc, argv);
+    QCoreApplication app(argc, argv);
+    FaultInjectionTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_faults.moc"
