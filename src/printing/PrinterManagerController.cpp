@@ -437,7 +437,8 @@ QCoro::Task<> PrinterManagerController::printToPrinter(PrinterModelThermal devic
 {
     try {
         if (device.device.connected.has_value() && !*device.device.connected) {
-            if (!co_await connectPrinter(&device))
+            const bool connected = co_await connectPrinter(&device);
+            if (!connected)
                 throw std::runtime_error("Failed to connect to printer");
         }
         co_await thermalPrinter()->send(device.device, bytes);
