@@ -19,7 +19,8 @@
 #include "core/Clock.h"
 #include "printing/PrinterModel.h"
 #include "printing/PrinterManagerController.h"
-#include "core/ControllerProviders.h"
+#include "app/Composition.h"
+#include "core/Modules.h"
 #include "../printing/LoopbackPrinter.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
@@ -673,9 +674,11 @@ private Q_SLOTS:
         // No start-up scan of real printers: the one printer is the loopback one below.
         const bool startOnInit = PrinterManagerController::platform().startOnInit;
         PrinterManagerController::platform().startOnInit = false;
-        ControllerProvider::run(startup_order::Printer, startup_order::PaperSizePrinting + 1);
+        modules::printing::registerPrinter();
+        modules::printing::registerPrinterManager();
+        modules::printing::registerPaperSize();
         PrinterManagerController::platform().startOnInit = startOnInit;
-        ControllerProvider::run(startup_order::Late, startup_order::Late + 1);
+        kiravo::composeApplication(); // the application's wiring: the ledger goes to the paper-size printing
         LoopbackPrinter lp;
         PrinterModel p;
         p.id = 1;
