@@ -192,7 +192,8 @@ void wireFeatures()
         Json list = Json::array();
         for (const DueTransactions &e : entries)
             list.push_back(e.toJson());
-        Json who = customer.toJson();
+        Json who = customer.toJson(); // the written form: the due is added for the statement's total
+        who["dueAmount"] = customer.due();
         withPaperSizePrinting([&](PaperSizePrintController &p) {
             detach([](PaperSizePrintController *printer, Json c, Json l) -> QCoro::Task<> {
                 co_await printer->printLedgerDataMain(std::move(c), std::move(l));

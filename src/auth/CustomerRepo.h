@@ -51,8 +51,10 @@ public:
     QCoro::Task<BaseResponse> searchCustomer(QString text);
     // Opens the export file's address; nothing on success, the failed envelope otherwise.
     QCoro::Task<std::optional<BaseResponse>> downloadCustomerFile();
-    QCoro::Task<BaseResponse> getCustomerDueTransaction(qint64 customerId);
-    QCoro::Task<BaseResponse> getDueTransactions(qint64 customerId);
+    // One page of a customer's due ledger: the flat list, or the entries grouped by day.
+    static constexpr int kLedgerPageSize = 300;
+    QCoro::Task<BaseResponse> getCustomerDueTransaction(qint64 customerId, int page = 1);
+    QCoro::Task<BaseResponse> getDueTransactions(qint64 customerId, int page = 1);
     QCoro::Task<BaseResponse> getCustomerOrder(int page, qint64 customerId, int pageSize);
     QCoro::Task<BaseResponse> updateDue(Json body);
     QCoro::Task<BaseResponse> editDue(Json body, qint64 id);

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDebug>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -483,6 +484,33 @@ void CustomerController::startCustomerOrderList(qint64 customerId)
     QCoro::connect(getCustomerOrderList(customerId), this, [] {});
 }
 
+namespace {
+
+// Paging through a ledger: the next page is asked for while the last one was full, the server's
+// "totalPages" (when given) is not reached, and the page brought entries not seen before.
+struct LedgerPaging
+{
+    static constexpr int kMaxPages = 1000;
+    int page = 1;
+    std::set<qint64> seen;
+
+    // False for an entry already read (a server that ignores the page number repeats its rows).
+    bool take(const DueTransactions &e) { return !e.id || seen.insert(*e.id).second; }
+    // After a page of `count` entries of which `fresh` were new: true when the next one is to be read.
+    bool next(const Json &pageData, size_t count, size_t fresh)
+    {
+        if (fresh == 0 || count < size_t(CustomerRepo::kLedgerPageSize) || page >= kMaxPages)
+            return false;
+        if (pageData.is_object() && pageData.contains("totalPages")
+            && json::lenient::toInt(pageData, "totalPages", 1) <= page)
+            return false;
+        ++page;
+        return true;
+    }
+};
+
+} // namespace
+
 QCoro::Task<> CustomerController::getCustomerDuePayments(qint64 customerId)
 {
     setIsDueLoading(true);
@@ -490,48 +518,89 @@ QCoro::Task<> CustomerController::getCustomerDuePayments(qint64 customerId)
     m_dueTotalsByDate.clear();
     Q_EMIT duePaymentsChanged();
     setTotalDuePayments(0);
+    std::vector<DueDay> read;
+    bool failed = false;
     try {
-        const BaseResponse r = co_await m_customerRepo.getDueTransactions(customerId);
-        const Json *days = r.ok() && r.data.is_object() ? json::optObject(r.data, "data") : nullptr;
-        if (days && !days->empty()) {
-            std::vector<DueDay> read;
-            std::vector<std::pair<QString, double>> totals;
-            for (auto &[date, list] : days->items()) {
-                std::vector<DueTransactions> entries;
-                double sum = 0;
-                if (list.is_array())
-                    for (const Json &e : list) {
-                        entries.push_back(DueTransactions::fromJson(e));
-                        sum += entries.back().amount.value_or(0);
-                    }
-                read.push_back({json::qs(date), std::move(entries)});
-                totals.push_back({json::qs(date), sum});
+        LedgerPaging paging;
+        for (;;) {
+            const BaseResponse r = co_await m_customerRepo.getDueTransactions(customerId, paging.page);
+            const Json *days = r.ok() && r.data.is_object() ? json::optObject(r.data, "data") : nullptr;
+            if (!days) {
+                failed = true;
+                break;
             }
-            m_duePaymentsByDate = std::move(read);
-            m_dueTotalsByDate = std::move(totals);
-            double all = 0;
-            for (const auto &t : m_dueTotalsByDate)
-                all += t.second;
-            setTotalDuePayments(all);
-            Q_EMIT duePaymentsChanged();
-            setIsDueLoading(false);
-            co_return;
+            size_t count = 0, fresh = 0;
+            for (auto &[date, list] : days->items()) {
+                const QString key = json::qs(date);
+                auto day = std::find_if(read.begin(), read.end(), [&](const DueDay &d) { return d.first == key; });
+                if (day == read.end()) {
+                    read.push_back({key, {}});
+                    day = std::prev(read.end());
+                }
+                if (!list.is_array())
+                    continue;
+                for (const Json &e : list) {
+                    DueTransactions entry = DueTransactions::fromJson(e);
+                    ++count;
+                    if (paging.take(entry)) {
+                        ++fresh;
+                        day->second.push_back(std::move(entry));
+                    }
+                }
+            }
+            if (!paging.next(r.data, count, fresh))
+                break;
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ due ledger unreadable:" << e.what();
+        failed = true;
     }
-    setIsDueLoading(false);
-    m_duePaymentsByDate.clear();
-    m_dueTotalsByDate.clear();
+    if (failed || read.empty()) {
+        setIsDueLoading(false);
+        m_duePaymentsByDate.clear();
+        m_dueTotalsByDate.clear();
+        Q_EMIT duePaymentsChanged();
+        co_return;
+    }
+    std::vector<std::pair<QString, double>> totals;
+    double all = 0;
+    for (const DueDay &d : read) {
+        double sum = 0;
+        for (const DueTransactions &e : d.second)
+            sum += e.amount.value_or(0);
+        totals.push_back({d.first, sum});
+        all += sum;
+    }
+    m_duePaymentsByDate = std::move(read);
+    m_dueTotalsByDate = std::move(totals);
+    setTotalDuePayments(all);
     Q_EMIT duePaymentsChanged();
+    setIsDueLoading(false);
 }
 
 QCoro::Task<> CustomerController::loadCustomerDueTransaction(qint64 customerId)
 {
-    BaseResponse r;
+    std::vector<DueTransactions> read;
     bool readable = true;
     try {
-        r = co_await m_customerRepo.getCustomerDueTransaction(customerId);
+        LedgerPaging paging;
+        for (;;) {
+            const BaseResponse r = co_await m_customerRepo.getCustomerDueTransaction(customerId, paging.page);
+            if (!r.ok() || !r.data.is_array()) {
+                readable = false;
+                break;
+            }
+            size_t fresh = 0;
+            for (const Json &e : r.data) {
+                DueTransactions entry = DueTransactions::fromJson(e);
+                if (paging.take(entry)) {
+                    ++fresh;
+                    read.push_back(std::move(entry));
+                }
+            }
+            if (!paging.next(Json(), r.data.size(), fresh))
+                break;
+        }
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ due entries unreadable:" << e.what();
         readable = false;
@@ -539,19 +608,11 @@ QCoro::Task<> CustomerController::loadCustomerDueTransaction(qint64 customerId)
     setTotalDueTransactions(0);
     setIsDueLoading(false);
     m_dueTransactions.clear();
-    if (readable && r.ok() && r.data.is_array()) {
+    if (readable) {
         double total = 0;
-        try {
-            for (const Json &e : r.data) {
-                DueTransactions entry = DueTransactions::fromJson(e);
-                total += entry.amount.value_or(0);
-                m_dueTransactions.push_back(std::move(entry));
-            }
-        } catch (const JsonTypeError &e) {
-            qWarning().noquote() << "❌ due entry unreadable:" << e.what();
-            m_dueTransactions.clear();
-            total = 0;
-        }
+        for (const DueTransactions &e : read)
+            total += e.amount.value_or(0);
+        m_dueTransactions = std::move(read);
         setTotalDueTransactions(total);
     }
     Q_EMIT dueTransactionsChanged();
@@ -759,7 +820,8 @@ QString CustomerController::dueAmountError(const QString &text)
     const double v = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return u'"' + text + QStringLiteral("\" is not a valid number.");
-    if (v <= 0)
+    // The amount sent is rounded to paise: below one paisa nothing would be recorded.
+    if (roundTwoDecimals(v) <= 0)
         return QStringLiteral("Amount must be greater than zero.");
     return {};
 }

@@ -24,12 +24,13 @@ QVariant storeIdValue()
 
 QVariant orNull(const std::optional<qint64> &v) { return v ? QVariant(*v) : QVariant(); }
 
-BaseResponse answerOf(const HttpResponse &reply, bool ownStatus = false)
+// A 2xx answer is a success unless its body says "status": false.
+BaseResponse answerOf(const HttpResponse &reply)
 {
     const Json body = reply.body();
     json::requireObject(body, "customer answer");
     BaseResponse r;
-    r.status = ownStatus ? json::optBool(body, "status").value_or(true) : true;
+    r.status = json::optBool(body, "status").value_or(true);
     r.message = json::optString(body, "message");
     r.data = body.contains("data") ? body["data"] : Json();
     return r;
@@ -40,7 +41,7 @@ QString idText(qint64 id) { return QString::number(id); }
 
 // `send` starts the request; everything it refers to must live in the caller's frame (the service's
 // coroutines keep references to their arguments).
-template <class Send> QCoro::Task<BaseResponse> run(Send send, bool ownStatus = false)
+template <class Send> QCoro::Task<BaseResponse> run(Send send)
 {
     HttpResponse reply;
     try {
@@ -48,14 +49,14 @@ template <class Send> QCoro::Task<BaseResponse> run(Send send, bool ownStatus = 
     } catch (const HttpError &e) {
         co_return failedOf(e);
     }
-    co_return answerOf(reply, ownStatus);
+    co_return answerOf(reply);
 }
 
-QVariantMap ledgerQuery(qint64 customerId)
+QVariantMap ledgerQuery(qint64 customerId, int page)
 {
     return {{QStringLiteral("storeId"), storeIdValue()},
-            {QStringLiteral("page"), 1},
-            {QStringLiteral("pageSize"), 300},
+            {QStringLiteral("page"), page},
+            {QStringLiteral("pageSize"), CustomerRepo::kLedgerPageSize},
             {QStringLiteral("customerId"), customerId}};
 }
 
@@ -145,16 +146,16 @@ QCoro::Task<std::optional<BaseResponse>> CustomerRepo::downloadCustomerFile()
     co_return std::nullopt;
 }
 
-QCoro::Task<BaseResponse> CustomerRepo::getCustomerDueTransaction(qint64 customerId)
+QCoro::Task<BaseResponse> CustomerRepo::getCustomerDueTransaction(qint64 customerId, int page)
 {
-    const QVariantMap query = ledgerQuery(customerId);
+    const QVariantMap query = ledgerQuery(customerId, page);
     BaseService service;
     co_return co_await run([&] { return service.getData(ApiRoutes::dueTransactionsByCustomerId, true, query); });
 }
 
-QCoro::Task<BaseResponse> CustomerRepo::getDueTransactions(qint64 customerId)
+QCoro::Task<BaseResponse> CustomerRepo::getDueTransactions(qint64 customerId, int page)
 {
-    const QVariantMap query = ledgerQuery(customerId);
+    const QVariantMap query = ledgerQuery(customerId, page);
     BaseService service;
     co_return co_await run([&] { return service.getData(ApiRoutes::getDueTransactions, true, query); });
 }
@@ -195,5 +196,5 @@ QCoro::Task<BaseResponse> CustomerRepo::getDueReminderMessage(qint64 customerId)
 {
     const QVariantMap query{{QStringLiteral("storeId"), storeIdValue()}, {QStringLiteral("customerId"), customerId}};
     BaseService service;
-    co_return co_await run([&] { return service.getData(ApiRoutes::dueReminderMessage, true, query); }, true);
+    co_return co_await run([&] { return service.getData(ApiRoutes::dueReminderMessage, true, query); });
 }

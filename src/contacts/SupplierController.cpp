@@ -198,7 +198,16 @@ QCoro::Task<bool> SupplierController::getSupplierById(QString supplierId)
     const BaseResponse r = co_await m_supplierRepo.getSupplierById(supplierId);
     if (!r.ok())
         co_return false;
-    setSelectedSupplier(Supplier::fromJson(r.data));
+    const Supplier fresh = Supplier::fromJson(r.data);
+    setSelectedSupplier(fresh);
+    // The supplier's row in the table shows the same figures.
+    for (Supplier &row : m_supplierResponse.data)
+        if (row.id == fresh.id) {
+            row = fresh;
+            m_supplierList = m_supplierResponse.data;
+            Q_EMIT supplierResponseChanged();
+            break;
+        }
     co_return true;
 }
 

@@ -7,10 +7,13 @@
 #include "store/StoreController.h"
 #include "ui/DateRangeController.h"
 #include "ui/NumberToWord.h"
+#include "ui/Utils.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QDebug>
+#include <cmath>
+#include <algorithm>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLocale>
@@ -158,7 +161,7 @@ void ExpenseController::onInit()
     detach(getExpenseCategory());
     setCurrentPage(1);
     detach(getExpenseItems(periodKey()));
-    setDateController(QDate::currentDate().toString(QString::fromUtf8("yyyy-MM-dd")));
+    setDateController(QDate::currentDate().toString(QString::fromUtf8("dd-MM-yyyy")));
     setSelectedDate(QDateTime::currentDateTime());
 }
 
@@ -511,17 +514,112 @@ void ExpenseController::editFrom(const QVariantMap &expense)
     const QDateTime when = parseDateTime(mapOptText(expense, "expenseAddedOn"));
     if (when.isValid()) {
         setSelectedDate(when);
-        setDateController(when.date().toString(QString::fromUtf8("yyyy-MM-dd")));
+        setDateController(when.date().toString(QString::fromUtf8("dd-MM-yyyy")));
     }
 }
 
-void ExpenseController::setSelectedDateText(const QString &yyyyMMdd)
+QDate ExpenseController::readDate(const QString &text)
 {
-    const QDate day = QDate::fromString(yyyyMMdd, QString::fromUtf8("yyyy-MM-dd"));
+    const QString t = text.trimmed();
+    QDate day = QDate::fromString(t, QStringLiteral("dd-MM-yyyy"));
     if (!day.isValid())
-        return;
-    setDateController(yyyyMMdd);
-    setSelectedDate(QDateTime(day, QTime::currentTime()));
+        day = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    return day;
+}
+
+QString ExpenseController::dateError(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return localText("ent_date");
+    const QDate day = readDate(text);
+    if (!day.isValid())
+        return QStringLiteral("\"%1\" is not a date (dd-MM-yyyy).").arg(text.trimmed());
+    if (day < firstDate() || day > QDate::currentDate())
+        return QStringLiteral("Choose a date from 01-01-2021 to today.");
+    return {};
+}
+
+bool ExpenseController::setSelectedDateText(const QString &text)
+{
+    setDateController(text);
+    if (!dateError(text).isEmpty())
+        return false;
+    setSelectedDate(QDateTime(readDate(text), QTime::currentTime()));
+    return true;
+}
+
+// ---- insights texts ------------------------------------------------------------------------------
+
+QString ExpenseController::insightMoney(const QVariant &value)
+{
+    const double v = value.isValid() && !value.isNull() ? value.toDouble() : 0;
+    return QString::fromUtf8("₹") + QString::number(std::isfinite(v) ? v : 0, 'f', 2);
+}
+
+QString ExpenseController::insightPercent(const QVariant &value)
+{
+    const double v = value.isValid() && !value.isNull() ? value.toDouble() : 0;
+    return QString::number(std::isfinite(v) ? v : 0, 'f', 1) + u'%';
+}
+
+QString ExpenseController::compactAmount(double amount)
+{
+    if (amount >= 100000)
+        return QString::number(amount / 1000, 'f', 0) + u'K';
+    if (amount >= 1000)
+        return QString::number(amount / 1000, 'f', 1) + u'K';
+    return QString::number(amount, 'f', 0);
+}
+
+QString ExpenseController::trendDateLabel(const QVariant &text)
+{
+    if (!text.isValid() || text.isNull())
+        return {};
+    const QString t = text.toString().trimmed();
+    QDate day = QDate::fromString(t.left(10), Qt::ISODate);
+    if (t.size() > 10) {
+        const QDateTime at = QDateTime::fromString(t, Qt::ISODateWithMs);
+        if (!at.isValid() && !QDateTime::fromString(t, Qt::ISODate).isValid())
+            day = QDate();
+    }
+    return day.isValid() ? QLocale(QLocale::English).toString(day, QStringLiteral("d MMM yyyy")) : QString();
+}
+
+QVariantList ExpenseController::trendBars(const QVariantList &trends, double area)
+{
+    double max = 0, sum = 0;
+    std::vector<double> amounts;
+    for (const QVariant &t : trends) {
+        const QVariant a = t.toMap().value(QStringLiteral("amount"));
+        const double v = a.isValid() && !a.isNull() ? a.toDouble() : 0;
+        amounts.push_back(v);
+        max = std::max(max, v);
+        sum += v;
+    }
+    const double average = amounts.empty() ? 0 : sum / double(amounts.size());
+    const double floor = std::min(20.0, std::max(0.0, area));
+    QVariantList out;
+    for (size_t i = 0; i < amounts.size(); ++i) {
+        const double v = amounts[i];
+        const double height = max > 0 ? std::clamp(v / max * area, floor, std::max(floor, area)) : floor;
+        const QString color = v >= 1.3 * average ? QStringLiteral("#E53935")
+                              : v >= 0.7 * average ? QStringLiteral("#FFB500")
+                                                   : QStringLiteral("#43A047");
+        out.push_back(QVariantMap{{"amount", v},
+                                  {"date", trends[qsizetype(i)].toMap().value(QStringLiteral("date"))},
+                                  {"height", height},
+                                  {"color", color}});
+    }
+    return out;
+}
+
+QString ExpenseController::categoryColor(const QVariant &categoryId)
+{
+    static const char *palette[] = {"#0E7CF4", "#43A047", "#FFB500", "#E53935", "#2196F3"};
+    if (!categoryId.isValid() || categoryId.isNull())
+        return QString::fromLatin1(palette[0]);
+    const qint64 id = categoryId.toLongLong();
+    return QString::fromLatin1(palette[size_t((id < 0 ? -id : id) % 5)]);
 }
 
 // ---- models for the screens ----------------------------------------------------------------------
@@ -600,6 +698,24 @@ QCoro::Task<std::optional<QByteArray>> ExpenseController::fetchStoreSignatureByt
     co_return co_await plainGet(ApiRoutes::imageBaseUrl() + signaturePath, QString::fromUtf8("signature"));
 }
 
+void ExpenseController::shareExpense(const QVariantMap &expense)
+{
+    try {
+        detach(createSharePrint(ExpenseItem::fromJson(json::fromVariant(expense))));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "🛑 Listed expense unreadable: " + QString::fromUtf8(e.what());
+        ToastBus::show(localText("some_wrong"));
+    }
+}
+
+QString ExpenseController::categoryTotal(const QVariant &total)
+{
+    if (!total.isValid() || total.isNull())
+        return QString::fromUtf8("₹0");
+    const QString t = Utils::shortestNumber(total.toDouble());
+    return QString::fromUtf8("₹") + (t.contains(u'.') || t.contains(u'e') ? t : t + QStringLiteral(".0"));
+}
+
 QCoro::Task<> ExpenseController::createSharePrint(ExpenseItem item)
 {
     if (!parseDateTime(item.expenseAddedOn).isValid() || !parseDateTime(item.createdAt).isValid()) {
@@ -633,8 +749,20 @@ QString ExpenseController::shareText(const ExpenseData &data)
 
 QString ExpenseController::receiptFileName(const QString &storeName, qint64 msecs)
 {
-    return QString::fromUtf8("expense_receipt_") + QString(storeName).replace(QLatin1Char(' '), QLatin1Char('_')) +
-           QLatin1Char('_') + QString::number(msecs) + QString::fromUtf8(".pdf");
+    // The store name is outside text: only letters, digits, '-' and '_' reach the file name, so no
+    // separator, dot or control character can move the file or hide its type.
+    QString safe;
+    for (const QChar c : storeName.trimmed()) {
+        if (c.isLetterOrNumber() || c == u'-' || c == u'_')
+            safe += c;
+        else if (c.isSpace() && !safe.endsWith(u'_'))
+            safe += u'_';
+    }
+    safe = safe.left(60);
+    if (safe.isEmpty())
+        safe = QStringLiteral("store");
+    return QString::fromUtf8("expense_receipt_") + safe + QLatin1Char('_') + QString::number(msecs) +
+           QString::fromUtf8(".pdf");
 }
 
 QList<QStringList> ExpenseController::receiptRows(const ExpenseData &data)

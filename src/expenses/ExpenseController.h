@@ -107,9 +107,33 @@ public:
     Q_INVOKABLE void removeCategory(qint64 id);
     // Fills the form for editing an expense (a map from dateWiseExpenses).
     Q_INVOKABLE void editFrom(const QVariantMap &expense);
-    Q_INVOKABLE void setSelectedDateText(const QString &yyyyMMdd);
+    // The date field's text ("dd-MM-yyyy"): always kept as typed; the expense's date follows only a
+    // real day from 1 January 2021 to today (false otherwise).
+    Q_INVOKABLE bool setSelectedDateText(const QString &text);
+    // The field's message for a date text: empty when it is a day the form accepts.
+    Q_INVOKABLE static QString dateError(const QString &text);
+    static QDate readDate(const QString &text); // "dd-MM-yyyy" (or "yyyy-MM-dd"); invalid otherwise
+    static QDate firstDate() { return QDate(2021, 1, 1); }
+
+    // --- insights texts ----------------------------------------------------------------------------
+    // "₹" and two decimals, no grouping ("₹-40.50"); an absent value is ₹0.00.
+    Q_INVOKABLE static QString insightMoney(const QVariant &value);
+    // One decimal and "%" (absent: 0.0%).
+    Q_INVOKABLE static QString insightPercent(const QVariant &value);
+    // The trend bar's short amount: 250K, 1.5K, 999.
+    Q_INVOKABLE static QString compactAmount(double amount);
+    // "d MMM yyyy" of an ISO date or date-time; empty when absent or unreadable.
+    Q_INVOKABLE static QString trendDateLabel(const QVariant &text);
+    // The trend bars for a bar area `area` high: [{amount, date, height, color}], in the order given.
+    Q_INVOKABLE static QVariantList trendBars(const QVariantList &trends, double area);
+    // The row colour of a category (stable for one id).
+    Q_INVOKABLE static QString categoryColor(const QVariant &categoryId);
     // The success dialog's "Share".
     Q_INVOKABLE void share();
+    // The receipt of a listed expense (its list entry), shown in the success dialog to be shared.
+    Q_INVOKABLE void shareExpense(const QVariantMap &expense);
+    // A category total as the list shows it: the shortest exact decimal, ".0" for whole numbers.
+    Q_INVOKABLE static QString categoryTotal(const QVariant &total);
     Q_INVOKABLE void dismissSuccess() { setSuccessVisible(false); }
 
     // Receipt flow

@@ -96,6 +96,7 @@ QCoro::Task<BaseResponse> ExpenseRepository::addExpense(qint64 expenseCategoryId
     try {
         HttpResponse reply = co_await BaseService().postData(body, ApiRoutes::expense, true);
         const Json r = reply.body();
+        json::requireObject(r, "expense answer");
         co_return envelope(optBool(r, "status").value_or(true),
                            optString(r, "message").value_or(QString::fromUtf8("Expense Added Successfully")),
                            r.is_object() && r.contains("data") ? r["data"] : Json());
@@ -106,7 +107,8 @@ QCoro::Task<BaseResponse> ExpenseRepository::addExpense(qint64 expenseCategoryId
             status = b["status"].get<bool>();
         co_return envelope(status, failureMessage(e.failure()).value_or(QString::fromUtf8("Expense Error")), Json());
     } catch (const JsonTypeError &) {
-        co_return envelope(true, QString::fromUtf8("Expense Added Successfully"), Json());
+        // An answer that cannot be read does not say the expense was saved.
+        co_return envelope(false, QString::fromUtf8("Expense Error"), Json());
     }
 }
 

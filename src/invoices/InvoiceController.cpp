@@ -195,6 +195,7 @@ QCoro::Task<> InvoiceController::getInvoiceSetting()
             cached.erase("adminPin");
         Utils::saveStoreSettingsToPrefs(cached);
         updateStoreSettingsFromData(r.data);
+        setIsSettingLoaded(true);
         co_return;
     }
     ToastBus::show(r.message && !r.message->isEmpty() ? *r.message : QStringLiteral("Faild to Load"));
@@ -436,6 +437,45 @@ QCoro::Task<> InvoiceController::updateEnableTableOrderingAsync(bool value)
     }
 }
 
+QCoro::Task<bool> InvoiceController::resetBillAndKotSerial()
+{
+    QPointer<InvoiceController> self(this);
+    Json fields = Json::object();
+    fields["storeId"] = ss(selectedStoreIdText());
+    fields["storeBillSerial"] = 1;
+    fields["kotNoSerial"] = 1;
+    BaseResponse r;
+    try {
+        r = co_await m_settingRepo.updateStoreSetting(fields);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Serial reset not sent: " + QString::fromUtf8(e.what());
+        r.status = false;
+    }
+    if (!self)
+        co_return false;
+    if (!r.ok()) {
+        ToastBus::show(r.message && !r.message->isEmpty() ? *r.message : QStringLiteral("Something Went Wrong"));
+        co_return false;
+    }
+    setStoreBillSerial(1);
+    setStoreBillSerialController(QStringLiteral("1"));
+    setKotNoSerialController(QStringLiteral("1"));
+    ToastBus::show(QStringLiteral("Bill & KOT serial reset"));
+    refreshInvoiceSetting();
+    co_return true;
+}
+
+void InvoiceController::startResetBillAndKotSerial()
+{
+    [](QPointer<InvoiceController> self) -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        const bool ok = co_await self->resetBillAndKotSerial();
+        if (self)
+            Q_EMIT self->serialResetFinished(ok);
+    }(this);
+}
+
 QCoro::Task<> InvoiceController::saveOnlineItemViewType()
 {
     try {
@@ -553,6 +593,12 @@ InvoiceController::SaveForm InvoiceController::buildSaveForm()
 QCoro::Task<bool> InvoiceController::saveInvoiceSetting()
 {
     QPointer<InvoiceController> self(this);
+    if (!isSettingLoaded()) {
+        // The fields still hold defaults (empty PIN, serials from 1): sending them would overwrite the store's.
+        ToastBus::show(kNotLoadedYet);
+        refreshInvoiceSetting();
+        co_return false;
+    }
     Utils::showLoading();
     bool accepted = false;
     QString toast = QStringLiteral("Something Went Wrong");
@@ -671,8 +717,11 @@ QCoro::Task<> InvoiceController::getAllInvoiceFormatsAsync(std::optional<QString
     Q_EMIT invoiceFormatsChanged();
     if (m_invoiceFormats.empty())
         co_return;
-    setSelectedInvoiceFormat(m_invoiceFormats.front());
-    setDefaultInvoiceFormat(m_invoiceFormats.front().slugText());
+    // The list shows the store's default template; fetching the list never changes that default.
+    const QString current = defaultInvoiceFormat();
+    auto it = std::find_if(m_invoiceFormats.begin(), m_invoiceFormats.end(),
+                           [&](const InvoiceFormat &f) { return f.slugText() == current; });
+    setSelectedInvoiceFormat(it != m_invoiceFormats.end() ? *it : m_invoiceFormats.front());
     co_await getInvoiceSetting();
 }
 

@@ -42,6 +42,8 @@ class InvoiceController : public QObject
     KV_PROPERTY(QString, defaultOrderType, setDefaultOrderType, QStringLiteral("PICKUP"))
     // Description of the last PDF load failure; null when none.
     KV_READONLY_PROPERTY(QVariant, pdfError, setPdfErrorValue, QVariant())
+    // True once the store's settings came from the server: a save before that would send defaults.
+    KV_READONLY_PROPERTY(bool, isSettingLoaded, setIsSettingLoaded, false)
     KV_PROPERTY(bool, enableWordWrap, setEnableWordWrap, false)
     KV_PROPERTY(QString, invoiceUrl, setInvoiceUrl, QString())
     KV_PROPERTY(QString, paymentQrTextController, setPaymentQrTextController, QString())
@@ -150,6 +152,12 @@ public:
     // The same, awaiting the image step as well (tests).
     QCoro::Task<> updateStoreSettingsFromDataAsync(Json data);
 
+    // --- serials ------------------------------------------------------------------------------------
+    // Starts the bill and KOT numbering again from 1 (only those two settings are sent), then reloads.
+    QCoro::Task<bool> resetBillAndKotSerial();
+    Q_INVOKABLE void startResetBillAndKotSerial();
+    Q_SIGNAL void serialResetFinished(bool ok);
+
     // --- table ordering, online item view -------------------------------------------------------
     Q_INVOKABLE void updateEnableTableOrdering(bool value);
     QCoro::Task<> updateEnableTableOrderingAsync(bool value);
@@ -169,7 +177,9 @@ public:
         FormFiles files;
     };
     SaveForm buildSaveForm();
+    // Refused (false, with a toast, nothing sent) until the settings were loaded once.
     QCoro::Task<bool> saveInvoiceSetting();
+    static inline const QString kNotLoadedYet = QStringLiteral("Invoice settings are not loaded yet. Please try again.");
     // Starts a save without waiting (QML).
     Q_INVOKABLE void startSaveInvoiceSetting();
     // Emitted when a save started from QML ends.

@@ -19,6 +19,7 @@
 #include <QQmlEngine>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QtMath>
 
 #include "invoices/InvoiceDocuments.h"
@@ -66,6 +67,25 @@ bool printWithDialog(const QString &path, const QString &documentName)
 } // namespace
 
 namespace invoicepdf {
+
+QString privateFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString folder = QDir(base.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/kiravo") : base)
+                               .filePath(QStringLiteral("invoices"));
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder;
+}
+
+QString newPrivateFile(const QString &prefix)
+{
+    QTemporaryFile file(QDir(privateFolder()).filePath(prefix + QStringLiteral("XXXXXX.pdf")));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return {};
+    return file.fileName();
+}
 
 std::optional<QString> checkPdf(const QString &path)
 {
@@ -160,7 +180,7 @@ QCoro::Task<> InvoicePdfPreview::load()
     Q_EMIT loadingChanged();
     const QString name = QString::fromLatin1(
         QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
-    const QString path = QDir::temp().filePath(QStringLiteral("invoice_preview_") + name + QStringLiteral(".pdf"));
+    const QString path = QDir(invoicepdf::privateFolder()).filePath(QStringLiteral("invoice_preview_") + name + QStringLiteral(".pdf"));
     const auto error = co_await invoicepdf::download(url, path);
     if (!self || generation != m_generation)
         co_return; // a newer address took over
@@ -192,7 +212,7 @@ InvoicePrintService *InvoicePrintService::create(QQmlEngine *, QJSEngine *)
     return &instance();
 }
 
-QString InvoicePrintService::targetPath() { return QDir::tempPath() + QStringLiteral("/invoice.pdf"); }
+QString InvoicePrintService::targetPath() { return invoicepdf::newPrivateFile(QStringLiteral("invoice_")); }
 
 void InvoicePrintService::setPrintStep(std::function<bool(const QString &, const QString &)> step)
 {
@@ -220,6 +240,12 @@ QCoro::Task<bool> InvoicePrintService::downloadAndPrint(QString url, QString fil
     setProgress(0.0);
     setDownloading(true);
     const QString path = targetPath();
+    if (path.isEmpty()) {
+        qWarning().noquote() << "❌ Invoice download failed: no private file could be made";
+        setDownloading(false);
+        Q_EMIT finished(false);
+        co_return false;
+    }
     const auto error = co_await invoicepdf::download(
         url, path, [this](qint64 got, qint64 total) { setProgress(double(got) / double(total)); });
     if (error) {

@@ -25,6 +25,10 @@ QCoro::Task<std::optional<QString>> download(QString url, QString path,
                                              std::function<void(qint64, qint64)> progress = {});
 // None when the file opens as a PDF, else why it does not.
 std::optional<QString> checkPdf(const QString &path);
+// The user's own folder for invoice files (created readable by the user only), in the per-user cache.
+QString privateFolder();
+// A new, unique, empty file "<prefix>XXXXXX.pdf" in privateFolder(); empty when it cannot be made.
+QString newPrivateFile(const QString &prefix);
 } // namespace invoicepdf
 
 class InvoicePdfPreview : public QObject
@@ -79,7 +83,7 @@ public:
     double progress() const { return m_progress; }
     bool downloading() const { return m_downloading; }
 
-    // The file every download overwrites: the temporary folder + "/invoice.pdf".
+    // A new file of the user's own for each download (see invoicepdf::newPrivateFile).
     static QString targetPath();
     // Downloads the invoice and opens the system print dialog with it. False (logged) on failure.
     QCoro::Task<bool> downloadAndPrint(QString url, QString fileTag);

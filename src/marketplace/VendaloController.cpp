@@ -400,15 +400,17 @@ QCoro::Task<> VendaloController::acceptPlaced(VendaloItem item, bool fromNotific
     QPointer<VendaloController> self(this);
     notifyStopOrderSound();
     const int prep = wholeOr(prepTimeController(), kAcceptPrepDefault);
-    const VendaloItem &target = fromNotification ? m_currentOrder : item;
+    // A copy: a new live order may replace the current one while this one is sent.
+    const VendaloItem target = fromNotification ? m_currentOrder : item;
     const bool accepted = co_await changeStatus(QStringLiteral("ACCEPTED"), QString::number(target.id), prep);
     if (!self)
         co_return;
     if (accepted) {
+        // The order accepted is the one printed (from the live dialog: the current order).
         try {
-            co_await printKot(item);
+            co_await printKot(target);
             if (printing().printBill)
-                co_await printing().printBill(item);
+                co_await printing().printBill(target);
         } catch (const std::exception &e) {
             qWarning().noquote() << "❌ Marketplace order printing failed:" << e.what();
             Utils::showToast(QStringLiteral("Something went wrong"));
@@ -418,19 +420,22 @@ QCoro::Task<> VendaloController::acceptPlaced(VendaloItem item, bool fromNotific
     if (!self)
         co_return;
     setPrepTimeController(QString::number(kAcceptPrepDefault));
-    if (fromNotification)
+    // A refused accept leaves the live order open to try again or reject.
+    if (fromNotification && accepted)
         setHasNewOrder(false);
 }
 
 QCoro::Task<> VendaloController::rejectPlaced(VendaloItem item, bool fromNotification)
 {
     QPointer<VendaloController> self(this);
-    setHasNewOrder(false);
     const VendaloItem &target = fromNotification ? m_currentOrder : item;
     const QString id = QString::number(target.id);
-    co_await changeStatus(QStringLiteral("CANCELLED"), id, wholeOr(prepTimeController(), 0));
-    if (self)
-        co_await getNewVendaloBooking();
+    const bool rejected = co_await changeStatus(QStringLiteral("CANCELLED"), id, wholeOr(prepTimeController(), 0));
+    if (!self)
+        co_return;
+    if (fromNotification && rejected)
+        setHasNewOrder(false);
+    co_await getNewVendaloBooking();
 }
 
 QCoro::Task<> VendaloController::markReady(VendaloItem item)

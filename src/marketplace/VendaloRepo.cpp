@@ -64,7 +64,8 @@ BaseResponse VendaloRepo::readCommand(const Json &body)
 {
     requireObject(body, "answer");
     BaseResponse r;
-    r.status = true;
+    // A 2xx answer saying "status": false is a refusal.
+    r.status = optBool(body, "status").value_or(true);
     r.message = optString(body, "message");
     r.data = body.contains("data") ? body["data"] : Json(nullptr);
     return r;

@@ -1,6 +1,7 @@
 #include "reports/ZReportPdf.h"
 
 #include "core/Registry.h"
+#include "core/Toast.h"
 #include "net/ApiRoutes.h"
 #include "reports/SalesController.h"
 #include "store/StoreController.h"
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -203,18 +205,15 @@ ZReportExporter::LogoFn &logoFn()
     return fn;
 }
 
-// The desktop has no share sheet: keep the file under its proposed name and open it.
+// The desktop has no share sheet: keep the file in the user's folder and open it once.
 bool desktopShare(const QByteArray &pdf, const QString &fileName)
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/Kiravo");
-    if (!QDir().mkpath(dir))
+    const QString path = ZReportExporter::saveToUserFolder(pdf, fileName);
+    if (path.isEmpty())
         return false;
-    QFile f(dir + QLatin1Char('/') + fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
-        return false;
-    f.close();
-    ExternalLauncher::openLocalFile(f.fileName());
-    return ExternalLauncher::shareFile(f.fileName());
+    ExternalLauncher::openLocalFile(path);
+    ToastBus::show(QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path)));
+    return true;
 }
 
 bool desktopPrint(const QByteArray &pdf, const QString &jobName)
@@ -307,6 +306,40 @@ zreport::Store ZReportExporter::selectedStore()
     return s;
 }
 
+QString ZReportExporter::userFolder()
+{
+    for (const auto where : {QStandardPaths::DownloadLocation, QStandardPaths::DocumentsLocation}) {
+        const QString dir = QStandardPaths::writableLocation(where);
+        if (!dir.isEmpty() && QDir().mkpath(dir))
+            return dir;
+    }
+    return {};
+}
+
+QString ZReportExporter::saveToUserFolder(const QByteArray &pdf, const QString &fileName)
+{
+    const QString dir = userFolder();
+    if (dir.isEmpty())
+        return {};
+    const QFileInfo proposed(fileName);
+    const QString base = proposed.completeBaseName().isEmpty() ? QStringLiteral("Z-Report") : proposed.completeBaseName();
+    const QString suffix = proposed.suffix().isEmpty() ? QStringLiteral("pdf") : proposed.suffix();
+    // A file of that name is never overwritten: "name (2).pdf", "name (3).pdf", ...
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = n == 1 ? base + u'.' + suffix : QStringLiteral("%1 (%2).%3").arg(base).arg(n).arg(suffix);
+        QFile f(QDir(dir).filePath(name));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            continue;
+        if (f.write(pdf) != pdf.size()) {
+            f.remove();
+            return {};
+        }
+        f.close();
+        return f.fileName();
+    }
+    return {};
+}
+
 QCoro::Task<std::optional<QByteArray>> ZReportExporter::fetchStoreLogoBytes(zreport::Store store)
 {
     if (logoFn())
@@ -315,7 +348,7 @@ QCoro::Task<std::optional<QByteArray>> ZReportExporter::fetchStoreLogoBytes(zrep
         qWarning().noquote() << QStringLiteral("❌ Error loading store logo: no logo path");
         co_return std::nullopt;
     }
-    const httpfetch::Reply reply = co_await httpfetch::get(ApiRoutes::imageBaseUrl() + store.logo);
+    const httpfetch::Reply reply = co_await httpfetch::get(ApiRoutes::hostUrl() + store.logo);
     if (reply.status == 0) {
         qWarning().noquote() << QStringLiteral("❌ Error loading store logo: ") + reply.error;
         co_return std::nullopt;

@@ -46,7 +46,11 @@ public:
     static void setLogoFetcher(LogoFn fn);
 
     static zreport::Store selectedStore();
-    // Plain GET of the web host root followed by the logo path; none without a path or on any failure.
+    // The user's Downloads folder, else Documents; empty when neither can be made.
+    static QString userFolder();
+    // Writes the PDF there under `fileName`, or "name (2).pdf" and on when taken; the path, empty on failure.
+    static QString saveToUserFolder(const QByteArray &pdf, const QString &fileName);
+    // Plain GET of the configured web host followed by the logo path; none without a path or on any failure.
     static QCoro::Task<std::optional<QByteArray>> fetchStoreLogoBytes(zreport::Store store);
 
     // The whole Download action; failures end in the toast "Error creating Z-Report PDF: ...".

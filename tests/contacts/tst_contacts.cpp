@@ -9,6 +9,7 @@
 #include "TestMain.h"
 #include "app/Application.h"
 #include "auth/AuthRepo.h"
+#include "auth/CustomerRepo.h"
 #include "contacts/ContactsBook.h"
 #include "contacts/CustomerController.h"
 #include "contacts/CustomerModel.h"
@@ -16,6 +17,11 @@
 #include "contacts/SupplierController.h"
 #include "contacts/SupplierRepo.h"
 #include "core/Clock.h"
+#include "printing/PrinterModel.h"
+#include "printing/PrinterManagerController.h"
+#include "app/Composition.h"
+#include "core/Modules.h"
+#include "../printing/LoopbackPrinter.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -28,6 +34,7 @@
 #include "ui/Theme.h"
 #include "Screens.h"
 
+#include <QDate>
 #include <QFile>
 
 #include <QGuiApplication>
@@ -36,6 +43,7 @@
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
 
 using kiravo::test::await;
@@ -294,7 +302,8 @@ private Q_SLOTS:
         QTest::newRow("amount letters") << "amount" << "abc" << "\"abc\" is not a valid number.";
         QTest::newRow("amount zero") << "amount" << "0" << "Amount must be greater than zero.";
         QTest::newRow("amount negative") << "amount" << "-5" << "Amount must be greater than zero.";
-        QTest::newRow("amount tiny passes") << "amount" << "0.004" << "";
+        QTest::newRow("amount below a paisa") << "amount" << "0.004" << "Amount must be greater than zero.";
+        QTest::newRow("amount one paisa passes") << "amount" << "0.01" << "";
         QTest::newRow("mobile short") << "mobile" << "987654321" << "10 Digit Mobile Number";
         QTest::newRow("pin empty passes") << "pincode" << "" << "";
         QTest::newRow("pin five digits") << "pincode" << "56002" << "PIN code must be 6 digits";
@@ -619,6 +628,103 @@ private Q_SLOTS:
         QCOMPARE(printedEntries, size_t(2));
     }
 
+    // A ledger longer than one page is read whole, in both forms, and its totals are the server's.
+    void longLedgerIsReadPageByPage()
+    {
+        CustomerRepo repo;
+        double sum = 0;
+        const int count = CustomerRepo::kLedgerPageSize + 5;
+        for (int i = 0; i < count; ++i) {
+            const double amount = (i % 7) + 1.25;
+            sum += amount;
+            Json body = {{"amount", amount}, {"storeId", demo::kStoreId}, {"customerId", 4}, {"note", "n"},
+                         {"forDate", QDate(2024, 1, 1).addDays(i % 40).toString(Qt::ISODate).toStdString()}};
+            QVERIFY(await(repo.updateDue(body)).ok());
+        }
+        await(m_c->loadCustomerDueTransaction(4));
+        QCOMPARE(m_c->dueTransactions().size(), size_t(count));
+        QCOMPARE(m_c->totalDueTransactions(), sum);
+        const Json flat = m_backend.requests(QStringLiteral("customer/dueTransactionsByCustomerId"));
+        QCOMPARE(flat.size(), size_t(2));
+        QCOMPARE(q(flat[1], "page"), QStringLiteral("2"));
+
+        await(m_c->getCustomerDuePayments(4));
+        int shown = 0;
+        for (const QVariant &d : m_c->dueDays())
+            shown += int(d.toMap().value("entries").toList().size());
+        QCOMPARE(shown, count);
+        QVERIFY(std::fabs(m_c->totalDuePayments() - sum) < 1e-6);
+        QCOMPARE(m_backend.requests(QStringLiteral("customer/getDueTransactions")).size(), size_t(2));
+
+        // A server that ignores the page number repeats its page: read once, not forever.
+        Json page = Json::array();
+        for (int i = 0; i < CustomerRepo::kLedgerPageSize; ++i)
+            page.push_back(Json{{"id", 10000 + i}, {"customerId", 4}, {"amount", 1}, {"createdAt", "2024-02-01T10:00:00Z"}});
+        QVERIFY(m_backend.queue(Json{{"path", "/api/customer/dueTransactionsByCustomerId"}, {"times", 3},
+                                     {"body", {{"status", true}, {"data", page}}}}));
+        await(m_c->loadCustomerDueTransaction(4));
+        QCOMPARE(m_c->dueTransactions().size(), size_t(CustomerRepo::kLedgerPageSize));
+        QCOMPARE(m_backend.requests(QStringLiteral("customer/dueTransactionsByCustomerId")).size(), size_t(4));
+    }
+
+    // The printed statement through the application's own wiring and a loopback printer: the entries
+    // and the customer's real due as the total.
+    void ledgerPrintsTheRealDue()
+    {
+        // No start-up scan of real printers: the one printer is the loopback one below.
+        const bool startOnInit = PrinterManagerController::platform().startOnInit;
+        PrinterManagerController::platform().startOnInit = false;
+        modules::printing::registerPrinter();
+        modules::printing::registerPrinterManager();
+        modules::printing::registerPaperSize();
+        PrinterManagerController::platform().startOnInit = startOnInit;
+        kiravo::composeApplication(); // the application's wiring: the ledger goes to the paper-size printing
+        LoopbackPrinter lp;
+        PrinterModel p;
+        p.id = 1;
+        p.name = QStringLiteral("Counter");
+        p.address = lp.address();
+        p.type = QStringLiteral("USB");
+        p.paperSize = QStringLiteral("80mm");
+        p.assignedOperations = QStringList{QStringLiteral("LEDGERDATA")};
+        p.status = true;
+        auto *manager = Registry::instance().find<PrinterManagerController>();
+        {
+            // The transport's start-up, with its waits passed at once.
+            FakeClock clock;
+            Clock::install(&clock);
+            QTimer tick;
+            QObject::connect(&tick, &QTimer::timeout, [&] { clock.advance(500); });
+            tick.start(1);
+            await(manager->initializeBluetooth());
+            tick.stop();
+            Clock::install(nullptr);
+        }
+        manager->setSavedPrinterList({p});
+        await(m_c->loadCustomerDueTransaction(2));
+        m_c->printLedger(2);
+        QTRY_VERIFY_WITH_TIMEOUT(lp.jobs.size() == 1, 15000);
+        const QByteArray job = lp.jobs[0];
+        QVERIFY(job.contains("Total Due"));
+        QVERIFY2(job.contains("250"), job.constData());
+        QVERIFY(job.contains("Txn#2"));
+        QVERIFY(!job.contains("Total Due                   0.0"));
+        QTest::qWait(100);
+    }
+
+    // A 2xx answer saying "status": false is a refusal: its message shows and nothing reloads.
+    void refusedDueIsARefusal()
+    {
+        const size_t ledgerReads = m_backend.requests(QStringLiteral("customer/getDueTransactions")).size();
+        QVERIFY(m_backend.queueAnswer("customer/updateCustomerDue", 200, Json{{"status", false}, {"message", "Store closed"}}));
+        m_c->setDueAmountController(QStringLiteral("40"));
+        await(m_c->sendNewDue(2, -40));
+        QCOMPARE(m_toasts.back(), QStringLiteral("Store closed"));
+        QCOMPARE(m_c->dueAmountController(), QStringLiteral("40")); // the form keeps what was typed
+        QTest::qWait(50);
+        QCOMPARE(m_backend.requests(QStringLiteral("customer/getDueTransactions")).size(), ledgerReads);
+    }
+
     void unreadableListEndsClean()
     {
         QVERIFY(m_backend.queueAnswer("customer", 200, Json{{"status", true}, {"data", {{"data", {customer({{"id", "x"}})}}}}}));
@@ -854,6 +960,41 @@ std::unique_ptr<QQuickView> show(const QString &file, QSize size = {1280, 800})
 using kiravo::test::click;
 using kiravo::test::findItem;
 
+void findAll(QQuickItem *from, const QString &name, QList<QQuickItem *> &out)
+{
+    if (!from)
+        return;
+    if (from->objectName() == name)
+        out << from;
+    for (QQuickItem *child : from->childItems())
+        findAll(child, name, out);
+}
+
+// The last made visible item of that name inside `within` (a dialog on its way out may still be there).
+QQuickItem *visibleIn(QQuickItem *within, const QString &name)
+{
+    QList<QQuickItem *> all;
+    findAll(within, name, all);
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->isVisible())
+            return *it;
+    return nullptr;
+}
+
+void clickOn(QQuickView &view, QQuickItem *item)
+{
+    QVERIFY(item);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+}
+
+// Types into a text field of the screen: a click gives it the focus, then the keys.
+void typeInto(QQuickView &view, QQuickItem *field, const QString &text)
+{
+    clickOn(view, field);
+    for (const QChar c : text)
+        QTest::keyClick(&view, c.toLatin1());
+}
+
 } // namespace
 
 class ContactScreensTest : public QObject
@@ -946,6 +1087,134 @@ private Q_SLOTS:
         QVERIFY(view);
         QTRY_VERIFY(findItem(view->contentItem(), expect));
         QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("contacts_") + file.chopped(4)).isEmpty());
+    }
+
+    // The history's ledger: a tapped entry opens with its own values and is saved onto itself, also
+    // right after another entry's dialog was cancelled.
+    void historyEditsTheTappedEntry()
+    {
+        CustomerRepo repo;
+        QVERIFY(await(repo.updateDue(Json{{"amount", 75}, {"storeId", demo::kStoreId}, {"customerId", 2},
+                                          {"note", "second"}, {"forDate", "2024-04-07"}})).ok());
+        CustomerController *c = ContactsBook::customers();
+        c->getCustomerList();
+        int row = -1;
+        QTRY_VERIFY([&] {
+            for (int i = 0; i < c->customerCount(); ++i)
+                if (c->customers()[size_t(i)].id == 2 && c->customers()[size_t(i)].due() == 325)
+                    row = i;
+            return row >= 0;
+        }());
+        engine()->clearComponentCache();
+        auto view = std::make_unique<QQuickView>(engine(), nullptr);
+        view->setInitialProperties({{"index", row}, {"tab", 1}});
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(1100, 1000); // the dialog (60 % high) shows its whole form
+        view->setSource(QUrl(QStringLiteral("qrc:/Kiravo/contacts/qml/CustomerHistory.qml")));
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        auto rowOf = [&](qint64 id) -> QQuickItem * {
+            QList<QQuickItem *> rows;
+            findAll(view->contentItem(), QStringLiteral("ledgerRow"), rows);
+            for (QQuickItem *r : rows)
+                if (r->property("modelData").toMap().value("id").toLongLong() == id)
+                    return r;
+            return nullptr;
+        };
+        QTRY_VERIFY(rowOf(2) && rowOf(4));
+        auto field = [&](const char *name) {
+            QQuickItem *dialog = visibleIn(view->contentItem(), QStringLiteral("customerDueEdit"));
+            QQuickItem *f = dialog ? findItem(dialog, QString::fromLatin1(name)) : nullptr;
+            return f ? f->property("text").toString() : QStringLiteral("<none>");
+        };
+
+        clickOn(*view, findItem(rowOf(2), QStringLiteral("ledgerEdit")));
+        QTRY_COMPARE(field("dueAmountField"), QStringLiteral("150.00"));
+        QCOMPARE(field("dueRemarkField"), QStringLiteral("Part payment"));
+        QVERIFY(c->isPayIn());
+        // Closed as its frame closes it (Cancel and the close button alike).
+        QObject *frame = visibleIn(view->contentItem(), QStringLiteral("customerDueEdit"))->property("dialog").value<QObject *>();
+        QVERIFY(frame);
+        QMetaObject::invokeMethod(frame, "closeWith", Q_ARG(QVariant, false));
+        // The screen reloads its ledger after a dialog: the rows are made again.
+        QTest::qWait(700);
+        QTRY_VERIFY(!c->isDueLoading() && rowOf(4));
+
+        QMetaObject::invokeMethod(view->rootObject(), "handleTransactionTap", Q_ARG(QVariant, rowOf(4)->property("modelData")));
+        QTRY_COMPARE(field("dueAmountField"), QStringLiteral("75.00"));
+        QCOMPARE(field("dueRemarkField"), QStringLiteral("second"));
+        QCOMPARE(field("dueDateField"), QStringLiteral("07-04-2024"));
+        QVERIFY(!c->isPayIn());
+        QTest::qWait(300);
+        clickOn(*view, visibleIn(view->contentItem(), QStringLiteral("dueSubmit")));
+        QTRY_COMPARE(m_backend.requests(QStringLiteral("customer/updateCustomerDue/4")).size(), size_t(1));
+        const Json sent = m_backend.requests(QStringLiteral("customer/updateCustomerDue/4")).back()["body"];
+        QCOMPARE(sent["amount"].get<double>(), 75.0);
+        QCOMPARE(sent["note"].get<std::string>(), std::string("second"));
+        QVERIFY(m_backend.requests(QStringLiteral("customer/updateCustomerDue/2")).empty());
+    }
+
+    // A new due from the list goes to the customer whose row was used, though the list is sorted
+    // again while the dialog is open; it opens on "Payment In" whatever was chosen before.
+    void listDueGoesToTheChosenCustomer()
+    {
+        CustomerController *c = ContactsBook::customers();
+        QTRY_VERIFY(c->customerCount() == 4);
+        auto view = show(QStringLiteral("ContactsListScreen.qml"), {1280, 1000});
+        QVERIFY(view);
+        QQuickItem *bottom = findItem(view->contentItem(), QStringLiteral("contactBottom"));
+        QVERIFY(bottom);
+        int anita = -1;
+        for (int i = 0; i < c->customerCount(); ++i)
+            if (c->customers()[size_t(i)].id == 3)
+                anita = i;
+        QVERIFY(anita >= 0);
+        c->setIsPayIn(false);
+        QMetaObject::invokeMethod(bottom, "customerMenu", Q_ARG(QVariant, anita), Q_ARG(QVariant, QStringLiteral("due")));
+        QTRY_VERIFY(visibleIn(view->contentItem(), QStringLiteral("customerDueEdit")));
+        QQuickItem *dialog = visibleIn(view->contentItem(), QStringLiteral("customerDueEdit"));
+        QVERIFY(c->isPayIn());
+        QVERIFY(findItem(dialog, QStringLiteral("dueHint"))->childItems().first()->property("text").toString()
+                    .contains(QStringLiteral("Customer paid you")));
+        // The list is sorted Z to A meanwhile: another customer now sits at that row.
+        c->setFilterOption(2);
+        c->getCustomerList();
+        QTRY_VERIFY(!c->isLoading() && c->customers()[size_t(anita)].id != 3);
+        typeInto(*view, findItem(findItem(dialog, QStringLiteral("dueAmountField")), QStringLiteral("fieldInput")), QStringLiteral("30"));
+        QTRY_COMPARE(c->dueAmountController(), QStringLiteral("30"));
+        clickOn(*view, findItem(dialog, QStringLiteral("dueSubmit")));
+        QTRY_COMPARE(m_backend.requests(QStringLiteral("customer/updateCustomerDue")).size(), size_t(1));
+        const Json sent = m_backend.requests(QStringLiteral("customer/updateCustomerDue")).back()["body"];
+        QCOMPARE(sent["customerId"].get<qint64>(), qint64(3));
+        QCOMPARE(sent["amount"].get<double>(), -30.0);
+    }
+
+    // The supplier dialog keeps its own direction, and the supplier's row shows the new due after it.
+    void supplierDueUpdatesItsRow()
+    {
+        CustomerController *c = ContactsBook::customers();
+        SupplierController *s = ContactsBook::suppliers();
+        QTRY_VERIFY(!s->isLoading() && s->responseTotalItems() == 2);
+        auto view = show(QStringLiteral("ContactsListScreen.qml"), {1280, 1000});
+        QVERIFY(view);
+        QTRY_VERIFY(!s->isLoading());
+        QQuickItem *bottom = findItem(view->contentItem(), QStringLiteral("contactBottom"));
+        const QVariantMap farms = s->suppliersVariant().first().toMap();
+        QCOMPARE(farms.value("id").toString(), QStringLiteral("sup-1"));
+        QCOMPARE(farms.value("dueAmount").toDouble(), 1250.0);
+        QMetaObject::invokeMethod(bottom, "supplierMenu", Q_ARG(QVariant, 0), Q_ARG(QVariant, farms),
+                                  Q_ARG(QVariant, QStringLiteral("due")));
+        QTRY_VERIFY(visibleIn(view->contentItem(), QStringLiteral("dueUpdateSupplier")));
+        QQuickItem *dialog = visibleIn(view->contentItem(), QStringLiteral("dueUpdateSupplier"));
+        // "You paid the supplier": the customer dialog's direction stays as it was.
+        clickOn(*view, findItem(dialog, QStringLiteral("payOutSegment")));
+        QTRY_VERIFY(!dialog->property("payIn").toBool());
+        QVERIFY(c->isPayIn());
+        typeInto(*view, findItem(findItem(dialog, QStringLiteral("supplierDueAmount")), QStringLiteral("fieldInput")), QStringLiteral("250"));
+        clickOn(*view, findItem(dialog, QStringLiteral("supplierDueSubmit")));
+        QTRY_COMPARE(m_backend.requests(QStringLiteral("suppliers/createSupplierDue")).size(), size_t(1));
+        QCOMPARE(m_backend.requests(QStringLiteral("suppliers/createSupplierDue")).back()["body"]["amount"].get<double>(), -250.0);
+        QTRY_COMPARE(s->suppliersVariant().first().toMap().value("dueAmount").toDouble(), 1000.0);
     }
 
     void historyFillsFromTheServer()

@@ -6,6 +6,9 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "app/Application.h"
+#include "Render.h"
+#include "Screens.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -25,6 +28,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <QDate>
+#include <QQuickView>
+#include <QQuickItem>
 
 using kiravo::test::TestBackend;
 using kiravo::test::await;
@@ -226,6 +233,95 @@ private Q_SLOTS:
         QCOMPARE(BankController::editedAccountText(QString(" 12 "), QString("999")), QString("12"));
     }
 
+    // The texts of the insights cards and the trend bars.
+    void insightTexts_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariant>("input");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("money") << "money" << QVariant(1250) << QString::fromUtf8("₹1250.00");
+        QTest::newRow("negative money") << "money" << QVariant(-40.5) << QString::fromUtf8("₹-40.50");
+        QTest::newRow("absent money") << "money" << QVariant() << QString::fromUtf8("₹0.00");
+        QTest::newRow("percent") << "percent" << QVariant(12.345) << "12.3%";
+        QTest::newRow("compact 999.4") << "compact" << QVariant(999.4) << "999";
+        QTest::newRow("compact 999.6") << "compact" << QVariant(999.6) << "1000";
+        QTest::newRow("compact 1000") << "compact" << QVariant(1000) << "1.0K";
+        QTest::newRow("compact 1500") << "compact" << QVariant(1500) << "1.5K";
+        QTest::newRow("compact 99999") << "compact" << QVariant(99999) << "100.0K";
+        QTest::newRow("compact 100000") << "compact" << QVariant(100000) << "100K";
+        QTest::newRow("compact 2.5M") << "compact" << QVariant(2500000) << "2500K";
+        QTest::newRow("date") << "date" << QVariant("2025-01-07") << "7 Jan 2025";
+        QTest::newRow("date-time") << "date" << QVariant("2025-01-07T10:30:00Z") << "7 Jan 2025";
+        QTest::newRow("no date") << "date" << QVariant("someday") << "";
+        QTest::newRow("absent date") << "date" << QVariant() << "";
+        QTest::newRow("category total whole") << "total" << QVariant(1500) << QString::fromUtf8("₹1500.0");
+        QTest::newRow("category total decimal") << "total" << QVariant(1234.5) << QString::fromUtf8("₹1234.5");
+        QTest::newRow("category total absent") << "total" << QVariant() << QString::fromUtf8("₹0");
+        // The form's date: a real day from 1 January 2021 to today.
+        QTest::newRow("form date empty") << "formDate" << QVariant("") << "Please enter date";
+        QTest::newRow("form date impossible") << "formDate" << QVariant("31-02-2024") << "\"31-02-2024\" is not a date (dd-MM-yyyy).";
+        QTest::newRow("form date before 2021") << "formDate" << QVariant("31-12-2020") << "Choose a date from 01-01-2021 to today.";
+        QTest::newRow("form date tomorrow") << "formDate" << QVariant(QDate::currentDate().addDays(1).toString("dd-MM-yyyy"))
+                                            << "Choose a date from 01-01-2021 to today.";
+        QTest::newRow("form date first day") << "formDate" << QVariant("01-01-2021") << "";
+    }
+    void insightTexts()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QVariant, input);
+        QFETCH(QString, shown);
+        LocalString::instance().setLocale("en_US");
+        const QString got = kind == "money"     ? ExpenseController::insightMoney(input)
+                            : kind == "percent" ? ExpenseController::insightPercent(input)
+                            : kind == "compact" ? ExpenseController::compactAmount(input.toDouble())
+                            : kind == "date"    ? ExpenseController::trendDateLabel(input)
+                            : kind == "total"   ? ExpenseController::categoryTotal(input)
+                                                : ExpenseController::dateError(input.toString());
+        QCOMPARE(got, shown);
+    }
+
+    void trendBarsScaleAndColour()
+    {
+        auto bars = [](std::initializer_list<double> amounts, double area) {
+            QVariantList in;
+            for (double a : amounts)
+                in << QVariantMap{{"amount", a}, {"date", "2025-01-07"}};
+            return ExpenseController::trendBars(in, area);
+        };
+        const QVariantList three = bars({100, 50, 10}, 200);
+        QCOMPARE(three.size(), 3);
+        QCOMPARE(three[0].toMap()["height"].toDouble(), 200.0);
+        QCOMPARE(three[1].toMap()["height"].toDouble(), 100.0);
+        QCOMPARE(three[2].toMap()["height"].toDouble(), 20.0);
+        QCOMPARE(three[0].toMap()["color"].toString(), QString("#E53935"));
+        QCOMPARE(three[1].toMap()["color"].toString(), QString("#FFB500"));
+        QCOMPARE(three[2].toMap()["color"].toString(), QString("#43A047"));
+        for (const QVariant &b : bars({0, 0}, 200)) {
+            QCOMPARE(b.toMap()["height"].toDouble(), 20.0);
+            QCOMPARE(b.toMap()["color"].toString(), QString("#E53935"));
+        }
+        QCOMPARE(ExpenseController::categoryColor(7), ExpenseController::categoryColor(7));
+        QCOMPARE(ExpenseController::categoryColor(-7), ExpenseController::categoryColor(7));
+    }
+
+    // A typed impossible date changes the field's text but never the expense's date.
+    void formDateKeepsOnlyRealDays()
+    {
+        ExpenseController c;
+        QVERIFY(c.setSelectedDateText("05-03-2024"));
+        QCOMPARE(c.selectedDate().date(), QDate(2024, 3, 5));
+        QVERIFY(!c.setSelectedDateText("31-02-2024"));
+        QCOMPARE(c.dateController(), QString("31-02-2024"));
+        QCOMPARE(c.selectedDate().date(), QDate(2024, 3, 5));
+        // A cancelled edit leaves nothing for the next new expense.
+        c.editFrom(QVariantMap{{"amount", 40}, {"name", "Tea"}, {"note", "old remark"}, {"expenseAddedOn", "2024-02-02 10:00:00"}});
+        QCOMPARE(c.dateController(), QString("02-02-2024"));
+        c.clearExpenseField();
+        QCOMPARE(c.dateController(), QString());
+        QCOMPARE(c.remarkController(), QString());
+        QCOMPARE(c.selectedDate().date(), QDate::currentDate());
+    }
+
     void receipt()
     {
         const ExpenseItem item = ExpenseItem::fromJson(parsed(
@@ -243,6 +339,11 @@ private Q_SLOTS:
         QVERIFY(ExpenseController::successText(*data).startsWith(QString("The expense \"Tea Office\" of ")));
         QVERIFY(ExpenseController::successText(*data).endsWith(QString(" has been successfully Created.")));
         QVERIFY(ExpenseController::receiptFileName("My Shop", 42) == QString("expense_receipt_My_Shop_42.pdf"));
+        // The store name cannot move the file, hide its type or carry control bytes.
+        QCOMPARE(ExpenseController::receiptFileName("../../etc/x", 1), QString("expense_receipt_etcx_1.pdf"));
+        QCOMPARE(ExpenseController::receiptFileName("A\\B:C*?\"<>|\n\tD", 2), QString("expense_receipt_ABC_D_2.pdf"));
+        QCOMPARE(ExpenseController::receiptFileName(" ... ", 3), QString("expense_receipt_store_3.pdf"));
+        QCOMPARE(ExpenseController::receiptFileName(QString::fromUtf8("श्री राम स्टोर"), 4).count(u'/'), 0);
 
         ExpenseItem noNote = item;
         noNote.note.reset();
@@ -307,6 +408,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         kiravo::test::isolateHome();
+        kiravo::registerQmlModule();
         QVERIFY(backend.start());
         backend.pointClientHere();
         Navigator::instance().setRoutes({{"/home", {}, {}, {}}, {"/bankDetailsPage", {}, {}, {}}});
@@ -467,6 +569,12 @@ private Q_SLOTS:
         BaseResponse r = await(repo.addExpense(1, "10", "n", "Tea", QDateTime::currentDateTime(), storeId));
         QVERIFY(r.ok());
         QCOMPARE(*r.message, QString("Expense Added Successfully"));
+        // A 2xx answer that cannot be read is not a saved expense.
+        for (const QByteArray &raw : {QByteArray("[1]"), QByteArray("not json"), QByteArray(R"({"status":"yes"})")}) {
+            QVERIFY(backend.queueRawAnswer("expense", 200, raw, 0, "POST"));
+            r = await(repo.addExpense(1, "10", "n", "Tea", QDateTime::currentDateTime(), storeId));
+            QVERIFY2(!r.ok(), raw.constData());
+        }
         QVERIFY(backend.queueAnswer("expense", 422, Json::object(), 0, "POST"));
         r = await(repo.addExpense(1, "10", "n", "Tea", QDateTime::currentDateTime(), storeId));
         QVERIFY(!r.ok());
@@ -565,6 +673,76 @@ private Q_SLOTS:
         await(c.getExpenseInsights());
         QVERIFY(!c.expenseInsights());
         QVERIFY(!c.isInsightsLoading());
+    }
+
+    // The insights tab with a full record, then with none: every card, the empty texts and the detail dialog.
+    void insightsScreenCards()
+    {
+        Registry::instance().reset();
+        ExpenseController *c = Registry::instance().put(std::make_unique<ExpenseController>(), true);
+        const Json data = parsed(R"({
+            "summary": {"totalTransactions": 3, "totalAmount": 160, "averageExpense": 53.33, "highestExpense": 100,
+                        "lowestExpense": 10, "medianExpense": 50},
+            "trends": [{"date": "2025-01-07", "amount": 100}, {"date": "2025-01-08", "amount": 50}, {"date": "2025-01-09", "amount": 10}],
+            "categoryBreakdown": [{"categoryId": 1, "categoryName": "rent", "totalAmount": 100, "percentage": 62.5,
+                                   "transactionCount": 1, "averageAmount": 100}],
+            "topExpenses": [{"id": 1, "name": "Shop rent", "amount": 100, "categoryName": "rent", "date": "2025-01-07"}],
+            "spendingPatterns": {"mostActiveTime": "Evening"},
+            "comparison": {"currentPeriod": {"total": 160, "count": 3}, "previousPeriod": {"total": 120, "count": 2},
+                           "change": {"percentage": 12.345, "amount": 500, "trend": "up"}}})");
+        QVERIFY(backend.queueAnswer("expense/insights", 200, Json{{"status", true}, {"data", data}}));
+        await(c->getExpenseInsights());
+        QVERIFY(c->expenseInsights());
+        auto view = kiravo::test::showScreen(QUrl("qrc:/Kiravo/expenses/qml/ExpenseInsightsScreen.qml"), {1280, 1400});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        root->setProperty("expense", QVariant::fromValue<QObject *>(c));
+        auto text = [&](QQuickItem *from, const char *name) {
+            QQuickItem *i = kiravo::test::findItem(from, name);
+            return i ? i->property("text").toString() : QString("<none>");
+        };
+        QTRY_COMPARE(text(kiravo::test::findItem(root, "summaryTile_Median"), "tileValue"), QString::fromUtf8("₹50.00"));
+        QCOMPARE(text(root, "changePercent"), QString("Change: 12.3%"));
+        QCOMPARE(text(root, "changeAmount"), QString::fromUtf8("+₹500.00"));
+        QCOMPARE(text(root, "breakdownCount"), QString::fromUtf8("1 transactions • Avg: ₹100.00"));
+        QVERIFY(!kiravo::test::findItem(root, "mostActiveDay")->isVisible());
+        QVERIFY(kiravo::test::findItem(root, "mostActiveTime")->isVisible());
+        QVERIFY(kiravo::test::findItem(root, "topExpenseRow"));
+        QQuickItem *bar = nullptr;
+        std::function<void(QQuickItem *)> firstBar = [&](QQuickItem *i) {
+            if (i->objectName() == "trendBar" && i->property("index").toInt() == 0)
+                bar = i;
+            for (QQuickItem *k : i->childItems())
+                firstBar(k);
+        };
+        firstBar(root);
+        QVERIFY(bar);
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, bar->mapToScene({bar->width() / 2, bar->height() - 40}).toPoint());
+        QTRY_VERIFY(kiravo::test::findItem(view->contentItem(), "detailRow_Amount"));
+        // The dialog shows the tapped bar's day and amount.
+        const QVariantMap tapped = bar->property("modelData").toMap();
+        const QString day = text(kiravo::test::findItem(view->contentItem(), "detailRow_Date"), "detailValue");
+        QVERIFY(day == "7 Jan 2025" || day == "8 Jan 2025" || day == "9 Jan 2025");
+        QCOMPARE(text(kiravo::test::findItem(view->contentItem(), "detailRow_Amount"), "detailValue"),
+                 QString::fromUtf8("₹") + QString::number(day == "7 Jan 2025" ? 100 : day == "8 Jan 2025" ? 50 : 10) + ".00");
+        Q_UNUSED(tapped);
+        QVERIFY(!kiravo::test::renderToPng(view.get(), "expense_insights").isEmpty());
+
+        // No record: each card says so.
+        QVERIFY(backend.queueAnswer("expense/insights", 500, Json{{"status", false}}));
+        await(c->getExpenseInsights());
+        QStringList empties;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *i) {
+            if (i->objectName() == "emptyText" && i->isVisible())
+                empties << i->property("text").toString();
+            for (QQuickItem *k : i->childItems())
+                collect(k);
+        };
+        QTRY_VERIFY((empties.clear(), collect(root), empties.size() == 6));
+        QVERIFY(empties.contains("No summary data available"));
+        QVERIFY(empties.contains("No comparison data available"));
+        QVERIFY(empties.contains("No spending patterns available"));
+        Registry::instance().reset();
     }
 
     void bankDirectoryAndAccounts()

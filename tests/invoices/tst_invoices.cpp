@@ -23,6 +23,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -531,6 +533,7 @@ private Q_SLOTS:
         QFETCH(QString, toast);
         QVERIFY(backend.queueAnswer("storeSetting/update/1001", status, json::parse(body)));
         InvoiceController c;
+        await(c.getInvoiceSetting());
         c.setFooterText("kept");
         const int loads = int(backend.requests("storeSetting").size());
         QVERIFY(!await(c.saveInvoiceSetting()));
@@ -538,6 +541,40 @@ private Q_SLOTS:
         QCOMPARE(c.footerText(), QString("kept"));
         QCOMPARE(Utils::instance().loadingCount(), 0);
         QCOMPARE(int(backend.requests("storeSetting").size()), loads);
+    }
+
+    // Before the settings came from the server the form holds defaults (empty PIN, serials from 1):
+    // a save is refused and sends nothing, also after a failed load.
+    void saveBeforeLoadIsRefused()
+    {
+        InvoiceController c;
+        QVERIFY(!c.isSettingLoaded());
+        QVERIFY(backend.queueAnswer("storeSetting", 500, Json{{"status", false}, {"message", "down"}}));
+        QVERIFY(!await(c.saveInvoiceSetting()));
+        QCOMPARE(toasts.last(), InvoiceController::kNotLoadedYet);
+        QVERIFY(backend.requests("storeSetting/update/1001").empty());
+        QTRY_COMPARE(toasts.last(), QString("down")); // the refusal asked for a reload, which failed
+        QVERIFY(!c.isSettingLoaded());
+        QVERIFY(!await(c.saveInvoiceSetting()));
+        QVERIFY(backend.requests("storeSetting/update/1001").empty());
+        await(c.getInvoiceSetting());
+        QVERIFY(c.isSettingLoaded());
+        QVERIFY(await(c.saveInvoiceSetting()));
+        const Json body = backend.requests("storeSetting/update/1001").back()["body"];
+        QCOMPARE(body["billNoPrefix"], Json("KRV"));
+    }
+
+    // Fetching the template list never replaces the store's default, also when the reload after it fails.
+    void templateFetchKeepsTheDefault()
+    {
+        InvoiceController c;
+        await(c.getInvoiceSetting());
+        QCOMPARE(c.defaultInvoiceFormat(), QString("classic"));
+        QVERIFY(backend.queueAnswer("storeSetting", 500, Json{{"status", false}, {"message", "down"}}));
+        await(c.getAllInvoiceFormatsAsync());
+        QCOMPARE(int(c.invoiceFormatRecords().size()), 4);
+        QCOMPARE(c.defaultInvoiceFormat(), QString("classic"));
+        QCOMPARE(c.selectedInvoiceFormatRecord().slugText(), QString("classic"));
     }
 
     void templatesSelectStoredDefault()
@@ -643,12 +680,24 @@ private Q_SLOTS:
     void downloadAndPrint()
     {
         QString printedName;
+        QStringList paths;
         InvoicePrintService::setPrintStep([&](const QString &path, const QString &name) {
             printedName = name;
+            paths << path;
             return invoicepdf::checkPdf(path) == std::nullopt;
         });
         const QString url = InvoiceDocuments::a4PrintInvoiceUrl("INV9", "classic");
         QVERIFY(await(InvoicePrintService::instance().downloadAndPrint(url, "B-12INV9")));
+        QVERIFY(await(InvoicePrintService::instance().downloadAndPrint(url, "B-12INV9")));
+        // Each download has its own file in the user's own folder, not in the shared temporary one.
+        QCOMPARE(paths.size(), 2);
+        QVERIFY(paths[0] != paths[1]);
+        for (const QString &p : paths) {
+            QCOMPARE(QFileInfo(p).absolutePath(), QDir(invoicepdf::privateFolder()).absolutePath());
+            QVERIFY(QFileInfo(p).absolutePath() != QDir(QDir::tempPath()).absolutePath());
+        }
+        QCOMPARE(QFileInfo(invoicepdf::privateFolder()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
         QVERIFY(printedName.startsWith("Invoice_B-12INV9_"));
         QCOMPARE(InvoicePrintService::instance().progress(), 1.0);
         QVERIFY(!InvoicePrintService::instance().downloading());

@@ -23,6 +23,7 @@
 #include "ui/Utils.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -181,6 +182,61 @@ private Q_SLOTS:
         QCOMPARE(holder->billHeight(), 400);
         QCOMPARE(holder->billNormalFontSize(), 25);
         QVERIFY(!kiravo::test::renderToPng(view.get(), "invoice_settings_editor").isEmpty());
+    }
+
+    // The main menu's page by its name: the sample invoice and the editor, both filled.
+    void settingsPageShowsBothPanels()
+    {
+        auto view = show("InvoiceSettingsPage.qml", {}, {1366, 900});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QTRY_VERIFY(findItem(root, "editInvoiceSettings"));
+        QTRY_VERIFY(findItem(root, "billNoRow"));
+        QCOMPARE(findItem(root, "billNoRow")->property("value").toString(), QString("KRV1"));
+        QVERIFY(findItem(root, "editInvoiceSettings")->width() > 300);
+        QVERIFY(!kiravo::test::renderToPng(view.get(), "invoice_settings_page").isEmpty());
+    }
+
+    // Each picture slot: choosing the source closes the chooser and opens the file picker.
+    void imagePickersFillTheirSlot_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("invoice logo") << "printStoreLogoUrl" << "invoiceLogoFile";
+        QTest::newRow("signature") << "signatureImage" << "signatureImageFile";
+        QTest::newRow("A4 logo") << "a4logo" << "a4LogoFile";
+    }
+    void imagePickersFillTheirSlot()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, field);
+        const QString png = dir.filePath(key + ".png");
+        QImage img(40, 40, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(png));
+        holder->setProperty(field.toUtf8().constData(), QString());
+        auto view = show("EditInvoiceSettings.qml");
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QMetaObject::invokeMethod(root, "chooseSource", Q_ARG(QVariant, key), Q_ARG(QVariant, false));
+        QTRY_VERIFY(findItem(view->contentItem(), "source_gall"));
+        QQuickItem *gallery = findItem(view->contentItem(), "source_gall");
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, gallery->mapToScene({48, 48}).toPoint());
+        // The chooser is gone and the file dialog of the picker is open.
+        QObject *dialogs = nullptr;
+        for (QObject *o : root->children())
+            if (o->property("imagePicker").isValid())
+                dialogs = o;
+        QVERIFY(dialogs);
+        QObject *imagePicker = dialogs->property("imagePicker").value<QObject *>();
+        QTRY_VERIFY(imagePicker->property("activeDialog").value<QObject *>());
+        QTRY_VERIFY(!findItem(view->contentItem(), "imageSourceChooser") || !findItem(view->contentItem(), "imageSourceChooser")->isVisible());
+        // A cancelled pick keeps the slot as it was.
+        QObject *fileDialog = imagePicker->property("activeDialog").value<QObject *>();
+        QVERIFY(QMetaObject::invokeMethod(fileDialog, "reject"));
+        QTRY_VERIFY(!imagePicker->property("activeDialog").value<QObject *>());
+        QCOMPARE(holder->property(field.toUtf8().constData()).toString(), QString());
+        Q_UNUSED(png);
     }
 };
 

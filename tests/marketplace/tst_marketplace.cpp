@@ -326,7 +326,7 @@ private Q_SLOTS:
 
         QVERIFY(backend.queueAnswer("external/enableDisableVendalo", 200, Json{{"status", false}, {"message", "later"}}));
         const BaseResponse command = await(repo.toggleVendalo("c1", true, demo::kStoreId));
-        QVERIFY(command.ok());
+        QVERIFY(!command.ok()); // a 2xx answer saying "status": false is a refusal
         QCOMPARE(command.message.value_or(""), QString("later"));
         QVERIFY(backend.queueRawAnswer("external/disconnectVendaloIntegration", 200, "[1]"));
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, await(repo.disconnectVendalo(demo::kStoreId)));
@@ -414,6 +414,10 @@ private Q_SLOTS:
 
         QVERIFY(backend.queueAnswer("external/connectWithVendalo", 200, Json{{"status", false}}));
         setFlags(false, false);
+        QVERIFY(!await(vendalo->connectWithVendalo("refused")));
+        QVERIFY(!vendalo->isVendaloConnected());
+        QCOMPARE(toasts.last(), VendaloController::kUnableToConnect);
+        setFlags(false, false);
         queueConnections(Json::array(), false); // the refresh after connecting may land before the check
         QVERIFY(await(vendalo->connectWithVendalo(" seller-2 ")));
         QVERIFY(vendalo->isVendaloConnected() && vendalo->isVendaloEnable());
@@ -495,6 +499,36 @@ private Q_SLOTS:
         QVERIFY(backend.queueAnswer("external/changeOrderStatus", 200, Json{{"status", true}}));
         QVERIFY(!await(vendalo->changeStatus("READY", "101")));
         QCOMPARE(toasts.last(), VendaloController::kUnableToChange);
+    }
+
+    // The live-order dialog's buttons: a refusal in a 2xx answer neither prints nor closes the dialog;
+    // a done accept prints and closes it, a done reject closes it.
+    void liveDialogAcceptAndReject()
+    {
+        await(vendalo->getOrderByOrderId("101"));
+        QCOMPARE(vendalo->currentOrder().id, qint64(101));
+        const size_t kots = printedKots.size();
+        vendalo->setHasNewOrder(true);
+        QVERIFY(backend.queueAnswer("external/changeOrderStatus", 200, Json{{"status", false}, {"message", "Order expired"}}));
+        vendalo->requestAccept(101, true);
+        QTRY_COMPARE(backend.requests("external/changeOrderStatus").size(), size_t(1));
+        QTRY_COMPARE(toasts.last(), QString("Order expired"));
+        QTest::qWait(50);
+        QCOMPARE(printedKots.size(), kots);
+        QVERIFY(printedBills.empty());
+        QVERIFY(vendalo->hasNewOrder());
+
+        QVERIFY(backend.queueAnswer("external/changeOrderStatus", 200, Json{{"status", false}, {"message", "Cannot reject"}}));
+        await(vendalo->rejectPlaced(VendaloItem{}, true));
+        QCOMPARE(toasts.last(), QString("Cannot reject"));
+        QVERIFY(vendalo->hasNewOrder());
+
+        await(vendalo->acceptPlaced(VendaloItem{}, true));
+        QCOMPARE(lastBody("external/changeOrderStatus")["status"], Json("ACCEPTED"));
+        QCOMPARE(lastBody("external/changeOrderStatus")["orderId"], Json("101"));
+        QCOMPARE(printedKots.size(), kots + 1);
+        QCOMPARE(printedBills, std::vector<qint64>{101});
+        QVERIFY(!vendalo->hasNewOrder());
     }
 };
 

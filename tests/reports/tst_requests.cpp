@@ -23,9 +23,14 @@
 #include "reports/SalesSummaryFilters.h"
 #include "reports/ZReportPdf.h"
 #include "shell/HomeController.h"
+#include "ui/ExternalLauncher.h"
 #include "ui/Theme.h"
+#include "Screens.h"
+#include "store/StoreController.h"
+#include "invoices/InvoiceController.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -251,6 +256,37 @@ private slots:
         ZReportExporter::setLogoFetcher({});
     }
 
+    // Without a share sheet the report is kept in the user's Downloads (else Documents) under a name
+    // of its own, never over an earlier one, and opened once; the logo comes from the configured host.
+    void zReportGoesToTheUserFolder()
+    {
+        const QString folder = ZReportExporter::userFolder();
+        QVERIFY(!folder.isEmpty());
+        QVERIFY(folder.startsWith(QDir::homePath() + "/"));
+        const QString first = ZReportExporter::saveToUserFolder("%PDF-1", "Z-Report_x.pdf");
+        const QString second = ZReportExporter::saveToUserFolder("%PDF-2", "Z-Report_x.pdf");
+        QCOMPARE(QFileInfo(first).fileName(), QString("Z-Report_x.pdf"));
+        QCOMPARE(QFileInfo(second).fileName(), QString("Z-Report_x (2).pdf"));
+        QCOMPARE(QFileInfo(first).absolutePath(), QDir(folder).absolutePath());
+        QFile f(first);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("%PDF-1"));
+
+        SalesController *sales = SalesController::ensureRegistered();
+        run(sales->loadZReport());
+        QStringList opened;
+        ExternalLauncher::setHandler([&](const QUrl &u) { opened << u.toLocalFile(); return true; });
+        ZReportExporter::setStoreProvider([] { return zreport::Store{"Demo Mart", "uploads/logo-test.png", "98", "Road", "GST1", ""}; });
+        ZReportExporter exporter;
+        run(exporter.createSharePrintZReport(sales->zReportJson()));
+        ExternalLauncher::setHandler(nullptr);
+        ZReportExporter::setStoreProvider({});
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(opened[0].startsWith(QDir(folder).absolutePath() + "/"));
+        QVERIFY(QFileInfo(opened[0]).size() > 100);
+        QCOMPARE(backend.requests("/uploads/logo-test.png").size(), size_t(1));
+    }
+
     void dailySchedule()
     {
         DailyReportSettingsController c;
@@ -383,6 +419,42 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return count(request) > 0; }, 10000));
         QTest::qWait(300);
         QVERIFY(!kiravo::test::renderToPng(&view, QFileInfo(file).baseName()).isEmpty());
+    }
+
+    // The serial reset's "Yes": the store's bill and KOT serials start again from 1 (only those two sent).
+    void serialResetYes()
+    {
+        Registry &r = Registry::instance();
+        Preferences::shared().setString("MOBILE_NUMBER", demo::kOwnerMobile);
+        auto *store = r.put(std::make_unique<StoreController>(), true);
+        run(store->initializeStores());
+        QVERIFY(!store->selectedStoreId().isEmpty());
+        auto *settings = r.put(std::make_unique<InvoiceController>(), true);
+        run(settings->getInvoiceSetting());
+        settings->setStoreBillSerialController("57");
+        settings->setKotNoSerialController("9");
+        QVERIFY(run(settings->saveInvoiceSetting()));
+        SalesController::ensureRegistered();
+        engine().clearComponentCache();
+        QQuickView view(&engine(), nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1280, 900);
+        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/ZReportSalesScreen.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const int updates = count("storeSetting/update/1001");
+        QMetaObject::invokeMethod(view.rootObject(), "startReset");
+        QQuickItem *yes = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (yes = kiravo::test::findItem(view.contentItem(), "resetYes")) && yes->isVisible(); }, 5000));
+        QTest::qWait(300); // the dialog's opening transition
+        QTest::mouseClick(&view, Qt::LeftButton, {}, yes->mapToScene({yes->width() / 2, yes->height() / 2}).toPoint());
+        QVERIFY(QTest::qWaitFor([&] { return count("storeSetting/update/1001") == updates + 1; }, 5000));
+        const Json body = last("storeSetting/update/1001")["body"];
+        QCOMPARE(text(body["storeBillSerial"]), QString("1"));
+        QCOMPARE(text(body["kotNoSerial"]), QString("1"));
+        QVERIFY(!body.contains("adminPin") && !body.contains("footerText"));
+        QVERIFY(QTest::qWaitFor([&] { return settings->storeBillSerialController() == "1"; }, 5000));
     }
 
     // The dashboard after its first refresh, for a look (build folder renders/dashboard.png).

@@ -150,18 +150,21 @@ function register(router, { state }) {
         return ok(`uploads/exports/customers-${STORE_ID}.xlsx`, 'Export ready');
     }, auth);
 
+    // Both ledger reads are paged (page, pageSize; newest first).
+    const ledgerOf = (id) => state.customerDues.filter((d) => d.customerId === id)
+        .sort((a, b) => (a.createdAt < b.createdAt ? 1 : a.createdAt > b.createdAt ? -1 : b.id - a.id));
+
     router.get('/api/customer/dueTransactionsByCustomerId', (ctx) => {
         const id = Number(ctx.query.customerId);
-        return ok(state.customerDues.filter((d) => d.customerId === id).map((d) => dueView(state, d)), 'Dues fetched');
+        const { rows } = pageOf(state.customerDues.filter((d) => d.customerId === id), ctx.query.page, ctx.query.pageSize);
+        return ok(rows.map((d) => dueView(state, d)), 'Dues fetched');
     }, auth);
 
     router.get('/api/customer/getDueTransactions', (ctx) => {
-        const id = Number(ctx.query.customerId);
+        const { page, totalPages, rows } = pageOf(ledgerOf(Number(ctx.query.customerId)), ctx.query.page, ctx.query.pageSize);
         const grouped = {};
-        const entries = state.customerDues.filter((d) => d.customerId === id)
-            .sort((a, b) => (a.createdAt < b.createdAt ? 1 : -1));
-        for (const d of entries) (grouped[d.forDate ?? d.createdAt.slice(0, 10)] ??= []).push(dueView(state, d));
-        return ok({ data: grouped }, 'Dues fetched');
+        for (const d of rows) (grouped[d.forDate ?? d.createdAt.slice(0, 10)] ??= []).push(dueView(state, d));
+        return ok({ data: grouped, currentPage: page, totalPages }, 'Dues fetched');
     }, auth);
 
     router.get('/api/customer/dueReminderMessage', (ctx) => {

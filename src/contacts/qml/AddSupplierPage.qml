@@ -106,7 +106,7 @@ Rectangle {
                     minLines: modelData.lines || 1
                     text: root.controller[modelData.prop]
                     onEdited: v => root.controller[modelData.prop] = v
-                    validator: t => SupplierController.fieldError(modelData.key, t)
+                    validator: t => root.controller.fieldError(modelData.key, t)
                 }
             }
             CustomButtons {

@@ -165,7 +165,8 @@ Rectangle {
 
     property int rowIndex: -1
     Component { id: historyPage; CustomerHistory { index: root.rowIndex } }
-    Component { id: dueEdit; CustomerDueEdit { index: root.rowIndex } }
+    property var dueCustomer: null
+    Component { id: dueEdit; CustomerDueEdit { customer: root.dueCustomer } }
     function openHistory(index) {
         rowIndex = index
         dialogs.showDialogPage(historyPage, {})
@@ -176,6 +177,7 @@ Rectangle {
         if (key === "due") {
             if (!can("contacts", "edit"))
                 return Utils.showToast("Permission Denied")
+            dueCustomer = c
             dialogs.showWebDialog(dueEdit, { width: winW * 0.4, height: winH * 0.6 })
         } else if (key === "edit") {
             if (!can("contacts", "edit"))
@@ -222,8 +224,11 @@ Rectangle {
         } else if (key === "due") {
             if (!can("supplier", "edit"))
                 return Utils.showToast("Permission Denied")
-            supplierDueArgs = { supplierId: empty(s.id) ? "0" : String(s.id), currentDue: Number(s.dueAmount) || 0 }
+            const dueFor = empty(s.id) ? "0" : String(s.id)
+            supplierDueArgs = { supplierId: dueFor, currentDue: Number(s.dueAmount) || 0 }
+            // The row shows the supplier's due as the server has it after the dialog.
             dialogs.showWebDialog(supplierDue, { width: winW * 0.4, height: winH * 0.7 })
+                .then(() => { if (dueFor !== "0") root.supplierController.refreshSupplier(dueFor) })
         }
     }
     property var pendingSupplierConfirm: null

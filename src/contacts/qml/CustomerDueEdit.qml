@@ -8,19 +8,25 @@ import Kiravo
 Item {
     id: root
     objectName: "customerDueEdit"
-    property int index: -1
+    property var customer: null         // the customer's record (id, dueAmount), fixed while the dialog is open
     property var transaction: null      // the entry being changed; null for a new entry
     property var dialog: null
     property var controller: ContactsBook.customers()
     readonly property bool isEdit: transaction !== null && transaction !== undefined
-    readonly property var customer: controller.customerAt(index)
     readonly property real currentDue: customer && customer.dueAmount !== undefined ? Number(customer.dueAmount) : 0
 
     implicitWidth: 480
     implicitHeight: 520
 
-    Component.onCompleted: if (isEdit) controller.initializeDueEditFormFrom(transaction)
-    Component.onDestruction: controller.clearDueForm()
+    // A new entry always starts empty on "Payment In", whatever an earlier dialog left.
+    Component.onCompleted: isEdit ? controller.initializeDueEditFormFrom(transaction) : controller.clearDueForm()
+    // The form is emptied when this dialog closes, not when it is destroyed later: by then the next
+    // dialog may already hold its own entry.
+    Connections {
+        target: root.dialog
+        ignoreUnknownSignals: true
+        function onFinished() { root.controller.clearDueForm() }
+    }
 
     Connections {
         target: root.controller
@@ -33,11 +39,11 @@ Item {
         const ok = [amountField.validate(), remarkField.validate(), dateField.validate()].every(v => v)
         if (!ok)
             return
-        const amount = CustomerController.signedDueAmount(controller.dueAmountController, controller.isPayIn)
+        const amount = controller.signedDueAmount(controller.dueAmountController, controller.isPayIn)
         if (isEdit)
             controller.editDue(transaction.id, transaction.customerId !== undefined && transaction.customerId !== null
                                ? transaction.customerId : 0, amount)
-        else
+        else if (customer && customer.id !== undefined && customer.id !== null)
             controller.updateDue(customer.id, amount)
     }
 
@@ -82,7 +88,7 @@ Item {
                 inputFilter: "decimal"
                 text: root.controller.dueAmountController
                 onEdited: v => root.controller.dueAmountController = v
-                validator: t => CustomerController.dueAmountError(t)
+                validator: t => root.controller.dueAmountError(t)
                 prefixIcon: Component { Text { text: "₹"; font.pixelSize: 16; color: "#495057" } }
                 suffixIcon: Component {
                     Rectangle {

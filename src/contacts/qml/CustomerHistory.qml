@@ -96,15 +96,16 @@ Rectangle {
         controller.loadCustomerDetails(customerId)
     }
 
+    // The entry is set before the dialog is made: the dialog reads it once, when it opens.
     function openDue(entry) {
+        dueEntry = entry
         dialogs.showWebDialog(dueEdit, { width: root.Window.width * 0.4, height: root.Window.height * 0.6 })
             .then(() => later.run(500, root.refreshAllData))
-        dueEntry = entry
     }
     property var dueEntry: null
     Component {
         id: dueEdit
-        CustomerDueEdit { index: root.index; transaction: root.dueEntry }
+        CustomerDueEdit { customer: root.customer; transaction: root.dueEntry }
     }
 
     function handleEdit() {

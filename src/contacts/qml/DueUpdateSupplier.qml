@@ -15,9 +15,10 @@ Item {
     property var remark: null
     property var paymentMethod: null
     property var isPayIn: null
+    // The dialog's own direction (true = paid by the supplier / a purchase); the customer dialog's is apart.
+    property bool payIn: true
     property var attachment: null
     property var dialog: null
-    property var customers: ContactsBook.customers()
     property var suppliers: ContactsBook.suppliers()
     readonly property bool isEditMode: dueId !== null && dueId !== undefined
     readonly property var paymentMethods: ["CASH", "CARD", "UPI", "CHEQUE", "BANK_TRANSFER", "OTHERS"]
@@ -36,11 +37,11 @@ Item {
             suppliers.attachmentExtension = ""
             return
         }
-        amountField.text = amount === null || amount === undefined ? "" : SupplierController.amountFieldText(Number(amount))
+        amountField.text = amount === null || amount === undefined ? "" : suppliers.amountFieldText(Number(amount))
         remarkField.text = remark === null || remark === undefined ? "" : String(remark)
         selectedPaymentMethod = paymentMethods.indexOf(String(paymentMethod)) >= 0 ? String(paymentMethod) : "CASH"
         if (isPayIn !== null && isPayIn !== undefined)
-            customers.isPayIn = isPayIn
+            payIn = isPayIn
         suppliers.attachmentUrl = attachment === null || attachment === undefined ? "" : String(attachment)
     }
 
@@ -53,7 +54,7 @@ Item {
         const ok = [amountField.validate(), dateField.validate(), remarkField.validate()].every(v => v)
         if (!ok || suppliers.isDueUpdating)
             return
-        const value = SupplierController.signedDueAmount(amountField.text, customers.isPayIn)
+        const value = suppliers.signedDueAmount(amountField.text, payIn)
         sent = true
         if (isEditMode)
             suppliers.submitEditedDue(String(dueId), suppliers.dueDateController, selectedPaymentMethod, remarkField.text, value)
@@ -83,21 +84,21 @@ Item {
             spacing: 12
             DirectionSwitch {
                 Layout.fillWidth: true
-                payIn: root.customers.isPayIn
-                onChosen: v => root.customers.isPayIn = v
+                payIn: root.payIn
+                onChosen: v => root.payIn = v
             }
             Rectangle {
                 objectName: "supplierDueHint"
                 Layout.fillWidth: true
                 implicitHeight: 40
                 radius: 8
-                color: root.customers.isPayIn ? "#E8F5E9" : "#FFEBEE"
+                color: root.payIn ? "#E8F5E9" : "#FFEBEE"
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     x: 12
-                    text: root.customers.isPayIn ? "↙  Supplier paid / any Purchase. Due will Increase."
+                    text: root.payIn ? "↙  Supplier paid / any Purchase. Due will Increase."
                                                  : "↗  You paid the Supplier. Due will Decrease."
-                    color: root.customers.isPayIn ? "#2E7D32" : "#C62828"
+                    color: root.payIn ? "#2E7D32" : "#C62828"
                     font.pixelSize: 13
                 }
             }
@@ -109,7 +110,7 @@ Item {
                 isRequired: true
                 hintText: "0.0"
                 keyboardType: "decimal"
-                validator: t => CustomerController.dueAmountError(t)
+                validator: t => ContactsBook.customers().dueAmountError(t)
                 prefixIcon: Component { Text { text: "₹"; font.pixelSize: 16; color: "#495057" } }
                 suffixIcon: Component {
                     Rectangle {

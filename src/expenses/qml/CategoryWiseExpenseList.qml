@@ -1,53 +1,167 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Kiravo
 
-// Each category with its total and count; rename and delete.
-ListView {
-    id: list
+// The categories with their totals and counts, headed by "ALL" (the store's total); "Add Category",
+// and rename and delete from each category's menu.
+Item {
+    id: root
     objectName: "categoryWiseList"
     property var expense: null
-    clip: true
-    spacing: 6
-    model: expense ? expense.expenseCategories.filter((c) => (c.id || 0) !== 0) : []
-    BusyIndicator { anchors.centerIn: parent; running: list.expense && list.expense.isCategoryLoading; visible: running }
-    Text { anchors.centerIn: parent; visible: list.count === 0 && !(list.expense && list.expense.isCategoryLoading)
-        text: LocalString.tr("no_data_found", LocalString.revision) }
-    delegate: Rectangle {
-        width: list.width; height: 58; color: "white"; border.color: "#EEEEEE"
-        Column { x: 12; anchors.verticalCenter: parent.verticalCenter
-            Text { text: modelData.name; font.bold: true; font.pixelSize: 15 }
-            Text { text: modelData.count + " " + LocalString.tr("expense", LocalString.revision); color: "grey" } }
-        Row { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; spacing: 4
-            Text { anchors.verticalCenter: parent.verticalCenter; text: Utils.formatIndianCurrency(modelData.totalAmount); font.bold: true }
-            ToolButton { text: LocalString.tr("edit", LocalString.revision)
-                onClicked: { if (!Utils.checkForPermission("expense", "edit")) { Navigator.toNamed("/permissionDenied"); return }
-                    rename.categoryId = modelData.id; renameField.text = modelData.name; rename.open() } }
-            ToolButton { text: LocalString.tr("del", LocalString.revision)
-                onClicked: { if (!Utils.checkForPermission("expense", "delete")) { Navigator.toNamed("/permissionDenied"); return }
-                    remove.categoryId = modelData.id; remove.open() } }
+    property string renameText: ""
+    readonly property var categories: expense ? expense.expenseCategories : []
+
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
+    function present(v) { return v !== undefined && v !== null && String(v) !== "" }
+    function addCategory() {
+        if (!Utils.checkForPermission("expense", "add"))
+            return
+        addDialog.open()
+    }
+    function renameCategory(c) {
+        if (!Utils.checkForPermission("expense", "edit")) { Navigator.toNamed("/permissionDenied"); return }
+        rename.categoryId = c.id
+        root.renameText = c.name || ""
+        rename.open()
+    }
+    function submitRename() {
+        if (root.renameText === "") {
+            Utils.showToast("Please Enter New Category Name")
+            return
+        }
+        root.expense.renameCategory(rename.categoryId, root.renameText)
+        rename.close()
+    }
+    function deleteCategory(c) {
+        if (!Utils.checkForPermission("expense", "delete")) { Navigator.toNamed("/permissionDenied"); return }
+        remove.categoryId = c.id
+        remove.open()
+    }
+
+    BusyIndicator { anchors.centerIn: parent; running: root.expense && root.expense.isCategoryLoading; visible: running }
+    Text { objectName: "categoryEmpty"; anchors.centerIn: parent; visible: root.categories.length === 0 && !(root.expense && root.expense.isCategoryLoading)
+        text: root.t("no_data_found") }
+
+    ListView {
+        id: list
+        anchors.fill: parent
+        visible: !(root.expense && root.expense.isCategoryLoading)
+        clip: true
+        spacing: 8
+        topMargin: 8
+        model: root.categories
+        footer: Item { width: list.width; height: 100 }
+        delegate: Rectangle {
+            id: card
+            required property var modelData
+            readonly property bool isAll: modelData.name === "ALL"
+            readonly property int count: root.present(modelData.count) ? Number(modelData.count) : 0
+            objectName: "categoryRow_" + (modelData.name || "")
+            x: 8
+            width: list.width - 16
+            height: 64
+            radius: 10
+            color: "white"
+            border.color: "#EEEEEE"
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 4
+                Column {
+                    Layout.fillWidth: true
+                    Text { width: parent.width; elide: Text.ElideRight; text: String(card.modelData.name || "").toUpperCase()
+                           font.pixelSize: 16; font.weight: Font.DemiBold }
+                    Row {
+                        visible: card.count > 0
+                        spacing: 4
+                        KIcon { name: "receipt"; size: 13; color: "grey" }
+                        Text { objectName: "transactionCount"; color: "grey"; font.pixelSize: 12
+                               text: card.count + " " + (card.count === 1 ? "transaction" : "transactions") }
+                    }
+                }
+                Rectangle {
+                    implicitWidth: totalText.implicitWidth + 20; implicitHeight: 28; radius: 14; color: "#E3F2FD"
+                    Text { id: totalText; objectName: "categoryTotal"; anchors.centerIn: parent; font.bold: true; color: "#0E7CF4"
+                           text: root.expense.categoryTotal(card.modelData.totalAmount) }
+                }
+                ToolButton {
+                    objectName: "categoryMenuButton"
+                    visible: !card.isAll
+                    text: "⋮"
+                    onClicked: menu.popup()
+                    Menu {
+                        id: menu
+                        MenuItem { text: root.t("edit"); onTriggered: root.renameCategory(card.modelData) }
+                        MenuItem { text: root.t("del"); onTriggered: root.deleteCategory(card.modelData) }
+                    }
+                }
+            }
+        }
+    }
+
+    PermissionAwareWidget {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        permission: "expense_view"
+        child: Component {
+            Button {
+                objectName: "addCategoryButton"
+                text: "＋ Add Category"
+                palette.button: "#0E7CF4"
+                palette.buttonText: "white"
+                font.bold: true
+                onClicked: root.addCategory()
+            }
+        }
+    }
+
+    Dialog {
+        id: addDialog
+        objectName: "addCategoryDialog"
+        parent: Overlay.overlay; anchors.centerIn: parent; modal: true
+        width: (parent ? parent.width : 900) * 0.4
+        title: "⊕ " + root.t("exp_cat")
+        onOpened: addName.forceActiveFocus()
+        Column {
+            width: parent.width; spacing: 10
+            Text { width: parent.width; wrapMode: Text.WordWrap; color: "grey"; font.pixelSize: 12; text: root.t("eg_rent_elec_wat_sal") }
+            MyTextField { id: addName; objectName: "addCategoryName"; width: parent.width; name: root.t("category"); isRequired: true
+                text: root.expense ? root.expense.categoryNameController : ""
+                onEdited: (v) => root.expense.categoryNameController = v
+                Keys.onReturnPressed: addSubmit.tapped() }
+            CustomButtons { id: addSubmit; objectName: "addCategorySubmit"; anchors.horizontalCenter: parent.horizontalCenter; label: root.t("submit")
+                onTapped: { root.expense.submitCategory(root.expense.categoryNameController); addDialog.close() } }
         }
     }
     Dialog {
         id: rename
+        objectName: "renameCategoryDialog"
         property int categoryId: 0
-        parent: Overlay.overlay; anchors.centerIn: parent; modal: true; width: 360
-        title: LocalString.tr("exp_cat", LocalString.revision)
-        MyTextField { id: renameField; width: parent.width; name: LocalString.tr("category", LocalString.revision); isRequired: true }
-        footer: Item { height: 56
-            CustomButtons { anchors.centerIn: parent; label: LocalString.tr("update", LocalString.revision)
-                onTapped: if (renameField.text.trim() !== "" && renameField.validate()) { list.expense.renameCategory(rename.categoryId, renameField.text.trim()); rename.close() } } }
+        parent: Overlay.overlay; anchors.centerIn: parent; modal: true
+        width: (parent ? parent.width : 900) * 0.4
+        title: "Edit Expense Name"
+        onOpened: renameField.forceActiveFocus()
+        Column {
+            width: parent.width; spacing: 10
+            MyTextField { id: renameField; objectName: "renameField"; width: parent.width; name: "New Name"; isRequired: true
+                text: root.renameText; onEdited: (v) => root.renameText = v
+                Keys.onReturnPressed: root.submitRename() }
+            CustomButtons { objectName: "renameSubmit"; anchors.horizontalCenter: parent.horizontalCenter; label: root.t("submit")
+                onTapped: root.submitRename() }
+        }
     }
     Dialog {
         id: remove
         property int categoryId: 0
         parent: Overlay.overlay; anchors.centerIn: parent; modal: true
-        title: LocalString.tr("confirmation", LocalString.revision)
-        Text { text: LocalString.tr("del_cat_conf", LocalString.revision) }
+        title: root.t("confirmation")
+        Text { text: root.t("del_cat_conf") }
         footer: DialogButtonBox {
-            Button { text: LocalString.tr("no", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { text: LocalString.tr("yes", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button { text: root.t("no"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { text: root.t("yes"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
-        onAccepted: list.expense.removeCategory(remove.categoryId)
+        onAccepted: root.expense.removeCategory(remove.categoryId)
     }
 }

@@ -13,7 +13,11 @@ Dialog {
     width: parent ? parent.width * 0.5 : 500
     height: parent ? Math.max(420, parent.height * 0.45) : 420
     modal: true
-    title: LocalString.tr("expense", LocalString.revision)
+    title: editing ? "Edit Expense" : "Add Expense"
+    // The first field takes the keys when the form opens; Enter in any field submits.
+    onOpened: amountField.forceActiveFocus()
+    Keys.onReturnPressed: submit()
+    Keys.onEnterPressed: submit()
 
     Connections { target: dialog.expense; function onCloseDialogRequested() { dialog.close() } }
 
@@ -55,10 +59,17 @@ Dialog {
                 hintText: LocalString.tr("ent_amt", LocalString.revision); isRequired: true; keyboardType: "number"
                 text: dialog.expense.amountController; onEdited: (t) => dialog.expense.amountController = t
                 validator: (t) => t.trim() === "" || isNaN(Number(t)) ? LocalString.tr("ent_amt", LocalString.revision) : "" }
-            MyTextField { id: dateField; objectName: "dateField"; width: parent.width; name: LocalString.tr("sel_date", LocalString.revision)
-                hintText: "yyyy-MM-dd"; isRequired: true
-                text: dialog.expense.dateController; onEdited: (t) => dialog.expense.setSelectedDateText(t)
-                validator: (t) => /^\d{4}-\d{2}-\d{2}$/.test(t) ? "" : LocalString.tr("ent_date", LocalString.revision) }
+            Row {
+                width: parent.width; spacing: 8
+                // Typed as "dd-MM-yyyy" or chosen in the calendar (1 January 2021 to today).
+                MyTextField { id: dateField; objectName: "dateField"; width: parent.width - calendarButton.width - 8
+                    name: LocalString.tr("sel_date", LocalString.revision)
+                    hintText: "dd-MM-yyyy"; isRequired: true
+                    text: dialog.expense.dateController; onEdited: (t) => dialog.expense.setSelectedDateText(t)
+                    validator: (t) => dialog.expense.dateError(t) }
+                Button { id: calendarButton; objectName: "dateCalendarButton"; anchors.bottom: parent.bottom
+                    text: "📅"; onClicked: datePopup.openAt(dialog.expense.dateController) }
+            }
             MyTextField { objectName: "remarkField"; width: parent.width; name: LocalString.tr("any_remark", LocalString.revision)
                 hintText: LocalString.tr("ent_remark", LocalString.revision)
                 text: dialog.expense.remarkController; onEdited: (t) => dialog.expense.remarkController = t }
@@ -66,8 +77,40 @@ Dialog {
     }
     footer: Item {
         height: 60
-        CustomButtons { objectName: "submitExpense"; anchors.centerIn: parent; label: LocalString.tr("submit", LocalString.revision)
+        CustomButtons { objectName: "submitExpense"; anchors.centerIn: parent
+            label: dialog.editing ? "Update Expense" : "Add Expense"
             onTapped: dialog.submit() }
+    }
+
+    Popup {
+        id: datePopup
+        objectName: "expenseDatePopup"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 8
+        function openAt(text) {
+            const p = String(text || "").split("-")
+            let d = p.length === 3 ? (p[0].length === 4 ? new Date(+p[0], +p[1] - 1, +p[2]) : new Date(+p[2], +p[1] - 1, +p[0]))
+                                   : new Date()
+            if (isNaN(d.getTime()) || d < calendar.firstDate || d > new Date())
+                d = new Date()
+            calendar.lastDate = new Date()
+            calendar.selectedDate = d
+            calendar.showMonth(d.getFullYear(), d.getMonth())
+            open()
+        }
+        CalendarPicker {
+            id: calendar
+            objectName: "expenseCalendar"
+            firstDate: new Date(2021, 0, 1)
+            onPicked: (d) => {
+                const pad = (n) => (n < 10 ? "0" : "") + n
+                dialog.expense.setSelectedDateText(pad(d.getDate()) + "-" + pad(d.getMonth() + 1) + "-" + d.getFullYear())
+                dateField.validate()
+                datePopup.close()
+            }
+        }
     }
 
     Dialog {

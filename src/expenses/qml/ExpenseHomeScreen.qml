@@ -29,8 +29,8 @@ Page {
     }
     function openAddForm() {
         if (!Utils.checkForPermission("expense", "add")) { Navigator.toNamed("/permissionDenied"); return }
-        expense.amountController = ""
-        expense.expenseNameController = ""
+        // A new expense never shows what a cancelled edit left in the form.
+        expense.clearExpenseField()
         formDialog.editing = null
         formDialog.open()
     }

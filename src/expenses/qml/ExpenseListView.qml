@@ -27,7 +27,8 @@ ListView {
         Repeater {
             model: modelData.items
             ExpenseListItem { width: list.width; item: modelData; expense: list.expense
-                onEditRequested: (e) => list.editRequested(e) }
+                onEditRequested: (e) => list.editRequested(e)
+                onShareRequested: (e) => list.expense.shareExpense(e) }
         }
     }
 }

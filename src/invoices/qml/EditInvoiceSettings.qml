@@ -73,6 +73,8 @@ Rectangle {
     Component {
         id: sourceChooser
         Row {
+            id: chooser
+            objectName: "imageSourceChooser"
             property var dialog: null
             spacing: 16
             padding: 16
@@ -93,7 +95,8 @@ Rectangle {
                         onTapped: {
                             const key = root.chooserKey
                             const camera = modelData[2]
-                            parent.parent.parent.dialog.closeWith(undefined)
+                            if (chooser.dialog)
+                                chooser.dialog.closeWith(undefined)
                             root.pickInto(key, camera)
                         }
                     }

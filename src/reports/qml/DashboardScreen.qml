@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import QtQuick.Controls
 import QtQuick.Layouts
 import Kiravo
@@ -141,9 +142,10 @@ Rectangle {
     Component { id: breakdownCell; SalesBreakdownWidget { salesData: root.sales.salesData } }
 
     // ---- summary card --------------------------------------------------------------------------
+    // Hidden amounts are blurred beyond reading (not only faded).
     component Blurred: Text {
         layer.enabled: dashboard.amountsHidden
-        opacity: dashboard.amountsHidden ? 0.25 : 1
+        layer.effect: FastBlur { radius: 40; transparentBorder: true }
     }
 
     component SummaryCard: Rectangle {
@@ -212,7 +214,8 @@ Rectangle {
                         required property var modelData
                         Layout.fillWidth: true; Layout.preferredWidth: 1; implicitHeight: 48; radius: 8
                         color: "#22FFFFFF"
-                        opacity: dashboard.amountsHidden ? 0.25 : 1
+                        layer.enabled: dashboard.amountsHidden
+                        layer.effect: FastBlur { radius: 40; transparentBorder: true }
                         Column {
                             anchors.centerIn: parent
                             visible: typeof modelData === "object"

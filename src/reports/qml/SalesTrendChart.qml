@@ -59,8 +59,38 @@ Item {
             return m * 1.1
         }
 
+        // The tooltip: the category and the value under the pointer (or the last tap).
+        property string tipText: ""
+        property point tipAt: Qt.point(0, 0)
+        function showTip(label, value, at) {
+            tipText = label + ": ₹" + Utils.twoDecimals(Number(value) || 0)
+            tipAt = at
+        }
+        function hideTip() { tipText = "" }
+        Rectangle {
+            objectName: "chartTooltip"
+            visible: view.tipText !== ""
+            z: 10
+            x: Math.max(0, Math.min(view.width - width, view.tipAt.x - width / 2))
+            y: Math.max(0, view.tipAt.y - height - 8)
+            width: tipLabel.implicitWidth + 16
+            height: tipLabel.implicitHeight + 10
+            radius: 6
+            color: "#111827"
+            opacity: 0.9
+            Text { id: tipLabel; objectName: "chartTooltipText"; anchors.centerIn: parent; text: view.tipText; color: "white"; font.pixelSize: 11 }
+        }
+
+        // Category labels that would not fit side by side are turned and thinned out.
+        function fitLabels(axis, count) {
+            const room = Math.max(1, view.plotArea.width > 0 ? view.plotArea.width : view.width - 60)
+            const perLabel = room / Math.max(1, count)
+            axis.labelsAngle = perLabel < 56 ? -45 : 0
+        }
+
         function rebuild() {
             view.removeAllSeries()
+            hideTip()
             if (mode === "bars") {
                 const axisY = Qt.createQmlObject('import QtCharts; BarCategoryAxis { labelsFont.pixelSize: 10 }', view)
                 axisY.categories = labelsOf(points)
@@ -74,6 +104,14 @@ Item {
                 const set = series.append(seriesName, values)
                 set.color = Theme.primary
                 set.borderColor = Theme.primary
+                const labels = axisY.categories
+                const tip = (status, index) => {
+                    if (!status || index < 0 || index >= values.length) { view.hideTip(); return }
+                    const at = view.mapToPosition(Qt.point(values[index], index), series)
+                    view.showTip(String(labels[index]), values[index], at)
+                }
+                series.hovered.connect((status, index, barset) => tip(status, index))
+                series.clicked.connect((index, barset) => tip(true, index))
                 return
             }
             const all = lines.length > 0 ? lines : [{ name: seriesName, color: Theme.primary, points: points }]
@@ -82,7 +120,8 @@ Item {
             for (const l of lists) if (l.length > longest.length) longest = l
             const axisX = Qt.createQmlObject('import QtCharts; BarCategoryAxis { labelsFont.pixelSize: 10; gridVisible: false }', view)
             axisX.categories = labelsOf(longest)
-            const axisY = Qt.createQmlObject('import QtCharts; ValueAxis { labelsFont.pixelSize: 10; gridLineColor: "#E5E7EB"; lineVisible: false }', view)
+            fitLabels(axisX, longest.length)
+            const axisY = Qt.createQmlObject('import QtCharts; ValueAxis { labelsFont.pixelSize: 10; gridLineColor: "#E5E7EB"; lineVisible: false; tickCount: 5; labelFormat: "%.0f" }', view)
             axisY.min = minOf(lists)
             axisY.max = maxOf(lists)
             for (const l of all) {
@@ -91,9 +130,24 @@ Item {
                 s.width = 2.5
                 s.pointsVisible = lines.length > 0
                 for (let i = 0; i < l.points.length; ++i) s.append(i, Number(l.points[i].value))
+                const name = l.name
+                const pts = l.points
+                const tip = (p, on) => {
+                    const i = Math.round(p.x)
+                    if (!on || i < 0 || i >= pts.length) { view.hideTip(); return }
+                    view.showTip(name + " · " + String(pts[i].month), pts[i].value, view.mapToPosition(Qt.point(i, Number(pts[i].value)), s))
+                }
+                s.hovered.connect((p, on) => tip(p, on))
+                s.clicked.connect((p) => tip(p, true))
             }
         }
 
+        onPlotAreaChanged: {
+            const axes = view.axes
+            for (let i = 0; i < axes.length; ++i)
+                if (axes[i].categories !== undefined && mode === "lines")
+                    fitLabels(axes[i], axes[i].categories.length)
+        }
         onPointsChanged: rebuild()
         onLinesChanged: rebuild()
         onModeChanged: rebuild()

@@ -280,7 +280,18 @@ Rectangle {
         Label { text: "Are you sure you want to reset the bill & kot serial" }
         footer: DialogButtonBox {
             Button { text: LocalString.tr("no", LocalString.revision); onClicked: resetConfirm.close() }
-            Button { text: LocalString.tr("yes", LocalString.revision); onClicked: resetConfirm.close() }
+            Button {
+                objectName: "resetYes"
+                text: LocalString.tr("yes", LocalString.revision)
+                onClicked: {
+                    resetConfirm.close()
+                    const settings = Registry.get("InvoiceController")
+                    if (settings)
+                        settings.startResetBillAndKotSerial()
+                    else
+                        Utils.showToast("Something Went Wrong")
+                }
+            }
         }
     }
 }
