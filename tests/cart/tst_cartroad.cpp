@@ -11,7 +11,7 @@
 #include "cart/CartController.h"
 #include "core/BoxStore.h"
 #include "core/Clock.h"
-#include "core/ControllerProviders.h"
+#include "core/Modules.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
@@ -139,7 +139,7 @@ private slots:
 
         // The production registrations: the cart at its start-up slot, the printing controllers.
         PrinterManagerController::platform().startOnInit = false;
-        ControllerProvider::run(startup_order::Cart, startup_order::Cart + 1);
+        modules::cart::registerControllers();
         cart = Registry::instance().tryFind<CartController>();
         QVERIFY(cart);
         printer = Registry::instance().put(std::make_unique<PrinterController>());
