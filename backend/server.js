@@ -14,6 +14,7 @@ const { Router } = require('./lib/router');
 const { State } = require('./lib/state');
 const { createControl } = require('./lib/control');
 const { createLive } = require('./lib/live');
+const { createAssets } = require('./lib/assets');
 const auth = require('./lib/auth');
 const { seed, STORE_ID } = require('./lib/demo');
 
@@ -62,6 +63,7 @@ function writeReply(res, reply) {
 }
 
 function createApp({ state, router, control, log }) {
+    const assets = createAssets();
     async function route(ctx) {
         const found = router.match(ctx.method, ctx.path);
         if (!found) return fail(404, `Not found: ${ctx.method} ${ctx.path}`);
@@ -73,6 +75,19 @@ function createApp({ state, router, control, log }) {
             ctx.session = result.session;
         }
         return found.route.handler(ctx);
+    }
+
+    // A write that carries an "Idempotency-Key" header is done once: a repeat with the same key, method
+    // and path gets the answer of the first one.
+    async function routeOnce(ctx) {
+        const key = ctx.headers['idempotency-key'];
+        if (!key || ctx.method === 'GET') return route(ctx);
+        const id = `${ctx.method} ${ctx.path} ${key}`;
+        const seen = state.idempotencyReplies.get(id);
+        if (seen) return seen;
+        const reply = await route(ctx);
+        if (reply.status >= 200 && reply.status < 300) state.idempotencyReplies.set(id, reply);
+        return reply;
     }
 
     return async function handle(req, res) {
@@ -96,9 +111,18 @@ function createApp({ state, router, control, log }) {
                 writeReply(res, reply);
                 return;
             }
+            const asset = assets.answer(ctx.method, ctx.path);
+            if (asset) {
+                res.writeHead(asset.status, { 'content-length': asset.body.length, ...asset.headers });
+                res.end(ctx.method === 'HEAD' ? undefined : asset.body);
+                log(`${ctx.method} ${ctx.path} -> ${asset.status} (${Date.now() - started} ms)`);
+                return;
+            }
             control.record(ctx);
             const queued = control.take(ctx.method, ctx.path);
             if (queued) {
+                // "commit": the request is carried out first, then the client gets the fault.
+                if (queued.commit) await routeOnce(ctx);
                 await delay(queued.delayMs);
                 if (queued.drop) {
                     req.socket.destroy();
@@ -107,7 +131,7 @@ function createApp({ state, router, control, log }) {
                 status = queued.status;
                 send(res, queued.status, queued.text, queued.headers);
             } else {
-                const reply = await route(ctx);
+                const reply = await routeOnce(ctx);
                 status = reply.status;
                 writeReply(res, reply);
             }
@@ -139,6 +163,10 @@ async function main() {
     const live = createLive(socketServer, state);
     const control = createControl({ state, live });
     const restServer = http.createServer(createApp({ state, router, control, log }));
+    // Keep idle keep-alive connections longer than a client's pause between requests (node's 5 s default
+    // closes them under a client that is about to reuse them).
+    restServer.keepAliveTimeout = 65_000;
+    restServer.headersTimeout = 66_000;
 
     const [restPort, socketPort] = await Promise.all([
         listen(restServer, options.restPort),

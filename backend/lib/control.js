@@ -1,6 +1,8 @@
 'use strict';
 // The control path "/__control/..." that tests script the backend with: queued answers, the log of
 // received requests, live events, token expiry and reset. Its own requests are not recorded.
+// A queued answer with "commit": true lets the request take effect first and then answers with the
+// fault ("drop", a status, a delay): a reply lost after the server committed.
 
 const { expireToken } = require('./auth');
 
@@ -41,6 +43,7 @@ function queuedAnswer(answer) {
         text,
         delayMs,
         drop: answer.drop === true,
+        commit: answer.commit === true,
         remaining: times,
     };
 }
@@ -82,6 +85,41 @@ function createControl({ state, live }) {
             list.push(answer);
             queue.set(ctx.body.path, list);
             return { status: 200, body: { ok: true, waiting: list.length } };
+        },
+        // Drops the answers still waiting; "left" counts them (the faults that never met a request).
+        'POST /__control/clearQueue': () => {
+            let left = 0;
+            for (const list of queue.values()) for (const answer of list) left += answer.remaining;
+            queue = new Map();
+            return { status: 200, body: { ok: true, left } };
+        },
+        'POST /__control/clearRequests': () => {
+            requests = [];
+            return { status: 200, body: { ok: true } };
+        },
+        // Adds "count" products (default 1000) with "variants" each (default 2), shaped like the first
+        // product of the store: a large catalogue for pull measurements.
+        'POST /__control/bulkProducts': (ctx) => {
+            const { count = 1000, variants = 2 } = isObject(ctx.body) ? ctx.body : {};
+            if (!Number.isInteger(count) || count < 1 || count > 100000) return badRequest('"count" must be 1..100000');
+            if (!Number.isInteger(variants) || variants < 0 || variants > 20) return badRequest('"variants" must be 0..20');
+            const template = state.products.find((p) => p.variants && p.variants.length > 0) ?? state.products[0];
+            if (!template) return badRequest('no product to copy');
+            let id = state.nextId('products');
+            let variantId = Math.max(0, ...state.products.flatMap((p) => (p.variants ?? []).map((v) => v.id))) + 1;
+            for (let i = 0; i < count; i += 1, id += 1) {
+                const product = structuredClone(template);
+                Object.assign(product, { id, name: `Bulk product ${id}`, sortOrder: id, barcode: String(8900000000000 + id) });
+                const base = (template.variants ?? [])[0] ?? { name: 'Size', price: 10, mrp: 12 };
+                product.variants = Array.from({ length: variants }, (_, v) => ({
+                    ...structuredClone(base), id: variantId++, productId: id, name: `Size ${v + 1}`,
+                    barcode: String(8800000000000 + id * 10 + v),
+                }));
+                product.haveVariant = variants > 0;
+                product.isProductWiseStock = variants === 0;
+                state.products.push(product);
+            }
+            return { status: 200, body: { ok: true, products: state.products.length } };
         },
         'GET /__control/requests': (ctx) => {
             const path = ctx.query.path;

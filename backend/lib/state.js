@@ -23,6 +23,7 @@ class State {
         this.sessions = new Map(); // access token -> {userKind, userId, storeId, refreshToken, deviceToken, expired}
         this.refreshTokens = new Map(); // refresh token -> {userKind, userId, expired}
         this.otpRequests = []; // {mobile, at}
+        this.idempotencyReplies = new Map(); // "METHOD path key" -> first reply
     }
 
     // The next free integer id of a collection.

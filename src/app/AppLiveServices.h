@@ -1,9 +1,13 @@
 #pragma once
-// What the live events call in the running app: the order alert and the notification settings are real;
-// printing and marketplace orders are real; orders, tables, milk and bill reading record their calls until
-// their subsystems land.
+// What the live events call in the running app: the order alert, the notification settings, printing,
+// report downloads, the store's sound switch and marketplace orders are real; the table reload goes
+// through the store's hook; appointments, milk and bill reading record their calls until their
+// subsystems land.
 
+#include "core/Navigator.h"
 #include "core/Registry.h"
+#include "store/StoreController.h"
+#include "ui/DownloadController.h"
 #include "live/LiveServices.h"
 #include "marketplace/VendaloController.h"
 #include "notify/NotifySetup.h"
@@ -12,6 +16,27 @@
 class AppLiveServices : public RecordingLiveServices
 {
 public:
+    bool rootMounted() override { return Navigator::instance().depth() > 0; }
+    bool orderSoundDisabled() override
+    {
+        auto *store = Registry::instance().tryFind<StoreController>();
+        return store && store->disableOrderSound();
+    }
+    // The report goes through the download card (its own file name under the reports folder).
+    QCoro::Task<> downloadReport(QUrl url, QString fileName) override
+    {
+        Q_UNUSED(fileName)
+        if (auto *downloads = Registry::instance().tryFind<DownloadController>())
+            co_await downloads->download(url.toString());
+    }
+    // The restaurant tables through the store's table reload (filled once the tables feature exists).
+    QCoro::Task<> reloadStoreTables() override
+    {
+        if (StoreController::hooks().reloadStoreTables)
+            StoreController::hooks().reloadStoreTables();
+        else
+            co_await RecordingLiveServices::reloadStoreTables();
+    }
     std::optional<Json> notificationSettings() override { return registeredNotificationSettings(); }
     void startOrderSound(const QString &assetPath) override { notifyStartOrderSound(assetPath); }
     void stopOrderSound() override { notifyStopOrderSound(); }
@@ -31,6 +56,11 @@ public:
     {
         auto *vendalo = Registry::instance().tryFind<VendaloController>();
         return vendalo ? vendalo->currentOrder().id : 0;
+    }
+    void resetMarketplaceOrder() override
+    {
+        if (auto *vendalo = Registry::instance().tryFind<VendaloController>())
+            vendalo->setCurrentOrder(VendaloItem());
     }
     QCoro::Task<> fetchMarketplaceOrder(QString orderId) override
     {

@@ -1,12 +1,16 @@
 #include "app/AppStoreServices.h"
 
 #include "app/SplashController.h"
+#include "auth/DeviceAuth.h"
 #include "core/Registry.h"
 #include "net/NoInternetController.h"
 #include "net/SessionManager.h"
+#include "shell/HomeController.h"
 #include "store/StoreController.h"
 #include "store/StoreRepo.h"
 #include "store/StoreScreens.h"
+
+#include <QDebug>
 
 namespace startup {
 
@@ -35,20 +39,31 @@ void installStoreServices()
         }
     };
 
+    SessionManager::signOutSteps().clearUserState = [] {
+        if (auto *store = Registry::instance().tryFind<StoreController>())
+            store->clearSession();
+        if (auto *home = Registry::instance().tryFind<HomeController>())
+            home->clearMenu();
+    };
     SessionManager::signOutSteps().serverLogout = []() -> QCoro::Task<BaseResponse> {
         co_return co_await StoreRepo().authLogout();
     };
 
     StoreScreens::screenLockMirror() = [](bool enabled) { SplashController::setScreenLockEnabled(enabled); };
 
-    // The screen lock uses the splash's device authentication; a device without a method lets it through.
+    // The screen lock: the account password checked by the system. Without a method, after a cancel or a
+    // failed check, nothing passes.
+    SplashController::services().authenticate = [](const QString &reason) -> QCoro::Task<bool> {
+        co_return co_await DeviceAuth::authenticate(reason);
+    };
     StoreController::hooks().authenticate = [](const QString &reason) -> QCoro::Task<bool> {
         if (!SplashController::services().authenticate)
-            co_return true;
+            co_return false;
         try {
             co_return co_await SplashController::services().authenticate(reason);
         } catch (const DeviceAuthError &e) {
-            co_return e.code == QLatin1String("NotAvailable");
+            qWarning().noquote() << "⚠️ Device authentication:" << e.what();
+            co_return false;
         }
     };
 }

@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/AppLiveServices.h"
+#include "app/Composition.h"
 #include "app/DeviceIdentity.h"
 #include "app/PageRoutes.h"
 #include "app/Startup.h"
@@ -82,11 +84,14 @@ QCoro::Task<> loadStoresAtStart()
 
 void initializeServices()
 {
+    composeApplication();
     auto task = startup::performStartup();
     // The start-up steps complete without waiting on the network; run them to the end here.
     while (!task.isReady())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     Navigator::instance().setRoutes(PageRoutes::getPageRoutes());
+    for (const QString &error : compositionErrors())
+        qCritical().noquote() << "❌ Assembly:" << error;
 }
 
 std::unique_ptr<QQmlApplicationEngine> createMainWindow()
@@ -104,6 +109,19 @@ std::unique_ptr<QQmlApplicationEngine> createMainWindow()
 QQuickWindow *mainWindow(QQmlApplicationEngine &engine)
 {
     return engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+}
+
+void installNotificationServices(QQmlEngine *engine)
+{
+    // Order sounds play through the window's engine and follow the selected store's sound switch, which
+    // counts as off until the store list has loaded. The auto-print switches print through printing.
+    installNotifications(
+        engine,
+        [] {
+            auto *store = Registry::instance().tryFind<StoreController>();
+            return !store || store->disableOrderSound();
+        },
+        std::make_shared<AppLiveServices>());
 }
 
 void showMainWindow(QQuickWindow *window)
@@ -142,34 +160,37 @@ void showMainWindow(QQuickWindow *window)
     });
 }
 
-int runApplication(int argc, char *argv[])
+void configureApplication()
 {
-    KiravoApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kiravo"));
     QApplication::setApplicationName(QStringLiteral("Kiravo"));
     QApplication::setApplicationVersion(TavoConfig::kAppVersion);
     QApplication::setFont(QFont(Theme::loadFonts()));
+}
+
+std::unique_ptr<QQmlApplicationEngine> startApplication()
+{
     initializeServices();
     std::unique_ptr<QQmlApplicationEngine> engine;
     try {
         engine = createMainWindow();
         if (!engine)
             throw std::runtime_error("the main window could not be built");
-        // Order sounds play through the window's engine and follow the selected store's sound switch,
-        // which counts as off until the store list has loaded.
-        installNotifications(
-            engine.get(),
-            [] {
-                auto *store = Registry::instance().tryFind<StoreController>();
-                return !store || store->disableOrderSound();
-            },
-            nullptr);
+        installNotificationServices(engine.get());
         showMainWindow(mainWindow(*engine));
         loadStoresAtStart();
     } catch (const std::exception &e) {
         ErrorLogger::logError(e, {}, QStringLiteral("runApp() Crash"));
     }
     ErrorLogger::logError(QStringLiteral("After RUN APP"));
+    return engine;
+}
+
+int runApplication(int argc, char *argv[])
+{
+    KiravoApplication app(argc, argv);
+    configureApplication();
+    auto engine = startApplication();
     const int code = app.exec();
     WakeLock::disable();
     return code;

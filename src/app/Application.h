@@ -13,8 +13,15 @@ void initializeServices();
 // Loads the main window (hidden) into a new engine; nullptr when it cannot be built.
 std::unique_ptr<QQmlApplicationEngine> createMainWindow();
 QQuickWindow *mainWindow(QQmlApplicationEngine &engine);
+// Order sounds through `engine`, the notification settings and their auto-print switches (printing).
+void installNotificationServices(QQmlEngine *engine);
 // Shows the window centred, titled "Kiravo", maximised and focused, and opens the first route.
 void showMainWindow(QQuickWindow *window);
+// Organisation, application name and version, the bundled font.
+void configureApplication();
+// What `main()` runs before its event loop (the whole-app test runs the same): the composition root,
+// the start-up sequence, the window shown on its first route. The engine holds the window.
+std::unique_ptr<QQmlApplicationEngine> startApplication();
 // The whole process: start-up sequence, window, event loop. Returns the exit code.
 int runApplication(int argc, char *argv[]);
 } // namespace kiravo

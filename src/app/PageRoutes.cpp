@@ -1,26 +1,22 @@
 #include "app/PageRoutes.h"
 
 #include "core/Responsive.h"
-#include "core/RouteProviders.h"
-#include "start/StartRoutes.h"
+#include "core/Assembly.h"
 
 namespace {
 QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/") + QLatin1String(file)); }
 } // namespace
 
-std::vector<RouteEntry> PageRoutes::getPageRoutes()
+std::vector<RouteEntry> PageRoutes::appRoutes()
 {
-    std::vector<RouteEntry> routes;
-    routes.push_back({kSplash, screen("app/qml/SplashScreen.qml"), {}, {}});
-    // The language screen finds the controller that start-up registered.
-    routes.push_back({QStringLiteral("/languageSelection"), screen("i18n/qml/LanguageSelectionScreen.qml"), {}, {}});
-    for (RouteEntry &r : StartRoutes::routes())
-        routes.push_back(std::move(r));
-    // The feature modules' routes.
-    for (RouteEntry &r : RouteProvider::collect())
-        routes.push_back(std::move(r));
-    return routes;
+    return {
+        {kSplash, screen("app/qml/SplashScreen.qml"), {}, {}},
+        // The language screen finds the controller that start-up registered.
+        {QStringLiteral("/languageSelection"), screen("i18n/qml/LanguageSelectionScreen.qml"), {}, {}},
+    };
 }
+
+std::vector<RouteEntry> PageRoutes::getPageRoutes() { return Assembly::instance().routes(); }
 
 void PageRoutes::navigateToRootPage(double windowWidth, Navigator &navigator)
 {

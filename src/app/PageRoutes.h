@@ -12,7 +12,9 @@ public:
     static inline const QString kRoot = QStringLiteral("/rootScreen");
     static inline const QString kRootWeb = QStringLiteral("/rootWebScreen");
 
-    // A new table; the navigator keeps the first one it receives.
+    // The splash and language routes; the composition root adds them with every feature's.
+    static std::vector<RouteEntry> appRoutes();
+    // The assembled table (after kiravo::composeApplication); the navigator keeps the first it receives.
     static std::vector<RouteEntry> getPageRoutes();
 
     // Clears the stack and opens the desktop shell (window at least 600 wide) or the compact one.

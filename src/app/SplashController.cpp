@@ -9,6 +9,7 @@
 #include "core/Toast.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionManager.h"
+#include "ui/Theme.h"
 
 #include <QCoroSignal>
 #include <QDebug>
@@ -17,6 +18,13 @@ namespace {
 bool g_screenLock = false;
 
 QString what(const std::exception &e) { return QString::fromUtf8(e.what()); }
+
+// The window's real width (the theme follows every resize), unless a service gives one.
+double rootWidth()
+{
+    const SplashServices &s = SplashController::services();
+    return s.windowWidth ? s.windowWidth() : Theme::instance().widthRatio() * Theme::kDesignWidth;
+}
 } // namespace
 
 SplashServices &SplashController::services()
@@ -40,19 +48,30 @@ void SplashController::start()
                           QStringLiteral("Splash init ke baad"));
 }
 
+void SplashController::retryUnlock()
+{
+    if (locked())
+        QCoro::connect(decide(), this, [] {});
+}
+
 QCoro::Task<bool> SplashController::startScreenLock()
 {
     const bool enabled = Preferences::shared().getBool(QStringLiteral("ENABLE_LOCK")).value_or(false);
     g_screenLock = enabled;
     if (!enabled)
         co_return true;
-    if (!services().authenticate)
-        co_return true; // no device authentication on this platform
+    // The lock is on: only a passed check opens the app; no method, a cancel or a failure keep it shut.
+    if (!services().authenticate) {
+        ToastBus::show(kLockUnavailable);
+        co_return false;
+    }
     try {
         co_return co_await services().authenticate(kLockReason);
     } catch (const DeviceAuthError &e) {
         qInfo().noquote() << "Failed to authenticate" << e.what();
-        co_return e.code == QLatin1String("NotAvailable");
+        if (e.code == QLatin1String("NotAvailable"))
+            ToastBus::show(kLockUnavailable);
+        co_return false;
     }
 }
 
@@ -68,8 +87,10 @@ QCoro::Task<> SplashController::decide()
     Registry::instance().putShared(prefs, true);
     Registry::instance().put(std::make_unique<SessionManager>(), true);
 
+    setLocked(false);
     if (!co_await startScreenLock()) {
         ToastBus::show(kLockRefused);
+        setLocked(true);
         Q_EMIT decided(QStringLiteral("locked"));
         co_return;
     }
@@ -123,7 +144,7 @@ QCoro::Task<> SplashController::initializeAndNavigate()
         if (!offline && s.pushQueue)
             s.pushQueue();
         co_await checkAndSyncProductsOnFirstLaunch();
-        PageRoutes::navigateToRootPage(s.windowWidth ? s.windowWidth() : 1280.0);
+        PageRoutes::navigateToRootPage(rootWidth());
         Q_EMIT decided(Navigator::instance().currentRoute());
     } catch (const StoreInitializationException &e) {
         ErrorLogger::logError("Store initialization failed: " + what(e), {},
@@ -132,7 +153,7 @@ QCoro::Task<> SplashController::initializeAndNavigate()
         if (s.showNoInternetDialog) {
             s.showNoInternetDialog([] {
                 Navigator::instance().pop();
-                PageRoutes::navigateToRootPage(services().windowWidth ? services().windowWidth() : 1280.0);
+                PageRoutes::navigateToRootPage(rootWidth());
             });
         }
         Q_EMIT decided(QStringLiteral("noInternet"));
@@ -176,11 +197,16 @@ QCoro::Task<> SplashController::checkAndSyncProductsOnFirstLaunch()
             throw std::runtime_error("LocalProductRepository not initialized. Call DatabaseService.initialize() first.");
         const int count = co_await s.productCount(storeId);
         qInfo().noquote() << "📊 [SplashScreen] Local DB product count: " + QString::number(count);
-        if (count != 0) {
+        // Products written by a list page do not make a catalogue: only a completed full pull does.
+        // No co_await inside ?: (GCC 12).
+        bool complete = count != 0;
+        if (s.fullPullCompleted)
+            complete = co_await s.fullPullCompleted(storeId);
+        if (complete) {
             qInfo().noquote() << "✅ [SplashScreen] Products found in local DB (" + QString::number(count) +
                                      " products)";
         } else {
-            qInfo().noquote() << "🚀 [SplashScreen] No products in local DB - triggering automatic first-time sync...";
+            qInfo().noquote() << "🚀 [SplashScreen] No completed catalogue pull - triggering automatic first-time sync...";
             setLoading(true);
             if (!s.syncProducts)
                 throw std::runtime_error("ProductSyncService not initialized. Call DatabaseService.initialize() first.");

@@ -3,6 +3,7 @@
 // login (no token), the store sign-up (no store) or the preparation of the selected store and the
 // root page.
 
+#include "core/Seam.h"
 #include "core/Property.h"
 #include "store/StoreInitializationException.h"
 
@@ -32,27 +33,29 @@ struct ProductSyncResult
 // The steps of later subsystems the splash calls; an empty function means the service does not exist.
 struct SplashServices
 {
-    std::function<QCoro::Task<bool>(const QString &reason)> authenticate; // throws DeviceAuthError
-    std::function<QCoro::Task<>()> openDatabase;
-    std::function<QCoro::Task<>()> initializeSyncService;
-    std::function<QCoro::Task<>()> loadCartSettings;
-    std::function<void()> registerCartSettingController;
-    std::function<QCoro::Task<>()> initializeStores; // throws StoreInitializationException
-    std::function<void(std::function<void()> onReconnect)> startConnectivityListener;
-    std::function<void()> pushQueue; // starts a push of the pending-operation queue
-    std::function<QCoro::Task<bool>()> isOffline;
-    std::function<QCoro::Task<>(const QString &storeId)> syncMasterData;
-    std::function<QCoro::Task<>()> refreshGst;
-    std::function<QCoro::Task<>()> refreshPriceCategories;
-    std::function<QCoro::Task<>()> refreshAddonCategories;
-    std::function<QCoro::Task<int>(const QString &storeId)> productCount;
-    std::function<QCoro::Task<ProductSyncResult>()> syncProducts;
-    std::function<QCoro::Task<>()> syncAddons;
-    std::function<QCoro::Task<>()> syncAddonCategories;
+    Seam<QCoro::Task<bool>(const QString &reason)> authenticate{"Splash.authenticate"}; // throws DeviceAuthError
+    Seam<QCoro::Task<>()> openDatabase{"Splash.openDatabase"};
+    Seam<QCoro::Task<>()> initializeSyncService{"Splash.initializeSyncService"};
+    Seam<QCoro::Task<>()> loadCartSettings{"Splash.loadCartSettings"};
+    Seam<void()> registerCartSettingController{"Splash.registerCartSettingController"};
+    Seam<QCoro::Task<>()> initializeStores{"Splash.initializeStores"}; // throws StoreInitializationException
+    Seam<void(std::function<void()> onReconnect)> startConnectivityListener{"Splash.startConnectivityListener"};
+    Seam<void()> pushQueue{"Splash.pushQueue"}; // starts a push of the pending-operation queue
+    Seam<QCoro::Task<bool>()> isOffline{"Splash.isOffline"};
+    Seam<QCoro::Task<>(const QString &storeId)> syncMasterData{"Splash.syncMasterData"};
+    Seam<QCoro::Task<>()> refreshGst{"Splash.refreshGst"};
+    Seam<QCoro::Task<>()> refreshPriceCategories{"Splash.refreshPriceCategories"};
+    Seam<QCoro::Task<>()> refreshAddonCategories{"Splash.refreshAddonCategories"};
+    Seam<QCoro::Task<int>(const QString &storeId)> productCount{"Splash.productCount"};
+    // True once a full catalogue pull completed for the store; when set, it decides the first pull.
+    Seam<QCoro::Task<bool>(const QString &storeId)> fullPullCompleted{"Splash.fullPullCompleted"};
+    Seam<QCoro::Task<ProductSyncResult>()> syncProducts{"Splash.syncProducts"};
+    Seam<QCoro::Task<>()> syncAddons{"Splash.syncAddons"};
+    Seam<QCoro::Task<>()> syncAddonCategories{"Splash.syncAddonCategories"};
     // Shows the no-internet dialog unless a dialog is open; `onSuccess` runs after its retry loaded the stores.
-    std::function<void(std::function<void()> onSuccess)> showNoInternetDialog;
+    Seam<void(std::function<void()> onSuccess)> showNoInternetDialog{"Splash.showNoInternetDialog"};
     // The width of the window, for the root-page choice.
-    std::function<double()> windowWidth;
+    Seam<double()> windowWidth{"Splash.windowWidth"};
 };
 
 class SplashController : public QObject
@@ -60,9 +63,12 @@ class SplashController : public QObject
     Q_OBJECT
     QML_ELEMENT
     KV_READONLY_PROPERTY(bool, loading, setLoading, false)
+    // The screen lock refused: the splash offers to try again.
+    KV_READONLY_PROPERTY(bool, locked, setLocked, false)
 public:
     static inline const QString kLockReason = QStringLiteral("Please authenticate to show account balance");
     static inline const QString kLockRefused = QStringLiteral("You have exceeded the limit");
+    static inline const QString kLockUnavailable = QStringLiteral("Device authentication is not available");
     static inline const QString kSomethingWrong = QStringLiteral("Something went wrong. Please try again.");
 
     // Process-wide services (later subsystems fill them in).
@@ -75,6 +81,8 @@ public:
 
     // Writes the markers and schedules the decision after 2 s (on the injectable clock).
     Q_INVOKABLE void start();
+    // Asks for the device authentication again after a refusal.
+    Q_INVOKABLE void retryUnlock();
     // The decision itself (public for tests).
     QCoro::Task<> decide();
     QCoro::Task<bool> startScreenLock();

@@ -1,31 +1,16 @@
 #include "app/Startup.h"
 
-#include "app/AppStoreServices.h"
+#include "app/Composition.h"
+
 #include "app/DeviceIdentity.h"
-#include "auth/AuthRoutes.h"
-#include "catalog/HSNController.h"
-#include "catalog/InventoryRepo.h"
 #include "core/BoxStore.h"
-#include "core/ControllerProviders.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
-#include "i18n/LanguageSelectionController.h"
 #include "i18n/LocalString.h"
-#include "net/BaseService.h"
-#include "orders/OrderController.h"
-#include "db/StoreDatabaseServices.h"
-#include "app/AppLiveServices.h"
-#include "live/LiveHandlers.h"
 #include "net/SocketController.h"
-#include "ui/DateRangeController.h"
-#include "ui/DownloadController.h"
 #include "ui/Utils.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionManager.h"
-#include "shell/HomeController.h"
-#include "shell/UpdateAnnouncement.h"
-#include "store/StoreController.h"
-#include "notify/NotificationController.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -33,12 +18,7 @@
 #include <QQmlError>
 #include <QQuickWindow>
 
-#if __has_include("net/NetworkController.h")
-#include "net/NetworkBannerController.h"
 #include "net/NetworkController.h"
-#include "net/NoInternetController.h"
-#define KIRAVO_HAVE_NETWORK_CONTROLLER 1
-#endif
 
 namespace startup {
 
@@ -67,68 +47,10 @@ void openBoxes()
         BoxStore::instance().open(name);
 }
 
-void registerControllers()
-{
-    Registry &r = Registry::instance();
-    // The HTTP service (lazy).
-    r.lazyPut<BaseService>([] { return new BaseService; });
-    // The selected store, before any screen opens.
-    r.put(std::make_unique<StoreController>(), true);
-    installStoreServices();
-    // Sign-in (lazy) and the store context of the staff and location features.
-    AuthRoutes::install();
-    // The shells' controllers live for the whole process.
-    r.put(std::make_unique<HomeController>(), true);
-    r.put(std::make_unique<UpdateAnnouncement>(), true);
-    // The catalogue's REST repository (for the whole run) and the HSN/GST look-up (built on first use).
-    r.put(std::make_unique<InventoryRepo>(), true);
-    r.lazyPut<HSNController>([] { return new HSNController; }, true);
-    // Features' registrations in the start-up order (cart, inventory), then the orders.
-    ControllerProvider::run(startup_order::Home + 1, startup_order::Order);
-    if (hooks().registerControllers)
-        hooks().registerControllers();
-    // The order lists and sales figures.
-    if (auto *orders = r.put(std::make_unique<OrderController>(std::make_shared<StoreOrderServices>()), true))
-        orders->onInit();
-    // Printing, invoice settings, discounts.
-    ControllerProvider::run(startup_order::Order, startup_order::Socket);
-    // Every live-event controller (the shell builds a new one after sign-out) gets the notification,
-    // purchase-bill and milk handlers; the features they call record their calls until they exist.
-    SocketController::setSetupHook(
-        [](SocketController &live) { installLiveHandlers(live, std::make_shared<AppLiveServices>()); });
-    r.put(std::make_unique<SocketController>(), true);
-    r.put(std::make_unique<DateRangeController>());
-    r.lazyPut<NotificationController>([] { return new NotificationController; });
-    r.put(std::make_unique<DownloadController>());
-    r.put(std::make_unique<LanguageSelectionController>());
-    // The translation tables: the process-wide instance, shared with the registry.
-    r.putShared(std::shared_ptr<LocalString>(&LocalString::instance(), [](LocalString *) {}));
-#ifdef KIRAVO_HAVE_NETWORK_CONTROLLER
-    r.put(std::make_unique<NetworkBannerController>());
-    r.put(std::make_unique<NetworkController>());
-    r.put(std::make_unique<NoInternetController>());
-    BaseService::setResponseTimeSink(&NetworkController::reportApiResponseTime);
-    // The live channel tries again whenever a connection comes back.
-    if (auto *network = r.tryFind<NetworkController>(); network && network->connectivity()) {
-        QObject::connect(network->connectivity(), &ConnectivitySource::connectivityChanged, network,
-                         [](const QStringList &kinds) {
-                             if (kinds.isEmpty())
-                                 return;
-                             if (auto *live = Registry::instance().tryFind<SocketController>())
-                                 live->onConnectivityRestored();
-                         });
-    }
-#endif
-    // Sync status, add-ons, keyboard, help and support, appointments, marketplace and later ones.
-    ControllerProvider::run(startup_order::Network + 1, startup_order::Late + 1);
-}
-
 void dependencyInjection()
 {
-#ifdef KIRAVO_HAVE_NETWORK_CONTROLLER
-    // Already registered plainly by init; a later permanent request changes nothing.
+    // Already registered (permanent) by init; a later request changes nothing.
     Registry::instance().put(std::make_unique<NetworkController>(), true);
-#endif
 }
 } // namespace
 
@@ -200,9 +122,7 @@ QCoro::Task<> init()
         qInfo().noquote() << "ℹ️ Database initialization deferred until after login";
     }
 
-    installSocketSignOutStep();
-    Utils::installSignOutStep();
-    registerControllers();
+    kiravo::registerStartupControllers();
 
     if (g_databaseReady && hooks().loadCartSettings) {
         try {

@@ -2,6 +2,7 @@
 // The guarded start-up sequence: each step that fails is logged and start-up goes on, so the window
 // opens even when a service failed to start.
 
+#include "core/Seam.h"
 #include <QCoroTask>
 #include <QString>
 #include <functional>
@@ -15,13 +16,11 @@ namespace startup {
 struct Hooks
 {
     // Opens the selected store's database before any controller is registered.
-    std::function<QCoro::Task<>(const QString &storeId)> openStoreDatabase;
-    // Registrations of later subsystems, run at their place in the registration order.
-    std::function<void()> registerControllers;
+    Seam<QCoro::Task<>(const QString &storeId)> openStoreDatabase{"Startup.openStoreDatabase"};
     // The home controller's cart-settings load, when the database opened.
-    std::function<QCoro::Task<>()> loadCartSettings;
+    Seam<QCoro::Task<>()> loadCartSettings{"Startup.loadCartSettings"};
     // Reconnects every saved printer when the window is paused (minimised).
-    std::function<void()> connectAllPrinters;
+    Seam<void()> connectAllPrinters{"Startup.connectAllPrinters"};
 };
 Hooks &hooks();
 

@@ -8,7 +8,9 @@
 #include "core/Preferences.h"
 #include "core/Responsive.h"
 #include "core/Registry.h"
+#include "core/TavoConfig.h"
 #include "i18n/LocalString.h"
+#include "net/OutsideHosts.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionExpiry.h"
 #include "net/SessionManager.h"
@@ -202,13 +204,23 @@ QCoro::Task<> AuthController::validateOtpTask()
     if (!data.contains("mobile") || !data["mobile"].is_string())
         data["mobile"] = json::ss(number);
     saveSession(data);
-    if (auto *store = Registry::instance().tryFind<StoreController>()) {
-        try {
-            store->setLoginRecord(LoginData::fromJson(data));
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "⚠️ Login data not readable:" << what(e);
-        }
+    LoginData login;
+    try {
+        login = LoginData::fromJson(data);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Login data not readable:" << what(e);
     }
+    auto *storeController = Registry::instance().tryFind<StoreController>();
+    if (storeController)
+        storeController->setLoginRecord(login);
+    // The new user's type, rights and menu hold from here on, whether or not the store list arrives.
+    TavoConfig::instance().setUserType(StoreController::userTypeOf(login));
+    Utils::setAssignedPermissions(login.staffData && login.staffData->assignedPermissions
+                                      ? *login.staffData->assignedPermissions
+                                      : Json::object());
+    if (StoreController::hooks().setMenuOptions)
+        co_await StoreController::hooks().setMenuOptions(storeController && storeController->isServiceProvider(),
+                                                         !storeController || storeController->vendaloEnabled());
 
     // The stores linked to the number.
     const QString mobile = prefs().getString(QStringLiteral("MOBILE_NUMBER")).value_or(QString());
@@ -473,7 +485,7 @@ QString &thumbnailHost()
 {
     static QString host = qEnvironmentVariableIsSet("KIRAVO_VIDEO_THUMBNAIL_HOST")
         ? qEnvironmentVariable("KIRAVO_VIDEO_THUMBNAIL_HOST")
-        : QStringLiteral("https://img.youtube.com");
+        : outside_hosts::videoThumbnailHost();
     return host;
 }
 } // namespace

@@ -3,6 +3,7 @@
 // resending the password, its validation, the session written to the preferences, the stores linked
 // to the number and the next screen; also the last step of every store switch.
 
+#include "core/Seam.h"
 #include "auth/AuthRepo.h"
 #include "core/Property.h"
 #include "store/StoreModels.h"
@@ -41,14 +42,15 @@ public:
     // Steps owned by later features; an empty function means the step is skipped.
     struct Hooks
     {
-        std::function<bool()> isDatabaseOpen;
-        std::function<QCoro::Task<>()> openDatabase; // the store of "SELECTED_STORE_ID"
-        std::function<QCoro::Task<>()> initializeSyncService;
-        std::function<QCoro::Task<>()> loadCartSettings;
-        std::function<void()> registerCartSettingController;
-        std::function<QCoro::Task<>()> refreshCartSettingsFromStoreSwitch;
-        std::function<void(int)> setSelectedBottomIndex;
-        std::function<double()> windowWidth;
+        // The store-database steps fall back to the splash screen's when left empty.
+        Seam<bool()> isDatabaseOpen{"SignIn.isDatabaseOpen"};
+        Seam<QCoro::Task<>()> openDatabase{"SignIn.openDatabase", SeamBase::Optional}; // the store of "SELECTED_STORE_ID"
+        Seam<QCoro::Task<>()> initializeSyncService{"SignIn.initializeSyncService", SeamBase::Optional};
+        Seam<QCoro::Task<>()> loadCartSettings{"SignIn.loadCartSettings", SeamBase::Optional};
+        Seam<void()> registerCartSettingController{"SignIn.registerCartSettingController", SeamBase::Optional};
+        Seam<QCoro::Task<>()> refreshCartSettingsFromStoreSwitch{"SignIn.refreshCartSettingsFromStoreSwitch"};
+        Seam<void(int)> setSelectedBottomIndex{"SignIn.setSelectedBottomIndex"};
+        Seam<double()> windowWidth{"SignIn.windowWidth"};
     };
     static Hooks &hooks();
 

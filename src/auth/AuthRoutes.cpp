@@ -4,15 +4,14 @@
 #include "auth/MetaDataController.h"
 #include "auth/UserController.h"
 #include "core/Registry.h"
-#include "core/RouteProviders.h"
+#include "core/Assembly.h"
+#include "core/Modules.h"
 #include "net/SessionManager.h"
 #include "store/StoreController.h"
 
 namespace {
 
 QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/auth/qml/") + QLatin1String(file)); }
-
-static const RouteProvider kRoutes(&AuthRoutes::routes);
 
 StoreController *storeController()
 {
@@ -50,10 +49,13 @@ void AuthRoutes::bindStaff()
     Registry::instance().put(std::make_unique<UserController>(), true);
 }
 
-void AuthRoutes::install()
-{
-    Registry::instance().put(std::make_unique<AuthController>(), true);
+void AuthRoutes::install() { Registry::instance().put(std::make_unique<AuthController>(), true); }
 
+void modules::auth::registerControllers() { AuthRoutes::install(); }
+
+void modules::auth::compose(Assembly &a)
+{
+    a.addRoutes("auth", AuthRoutes::routes());
     UserController::storeContext() = [] {
         StaffStoreContext c;
         auto *store = Registry::instance().tryFind<StoreController>();

@@ -33,7 +33,8 @@ QString &geocodeSetting()
 
 QString &ipSetting()
 {
-    static QString host = fromEnv("KIRAVO_IP_LOCATION_HOST", QStringLiteral("http://ip-api.com/json"));
+    // Off unless set: without a platform position the report sends 0.0/0.0.
+    static QString host = fromEnv("KIRAVO_IP_LOCATION_HOST", QString());
     return host;
 }
 
@@ -51,10 +52,10 @@ void MetaDataController::setGeocodingHost(const QString &host) { geocodeSetting(
 QString MetaDataController::ipLocationHost() { return ipSetting(); }
 void MetaDataController::setIpLocationHost(const QString &host) { ipSetting() = host; }
 
-std::function<LocationReportContext()> &MetaDataController::reportContext()
+Seam<LocationReportContext()> &MetaDataController::reportContext()
 {
-    static std::function<LocationReportContext()> fn;
-    return fn;
+    static Seam<LocationReportContext()> s("MetaDataController.reportContext");
+    return s;
 }
 
 QCoro::Task<std::optional<GeoPoint>> PlatformPositionSource::currentPosition()
@@ -122,6 +123,12 @@ QCoro::Task<std::optional<GeoPoint>> MetaDataController::ipFallback()
     const QString host = ipLocationHost();
     if (host.isEmpty())
         co_return std::nullopt;
+    // The device's address goes only to an HTTPS service.
+    const QUrl url(host);
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || url.host().isEmpty()) {
+        qWarning().noquote() << "⚠️ IP-location service refused: not an HTTPS address";
+        co_return std::nullopt;
+    }
     const httpfetch::Reply reply = co_await httpfetch::get(host, 10'000);
     if (!reply.ok())
         co_return std::nullopt;

@@ -1,7 +1,8 @@
 #pragma once
-// The device location report after sign-in: position (platform, else the IP-location service, else
-// zero), a reverse-geocoded address, posted once to "auth/updateUserPrivateData". Nothing waits for it.
+// The device location report after sign-in: position (platform, else the IP-location service when
+// one is set, else zero), a reverse-geocoded address, posted once to "auth/updateUserPrivateData". Nothing waits for it.
 
+#include "core/Seam.h"
 #include "core/Json.h"
 #include "net/BaseResponse.h"
 
@@ -55,13 +56,13 @@ public:
     static constexpr int kDelayMs = 10'000;
 
     // Run settings: the reverse-geocoding service (Nominatim API root) and the IP-location service
-    // (answers {"lat", "lon"}). Empty disables the step. Defaults come from KIRAVO_GEOCODE_HOST and
-    // KIRAVO_IP_LOCATION_HOST, else the public services.
+    // (answers {"lat", "lon"}; only an https address is asked). Empty disables the step. Defaults come
+    // from KIRAVO_GEOCODE_HOST (else the public service) and KIRAVO_IP_LOCATION_HOST (else none).
     static QString geocodingHost();
     static void setGeocodingHost(const QString &host);
     static QString ipLocationHost();
     static void setIpLocationHost(const QString &host);
-    static std::function<LocationReportContext()> &reportContext();
+    static Seam<LocationReportContext()> &reportContext();
 
     explicit MetaDataController(QObject *parent = nullptr);
     void setPositionSource(std::unique_ptr<PositionSource> source);

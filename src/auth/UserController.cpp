@@ -47,10 +47,10 @@ Json sortOptionTable()
 
 } // namespace
 
-std::function<StaffStoreContext()> &UserController::storeContext()
+Seam<StaffStoreContext()> &UserController::storeContext()
 {
-    static std::function<StaffStoreContext()> fn;
-    return fn;
+    static Seam<StaffStoreContext()> s("UserController.storeContext");
+    return s;
 }
 
 UserController::UserController(QObject *parent) : QObject(parent), m_sortOptions(sortOptionTable())

@@ -3,6 +3,7 @@
 // filtered by order count over the shared period), the staff form with its rights grid, and one
 // member's order history merged over pages.
 
+#include "core/Seam.h"
 #include "auth/CustomerRepo.h"
 #include "auth/UserModel.h"
 #include "core/Property.h"
@@ -78,7 +79,7 @@ public:
     static inline const QString kDefaultPeriod = QStringLiteral("lastMonth");
 
     // Where the selected store and login data come from (the store controller in the app).
-    static std::function<StaffStoreContext()> &storeContext();
+    static Seam<StaffStoreContext()> &storeContext();
 
     explicit UserController(QObject *parent = nullptr);
 

@@ -1,11 +1,9 @@
 #include "catalog/HsnGstLocalStore.h"
+#include "core/Seam.h"
 
 namespace {
-std::function<std::shared_ptr<HsnGstLocalStore>()> &provider()
-{
-    static std::function<std::shared_ptr<HsnGstLocalStore>()> p;
-    return p;
-}
+Seam<std::shared_ptr<HsnGstLocalStore>()> g_provider("HsnGstLocalStore.provider");
+Seam<std::shared_ptr<HsnGstLocalStore>()> &provider() { return g_provider; }
 } // namespace
 
 void HsnGstLocalStore::setProvider(std::function<std::shared_ptr<HsnGstLocalStore>()> p)

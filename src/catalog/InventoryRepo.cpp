@@ -1,4 +1,5 @@
 #include "catalog/InventoryRepo.h"
+#include "core/Seam.h"
 
 #include "catalog/CatalogJson.h"
 #include "core/Clock.h"
@@ -24,11 +25,8 @@ namespace {
 
 enum class Conduct { CatchAll, RequestsOnly, OfflineAware };
 
-std::function<std::optional<QString>()> &storeIdProvider()
-{
-    static std::function<std::optional<QString>()> p;
-    return p;
-}
+Seam<std::optional<QString>()> g_storeIdProvider("InventoryRepo.storeIdProvider", SeamBase::Optional);
+Seam<std::optional<QString>()> &storeIdProvider() { return g_storeIdProvider; }
 
 QString idText(qint64 id)
 {
@@ -70,6 +68,14 @@ BaseResponse failed(std::optional<QString> message, Json data = nullptr)
     return r;
 }
 
+// The envelope of a failed answer keeps its HTTP status, so a caller can tell a refusal from a passing failure.
+BaseResponse withStatusOf(BaseResponse r, const RequestFailure &f)
+{
+    if (f.hasResponse && f.statusCode > 0)
+        r.httpStatus = f.statusCode;
+    return r;
+}
+
 BaseResponse fromReply(const HttpResponse &r)
 {
     return BaseResponse::fromJson(r.body());
@@ -97,8 +103,8 @@ QCoro::Task<BaseResponse> run(QCoro::Task<HttpResponse> request, Conduct conduct
         if (conduct == Conduct::OfflineAware && isNetworkError(e.failure()))
             throw;
         if (onFailure)
-            co_return onFailure(e.failure());
-        co_return failed(messageRule(e.failure()), failedData);
+            co_return withStatusOf(onFailure(e.failure()), e.failure());
+        co_return withStatusOf(failed(messageRule(e.failure()), failedData), e.failure());
     } catch (const std::exception &e) {
         if (conduct != Conduct::CatchAll)
             throw;
@@ -445,7 +451,7 @@ QCoro::Task<BaseResponse> InventoryRepo::addProduct(Product product, QString ima
         if (isNetworkError(e.failure()))
             throw;
         const RequestFailure &f = e.failure();
-        co_return failed(replyMessage(f).value_or(ownText(f).value_or(QStringLiteral("Unknown error"))));
+        co_return withStatusOf(failed(replyMessage(f).value_or(ownText(f).value_or(QStringLiteral("Unknown error")))), f);
     } catch (const std::exception &e) {
         co_return failed(addProductErrorText(QString::fromUtf8(e.what())));
     }
@@ -588,7 +594,7 @@ QCoro::Task<BaseResponse> InventoryRepo::addProductWithPayload(Json payload)
         if (isNetworkError(e.failure()))
             throw;
         const RequestFailure &f = e.failure();
-        co_return failed(replyMessage(f).value_or(ownText(f).value_or(QStringLiteral("Request failed"))));
+        co_return withStatusOf(failed(replyMessage(f).value_or(ownText(f).value_or(QStringLiteral("Request failed")))), f);
     }
 }
 
@@ -607,7 +613,7 @@ QCoro::Task<BaseResponse> InventoryRepo::editProductWithPayload(qint64 productId
     } catch (const HttpError &e) {
         if (isNetworkError(e.failure()))
             throw;
-        co_return conflictText(e.failure());
+        co_return withStatusOf(conflictText(e.failure()), e.failure());
     }
 }
 

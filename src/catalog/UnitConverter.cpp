@@ -3,6 +3,7 @@
 #include "ui/Utils.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -48,6 +49,26 @@ QString fixed(double v, int n)
     return QString::number(v, 'f', n);
 }
 
+// Cuts `v` to `places` decimals on its decimal value: rounded to 9 places first, then cut in integers,
+// so 1.005 (stored as 1.00499999...) keeps its 5. Floor semantics, as for the cut on the binary value.
+double cutTo(double v, int places)
+{
+    if (!std::isfinite(v) || std::fabs(v) >= 9e9)
+        return std::floor(v * std::pow(10.0, places)) / std::pow(10.0, places);
+    places = std::clamp(places, 0, 9);
+    const qint64 nano = qint64(std::llround(v * 1e9));
+    qint64 step = 1;
+    for (int i = places; i < 9; ++i)
+        step *= 10;
+    qint64 q = nano / step;
+    if (nano % step != 0 && nano < 0)
+        --q;
+    qint64 scale = 1;
+    for (int i = 0; i < places; ++i)
+        scale *= 10;
+    return double(q) / double(scale);
+}
+
 // Rounds half away from zero for whole numbers (QString::number rounds ties to even on some platforms).
 QString roundedWhole(double v)
 {
@@ -82,28 +103,27 @@ QString UnitConverter::format(const std::optional<QString> &unit, double value, 
     const QString lu = u.toLower();
     const QString sp = QStringLiteral(" ");
     if (lu == QLatin1String("gm") || lu == QLatin1String("gram") || lu == QLatin1String("g"))
-        return whole(std::floor(r.value)) + sp + lu;
+        return whole(cutTo(r.value, 0)) + sp + lu;
     if (lu == QLatin1String("kg") || lu == QLatin1String("ton")) {
-        const double v = std::floor(r.value * 1000) / 1000;
+        const double v = cutTo(r.value, 3);
         return (hasFraction(v) ? fixed(v, 3) : whole(v)) + sp + u;
     }
     if (lu == QLatin1String("ml") || lu == QLatin1String("l") || lu == QLatin1String("liter") ||
         lu == QLatin1String("litre")) {
         if (r.value >= 1 && !hasFraction(r.value))
             return whole(r.value) + sp + u;
-        const double v = std::floor(r.value * 100) / 100;
+        const double v = cutTo(r.value, 2);
         return Utils::shortestNumber(v) + sp + u;
     }
     if (lu == QLatin1String("m") || lu == QLatin1String("meter") || lu == QLatin1String("metre") ||
         lu == QLatin1String("cm") || lu == QLatin1String("mm")) {
-        const double v = std::floor(r.value * 100) / 100;
+        const double v = cutTo(r.value, 2);
         return (hasFraction(v) ? fixed(v, 2) : whole(v)) + sp + u;
     }
     const int d = decimalPlaces.value_or(2);
     if (std::fabs(r.value) - std::fabs(std::floor(r.value)) < 0.0001)
         return whole(std::trunc(r.value)) + sp + u;
-    const double p = std::pow(10.0, d);
-    const double w = d > 0 ? std::floor(r.value * p) / p : std::floor(r.value);
+    const double w = cutTo(r.value, std::max(0, d));
     return (hasFraction(w) ? fixed(w, d) : whole(w)) + sp + u;
 }
 

@@ -1,14 +1,12 @@
 #include "catalog/UnitHelper.h"
+#include "core/Seam.h"
 
 #include <QDebug>
 #include <QHash>
 
 namespace {
-std::function<UnitList()> &provider()
-{
-    static std::function<UnitList()> p;
-    return p;
-}
+Seam<UnitList()> g_provider("UnitHelper.provider");
+Seam<UnitList()> &provider() { return g_provider; }
 
 const QHash<QString, double> &factors()
 {

@@ -3,7 +3,8 @@
 #include "contacts/CustomerController.h"
 #include "contacts/SupplierController.h"
 #include "core/Registry.h"
-#include "core/RouteProviders.h"
+#include "core/Assembly.h"
+#include "core/Modules.h"
 #include "shell/ShellRoutes.h"
 #include "ui/DateRangeController.h"
 
@@ -11,9 +12,13 @@
 
 namespace {
 QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/contacts/qml/") + QLatin1String(file)); }
-const RouteProvider kRoutes(&ContactsBook::routes);
-const ShellPage kPage(QStringLiteral("ContactBottom"), screen("ContactBottom.qml"));
 } // namespace
+
+void modules::contacts::compose(Assembly &a)
+{
+    a.addRoutes("contacts", ContactsBook::routes());
+    a.addShellPage("contacts", QStringLiteral("ContactBottom"), screen("ContactBottom.qml"));
+}
 
 ContactsBook &ContactsBook::instance()
 {

@@ -74,7 +74,7 @@ QVariantMap orderMap(const OrderModel &o)
 
 CustomerController::LedgerPrinter &CustomerController::ledgerPrinter()
 {
-    static LedgerPrinter printer;
+    static LedgerPrinter printer("CustomerController.ledgerPrinter");
     return printer;
 }
 

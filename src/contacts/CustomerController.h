@@ -4,6 +4,7 @@
 // typed; the customer form; one customer's history (orders and due ledger by day, the flat ledger);
 // and the due entry form. Everything lives on the server; nothing is kept on the device.
 
+#include "core/Seam.h"
 #include "auth/CustomerRepo.h"
 #include "contacts/CustomerModel.h"
 #include "core/Property.h"
@@ -78,7 +79,7 @@ public:
 
     // Prints a customer's due ledger on the printers assigned to ledger printing; set by the printing
     // side (none: a console line only).
-    using LedgerPrinter = std::function<void(const CustomerModel &, const std::vector<DueTransactions> &)>;
+    using LedgerPrinter = Seam<void(const CustomerModel &, const std::vector<DueTransactions> &)>;
     static LedgerPrinter &ledgerPrinter();
 
     explicit CustomerController(QObject *parent = nullptr);

@@ -93,7 +93,8 @@ QCoro::Task<> Clock::sleep(int msec)
     Timer *timer = get().createTimer();
     timer->setSingleShot(true);
     timer->start(msec);
-    co_await TimeoutAwaiter{timer};
+    TimeoutAwaiter timeout{timer};
+    co_await timeout;
     timer->deleteLater();
 }
 

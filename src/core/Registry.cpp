@@ -46,6 +46,15 @@ void Registry::close(Entry &e)
     e.qobject = nullptr;
 }
 
+QList<QObject *> Registry::builtObjects() const
+{
+    QList<QObject *> out;
+    for (const auto &[key, e] : m_entries)
+        if (e.ptr && e.qobject)
+            out.append(e.qobject);
+    return out;
+}
+
 QObject *Registry::get(const QString &className)
 {
     auto it = m_byName.find(className);

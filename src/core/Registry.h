@@ -48,6 +48,8 @@ public:
 
     // Looks a QObject controller up by its class name, for QML (building lazy ones).
     Q_INVOKABLE QObject *get(const QString &className);
+    // The built QObject controllers, for diagnostics (lazy ones not looked up yet are left out).
+    QList<QObject *> builtObjects() const;
 
     // Route ownership, driven by the navigator.
     int currentRoute() const { return m_currentRoute; }

@@ -138,6 +138,18 @@ void AppDatabase::create()
         m_db.execute(sql);
 }
 
+AppDatabase::Use::~Use()
+{
+    if (--m_db->m_uses == 0)
+        emit m_db->idle();
+}
+
+void AppDatabase::throwIfCancelled() const
+{
+    if (cancelRequested())
+        throw std::runtime_error("the store database is closing");
+}
+
 void AppDatabase::close()
 {
     if (m_closed)

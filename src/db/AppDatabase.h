@@ -52,6 +52,26 @@ public:
     void close();
     bool isClosed() const { return m_closed; }
 
+    // Long work on this database (a full replace, a queue push) holds a Use while it runs, and checks
+    // `cancelRequested()` between its steps. Whoever closes the database first asks them to stop and
+    // waits until none is left (`whenIdle`), so nothing runs on a freed database.
+    class Use
+    {
+    public:
+        explicit Use(AppDatabase &db) : m_db(&db) { ++db.m_uses; }
+        ~Use();
+        Use(const Use &) = delete;
+        Use &operator=(const Use &) = delete;
+
+    private:
+        AppDatabase *m_db;
+    };
+    int uses() const { return m_uses; }
+    void requestCancel() { m_cancel = true; }
+    bool cancelRequested() const { return m_cancel || m_closed; }
+    // Throws when a cancel was asked for (the work then stops between two of its own transactions).
+    void throwIfCancelled() const;
+
     // Tables, in schema order; each descriptor is made on first use.
     const db::ProductsTable &products();
     const db::ProductVariantsTable &productVariants();
@@ -128,6 +148,8 @@ signals:
     // Tables written by a statement (after the outermost commit inside a transaction).
     void tablesChanged(const QStringList &tables);
     void closed();
+    // The last Use ended.
+    void idle();
 
 private:
     void open();
@@ -139,6 +161,8 @@ private:
     db::Database m_db;
     bool m_closed = false;
     bool m_opening = false;
+    bool m_cancel = false;
+    int m_uses = 0;
     std::exception_ptr m_failure;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_members;
 

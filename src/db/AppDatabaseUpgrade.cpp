@@ -390,8 +390,9 @@ void Upgrader::run(int from, int to)
 
     // The indexes of a new file that no step makes (products, variants, images, add-on links,
     // category order): an upgraded file gets them too.
+    // Each in its own guard: an old file without an indexed column keeps opening, without that index.
     for (const QString &sql : db::creationIndexStatements())
-        exec(sql);
+        group([&] { exec(sql); }, kWarn + QStringLiteral("Index skipped (") + sql + QStringLiteral("): "));
 }
 
 void Upgrader::productSerialColumns()

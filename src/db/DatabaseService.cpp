@@ -2,18 +2,26 @@
 
 #include "app/SplashController.h"
 #include "app/Startup.h"
+#include "core/Modules.h"
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
 #include "db/StoreDatabaseServices.h"
+#include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/ProductDao.h"
 #include "db/repositories/LocalCategoryRepository.h"
 #include "db/repositories/LocalOrderRepository.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "net/SessionManager.h"
 
+#include <QCoroTimer>
+#include <QDeadlineTimer>
 #include <QDebug>
+#include <chrono>
 
 namespace {
+
+// The longest wait of a close for running work (a request in flight ends within its own limit).
+constexpr int kCloseWaitMs = 90'000;
 
 struct State
 {
@@ -64,8 +72,11 @@ template <class T> T &require(const std::shared_ptr<T> &p, const char *message)
     return *p;
 }
 
+} // namespace
+
 // Start-up, splash and sign-out reach the service through their hooks.
-const bool kHooksInstalled = [] {
+void modules::database::compose(Assembly &)
+{
     startup::hooks().openStoreDatabase = [](const QString &) -> QCoro::Task<> { co_await DatabaseService::initialize(); };
     auto &splash = SplashController::services();
     splash.openDatabase = []() -> QCoro::Task<> { co_await DatabaseService::initialize(); };
@@ -73,12 +84,13 @@ const bool kHooksInstalled = [] {
     splash.productCount = [](const QString &storeId) -> QCoro::Task<int> {
         co_return int(ProductDao(DatabaseService::database()).getProductCount(std::nullopt, std::nullopt, storeId));
     };
+    splash.fullPullCompleted = [](const QString &storeId) -> QCoro::Task<bool> {
+        co_return DatabaseService::storeId() == storeId &&
+            SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull();
+    };
     SessionManager::signOutSteps().closeDatabase = []() -> QCoro::Task<> { co_await DatabaseService::close(); };
     installStoreDatabaseServices();
-    return true;
-}();
-
-} // namespace
+}
 
 void DatabaseService::setSyncServiceFactory(SyncServiceFactory factory) { syncFactory() = std::move(factory); }
 void DatabaseService::setSerialBatchFactory(SerialBatchFactory factory) { serialBatchFactory() = std::move(factory); }
@@ -166,9 +178,22 @@ QCoro::Task<> DatabaseService::close()
         qWarning().noquote() << "⚠️ Failed to remove the store database from the registry: " + QString::fromUtf8(e.what());
     }
     State &s = state();
-    if (s.database)
-        s.database->close();
-    s = State{};
+    if (std::shared_ptr<AppDatabase> db = s.database) {
+        // A running replace or push stops at its next step; the services it uses stay until then.
+        db->requestCancel();
+        if (db->uses() > 0) {
+            qInfo().noquote() << "⏳ Waiting for the running catalogue work before closing the database";
+            const QDeadlineTimer limit(kCloseWaitMs);
+            while (db->uses() > 0 && !limit.hasExpired())
+                co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        }
+        if (state().database == db) {
+            db->close();
+            state() = State{};
+        }
+    } else {
+        s = State{};
+    }
     co_return;
 }
 

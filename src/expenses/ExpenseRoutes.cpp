@@ -1,7 +1,8 @@
 #include "expenses/ExpenseRoutes.h"
 
 #include "core/Registry.h"
-#include "core/RouteProviders.h"
+#include "core/Assembly.h"
+#include "core/Modules.h"
 #include "expenses/BankController.h"
 #include "expenses/ExpenseController.h"
 #include "shell/ShellRoutes.h"
@@ -13,20 +14,20 @@
 namespace {
 QUrl screen(const char *file) { return QUrl(QString::fromUtf8("qrc:/Kiravo/expenses/qml/") + QLatin1String(file)); }
 
-static const RouteProvider kRoutes(&ExpenseRoutes::routes);
-static const ShellPage kExpensePage(QString::fromUtf8("ExpenseHomeScreen"), screen("ExpenseHomeScreen.qml"));
+} // namespace
 
-// The website payment card reads the store's accounts through the one bank controller.
-const bool kOwnerBanksHook = [] {
+void modules::expenses::compose(Assembly &a)
+{
+    a.addRoutes("expenses", ExpenseRoutes::routes());
+    a.addShellPage("expenses", QStringLiteral("ExpenseHomeScreen"), screen("ExpenseHomeScreen.qml"));
+    // The website payment card reads the store's accounts through the one bank controller.
     StoreController::hooks().loadOwnerBanks = []() -> QCoro::Task<QVariantList> {
         BankController *bank = ExpenseRoutes::bankController();
         QPointer<BankController> guard(bank);
         co_await bank->getOwnerBanks();
         co_return guard ? guard->ownerBanksModel() : QVariantList();
     };
-    return true;
-}();
-} // namespace
+}
 
 std::vector<RouteEntry> ExpenseRoutes::routes()
 {

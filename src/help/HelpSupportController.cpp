@@ -1,7 +1,7 @@
 #include "help/HelpSupportController.h"
 
 #include "core/Clock.h"
-#include "core/ControllerProviders.h"
+#include "core/Modules.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "store/SettingRepo.h"
@@ -18,10 +18,6 @@
 using namespace json;
 
 namespace {
-const ControllerProvider kHelpAndSupport(startup_order::HelpAndSupport, [] {
-    Registry::instance().put(std::make_unique<HelpSupportController>(), true);
-});
-
 std::optional<QString> faqText(const Json &j, const char *key)
 {
     const auto it = j.find(key);
@@ -328,3 +324,5 @@ void HelpSupportController::openWhatsApp() const
 {
     Utils::launchWhatsapp(helpSupportNumber(), QStringLiteral("Hi, I need help?"));
 }
+
+void modules::help::registerControllers() { Registry::instance().put(std::make_unique<HelpSupportController>(), true); }

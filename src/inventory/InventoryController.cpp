@@ -1,15 +1,19 @@
 #include "inventory/InventoryController.h"
+#include "inventory/NavigationController.h"
 
 #include "catalog/InventoryRepo.h"
 #include "catalog/UnitHelper.h"
 #include "catalog/Variants.h"
-#include "core/ControllerProviders.h"
+#include "core/Assembly.h"
+#include "core/Modules.h"
+#include "core/Toast.h"
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/ProductCategoryDao.h"
 #include "db/daos/ProductDao.h"
+#include "db/daos/SyncIdMappingDao.h"
 #include "db/daos/UnitsDao.h"
 #include "db/daos/VariantDao.h"
 #include "db/repositories/LocalCategoryRepository.h"
@@ -18,6 +22,7 @@
 #include "net/HttpTypes.h"
 #include "net/NetworkErrors.h"
 #include "net/SessionManager.h"
+#include "stock/InventoryStockCatalogue.h"
 #include "sync/PullServices.h"
 #include "sync/SyncQueueService.h"
 #include "sync/SyncSupport.h"
@@ -49,21 +54,53 @@ ProductCategory categoryFromRow(const dao::ResultRow &row)
     return ProductCategory::fromJson(LocalCategoryRepository::categoryJson(row));
 }
 
-// Removes queued operations that would create or change an entity that never reached the server.
-void dropQueuedForTemporary(AppDatabase &db, const QString &typePrefix, const QString &createType, qint64 tempId)
+// Queues one operation on the given database; throws when the row cannot be written.
+void enqueueIn(AppDatabase &db, const QString &entityType, const Json &payload, const QString &type,
+               std::optional<qint64> localEntityId, std::optional<qint64> tempServerId)
 {
-    db.customStatement(QStringLiteral("DELETE FROM pending_sync_operations WHERE (type = ? AND temp_server_id = ?) "
-                                      "OR (type LIKE ? AND local_entity_id = ?)"),
-                       {createType, tempId, typePrefix + QStringLiteral("%"), tempId});
+    dao::Columns cols;
+    cols.set("type", type)
+        .set("entity_type", entityType)
+        .set("local_entity_id", localEntityId)
+        .set("temp_server_id", tempServerId)
+        .set("payload_json", json::dumpText(payload));
+    PendingSyncOperationsDao(db).enqueue(cols);
 }
 
-const ControllerProvider kInventory(startup_order::Inventory, [] {
+// A record not yet created on the server: its queued creation takes the changed fields. False when no
+// such creation is queued.
+bool mergeIntoCreation(AppDatabase &db, const QString &createType, qint64 tempId, const Json &changes)
+{
+    if (tempId >= 0)
+        return false;
+    PendingSyncOperationsDao queue(db);
+    const auto op = queue.findCreation(createType, tempId);
+    if (!op)
+        return false;
+    Json payload = op->payloadJson ? json::parse(*op->payloadJson) : Json::object();
+    if (!payload.is_object())
+        payload = Json::object();
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        if (it.key() != "id")
+            payload[it.key()] = it.value();
+    queue.updatePayload(op->id, json::dumpText(payload));
+    return true;
+}
+
+} // namespace
+
+void modules::inventory::registerControllers()
+{
     auto &registry = Registry::instance();
     if (!registry.isRegistered<InventoryController>())
         registry.put(std::make_unique<InventoryController>(), true);
-});
+    if (!registry.isRegistered<NavigationController>())
+        registry.put(std::make_unique<NavigationController>(), true);
+    InventoryController::installStockCatalogue();
+}
 
-const bool kSeams = [] {
+void modules::inventory::compose(Assembly &)
+{
     LocalProductRepository::hooks().catalogueReplaced = [] {
         if (auto *c = Registry::instance().tryFind<InventoryController>())
             c->clearProductList();
@@ -73,10 +110,7 @@ const bool kSeams = [] {
             return c->unitModels();
         return UnitList{};
     });
-    return true;
-}();
-
-} // namespace
+}
 
 InventoryController::Hooks &InventoryController::hooks()
 {
@@ -94,6 +128,42 @@ InventoryController::InventoryController(QObject *parent)
 }
 
 InventoryController::~InventoryController() = default;
+
+void InventoryController::installStockCatalogue()
+{
+    // Each call reaches the instance registered then.
+    auto registered = [] { return Registry::instance().tryFind<InventoryController>(); };
+    InventoryStockCatalogue::Access access;
+    access.productList = [registered]() -> QList<Product> & {
+        static QList<Product> none;
+        none.clear();
+        InventoryController *c = registered();
+        return c ? c->m_products : none;
+    };
+    access.productListChanged = [registered] {
+        if (InventoryController *c = registered())
+            Q_EMIT c->productListChanged();
+    };
+    access.setStockMapEntry = [registered](const QString &key, double stock) {
+        if (InventoryController *c = registered()) {
+            QVariantMap map = c->stockMap();
+            map.insert(key, stock);
+            c->setStockMap(map);
+        }
+    };
+    access.unitList = [registered] {
+        InventoryController *c = registered();
+        return c ? c->unitModels() : UnitList{};
+    };
+    access.cachedProduct = [registered](const QString &productId) -> std::optional<Product> {
+        InventoryController *c = registered();
+        if (!c)
+            return std::nullopt;
+        const auto it = c->m_allProducts.constFind(productId);
+        return it == c->m_allProducts.constEnd() ? std::nullopt : std::optional<Product>(*it);
+    };
+    InventoryStockCatalogue::install(std::move(access));
+}
 
 void InventoryController::setRepo(std::shared_ptr<InventoryRepo> repo) { m_repo = std::move(repo); }
 
@@ -136,23 +206,94 @@ SyncQueueService *InventoryController::queue() const
 
 void InventoryController::showToast(const QString &message)
 {
+    if (message.isEmpty())
+        return;
     Q_EMIT toast(message);
+    ToastBus::show(message);
 }
 
-void InventoryController::enqueue(const QString &entityType, const Json &payload, const QString &type,
-                                  std::optional<qint64> localEntityId, std::optional<qint64> tempServerId)
+QCoro::Task<CatalogWriteResult> InventoryController::runWrite(OfflineFirstWrite w)
 {
-    SyncQueueService *q = queue();
-    if (!q) {
-        // The local change is kept; without a queue it goes out with the next full edit.
-        qWarning().noquote() << "Queue enqueue failed: no sync queue for " + type;
-        return;
+    CatalogWriteResult result;
+    result.id = w.id;
+    bool goOffline = co_await writeGoesOffline(w.id);
+    if (!goOffline) {
+        try {
+            co_await w.online(result);
+        } catch (const std::exception &e) {
+            if (w.fallBackOnError && isOfflineError(e) && DatabaseService::isDatabaseInitialized()) {
+                goOffline = true;
+            } else {
+                qWarning().noquote() << "❌ Catalogue write failed: " + QString::fromUtf8(e.what());
+                result.ok = false;
+                result.message = w.onlineErrorText ? w.onlineErrorText(e) : w.onlineError;
+            }
+        }
+        if (!goOffline) {
+            showToast(result.message);
+            co_return result;
+        }
     }
+    // The local rows and the queue entry commit together or not at all.
+    result = CatalogWriteResult{};
+    result.id = w.id;
     try {
-        q->enqueue(entityType, json::dumpText(payload), type, localEntityId, tempServerId);
+        AppDatabase &db = DatabaseService::database();
+        db.transaction([&] { w.offline(db, result); });
+        result.ok = result.queued = true;
+        result.message = w.offlineMessage;
     } catch (const std::exception &e) {
         qWarning().noquote() << "Queue enqueue failed: " + QString::fromUtf8(e.what());
+        result.ok = result.queued = false;
+        result.message = w.offlineFailure;
     }
+    if (result.ok && w.afterOffline)
+        co_await w.afterOffline();
+    showToast(result.message);
+    co_return result;
+}
+
+qint64 InventoryController::resolveTemporaryId(IdKind kind, qint64 id) const
+{
+    if (id >= 0 || !DatabaseService::isDatabaseInitialized())
+        return id;
+    try {
+        AppDatabase &db = DatabaseService::database();
+        bool held = false;
+        QString name;
+        switch (kind) {
+        case IdKind::Product:
+            held = ProductDao(db).getProductByServerId(id).has_value();
+            name = QStringLiteral("product");
+            break;
+        case IdKind::Variant:
+            held = VariantDao(db).getVariantByServerId(id).has_value();
+            name = QStringLiteral("variant");
+            break;
+        case IdKind::Category:
+            held = ProductCategoryDao(db).getCategoryByServerId(id).has_value();
+            name = QStringLiteral("category");
+            break;
+        case IdKind::PriceCategory:
+            for (const auto &row : PriceCategoriesDao(db).getByStoreId(storeId()))
+                held = held || row.serverId == id;
+            name = QStringLiteral("price_category");
+            break;
+        }
+        // Still only local: the temporary id is the record's id. Pushed meanwhile: the server's id.
+        if (held)
+            return id;
+        return SyncIdMappingDao(db).serverIdFor(name, id).value_or(id);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Temporary id lookup failed: " + QString::fromUtf8(e.what());
+        return id;
+    }
+}
+
+QCoro::Task<> InventoryController::reloadPriceCategoriesLocally()
+{
+    m_priceCategories.clear();
+    co_await getAllPriceCategory(false);
 }
 
 // ---- listing -------------------------------------------------------------------------------------
@@ -569,187 +710,132 @@ void InventoryController::filterCategories(const QString &query)
 
 QCoro::Task<CatalogWriteResult> InventoryController::addCategory(QString rawName)
 {
-    CatalogWriteResult result;
     QString name = rawName.trimmed();
     if (name.isEmpty())
         name = QStringLiteral("Others");
     for (const ProductCategory &c : m_categories) {
         if (c.name && c.name->trimmed().compare(name, Qt::CaseInsensitive) == 0) {
-            result.ok = true;
-            result.id = c.id;
-            result.message = QStringLiteral("Category '") + name + QStringLiteral("' already exists selected.");
-            showToast(result.message);
-            co_return result;
+            CatalogWriteResult found;
+            found.ok = true;
+            found.id = c.id;
+            found.message = QStringLiteral("Category '") + name + QStringLiteral("' already exists selected.");
+            showToast(found.message);
+            co_return found;
         }
     }
     const QString store = storeId();
     if (store.isEmpty()) {
-        result.message = QStringLiteral("Error: No Store Selected");
-        showToast(result.message);
-        co_return result;
+        CatalogWriteResult none;
+        none.message = QStringLiteral("Error: No Store Selected");
+        showToast(none.message);
+        co_return none;
     }
-    bool goOffline = co_await writeGoesOffline();
-    if (!goOffline) {
-        try {
-            ProductCategory category;
-            category.name = name;
-            category.storeId = store;
-            const BaseResponse r = co_await m_repo->addProductCategory(category);
-            if (r.ok()) {
-                if (r.data.is_object() && DatabaseService::isDatabaseInitialized()) {
-                    const ProductCategory created = ProductCategory::fromJson(r.data);
-                    DatabaseService::localCategoryRepository().saveCategory(created);
-                    result.id = created.id;
-                }
-                result.ok = true;
-                result.message = r.message.value_or(QStringLiteral("Category Created Successfully"));
-                co_await getProductCategoryList(false);
-            } else {
-                result.message = r.message.value_or(QStringLiteral("Failed to add category"));
-            }
-            showToast(result.message);
-            co_return result;
-        } catch (const std::exception &e) {
-            if (!isOfflineError(e) || !DatabaseService::isDatabaseInitialized()) {
-                result.message = QStringLiteral("An error occurred. Please try again.");
-                showToast(result.message);
-                co_return result;
-            }
-            goOffline = true;
+    OfflineFirstWrite w;
+    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
+        ProductCategory category;
+        category.name = name;
+        category.storeId = store;
+        const BaseResponse r = co_await m_repo->addProductCategory(category);
+        if (!r.ok()) {
+            result.message = r.message.value_or(QStringLiteral("Failed to add category"));
+            co_return;
         }
-    }
-    if (!goOffline) {
-        result.message = QStringLiteral("An error occurred. Please try again.");
-        co_return result;
-    }
-    try {
+        if (r.data.is_object() && DatabaseService::isDatabaseInitialized()) {
+            const ProductCategory created = ProductCategory::fromJson(r.data);
+            DatabaseService::localCategoryRepository().saveCategory(created);
+            result.id = created.id;
+        }
+        result.ok = true;
+        result.message = r.message.value_or(QStringLiteral("Category Created Successfully"));
+        co_await getProductCategoryList(false);
+    };
+    w.onlineError = QStringLiteral("An error occurred. Please try again.");
+    w.offline = [&](AppDatabase &db, CatalogWriteResult &result) {
         dao::Columns cols;
         cols.set("name", name).set("store_id", store).set("sync_status", QStringLiteral("pending"));
-        const qint64 temp = ProductCategoryDao(DatabaseService::database()).insertWithTempServerId(cols);
+        const qint64 temp = ProductCategoryDao(db).insertWithTempServerId(cols);
         ProductCategory category;
         category.id = temp;
         category.name = name;
         category.storeId = store;
-        enqueue(QStringLiteral("product_category"), category.toJson(), QStringLiteral("product_category_create"),
-                std::nullopt, temp);
-        result.ok = true;
-        result.queued = true;
+        enqueueIn(db, QStringLiteral("product_category"), category.toJson(), QStringLiteral("product_category_create"),
+                  std::nullopt, temp);
         result.id = temp;
-        result.message = offlineText("Category");
-        co_await getProductCategoryList(false);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ Offline category failed: " + QString::fromUtf8(e.what());
-        result.message = QStringLiteral("An error occurred. Please try again.");
-    }
-    showToast(result.message);
-    co_return result;
+    };
+    w.offlineMessage = offlineText("Category");
+    w.offlineFailure = QStringLiteral("An error occurred. Please try again.");
+    w.afterOffline = [this]() -> QCoro::Task<> { co_await getProductCategoryList(false); };
+    co_return co_await runWrite(std::move(w));
 }
 
 QCoro::Task<CatalogWriteResult> InventoryController::editCategory(qint64 categoryId, QString name)
 {
-    CatalogWriteResult result;
-    result.id = categoryId;
-    bool goOffline = co_await writeGoesOffline(categoryId);
-    if (!goOffline) {
-        try {
-            const BaseResponse r = co_await m_repo->editCategory(categoryId, name);
-            if (r.ok()) {
-                if (r.data.is_object() && DatabaseService::isDatabaseInitialized())
-                    DatabaseService::localCategoryRepository().saveCategory(ProductCategory::fromJson(r.data));
-                result.ok = true;
-                result.message = tr("cat_edited");
-                co_await getProductCategoryList(false);
-            } else {
-                result.message = tr("fail_to_edit_cat");
-            }
-            showToast(result.message);
-            co_return result;
-        } catch (const std::exception &e) {
-            if (!isOfflineError(e) || !DatabaseService::isDatabaseInitialized()) {
-                result.message = tr("fail_to_edit_cat");
-                showToast(result.message);
-                co_return result;
-            }
+    categoryId = resolveTemporaryId(IdKind::Category, categoryId);
+    OfflineFirstWrite w;
+    w.id = categoryId;
+    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
+        const BaseResponse r = co_await m_repo->editCategory(categoryId, name);
+        if (!r.ok()) {
+            result.message = tr("fail_to_edit_cat");
+            co_return;
         }
-    }
-    try {
-        AppDatabase &db = DatabaseService::database();
-        db.customStatement(QStringLiteral("UPDATE product_categories SET name = ?, sync_status = 'pending' WHERE "
-                                          "server_id = ?"),
-                           {name, categoryId});
-        if (categoryId < 0) {
-            // Not on the server yet: the queued creation carries the new name.
-            db.customStatement(QStringLiteral("UPDATE pending_sync_operations SET payload_json = json_set("
-                                              "COALESCE(payload_json, '{}'), '$.name', ?) WHERE type = "
-                                              "'product_category_create' AND temp_server_id = ?"),
-                               {name, categoryId});
-        } else {
-            Json payload = Json::object();
-            payload["id"] = categoryId;
-            payload["name"] = json::ss(name);
-            enqueue(QStringLiteral("product_category"), payload, QStringLiteral("product_category_edit"), std::nullopt,
-                    std::nullopt);
-        }
+        if (r.data.is_object() && DatabaseService::isDatabaseInitialized())
+            DatabaseService::localCategoryRepository().saveCategory(ProductCategory::fromJson(r.data));
         result.ok = true;
-        result.queued = true;
-        result.message = QStringLiteral("Category updated offline. Will sync when online.");
+        result.message = tr("cat_edited");
         co_await getProductCategoryList(false);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ Offline category edit failed: " + QString::fromUtf8(e.what());
-        result.message = tr("fail_to_edit_cat");
-    }
-    showToast(result.message);
-    co_return result;
+    };
+    w.onlineError = tr("fail_to_edit_cat");
+    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
+        ProductCategoryDao(db).renamePending(categoryId, name);
+        Json payload = Json::object();
+        payload["id"] = categoryId;
+        payload["name"] = json::ss(name);
+        // Not on the server yet: the queued creation carries the new name.
+        if (!mergeIntoCreation(db, QStringLiteral("product_category_create"), categoryId, payload))
+            enqueueIn(db, QStringLiteral("product_category"), payload, QStringLiteral("product_category_edit"),
+                      std::nullopt, std::nullopt);
+    };
+    w.offlineMessage = QStringLiteral("Category updated offline. Will sync when online.");
+    w.offlineFailure = tr("fail_to_edit_cat");
+    w.afterOffline = [this]() -> QCoro::Task<> { co_await getProductCategoryList(false); };
+    co_return co_await runWrite(std::move(w));
 }
 
 QCoro::Task<CatalogWriteResult> InventoryController::deleteCategory(qint64 categoryId)
 {
-    CatalogWriteResult result;
-    result.id = categoryId;
-    bool goOffline = co_await writeGoesOffline(categoryId);
-    if (!goOffline) {
-        try {
-            const BaseResponse r = co_await m_repo->deleteCategory(categoryId);
-            if (r.ok()) {
-                if (DatabaseService::isDatabaseInitialized())
-                    DatabaseService::localCategoryRepository().deleteCategoryByServerId(categoryId);
-                result.ok = true;
-                result.message = tr("cat_del");
-                co_await getProductCategoryList(false);
-            } else {
-                result.message = tr("fail_to_del_cat");
-            }
-            showToast(result.message);
-            co_return result;
-        } catch (const std::exception &e) {
-            if (!isOfflineError(e) || !DatabaseService::isDatabaseInitialized()) {
-                result.message = tr("fail_to_del_cat");
-                showToast(result.message);
-                co_return result;
-            }
+    categoryId = resolveTemporaryId(IdKind::Category, categoryId);
+    OfflineFirstWrite w;
+    w.id = categoryId;
+    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
+        const BaseResponse r = co_await m_repo->deleteCategory(categoryId);
+        if (!r.ok()) {
+            result.message = tr("fail_to_del_cat");
+            co_return;
         }
-    }
-    try {
+        if (DatabaseService::isDatabaseInitialized())
+            DatabaseService::localCategoryRepository().deleteCategoryByServerId(categoryId);
+        result.ok = true;
+        result.message = tr("cat_del");
+        co_await getProductCategoryList(false);
+    };
+    w.onlineError = tr("fail_to_del_cat");
+    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
         DatabaseService::localCategoryRepository().deleteCategoryByServerId(categoryId);
         if (categoryId < 0) {
-            dropQueuedForTemporary(DatabaseService::database(), QStringLiteral("product_category_"),
-                                   QStringLiteral("product_category_create"), categoryId);
-        } else {
-            Json payload = Json::object();
-            payload["id"] = categoryId;
-            enqueue(QStringLiteral("product_category"), payload, QStringLiteral("product_category_delete"),
-                    std::nullopt, std::nullopt);
+            PendingSyncOperationsDao(db).deleteForTemporary(QStringLiteral("product_category_"),
+                                                            QStringLiteral("product_category_create"), categoryId);
+            return;
         }
-        result.ok = true;
-        result.queued = true;
-        result.message = QStringLiteral("Category deleted offline. Will sync when online.");
-        co_await getProductCategoryList(false);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ Offline category delete failed: " + QString::fromUtf8(e.what());
-        result.message = tr("fail_to_del_cat");
-    }
-    showToast(result.message);
-    co_return result;
+        Json payload = Json::object();
+        payload["id"] = categoryId;
+        enqueueIn(db, QStringLiteral("product_category"), payload, QStringLiteral("product_category_delete"),
+                  std::nullopt, std::nullopt);
+    };
+    w.offlineMessage = QStringLiteral("Category deleted offline. Will sync when online.");
+    w.offlineFailure = tr("fail_to_del_cat");
+    w.afterOffline = [this]() -> QCoro::Task<> { co_await getProductCategoryList(false); };
+    co_return co_await runWrite(std::move(w));
 }
 
 // ---- units ----------------------------------------------------------------------------------------
@@ -836,54 +922,40 @@ QCoro::Task<> InventoryController::getUnitList(bool forceRefreshFromApi)
 QCoro::Task<CatalogWriteResult> InventoryController::addNewUnit(QString unitName, QString unitFactor,
                                                                 QString baseUnitId, QString category)
 {
-    CatalogWriteResult result;
     const QString store = storeId();
-    bool goOffline = co_await writeGoesOffline();
-    if (!goOffline) {
-        try {
-            const BaseResponse r = co_await m_repo->addUnit(unitName, unitFactor, store, baseUnitId, category);
-            result.ok = r.ok();
-            result.message = r.message.value_or(QString());
-            if (r.ok()) {
-                if (r.data.is_object() && DatabaseService::isDatabaseInitialized())
-                    UnitsDao(DatabaseService::database()).saveFromApi({r.data});
-                co_await getUnitList(!DatabaseService::isDatabaseInitialized());
-            }
-            showToast(result.message);
-            co_return result;
-        } catch (const std::exception &e) {
-            if (!isOfflineError(e) || !DatabaseService::isDatabaseInitialized()) {
-                result.message = QString::fromUtf8(e.what());
-                showToast(result.message);
-                co_return result;
-            }
-        }
-    }
-    try {
+    OfflineFirstWrite w;
+    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
+        const BaseResponse r = co_await m_repo->addUnit(unitName, unitFactor, store, baseUnitId, category);
+        result.ok = r.ok();
+        result.message = r.message.value_or(r.ok() ? QStringLiteral("Unit added") : QStringLiteral("Failed to add unit"));
+        if (!r.ok())
+            co_return;
+        if (r.data.is_object() && DatabaseService::isDatabaseInitialized())
+            UnitsDao(DatabaseService::database()).saveFromApi({r.data});
+        co_await getUnitList(!DatabaseService::isDatabaseInitialized());
+    };
+    w.onlineError = QStringLiteral("Failed to add unit. Please try again.");
+    w.offline = [&](AppDatabase &db, CatalogWriteResult &result) {
         dao::Columns cols;
         cols.set("unit_name", unitName).set("unit", unitFactor.toDouble()).set("store_id", store);
         if (!category.isEmpty())
             cols.set("category", category);
         if (!baseUnitId.isEmpty())
             cols.set("base_unit_id", baseUnitId);
-        const qint64 temp = UnitsDao(DatabaseService::database()).insertWithTempServerId(cols);
+        const qint64 temp = UnitsDao(db).insertWithTempServerId(cols);
         Json payload = Json::object();
         payload["unit_name"] = json::ss(unitName);
         payload["unit"] = json::ss(unitFactor);
         payload["storeId"] = json::ss(store);
         payload["category"] = category.isEmpty() ? Json() : Json(json::ss(category));
         payload["base_unit_id"] = baseUnitId.isEmpty() ? Json() : Json(json::ss(baseUnitId));
-        enqueue(QStringLiteral("unit_create"), payload, QStringLiteral("unit_create"), std::nullopt, temp);
-        result.ok = true;
-        result.queued = true;
+        enqueueIn(db, QStringLiteral("unit_create"), payload, QStringLiteral("unit_create"), std::nullopt, temp);
         result.id = temp;
-        result.message = offlineText("Unit");
-        co_await getUnitList(false);
-    } catch (const std::exception &e) {
-        result.message = QString::fromUtf8(e.what());
-    }
-    showToast(result.message);
-    co_return result;
+    };
+    w.offlineMessage = QStringLiteral("Unit saved locally. Will sync when online.");
+    w.offlineFailure = QStringLiteral("Failed to add unit. Please try again.");
+    w.afterOffline = [this]() -> QCoro::Task<> { co_await getUnitList(false); };
+    co_return co_await runWrite(std::move(w));
 }
 
 // ---- price categories -----------------------------------------------------------------------------
@@ -945,199 +1017,175 @@ QCoro::Task<> InventoryController::getAllPriceCategory(bool forceRefresh)
 
 QCoro::Task<CatalogWriteResult> InventoryController::addPriceCategory(QString name, QString description)
 {
-    CatalogWriteResult result;
     const QString store = storeId();
-    bool online = !DatabaseService::isDatabaseInitialized();
-    if (!online)
-        online = !(co_await offline());
-    if (online) {
+    OfflineFirstWrite w;
+    w.fallBackOnError = false;
+    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_repo->addPriceCategory(description, name);
         result.ok = r.ok();
-        result.message = r.message.value_or(QString());
+        result.message = r.ok() ? QStringLiteral("Price Category Added")
+                                : r.message.value_or(QStringLiteral("Failed to add price category"));
         result.id = r.data.is_object() ? json::lenient::toOptInt(r.data, "id") : std::nullopt;
         if (r.ok())
             co_await getAllPriceCategory(true);
-        showToast(result.message);
-        co_return result;
-    }
-    try {
+    };
+    w.onlineError = QStringLiteral("Failed to add price category");
+    w.offline = [&](AppDatabase &db, CatalogWriteResult &result) {
         dao::Columns cols;
         cols.set("name", name).set("store_id", store).set("status", QStringLiteral("ACTIVE"));
-        const qint64 temp = PriceCategoriesDao(DatabaseService::database()).insertWithTempServerId(cols);
+        const qint64 temp = PriceCategoriesDao(db).insertWithTempServerId(cols);
         Json payload = Json::object();
         payload["name"] = json::ss(name);
         payload["discription"] = json::ss(description);
         payload["storeId"] = json::ss(store);
-        enqueue(QStringLiteral("price_category"), payload, QStringLiteral("price_category_add"), std::nullopt, temp);
-        result.ok = result.queued = true;
+        enqueueIn(db, QStringLiteral("price_category"), payload, QStringLiteral("price_category_add"), std::nullopt, temp);
         result.id = temp;
-        result.message = offlineText("Price category");
-        m_priceCategories.clear();
-        co_await getAllPriceCategory(false);
-    } catch (const std::exception &e) {
-        result.message = QString::fromUtf8(e.what());
-    }
-    showToast(result.message);
-    co_return result;
+    };
+    w.offlineMessage = QStringLiteral("Price category saved locally. Will sync when online.");
+    w.offlineFailure = QStringLiteral("Failed to save price category");
+    w.afterOffline = [this]() -> QCoro::Task<> { co_await reloadPriceCategoriesLocally(); };
+    co_return co_await runWrite(std::move(w));
 }
 
 QCoro::Task<CatalogWriteResult> InventoryController::editPriceCategory(PriceCategory priceCategory)
 {
-    CatalogWriteResult result;
-    result.id = priceCategory.id;
-    bool online = !DatabaseService::isDatabaseInitialized();
-    if (!online)
-        online = !(co_await offline());
-    if (online) {
+    if (priceCategory.id)
+        priceCategory.id = resolveTemporaryId(IdKind::PriceCategory, *priceCategory.id);
+    OfflineFirstWrite w;
+    w.id = priceCategory.id;
+    w.fallBackOnError = false;
+    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_repo->editPriceCategory(priceCategory);
         result.ok = r.ok();
-        result.message = r.message.value_or(QString());
+        result.message = r.ok() ? QStringLiteral("Price Category Updated")
+                                : r.message.value_or(QStringLiteral("Failed to update price category"));
         if (r.ok())
             co_await getAllPriceCategory(true);
-        showToast(result.message);
-        co_return result;
-    }
-    try {
+    };
+    w.onlineError = QStringLiteral("Failed to update price category");
+    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
+        const Json payload = priceCategory.toJson();
         if (priceCategory.id)
-            PriceCategoriesDao(DatabaseService::database()).saveOne(priceCategory.toJson(), storeId());
-        enqueue(QStringLiteral("price_category"), priceCategory.toJson(), QStringLiteral("price_category_edit"),
-                priceCategory.id, std::nullopt);
-        result.ok = result.queued = true;
-        result.message = QStringLiteral("Price category updated offline. Will sync when online.");
-        m_priceCategories.clear();
-        co_await getAllPriceCategory(false);
-    } catch (const std::exception &e) {
-        result.message = QString::fromUtf8(e.what());
-    }
-    showToast(result.message);
-    co_return result;
+            PriceCategoriesDao(db).saveOne(payload, storeId());
+        if (!priceCategory.id || !mergeIntoCreation(db, QStringLiteral("price_category_add"), *priceCategory.id, payload))
+            enqueueIn(db, QStringLiteral("price_category"), payload, QStringLiteral("price_category_edit"),
+                      priceCategory.id, std::nullopt);
+    };
+    w.offlineMessage = QStringLiteral("Price category updated locally. Will sync when online.");
+    w.offlineFailure = QStringLiteral("Failed to update price category");
+    w.afterOffline = [this]() -> QCoro::Task<> { co_await reloadPriceCategoriesLocally(); };
+    co_return co_await runWrite(std::move(w));
 }
 
 QCoro::Task<CatalogWriteResult> InventoryController::deletePriceCategory(qint64 id)
 {
-    CatalogWriteResult result;
-    result.id = id;
-    bool online = !DatabaseService::isDatabaseInitialized();
-    if (!online)
-        online = !(co_await offline());
-    if (online) {
+    id = resolveTemporaryId(IdKind::PriceCategory, id);
+    OfflineFirstWrite w;
+    w.id = id;
+    w.fallBackOnError = false;
+    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_repo->deletePriceCategory(id);
         result.ok = r.ok();
-        result.message = r.message.value_or(QString());
+        result.message = r.ok() ? QStringLiteral("Price Category Deleted")
+                                : r.message.value_or(QStringLiteral("Failed to delete price category"));
         if (r.ok())
             co_await getAllPriceCategory(true);
-        showToast(result.message);
-        co_return result;
-    }
-    try {
-        PriceCategoriesDao(DatabaseService::database()).deleteByServerId(id);
+    };
+    w.onlineError = QStringLiteral("Failed to delete price category");
+    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
+        PriceCategoriesDao(db).deleteByServerId(id);
         if (id < 0) {
-            dropQueuedForTemporary(DatabaseService::database(), QStringLiteral("price_category_"),
-                                   QStringLiteral("price_category_add"), id);
-        } else {
-            Json payload = Json::object();
-            payload["id"] = id;
-            payload["storeId"] = json::ss(storeId());
-            enqueue(QStringLiteral("price_category"), payload, QStringLiteral("price_category_delete"), id,
-                    std::nullopt);
+            PendingSyncOperationsDao(db).deleteForTemporary(QStringLiteral("price_category_"),
+                                                            QStringLiteral("price_category_add"), id);
+            return;
         }
-        result.ok = result.queued = true;
-        result.message = QStringLiteral("Price category deleted offline. Will sync when online.");
-        m_priceCategories.clear();
-        co_await getAllPriceCategory(false);
-    } catch (const std::exception &e) {
-        result.message = QString::fromUtf8(e.what());
-    }
-    showToast(result.message);
-    co_return result;
+        Json payload = Json::object();
+        payload["id"] = id;
+        payload["storeId"] = json::ss(storeId());
+        enqueueIn(db, QStringLiteral("price_category"), payload, QStringLiteral("price_category_delete"), id,
+                  std::nullopt);
+    };
+    w.offlineMessage = QStringLiteral("Price category removed locally. Will sync when online.");
+    w.offlineFailure = QStringLiteral("Failed to delete price category");
+    w.afterOffline = [this]() -> QCoro::Task<> { co_await reloadPriceCategoriesLocally(); };
+    co_return co_await runWrite(std::move(w));
 }
 
 QCoro::Task<CatalogWriteResult> InventoryController::updatePriceCategory(qint64 id, bool active)
 {
-    CatalogWriteResult result;
-    result.id = id;
+    id = resolveTemporaryId(IdKind::PriceCategory, id);
     const QString status = active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE");
-    bool online = !DatabaseService::isDatabaseInitialized();
-    if (!online)
-        online = !(co_await offline());
-    if (online) {
+    OfflineFirstWrite w;
+    w.id = id;
+    w.fallBackOnError = false;
+    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_repo->enableDisablePriceCategory(QString::number(id), active);
         result.ok = r.ok();
-        result.message = r.message.value_or(QString());
+        result.message = r.ok() ? QStringLiteral("Price category updated")
+                                : r.message.value_or(QStringLiteral("Failed to update"));
         if (r.ok())
             co_await getAllPriceCategory(true);
-        showToast(result.message);
-        co_return result;
-    }
-    try {
-        DatabaseService::database().customStatement(
-            QStringLiteral("UPDATE price_category_masters SET status = ? WHERE server_id = ?"), {status, id});
+    };
+    w.onlineError = QStringLiteral("Failed to update");
+    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
+        PriceCategoriesDao(db).updateStatus(id, status);
         Json payload = Json::object();
         payload["id"] = id;
         payload["status"] = json::ss(status);
-        enqueue(QStringLiteral("price_category"), payload, QStringLiteral("price_category_enable_disable"), id,
-                std::nullopt);
-        result.ok = result.queued = true;
-        result.message = QStringLiteral("Price category updated offline. Will sync when online.");
-        m_priceCategories.clear();
-        co_await getAllPriceCategory(false);
-    } catch (const std::exception &e) {
-        result.message = QString::fromUtf8(e.what());
-    }
-    showToast(result.message);
-    co_return result;
+        if (!mergeIntoCreation(db, QStringLiteral("price_category_add"), id, payload))
+            enqueueIn(db, QStringLiteral("price_category"), payload, QStringLiteral("price_category_enable_disable"),
+                      id, std::nullopt);
+    };
+    w.offlineMessage = QStringLiteral("Status updated locally. Will sync when online.");
+    w.offlineFailure = QStringLiteral("Failed to update");
+    w.afterOffline = [this]() -> QCoro::Task<> { co_await reloadPriceCategoriesLocally(); };
+    co_return co_await runWrite(std::move(w));
 }
 
 // ---- products and variants ------------------------------------------------------------------------
 
 QCoro::Task<CatalogWriteResult> InventoryController::addProduct(Json body, QString imagePath)
 {
-    CatalogWriteResult result;
     if (!body.is_object() || json::lenient::toString(body, "name").trimmed().isEmpty()) {
-        result.message = QStringLiteral("Please enter a product name");
-        showToast(result.message);
-        co_return result;
+        CatalogWriteResult refused;
+        refused.message = QStringLiteral("Please enter a product name");
+        showToast(refused.message);
+        co_return refused;
     }
     const QString store = storeId();
     if (!body.contains("storeId") || body["storeId"].is_null())
         body["storeId"] = json::ss(store);
-    bool goOffline = co_await writeGoesOffline();
-    if (!goOffline) {
-        try {
-            Json payload = body;
-            if (!imagePath.isEmpty())
-                payload["_productImagePath"] = json::ss(imagePath);
-            const BaseResponse r = co_await m_repo->addProductWithPayload(payload);
-            if (r.ok()) {
-                result.ok = true;
-                result.message = tr("prod_added");
-                if (r.data.is_object()) {
-                    const Product created = Product::fromJson(r.data);
-                    result.id = created.id;
-                    if (DatabaseService::isDatabaseInitialized() && created.id)
-                        DatabaseService::localProductRepository().saveProduct(created);
-                }
-                clearFailedSyncOperationOnSuccess();
-            } else {
-                result.message = r.message.value_or(tr("failed"));
-            }
-            showToast(result.message);
-            co_return result;
-        } catch (const std::exception &e) {
-            if (!isOfflineError(e) || !DatabaseService::isDatabaseInitialized()) {
-                const auto m = parseMessageFromJsonString(QString::fromUtf8(e.what()));
-                result.message = m.value_or(QStringLiteral("Failed to add product"));
-                showToast(result.message);
-                co_return result;
-            }
+    OfflineFirstWrite w;
+    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
+        Json payload = body;
+        if (!imagePath.isEmpty())
+            payload["_productImagePath"] = json::ss(imagePath);
+        const BaseResponse r = co_await m_repo->addProductWithPayload(payload);
+        if (!r.ok()) {
+            result.message = r.message.value_or(tr("failed"));
+            co_return;
         }
-    }
-    try {
-        AppDatabase &db = DatabaseService::database();
-        const qint64 temp = ProductDao(db).getNextTempServerId(store);
+        result.ok = true;
+        result.message = tr("prod_added");
+        if (r.data.is_object()) {
+            const Product created = Product::fromJson(r.data);
+            result.id = created.id;
+            if (DatabaseService::isDatabaseInitialized() && created.id)
+                DatabaseService::localProductRepository().saveProduct(created);
+        }
+        clearFailedSyncOperationOnSuccess();
+    };
+    w.onlineErrorText = [](const std::exception &e) {
+        return parseMessageFromJsonString(QString::fromUtf8(e.what())).value_or(QStringLiteral("Failed to add product"));
+    };
+    w.offline = [&](AppDatabase &db, CatalogWriteResult &result) {
+        // Below every temporary id already given, so a screen still showing a pushed one never meets it.
+        SyncIdMappingDao mappings(db);
+        const qint64 temp =
+            mappings.freshTempId(QStringLiteral("product"), ProductDao(db).getNextTempServerId(store));
         body["id"] = temp;
         if (body.contains("variants") && body["variants"].is_array()) {
-            qint64 nextVariant = VariantDao(db).getNextTempServerId();
+            qint64 nextVariant = mappings.freshTempId(QStringLiteral("variant"), VariantDao(db).getNextTempServerId());
             for (Json &v : body["variants"]) {
                 if (!v.is_object())
                     continue;
@@ -1146,358 +1194,340 @@ QCoro::Task<CatalogWriteResult> InventoryController::addProduct(Json body, QStri
                 v["productId"] = temp;
             }
         }
-        db.transaction([&] {
-            DatabaseService::localProductRepository().saveProduct(Product::fromJson(body));
-            ProductDao(db).updateSyncStatus(temp, QStringLiteral("pending"));
-        });
+        DatabaseService::localProductRepository().saveProduct(Product::fromJson(body));
+        ProductDao(db).updateSyncStatus(temp, QStringLiteral("pending"));
         Json payload = body;
         if (!imagePath.isEmpty())
             payload["_productImagePath"] = json::ss(imagePath);
-        enqueue(QStringLiteral("product"), payload, QStringLiteral("product_create"), std::nullopt, temp);
-        clearFailedSyncOperationOnSuccess();
-        result.ok = result.queued = true;
+        enqueueIn(db, QStringLiteral("product"), payload, QStringLiteral("product_create"), std::nullopt, temp);
         result.id = temp;
-        result.message = QStringLiteral("Product saved offline. Will sync when online.");
+    };
+    w.offlineMessage = QStringLiteral("Product saved offline. Will sync when online.");
+    w.offlineFailure = QStringLiteral("Failed to add product");
+    w.afterOffline = [this]() -> QCoro::Task<> {
+        clearFailedSyncOperationOnSuccess();
         co_await getProductList(false, 1);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ Offline product save failed: " + QString::fromUtf8(e.what());
-        result.message = QStringLiteral("Failed to add product");
-    }
-    showToast(result.message);
-    co_return result;
+    };
+    co_return co_await runWrite(std::move(w));
 }
 
 QCoro::Task<CatalogWriteResult> InventoryController::editProduct(qint64 productId, Json body, QString imagePath)
 {
-    CatalogWriteResult result;
-    result.id = productId;
     if (!body.is_object() || json::lenient::toString(body, "name").trimmed().isEmpty()) {
-        result.message = QStringLiteral("Please enter a product name");
-        showToast(result.message);
-        co_return result;
+        CatalogWriteResult refused;
+        refused.id = productId;
+        refused.message = QStringLiteral("Please enter a product name");
+        showToast(refused.message);
+        co_return refused;
     }
+    productId = resolveTemporaryId(IdKind::Product, productId);
     body["id"] = productId;
+    if (body.contains("variants") && body["variants"].is_array())
+        for (Json &v : body["variants"])
+            if (v.is_object()) {
+                if (auto vid = json::lenient::toOptInt(v, "id"); vid && *vid < 0)
+                    v["id"] = resolveTemporaryId(IdKind::Variant, *vid);
+                if (v.contains("productId"))
+                    v["productId"] = productId;
+            }
     if (!imagePath.isEmpty())
         body["_productImagePath"] = json::ss(imagePath);
-    bool goOffline = co_await writeGoesOffline(productId);
-    if (!goOffline) {
-        try {
-            const BaseResponse r = co_await m_repo->editProductWithPayload(productId, body);
-            if (r.ok()) {
-                result.ok = true;
-                result.message = tr("prod_edited");
-                if (r.data.is_object() && DatabaseService::isDatabaseInitialized())
-                    DatabaseService::localProductRepository().saveProduct(Product::fromJson(r.data));
-            } else {
-                result.message = r.message.value_or(tr("failed"));
-            }
-            showToast(result.message);
-            co_return result;
-        } catch (const std::exception &e) {
-            if (!isOfflineError(e) || !DatabaseService::isDatabaseInitialized()) {
-                result.message = tr("error_editing_product");
-                showToast(result.message);
-                co_return result;
-            }
+    OfflineFirstWrite w;
+    w.id = productId;
+    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
+        const BaseResponse r = co_await m_repo->editProductWithPayload(productId, body);
+        if (!r.ok()) {
+            result.message = r.message.value_or(tr("failed"));
+            co_return;
         }
-    }
-    try {
-        AppDatabase &db = DatabaseService::database();
+        result.ok = true;
+        result.message = tr("prod_edited");
+        if (r.data.is_object() && DatabaseService::isDatabaseInitialized())
+            DatabaseService::localProductRepository().saveProduct(Product::fromJson(r.data));
+    };
+    w.onlineError = tr("error_editing_product");
+    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
         Json local = body;
         local.erase("_productImagePath");
-        db.transaction([&] {
-            DatabaseService::localProductRepository().saveProduct(Product::fromJson(local));
-            ProductDao(db).updateSyncStatus(productId, QStringLiteral("pending"));
-        });
-        if (productId < 0) {
-            // Still waiting to be created: the queued creation is brought up to date instead.
-            Json payload = body;
-            db.customStatement(QStringLiteral("UPDATE pending_sync_operations SET payload_json = ? WHERE type = "
-                                              "'product_create' AND temp_server_id = ?"),
-                               {json::dumpText(payload), productId});
-        } else {
-            enqueue(QStringLiteral("product"), body, QStringLiteral("product_edit"), productId, std::nullopt);
-        }
-        result.ok = result.queued = true;
-        result.message = QStringLiteral("Product saved offline. Will sync when online.");
-        co_await getProductList(false, 1);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ Offline product edit failed: " + QString::fromUtf8(e.what());
-        result.message = tr("error_editing_product");
-    }
-    showToast(result.message);
+        DatabaseService::localProductRepository().saveProduct(Product::fromJson(local));
+        ProductDao(db).updateSyncStatus(productId, QStringLiteral("pending"));
+        // Still waiting to be created: the queued creation is brought up to date instead.
+        if (!mergeIntoCreation(db, QStringLiteral("product_create"), productId, body))
+            enqueueIn(db, QStringLiteral("product"), body, QStringLiteral("product_edit"), productId, std::nullopt);
+    };
+    w.offlineMessage = QStringLiteral("Product saved offline. Will sync when online.");
+    w.offlineFailure = tr("error_editing_product");
+    w.afterOffline = [this]() -> QCoro::Task<> { co_await getProductList(false, 1); };
+    CatalogWriteResult result = co_await runWrite(std::move(w));
+    result.id = productId;
     co_return result;
 }
 
 QCoro::Task<CatalogWriteResult> InventoryController::deleteProduct(qint64 productId)
 {
-    CatalogWriteResult result;
-    result.id = productId;
-    bool goOffline = co_await writeGoesOffline(productId);
-    if (!goOffline) {
-        try {
-            const BaseResponse r = co_await m_repo->deleteProductById(productId);
-            result.ok = r.ok();
-            result.message = r.message.value_or(QString());
-            if (r.ok() && DatabaseService::isDatabaseInitialized())
-                DatabaseService::localProductRepository().deleteProductByServerId(productId);
-            if (r.ok()) {
-                m_products.erase(std::remove_if(m_products.begin(), m_products.end(),
-                                                [&](const Product &p) { return p.id && *p.id == productId; }),
-                                 m_products.end());
-                Q_EMIT productListChanged();
-            }
-            showToast(result.message);
-            co_return result;
-        } catch (const std::exception &e) {
-            if (!isOfflineError(e) || !DatabaseService::isDatabaseInitialized()) {
-                result.message = QString::fromUtf8(e.what());
-                showToast(result.message);
-                co_return result;
-            }
-        }
-    }
-    try {
-        DatabaseService::localProductRepository().deleteProductByServerId(productId);
-        if (productId < 0) {
-            dropQueuedForTemporary(DatabaseService::database(), QStringLiteral("product_"),
-                                   QStringLiteral("product_create"), productId);
-        } else {
-            Json payload = Json::object();
-            payload["id"] = productId;
-            enqueue(QStringLiteral("product"), payload, QStringLiteral("product_delete"), productId, std::nullopt);
-        }
+    productId = resolveTemporaryId(IdKind::Product, productId);
+    auto dropFromListing = [this, productId] {
         m_products.erase(std::remove_if(m_products.begin(), m_products.end(),
                                         [&](const Product &p) { return p.id && *p.id == productId; }),
                          m_products.end());
+        m_allProducts.remove(QString::number(productId));
         Q_EMIT productListChanged();
-        result.ok = result.queued = true;
-        result.message = QStringLiteral("Product deleted offline. Will sync when online.");
-    } catch (const std::exception &e) {
-        result.message = QString::fromUtf8(e.what());
-    }
-    showToast(result.message);
+    };
+    OfflineFirstWrite w;
+    w.id = productId;
+    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
+        const BaseResponse r = co_await m_repo->deleteProductById(productId);
+        result.ok = r.ok();
+        result.message = r.ok() ? tr("prod_del") : tr("fail_to_del_prod");
+        if (!r.ok())
+            co_return;
+        if (DatabaseService::isDatabaseInitialized())
+            DatabaseService::localProductRepository().deleteProductByServerId(productId);
+        dropFromListing();
+    };
+    w.onlineError = tr("fail_to_del_prod");
+    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
+        DatabaseService::localProductRepository().deleteProductByServerId(productId);
+        if (productId < 0) {
+            PendingSyncOperationsDao(db).deleteForTemporary(QStringLiteral("product_"), QStringLiteral("product_create"),
+                                                            productId);
+            return;
+        }
+        Json payload = Json::object();
+        payload["id"] = productId;
+        enqueueIn(db, QStringLiteral("product"), payload, QStringLiteral("product_delete"), productId, std::nullopt);
+    };
+    w.offlineMessage = QStringLiteral("Product deleted offline. Will sync when online.");
+    w.offlineFailure = tr("fail_to_del_prod");
+    w.afterOffline = [&]() -> QCoro::Task<> {
+        dropFromListing();
+        co_return;
+    };
+    CatalogWriteResult result = co_await runWrite(std::move(w));
+    result.id = productId;
     co_return result;
+}
+
+void InventoryController::setProductFlag(qint64 productId, bool favorite, bool value)
+{
+    auto apply = [&](Product &p) {
+        if (favorite)
+            p.isFavorite = value;
+        else
+            p.isOutOfStock = value;
+    };
+    for (Product &p : m_products)
+        if (p.id && *p.id == productId)
+            apply(p);
+    if (auto it = m_allProducts.find(QString::number(productId)); it != m_allProducts.end())
+        apply(*it);
+    Q_EMIT productListChanged();
 }
 
 QCoro::Task<CatalogWriteResult> InventoryController::changeFavorite(bool isFavorite, Product product)
 {
-    CatalogWriteResult result;
     if (!product.id)
-        co_return result;
-    const qint64 id = *product.id;
-    result.id = id;
-    bool online = !DatabaseService::isDatabaseInitialized();
-    if (!online)
-        online = !(co_await offline());
-    if (online) {
+        co_return CatalogWriteResult{};
+    const qint64 shown = *product.id;
+    const qint64 id = resolveTemporaryId(IdKind::Product, shown);
+    OfflineFirstWrite w;
+    w.id = id;
+    w.fallBackOnError = false;
+    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_repo->changeFavoriteById(id, isFavorite);
         result.ok = r.ok();
         result.message = r.message.value_or(r.ok() ? QString() : QStringLiteral("Failed"));
-        if (r.ok()) {
-            if (DatabaseService::isDatabaseInitialized())
-                DatabaseService::localProductRepository().updateProductFavorite(id, isFavorite);
-            for (Product &p : m_products)
-                if (p.id && *p.id == id)
-                    p.isFavorite = isFavorite;
-            Q_EMIT productListChanged();
-        }
-        showToast(result.message);
-        co_return result;
-    }
-    try {
-        DatabaseService::localProductRepository().updateProductFavorite(id, isFavorite);
-        if (id > 0) {
-            Json payload = Json::object();
-            payload["productId"] = id;
-            payload["isFavorite"] = isFavorite;
-            enqueue(QStringLiteral("product"), payload, QStringLiteral("product_change_fav"), id, std::nullopt);
-        } else {
-            // The queued creation carries the flag.
-            DatabaseService::database().customStatement(
-                QStringLiteral("UPDATE pending_sync_operations SET payload_json = json_set(COALESCE(payload_json, "
-                               "'{}'), '$.isFavorite', json(?)) WHERE type = 'product_create' AND temp_server_id = ?"),
-                {isFavorite ? QStringLiteral("true") : QStringLiteral("false"), id});
-        }
-        for (Product &p : m_products)
-            if (p.id && *p.id == id)
-                p.isFavorite = isFavorite;
-        if (auto it = m_allProducts.find(QString::number(id)); it != m_allProducts.end())
-            it->isFavorite = isFavorite;
-        Q_EMIT productListChanged();
-        result.ok = result.queued = true;
-        result.message = isFavorite ? QStringLiteral("Added to favorites") : QStringLiteral("Removed from favorites");
-    } catch (const std::exception &e) {
-        result.message = QStringLiteral("Failed to update favorite");
-    }
-    showToast(result.message);
+        if (!r.ok())
+            co_return;
+        if (DatabaseService::isDatabaseInitialized())
+            DatabaseService::localProductRepository().updateProductFavorite(id, isFavorite);
+        setProductFlag(shown, true, isFavorite);
+    };
+    w.onlineError = QStringLiteral("Failed");
+    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
+        ProductDao(db).updateProductFavorite(id, isFavorite);
+        Json payload = Json::object();
+        payload["productId"] = id;
+        payload["isFavorite"] = isFavorite;
+        // A product still to be created gets the flag after its creation (the push resolves its id).
+        enqueueIn(db, QStringLiteral("product"), payload, QStringLiteral("product_change_fav"), id, std::nullopt);
+    };
+    w.offlineMessage = isFavorite ? QStringLiteral("Added to favorites") : QStringLiteral("Removed from favorites");
+    w.offlineFailure = QStringLiteral("Failed to update favorite");
+    w.afterOffline = [&]() -> QCoro::Task<> {
+        setProductFlag(shown, true, isFavorite);
+        co_return;
+    };
+    CatalogWriteResult result = co_await runWrite(std::move(w));
+    result.id = id;
     co_return result;
 }
 
 QCoro::Task<CatalogWriteResult> InventoryController::updateStockStatus(bool isOutOfStock, qint64 productId)
 {
-    CatalogWriteResult result;
-    result.id = productId;
-    bool online = !DatabaseService::isDatabaseInitialized();
-    if (!online)
-        online = !(co_await offline());
-    if (online) {
+    const qint64 shown = productId;
+    productId = resolveTemporaryId(IdKind::Product, productId);
+    OfflineFirstWrite w;
+    w.id = productId;
+    w.fallBackOnError = false;
+    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_repo->updateStockStatus(isOutOfStock, productId);
         result.ok = r.ok();
-        result.message = r.message.value_or(QString());
-        if (r.ok() && DatabaseService::isDatabaseInitialized())
+        result.message = r.ok() ? tr("st_stat_updt") : tr("fail_to_updt_st_stat");
+        if (!r.ok())
+            co_return;
+        if (DatabaseService::isDatabaseInitialized())
             DatabaseService::localProductRepository().updateProductStockStatus(productId, isOutOfStock);
-        showToast(result.message);
-        co_return result;
-    }
-    try {
-        DatabaseService::localProductRepository().updateProductStockStatus(productId, isOutOfStock);
-        if (productId > 0) {
-            Json payload = Json::object();
-            payload["productId"] = productId;
-            payload["isOutOfStock"] = isOutOfStock;
-            enqueue(QStringLiteral("product"), payload, QStringLiteral("product_change_out_of_stock"), productId,
-                    std::nullopt);
-        }
-        result.ok = result.queued = true;
-        result.message = offlineText("Stock status");
-    } catch (const std::exception &e) {
-        result.message = QString::fromUtf8(e.what());
-    }
-    showToast(result.message);
+        setProductFlag(shown, false, isOutOfStock);
+        co_await getProductList(false, 1);
+    };
+    w.onlineError = tr("fail_to_updt_st_stat");
+    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
+        ProductDao(db).updateProductStockStatus(productId, isOutOfStock);
+        Json payload = Json::object();
+        payload["productId"] = productId;
+        payload["isOutOfStock"] = isOutOfStock;
+        // A product still to be created gets the flag after its creation (the push resolves its id).
+        enqueueIn(db, QStringLiteral("product"), payload, QStringLiteral("product_change_out_of_stock"), productId,
+                  std::nullopt);
+    };
+    w.offlineMessage = tr("st_stat_updt");
+    w.offlineFailure = tr("fail_to_updt_st_stat");
+    w.afterOffline = [&]() -> QCoro::Task<> {
+        setProductFlag(shown, false, isOutOfStock);
+        co_return;
+    };
+    CatalogWriteResult result = co_await runWrite(std::move(w));
+    result.id = productId;
     co_return result;
 }
 
 QCoro::Task<CatalogWriteResult> InventoryController::addVariant(Json body)
 {
-    CatalogWriteResult result;
-    const std::optional<qint64> productId = body.is_object() ? json::lenient::toOptInt(body, "productId") : std::nullopt;
+    std::optional<qint64> productId = body.is_object() ? json::lenient::toOptInt(body, "productId") : std::nullopt;
     if (!productId) {
-        result.message = QStringLiteral("Product not found");
-        co_return result;
+        CatalogWriteResult none;
+        none.message = QStringLiteral("Product not found");
+        co_return none;
     }
-    bool goOffline = co_await writeGoesOffline(*productId);
-    if (!goOffline) {
-        try {
-            const BaseResponse r = co_await m_repo->addVariantWithPayload(body);
-            result.ok = r.ok();
-            result.message = r.message.value_or(QString());
-            if (r.ok() && r.data.is_object()) {
-                const Variants v = Variants::fromJson(r.data);
-                result.id = v.id;
-                if (DatabaseService::isDatabaseInitialized() && v.id)
-                    DatabaseService::localProductRepository().saveVariant(v, *productId);
-            }
-            showToast(result.message);
-            co_return result;
-        } catch (const std::exception &e) {
-            if (!isOfflineError(e) || !DatabaseService::isDatabaseInitialized()) {
-                result.message = QString::fromUtf8(e.what());
-                showToast(result.message);
-                co_return result;
-            }
-        }
-    }
-    try {
-        const qint64 temp = VariantDao(DatabaseService::database()).getNextTempServerId();
+    productId = resolveTemporaryId(IdKind::Product, *productId);
+    body["productId"] = *productId;
+    OfflineFirstWrite w;
+    w.id = productId;
+    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
+        const BaseResponse r = co_await m_repo->addVariantWithPayload(body);
+        result.ok = r.ok();
+        result.message = r.ok() ? tr("var_added") : r.message.value_or(tr("failed_to_add_var"));
+        if (!r.ok() || !r.data.is_object())
+            co_return;
+        const Variants v = Variants::fromJson(r.data);
+        result.id = v.id;
+        if (DatabaseService::isDatabaseInitialized() && v.id)
+            DatabaseService::localProductRepository().saveVariant(v, *productId);
+    };
+    w.onlineError = tr("failed_to_add_var");
+    w.offline = [&](AppDatabase &db, CatalogWriteResult &result) {
+        const qint64 temp =
+            SyncIdMappingDao(db).freshTempId(QStringLiteral("variant"), VariantDao(db).getNextTempServerId());
         body["id"] = temp;
         DatabaseService::localProductRepository().saveVariant(Variants::fromJson(body), *productId);
-        enqueue(QStringLiteral("variant"), body, QStringLiteral("variant_create"), std::nullopt, temp);
-        result.ok = result.queued = true;
+        enqueueIn(db, QStringLiteral("variant"), body, QStringLiteral("variant_create"), std::nullopt, temp);
         result.id = temp;
-        result.message = offlineText("Variant");
-    } catch (const std::exception &e) {
-        result.message = QString::fromUtf8(e.what());
-    }
-    showToast(result.message);
-    co_return result;
+    };
+    w.offlineMessage = offlineText("Variant");
+    w.offlineFailure = tr("failed_to_add_var");
+    co_return co_await runWrite(std::move(w));
 }
 
 QCoro::Task<CatalogWriteResult> InventoryController::editVariant(qint64 variantId, Json body)
 {
-    CatalogWriteResult result;
-    result.id = variantId;
-    const std::optional<qint64> productId = body.is_object() ? json::lenient::toOptInt(body, "productId") : std::nullopt;
-    bool goOffline = co_await writeGoesOffline(variantId);
-    if (!goOffline) {
-        try {
-            const BaseResponse r = co_await m_repo->editVariantWithPayload(variantId, body);
-            result.ok = r.ok();
-            result.message = r.message.value_or(QString());
-            if (r.ok() && r.data.is_object() && productId && DatabaseService::isDatabaseInitialized())
-                DatabaseService::localProductRepository().saveVariant(Variants::fromJson(r.data), *productId);
-            showToast(result.message);
-            co_return result;
-        } catch (const std::exception &e) {
-            if (!isOfflineError(e) || !DatabaseService::isDatabaseInitialized()) {
-                result.message = QString::fromUtf8(e.what());
-                showToast(result.message);
-                co_return result;
-            }
-        }
+    variantId = resolveTemporaryId(IdKind::Variant, variantId);
+    std::optional<qint64> productId = body.is_object() ? json::lenient::toOptInt(body, "productId") : std::nullopt;
+    if (productId) {
+        productId = resolveTemporaryId(IdKind::Product, *productId);
+        body["productId"] = *productId;
     }
-    try {
-        body["id"] = variantId;
+    body["id"] = variantId;
+    OfflineFirstWrite w;
+    w.id = variantId;
+    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
+        const BaseResponse r = co_await m_repo->editVariantWithPayload(variantId, body);
+        result.ok = r.ok();
+        result.message = r.ok() ? tr("var_edited") : r.message.value_or(tr("failed_to_edit_var"));
+        if (r.ok() && r.data.is_object() && productId && DatabaseService::isDatabaseInitialized())
+            DatabaseService::localProductRepository().saveVariant(Variants::fromJson(r.data), *productId);
+    };
+    w.onlineError = tr("failed_to_edit_var");
+    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
         if (productId)
             DatabaseService::localProductRepository().saveVariant(Variants::fromJson(body), *productId);
+        if (mergeIntoCreation(db, QStringLiteral("variant_create"), variantId, body))
+            return;
+        // A variant written with its product's creation: the creation carries the new values.
         if (variantId < 0) {
-            DatabaseService::database().customStatement(
-                QStringLiteral("UPDATE pending_sync_operations SET payload_json = ? WHERE type = 'variant_create' AND "
-                               "temp_server_id = ?"),
-                {json::dumpText(body), variantId});
-        } else {
-            enqueue(QStringLiteral("variant"), body, QStringLiteral("variant_edit"), variantId, std::nullopt);
+            PendingSyncOperationsDao queue(db);
+            if (const auto holder = queue.findProductCreationHoldingVariant(variantId)) {
+                Json payload = holder->payloadJson ? json::parse(*holder->payloadJson) : Json::object();
+                for (Json &v : payload["variants"])
+                    if (v.is_object() && json::lenient::toOptInt(v, "id") == variantId) {
+                        Json merged = body;
+                        merged["productId"] = v.value("productId", Json());
+                        v.update(merged);
+                    }
+                queue.updatePayload(holder->id, json::dumpText(payload));
+                return;
+            }
         }
-        result.ok = result.queued = true;
-        result.message = offlineText("Variant");
-    } catch (const std::exception &e) {
-        result.message = QString::fromUtf8(e.what());
-    }
-    showToast(result.message);
+        enqueueIn(db, QStringLiteral("variant"), body, QStringLiteral("variant_edit"), variantId, std::nullopt);
+    };
+    w.offlineMessage = QStringLiteral("Variant updated offline. Will sync when online.");
+    w.offlineFailure = tr("failed_to_edit_var");
+    CatalogWriteResult result = co_await runWrite(std::move(w));
+    result.id = variantId;
     co_return result;
 }
 
 QCoro::Task<CatalogWriteResult> InventoryController::deleteVariant(qint64 variantId)
 {
-    CatalogWriteResult result;
-    result.id = variantId;
-    bool goOffline = co_await writeGoesOffline(variantId);
-    if (!goOffline) {
-        try {
-            Variants v;
-            v.id = variantId;
-            const BaseResponse r = co_await m_repo->deleteVariant(v);
-            result.ok = r.ok();
-            result.message = r.message.value_or(QString());
-            if (r.ok() && DatabaseService::isDatabaseInitialized())
-                VariantDao(DatabaseService::database()).deleteVariantByServerId(variantId);
-            showToast(result.message);
-            co_return result;
-        } catch (const std::exception &e) {
-            if (!isOfflineError(e) || !DatabaseService::isDatabaseInitialized()) {
-                result.message = QString::fromUtf8(e.what());
-                showToast(result.message);
-                co_return result;
-            }
-        }
-    }
-    try {
-        VariantDao(DatabaseService::database()).softDeleteVariantByServerId(variantId);
-        if (variantId < 0) {
-            dropQueuedForTemporary(DatabaseService::database(), QStringLiteral("variant_"),
-                                   QStringLiteral("variant_create"), variantId);
+    variantId = resolveTemporaryId(IdKind::Variant, variantId);
+    OfflineFirstWrite w;
+    w.id = variantId;
+    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
+        Variants v;
+        v.id = variantId;
+        const BaseResponse r = co_await m_repo->deleteVariant(v);
+        result.ok = r.ok();
+        result.message = r.ok() ? tr("var_del") : r.message.value_or(tr("fail_to_del_var"));
+        if (r.ok() && DatabaseService::isDatabaseInitialized())
             VariantDao(DatabaseService::database()).deleteVariantByServerId(variantId);
-        } else {
+    };
+    w.onlineError = tr("fail_to_del_var");
+    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
+        VariantDao variants(db);
+        if (variantId >= 0) {
+            variants.softDeleteVariantByServerId(variantId);
             Json payload = Json::object();
             payload["id"] = variantId;
-            enqueue(QStringLiteral("variant"), payload, QStringLiteral("variant_delete"), variantId, std::nullopt);
+            enqueueIn(db, QStringLiteral("variant"), payload, QStringLiteral("variant_delete"), variantId, std::nullopt);
+            return;
         }
-        result.ok = result.queued = true;
-        result.message = QStringLiteral("Variant deleted offline. Will sync when online.");
-    } catch (const std::exception &e) {
-        result.message = QString::fromUtf8(e.what());
-    }
-    showToast(result.message);
+        PendingSyncOperationsDao queue(db);
+        queue.deleteForTemporary(QStringLiteral("variant_"), QStringLiteral("variant_create"), variantId);
+        if (const auto holder = queue.findProductCreationHoldingVariant(variantId)) {
+            Json payload = holder->payloadJson ? json::parse(*holder->payloadJson) : Json::object();
+            Json kept = Json::array();
+            for (const Json &v : payload["variants"])
+                if (!v.is_object() || json::lenient::toOptInt(v, "id") != variantId)
+                    kept.push_back(v);
+            payload["variants"] = std::move(kept);
+            queue.updatePayload(holder->id, json::dumpText(payload));
+        }
+        variants.deleteVariantByServerId(variantId);
+    };
+    w.offlineMessage = QStringLiteral("Variant deleted offline. Will sync when online.");
+    w.offlineFailure = tr("fail_to_del_var");
+    CatalogWriteResult result = co_await runWrite(std::move(w));
+    result.id = variantId;
     co_return result;
 }
 

@@ -5,6 +5,7 @@
 // when the attempt meets a connection error or a time-out, the change is written to the store database
 // (new entities under a temporary negative id, marked "pending") and queued for the push.
 
+#include "core/Seam.h"
 #include "catalog/BulkTableResponse.h"
 #include "catalog/PriceCategory.h"
 #include "catalog/Product.h"
@@ -15,6 +16,8 @@
 #include "net/BaseResponse.h"
 
 #include <QCoroTask>
+#include <QDate>
+#include <QStringList>
 #include <QHash>
 #include <QObject>
 #include <QVariantList>
@@ -24,6 +27,7 @@
 #include <memory>
 #include <optional>
 
+class AppDatabase;
 class InventoryRepo;
 class SyncQueueService;
 
@@ -73,6 +77,88 @@ class InventoryController : public QObject
     KV_PROPERTY(QVariantList, selectedAddOns, setSelectedAddOns, {})
     KV_PROPERTY(QVariantList, selectedAddOnIds, setSelectedAddOnIds, {})
     KV_READONLY_PROPERTY(int, lowStockLimit, setLowStockLimit, 5)
+    // The busy overlay (loading dialog) of the operations that wait on the server.
+    KV_READONLY_PROPERTY(bool, isOverlayShown, setIsOverlayShown, false)
+
+    // Selection for the bulk actions.
+    KV_READONLY_PROPERTY(QVariantList, selectedProductIds, setSelectedProductIds, {})
+    KV_READONLY_PROPERTY(bool, isAllSelected, setIsAllSelected, false)
+    KV_READONLY_PROPERTY(bool, hasSelection, setHasSelection, false)
+    // Low stock.
+    KV_READONLY_PROPERTY(QVariantList, lowStockProducts, setLowStockProducts, {})
+    KV_READONLY_PROPERTY(int, lowStockCount, setLowStockCount, 0)
+    KV_READONLY_PROPERTY(bool, isLowStockLoading, setIsLowStockLoading, false)
+    // Spreadsheet upload.
+    KV_READONLY_PROPERTY(int, uploadProgress, setUploadProgress, 0)
+    KV_READONLY_PROPERTY(int, uploadItemCount, setUploadItemCount, 0)
+
+    // The table form.
+    KV_PROPERTY(QString, tableNoController, setTableNoController, {})
+    KV_PROPERTY(QString, tableNameController, setTableNameController, {})
+    KV_PROPERTY(QString, tableChargesController, setTableChargesController, {})
+    KV_PROPERTY(QString, tableChargesTaxRateController, setTableChargesTaxRateController, {})
+    KV_PROPERTY(QString, tableCapacityController, setTableCapacityController, {})
+    KV_PROPERTY(QString, tableCountController, setTableCountController, {})
+    KV_PROPERTY(QString, tableChargesType, setTableChargesType, QStringLiteral("FIXED"))
+    KV_PROPERTY(QString, tableType, setTableType, QStringLiteral("NORMAL"))
+    KV_PROPERTY(QVariant, tableCategoryId, setTableCategoryId, {})
+    KV_PROPERTY(bool, tableAvailable, setTableAvailable, true)
+    Q_PROPERTY(QStringList tableChargesTypes READ tableChargesTypes CONSTANT)
+    Q_PROPERTY(QStringList tableTypes READ tableTypes CONSTANT)
+
+    // The product form (text fields as text; variant rows as one map a row).
+    KV_PROPERTY(QString, productNameController, setProductNameController, {})
+    KV_PROPERTY(QString, descriptionController, setDescriptionController, {})
+    KV_PROPERTY(QString, hsnCodeController, setHsnCodeController, {})
+    KV_PROPERTY(QString, barcodeController, setBarcodeController, {})
+    KV_PROPERTY(QString, lowStockAlertController, setLowStockAlertController, {})
+    KV_PROPERTY(QString, sellingPriceController, setSellingPriceController, {})
+    KV_PROPERTY(QString, mrpController, setMrpController, {})
+    KV_PROPERTY(QString, purchasePriceController, setPurchasePriceController, {})
+    KV_PROPERTY(QString, currentStockController, setCurrentStockController, {})
+    KV_PROPERTY(QString, gstRateController, setGstRateController, {})
+    KV_PROPERTY(QString, shelfLifeController, setShelfLifeController, {})
+    KV_PROPERTY(QString, serialNumberFormatController, setSerialNumberFormatController, {})
+    KV_PROPERTY(QString, warrantyMonthsController, setWarrantyMonthsController, QStringLiteral("12"))
+    KV_PROPERTY(QString, categoryNameController, setCategoryNameController, {})
+    KV_PROPERTY(bool, wantToManageStock, setWantToManageStock, true)
+    KV_PROPERTY(bool, stockEntryInBaseUnit, setStockEntryInBaseUnit, false)
+    KV_PROPERTY(bool, isIncludeTax, setIsIncludeTax, false)
+    KV_PROPERTY(bool, canOverallDiscountApply, setCanOverallDiscountApply, true)
+    KV_PROPERTY(bool, hideFromMainMenu, setHideFromMainMenu, false)
+    KV_PROPERTY(double, discountPercentage, setDiscountPercentage, 0)
+    KV_PROPERTY(QVariantMap, selectedGst, setSelectedGst, {})
+    KV_PROPERTY(qint64, productCategoryId, setProductCategoryId, 0)
+    KV_PROPERTY(bool, isBottomSheetOpen, setIsBottomSheetOpen, false)
+    KV_PROPERTY(bool, batchTrackingEnabled, setBatchTrackingEnabled, false)
+    KV_PROPERTY(QVariant, selectedBatchId, setSelectedBatchId, {})
+    KV_PROPERTY(bool, createNewBatch, setCreateNewBatch, false)
+    KV_PROPERTY(QString, batchNumberController, setBatchNumberController, {})
+    KV_PROPERTY(QString, batchManufacturingDateController, setBatchManufacturingDateController, {})
+    KV_PROPERTY(QString, batchExpiryDateController, setBatchExpiryDateController, {})
+    KV_PROPERTY(QDate, batchManufacturingDate, setBatchManufacturingDate, {})
+    KV_PROPERTY(QDate, batchExpiryDate, setBatchExpiryDate, {})
+    KV_PROPERTY(bool, trackManufacturingDate, setTrackManufacturingDate, true)
+    KV_PROPERTY(bool, requiresSerialNumber, setRequiresSerialNumber, false)
+    KV_PROPERTY(bool, allowBatchSelection, setAllowBatchSelection, false)
+    KV_PROPERTY(bool, hasWarranty, setHasWarranty, true)
+    KV_PROPERTY(int, warrantyPeriodMonths, setWarrantyPeriodMonths, 12)
+    KV_PROPERTY(QString, warrantyType, setWarrantyType, QStringLiteral("MANUFACTURER"))
+    KV_PROPERTY(bool, trackIMEI, setTrackIMEI, false)
+    KV_PROPERTY(bool, trackMACAddress, setTrackMACAddress, false)
+    KV_PROPERTY(QString, serialNumberFormat, setSerialNumberFormat, {})
+    KV_PROPERTY(bool, isPerishable, setIsPerishable, false)
+    KV_PROPERTY(QStringList, selectedTags, setSelectedTags, {})
+    KV_PROPERTY(QString, productImageFile, setProductImageFile, {})
+    KV_PROPERTY(QString, productImagePath, setProductImagePath, {})
+    KV_PROPERTY(QStringList, additionalImageFiles, setAdditionalImageFiles, {})
+    KV_PROPERTY(QStringList, editAdditionalImageFiles, setEditAdditionalImageFiles, {})
+    KV_PROPERTY(QStringList, galleryUrls, setGalleryUrls, {})
+    KV_PROPERTY(bool, showAdditionalImages, setShowAdditionalImages, false)
+    // One map a variant row: id (0 = new), name, description, price, mrp, purchasePrice, barcode, stock,
+    // unitId, unitFactor, wantToManageStock, isStockIn, stockInBaseUnit, discountPercentage, addOnIds.
+    KV_PROPERTY(QVariantList, variantRows, setVariantRows, {})
+    Q_PROPERTY(QStringList foodTypeTags READ foodTypeTags CONSTANT)
 
 public:
     static constexpr int kPageSize = 60;
@@ -80,14 +166,20 @@ public:
     // Seams of other modules; each is optional.
     struct Hooks
     {
-        std::function<void(const QString &asset, double volume)> playSound;
+        Seam<void(const QString &asset, double volume)> playSound{"Inventory.playSound"};
         // The store's table-ordering switch, set on the device only.
-        std::function<void(bool)> setTableOrdering;
+        Seam<void(bool)> setTableOrdering{"Inventory.setTableOrdering"};
+        // Closes this many routes (default: the navigator's pops).
+        Seam<void(int)> closeRoutes{"Inventory.closeRoutes", SeamBase::Optional};
     };
     static Hooks &hooks();
 
     explicit InventoryController(QObject *parent = nullptr);
     ~InventoryController() override;
+
+    // Makes the registered instance's catalogue in memory (listed products, stock map, units, product
+    // cache) the stock engine's catalogue (StockCatalogue::setProvider).
+    static void installStockCatalogue();
 
     // Loads categories, products and units (registry start hook).
     void onInit();
@@ -173,6 +265,76 @@ public:
     bool canSubmitMergeSelection() const;
     QList<BulkTables> selectedMergeTables() const;
 
+    // ---- stock (online) ------------------------------------------------------------------------
+    // POST "stock" with the absolute change and its direction; the server's count goes into stockMap.
+    QCoro::Task<bool> updateStockValue(qint64 productId, std::optional<qint64> variantId, double change);
+    // Moves the shown stock at once, then sends the change.
+    QCoro::Task<bool> updateStockCount(qint64 productId, double change, std::optional<qint64> variantId = std::nullopt);
+    // "pid-vid" → {wantToManageStock, stockCount, variant}: stored counts raised locally, then sent in bulk.
+    QCoro::Task<bool> updateVariantStockCountById(QVariantMap changes);
+
+    // ---- bulk actions and low stock ------------------------------------------------------------
+    Q_INVOKABLE void selectItem(qint64 id);
+    Q_INVOKABLE void clearSelectedItem(qint64 id);
+    Q_INVOKABLE void selectAllItems();
+    Q_INVOKABLE void clearSelectedItems();
+    QCoro::Task<bool> bulkDeleteProduct();
+    // `type` "change" or "reset".
+    QCoro::Task<bool> updateBulkStock(double value, QString type, bool doNotManage);
+    QCoro::Task<bool> changeProductOrder(qint64 productId, qint64 position);
+    QCoro::Task<> getLowStockProduct();
+
+    // ---- spreadsheet upload --------------------------------------------------------------------
+    // Counts the rows of "Sheet1" (header included) into uploadItemCount, moving uploadProgress to 100.
+    Q_INVOKABLE void parseXlsxFile(const QString &path);
+    QCoro::Task<bool> uploadInventory(QString path);
+    Q_INVOKABLE void downloadSampleFile();
+
+    // ---- product images ------------------------------------------------------------------------
+    // A picked (and cropped) main image; an empty path means nothing was taken.
+    Q_INVOKABLE void setPickedProductImage(const QString &path);
+    Q_INVOKABLE void addPickedAdditionalImage(const QString &path, bool isEdit = false);
+    // The generated image's file, for the cropper; none when the form lacks name or category.
+    QCoro::Task<std::optional<QString>> generateProductImageWithAi(bool additional = false);
+
+    // ---- product form --------------------------------------------------------------------------
+    QStringList foodTypeTags() const;
+    Q_INVOKABLE void clearProductControllers();
+    Q_INVOKABLE void clearVariantControllerList();
+    Q_INVOKABLE void toggleBottomSheet(bool open) { setIsBottomSheetOpen(open); }
+    // The product's add/edit body from the form.
+    Json createProduct() const;
+    Q_INVOKABLE QVariantMap productBody() const;
+    std::optional<Json> getBatchDataForStockUpdate() const;
+    void setEditInitialValue(const Product &product);
+    Q_INVOKABLE void addVariantController(const QVariantMap &variant = {});
+    Q_INVOKABLE void removeVariantController(int index);
+    // A variant row's discount from its price and MRP, in percent.
+    Q_INVOKABLE double calculateDiscountPercentage(int index);
+    Q_INVOKABLE double calculateProductDiscountPercentage();
+    // EAN-13 from the millisecond clock.
+    Q_INVOKABLE static QString generateNumericCode();
+
+    // ---- restaurant table writes ---------------------------------------------------------------
+    QStringList tableChargesTypes() const { return {QStringLiteral("FIXED"), QStringLiteral("HOURLY")}; }
+    QStringList tableTypes() const
+    {
+        return {QStringLiteral("NORMAL"),   QStringLiteral("VIP"), QStringLiteral("PRIVATE"), QStringLiteral("STANDING"),
+                QStringLiteral("OUTDOOR"), QStringLiteral("BAR"), QStringLiteral("TEMP")};
+    }
+    Q_INVOKABLE void clearTable();
+    void setEditTableValues(const BulkTables &table);
+    Q_INVOKABLE void setEditTableValuesFrom(const QVariant &table);
+    QCoro::Task<bool> createTable();
+    QCoro::Task<bool> createTableByCount();
+    QCoro::Task<bool> addTempTable();
+    QCoro::Task<bool> editTable(BulkTables table);
+    QCoro::Task<bool> markTableAvailable(BulkTables table);
+    QCoro::Task<bool> deleteTable(BulkTables table, bool isBack = true);
+    QCoro::Task<bool> assignTable(BulkTables table);
+    QCoro::Task<bool> mergeSelectedTables();
+    QCoro::Task<bool> unmergeTableGroup(BulkTables table);
+
     // QML forms of the loaders (started without waiting).
     Q_INVOKABLE void loadProducts(bool forceUpdate = false, int page = 0);
     Q_INVOKABLE void loadCategories(bool forceUpdate = false);
@@ -198,8 +360,32 @@ private:
     void setCategoriesFrom(const QList<ProductCategory> &list);
     void updateStockMap(const QList<Product> &list);
     void showToast(const QString &message);
-    void enqueue(const QString &entityType, const Json &payload, const QString &type,
-                 std::optional<qint64> localEntityId, std::optional<qint64> tempServerId);
+
+    // One offline-first write: the online call, else the local rows and the queue entry in one
+    // transaction. A failed transaction leaves nothing behind and is reported as a failure.
+    struct OfflineFirstWrite
+    {
+        std::optional<qint64> id;   // the record's id; a temporary one takes the offline path
+        bool fallBackOnError = true; // a connection error or time-out takes the offline path
+        std::function<QCoro::Task<>(CatalogWriteResult &)> online; // sets ok and message; may throw
+        QString onlineError;                                       // shown when `online` throws
+        std::function<QString(const std::exception &)> onlineErrorText;
+        std::function<void(AppDatabase &, CatalogWriteResult &)> offline;
+        QString offlineMessage, offlineFailure;
+        std::function<QCoro::Task<>()> afterOffline;
+    };
+    QCoro::Task<CatalogWriteResult> runWrite(OfflineFirstWrite w);
+    enum class IdKind { Product, Variant, Category, PriceCategory };
+    // A temporary id the screen still shows after the push created the record: the server's id.
+    qint64 resolveTemporaryId(IdKind kind, qint64 id) const;
+    QCoro::Task<> reloadPriceCategoriesLocally();
+    void setProductFlag(qint64 productId, bool favorite, bool value);
+    void closeRoutes(int count);
+    void updateSelectionFlags(QVariantList ids);
+    QList<qint64> selectedIds() const;
+    void loadLowStock();
+    void applyLowStock(const BaseResponse &r);
+    QCoro::Task<> reloadAllTables();
     QCoro::Task<> handleTablesReply(QCoro::Task<BulkTableResponse> request, bool fromTableScreen, bool allCategories);
 
     std::shared_ptr<InventoryRepo> m_repo;

@@ -1,4 +1,5 @@
 #include "invoices/InvoiceController.h"
+#include "core/Seam.h"
 
 #include "core/Registry.h"
 #include "core/Toast.h"
@@ -16,11 +17,8 @@ using namespace json;
 
 namespace {
 
-std::function<int()> &paperIndexProvider()
-{
-    static std::function<int()> p;
-    return p;
-}
+Seam<int()> g_paperIndexProvider("InvoiceController.paperIndexProvider");
+Seam<int()> &paperIndexProvider() { return g_paperIndexProvider; }
 
 QString &imageHostOverride()
 {

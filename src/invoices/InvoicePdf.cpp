@@ -1,4 +1,5 @@
 #include "invoices/InvoicePdf.h"
+#include "core/Seam.h"
 
 #include "core/Clock.h"
 #include "invoices/InvoiceController.h"
@@ -30,11 +31,9 @@ QNetworkAccessManager &network()
     return *nam;
 }
 
-std::function<bool(const QString &, const QString &)> &printStep()
-{
-    static std::function<bool(const QString &, const QString &)> step;
-    return step;
-}
+// Tests replace the print dialog; without a replacement the system dialog prints.
+Seam<bool(const QString &, const QString &)> g_printStep("InvoicePdf.printStep", SeamBase::Optional);
+Seam<bool(const QString &, const QString &)> &printStep() { return g_printStep; }
 
 // The system print dialog, then every page drawn onto the chosen printer.
 bool printWithDialog(const QString &path, const QString &documentName)
@@ -233,8 +232,7 @@ QCoro::Task<bool> InvoicePrintService::downloadAndPrint(QString url, QString fil
     co_await Clock::sleep(700);
     setDownloading(false);
     const QString name = InvoiceDocuments::printDocumentName(fileTag, QString(), QDateTime::currentMSecsSinceEpoch());
-    const auto step = printStep() ? printStep() : &printWithDialog;
-    const bool ok = step(path, name);
+    const bool ok = printStep() ? printStep()(path, name) : printWithDialog(path, name);
     if (!ok)
         qWarning().noquote() << "❌ Invoice not printed: " + path;
     Q_EMIT finished(ok);

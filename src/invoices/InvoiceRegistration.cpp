@@ -1,9 +1,9 @@
 // The invoice module's place in the application: the settings holder at its start-up slot, the admin PIN
 // settings it gives the shell, the invoice screen route and the main menu's "Invoice Settings" page.
 
-#include "core/ControllerProviders.h"
+#include "core/Assembly.h"
+#include "core/Modules.h"
 #include "core/Registry.h"
-#include "core/RouteProviders.h"
 #include "invoices/InvoiceController.h"
 #include "shell/AdminPinHelper.h"
 #include "shell/ShellRoutes.h"
@@ -14,33 +14,30 @@ QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/invoices
 
 void registerHolder() { Registry::instance().put(std::make_unique<InvoiceController>(), true); }
 
-struct PinSeam
-{
-    PinSeam()
-    {
-        AdminPinHelper::setSettingsProvider([] {
-            AdminPinSettings s;
-            if (auto *c = Registry::instance().tryFind<InvoiceController>()) {
-                s.enableAdminPin = c->enableAdminPin();
-                s.adminPin = c->adminPinController();
-            }
-            return s;
-        });
-        AdminPinHelper::setVerifiedSink([](bool verified) {
-            if (auto *c = Registry::instance().tryFind<InvoiceController>())
-                c->setIsPinVerified(verified);
-        });
-    }
-};
-
 std::vector<RouteEntry> routes()
 {
     return {{QStringLiteral("/invoiceSettings"), screen("InvoiceSettings.qml"), &registerHolder, {}}};
 }
 
-const PinSeam kPinSeam;
-const ControllerProvider kHolder(startup_order::InvoiceSettings, &registerHolder);
-const RouteProvider kRoutes(&routes);
-const ShellPage kPage(QStringLiteral("InvoiceSettingsPage"), screen("InvoiceSettingsPage.qml"));
-
 } // namespace
+
+void modules::invoices::registerControllers() { registerHolder(); }
+
+void modules::invoices::compose(Assembly &a)
+{
+    a.addRoutes("invoices", routes());
+    a.addShellPage("invoices", QStringLiteral("InvoiceSettingsPage"), screen("InvoiceSettingsPage.qml"));
+    // The admin PIN prompt of the shell reads and confirms the PIN held by the invoice settings.
+    AdminPinHelper::setSettingsProvider([] {
+        AdminPinSettings s;
+        if (auto *c = Registry::instance().tryFind<InvoiceController>()) {
+            s.enableAdminPin = c->enableAdminPin();
+            s.adminPin = c->adminPinController();
+        }
+        return s;
+    });
+    AdminPinHelper::setVerifiedSink([](bool verified) {
+        if (auto *c = Registry::instance().tryFind<InvoiceController>())
+            c->setIsPinVerified(verified);
+    });
+}

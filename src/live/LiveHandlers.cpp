@@ -1,5 +1,6 @@
 #include "live/LiveHandlers.h"
 
+#include "live/LiveEventBridge.h"
 #include "live/LiveServices.h"
 #include "live/MilkEvents.h"
 #include "live/NotificationEvents.h"
@@ -14,6 +15,8 @@ LiveHandlers installLiveHandlers(SocketController &socket, std::shared_ptr<LiveS
     h.notifications = new NotificationEvents(&socket, services, &socket);
     h.milk = new MilkEvents(&socket, services, &socket);
     h.purchaseBills = new PurchaseBillEvents(&socket, services, h.milk, &socket);
+    // The window shows the toasts and dialogs of this controller's events.
+    LiveEventBridge::instance().attach(socket, h.notifications, services);
 
     using Channel = SocketController::Channel;
     QPointer<NotificationEvents> notifications = h.notifications;

@@ -93,6 +93,12 @@ QCoro::Task<> RecordingLiveServices::downloadReport(QUrl url, QString fileName)
     co_return;
 }
 
+void RecordingLiveServices::resetMarketplaceOrder()
+{
+    record(QStringLiteral("resetMarketplaceOrder"));
+    marketplaceOrderId = 0;
+}
+
 void RecordingLiveServices::fetchParsedBills(bool refresh)
 {
     record(QStringLiteral("fetchParsedBills"), Json{{"refresh", refresh}});

@@ -45,6 +45,8 @@ public:
     virtual QCoro::Task<> reloadNewMarketplaceOrders() = 0;
     virtual qint64 currentMarketplaceOrderId() = 0;
     virtual QCoro::Task<> fetchMarketplaceOrder(QString orderId) = 0;
+    // The marketplace dialog closed: its order is no longer the current one.
+    virtual void resetMarketplaceOrder() {}
 
     // The store setting that silences order sounds.
     virtual bool orderSoundDisabled() = 0;
@@ -101,6 +103,7 @@ public:
     QCoro::Task<> reloadNewMarketplaceOrders() override;
     qint64 currentMarketplaceOrderId() override { return marketplaceOrderId; }
     QCoro::Task<> fetchMarketplaceOrder(QString orderId) override;
+    void resetMarketplaceOrder() override;
     bool orderSoundDisabled() override { return soundDisabled; }
     std::optional<Json> notificationSettings() override { return settings; }
     void startOrderSound(const QString &assetPath) override;

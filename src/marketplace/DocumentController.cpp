@@ -1,7 +1,6 @@
 #include "marketplace/DocumentController.h"
 
 #include "core/Registry.h"
-#include "core/RouteProviders.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"

@@ -1,8 +1,8 @@
 // Named routes and shell pages of the marketplace link and the small store features.
 
-#include "core/ControllerProviders.h"
+#include "core/Assembly.h"
 #include "core/Registry.h"
-#include "core/RouteProviders.h"
+#include "core/Modules.h"
 #include "help/HelpSupportController.h"
 #include "marketplace/BusinessCardController.h"
 #include "marketplace/DocumentController.h"
@@ -11,7 +11,7 @@
 
 namespace {
 QUrl market(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/marketplace/qml/") + QLatin1String(file)); }
-QUrl help(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/help/qml/") + QLatin1String(file)); }
+QUrl helpScreen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/help/qml/") + QLatin1String(file)); }
 
 std::vector<RouteEntry> marketplaceRoutes()
 {
@@ -21,23 +21,34 @@ std::vector<RouteEntry> marketplaceRoutes()
         {QStringLiteral("/collectRatings"), market("CollectRatingUrl.qml"), {}, {}},
         {QStringLiteral("/registerDocuments"), market("DocumentRegistration.qml"),
          [] { Registry::instance().put(std::make_unique<DocumentController>()); }, {}},
-        {QStringLiteral("/bookingContactUsScreen"), help("BookingScreen.qml"),
+        {QStringLiteral("/bookingContactUsScreen"), helpScreen("BookingScreen.qml"),
          [] { Registry::instance().put(std::make_unique<HelpSupportController>(), true); }, {}},
-        {QStringLiteral("/helpSupport"), help("HelpSupportHomeScreen.qml"),
+        {QStringLiteral("/helpSupport"), helpScreen("HelpSupportHomeScreen.qml"),
          [] { Registry::instance().put(std::make_unique<HelpSupportController>(), true); }, {}},
     };
 }
 
-const RouteProvider kRoutes(&marketplaceRoutes);
+} // namespace
+
+void modules::marketplace::registerControllers()
+{
+    Registry::instance().put(std::make_unique<VendaloController>(), true);
+}
+
 // The business card screen's controllers come to life when the screen first looks them up.
-const ControllerProvider kBusinessCard(startup_order::Late, [] {
+void modules::marketplace::registerLazyControllers()
+{
     Registry::instance().lazyPut<BusinessCardController>([] { return new BusinessCardController; });
     Registry::instance().lazyPut<GalleryController>([] { return new GalleryController; });
-});
-const ShellPage kBusinessCardPage(QStringLiteral("BusinessCardHomeScreen"), market("BusinessCardHomeScreen.qml"));
-const ShellPage kVendaloPage(QStringLiteral("VendaloScreen"), market("VendaloScreen.qml"));
-const ShellPage kHelpPage(QStringLiteral("HelpSupportHomeScreen"), help("HelpSupportHomeScreen.qml"));
-const ShellPage kOtherHelp(QStringLiteral("OtherHelpSection"), help("OtherHelpSection.qml"));
-const ShellPage kFaqQuestions(QStringLiteral("FaqQuestionSection"), help("FaqQuestionSection.qml"));
-const ShellPage kFaqVideos(QStringLiteral("FaqVideoSection"), help("FaqVideoSection.qml"));
-} // namespace
+}
+
+void modules::marketplace::compose(Assembly &a)
+{
+    a.addRoutes("marketplace", marketplaceRoutes());
+    a.addShellPage("marketplace", QStringLiteral("BusinessCardHomeScreen"), market("BusinessCardHomeScreen.qml"));
+    a.addShellPage("marketplace", QStringLiteral("VendaloScreen"), market("VendaloScreen.qml"));
+    a.addShellPage("help", QStringLiteral("HelpSupportHomeScreen"), helpScreen("HelpSupportHomeScreen.qml"));
+    a.addShellPage("help", QStringLiteral("OtherHelpSection"), helpScreen("OtherHelpSection.qml"));
+    a.addShellPage("help", QStringLiteral("FaqQuestionSection"), helpScreen("FaqQuestionSection.qml"));
+    a.addShellPage("help", QStringLiteral("FaqVideoSection"), helpScreen("FaqVideoSection.qml"));
+}

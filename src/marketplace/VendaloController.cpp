@@ -1,6 +1,5 @@
 #include "marketplace/VendaloController.h"
 
-#include "core/ControllerProviders.h"
 #include "core/Registry.h"
 #include "net/SessionManager.h"
 #include "notify/NotifySetup.h"
@@ -12,10 +11,6 @@
 #include <algorithm>
 
 namespace {
-const ControllerProvider kMarketplace(startup_order::Marketplace, [] {
-    Registry::instance().put(std::make_unique<VendaloController>(), true);
-});
-
 const char *stateOf(int kind)
 {
     static const char *states[] = {"new", "inProgress", "completed"};

@@ -1,4 +1,5 @@
 #include "net/ApiRoutes.h"
+#include "net/OutsideHosts.h"
 
 #include "BuildConfig.h"
 
@@ -113,12 +114,12 @@ QString ApiRoutes::socketUrl()
 
 QString ApiRoutes::imageBaseUrl()
 {
-    return withTrailingSlash(QString::fromUtf8(KIRAVO_PROD_HOST));
+    return outside_hosts::areLocal() ? hostUrl() : withTrailingSlash(QString::fromUtf8(KIRAVO_PROD_HOST));
 }
 
 QString ApiRoutes::invoiceBaseUrl()
 {
-    return withTrailingSlash(QString::fromUtf8(KIRAVO_INVOICE_HOST));
+    return outside_hosts::areLocal() ? hostUrl() : withTrailingSlash(QString::fromUtf8(KIRAVO_INVOICE_HOST));
 }
 
 QString ApiRoutes::hostUrlFor(AppEnvironment environment)
@@ -455,3 +456,30 @@ QString ApiRoutes::closeReturnPath(const QString &id)
 {
     return appendId(closeReturn, id, QStringLiteral("/close"));
 }
+
+namespace outside_hosts {
+
+bool areLocal()
+{
+    return ApiRoutes::environment() == AppEnvironment::DEV_LOCAL;
+}
+
+QList<QUrl> connectivityProbeUrls()
+{
+    if (areLocal())
+        return {QUrl(ApiRoutes::hostUrl() + QStringLiteral("generate_204"))};
+    return {QUrl(QStringLiteral("https://www.google.com/generate_204")),
+            QUrl(QStringLiteral("https://www.cloudflare.com/cdn-cgi/trace")), QUrl(QStringLiteral("https://example.com/"))};
+}
+
+QString dnsProbeHost()
+{
+    return areLocal() ? QStringLiteral("localhost") : QStringLiteral("google.com");
+}
+
+QString videoThumbnailHost()
+{
+    return areLocal() ? withoutTrailingSlash(ApiRoutes::hostUrl()) : QStringLiteral("https://img.youtube.com");
+}
+
+} // namespace outside_hosts

@@ -3,7 +3,8 @@
 //
 // The environment is chosen at build time (KIRAVO_ENVIRONMENT). hostUrl() ends in "/", baseUrl() is hostUrl()
 // followed by apiPrefix(), socketUrl() never ends in "/" and carries no API prefix. Tests point the client at a
-// loopback server with setHostOverride(); imageBaseUrl() and invoiceBaseUrl() never follow it.
+// loopback server with setHostOverride(). In a DEV_LOCAL build imageBaseUrl() and invoiceBaseUrl() are the stand-in
+// backend's root, hostUrl(), and follow the override (net/OutsideHosts.h); otherwise they never follow it.
 //
 // Paths are relative to baseUrl(): no leading "/" and, except getKotList (the caller appends an id), no trailing
 // "/". The same text may stand in several constants, one per operation. Ids put into a path by the builders and

@@ -49,6 +49,8 @@ struct BaseResponse
     std::optional<bool> status;
     std::optional<QString> message;
     Json data; // null when absent
+    // The HTTP status of a failed answer that a repository turned into this envelope (not serialised).
+    std::optional<int> httpStatus;
 
     // Raises JsonTypeError for a non-object, a non-boolean "status" or a non-text "message".
     static BaseResponse fromJson(const Json &json);

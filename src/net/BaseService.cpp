@@ -36,10 +36,12 @@ struct BaseService::Request
     bool retried = false;     // a retry never starts a second refresh
     QPointer<CancelToken> cancel;
     QString sentToken;
+    QByteArray idempotencyKey; // taken at the first send; a retry repeats it
 };
 
 namespace {
 
+QByteArray g_nextKey;
 int g_connectMs = BaseService::kDefaultLimitMs;
 int g_receiveMs = BaseService::kDefaultLimitMs;
 std::function<void(qint64)> g_sink;
@@ -306,6 +308,8 @@ void BaseService::setRefreshHooks(std::function<void()> beforeRefresh, std::func
 
 void BaseService::setUrlOpener(std::function<bool(const QString &)> opener) { g_opener = std::move(opener); }
 
+void BaseService::setNextIdempotencyKey(const QByteArray &key) { g_nextKey = key; }
+
 QList<QPair<QByteArray, QByteArray>> BaseService::standardHeaders()
 {
     static const DeviceHeaders device = deviceHeaders();
@@ -346,6 +350,10 @@ QCoro::Task<HttpResponse> BaseService::send(std::shared_ptr<Request> req)
             continue; // the client sets multipart/form-data with the boundary
         nr.setRawHeader(name, value);
     }
+    if (req->idempotencyKey.isEmpty() && !g_nextKey.isEmpty())
+        req->idempotencyKey = std::exchange(g_nextKey, QByteArray());
+    if (!req->idempotencyKey.isEmpty())
+        nr.setRawHeader("Idempotency-Key", req->idempotencyKey);
     const QString token = savedToken();
     if (req->authAlways)
         nr.setRawHeader("Authorization", ("Bearer " + token).toUtf8());
@@ -545,10 +553,11 @@ std::shared_ptr<BaseService::Request> jsonRequest(const QByteArray &method, cons
 QCoro::Task<HttpResponse> BaseService::getData(const QString &path, bool isTokenRequired, const QVariantMap &queryBody)
 {
     auto req = jsonRequest("GET", path, isTokenRequired, std::nullopt, queryBody);
+    // The arguments are references: after the first suspension only the request's own copies are read.
     try {
         co_return co_await send(req);
     } catch (const HttpError &) {
-        qInfo().noquote() << path + " " + queryText(queryBody);
+        qInfo().noquote() << req->path + " " + queryText(req->query);
         throw;
     }
 }
@@ -580,7 +589,7 @@ QCoro::Task<HttpResponse> BaseService::patchData(const QString &path, const std:
     try {
         co_return co_await send(req);
     } catch (const HttpError &e) {
-        qInfo().noquote() << "❌ PATCH Error => " + path + ", Body: " + bodyText(body);
+        qInfo().noquote() << "❌ PATCH Error => " + req->path + ", Body: " + bodyText(req->body);
         if (e.failure().hasResponse)
             qInfo().noquote() << "❌ Response => " + failureBodyText(e.failure());
         throw;
@@ -602,7 +611,7 @@ QCoro::Task<HttpResponse> BaseService::getDataWithCancel(CancelToken *cancel, co
     try {
         co_return co_await send(req);
     } catch (const HttpError &) {
-        qInfo().noquote() << "product " + queryText(queryParameters);
+        qInfo().noquote() << "product " + queryText(req->query);
         throw;
     }
 }

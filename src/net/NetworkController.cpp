@@ -5,6 +5,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "net/ApiRoutes.h"
+#include "net/OutsideHosts.h"
 #include "net/ErrorLogger.h"
 #include "net/NetworkBannerController.h"
 #include "net/NetworkErrors.h"
@@ -104,6 +105,13 @@ QUrl defaultSpeedTestUrl()
     return QUrl(ApiRoutes::imageBaseUrl() + QStringLiteral("uploads/speedtest/100KB.bin"));
 }
 
+QList<QUrl> defaultProbeSites()
+{
+    if (outside_hosts::areLocal())
+        return outside_hosts::connectivityProbeUrls();
+    return {QUrl(QStringLiteral("https://www.google.com/")), QUrl(QStringLiteral("https://www.cloudflare.com/"))};
+}
+
 std::unique_ptr<ConnectivitySource> ConnectivitySource::createSystem()
 {
     if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
@@ -124,6 +132,14 @@ void ManualConnectivitySource::setConnectionKinds(const QStringList &kinds)
     Q_EMIT connectivityChanged(kinds);
 }
 
+// The system's notifier; in a local run the stand-in is on loopback, which the link state says nothing about.
+static std::unique_ptr<ConnectivitySource> defaultConnectivitySource()
+{
+    if (outside_hosts::areLocal())
+        return std::make_unique<ManualConnectivitySource>();
+    return ConnectivitySource::createSystem();
+}
+
 // Suspends a caller until the running probe finishes, then hands it that probe's result.
 struct NetworkController::ProbeJoin
 {
@@ -135,7 +151,7 @@ struct NetworkController::ProbeJoin
 
 NetworkController::NetworkController(std::unique_ptr<ConnectivitySource> connectivity, NetworkMonitorSettings settings,
                                      Navigator *navigator, QObject *parent)
-    : QObject(parent), m_connectivity(connectivity ? std::move(connectivity) : ConnectivitySource::createSystem()),
+    : QObject(parent), m_connectivity(connectivity ? std::move(connectivity) : defaultConnectivitySource()),
       m_settings(std::move(settings)), m_navigator(navigator ? navigator : &Navigator::instance()),
       m_http(new QNetworkAccessManager(this))
 {
@@ -233,8 +249,11 @@ QCoro::Task<> NetworkController::updateConnectionStatus(QString kind)
 QCoro::Task<InternetConnectivityResult> NetworkController::hasInternetConnection()
 {
     // A second caller shares the running probe's answer instead of taking "no internet".
-    if (m_internetCheckRunning)
-        co_return co_await ProbeJoin{this};
+    if (m_internetCheckRunning) {
+        ProbeJoin join{this};
+        const InternetConnectivityResult shared = co_await join;
+        co_return shared;
+    }
 
     m_internetCheckRunning = true;
     QPointer<NetworkController> self(this);

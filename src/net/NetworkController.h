@@ -42,15 +42,16 @@ struct InternetConnectivityResult
     qint64 responseTimeMs = 0; // 0 on failure
 };
 
-// The speed-test file on the production host: "<host root>uploads/speedtest/100KB.bin".
+// The speed-test file on the image host: "<host root>uploads/speedtest/100KB.bin".
 QUrl defaultSpeedTestUrl();
+// Two public web sites; the stand-in backend's probe path in a DEV_LOCAL build.
+QList<QUrl> defaultProbeSites();
 
 // The outside endpoints of the monitor. Tests point them at loopback.
 struct NetworkMonitorSettings
 {
     // Probed in order, "HEAD" first, then GET; any status below 500 means the internet is up.
-    QList<QUrl> probeSites{QUrl(QStringLiteral("https://www.google.com/")),
-                           QUrl(QStringLiteral("https://www.cloudflare.com/"))};
+    QList<QUrl> probeSites = defaultProbeSites();
     QUrl speedTestUrl = defaultSpeedTestUrl();
     // Nominal size of the test file: speeds are this size over the elapsed time, not the bytes received.
     double speedTestFileKb = 100.0;
@@ -108,7 +109,8 @@ public:
     // Name of the dialog route the controller opens for the no-internet state.
     static inline const QString kNoInternetDialogRoute = QStringLiteral("/noInternetDialog");
 
-    // A null source takes ConnectivitySource::createSystem(); a null navigator takes Navigator::instance().
+    // A null source takes ConnectivitySource::createSystem() (a ManualConnectivitySource reporting "other" in a
+    // DEV_LOCAL build, whose backend is on loopback); a null navigator takes Navigator::instance().
     explicit NetworkController(std::unique_ptr<ConnectivitySource> connectivity = nullptr,
                                NetworkMonitorSettings settings = {}, Navigator *navigator = nullptr,
                                QObject *parent = nullptr);

@@ -8,6 +8,7 @@
 
 #include "net/BaseResponse.h"
 #include "net/HttpTypes.h"
+#include "net/OutsideHosts.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -27,15 +28,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Where `isOffline` looks. The defaults are public endpoints; tests point them at loopback.
+// Where `isOffline` looks. The defaults are the build's probe hosts (public endpoints, or the stand-in backend
+// in a DEV_LOCAL build); tests point them at loopback.
 struct OfflineProbeSettings
 {
     // Tried in order; the first answering with a status from 200 to 299 means online.
-    QList<QUrl> endpoints{QUrl(QStringLiteral("https://www.google.com/generate_204")),
-                          QUrl(QStringLiteral("https://www.cloudflare.com/cdn-cgi/trace")),
-                          QUrl(QStringLiteral("https://example.com/"))};
+    QList<QUrl> endpoints = outside_hosts::connectivityProbeUrls();
     // Resolved when every endpoint failed; an address means online.
-    QString dnsHost = QStringLiteral("google.com");
+    QString dnsHost = outside_hosts::dnsProbeHost();
     // Receive limit of each endpoint request and limit of the host lookup.
     int limitMs = 3000;
 };

@@ -1,6 +1,7 @@
 #include "net/SessionManager.h"
 
 #include "core/Preferences.h"
+#include "core/TavoConfig.h"
 
 #include <QDebug>
 
@@ -18,6 +19,7 @@ const QStringList &SessionManager::signOutRemovedKeys()
         prefkey::mobileNumber,   prefkey::haveAnyStore,     prefkey::userId,       prefkey::selectedStoreId,
         prefkey::userData,       prefkey::paymentText,      prefkey::otherChargesList, prefkey::gstValueList,
         prefkey::hsnList,        prefkey::invoiceSetting,   prefkey::selectedColorCode,
+        prefkey::userType,
     };
     return keys;
 }
@@ -183,12 +185,20 @@ QCoro::Task<bool> SessionManager::logout()
         }
     }
 
-    // 6. Rights map.
+    // 6. User type, rights map, store selection and menu: nothing of this user reaches the next one.
+    TavoConfig::instance().setUserType(QString());
     if (steps.clearPermissions) {
         try {
             steps.clearPermissions();
         } catch (const std::exception &e) {
             qWarning().noquote() << "⚠️ Clearing rights failed:" << e.what();
+        }
+    }
+    if (steps.clearUserState) {
+        try {
+            steps.clearUserState();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Clearing the user's store and menu failed:" << e.what();
         }
     }
     co_return serverStatus.value_or(false);

@@ -2,6 +2,7 @@
 // Typed access to the session keys of the preferences store, and sign-out.
 // Every SessionManager reaches the one process-wide Preferences store.
 
+#include "core/Seam.h"
 #include "core/Json.h"
 #include "net/BaseResponse.h"
 
@@ -34,6 +35,7 @@ inline const QString invoiceSetting = QStringLiteral("invoiceSetting");
 inline const QString selectedColorCode = QStringLiteral("selectedColorCode");
 inline const QString isFirstTime = QStringLiteral("IS_FIRST_TIME");
 inline const QString isFirstTimeSaleView = QStringLiteral("IS_FIRST_TIME_SALE_VIEW");
+inline const QString userType = QStringLiteral("USER_TYPE");
 } // namespace prefkey
 
 // Wire values the backend relies on.
@@ -50,11 +52,13 @@ public:
     struct SignOutSteps
     {
         // Disconnects and force-removes the live-event controller; false when none was registered.
-        std::function<QCoro::Task<bool>()> teardownLiveChannel;
+        Seam<QCoro::Task<bool>()> teardownLiveChannel{"SignOut.teardownLiveChannel"};
         // Tells the server (while the tokens are still saved).
-        std::function<QCoro::Task<BaseResponse>()> serverLogout;
-        std::function<QCoro::Task<>()> closeDatabase;
-        std::function<void()> clearPermissions;
+        Seam<QCoro::Task<BaseResponse>()> serverLogout{"SignOut.serverLogout"};
+        Seam<QCoro::Task<>()> closeDatabase{"SignOut.closeDatabase"};
+        Seam<void()> clearPermissions{"SignOut.clearPermissions"};
+        // Forgets the signed-out user's store selection and menu.
+        Seam<void()> clearUserState{"SignOut.clearUserState"};
     };
     static SignOutSteps &signOutSteps();
 
@@ -93,7 +97,7 @@ public:
     bool saveIsRegistered();
     bool saveHaveAnyStore();
 
-    // Signs out: live channel, server, local keys, store database, rights. Returns the server's status.
+    // Signs out: live channel, server, local keys, store database, user type, rights, store and menu. Returns the server's status.
     // When a new sign-in begins while the server call is pending, the new session is left untouched.
     QCoro::Task<bool> logout();
 

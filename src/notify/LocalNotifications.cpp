@@ -1,14 +1,12 @@
 #include "notify/LocalNotifications.h"
+#include "core/Seam.h"
 
 #include <QDebug>
 #include <exception>
 
 namespace {
-std::function<void()> &orderListRefresh()
-{
-    static std::function<void()> refresh;
-    return refresh;
-}
+Seam<void()> g_orderListRefresh("LocalNotifications.orderListRefresh");
+Seam<void()> &orderListRefresh() { return g_orderListRefresh; }
 
 const QString kApp = QStringLiteral("Kiravo");
 } // namespace

@@ -1,10 +1,11 @@
 #include "notify/NotifyRoutes.h"
 
 #include "core/Registry.h"
-#include "core/RouteProviders.h"
+#include "core/Assembly.h"
+#include "core/Modules.h"
 #include "notify/NotificationController.h"
 
-static const RouteProvider kRoutes(&NotifyRoutes::routes);
+void modules::notify::compose(Assembly &a) { a.addRoutes("notify", NotifyRoutes::routes()); }
 
 std::vector<RouteEntry> NotifyRoutes::routes()
 {

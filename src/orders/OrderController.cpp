@@ -1,4 +1,5 @@
 #include "orders/OrderController.h"
+#include "core/Seam.h"
 
 #include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
@@ -9,16 +10,14 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
+#include <QSet>
 #include <algorithm>
 
 using namespace orderjson;
 
 namespace {
-std::function<QDateTime()> &nowProvider()
-{
-    static std::function<QDateTime()> p;
-    return p;
-}
+Seam<QDateTime()> g_nowProvider("OrderController.nowProvider", SeamBase::Optional);
+Seam<QDateTime()> &nowProvider() { return g_nowProvider; }
 
 QString ymd(const QDateTime &dt)
 {
@@ -659,11 +658,15 @@ QCoro::Task<> OrderController::deleteTicked(bool online)
                              .arg(tag)
                              .arg(ids.size())
                              .arg(noun, online ? QStringLiteral("orderDataOnlineStore") : QStringLiteral("orderData"));
+    // One entry per order, however often the groups list it: its stock is restored once.
     QList<OrderModel> gathered;
+    QSet<qint64> seen;
     for (const auto &group : groups)
         for (const OrderModel &o : group.second)
-            if (o.id && ids.contains(*o.id))
+            if (o.id && ids.contains(*o.id) && !seen.contains(*o.id)) {
+                seen.insert(*o.id);
                 gathered.append(o);
+            }
     const QString text = idsText(selection);
     for (OrderModel &o : gathered) {
         if (o.hasLines())

@@ -1,4 +1,5 @@
 #include "orders/OrderModel.h"
+#include "core/Seam.h"
 
 #include "orders/OrderJson.h"
 
@@ -9,11 +10,8 @@
 using namespace orderjson;
 
 namespace {
-std::function<QString()> &storeNameProvider()
-{
-    static std::function<QString()> p;
-    return p;
-}
+Seam<QString()> g_storeNameProvider("OrderModel.storeNameProvider");
+Seam<QString()> &storeNameProvider() { return g_storeNameProvider; }
 
 QString customerText(const Json &j, const char *key, const char *walkinKey)
 {

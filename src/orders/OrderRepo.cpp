@@ -1,4 +1,5 @@
 #include "orders/OrderRepo.h"
+#include "core/Seam.h"
 
 #include "core/Mask.h"
 #include "net/ApiRoutes.h"
@@ -12,16 +13,10 @@
 #include <QDebug>
 
 namespace {
-std::function<std::optional<QString>()> &storeIdProvider()
-{
-    static std::function<std::optional<QString>()> p;
-    return p;
-}
-std::function<std::optional<QString>()> &selectedStoreProvider()
-{
-    static std::function<std::optional<QString>()> p;
-    return p;
-}
+Seam<std::optional<QString>()> g_storeIdProvider("OrderRepo.storeIdProvider", SeamBase::Optional);
+Seam<std::optional<QString>()> &storeIdProvider() { return g_storeIdProvider; }
+Seam<std::optional<QString>()> g_selectedStoreProvider("OrderRepo.selectedStoreProvider", SeamBase::Optional);
+Seam<std::optional<QString>()> &selectedStoreProvider() { return g_selectedStoreProvider; }
 
 void detach(QCoro::Task<> task)
 {
@@ -44,6 +39,9 @@ BaseResponse accepted(const HttpResponse &reply)
     BaseResponse r;
     r.status = true;
     if (body.is_object()) {
+        // A 2xx reply whose body says "status": false is a refusal.
+        if (auto it = body.find("status"); it != body.end() && it->is_boolean() && !it->get<bool>())
+            r.status = false;
         r.message = orderjson::strictText(body, "message");
         r.data = orderjson::raw(body, "data");
     } else {

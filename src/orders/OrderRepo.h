@@ -1,7 +1,7 @@
 #pragma once
 // Every order, KOT, booking and sales request. A failed request becomes status false with the user text of the
-// failure; a reply in the 2xx range gives status true (except getOrderById and getKOTList, which take the body's
-// "status"). Other errors of a reply reach the caller, except in getOrderById,
+// failure; a reply in the 2xx range gives status true unless its body says "status": false, which is a refusal.
+// Other errors of a reply reach the caller, except in getOrderById,
 // getOrdersDateWiseBillingAndOnlineTotal and editOrder, which return them as a failed result.
 
 #include "core/Json.h"

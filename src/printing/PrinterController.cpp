@@ -179,7 +179,10 @@ void PrinterController::getStoreSetting(bool)
         const QString qr = r.data.is_object() ? json::lenient::toString(r.data, "paymentQrText") : QString();
         self->setPaymentQrText(qr);
         if (r.ok() && r.data.is_object()) {
-            Utils::saveStoreSettingsToPrefs(r.data);
+            // The cached copy never holds the admin PIN.
+            Json cached = r.data;
+            cached.erase("adminPin");
+            Utils::saveStoreSettingsToPrefs(cached);
             self->updateStoreSettingsFromData(r.data);
         }
     }(this, *storeId);
@@ -189,7 +192,7 @@ void PrinterController::updateStoreSettingsFromData(const Json &data)
 {
     if (!data.is_object())
         return;
-    qDebug().noquote() << "data: " + json::dumpText(data);
+    qDebug().noquote() << "Store settings for printing:" << data.size() << "fields";
     auto text = [&](const char *key) { return json::textForm(data[key]); };
     setBillNoPrefix(data.contains("billNoPrefix") && !data["billNoPrefix"].is_null() ? text("billNoPrefix")
                                                                                     : QStringLiteral("BILL #"));
@@ -1132,7 +1135,8 @@ QCoro::Task<> PrinterController::startPrintOrderbyOrderId(qint64 orderId)
         if (!r.ok() || !r.data.is_object())
             co_return;
         const OrderModel order = OrderModel::fromJson(r.data);
-        qDebug().noquote() << "orderModel " + json::dumpText(order.toJson());
+        // The order carries its store's settings (admin PIN included): only its number is logged.
+        qDebug().noquote() << "orderModel" << order.id.value_or(0);
         if (!m_printerSize)
             m_printerSize = Registry::instance().tryFind<PaperSizePrintController>();
         if (m_printerSize)
@@ -1289,7 +1293,7 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
 
 QCoro::Task<> PrinterController::startPrintingPickupDeliveryKot(OrderModel order)
 {
-    qDebug().noquote() << "startPrintingPickupDeliveryKot: " + json::dumpText(order.toJson());
+    qDebug().noquote() << "startPrintingPickupDeliveryKot:" << order.id.value_or(0);
     const QDateTime now = Clock::get().now();
     const QString kotNo = order.billNo();
     const QString orderFor = order.customerType.value_or(QStringLiteral("DINE IN"));

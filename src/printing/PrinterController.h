@@ -3,6 +3,7 @@
 // the text layout helpers of every ESC/POS document, the receipt and kitchen-ticket builders, the test
 // tickets and the print entry points.
 
+#include "core/Seam.h"
 #include "core/Json.h"
 #include "core/Property.h"
 #include "orders/OrderModel.h"
@@ -55,19 +56,19 @@ public:
     struct Services
     {
         // The order as the server holds it now; none when it cannot be fetched.
-        std::function<QCoro::Task<std::optional<OrderModel>>(qint64 orderId)> fetchOrder;
+        Seam<QCoro::Task<std::optional<OrderModel>>(qint64 orderId)> fetchOrder{"Printer.fetchOrder"};
         // The loyalty service's answer for a customer (its "nextTimeDiscount" list); none when refused.
-        std::function<QCoro::Task<std::optional<Json>>(QString phone)> getDiscount;
+        Seam<QCoro::Task<std::optional<Json>>(QString phone)> getDiscount{"Printer.getDiscount"};
         // The selected store and whether it sells services.
-        std::function<Store()> store;
-        std::function<bool()> isServiceProvider;
+        Seam<Store()> store{"Printer.store"};
+        Seam<bool()> isServiceProvider{"Printer.isServiceProvider"};
         // The saved payment text (UPI id or link).
-        std::function<std::optional<QString>()> paymentText;
+        Seam<std::optional<QString>()> paymentText{"Printer.paymentText"};
         // A logo image fitted to the paper's logo box; none on failure.
-        std::function<QCoro::Task<std::optional<QImage>>(QString url, int paperIndex)> logo;
+        Seam<QCoro::Task<std::optional<QImage>>(QString url, int paperIndex)> logo{"Printer.logo"};
         // Base of logo paths, and the public address used as the QR fallback.
-        std::function<QString()> webBaseUrl;
-        std::function<QString()> productWebUrl;
+        Seam<QString()> webBaseUrl{"Printer.webBaseUrl"};
+        Seam<QString()> productWebUrl{"Printer.productWebUrl"};
     };
     static Services &services();
     static void resetServices();

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "net/OutsideHosts.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagarRepo.h"
 
@@ -11,6 +12,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QCoroSignal>
+#include <QPointer>
 #include <QTimer>
 #include <stdexcept>
 
@@ -23,7 +26,12 @@ QString lower(const char *what)
 PrinterManagerController::Platform defaults()
 {
     return {
-        [] { return std::make_shared<ThermalTransport>(); },
+        [] {
+            auto transport = std::make_shared<ThermalTransport>();
+            // A local run reaches nothing beyond loopback: no sweep of the local networks for port 9100.
+            transport->setProbeLocalNetworks(!outside_hosts::areLocal());
+            return transport;
+        },
         [] { return std::make_shared<InProcessBluetoothStack>(); },
         [] { return QCoreApplication::applicationDirPath(); },
     };
@@ -85,42 +93,74 @@ void PrinterManagerController::onClose()
 
 QCoro::Task<> PrinterManagerController::initializeOnStartup()
 {
-    if (co_await initializeBluetooth()) {
-        co_await fetchPrinters(true);
-        co_await scanPrinters();
-    }
+    const QPointer<PrinterManagerController> self(this);
+    const bool started = co_await initializeBluetooth();
+    if (!self || !started)
+        co_return;
+    co_await fetchPrinters(true);
+    if (!self)
+        co_return;
+    co_await scanPrinters();
 }
 
-QCoro::Task<bool> PrinterManagerController::initializeBluetooth(int retryCount)
+QCoro::Task<bool> PrinterManagerController::initializeBluetooth()
 {
     if (isBluetoothInitialized())
         co_return true;
+    if (m_bluetoothStarting) {
+        // One start at a time: a later caller takes the answer of the start that runs.
+        const std::optional<bool> started = co_await qCoro(this, &PrinterManagerController::bluetoothStartFinished);
+        co_return started.value_or(false);
+    }
+    m_bluetoothStarting = true;
+    const QPointer<PrinterManagerController> self(this);
+    const bool started = co_await startBluetooth();
+    if (!self)
+        co_return false;
+    m_bluetoothStarting = false;
+    Q_EMIT bluetoothStartFinished(started);
+    co_return started;
+}
+
+QCoro::Task<bool> PrinterManagerController::startBluetooth()
+{
+    const QPointer<PrinterManagerController> self(this);
     if (!m_stack)
         m_stack = platform().bluetoothStack();
-    const QString companion = m_stack->companionProgram();
+    const std::shared_ptr<BluetoothLeStack> stack = m_stack; // outlives this controller while it runs
+    const QString companion = stack->companionProgram();
     const QString path = companion.isEmpty() ? QString() : QDir(platform().applicationDir()).filePath(companion);
     if (!companion.isEmpty() && !QFile::exists(path)) {
         setIsBluetoothInitialized(false);
         ToastBus::show(QStringLiteral("BLEServer.exe is missing. Please reinstall the app."));
         co_return false;
     }
+    constexpr int kAttempts = 3;
     QString message;
-    try {
-        qDebug().noquote() << "🔵 Bluetooth initialisation attempt" << retryCount + 1 << "of 3";
-        co_await m_stack->initialize(path);
-        co_await Clock::sleep(800);
-        setIsBluetoothInitialized(true);
-        co_return true;
-    } catch (const std::exception &e) {
-        message = lower(e.what());
-    }
-    if (message.contains(QLatin1String("already")) || message.contains(QLatin1String("initialize"))) {
-        setIsBluetoothInitialized(true);
-        co_return true;
-    }
-    if (retryCount < 2 && !message.contains(QLatin1String("not found"))) {
+    for (int attempt = 1;; ++attempt) {
+        message.clear();
+        try {
+            qDebug().noquote() << "🔵 Bluetooth initialisation attempt" << attempt << "of" << kAttempts;
+            co_await stack->initialize(path);
+            co_await Clock::sleep(800);
+            if (!self)
+                co_return false;
+            setIsBluetoothInitialized(true);
+            co_return true;
+        } catch (const std::exception &e) {
+            message = lower(e.what());
+        }
+        if (!self)
+            co_return false;
+        if (message.contains(QLatin1String("already")) || message.contains(QLatin1String("initialize"))) {
+            setIsBluetoothInitialized(true);
+            co_return true;
+        }
+        if (attempt >= kAttempts || message.contains(QLatin1String("not found")))
+            break;
         co_await Clock::sleep(2000);
-        co_return co_await initializeBluetooth(retryCount + 1);
+        if (!self)
+            co_return false;
     }
     setIsBluetoothInitialized(false);
     ToastBus::show(message.contains(QLatin1String("not found"))
@@ -168,8 +208,11 @@ QCoro::Task<> PrinterManagerController::scanPrinters()
         ToastBus::show(QStringLiteral("Scan already in progress, please wait..."));
         co_return;
     }
+    const QPointer<PrinterManagerController> self(this);
     if (!isBluetoothInitialized()) {
         const bool started = co_await initializeBluetooth();
+        if (!self)
+            co_return;
         if (!started) {
             ToastBus::show(QStringLiteral("Cannot scan. Please enable Bluetooth and restart the app."));
             co_return;
@@ -180,9 +223,11 @@ QCoro::Task<> PrinterManagerController::scanPrinters()
     Q_EMIT foundDevicesChanged();
     m_seenKeys.clear();
     PrinterTransport *transport = nullptr;
+    std::shared_ptr<PrinterTransport> keep; // the transport outlives this controller while the scan runs
     bool failed = false;
     try {
         transport = thermalPrinter();
+        keep = m_transport;
         QObject::disconnect(m_scanSubscription);
         m_scanSubscription =
             connect(transport, &PrinterTransport::devicesDiscovered, this, &PrinterManagerController::handleDevices);
@@ -199,6 +244,8 @@ QCoro::Task<> PrinterManagerController::scanPrinters()
         } catch (const std::exception &e) {
             usbError = QString::fromUtf8(e.what());
         }
+        if (!self)
+            co_return;
         if (!usbError.isEmpty())
             qWarning().noquote() << "⚠️ USB discovery:" << usbError;
         if (isBluetoothInitialized()) {
@@ -207,6 +254,8 @@ QCoro::Task<> PrinterManagerController::scanPrinters()
             } catch (const std::exception &e) {
                 bleError = QString::fromUtf8(e.what());
             }
+            if (!self)
+                co_return;
             if (bleError.toLower().contains(QLatin1String("bluetooth is turned off")))
                 ToastBus::show(QStringLiteral("Bluetooth is turned off. Please enable Bluetooth."));
             else if (!bleError.isEmpty())
@@ -217,9 +266,15 @@ QCoro::Task<> PrinterManagerController::scanPrinters()
         } catch (const std::exception &e) {
             networkError = QString::fromUtf8(e.what());
         }
+        if (!self)
+            co_return;
         if (!networkError.isEmpty())
             qWarning().noquote() << "⚠️ Network discovery:" << networkError;
         co_await Clock::sleep(8000);
+        if (!self) {
+            co_await transport->stopDiscovery();
+            co_return;
+        }
         qDebug().noquote() << "🔍 Scan found" << m_foundDevices.size() << "devices";
     } else {
         ToastBus::show(QStringLiteral("Failed to scan for printers"));
@@ -232,6 +287,8 @@ QCoro::Task<> PrinterManagerController::scanPrinters()
             stopFailed = true;
         }
         Q_UNUSED(stopFailed)
+        if (!self)
+            co_return;
     }
     QObject::disconnect(m_scanSubscription);
     setIsScanning(false);
@@ -260,8 +317,11 @@ QCoro::Task<> PrinterManagerController::fetchPrinters(bool silent)
 {
     if (!silent)
         setIsLoading(true);
+    const QPointer<PrinterManagerController> self(this);
     try {
         const BaseResponse r = co_await PrinterManagarRepo().fetchPrinters();
+        if (!self)
+            co_return;
         if (!r.ok() || r.data.is_null()) {
             setSavedPrinterList({});
             ToastBus::show(QStringLiteral("No printers found."));
@@ -285,7 +345,7 @@ QCoro::Task<> PrinterManagerController::fetchPrinters(bool silent)
         if (!silent)
             ToastBus::show(QStringLiteral("Failed to fetch printers."));
     }
-    if (!silent)
+    if (self && !silent)
         setIsLoading(false);
 }
 

@@ -53,7 +53,8 @@ public:
     void onClose();
 
     QCoro::Task<> initializeOnStartup();
-    QCoro::Task<bool> initializeBluetooth(int retryCount = 0);
+    // Starts the Bluetooth stack once: callers while a start runs wait for its answer.
+    QCoro::Task<bool> initializeBluetooth();
     // Raises std::runtime_error("Bluetooth not initialized") before the stack runs.
     PrinterTransport *thermalPrinter();
 
@@ -114,9 +115,13 @@ Q_SIGNALS:
     // Printer lists were (re)loaded: the dispatcher rebuilds its paper summary.
     void printersLoaded();
     void dialogSaved();
+    // The running start of the Bluetooth stack ended (whether it started).
+    void bluetoothStartFinished(bool started);
 
 private:
     void handleDevices(const QList<PrinterDevice> &devices);
+    // Up to three attempts 2 s apart; a "not found" stack ends them at once.
+    QCoro::Task<bool> startBluetooth();
     QCoro::Task<> safeStopScan();
     void cleanup();
 
@@ -128,4 +133,5 @@ private:
     QMetaObject::Connection m_scanSubscription;
     QSet<QString> m_seenKeys;
     bool m_isHandlingPause = false;
+    bool m_bluetoothStarting = false;
 };

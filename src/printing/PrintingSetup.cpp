@@ -1,10 +1,10 @@
 #include "printing/PrintingSetup.h"
 
 #include "app/Startup.h"
-#include "core/ControllerProviders.h"
+#include "core/Assembly.h"
+#include "core/Modules.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
-#include "core/RouteProviders.h"
 #include "printing/PaperSizePrintController.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
@@ -17,22 +17,6 @@ QUrl screen(const char *file)
 {
     return QUrl(QStringLiteral("qrc:/Kiravo/printing/qml/") + QLatin1String(file));
 }
-
-const ControllerProvider kPrinter(startup_order::Printer, [] {
-    Registry::instance().put(std::make_unique<PrinterController>(), true);
-    startup::hooks().connectAllPrinters = [] {
-        if (auto *m = Registry::instance().tryFind<PrinterManagerController>())
-            m->connectAllPrinters();
-    };
-});
-const ControllerProvider kPrinterManager(startup_order::PrinterManager, [] {
-    Registry::instance().put(std::make_unique<PrinterManagerController>(), true);
-});
-const ControllerProvider kPaperSize(startup_order::PaperSizePrinting, [] {
-    Registry::instance().put(std::make_unique<PaperSizePrintController>(), true);
-});
-const RouteProvider kRoutes(&printing::routes);
-const ShellPage kPage(QStringLiteral("PrinterSettingsPage"), screen("PrinterScreen.qml"));
 
 PrinterController &printer()
 {
@@ -59,3 +43,25 @@ QCoro::Task<> printOrderById(qint64 orderId)
     co_await printer().startPrintOrderbyOrderId(orderId);
 }
 } // namespace printing
+
+void modules::printing::registerPrinter() { Registry::instance().put(std::make_unique<PrinterController>(), true); }
+
+void modules::printing::registerPrinterManager()
+{
+    Registry::instance().put(std::make_unique<PrinterManagerController>(), true);
+}
+
+void modules::printing::registerPaperSize()
+{
+    Registry::instance().put(std::make_unique<PaperSizePrintController>(), true);
+}
+
+void modules::printing::compose(Assembly &a)
+{
+    a.addRoutes("printing", ::printing::routes());
+    a.addShellPage("printing", QStringLiteral("PrinterSettingsPage"), screen("PrinterScreen.qml"));
+    startup::hooks().connectAllPrinters = [] {
+        if (auto *m = Registry::instance().tryFind<PrinterManagerController>())
+            m->connectAllPrinters();
+    };
+}

@@ -1,13 +1,11 @@
 #include "printing/ReceiptSettings.h"
+#include "core/Seam.h"
 
 #include "i18n/LocalString.h"
 
 namespace {
-std::function<ReceiptSettings()> &provider()
-{
-    static std::function<ReceiptSettings()> fn;
-    return fn;
-}
+Seam<ReceiptSettings()> g_provider("ReceiptSettings.provider");
+Seam<ReceiptSettings()> &provider() { return g_provider; }
 } // namespace
 
 ReceiptSettings ReceiptSettings::current()

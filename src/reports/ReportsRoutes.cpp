@@ -1,8 +1,8 @@
 #include "reports/ReportsRoutes.h"
 
-#include "core/ControllerProviders.h"
+#include "core/Assembly.h"
+#include "core/Modules.h"
 #include "core/Registry.h"
-#include "core/RouteProviders.h"
 #include "reports/DailyReportSettings.h"
 #include "reports/SalesController.h"
 #include "reports/SalesSummaryFilters.h"
@@ -15,12 +15,18 @@ QUrl screen(const char *file)
     return QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/") + QLatin1String(file));
 }
 
-static const RouteProvider kRoutes(&ReportsRoutes::routes);
-static const ShellPage kDashboardPage(QStringLiteral("DashboardScreen"), screen("DashboardScreen.qml"));
-static const ShellPage kReportHomePage(QStringLiteral("ReportHomeScreen"), screen("ReportHomeScreen.qml"));
-static const ShellPage kSalesSummaryPage(QStringLiteral("SalesSummary"), screen("SalesSummary.qml"));
-static const ControllerProvider kControllers(startup_order::Late, &ReportsRoutes::registerControllers);
 } // namespace
+
+void modules::reports::registerControllers() { ReportsRoutes::registerControllers(); }
+
+void modules::reports::compose(Assembly &a)
+{
+    a.addRoutes("reports", ReportsRoutes::routes());
+    a.addShellPage("reports", QStringLiteral("DashboardScreen"), screen("DashboardScreen.qml"));
+    a.addShellPage("reports", QStringLiteral("ReportHomeScreen"), screen("ReportHomeScreen.qml"));
+    a.addShellPage("reports", QStringLiteral("SalesSummary"), screen("SalesSummary.qml"));
+    HomeController::setSalesFilterProvider([] { return SalesSummaryFilterController::registeredQueryParams(); });
+}
 
 std::vector<RouteEntry> ReportsRoutes::routes()
 {
@@ -43,5 +49,4 @@ void ReportsRoutes::registerControllers()
     r.lazyPut<SalesController>([] { return new SalesController; });
     r.lazyPut<SalesSummaryFilterController>([] { return new SalesSummaryFilterController; });
     r.lazyPut<DailyReportSettingsController>([] { return new DailyReportSettingsController; });
-    HomeController::setSalesFilterProvider([] { return SalesSummaryFilterController::registeredQueryParams(); });
 }

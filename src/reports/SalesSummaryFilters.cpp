@@ -1,4 +1,5 @@
 #include "reports/SalesSummaryFilters.h"
+#include "core/Seam.h"
 
 #include "catalog/InventoryRepo.h"
 #include "core/Registry.h"
@@ -16,11 +17,9 @@ QString joined(const QList<qint64> &ids)
     return parts.join(QLatin1Char(','));
 }
 
-std::function<QStringList()> &customerTypesProvider()
-{
-    static std::function<QStringList()> provider;
-    return provider;
-}
+// Without a provider the filter offers the master list of customer types.
+Seam<QStringList()> g_customerTypesProvider("SalesSummaryFilters.customerTypesProvider", SeamBase::Optional);
+Seam<QStringList()> &customerTypesProvider() { return g_customerTypesProvider; }
 
 void detach(QCoro::Task<> task, QObject *context)
 {

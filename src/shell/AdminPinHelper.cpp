@@ -1,20 +1,15 @@
 #include "shell/AdminPinHelper.h"
+#include "core/Seam.h"
 
 #include "ui/Utils.h"
 
 #include <QQmlEngine>
 
 namespace {
-std::function<AdminPinSettings()> &provider()
-{
-    static std::function<AdminPinSettings()> p;
-    return p;
-}
-std::function<void(bool)> &verifiedSink()
-{
-    static std::function<void(bool)> s;
-    return s;
-}
+Seam<AdminPinSettings()> g_provider("AdminPinHelper.provider");
+Seam<AdminPinSettings()> &provider() { return g_provider; }
+Seam<void(bool)> g_verifiedSink("AdminPinHelper.verifiedSink");
+Seam<void(bool)> &verifiedSink() { return g_verifiedSink; }
 bool isDone(const QString &status)
 {
     const QString s = status.toUpper();

@@ -1,4 +1,5 @@
 #include "shell/HomeController.h"
+#include "core/Seam.h"
 
 #include "core/Clock.h"
 #include "core/Registry.h"
@@ -13,21 +14,12 @@
 #include <cmath>
 
 namespace {
-std::function<QVariantMap()> &salesFilterProvider()
-{
-    static std::function<QVariantMap()> provider;
-    return provider;
-}
-std::function<bool()> &storeServiceProviderFlag()
-{
-    static std::function<bool()> flag;
-    return flag;
-}
-std::function<MilkAccessSource *()> &milkProvider()
-{
-    static std::function<MilkAccessSource *()> provider;
-    return provider;
-}
+Seam<QVariantMap()> g_salesFilterProvider("HomeController.salesFilterProvider");
+Seam<QVariantMap()> &salesFilterProvider() { return g_salesFilterProvider; }
+Seam<bool()> g_storeServiceProviderFlag("HomeController.storeServiceProviderFlag");
+Seam<bool()> &storeServiceProviderFlag() { return g_storeServiceProviderFlag; }
+Seam<MilkAccessSource *()> g_milkProvider("HomeController.milkProvider");
+Seam<MilkAccessSource *()> &milkProvider() { return g_milkProvider; }
 
 CartSettingsSource::StoreProvider &cartStoreProvider()
 {
@@ -95,11 +87,8 @@ void MilkAccessSource::setProvider(std::function<MilkAccessSource *()> provider)
 }
 
 namespace {
-std::function<QCoro::Task<HomeController::ExpiringBatchCounts>()> &expiringBatchesProvider()
-{
-    static std::function<QCoro::Task<HomeController::ExpiringBatchCounts>()> provider;
-    return provider;
-}
+Seam<QCoro::Task<HomeController::ExpiringBatchCounts>()> g_expiringBatchesProvider("HomeController.expiringBatchesProvider");
+Seam<QCoro::Task<HomeController::ExpiringBatchCounts>()> &expiringBatchesProvider() { return g_expiringBatchesProvider; }
 } // namespace
 
 void HomeController::setExpiringBatchesProvider(std::function<QCoro::Task<ExpiringBatchCounts>()> provider)
@@ -137,11 +126,8 @@ QString HomeController::expiryAlertLine(int expired, int expiringSoon)
 }
 
 namespace {
-std::function<MilkAccessSource *()> &milkFactory()
-{
-    static std::function<MilkAccessSource *()> factory;
-    return factory;
-}
+Seam<MilkAccessSource *()> g_milkFactory("HomeController.milkFactory");
+Seam<MilkAccessSource *()> &milkFactory() { return g_milkFactory; }
 } // namespace
 
 void MilkAccessSource::setFactory(std::function<MilkAccessSource *()> factory) { milkFactory() = std::move(factory); }
@@ -480,6 +466,15 @@ void HomeController::setMenuOptions(bool isServiceProvider, bool vendaloEnabled)
     m_menu = SideMenu::build(in);
     ++m_rebuildCount;
     setMenuOptionsList(SideMenu::toVariantList(m_menu));
+    Q_EMIT update();
+}
+
+void HomeController::clearMenu()
+{
+    m_isServiceProvider = false;
+    m_vendaloEnabled = true;
+    m_menu.clear();
+    setMenuOptionsList(QVariantList());
     Q_EMIT update();
 }
 

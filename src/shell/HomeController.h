@@ -114,6 +114,8 @@ public:
     // --- side menu -------------------------------------------------------------------------------
     void setMenuOptions(bool isServiceProvider, bool vendaloEnabled);
     Q_INVOKABLE void rebuildMenu() { setMenuOptions(m_isServiceProvider, m_vendaloEnabled); }
+    // Sign-out: no menu until the next user's rights are known.
+    void clearMenu();
     const std::vector<MenuOptions> &menuEntries() const { return m_menu; }
     // The store controller's own service-provider flag (the "Services" titles). Set when the store
     // module is wired.

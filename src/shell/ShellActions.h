@@ -3,6 +3,7 @@
 // dialog flag, leaving the application, the store-table switch, the refresh buttons and the milk
 // access check.
 
+#include "core/Seam.h"
 #include <QCoroTask>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -18,13 +19,13 @@ public:
     struct Hooks
     {
         // The invoice settings holder: takes the table-ordering value, then starts saving it (not awaited).
-        std::function<void(bool on)> updateInvoiceTableOrdering;
+        Seam<void(bool on)> updateInvoiceTableOrdering{"ShellActions.updateInvoiceTableOrdering"};
         // Empties the sale in progress (not awaited).
-        std::function<void()> clearCart;
+        Seam<void()> clearCart{"ShellActions.clearCart"};
         // Scans for printers and connects them (not awaited).
-        std::function<void()> scanPrinters;
+        Seam<void()> scanPrinters{"ShellActions.scanPrinters"};
         // Reloads the receipt and invoice settings.
-        std::function<QCoro::Task<>()> reloadInvoiceSettings;
+        Seam<QCoro::Task<>()> reloadInvoiceSettings{"ShellActions.reloadInvoiceSettings"};
     };
     static Hooks &hooks();
 

@@ -2,7 +2,8 @@
 
 #include "app/PageRoutes.h"
 #include "core/Registry.h"
-#include "core/RouteProviders.h"
+#include "core/Assembly.h"
+#include "core/Modules.h"
 #include "shell/HomeController.h"
 #include "shell/UpdateAnnouncement.h"
 #include "app/SplashController.h"
@@ -15,32 +16,30 @@
 #include <QQmlEngine>
 
 namespace {
-QHash<QString, QUrl> &pages()
-{
-    static QHash<QString, QUrl> table;
-    return table;
-}
 QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/shell/qml/") + QLatin1String(file)); }
 
-const RouteProvider kRoutes(&ShellRoutes::routes);
-const ShellPage kDenied(QStringLiteral("PermissionDeniedScreen"), screen("PermissionDeniedScreen.qml"));
-const ShellPage kHome(QStringLiteral("HomeScreen"), screen("HomeScreen.qml"));
-// Pages the menu puts together from parts of other features.
-const ShellPage kWebsite(QStringLiteral("StoreWebsitePage"), screen("StoreWebsitePage.qml"));
-const ShellPage kInvoice(QStringLiteral("InvoiceSettingsPage"), screen("InvoiceSettingsPage.qml"));
-const ShellPage kPrinter(QStringLiteral("PrinterSettingsPage"), screen("PrinterSettingsPage.qml"));
-const ShellPage kHelp(QStringLiteral("HelpPage"), screen("HelpPage.qml"));
-// Screens that exist already: the staff dashboard, the store editor, the settings tab and the
-// notification settings.
-const ShellPage kStaff(QStringLiteral("StaffListBottom"), QUrl(QStringLiteral("qrc:/Kiravo/auth/qml/StaffListBottom.qml")));
-const ShellPage kEditStore(QStringLiteral("EditStore"), QUrl(QStringLiteral("qrc:/Kiravo/store/qml/EditStore.qml")));
-const ShellPage kSettings(QStringLiteral("SettingScreen"), QUrl(QStringLiteral("qrc:/Kiravo/store/qml/SettingScreen.qml")));
-const ShellPage kNotifySettings(QStringLiteral("NotificationScreen"),
-                                QUrl(QStringLiteral("qrc:/Kiravo/notify/qml/NotificationScreen.qml")));
+QCoro::Task<> loadCartSettings()
+{
+    if (HomeController *home = Registry::instance().tryFind<HomeController>())
+        co_await home->loadCartSettings();
+}
+} // namespace
 
-// The store controller rebuilds the side menu once it has applied a store and its rights; the menu
-// reads the store's own service-provider flag for its titles.
-const bool kStoreWired = [] {
+void modules::shell::compose(Assembly &a)
+{
+    a.addRoutes("shell", ShellRoutes::routes());
+    a.addShellPage("shell", QStringLiteral("PermissionDeniedScreen"), screen("PermissionDeniedScreen.qml"));
+    a.addShellPage("shell", QStringLiteral("HomeScreen"), screen("HomeScreen.qml"));
+    // A page the menu puts together from parts of the help feature.
+    a.addShellPage("shell", QStringLiteral("HelpPage"), screen("HelpPage.qml"));
+    // Screens of other features the menu shows as they are: the staff dashboard and the notification
+    // settings.
+    a.addShellPage("shell", QStringLiteral("StaffListBottom"), QUrl(QStringLiteral("qrc:/Kiravo/auth/qml/StaffListBottom.qml")));
+    a.addShellPage("shell", QStringLiteral("NotificationScreen"),
+                   QUrl(QStringLiteral("qrc:/Kiravo/notify/qml/NotificationScreen.qml")));
+
+    // The store controller rebuilds the side menu once it has applied a store and its rights; the menu
+    // reads the store's own service-provider flag for its titles.
     StoreController::hooks().setMenuOptions = [](bool isServiceProvider, bool vendaloEnabled) -> QCoro::Task<> {
         if (HomeController *home = Registry::instance().tryFind<HomeController>())
             home->setMenuOptions(isServiceProvider, vendaloEnabled);
@@ -50,18 +49,9 @@ const bool kStoreWired = [] {
         StoreController *store = Registry::instance().tryFind<StoreController>();
         return store && store->isServiceProvider();
     });
-    return true;
-}();
 
-QCoro::Task<> loadCartSettings()
-{
-    if (HomeController *home = Registry::instance().tryFind<HomeController>())
-        co_await home->loadCartSettings();
-}
-
-// Start-up, the splash screen and sign-in load the cart display settings once the store database is
-// open; a store switch only forgets them (its database is not open yet).
-const bool kCartSettingsWired = [] {
+    // Start-up, the splash screen and sign-in load the cart display settings once the store database is
+    // open; a store switch only forgets them (its database is not open yet).
     startup::hooks().loadCartSettings = &loadCartSettings;
     SplashController::services().loadCartSettings = &loadCartSettings;
     AuthController::Hooks &auth = AuthController::hooks();
@@ -75,11 +65,7 @@ const bool kCartSettingsWired = [] {
         if (HomeController *home = Registry::instance().tryFind<HomeController>())
             home->setSelectedBottomIndex(index);
     };
-    return true;
-}();
-} // namespace
-
-ShellPage::ShellPage(const QString &name, const QUrl &url) { ShellPages::add(name, url); }
+}
 
 ShellPages &ShellPages::instance()
 {
@@ -93,8 +79,7 @@ ShellPages *ShellPages::create(QQmlEngine *, QJSEngine *)
     return &instance();
 }
 
-void ShellPages::add(const QString &name, const QUrl &url) { pages().insert(name, url); }
-QUrl ShellPages::url(const QString &name) { return pages().value(name); }
+QUrl ShellPages::url(const QString &name) { return Assembly::instance().shellPage(name); }
 
 std::vector<RouteEntry> ShellRoutes::routes()
 {

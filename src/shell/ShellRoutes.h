@@ -1,7 +1,7 @@
 #pragma once
 // The two shells' routes, the permission-denied route, and the table of pages the shells show by name.
-// A feature adds its page with a static registrar in its own .cpp:
-//   static const ShellPage kPage(QStringLiteral("ProductList"), QUrl("qrc:/Kiravo/catalog/qml/ProductList.qml"));
+// A feature adds its page in its compose function (core/Modules.h):
+//   a.addShellPage("catalog", QStringLiteral("ProductList"), QUrl("qrc:/Kiravo/catalog/qml/ProductList.qml"));
 // A page name without an entry shows the empty placeholder page.
 
 #include "core/Navigator.h"
@@ -11,11 +11,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
-struct ShellPage
-{
-    ShellPage(const QString &name, const QUrl &url);
-};
-
 class ShellPages : public QObject
 {
     Q_OBJECT
@@ -24,7 +19,6 @@ class ShellPages : public QObject
 public:
     static ShellPages &instance();
     static ShellPages *create(class QQmlEngine *, class QJSEngine *);
-    static void add(const QString &name, const QUrl &url);
     // The page's component, or an empty address for a page not built yet.
     Q_INVOKABLE static QUrl url(const QString &name);
 

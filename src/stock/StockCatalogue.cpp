@@ -1,11 +1,9 @@
 #include "stock/StockCatalogue.h"
+#include "core/Seam.h"
 
 namespace {
-std::function<StockCatalogue *()> &provider()
-{
-    static std::function<StockCatalogue *()> p;
-    return p;
-}
+Seam<StockCatalogue *()> g_provider("StockCatalogue.provider");
+Seam<StockCatalogue *()> &provider() { return g_provider; }
 } // namespace
 
 void StockCatalogue::setProvider(std::function<StockCatalogue *()> p)

@@ -1,6 +1,7 @@
 // Connects the stock engine to the store database service, the local product repository and the order
-// services, and the sale-time batch choice to the window's dialogs, when the library loads.
+// services, and the sale-time batch choice to the window's dialogs.
 
+#include "core/Modules.h"
 #include "db/DatabaseService.h"
 #include "db/StoreDatabaseServices.h"
 #include "db/repositories/LocalProductRepository.h"
@@ -9,16 +10,12 @@
 #include "stock/StockHistoryLogger.h"
 #include "stock/StockManager.h"
 
-namespace {
-
-const bool kInstalled = [] {
+void modules::stock::compose(Assembly &)
+{
     DatabaseService::setSerialBatchFactory([](AppDatabase &db) { return std::make_shared<SerialBatchService>(db); });
-    LocalProductRepository::hooks().logStockChange = &stock::logStockChange;
+    LocalProductRepository::hooks().logStockChange = &::stock::logStockChange;
     StoreOrderServices::stockRestorer() = [](QList<OrderProduct> lines) -> QCoro::Task<> {
         co_await StockManager::restoreStockForOrderProducts(std::move(lines));
     };
     BatchSelectionOrchestrator::setPresenter(BatchSelectionDialogHost::presenter());
-    return true;
-}();
-
-} // namespace
+}

@@ -428,7 +428,7 @@ QCoro::Task<> StoreController::deleteStoreByRelated(QString storeId)
 QCoro::Task<bool> StoreController::startScreenLock()
 {
     if (!hooks().authenticate)
-        co_return true; // no authentication on this device
+        co_return false; // no authentication on this device: the switch stays as it was
     co_return co_await hooks().authenticate(tr("auth_to_show_bal"));
 }
 
@@ -444,6 +444,18 @@ void StoreController::setLoginRecord(const LoginData &login)
 {
     m_loginData = login;
     Q_EMIT loginDataChanged();
+}
+
+void StoreController::clearSession()
+{
+    m_stores.clear();
+    Q_EMIT storesChanged();
+    m_selectedStore = Store();
+    Q_EMIT selectedStoreChanged();
+    setLoginRecord(LoginData());
+    setIsServiceProvider(false);
+    setVendaloEnabled(true);
+    setIsStoreActive(false);
 }
 
 QVariantMap StoreController::selectedStore() const { return toVariant(m_selectedStore.toJson()).toMap(); }
@@ -562,6 +574,10 @@ void StoreController::saveStoreSettingFlag(const QString &key, bool value)
     start(
         [](Json b) -> QCoro::Task<> {
             BaseResponse answer = co_await SettingRepo().updateStoreSetting(b);
+            if (answer.ok() && hooks().websiteSettingSaved) {
+                b.erase("storeId");
+                hooks().websiteSettingSaved(b);
+            }
             Utils::showToast(answer.ok() ? QStringLiteral("Invoice setting saved successfully")
                                          : answer.message.value_or(QStringLiteral("Something Went Wrong")));
         }(body),

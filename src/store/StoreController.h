@@ -8,6 +8,7 @@
 // storeflags::isGstEnabled. Neighbouring features plug in through StoreController::hooks() and the
 // storeSettingsApplied signal (the invoice-settings holder, the menus, the restaurant tables).
 
+#include "core/Seam.h"
 #include "core/Json.h"
 #include "core/Property.h"
 #include "store/AiController.h"
@@ -110,17 +111,20 @@ public:
     struct Hooks
     {
         // Rebuilds the side menu (service-provider flag, marketplace flag).
-        std::function<QCoro::Task<>(bool isServiceProvider, bool vendaloEnabled)> setMenuOptions;
+        Seam<QCoro::Task<>(bool isServiceProvider, bool vendaloEnabled)> setMenuOptions{"Store.setMenuOptions"};
         // Reloads the restaurant tables (started when the settings turn table ordering on).
-        std::function<void()> reloadStoreTables;
-        // Device authentication for the screen lock: true when authenticated or when the device has no
-        // method; false when refused. Other failures raise.
-        std::function<QCoro::Task<bool>(const QString &reason)> authenticate;
+        Seam<void()> reloadStoreTables{"Store.reloadStoreTables"};
+        // Device authentication for the screen lock: true only when authenticated; false when refused,
+        // cancelled or when the device has no method.
+        Seam<QCoro::Task<bool>(const QString &reason)> authenticate{"Store.authenticate"};
         // The connectivity notifications the listener subscribes to (the connectivity monitor's source).
-        std::function<ConnectivitySource *()> connectivity;
+        Seam<ConnectivitySource *()> connectivity{"Store.connectivity"};
         // Reloads the selected store's bank accounts (the bank-account controller) and answers them, in
         // the controller's order; the website payment card opens the first one for editing.
-        std::function<QCoro::Task<QVariantList>()> loadOwnerBanks;
+        Seam<QCoro::Task<QVariantList>()> loadOwnerBanks{"Store.loadOwnerBanks"};
+        // A website setting was saved on its own ({"enableCashOnDelivery": false}, ...): the holder of
+        // the whole settings (the invoice settings) takes it, so its next full save does not undo it.
+        Seam<void(const Json &saved)> websiteSettingSaved{"Store.websiteSettingSaved"};
     };
     static Hooks &hooks();
 
@@ -233,7 +237,7 @@ public:
     QCoro::Task<> showBankDetails();
     Q_INVOKABLE void openBankDetails();
     static inline const QString kAddBankRoute = QStringLiteral("/bankDetails");
-    static inline const QString kEditBankRoute = QStringLiteral("/editBankDetails");
+    static inline const QString kEditBankRoute = QStringLiteral("/editBankDetailsPage");
     // A position counts when both parts are there, not empty and not "0.0".
     static bool hasLocation(const std::optional<QString> &lat, const std::optional<QString> &lng);
     Q_INVOKABLE bool storeHasLocation() const;
@@ -268,6 +272,8 @@ public:
     // Replaces the selected store (sign-up, switch) and notifies.
     void setSelectedStoreRecord(const Store &store);
     void setLoginRecord(const LoginData &login);
+    // Sign-out: forgets the store list, the selected store, the login record and the store flags.
+    void clearSession();
 
     // --- QML readers ------------------------------------------------------------------------------------
     QVariantMap selectedStore() const;

@@ -127,6 +127,9 @@ QCoro::Task<bool> StoreController::editStore()
         Utils::showToast(answer.message.value_or(tr("some_wrong")));
         co_return false;
     }
+    // The pictures are the store's now: a later save does not send them again.
+    removeStoreLogo();
+    removeStoreBanner();
     try {
         co_await afterSave();
     } catch (const std::exception &e) {
@@ -149,6 +152,9 @@ QCoro::Task<bool> StoreController::editStoreMap()
         Utils::showToast(answer.message.value_or(tr("some_wrong")));
         co_return false;
     }
+    // The pictures are the store's now: a later save does not send them again.
+    removeStoreLogo();
+    removeStoreBanner();
     try {
         co_await afterSave();
     } catch (const std::exception &e) {
@@ -522,7 +528,11 @@ QCoro::Task<> StoreController::saveOnlineItemViewType()
     body["storeId"] = ss(selectedStoreId());
     body["onlineStoreViewType"] = ss(onlineStoreViewType());
     try {
-        co_await SettingRepo().updateStoreSetting(body);
+        const BaseResponse answer = co_await SettingRepo().updateStoreSetting(body);
+        if (answer.ok() && hooks().websiteSettingSaved) {
+            body.erase("storeId");
+            hooks().websiteSettingSaved(body);
+        }
     } catch (const std::exception &e) {
         qDebug().noquote() << "saveOnlineItemViewType: " + QString::fromUtf8(e.what());
     }

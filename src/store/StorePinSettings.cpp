@@ -17,10 +17,10 @@ StorePinSettings *StorePinSettings::create(QQmlEngine *, QJSEngine *)
     return &instance();
 }
 
-std::function<void(const AdminPinChange &)> &StorePinSettings::sink()
+Seam<void(const AdminPinChange &)> &StorePinSettings::sink()
 {
-    static std::function<void(const AdminPinChange &)> f;
-    return f;
+    static Seam<void(const AdminPinChange &)> s("StorePinSettings.sink");
+    return s;
 }
 
 bool StorePinSettings::enableAdminPin() const

@@ -2,8 +2,9 @@
 // The store editor's admin-PIN row over the invoice settings: what the row shows comes from the
 // settings AdminPinHelper reads, and every change goes to one sink that the invoice-settings holder
 // fills (it takes the values and saves its settings). For QML it has the shape the PIN dialog expects:
-// adminPin, enableAdminPin, isPinVerified and saveInvoiceSetting().
+// adminPinController (also as adminPin), enableAdminPin, isPinVerified and saveInvoiceSetting().
 
+#include "core/Seam.h"
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -27,13 +28,15 @@ class StorePinSettings : public QObject
     QML_SINGLETON
     Q_PROPERTY(bool enableAdminPin READ enableAdminPin WRITE setEnableAdminPin NOTIFY changed)
     Q_PROPERTY(QString adminPin READ adminPin WRITE setAdminPin NOTIFY changed)
+    // The PIN dialog's name for the stored PIN (the invoice settings' own name for it).
+    Q_PROPERTY(QString adminPinController READ adminPin WRITE setAdminPin NOTIFY changed)
     Q_PROPERTY(bool isPinVerified READ isPinVerified WRITE setIsPinVerified NOTIFY changed)
     Q_PROPERTY(bool hasPin READ hasPin NOTIFY changed)
 public:
     static StorePinSettings &instance();
     static StorePinSettings *create(QQmlEngine *, QJSEngine *);
     // Filled by the invoice-settings holder: apply the change and start saving the settings.
-    static std::function<void(const AdminPinChange &)> &sink();
+    static Seam<void(const AdminPinChange &)> &sink();
 
     bool enableAdminPin() const;
     void setEnableAdminPin(bool on);

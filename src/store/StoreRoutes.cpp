@@ -1,17 +1,23 @@
 #include "store/StoreRoutes.h"
 
 #include "core/Registry.h"
-#include "core/RouteProviders.h"
+#include "core/Assembly.h"
+#include "core/Modules.h"
 #include "shell/ShellRoutes.h"
 #include "store/DeliveryController.h"
 
 namespace {
 QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/store/qml/") + QLatin1String(file)); }
-static const RouteProvider kRoutes(&StoreRoutes::routes);
-// Pages of the desktop shell's side menu.
-static const ShellPage kStoreSettingsPage(QStringLiteral("EditStore"), screen("EditStore.qml"));
-static const ShellPage kStoreWebsitePage(QStringLiteral("StoreWebsitePage"), screen("StoreWebsitePage.qml"));
 } // namespace
+
+void modules::store::compose(Assembly &a)
+{
+    a.addRoutes("store", StoreRoutes::routes());
+    // Pages of the desktop shell's side menu.
+    a.addShellPage("store", QStringLiteral("EditStore"), screen("EditStore.qml"));
+    a.addShellPage("store", QStringLiteral("StoreWebsitePage"), screen("StoreWebsitePage.qml"));
+    a.addShellPage("store", QStringLiteral("SettingScreen"), screen("SettingScreen.qml"));
+}
 
 std::vector<RouteEntry> StoreRoutes::routes()
 {

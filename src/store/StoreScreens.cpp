@@ -33,10 +33,10 @@ StoreScreens *StoreScreens::create(QQmlEngine *, QJSEngine *)
     return &instance();
 }
 
-std::function<void(bool)> &StoreScreens::screenLockMirror()
+Seam<void(bool)> &StoreScreens::screenLockMirror()
 {
-    static std::function<void(bool)> f;
-    return f;
+    static Seam<void(bool)> s("StoreScreens.screenLockMirror");
+    return s;
 }
 
 bool StoreScreens::screenLockEnabled() const

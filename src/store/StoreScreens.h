@@ -2,6 +2,7 @@
 // Helpers of the store screens: the screen-lock preference, sign-out, and the menu QR card saved or
 // shared as a PNG under a sanitised file name.
 
+#include "core/Seam.h"
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -21,7 +22,7 @@ public:
     static StoreScreens *create(QQmlEngine *, QJSEngine *);
 
     // Mirrors the lock flag into the splash's process-wide copy (set at start-up).
-    static std::function<void(bool)> &screenLockMirror();
+    static Seam<void(bool)> &screenLockMirror();
 
     Q_INVOKABLE bool screenLockEnabled() const;
     Q_INVOKABLE void saveScreenLock(bool enabled);

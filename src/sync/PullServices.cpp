@@ -71,16 +71,23 @@ QCoro::Task<AddonCategorySyncResult> AddonCategorySyncService::syncAddonCategori
         if (!r.ok() || r.data.is_null())
             co_return result;
         AddonCategoryDao dao(m_db);
-        for (const Json &item : listOf(r.data)) {
-            if (!item.is_object())
-                continue;
-            try {
-                dao.saveFromApi(withStore(item, storeId));
-                ++result.count;
-            } catch (const std::exception &e) {
-                qWarning().noquote() << "⚠️ Add-on category skipped: " + QString::fromUtf8(e.what());
+        const QList<Json> items = listOf(r.data);
+        auto save = [&] {
+            for (const Json &item : items) {
+                if (!item.is_object())
+                    continue;
+                try {
+                    dao.saveFromApi(withStore(item, storeId));
+                    ++result.count;
+                } catch (const std::exception &e) {
+                    qWarning().noquote() << "⚠️ Add-on category skipped: " + QString::fromUtf8(e.what());
+                }
             }
-        }
+        };
+        if (items.isEmpty())
+            save();
+        else
+            dao::replaceMasterRows(m_db, "addon_categories", "addon_category_", save);
         if (onProgress)
             onProgress(1, 1, result.count);
     } catch (const std::exception &e) {
@@ -166,7 +173,7 @@ QCoro::Task<> MasterDataSyncService::syncUnits(QString storeId)
             co_return;
         const QList<Json> items = kvsync::dataItems(r.data, true);
         if (!items.isEmpty())
-            UnitsDao(m_db).saveFromApi(items);
+            dao::replaceMasterRows(m_db, "units", "unit_", [&] { UnitsDao(m_db).saveFromApi(items); });
     } catch (const std::exception &e) {
         qWarning().noquote() << "MasterDataSyncService._syncUnits error: " + QString::fromUtf8(e.what());
     }
@@ -180,7 +187,7 @@ QCoro::Task<> MasterDataSyncService::syncGstRates()
             co_return;
         const QList<Json> items = kvsync::dataItems(r.data, false);
         if (!items.isEmpty())
-            GstRatesDao(m_db).saveFromApi(items);
+            dao::replaceMasterRows(m_db, "gst_rates", "gst_", [&] { GstRatesDao(m_db).saveFromApi(items); });
     } catch (const std::exception &e) {
         qWarning().noquote() << "MasterDataSyncService._syncGstRates error: " + QString::fromUtf8(e.what());
     }
@@ -194,7 +201,8 @@ QCoro::Task<> MasterDataSyncService::syncPriceCategories(QString storeId)
             co_return;
         const QList<Json> items = kvsync::dataItems(r.data, false);
         if (!items.isEmpty())
-            PriceCategoriesDao(m_db).saveFromApi(items, storeId);
+            dao::replaceMasterRows(m_db, "price_category_masters", "price_category_",
+                                   [&] { PriceCategoriesDao(m_db).saveFromApi(items, storeId); });
     } catch (const std::exception &e) {
         qWarning().noquote() << "MasterDataSyncService._syncPriceCategories error: " + QString::fromUtf8(e.what());
     }

@@ -9,15 +9,18 @@
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/ProductCategoryDao.h"
 #include "db/daos/ProductDao.h"
+#include "db/daos/SyncIdMappingDao.h"
 #include "db/daos/UnitsDao.h"
 #include "db/daos/VariantDao.h"
 #include "db/repositories/LocalProductRepository.h"
+#include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/NetworkErrors.h"
 #include "sync/PullServices.h"
 #include "sync/SyncAddOnsApi.h"
 
 #include <QDebug>
+#include <QUuid>
 #include <algorithm>
 #include <cmath>
 
@@ -197,6 +200,9 @@ void persistLearntId(AppDatabase &database, IdKind kind, qint64 from, qint64 to)
 {
     if (from == to)
         return;
+    static const char *const kKindNames[] = {"category", "price_category", "addon_category", "unit",
+                                             "addon",    "product",        "variant"};
+    SyncIdMappingDao(database).record(QString::fromLatin1(kKindNames[int(kind)]), from, to);
     const auto rows = dao::select(database, QStringLiteral("SELECT id, type, local_entity_id, payload_json FROM "
                                                      "pending_sync_operations"));
     for (const auto &row : rows) {
@@ -245,6 +251,14 @@ qint64 SyncQueueService::enqueue(const QString &entityType, const std::optional<
         .set("temp_server_id", tempServerId)
         .set("payload_json", payloadJson);
     return PendingSyncOperationsDao(m_db).enqueue(cols);
+}
+
+qint64 SyncQueueService::writeAndEnqueue(const std::function<void()> &localWrite, const QString &entityType,
+                                         const Json &payload, const QString &type,
+                                         std::optional<qint64> localEntityId, std::optional<qint64> tempServerId)
+{
+    return PendingSyncOperationsDao(m_db).writeAndEnqueue(localWrite, entityType, json::dumpText(payload), type,
+                                                          localEntityId, tempServerId);
 }
 
 qint64 SyncQueueService::getPendingCount() { return PendingSyncOperationsDao(m_db).getPendingCount(); }
@@ -496,6 +510,156 @@ void SyncQueueService::checkResponseOrThrow(const PendingSyncOperation &op, cons
     throw ConflictHandledException();
 }
 
+void SyncQueueService::accept(const PendingSyncOperation &op, const BaseResponse &response)
+{
+    if (response.ok())
+        return;
+    if (const auto code = response.httpStatus; code && (*code == 401 || *code == 403 || *code >= 500))
+        throw PassingFailure(QStringLiteral("HTTP %1: %2")
+                                 .arg(*code)
+                                 .arg(response.message.value_or(QStringLiteral("Request failed")))
+                                 .toStdString());
+    checkResponseOrThrow(op, response);
+}
+
+QString SyncQueueService::ensureClientKey(const PendingSyncOperation &op, Json &payload)
+{
+    if (auto key = textField(payload, "_clientKey"); key && !key->isEmpty())
+        return *key;
+    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    payload["_clientKey"] = json::ss(key);
+    patchPayload(op.id, [&](Json &stored) { stored["_clientKey"] = json::ss(key); });
+    return key;
+}
+
+void SyncQueueService::keyNextRequest(const PendingSyncOperation &op, const Json &p, const QString &suffix)
+{
+    Json copy = p;
+    BaseService::setNextIdempotencyKey((ensureClientKey(op, copy) + suffix).toUtf8());
+}
+
+void SyncQueueService::patchPayload(qint64 operationId, const std::function<void(Json &)> &patch)
+{
+    // The stored payload, not the run's copy: ids learnt during the run were written into it.
+    m_db.transaction([&] {
+        const auto rows = dao::select(m_db, QStringLiteral("SELECT payload_json FROM pending_sync_operations WHERE id = ?"),
+                                      {operationId});
+        if (rows.empty())
+            return;
+        Json stored = Json::object();
+        if (auto text = rows.front().optText(QStringLiteral("payload_json")))
+            stored = json::parse(*text);
+        if (!stored.is_object())
+            stored = Json::object();
+        patch(stored);
+        m_db.customStatement(QStringLiteral("UPDATE pending_sync_operations SET payload_json = ? WHERE id = ?"),
+                             {json::dumpText(stored), operationId});
+    });
+}
+
+namespace {
+
+// The queue's creation of a temporary id: its status, none when no row creates it.
+std::optional<QString> creationStatus(AppDatabase &db, qint64 tempId)
+{
+    // Its own row, or a product creation that carries it as one of its variants.
+    const auto rows = dao::select(
+        db,
+        QStringLiteral("SELECT status FROM (SELECT status FROM pending_sync_operations WHERE temp_server_id = ? "
+                       "UNION ALL SELECT o.status FROM pending_sync_operations o, json_each(o.payload_json, '$.variants') v "
+                       "WHERE o.type = 'product_create' AND json_valid(o.payload_json) "
+                       "AND json_type(o.payload_json, '$.variants') = 'array' AND v.type = 'object' "
+                       "AND CAST(json_extract(v.value, '$.id') AS INTEGER) = ?) "
+                       "ORDER BY status = 'pending' DESC LIMIT 1"),
+        {tempId, tempId});
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front().toText(QStringLiteral("status"));
+}
+
+} // namespace
+
+// A repeated delete of a record that is gone already (the first one's answer was lost) is done.
+bool SyncQueueService::alreadyGone(const BaseResponse &r) { return !r.ok() && r.httpStatus == 404; }
+
+namespace {
+
+bool isCreation(const QString &type)
+{
+    return type.endsWith(QLatin1String("_create")) || type == QLatin1String("price_category_add");
+}
+
+} // namespace
+
+std::optional<SyncQueueService::Outcome> SyncQueueService::checkDependencies(const PendingSyncOperation &op,
+                                                                            const Json &p, const SyncIdMaps &maps)
+{
+    struct Ref
+    {
+        qint64 id;
+        const SyncIdMap *map;
+    };
+    QList<Ref> refs;
+    auto refIn = [&](const Json &obj, const char *key, const SyncIdMap &map) {
+        if (auto v = intField(obj, key); v && *v < 0)
+            refs.append({*v, &map});
+    };
+    auto addonRefs = [&](const Json &obj) {
+        const Json *list = field(obj, "addons");
+        if (!list || !list->is_array())
+            return;
+        for (const Json &a : *list) {
+            std::optional<qint64> v = a.is_object() ? (field(a, "addonId") ? intField(a, "addonId") : intField(a, "id"))
+                                                    : asInt(&a);
+            if (v && *v < 0)
+                refs.append({*v, &maps.addon});
+        }
+    };
+    const QString &type = op.type;
+    const bool creation = isCreation(type);
+    refIn(p, "productCategoryId", maps.category);
+    refIn(p, "unitId", maps.unit);
+    refIn(p, "addOnCategoryId", maps.addonCategory);
+    if (type != QLatin1String("product_create"))
+        refIn(p, "productId", maps.product);
+    addonRefs(p);
+    if (const Json *list = field(p, "variants"); list && list->is_array())
+        for (const Json &v : *list) {
+            refIn(v, "unitId", maps.unit);
+            addonRefs(v);
+        }
+    // Its own id, for a change of a record created offline.
+    if (!creation && !type.endsWith(QLatin1String("_delete"))) {
+        const SyncIdMap *own = type.startsWith(QLatin1String("product_category_")) ? &maps.category
+                               : type.startsWith(QLatin1String("price_category_")) ? &maps.priceCategory
+                               : type.startsWith(QLatin1String("addon_category_")) ? &maps.addonCategory
+                               : type.startsWith(QLatin1String("addon_"))          ? &maps.addon
+                               : type.startsWith(QLatin1String("variant_"))        ? &maps.variant
+                               : type.startsWith(QLatin1String("unit_"))           ? &maps.unit
+                                                                                   : &maps.product;
+        if (op.localEntityId && *op.localEntityId < 0)
+            refs.append({*op.localEntityId, own});
+        else if (auto v = intField(p, type.startsWith(QLatin1String("product_change")) ? "productId" : "id"); v && *v < 0)
+            refs.append({*v, own});
+    }
+    bool wait = false;
+    for (const Ref &r : refs) {
+        if (r.map->contains(r.id))
+            continue;
+        const std::optional<QString> status = creationStatus(m_db, r.id);
+        if (status == QLatin1String("pending")) {
+            wait = true;
+            continue;
+        }
+        PendingSyncOperationsDao(m_db).updateStatus(
+            op.id, QStringLiteral("Blocked: it depends on a record that was not created (%1)").arg(r.id));
+        throw ConflictHandledException();
+    }
+    if (wait)
+        return Outcome::Wait;
+    return std::nullopt;
+}
+
 QCoro::Task<> SyncQueueService::processOperation(PendingSyncOperation operation, QString storeId, SyncIdMaps &maps)
 {
     Json p = Json::object();
@@ -504,9 +668,13 @@ QCoro::Task<> SyncQueueService::processOperation(PendingSyncOperation operation,
         if (!p.is_object())
             throw std::runtime_error("payload is not a JSON object");
     }
+    if (checkDependencies(operation, p, maps) == Outcome::Wait)
+        co_return;
     const Outcome outcome = co_await replay(operation, p, storeId, maps);
     if (outcome == Outcome::Done)
         PendingSyncOperationsDao(m_db).deleteById(operation.id);
+    else if (outcome == Outcome::Left)
+        throw PassingFailure(("not accepted: " + operation.type).toStdString());
 }
 
 void SyncQueueService::replaceGallery(qint64 productServerId, const Json &gallery)
@@ -544,8 +712,10 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         category.id = temp;
         category.name = textField(p, "name");
         category.storeId = storeId;
+        keyNextRequest(op, p);
         const BaseResponse r = co_await repo.addProductCategory(category);
-        if (!r.ok() || r.data.is_null())
+        accept(op, r);
+        if (r.data.is_null())
             co_return Outcome::Left;
         const ProductCategory created = ProductCategory::fromJson(r.data);
         if (!created.id || !temp)
@@ -563,7 +733,8 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         if (!id || !name)
             co_return Outcome::Left;
         const BaseResponse r = co_await repo.editCategory(*id, *name);
-        co_return r.ok() ? Outcome::Done : Outcome::Left;
+        accept(op, r);
+        co_return Outcome::Done;
     }
     if (type == QLatin1String("product_category_delete")) {
         const Json *raw = field(p, "id");
@@ -571,14 +742,18 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         if (!id)
             co_return Outcome::Left;
         const BaseResponse r = co_await repo.deleteCategory(*id);
-        co_return r.ok() ? Outcome::Done : Outcome::Left;
+        if (!alreadyGone(r))
+            accept(op, r);
+        co_return Outcome::Done;
     }
 
     // Price categories.
     if (type == QLatin1String("price_category_add")) {
+        keyNextRequest(op, p);
         const BaseResponse r = co_await repo.addPriceCategory(textField(p, "discription").value_or(QString()),
                                                               textField(p, "name").value_or(QString()));
-        if (!r.ok() || r.data.is_null() || !temp)
+        accept(op, r);
+        if (r.data.is_null() || !temp)
             co_return Outcome::Left;
         const auto id = intField(r.data, "id");
         if (!id)
@@ -604,13 +779,16 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             r = co_await repo.editPriceCategory(pc);
         } else if (type == QLatin1String("price_category_delete")) {
             r = co_await repo.deletePriceCategory(*id);
+            if (alreadyGone(r))
+                co_return Outcome::Done;
         } else if (type == QLatin1String("price_category_enable_disable")) {
             const QString status = textField(p, "status").value_or(QStringLiteral("ACTIVE"));
             r = co_await repo.enableDisablePriceCategory(QString::number(*id), status == QLatin1String("ACTIVE"));
         } else {
             co_return Outcome::Left;
         }
-        co_return r.ok() ? Outcome::Done : Outcome::Left;
+        accept(op, r);
+        co_return Outcome::Done;
     }
 
     // Add-on categories.
@@ -622,8 +800,10 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         const qint64 displayOrder = order && order->is_number_integer() ? order->get<qint64>() : 0;
         const bool active = isTrue(p, "isActive");
         if (type == QLatin1String("addon_category_create")) {
+            keyNextRequest(op, p);
             const BaseResponse r = co_await m_addOns->addAddOnCategory(name, storeId, displayOrder, active);
-            if (!r.ok() || r.data.is_null())
+            accept(op, r);
+            if (r.data.is_null())
                 co_return Outcome::Left;
             const auto id = intField(r.data, "id");
             if (id && temp) {
@@ -639,7 +819,8 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             if (!id)
                 co_return Outcome::Left;
             const BaseResponse r = co_await m_addOns->editAddOnCategory(QString::number(*id), name, displayOrder, active);
-            co_return r.ok() ? Outcome::Done : Outcome::Left;
+            accept(op, r);
+        co_return Outcome::Done;
         }
         if (type == QLatin1String("addon_category_delete")) {
             const Json rawValue = op.localEntityId ? Json(*op.localEntityId) : (field(p, "id") ? p["id"] : Json());
@@ -649,8 +830,8 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             if (*id < 1)
                 co_return Outcome::Done;
             const BaseResponse r = co_await m_addOns->deleteAddOnCategory(QString::number(*id));
-            if (!r.ok())
-                co_return Outcome::Left;
+            if (!alreadyGone(r))
+                accept(op, r);
             AddonCategoryDao(m_db).deleteByServerId(*id);
             co_return Outcome::Done;
         }
@@ -666,8 +847,10 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         const QString baseUnit = textField(p, "base_unit_id").value_or(QString());
         if (name.isEmpty())
             co_return Outcome::Left;
+        keyNextRequest(op, p);
         const BaseResponse r = co_await repo.addUnit(name, unit, store, baseUnit, category);
-        if (!r.ok() || r.data.is_null() || !temp)
+        accept(op, r);
+        if (r.data.is_null() || !temp)
             co_return Outcome::Left;
         const Json *returned = field(r.data, "id");
         if (!returned)
@@ -694,8 +877,11 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         if (type == QLatin1String("addon_create")) {
             Json body = p;
             mapKey(body, "addOnCategoryId", maps.addonCategory);
+            body.erase("_clientKey");
+            keyNextRequest(op, p);
             const BaseResponse r = co_await m_addOns->addAddonsWithPayload(body);
-            if (!r.ok() || r.data.is_null())
+            accept(op, r);
+            if (r.data.is_null())
                 co_return Outcome::Left;
             auto id = intField(r.data, "id");
             if (!id)
@@ -717,7 +903,8 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             body.erase("id");
             mapKey(body, "addOnCategoryId", maps.addonCategory);
             const BaseResponse r = co_await m_addOns->editAddonsWithPayload(*id, body);
-            co_return r.ok() ? Outcome::Done : Outcome::Left;
+            accept(op, r);
+        co_return Outcome::Done;
         }
         if (type == QLatin1String("addon_delete")) {
             const Json rawValue = op.localEntityId ? Json(*op.localEntityId) : (field(p, "id") ? p["id"] : Json());
@@ -725,7 +912,8 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             if (!id || *id < 1)
                 co_return Outcome::Left;
             const BaseResponse r = co_await m_addOns->deleteAddOn(QString::number(*id));
-            checkResponseOrThrow(op, r);
+            if (!alreadyGone(r))
+                accept(op, r);
             AddonMasterDao(m_db).deleteByServerId(*id);
             co_return Outcome::Done;
         }
@@ -742,7 +930,8 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         if (!id || *id <= 0)
             co_return Outcome::Left;
         const BaseResponse r = co_await repo.deleteProductById(*id);
-        checkResponseOrThrow(op, r);
+        if (!alreadyGone(r))
+            accept(op, r);
         m_products.deleteProductByServerId(*id);
         co_return Outcome::Done;
     }
@@ -759,7 +948,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             r = co_await repo.changeFavoriteById(*id, flag);
         else
             r = co_await repo.updateStockStatus(flag, *id);
-        checkResponseOrThrow(op, r);
+        accept(op, r);
         if (fav)
             m_products.updateProductFavorite(*id, flag);
         else
@@ -776,10 +965,14 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             body["productId"] = *resolved;
         mapKey(body, "unitId", maps.unit);
         normalizeAndResolveAddons(body, maps.addon);
+        body.erase("_clientKey");
+        if (auto own = intField(body, "id"); own && *own < 0)
+            body.erase("id");
+        keyNextRequest(op, p);
         const BaseResponse r = co_await repo.addVariantWithPayload(body);
-        if (r.status == false)
-            checkResponseOrThrow(op, r);
-        if (!r.ok() || r.data.is_null())
+        accept(op, r);
+        accept(op, r);
+        if (r.data.is_null())
             co_return Outcome::Left;
         const auto v = intField(r.data, "id");
         if (v && temp) {
@@ -802,7 +995,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         mapKey(body, "unitId", maps.unit);
         normalizeAndResolveAddons(body, maps.addon);
         const BaseResponse r = co_await repo.editVariantWithPayload(*id, body);
-        checkResponseOrThrow(op, r);
+        accept(op, r);
         co_return Outcome::Done;
     }
     if (type == QLatin1String("variant_delete")) {
@@ -815,7 +1008,8 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             Variants v;
             v.id = id;
             const BaseResponse r = co_await repo.deleteVariant(v);
-            checkResponseOrThrow(op, r);
+            if (!alreadyGone(r))
+                accept(op, r);
         }
         VariantDao(m_db).deleteVariantByServerId(id);
         co_return Outcome::Done;
@@ -832,6 +1026,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductEdit(const
     if (!id || *id <= 0)
         co_return Outcome::Left;
     Json body = p;
+    body.erase("_clientKey");
     mapKey(body, "productCategoryId", maps.category);
     mapKey(body, "unitId", maps.unit);
     if (body.contains("addons") && body["addons"].is_array())
@@ -847,7 +1042,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductEdit(const
         }
     }
     const BaseResponse r = co_await m_repo->editProductWithPayload(*id, body);
-    checkResponseOrThrow(op, r);
+    accept(op, r);
     ProductDao(m_db).updateSyncStatus(*id, QStringLiteral("synced"), Clock::get().now());
     if (r.data.is_object()) {
         if (auto image = textField(r.data, "productImage"); image && !image->isEmpty())
@@ -861,36 +1056,53 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductEdit(const
 QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(const PendingSyncOperation &op,
                                                                              const Json &p, SyncIdMaps &maps)
 {
-    QList<Json> variants;
-    if (const Json *list = field(p, "variants"); list && list->is_array())
-        for (const Json &v : *list)
-            variants.append(v.is_object() ? v : Json::object());
-    Json body = p;
-    body.erase("variants");
-    mapKey(body, "productCategoryId", maps.category);
-    mapKey(body, "unitId", maps.unit);
-    if (body.contains("addons") && body["addons"].is_array())
-        body["addons"] = productAddons(body["addons"], maps.addon);
-
-    const BaseResponse r = co_await m_repo->addProductWithPayload(body);
-    if (r.status == false)
-        checkResponseOrThrow(op, r);
-    if (!r.ok() || r.data.is_null())
-        co_return Outcome::Left;
-    const auto id = intField(r.data, "id");
+    // Each step's server id is written into the queued payload as soon as it is known (the product's
+    // "id", each variant's "id", "_stockSent" once its stock went out), so a retry after a partial
+    // success or a lost reply resumes where it stopped. The client keys let the server answer a
+    // repeated creation with the record it made the first time.
+    Json state = p;
+    const QString key = ensureClientKey(op, state);
     const auto temp = op.tempServerId;
-    if (!id || !temp)
-        co_return Outcome::Left;
+    if (!temp)
+        throw std::runtime_error("product_create: the temporary id is missing");
+    std::optional<qint64> id;
+    if (const auto known = intField(state, "id"); known && *known > 0)
+        id = known;
+    if (!id)
+        if (auto learnt = maps.product.find(*temp); learnt != maps.product.end())
+            id = *learnt;
 
+    if (!id) {
+        Json body = state;
+        body.erase("variants");
+        body.erase("_stockSent");
+        body.erase("_clientKey");
+        mapKey(body, "productCategoryId", maps.category);
+        mapKey(body, "unitId", maps.unit);
+        if (body.contains("addons") && body["addons"].is_array())
+            body["addons"] = productAddons(body["addons"], maps.addon);
+        BaseService::setNextIdempotencyKey(key.toUtf8());
+        const BaseResponse r = co_await m_repo->addProductWithPayload(body);
+        accept(op, r);
+        if (r.data.is_null())
+            throw PassingFailure("product_create: the reply carries no product");
+        id = intField(r.data, "id");
+        if (!id)
+            throw PassingFailure("product_create: the reply carries no id");
+        m_db.transaction([&] {
+            patchPayload(op.id, [&](Json &stored) { stored["id"] = *id; });
+            ProductDao(m_db).updateServerId(*temp, *id);
+            VariantDao(m_db).updateVariantProductId(*temp, *id);
+            persistLearntId(m_db, IdKind::Product, *temp, *id);
+            if (p.contains("_productImagePath"))
+                if (auto image = textField(r.data, "productImage"); image && !image->isEmpty())
+                    ProductDao(m_db).updateProductImage(*id, *image);
+        });
+        if (const Json *gallery = field(r.data, "gallery"))
+            replaceGallery(*id, *gallery);
+        state["id"] = *id;
+    }
     maps.product[*temp] = *id;
-    ProductDao(m_db).updateServerId(*temp, *id);
-    VariantDao(m_db).updateVariantProductId(*temp, *id);
-    persistLearntId(m_db, IdKind::Product, *temp, *id);
-    if (p.contains("_productImagePath"))
-        if (auto image = textField(r.data, "productImage"); image && !image->isEmpty())
-            ProductDao(m_db).updateProductImage(*id, *image);
-    if (const Json *gallery = field(r.data, "gallery"))
-        replaceGallery(*id, *gallery);
 
     auto quantityOf = [](const Json &obj) -> std::optional<double> {
         const Json *q = field(obj, "currentStockCount");
@@ -903,33 +1115,70 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
         return ok ? std::optional<double>(d) : std::nullopt;
     };
 
-    for (const Json &g : variants) {
-        if (g.empty())
-            continue;
-        Json copy = g;
-        copy["productId"] = *id;
-        mapKey(copy, "unitId", maps.unit);
-        normalizeAndResolveAddons(copy, maps.addon);
-        if (copy.contains("id") && copy["id"].is_number_integer() && copy["id"].get<qint64>() < 0)
-            copy.erase("id");
-        const BaseResponse vr = co_await m_repo->addVariantWithPayload(copy);
-        if (vr.status == false)
-            checkResponseOrThrow(op, vr);
-        if (!vr.ok() || vr.data.is_null())
-            continue;
-        const auto v = intField(vr.data, "id");
-        const auto gid = intField(g, "id");
-        if (v && gid) {
-            maps.variant[*gid] = *v;
-            VariantDao(m_db).updateServerId(*gid, *v);
-            persistLearntId(m_db, IdKind::Variant, *gid, *v);
+    if (state.contains("variants") && state["variants"].is_array()) {
+        Json &list = state["variants"];
+        for (size_t i = 0; i < list.size(); ++i) {
+            Json &g = list[i];
+            if (!g.is_object() || g.empty())
+                continue;
+            const auto gid = intField(g, "id");
+            std::optional<qint64> v = gid && *gid > 0 ? gid : std::nullopt;
+            if (!v && gid)
+                if (auto learnt = maps.variant.find(*gid); learnt != maps.variant.end())
+                    v = *learnt;
+            if (!v) {
+                Json copy = g;
+                copy["productId"] = *id;
+                copy.erase("_stockSent");
+                mapKey(copy, "unitId", maps.unit);
+                normalizeAndResolveAddons(copy, maps.addon);
+                if (copy.contains("id") && copy["id"].is_number_integer() && copy["id"].get<qint64>() < 0)
+                    copy.erase("id");
+                BaseService::setNextIdempotencyKey((key + QStringLiteral(":v") + QString::number(i)).toUtf8());
+                const BaseResponse vr = co_await m_repo->addVariantWithPayload(copy);
+                accept(op, vr);
+                v = vr.data.is_null() ? std::nullopt : intField(vr.data, "id");
+                if (!v)
+                    throw PassingFailure("product_create: a variant reply carries no id");
+                m_db.transaction([&] {
+                    patchPayload(op.id, [&](Json &stored) {
+                        if (stored.contains("variants") && stored["variants"].is_array() && i < stored["variants"].size())
+                            stored["variants"][i]["id"] = *v;
+                    });
+                    if (gid) {
+                        VariantDao(m_db).updateServerId(*gid, *v);
+                        persistLearntId(m_db, IdKind::Variant, *gid, *v);
+                    }
+                });
+                if (gid)
+                    maps.variant[*gid] = *v;
+                g["id"] = *v;
+            }
+            if (isTrue(g, "wantToManageStock") && !isTrue(g, "_stockSent"))
+                if (auto q = quantityOf(g); q && *q != 0) {
+                    BaseService::setNextIdempotencyKey((key + QStringLiteral(":s") + QString::number(i)).toUtf8());
+                    const BaseResponse sr = co_await m_repo->updateStockValue(*id, Clock::get().now(), *q, *v);
+                    accept(op, sr);
+                    g["_stockSent"] = true;
+                    patchPayload(op.id, [&](Json &stored) {
+                        if (stored.contains("variants") && stored["variants"].is_array() && i < stored["variants"].size())
+                            stored["variants"][i]["_stockSent"] = true;
+                    });
+                }
         }
-        if (v && isTrue(copy, "wantToManageStock"))
-            if (auto q = quantityOf(copy); q && *q != 0)
-                co_await m_repo->updateStockValue(*id, Clock::get().now(), *q, *v);
     }
-    if (variants.isEmpty() && isTrue(p, "wantToManageStock"))
-        if (auto q = quantityOf(p); q && *q != 0)
-            co_await m_repo->updateStockValue(*id, Clock::get().now(), *q);
+    const bool hasVariants = state.contains("variants") && state["variants"].is_array() && !state["variants"].empty();
+    if (!hasVariants && isTrue(state, "wantToManageStock") && !isTrue(state, "_stockSent"))
+        if (auto q = quantityOf(state); q && *q != 0) {
+            BaseService::setNextIdempotencyKey((key + QStringLiteral(":s")).toUtf8());
+            const BaseResponse sr = co_await m_repo->updateStockValue(*id, Clock::get().now(), *q);
+            accept(op, sr);
+            state["_stockSent"] = true;
+            patchPayload(op.id, [&](Json &stored) { stored["_stockSent"] = true; });
+        }
+    if (isTrue(state, "isOutOfStock")) {
+        const BaseResponse fr = co_await m_repo->updateStockStatus(true, *id);
+        accept(op, fr);
+    }
     co_return Outcome::Done;
 }

@@ -3,6 +3,8 @@
 // run that replays it against the REST API: parents before children, temporary ids replaced by the
 // server's as they are learnt, accepted changes deleted, refusals marked failed, passing failures
 // retried in later runs with a growing wait and marked failed at the fifth.
+//
+// Offline writers: `writeAndEnqueue` keeps the local write and its queue row in one transaction.
 
 #include "catalog/InventoryRepo.h"
 #include "core/Json.h"
@@ -12,6 +14,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <stdexcept>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +31,14 @@ class ConflictHandledException : public std::exception
 {
 public:
     const char *what() const noexcept override { return "operation marked failed"; }
+};
+
+// A failure that passes (a network error, 401, 403, 5xx, an answer without the expected record): the
+// operation is counted and replayed in a later run.
+class PassingFailure : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // Temporary id -> server id, learnt during one push run.
@@ -59,6 +70,10 @@ public:
     // ---- the queue ------------------------------------------------------------------------------
     qint64 enqueue(const QString &entityType, const std::optional<QString> &payloadJson, const QString &type,
                    std::optional<qint64> localEntityId = std::nullopt, std::optional<qint64> tempServerId = std::nullopt);
+    // `localWrite` and the enqueue in one transaction; throws when either fails (nothing is kept then).
+    qint64 writeAndEnqueue(const std::function<void()> &localWrite, const QString &entityType, const Json &payload,
+                           const QString &type, std::optional<qint64> localEntityId = std::nullopt,
+                           std::optional<qint64> tempServerId = std::nullopt);
     qint64 getPendingCount();
     qint64 getFailedCount();
     QList<PendingSyncOperation> getPendingOperations();
@@ -90,13 +105,28 @@ public:
     void setRepo(std::shared_ptr<InventoryRepo> repo) { m_repo = std::move(repo); }
 
 private:
-    enum class Outcome { Done, Left };
+    // Done: accepted (the row goes); Left: not accepted (counted as a passing failure); Wait: a record it
+    // depends on still waits for its own creation (nothing is sent, nothing counted).
+    enum class Outcome { Done, Left, Wait };
     QCoro::Task<Outcome> replay(const PendingSyncOperation &op, const Json &p, const QString &storeId,
                                 SyncIdMaps &maps);
     QCoro::Task<Outcome> replayProductCreate(const PendingSyncOperation &op, const Json &p, SyncIdMaps &maps);
     QCoro::Task<Outcome> replayProductEdit(const PendingSyncOperation &op, const Json &p, SyncIdMaps &maps);
     // Status true: nothing; otherwise marks the operation failed and throws ConflictHandledException.
     void checkResponseOrThrow(const PendingSyncOperation &op, const BaseResponse &response);
+    // Status true: nothing; a 401, 403 or 5xx answer throws PassingFailure; any other refusal marks the
+    // operation failed (checkResponseOrThrow).
+    void accept(const PendingSyncOperation &op, const BaseResponse &response);
+    // Every temporary id the operation names, other than its own, is known by now; otherwise Wait while
+    // that record's creation is still pending, or marks this one failed (ConflictHandledException).
+    std::optional<Outcome> checkDependencies(const PendingSyncOperation &op, const Json &p, const SyncIdMaps &maps);
+    // The operation's idempotency key ("_clientKey" of its payload), made and stored before its first
+    // send; `keyNextRequest` puts it (plus `suffix`) on the next request.
+    QString ensureClientKey(const PendingSyncOperation &op, Json &payload);
+    void keyNextRequest(const PendingSyncOperation &op, const Json &p, const QString &suffix = {});
+    // Changes the stored payload of an operation in place (the run's copy may be older).
+    void patchPayload(qint64 operationId, const std::function<void(Json &)> &patch);
+    static bool alreadyGone(const BaseResponse &r);
     void classifyFailure(const PendingSyncOperation &op, std::exception_ptr error);
     void replaceGallery(qint64 productServerId, const Json &gallery);
 

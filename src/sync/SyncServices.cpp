@@ -4,9 +4,9 @@
 #include "app/SplashController.h"
 #include "catalog/HSNController.h"
 #include "catalog/InventoryRepo.h"
-#include "core/ControllerProviders.h"
+#include "core/Assembly.h"
+#include "core/Modules.h"
 #include "core/Registry.h"
-#include "core/RouteProviders.h"
 #include "db/DatabaseService.h"
 #include "db/repositories/LocalCategoryRepository.h"
 #include "db/repositories/LocalProductRepository.h"
@@ -88,14 +88,6 @@ void installSplashSteps()
     };
 }
 
-const bool kInstalled = [] {
-    DatabaseService::setSyncServiceFactory(&makeServices);
-    installSplashSteps();
-    return true;
-}();
-
-const ControllerProvider kSyncStatus(startup_order::SyncStatus, [] { SyncStatusController::ensureRegistered(); });
-
 std::vector<RouteEntry> syncRoutes()
 {
     return {
@@ -104,9 +96,16 @@ std::vector<RouteEntry> syncRoutes()
     };
 }
 
-const RouteProvider kRoutes(&syncRoutes);
-
 } // namespace
+
+void modules::sync::registerControllers() { SyncStatusController::ensureRegistered(); }
+
+void modules::sync::compose(Assembly &a)
+{
+    a.addRoutes("sync", syncRoutes());
+    DatabaseService::setSyncServiceFactory(&makeServices);
+    installSplashSteps();
+}
 
 void SyncAddOnsApi::install(std::shared_ptr<SyncAddOnsApi> api) { addOnsApi() = std::move(api); }
 std::shared_ptr<SyncAddOnsApi> SyncAddOnsApi::installed() { return addOnsApi(); }

@@ -43,6 +43,7 @@ QColor Theme::swatch(int shade) const
 
 void Theme::setWindowSize(const QSizeF &size)
 {
+    m_windowSize = size;
     const double wr = size.width() / kDesignWidth;
     const double hr = std::max(size.height(), kMinHeight) / kDesignHeight;
     if (qFuzzyCompare(wr, m_widthRatio) && qFuzzyCompare(hr, m_heightRatio))

@@ -35,6 +35,8 @@ public:
     double widthRatio() const { return m_widthRatio; }
     double heightRatio() const { return m_heightRatio; }
     void setWindowSize(const QSizeF &size);
+    // The main window's size as last reported (0 before the window is shown).
+    QSizeF windowSize() const { return m_windowSize; }
     Q_INVOKABLE void updateWindowSize(double width, double height) { setWindowSize({width, height}); }
     Q_INVOKABLE double w(double units) const { return units * m_widthRatio; }
     Q_INVOKABLE double h(double units) const { return units * m_heightRatio; }
@@ -47,4 +49,5 @@ private:
     QString m_family = QStringLiteral("Montserrat");
     double m_widthRatio = 1.0;
     double m_heightRatio = 1.0;
+    QSizeF m_windowSize;
 };

@@ -255,6 +255,9 @@ void Utils::saveStoreSettingsToPrefs(const Json &settings)
 
 QString Utils::getImageUrl(const QString &path)
 {
+    // No picture: nothing to load (the host's root is no image), so the placeholder shows quietly.
+    if (path.trimmed().isEmpty())
+        return {};
     if (path.contains(QLatin1String("http")))
         return path;
     return ApiRoutes::imageBaseUrl() + path;

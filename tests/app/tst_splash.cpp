@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
+#include "ui/Theme.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
@@ -148,7 +149,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("proceeds");
         QTest::newRow("authenticated") << "ok" << true;
         QTest::newRow("refused") << "refused" << false;
-        QTest::newRow("no method on device") << "NotAvailable" << true;
+        // The lock is on: without a method the app stays shut and says why.
+        QTest::newRow("no method on device") << "NotAvailable" << false;
+        QTest::newRow("no authentication service") << "none" << false;
         QTest::newRow("other platform error") << "LockedOut" << false;
     }
     void lock()
@@ -163,17 +166,32 @@ private Q_SLOTS:
                 co_return outcome == "ok";
             throw DeviceAuthError(outcome, "platform error");
         };
+        if (outcome == "none")
+            SplashController::services().authenticate = {};
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         SplashController c;
         await(c.decide());
         QVERIFY(SplashController::screenLockEnabled());
-        QCOMPARE(askedWith, SplashController::kLockReason);
+        if (outcome != "none")
+            QCOMPARE(askedWith, SplashController::kLockReason);
+        QCOMPARE(c.locked(), !proceeds);
         if (proceeds) {
             QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/phoneScreen"));
         } else {
             QCOMPARE(Navigator::instance().stackNames(), QStringList{"/splashScreen"});
-            QCOMPARE(toasts.count(), 1);
-            QCOMPARE(toasts.first().first().toString(), QStringLiteral("You have exceeded the limit"));
+            const bool unavailable = outcome == "NotAvailable" || outcome == "none";
+            QCOMPARE(toasts.count(), unavailable ? 2 : 1);
+            if (unavailable)
+                QCOMPARE(toasts.first().first().toString(), SplashController::kLockUnavailable);
+            QCOMPARE(toasts.last().first().toString(), QStringLiteral("You have exceeded the limit"));
+            // Trying again asks again; a pass opens the app.
+            outcome = "ok";
+            SplashController::services().authenticate = [&](const QString &) -> QCoro::Task<bool> { co_return true; };
+            QSignalSpy decided(&c, &SplashController::decided);
+            c.retryUnlock();
+            QTRY_COMPARE(decided.count(), 1);
+            QVERIFY(!c.locked());
+            QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/phoneScreen"));
         }
     }
 
@@ -181,13 +199,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<double>("windowWidth");
         QTest::addColumn<QString>("root");
-        QTest::newRow("599") << 599.0 << "/rootScreen";
-        QTest::newRow("600") << 600.0 << "/rootWebScreen";
+        QTest::addColumn<bool>("fromWindow"); // no width service: the window's own width (through the theme)
+        QTest::newRow("599") << 599.0 << "/rootScreen" << false;
+        QTest::newRow("600") << 600.0 << "/rootWebScreen" << false;
+        QTest::newRow("window 500") << 500.0 << "/rootScreen" << true;
+        QTest::newRow("window 1366") << 1366.0 << "/rootWebScreen" << true;
     }
     void storePathToRootPage()
     {
         QFETCH(double, windowWidth);
+        QFETCH(bool, fromWindow);
         width = windowWidth;
+        if (fromWindow) {
+            SplashController::services().windowWidth = {};
+            Theme::instance().setWindowSize(QSizeF(windowWidth, 768));
+        }
         signIn(true);
         SplashController c;
         QSignalSpy loading(&c, &SplashController::loadingChanged);

@@ -18,8 +18,12 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "net/OutsideHosts.h"
 #include "net/SessionManager.h"
 #include "store/StoreController.h"
+#include "app/AppStoreServices.h"
+#include "core/TavoConfig.h"
+#include "shell/HomeController.h"
 #include "ui/Utils.h"
 
 #include <QGuiApplication>
@@ -136,7 +140,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("thumbnail");
-        const QString still = QStringLiteral("https://img.youtube.com/vi/dQw4w9WgXcQ/hqdefault.jpg");
+        // The build's still host: the video site's, or the stand-in backend in a local run.
+        const QString still = outside_hosts::videoThumbnailHost() + QStringLiteral("/vi/dQw4w9WgXcQ/hqdefault.jpg");
         QTest::newRow("watch") << "https://www.youtube.com/watch?v=dQw4w9WgXcQ" << still;
         QTest::newRow("short link") << "https://youtu.be/dQw4w9WgXcQ?t=3" << still;
         QTest::newRow("not a video") << "https://example.com/help" << "";
@@ -153,7 +158,7 @@ private Q_SLOTS:
             QCOMPARE(AuthController::videoThumbnail(link), QStringLiteral("http://127.0.0.1:8/vi/dQw4w9WgXcQ/hqdefault.jpg"));
         AuthController::setVideoThumbnailHost({});
         QCOMPARE(AuthController::videoThumbnail(link), QString());
-        AuthController::setVideoThumbnailHost(QStringLiteral("https://img.youtube.com"));
+        AuthController::setVideoThumbnailHost(outside_hosts::videoThumbnailHost());
     }
 
     void sendAndResend()
@@ -350,6 +355,52 @@ private Q_SLOTS:
         QTRY_COMPARE(store->selectedStoreId(), QString::fromLatin1(demo::kStoreId));
     }
 
+    // Owner in, out, then a staff member in while every store list is refused: from the login answer
+    // on, the staff member's type, rights and menu hold; nothing of the owner's survives the sign-out.
+    void signOutThenStaffSignInWithoutStoreList()
+    {
+        auto *store = Registry::instance().put(std::make_unique<StoreController>(), true);
+        auto *home = Registry::instance().put(std::make_unique<HomeController>(), true);
+        startup::installStoreServices();
+        Utils::installSignOutStep();
+        auto dashboardDenied = [home]() -> std::optional<bool> {
+            for (const MenuOptions &m : home->menuEntries())
+                if (m.page == QLatin1String("DashboardScreen"))
+                    return m.denied;
+            return std::nullopt;
+        };
+
+        signIn(demo::kOwnerMobile);
+        QTRY_COMPARE(store->selectedStoreId(), QString::fromLatin1(demo::kStoreId));
+        QCOMPARE(TavoConfig::instance().userType(), QStringLiteral("OWNER"));
+        QCOMPARE(dashboardDenied(), std::optional<bool>(false));
+
+        QVERIFY(await(SessionManager().logout()));
+        QCOMPARE(TavoConfig::instance().userType(), QString());
+        QVERIFY(!Preferences::shared().getString(QStringLiteral("USER_TYPE")).has_value());
+        QVERIFY(Utils::assignedPermissions().empty());
+        QCOMPARE(store->selectedStoreId(), QString());
+        QVERIFY(store->storeRecords().empty());
+        QVERIFY(home->menuEntries().empty());
+        QVERIFY(!Utils::checkForPermission(QStringLiteral("order"), QStringLiteral("view")));
+
+        Json refused{{"status", false}, {"message", "store list down"}};
+        const std::string path = json::ss(TestBackend::absolutePath(QStringLiteral("auth/getRelatedStores")));
+        QVERIFY(m_backend.queue(Json{{"path", path}, {"status", 500}, {"body", refused}, {"times", 5}}));
+        QCOMPARE(signIn(demo::kStaffMobile), QStringLiteral("/splashScreen"));
+        QCOMPARE(TavoConfig::instance().userType(), QStringLiteral("STAFF"));
+        QCOMPARE(Preferences::shared().getString(QStringLiteral("USER_TYPE")), std::optional<QString>("STAFF"));
+        QVERIFY(Utils::checkForPermission(QStringLiteral("order"), QStringLiteral("add")));
+        QVERIFY(!Utils::checkForPermission(QStringLiteral("setting"), QStringLiteral("view")));
+        QVERIFY(!Utils::checkForPermission(QStringLiteral("salesSummary"), QStringLiteral("view")));
+        QCOMPARE(dashboardDenied(), std::optional<bool>(true));
+        // The splash's own attempt is refused too: the staff rights stay.
+        QVERIFY_THROWS_EXCEPTION(std::exception, await(store->initializeStores()));
+        QCOMPARE(TavoConfig::instance().userType(), QStringLiteral("STAFF"));
+        QCOMPARE(store->selectedStoreId(), QString());
+        QVERIFY(!Utils::checkForPermission(QStringLiteral("setting"), QStringLiteral("view")));
+    }
+
     void quickSecondSignInSurvivesTheFirstSignOut()
     {
         signIn(demo::kOwnerMobile);
@@ -482,6 +533,29 @@ private Q_SLOTS:
         QFETCH(Json, address);
         QFETCH(QString, formatted);
         QCOMPARE(MetaDataController::_formatFullAddress(address), formatted);
+    }
+
+    // Without a platform position the report carries 0.0/0.0: the device's address reaches no
+    // IP-location service unless one is set with an https address.
+    void ipFallbackOnlyOverHttps_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("none set") << QString();
+        QTest::newRow("plain http") << m_geo.url(QStringLiteral("/ip"));
+        QTest::newRow("not a web address") << QStringLiteral("file:///etc/hostname");
+    }
+    void ipFallbackOnlyOverHttps()
+    {
+        QFETCH(QString, host);
+        m_geo.answer("/ip", {200, R"({"lat":18.5,"lon":73.8})"});
+        MetaDataController::setIpLocationHost(host);
+        MetaDataController c;
+        c.setPositionSource(std::make_unique<FixedPosition>(std::nullopt));
+        const GeoPoint point = await(c.getCurrentLocation());
+        MetaDataController::setIpLocationHost(QString());
+        QCOMPARE(point.latitude, 0.0);
+        QCOMPARE(point.longitude, 0.0);
+        QCOMPARE(m_geo.count("GET", "/ip"), 0);
     }
 
     void reportBody()

@@ -190,6 +190,21 @@ private slots:
         row("no unit two places", QString(), 2.5, 2, "2.50");
         row("small negative", QString(), -0.2, {}, "0");
         row("negative pcs", "pcs", -2, {}, "-2 pcs");
+        // Cut on the decimal value, not on the binary double just below it.
+        row("kg 1.005", "kg", 1.005, {}, "1.005 kg");
+        row("kg 2.675", "kg", 2.675, {}, "2.675 kg");
+        row("kg 1.001", "kg", 1.001, {}, "1.001 kg");
+        row("kg 4.35", "kg", 4.35, {}, "4.350 kg");
+        row("pcs 2.05", "pcs", 2.05, {}, "2.05 pcs");
+        row("pcs 1.15", "pcs", 1.15, {}, "1.15 pcs");
+        row("pcs 4.35", "pcs", 4.35, {}, "4.35 pcs");
+        row("pcs 0.29", "pcs", 0.29, {}, "0.29 pcs");
+        row("metre 1.15", "m", 1.15, {}, "1.15 m");
+        row("litre 1.15", "l", 1.15, {}, "1.15 l");
+        row("kg 0.29 in grams", "kg", 0.29, {}, "290 gm");
+        row("kg 0.035 in grams", "kg", 0.035, {}, "35 gm");
+        row("sum 0.1 + 0.2 kg", "kg", 1.1 + 0.2, {}, "1.300 kg");
+        row("pcs three places", "pcs", 1.005, 3, "1.005 pcs");
     }
     void format()
     {

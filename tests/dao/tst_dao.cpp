@@ -2,6 +2,7 @@
 
 #include "Await.h"
 #include "TestMain.h"
+#include "app/SplashController.h"
 #include "auth/AuthController.h"
 #include "catalog/HsnGstLocalStore.h"
 #include "catalog/Product.h"
@@ -27,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using kiravo::test::await;
@@ -363,6 +365,83 @@ private slots:
         QCOMPARE(GstRatesDao(*t).getAll().front().gstValue, 12.0);
     }
 
+    // Offline-created rows, pending edits and queued deletes outlive a replace; the next temporary id
+    // is below every id the tables and the queue name.
+    void replaceKeepsOfflineWork()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        PendingSyncOperationsDao queue(*t);
+        repo.saveProduct(product(R"({"id": -1, "name": "Offline", "storeId": "s1",
+            "variants": [{"id": -3, "name": "Cup"}]})"));
+        queue.enqueue(Columns().set("type", "product_create").set("entity_type", "product").set("temp_server_id", -1)
+                          .set("payload_json", R"({"id": -1, "variants": [{"id": -3}, {"id": -7}]})"));
+        repo.saveProduct(product(R"({"id": 5, "name": "Local edit", "storeId": "s1"})"));
+        repo.updateProductSyncStatus(5);
+        queue.enqueue(Columns().set("type", "product_edit").set("entity_type", "product").set("local_entity_id", 5));
+        queue.enqueue(Columns().set("type", "product_delete").set("entity_type", "product").set("local_entity_id", 7));
+        repo.saveProduct(product(R"({"id": 9, "name": "Gone on the server", "storeId": "s1"})"));
+
+        await(repo.syncProducts({product(R"({"id": 5, "name": "Server copy", "storeId": "s1"})"),
+                                 product(R"({"id": 7, "name": "Deleted offline", "storeId": "s1"})"),
+                                 product(R"({"id": 8, "name": "New", "storeId": "s1"})")},
+                                kStore));
+        QCOMPARE(await(repo.getProductByServerId(-1))->variantsValue().size(), 1);
+        QCOMPARE(await(repo.getProductByServerId(5))->name.value(), QStringLiteral("Local edit"));
+        QVERIFY(!await(repo.getProductByServerId(7)));
+        QVERIFY(await(repo.getProductByServerId(8)));
+        QVERIFY(!await(repo.getProductByServerId(9)));
+        QCOMPARE(queue.getPendingCount(), 3);
+        QCOMPARE(ProductDao(*t).getNextTempServerId(), -8);
+        QCOMPARE(VariantDao(*t).getNextTempServerId(), -8);
+    }
+
+    // The replace commits chunk by chunk: a write made between two chunks is its own and survives a
+    // replace that fails at its end.
+    void replaceHoldsNoTransactionAcrossTurns()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        repo.saveProduct(product(R"({"id": 1, "name": "Old", "storeId": "s1"})"));
+        exec(*t, "CREATE TRIGGER keep_old BEFORE DELETE ON products WHEN old.server_id = 1 "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        QList<Product> incoming;
+        for (int i = 2; i <= 3 * LocalProductRepository::kReplaceChunk; ++i)
+            incoming << product(QStringLiteral(R"({"id": %1, "name": "P%1", "storeId": "s1"})").arg(i).toUtf8().constData());
+        bool sawOpenTransaction = false;
+        int writes = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            sawOpenTransaction |= t.db->connection().inTransaction();
+            exec(*t, "UPDATE products SET current_stock_count = current_stock_count + 1 WHERE server_id = 1");
+            ++writes;
+        });
+        ticker.start(0);
+        QVERIFY_THROWS_EXCEPTION(std::exception, await(repo.syncProducts(incoming, kStore)));
+        ticker.stop();
+        QVERIFY(writes > 0);
+        QVERIFY(!sawOpenTransaction);
+        QCOMPARE(selectOne(*t, "SELECT current_stock_count AS c FROM products WHERE server_id = 1")->toDouble("c"),
+                 double(writes));
+        QVERIFY(!t.db->connection().inTransaction());
+    }
+
+    // Local write and enqueue stay together or go together.
+    void writeAndEnqueueIsOneTransaction()
+    {
+        TempDb t;
+        PendingSyncOperationsDao queue(*t);
+        queue.writeAndEnqueue([&] { exec(*t, "INSERT INTO units (server_id, unit_name) VALUES (-1, 'box')"); },
+                              "unit_create", QStringLiteral("{}"), "unit_create", std::nullopt, -1);
+        QCOMPARE(queue.getPendingCount(), 1);
+        exec(*t, "CREATE TRIGGER no_queue BEFORE INSERT ON pending_sync_operations BEGIN SELECT RAISE(ABORT, 'full'); END");
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 queue.writeAndEnqueue([&] { exec(*t, "INSERT INTO units (server_id, unit_name) VALUES (-2, 'tin')"); },
+                                                       "unit_create", QStringLiteral("{}"), "unit_create", std::nullopt, -2));
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM units"), 1);
+        QCOMPARE(queue.getPendingCount(), 1);
+    }
+
     void failedReplaceKeepsEverything()
     {
         TempDb t;
@@ -674,6 +753,54 @@ private slots:
         Registry::instance().putShared(fixture().session, true);
     }
     void cleanupTestCase() { DatabaseService::setDatabaseFactory(nullptr); }
+
+    // A list page in the file is not a catalogue: the first pull is decided by a completed full pull.
+    void firstPullDecidedByCompletedPull()
+    {
+        fixture().session->setSelectedStoreId(QStringLiteral("P"));
+        await(DatabaseService::initialize());
+        AppDatabase &db = DatabaseService::database();
+        QList<Product> page;
+        for (int i = 1; i <= 60; ++i)
+            page << product(QStringLiteral(R"({"id": %1, "name": "P%1", "storeId": "P"})").arg(i).toUtf8().constData());
+        DatabaseService::localProductRepository().saveProductsBatch(page);
+        auto &splash = SplashController::services();
+        QVERIFY(splash.fullPullCompleted);
+        QVERIFY(!await(splash.fullPullCompleted(QStringLiteral("P"))));
+        const qint64 run = SyncMetadataDao(db).insertSyncMetadata(
+            Columns().set("sync_type", "full").set("last_sync_at", nowEpochSeconds()).set("sync_status", "in_progress"));
+        QVERIFY(!await(splash.fullPullCompleted(QStringLiteral("P"))));
+        SyncMetadataDao(db).updateSyncStatus(run, QStringLiteral("completed"));
+        QVERIFY(await(splash.fullPullCompleted(QStringLiteral("P"))));
+        QVERIFY(!await(splash.fullPullCompleted(QStringLiteral("other store"))));
+        await(DatabaseService::close());
+    }
+
+    // A close during a replace stops it between chunks and waits for it: nothing runs on a freed file.
+    void closeWaitsForRunningReplace()
+    {
+        fixture().session->setSelectedStoreId(QStringLiteral("R"));
+        await(DatabaseService::initialize());
+        AppDatabase &db = DatabaseService::database();
+        QList<Product> incoming;
+        for (int i = 1; i <= 10 * LocalProductRepository::kReplaceChunk; ++i)
+            incoming << product(QStringLiteral(R"({"id": %1, "name": "P%1", "storeId": "R"})").arg(i).toUtf8().constData());
+        bool ended = false, failed = false;
+        auto run = [&]() -> QCoro::Task<> {
+            try {
+                co_await DatabaseService::localProductRepository().syncProducts(incoming, QStringLiteral("R"));
+            } catch (const std::exception &) {
+                failed = true;
+            }
+            ended = true;
+        };
+        auto task = run();
+        QVERIFY(db.uses() == 1);
+        await(DatabaseService::close());
+        QVERIFY(ended);
+        QVERIFY(failed);
+        QVERIFY(!DatabaseService::isDatabaseInitialized());
+    }
 
     void storeSwitch()
     {

@@ -330,6 +330,27 @@ private slots:
         }
     }
 
+    // An old file without a column a fresh-file index names still opens (without that index only).
+    void upgradeWithoutIndexedColumnOpens()
+    {
+        const QString storeId = QStringLiteral("noindexcol");
+        loadFixture(m_dir.path(), 28, storeId);
+        {
+            Database raw;
+            raw.open(m_dir.filePath(AppDatabase::fileName(storeId)));
+            raw.execute(QStringLiteral("DROP INDEX IF EXISTS idx_products_barcode"));
+            raw.execute(QStringLiteral("ALTER TABLE products DROP COLUMN barcode"));
+        }
+        auto upgraded = make(storeId);
+        QCOMPARE(upgraded->connection().userVersion(), 29);
+        const std::set<QString> indexes = indexNames(upgraded->connection());
+        QVERIFY(!indexes.count(QStringLiteral("idx_products_barcode")));
+        QVERIFY(indexes.count(QStringLiteral("idx_products_name")));
+        QVERIFY(indexes.count(QStringLiteral("idx_variants_product")));
+        upgraded.reset();
+        QCOMPARE(make(storeId)->connection().userVersion(), 29); // and every later open
+    }
+
     void failedUpgradeRollsBackAndReruns_data()
     {
         QTest::addColumn<int>("version");

@@ -114,7 +114,7 @@ const char *const kAllKeys[] = {
     "impo_xl_file", "unable_send_on_wa",
     // Sign-up referral code, bulk upload and product form
     "to", "ref_code", "how_it_works", "upl_csv", "sel_file_here", "upl", "downl_sample_csv", "stp_1", "stp_2", "stp_3",
-    "add_product", "edit_product", "sel_img", "pl_ent_prod_name", "hide_main_menu_need_menu_price", "cat_is_req",
+    "add_product", "edit_product", "error_editing_product", "sel_img", "pl_ent_prod_name", "hide_main_menu_need_menu_price", "cat_is_req",
     "cat_name", "ent_cat_name", "add_category", "stock", "ent_val_sto", "ent_hsn_code", "hsn", "sel_gst_val",
     "ent_gst_sel", "search_by_name_hsn",
     // Invoice settings and invoice words
@@ -230,8 +230,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(749));
-        QCOMPARE(allKeys().size(), 749);
+        QCOMPARE(std::size(kAllKeys), size_t(750));
+        QCOMPARE(allKeys().size(), 750);
     }
 
     void membership_data()
@@ -239,9 +239,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 748;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 738;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 741;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 749;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 739;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 742;
     }
     void membership()
     {
@@ -265,7 +265,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 736);
+        QCOMPARE(shared, 737);
     }
 
     void fixedTexts_data()

@@ -9,6 +9,7 @@
 #include "catalog/InventoryRepo.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
+#include "core/Toast.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
@@ -18,14 +19,20 @@
 #include "db/daos/VariantDao.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
+#include "stock/StockCatalogue.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 #include "sync/SyncQueueService.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
 
 using kiravo::test::TestBackend;
 namespace demo = kiravo::test::demo;
@@ -65,6 +72,8 @@ class InventoryControllerTest : public QObject
         c->isOffline = [this]() -> QCoro::Task<bool> { co_return offline; };
         return c;
     }
+
+    QList<PendingSyncOperation> queued() { return PendingSyncOperationsDao(storeDb()).getPendingOperations(); }
 
     int requests(const QString &path, const char *method)
     {
@@ -231,6 +240,168 @@ private slots:
         QCOMPARE(ProductDao(storeDb()).getProductByServerId(5)->isFavorite, true);
     }
 
+    // A local change and its queue entry are one: when the queue cannot take the entry, nothing is kept
+    // and the failure is reported, never the offline success.
+    void offlineWriteAndItsQueueEntryCommitTogether_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("category") << "category" << "An error occurred. Please try again.";
+        QTest::newRow("product") << "product" << "Failed to add product";
+        QTest::newRow("favourite") << "favourite" << "Failed to update favorite";
+        QTest::newRow("unit") << "unit" << "Failed to add unit. Please try again.";
+    }
+    void offlineWriteAndItsQueueEntryCommitTogether()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, failure);
+        DatabaseService::localProductRepository().saveProduct(
+            Product::fromJson(obj(R"({"id": 5, "name": "Tea", "storeId": "demo-store-1"})")));
+        storeDb().customStatement(QStringLiteral("CREATE TRIGGER queue_full BEFORE INSERT ON pending_sync_operations "
+                                                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        auto c = make();
+        QStringList toasts;
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, c.get(), [&](const QString &t) { toasts << t; });
+        offline = true;
+        CatalogWriteResult r;
+        if (operation == "category")
+            r = run(c->addCategory("Sweets"));
+        else if (operation == "product")
+            r = run(c->addProduct(obj(R"({"name": "Barfi", "price": 50, "variants": [{"name": "1 kg", "price": 50}]})")));
+        else if (operation == "favourite")
+            r = run(c->changeFavorite(true, Product::fromJson(obj(R"({"id": 5, "name": "Tea"})"))));
+        else
+            r = run(c->addNewUnit("Tray", "30", "", ""));
+        storeDb().customStatement(QStringLiteral("DROP TRIGGER queue_full"));
+        QVERIFY(!r.ok);
+        QVERIFY(!r.queued);
+        QCOMPARE(r.message, failure);
+        QCOMPARE(toasts, QStringList{failure});
+        QCOMPARE(queue().getPendingCount(), 0);
+        QVERIFY(!ProductCategoryDao(storeDb()).getCategoryByServerId(-1));
+        QVERIFY(!ProductDao(storeDb()).getProductByServerId(-1));
+        QVERIFY(VariantDao(storeDb()).getVariantsByProductId(-1).isEmpty());
+        QCOMPARE(ProductDao(storeDb()).getProductByServerId(5)->isFavorite, false);
+        QVERIFY(UnitsDao(storeDb()).getByStoreId(demo::kStoreId).isEmpty());
+    }
+
+    // A product created offline, still shown under its temporary id: an edit, delete, favourite or
+    // stock-status change reaches the server, whether the creation is still queued or already pushed.
+    void changesOfAnOfflineCreationReachTheServer_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("pushedBetween");
+        for (const char *op : {"edit", "delete", "favourite", "out of stock"}) {
+            QTest::addRow("%s, creation still queued", op) << QString(op) << false;
+            QTest::addRow("%s, creation already pushed", op) << QString(op) << true;
+        }
+    }
+    void changesOfAnOfflineCreationReachTheServer()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, pushedBetween);
+        auto c = make();
+        offline = true;
+        const auto created = run(c->addProduct(obj(R"({"name": "Kaju Roll", "price": 80, "mrp": 90})")));
+        QCOMPARE(created.id, std::optional<qint64>(-1));
+        if (pushedBetween) {
+            offline = false;
+            run(queue().processQueue());
+            QCOMPARE(queue().getPendingCount(), 0);
+            offline = true;
+        }
+        CatalogWriteResult r;
+        if (operation == "edit")
+            r = run(c->editProduct(-1, obj(R"({"name": "Kaju Roll Deluxe", "price": 95, "mrp": 110})")));
+        else if (operation == "delete")
+            r = run(c->deleteProduct(-1));
+        else if (operation == "favourite")
+            r = run(c->changeFavorite(true, Product::fromJson(obj(R"({"id": -1, "name": "Kaju Roll"})"))));
+        else
+            r = run(c->updateStockStatus(true, -1));
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QVERIFY(r.queued);
+        if (pushedBetween) {
+            // No ghost row under the old temporary id; the queue names the server's id.
+            QVERIFY(!ProductDao(storeDb()).getProductByServerId(-1));
+            const auto ops = queued();
+            QCOMPARE(ops.size(), 1);
+            QVERIFY(ops[0].localEntityId && *ops[0].localEntityId > 0);
+        }
+        offline = false;
+        run(queue().processQueue());
+        QCOMPARE(queue().getPendingCount(), 0);
+        const Json products = backend.state()["products"];
+        Json made;
+        int copies = 0;
+        for (const Json &p : products)
+            if (text(p["name"]).startsWith("Kaju Roll")) {
+                made = p;
+                ++copies;
+            }
+        QVERIFY(copies <= 1);
+        if (operation == "delete" && !pushedBetween) {
+            QVERIFY(made.is_null()); // never sent at all
+            return;
+        }
+        QVERIFY(!made.is_null());
+        if (operation == "edit") {
+            QCOMPARE(text(made["name"]), QString("Kaju Roll Deluxe"));
+            QCOMPARE(made["price"].get<double>(), 95.0);
+        } else if (operation == "delete") {
+            QVERIFY(!made["deletedAt"].is_null());
+        } else if (operation == "favourite") {
+            QCOMPARE(made["isFavorite"], Json(true));
+        } else {
+            QCOMPARE(made["isOutOfStock"], Json(true));
+        }
+    }
+
+    // Variants written with their product's creation: an edit offline is sent, folded into the queued
+    // creation or, once the creation is pushed, queued against the server's variant.
+    void variantEditOfAnOfflineCreationIsSent_data()
+    {
+        QTest::addColumn<bool>("pushedBetween");
+        QTest::newRow("creation still queued") << false;
+        QTest::newRow("creation already pushed") << true;
+    }
+    void variantEditOfAnOfflineCreationIsSent()
+    {
+        QFETCH(bool, pushedBetween);
+        auto c = make();
+        offline = true;
+        run(c->addProduct(obj(R"({"name": "Zafrani Peda Box", "price": 120,
+                                  "variants": [{"name": "250 g", "price": 120}, {"name": "500 g", "price": 230}]})")));
+        qint64 variantId = 0;
+        for (const auto &v : VariantDao(storeDb()).getVariantsByProductId(-1))
+            if (v.name == "500 g")
+                variantId = v.serverId;
+        QVERIFY(variantId < 0);
+        if (pushedBetween) {
+            offline = false;
+            run(queue().processQueue());
+            offline = true;
+        }
+        Json edit = obj(R"({"name": "Half kilo", "price": 240})");
+        edit["productId"] = -1;
+        const auto r = run(c->editVariant(variantId, edit));
+        QVERIFY2(r.ok && r.queued, qPrintable(r.message));
+        offline = false;
+        run(queue().processQueue());
+        QCOMPARE(queue().getPendingCount(), 0);
+        Json made;
+        const Json products = backend.state()["products"];
+        for (const Json &p : products)
+            if (text(p["name"]) == "Zafrani Peda Box")
+                made = p;
+        QVERIFY(!made.is_null());
+        QStringList names;
+        for (const Json &v : made["variants"])
+            names << text(v["name"]) + "=" + text(v["price"]);
+        names.sort();
+        QCOMPARE(names, (QStringList{"250 g=120", "Half kilo=240"}));
+    }
+
     void unitsFallBackWhenNothingIsStoredOffline()
     {
         auto c = make();
@@ -252,6 +423,314 @@ private slots:
         QCOMPARE(c->unitModels().size(), 1);
         QCOMPARE(c->unitModels()[0].unit_name, std::optional<QString>("Tray"));
         QCOMPARE(c->unitListStoreId(), QString(demo::kStoreId));
+    }
+
+    // Stock changes: shown at once, sent with their direction, and the server's count is what stays.
+    void stockChangesAreSentAndTheServerCountKept_data()
+    {
+        QTest::addColumn<double>("change");
+        QTest::newRow("add") << 3.0;
+        QTest::newRow("remove") << -2.5;
+    }
+    void stockChangesAreSentAndTheServerCountKept()
+    {
+        QFETCH(double, change);
+        auto c = make();
+        run(c->getProductList(false, 1));
+        const Product first = c->products().first();
+        const qint64 id = *first.id;
+        auto serverStock = [&] {
+            const Json products = backend.state()["products"];
+            for (const Json &p : products)
+                if (p["id"] == id)
+                    return p["currentStockCount"].get<double>();
+            return -1.0;
+        };
+        const double before = serverStock();
+        QVERIFY(run(c->updateStockCount(id, change)));
+        QCOMPARE(serverStock(), before + change);
+        QCOMPARE(c->stockMap().value(QString::number(id)).toDouble(), before + change);
+        const Json sent = backend.requests("stock").back()["body"];
+        QCOMPARE(sent["stockCount"].get<double>(), std::fabs(change));
+        QCOMPARE(text(sent["type"]), QString(change < 0 ? "REMOVE" : "ADD"));
+        QVERIFY(c->currentStockController().isEmpty());
+    }
+
+    void variantStockByIdAddsLocallyThenSendsInBulk()
+    {
+        auto c = make();
+        InventoryController::hooks().closeRoutes = [](int) {};
+        const Json products = backend.state()["products"];
+        qint64 pid = 0, vid = 0;
+        double serverBefore = 0;
+        for (const Json &p : products)
+            if (!p["variants"].empty() && !pid) {
+                pid = p["id"].get<qint64>();
+                vid = p["variants"][0]["id"].get<qint64>();
+                serverBefore = p["variants"][0]["currentStockCount"].get<double>();
+            }
+        QVERIFY(vid > 0);
+        run(c->getProductList(true, 1));
+        DatabaseService::localProductRepository().saveProduct(Product::fromJson([&] {
+            for (const Json &p : products)
+                if (p["id"] == pid)
+                    return p;
+            return Json();
+        }()));
+        const double localBefore = VariantDao(storeDb()).getVariantByServerId(vid)->currentStockCount.value_or(0);
+        QVariantMap changes;
+        changes.insert(QString("%1-%2").arg(pid).arg(vid), QVariantMap{{"stockCount", 4}, {"wantToManageStock", true}});
+        changes.insert("not-a-key-x", QVariantMap{{"stockCount", 9}});
+        QVERIFY(run(c->updateVariantStockCountById(changes)));
+        QCOMPARE(VariantDao(storeDb()).getVariantByServerId(vid)->currentStockCount.value_or(0), localBefore + 4);
+        QTRY_VERIFY(!backend.requests("stock/update-bulk").empty());
+        double serverAfter = 0;
+        const Json after = backend.state()["products"];
+        for (const Json &p : after)
+            if (p["id"] == pid)
+                serverAfter = p["variants"][0]["currentStockCount"].get<double>();
+        QCOMPARE(serverAfter, serverBefore + 4);
+        InventoryController::hooks().closeRoutes = {};
+    }
+
+    void bulkActionsAndLowStock()
+    {
+        auto c = make();
+        run(c->getProductList(false, 1));
+        const qint64 a = *c->products()[0].id, b = *c->products()[1].id;
+        c->selectItem(a);
+        c->selectItem(b);
+        QVERIFY(c->hasSelection());
+        QVERIFY(!c->isAllSelected());
+        c->selectItem(b); // a second tap takes it out
+        QCOMPARE(c->selectedProductIds().size(), 1);
+        c->selectAllItems();
+        QVERIFY(c->isAllSelected());
+        c->clearSelectedItems();
+        QVERIFY(!c->hasSelection());
+
+        c->selectItem(a);
+        c->selectItem(b);
+        QVERIFY(run(c->bulkDeleteProduct()));
+        const Json products = backend.state()["products"];
+        int deleted = 0;
+        for (const Json &p : products)
+            if ((p["id"] == a || p["id"] == b) && !p["deletedAt"].is_null())
+                ++deleted;
+        QCOMPARE(deleted, 2);
+        QVERIFY(!c->hasSelection());
+
+        const qint64 d = *c->products()[0].id;
+        c->selectItem(d);
+        QVERIFY(run(c->updateBulkStock(0, "reset", true)));
+        const Json sent = backend.requests("product/bulkUpdateOrResetStock").back()["body"];
+        QCOMPARE(text(sent["type"]), QString("RESET"));
+        QCOMPARE(sent["wantToManageStock"], Json(false));
+
+        run(c->getLowStockProduct());
+        QVERIFY(!c->isLowStockLoading());
+        QCOMPARE(c->lowStockCount(), int(c->lowStockProducts().size()));
+        QVERIFY(backend.queueAnswer("product/getLowStockAlertProducts", 500, obj(R"({"status": false, "message": "down"})")));
+        QStringList toasts;
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, c.get(), [&](const QString &t) { toasts << t; });
+        run(c->getLowStockProduct());
+        QCOMPARE(c->lowStockCount(), 0);
+        QVERIFY(c->lowStockProducts().isEmpty());
+        QCOMPARE(toasts.size(), 1);
+    }
+
+    // The row count of "Sheet1" read from the workbook; anything unreadable counts 0 and ends at 100.
+    void spreadsheetRowsAreCounted_data()
+    {
+        QTest::addColumn<QString>("sheetName");
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<bool>("zip");
+        QTest::addColumn<int>("count");
+        const QByteArray four = R"(<row r="1"><c r="A1"/></row><row r="2"><c r="A2"/></row><row r="4"><c r="B4"/></row>)";
+        QTest::newRow("header and three rows") << "Sheet1" << four << true << 4;
+        QTest::newRow("cells without row numbers") << "Sheet1" << QByteArray(R"(<row><c r="C7"/></row>)") << true << 7;
+        QTest::newRow("no Sheet1") << "Products" << four << true << 0;
+        QTest::newRow("not a workbook") << "Sheet1" << four << false << 0;
+    }
+    void spreadsheetRowsAreCounted()
+    {
+        QFETCH(QString, sheetName);
+        QFETCH(QByteArray, rows);
+        QFETCH(bool, zip);
+        QFETCH(int, count);
+        const QString path = fixture().dir.filePath("upload.xlsx");
+        QFile::remove(path);
+        if (zip) {
+            QuaZip archive(path);
+            QVERIFY(archive.open(QuaZip::mdCreate));
+            auto put = [&](const QString &name, const QByteArray &data) {
+                QuaZipFile f(&archive);
+                QVERIFY(f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
+                f.write(data);
+                f.close();
+            };
+            put("xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"" + sheetName.toUtf8() +
+                                       "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+            put("xl/_rels/workbook.xml.rels",
+                R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)");
+            put("xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>");
+            archive.close();
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("name,price\nTea,10\n");
+        }
+        auto c = make();
+        c->setUploadItemCount(99);
+        c->parseXlsxFile(path);
+        QCOMPARE(c->uploadItemCount(), count);
+        QCOMPARE(c->uploadProgress(), 100);
+        if (count > 0) {
+            InventoryController::hooks().closeRoutes = [](int) {};
+            QVERIFY(run(c->uploadInventory(path)));
+            InventoryController::hooks().closeRoutes = {};
+            QCOMPARE(backend.requests("bulkupload").size(), size_t(1));
+        }
+    }
+
+    void tableWritesGoThroughTheServer()
+    {
+        auto c = make();
+        c->setTableNameController("Patio 1");
+        c->setTableCapacityController("6");
+        c->setTableChargesController("50");
+        c->setTableType("OUTDOOR");
+        QVERIFY(run(c->createTable()));
+        QVERIFY(c->tableNameController().isEmpty()); // the form is cleared
+        QCOMPARE(c->tableType(), QString("NORMAL"));
+        const Json sent = backend.requests("tables/create").back()["body"];
+        QCOMPARE(text(sent["tableName"]), QString("Patio 1"));
+        QCOMPARE(sent["tableCapacity"], Json(6));
+        QCOMPARE(sent["tableNo"], Json());
+        run(c->getStoreTables(true));
+        QTRY_VERIFY(!c->isTablesLoading());
+        std::optional<BulkTables> patio;
+        for (const auto &t : c->tableRecords())
+            if (json::lenient::toString(t.raw, "name") == "Patio 1")
+                patio = t;
+        QVERIFY(patio);
+
+        c->setEditTableValues(*patio);
+        QCOMPARE(c->tableCapacityController(), QString("6"));
+        c->setTableNameController("Patio A");
+        c->setTableAvailable(false);
+        QVERIFY(run(c->editTable(*patio)));
+        QCOMPARE(text(backend.requests("tables/edit/" + QString::number(*patio->id)).back()["body"]["tableStatus"]),
+                 QString("unavailable"));
+
+        c->setSelectedStaffId(7);
+        QVERIFY(run(c->assignTable(*patio)));
+        QCOMPARE(backend.requests("tables/assignTable/" + QString::number(*patio->id)).back()["body"]["staffId"], Json(7));
+
+        // Merge two tables, then unmerge the group.
+        QCOMPARE(run(c->mergeSelectedTables()), false);
+        c->startMergeSelection();
+        const auto t1 = c->findTableById(1), t2 = c->findTableById(2);
+        QVERIFY(t1 && t2);
+        QVERIFY(c->toggleTableForMerge(*t1).isEmpty());
+        QVERIFY(c->toggleTableForMerge(*t2).isEmpty());
+        QVERIFY(run(c->mergeSelectedTables()));
+        QVERIFY(!c->isMergeMode());
+        QTRY_VERIFY(!c->isTablesLoading());
+        const auto merged = c->findTableById(2);
+        QVERIFY(merged && !merged->raw["mergeGroupId"].is_null());
+        QVERIFY(!c->toggleTableForMerge(*merged).isEmpty());
+        QVERIFY(run(c->unmergeTableGroup(*merged)));
+        QTRY_VERIFY(!c->isTablesLoading());
+        QVERIFY(!c->findTableById(2)->raw.contains("mergeGroupId"));
+
+        c->setTableCountController("2");
+        const int before = int(c->tableRecords().size());
+        QVERIFY(run(c->createTableByCount()));
+        QTRY_VERIFY(!c->isTablesLoading());
+        QCOMPARE(int(c->tableRecords().size()), before + 2);
+        QVERIFY(run(c->deleteTable(*patio)));
+        QTRY_VERIFY(!c->isTablesLoading());
+        QVERIFY(!c->findTableById(*patio->id));
+        QVERIFY(!c->isOverlayShown());
+    }
+
+    void productFormBuildsTheBody()
+    {
+        auto c = make();
+        c->setProductNameController("  Masala Chai ");
+        c->setSellingPriceController("18");
+        c->setMrpController("20");
+        c->setAllowBatchSelection(true); // ignored while batch tracking is off
+        c->setHasWarranty(false);
+        c->setSelectedTags({"veg", "special"});
+        c->addVariantController(QVariantMap{{"name", "Cup"}, {"price", 18}, {"mrp", 24}});
+        QCOMPARE(c->calculateDiscountPercentage(0), 25.0);
+        QCOMPARE(c->calculateProductDiscountPercentage(), 10.0);
+        Json body = c->createProduct();
+        QCOMPARE(text(body["name"]), QString("Masala Chai"));
+        QCOMPARE(body["allowBatchSelection"], Json(false));
+        QCOMPARE(body["warrantyPeriodMonths"], Json(0));
+        QCOMPARE(text(body["tags"]), QString("veg,special"));
+        QCOMPARE(body["variants"].size(), size_t(1));
+        QVERIFY(!body["variants"][0].contains("id"));
+        QCOMPARE(body["haveVariant"], Json(true));
+
+        QVERIFY(!c->getBatchDataForStockUpdate());
+        c->setBatchTrackingEnabled(true);
+        QCOMPARE(json::dumpText(*c->getBatchDataForStockUpdate()), QString(R"({"enableBatchTracking":true})"));
+        c->setBatchNumberController("B-7");
+        c->setBatchExpiryDate(QDate(2027, 3, 1));
+        const Json batch = *c->getBatchDataForStockUpdate();
+        QCOMPARE(text(batch["batchNumber"]), QString("B-7"));
+        QCOMPARE(text(batch["expiryDate"]), QString("2027-03-01"));
+        c->setSelectedBatchId(12);
+        QCOMPARE(json::dumpText(*c->getBatchDataForStockUpdate()), QString(R"({"enableBatchTracking":true,"batchId":12})"));
+        QCOMPARE(c->createProduct()["allowBatchSelection"], Json(true));
+
+        c->clearProductControllers();
+        QVERIFY(c->productNameController().isEmpty());
+        QVERIFY(c->wantToManageStock());
+        QVERIFY(c->variantRows().isEmpty());
+        QCOMPARE(c->warrantyPeriodMonths(), 12);
+
+        c->setEditInitialValue(Product::fromJson(obj(R"({"id": 9, "name": "Lassi", "price": 40, "mrp": 50,
+            "warrantyPeriodMonths": 0, "tags": "veg", "variants": [{"id": 3, "name": "Large", "price": 60}]})")));
+        QCOMPARE(c->productNameController(), QString("Lassi"));
+        QVERIFY(!c->hasWarranty());
+        QCOMPARE(c->variantRows().size(), 1);
+        QCOMPARE(c->createProduct()["variants"][0]["id"], Json(3));
+
+        const QString code = InventoryController::generateNumericCode();
+        QCOMPARE(code.size(), 13);
+        int sum = 0;
+        for (int i = 0; i < 13; ++i)
+            sum += (code[i].unicode() - '0') * (i % 2 ? 3 : 1);
+        QCOMPARE(sum % 10, 0);
+    }
+
+    // The stock engine edits the registered controller's listed products and stock map through the
+    // installed catalogue (installed with the controller's registration).
+    void stockCatalogueIsTheControllersCatalogue()
+    {
+        auto *c = Registry::instance().put(make().release(), true);
+        run(c->getProductList(false, 1));
+        InventoryController::installStockCatalogue();
+        StockCatalogue *catalogue = StockCatalogue::current();
+        QVERIFY(catalogue);
+        int changes = 0;
+        connect(c, &InventoryController::productListChanged, this, [&] { ++changes; });
+        catalogue->productList()[0].currentStockCount = 77;
+        catalogue->productListChanged();
+        QCOMPARE(changes, 1);
+        QCOMPARE(c->products()[0].currentStockCount, std::optional<double>(77));
+        catalogue->setStockMapEntry("5-9", 3.5);
+        QCOMPARE(c->stockMap().value("5-9").toDouble(), 3.5);
+        const QString key = QString::number(*c->products()[0].id);
+        QVERIFY(catalogue->cachedProduct(key));
+        QVERIFY(!catalogue->cachedProduct("-424242"));
+        QVERIFY(run(catalogue->getProductFromDb(*c->products()[0].id)));
+        QCOMPARE(catalogue->unitList().size(), c->unitModels().size());
     }
 
     void tablesFilterUnavailableOutsideTheTableScreen()

@@ -1,6 +1,9 @@
 #include "BuildConfig.h"
 #include "TestMain.h"
 #include "net/ApiRoutes.h"
+#include "net/NetworkController.h"
+#include "net/NetworkErrors.h"
+#include "net/OutsideHosts.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -127,8 +130,27 @@ private Q_SLOTS:
         QCOMPARE(ApiRoutes::hostUrl(), ApiRoutes::hostUrlFor(env));
         QCOMPARE(ApiRoutes::baseUrl(), ApiRoutes::hostUrlFor(env) + QStringLiteral("api/"));
         QCOMPARE(ApiRoutes::socketUrl(), ApiRoutes::socketUrlFor(env));
-        QCOMPARE(ApiRoutes::imageBaseUrl(), ApiRoutes::hostUrlFor(AppEnvironment::PROD));
-        QCOMPARE(ApiRoutes::invoiceBaseUrl(), root(KIRAVO_INVOICE_HOST));
+        if (env == AppEnvironment::DEV_LOCAL) {
+            // A local run reaches no outside host: each is the stand-in backend.
+            QVERIFY(outside_hosts::areLocal());
+            QCOMPARE(ApiRoutes::imageBaseUrl(), ApiRoutes::hostUrl());
+            QCOMPARE(ApiRoutes::invoiceBaseUrl(), ApiRoutes::hostUrl());
+            QCOMPARE(outside_hosts::connectivityProbeUrls(), QList<QUrl>{QUrl(ApiRoutes::hostUrl() + "generate_204")});
+            QCOMPARE(outside_hosts::dnsProbeHost(), QStringLiteral("localhost"));
+            QCOMPARE(outside_hosts::videoThumbnailHost() + "/", ApiRoutes::hostUrl());
+            for (const QUrl &probe : OfflineProbeSettings{}.endpoints)
+                QVERIFY2(probe.host() == QLatin1String(KIRAVO_LOCAL_ADDRESS), qPrintable(probe.toString()));
+            QCOMPARE(defaultSpeedTestUrl().toString(), ApiRoutes::hostUrl() + "uploads/speedtest/100KB.bin");
+            for (const QUrl &site : defaultProbeSites())
+                QVERIFY2(site.host() == QLatin1String(KIRAVO_LOCAL_ADDRESS), qPrintable(site.toString()));
+        } else {
+            QVERIFY(!outside_hosts::areLocal());
+            QCOMPARE(ApiRoutes::imageBaseUrl(), ApiRoutes::hostUrlFor(AppEnvironment::PROD));
+            QCOMPARE(ApiRoutes::invoiceBaseUrl(), root(KIRAVO_INVOICE_HOST));
+            QCOMPARE(outside_hosts::dnsProbeHost(), QStringLiteral("google.com"));
+            for (const QUrl &probe : outside_hosts::connectivityProbeUrls())
+                QCOMPARE(probe.scheme(), QStringLiteral("https"));
+        }
     }
 
     void hostOverride_data()
@@ -167,8 +189,9 @@ private Q_SLOTS:
         QCOMPARE(ApiRoutes::hostUrl(), host);
         QCOMPARE(ApiRoutes::baseUrl(), host + QStringLiteral("api/"));
         QCOMPARE(ApiRoutes::socketUrl(), socket);
-        QCOMPARE(ApiRoutes::imageBaseUrl(), image);
-        QCOMPARE(ApiRoutes::invoiceBaseUrl(), invoice);
+        // The outside hosts follow the backend only where they are the stand-in.
+        QCOMPARE(ApiRoutes::imageBaseUrl(), outside_hosts::areLocal() ? host : image);
+        QCOMPARE(ApiRoutes::invoiceBaseUrl(), outside_hosts::areLocal() ? host : invoice);
         QCOMPARE(ApiRoutes::hostUrlFor(ApiRoutes::environment()), buildHost);
 
         ApiRoutes::clearHostOverride();

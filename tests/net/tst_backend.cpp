@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QHttpMultiPart>
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -126,6 +127,40 @@ private Q_SLOTS:
 #else
         QSKIP("no route table yet");
 #endif
+    }
+
+    void outsideHostsOfALocalRun_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("size"); // -1: a picture
+        QTest::newRow("probe") << "GET" << "generate_204" << 204 << 0;
+        QTest::newRow("probe head") << "HEAD" << "generate_204" << 204 << 0;
+        QTest::newRow("speed test") << "GET" << "uploads/speedtest/100KB.bin" << 200 << 102400;
+        QTest::newRow("store logo") << "GET" << "uploads/store/demo-store-1/logo.png" << 200 << -1;
+        QTest::newRow("banner") << "GET" << "uploads/banner/festive.png" << 200 << -1;
+        QTest::newRow("uploaded product photo") << "GET" << "uploads/product/7/photo.jpg" << 200 << -1;
+        QTest::newRow("video still") << "GET" << "vi/abc123/hqdefault.jpg" << 200 << -1;
+        QTest::newRow("not a picture") << "GET" << "uploads/exports/list.xlsx" << 404 << -2;
+    }
+    void outsideHostsOfALocalRun()
+    {
+        // A DEV_LOCAL build sends its probes, speed test and image loads to the stand-in's root.
+        QFETCH(QString, verb);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(int, size);
+        const Http reply = send(verb.toLatin1(), m_backend.hostUrl() + path);
+        QCOMPARE(reply.status, status);
+        if (size >= 0) {
+            QCOMPARE(reply.raw.size(), verb == "HEAD" ? 0 : size);
+        } else if (size == -1) {
+            QCOMPARE(reply.contentType, QByteArray("image/png"));
+            QImage picture;
+            QVERIFY(picture.loadFromData(reply.raw));
+            QVERIFY(!picture.isNull() && picture.width() > 0);
+        }
     }
 
     void signIn_data()

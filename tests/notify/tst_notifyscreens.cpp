@@ -2,6 +2,7 @@
 // confirmation, empty state) and the settings (what each card shows, the save button while saving).
 // Each screen is rendered to PNG for a look.
 
+#include "app/Composition.h"
 #include "Render.h"
 #include "app/Application.h"
 #include "core/Preferences.h"
@@ -294,6 +295,7 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    kiravo::composeApplication();
     int status = 0;
     {
         NotificationHomeScreenTest home;

@@ -91,13 +91,15 @@ private slots:
         QCOMPARE(q["storeId"], Json(demo::kStoreId));
         QVERIFY(!q.contains("status") && !q.contains("paymentMethod"));
 
-        // A 2xx body saying false: the single order takes it, creation does not.
+        // A 2xx body saying false is a refusal, for the single order and for a creation alike.
         backend.queueAnswer("order/getOrderById/5", 200, obj({{"status", false}, {"message", "nope"}}));
         BaseResponse one = run(repo.getOrderById(5));
         QVERIFY(!one.ok());
         QCOMPARE(one.message, QString("nope"));
         backend.queueAnswer("order/createOrder/new", 200, obj({{"status", false}, {"message", "odd"}}));
-        QVERIFY(run(repo.createOrder(obj({{"orderProducts", Json::array()}}))).ok());
+        const BaseResponse refused = run(repo.createOrder(obj({{"orderProducts", Json::array()}})));
+        QVERIFY(!refused.ok());
+        QCOMPARE(refused.message, QString("odd"));
 
         const BaseResponse report = run(repo.getReportByDate("2024-03-31 18:20:00", "SALES", "2024-03-05"));
         QVERIFY(report.ok());
@@ -215,6 +217,10 @@ private slots:
         backend.queueAnswer("order/deleteOrder/101", 403, obj({{"message", "Not allowed"}}));
         run(c.deleteOrder(101));
         QCOMPARE(services->restored.size(), 1);
+        // A 2xx reply whose body says "status": false is a refusal too.
+        backend.queueAnswer("order/deleteOrder/105", 200, obj({{"status", false}, {"message", "Order is locked"}}));
+        run(c.deleteOrder(105));
+        QCOMPARE(services->restored.size(), 1);
 
         // Ticked ids, one not loaded; a refused bulk deletion still clears the selection.
         QVERIFY(waitFor([&] { return !c.isLoading(); }));
@@ -232,6 +238,24 @@ private slots:
         QCOMPARE(services->restored.size(), 2);
         run(c.deleteBulkOrder()); // nothing ticked: no request
         QCOMPARE(int(backend.requests("order/deleteBulkOrders").size()), 2);
+
+        // An order listed under two dates: the bulk deletion restores its stock once.
+        services->failRestore = false;
+        const Json twice = obj({{"id", 201}, {"status", "COMPLETED"},
+                                {"orderProducts", Json::array({obj({{"id", 1}, {"productId", 1}, {"quantity", 2}})})}});
+        c.setCurrentPage(1);
+        backend.queueAnswer("order/getOrderDateWise", 200,
+                            obj({{"status", true},
+                                 {"data", obj({{"data", obj({{"2024-01-01", Json::array({twice})},
+                                                             {"2024-01-02", Json::array({twice})}})},
+                                               {"currentPage", 1}, {"totalPages", 1}})}}));
+        run(c.getOrders());
+        QVERIFY(waitFor([&] { return !c.isLoading(); }));
+        const int before = int(services->restored.size());
+        c.setOrderSelection(201);
+        backend.queueAnswer("order/deleteBulkOrders", 200, obj({{"status", true}, {"message", "Deleted"}}));
+        run(c.deleteBulkOrder());
+        QCOMPARE(int(services->restored.size()), before + 1);
     }
 
     void paymentUpdateBody_data()

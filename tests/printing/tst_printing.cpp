@@ -5,6 +5,7 @@
 // Golden files live in tests/printing/golden/; a missing one fails. Run with --regen (or
 // KIRAVO_REGEN_GOLDEN=1) to write them for review.
 
+#include "app/Composition.h"
 #include "Await.h"
 #include "LoopbackPrinter.h"
 #include "TestBackend.h"
@@ -28,6 +29,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1171,6 +1173,74 @@ private slots:
                 PrinterManagerController::createDevice(savedPrinter(1, "U", "u", "80mm", {})), "x")));
     }
 
+    // Runs the event loop with fake time going 50 times faster than real time until `done` (at most 300 fake
+    // seconds), so sleeps pass at once while the backend's answers still come before any request limit.
+    bool pumpUntil(const std::function<bool()> &done)
+    {
+        for (int i = 0; i < 3000 && !done(); ++i) {
+            QTest::qWait(2);
+            clock.advance(100);
+        }
+        return done();
+    }
+
+    void startupAndResumeStartTheStackOnce()
+    {
+        // The first frame and the application turning active both start the stack before either start ends.
+        PrinterManagerController::platform().startOnInit = true;
+        Registry::instance().reset();
+        manager = Registry::instance().put(std::make_unique<PrinterManagerController>());
+        QSignalSpy loaded(manager, &PrinterManagerController::printersLoaded);
+        QCoreApplication::processEvents(); // the start-up step after the first frame
+        manager->handleAppResumed();
+        QVERIFY(pumpUntil([&] { return loaded.count() > 0 && !manager->isScanning() && transport->discoveries > 0; }));
+        QCOMPARE(stack->attempts, 1);
+        QVERIFY(manager->isBluetoothInitialized());
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(transport->discoveries, 3); // one scan: USB, Bluetooth, network
+        // A later resume with the stack up starts nothing.
+        manager->handleAppResumed();
+        QCoreApplication::processEvents();
+        clock.advance(5000);
+        QCOMPARE(stack->attempts, 1);
+    }
+
+    void controllerGoneWhileItWaits_data()
+    {
+        QTest::addColumn<QStringList>("failures");
+        QTest::newRow("stack starting") << QStringList{};
+        QTest::newRow("between attempts") << QStringList{"busy"};
+    }
+    void controllerGoneWhileItWaits()
+    {
+        // A route closing or the registry resetting deletes the controller while its start or scan sleeps.
+        QFETCH(QStringList, failures);
+        stack->failures = failures;
+        bool ended = false;
+        auto starting = [](PrinterManagerController *m, bool *ended) -> QCoro::Task<> {
+            co_await m->initializeBluetooth();
+            *ended = true;
+        }(manager, &ended);
+        QPointer<PrinterManagerController> watch(manager);
+        Registry::instance().reset();
+        QTRY_VERIFY(watch.isNull()); // deleted from the event loop
+        QVERIFY(pumpUntil([&] { return ended; }));
+        QVERIFY(!clock.activeTimers());
+        manager = nullptr;
+    }
+
+    void scanOutlivedByItsController()
+    {
+        QVERIFY(runFast(manager->initializeBluetooth(), clock));
+        manager->scan(); // the screen's action: nobody awaits it
+        QVERIFY(manager->isScanning());
+        QPointer<PrinterManagerController> watch(manager);
+        Registry::instance().reset();
+        QTRY_VERIFY(watch.isNull());
+        QVERIFY(pumpUntil([&] { return !clock.activeTimers(); }));
+        manager = nullptr;
+    }
+
     void scanListsEachDeviceOnce()
     {
         stack->companion = QStringLiteral("BLEServer.exe");
@@ -1304,6 +1374,7 @@ int main(int argc, char **argv)
         g_regen = true;
     int n = int(args.size());
     QGuiApplication app(n, args.data());
+    kiravo::composeApplication();
     QTEST_SET_MAIN_SOURCE_PATH
     int status = 0;
     RecordsTest records;

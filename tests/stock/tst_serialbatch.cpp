@@ -173,7 +173,14 @@ private slots:
         }
         QCOMPARE(refusal, QString("Serial number \"SN1\" already exists for this store"));
         dao::exec(DatabaseService::database(), "UPDATE serial_numbers SET deleted_at = 1 WHERE id = ?", {id});
-        QVERIFY_THROWS_EXCEPTION(std::exception, service().addSerialNumber(QStringLiteral("SN1"), 5, 100));
+        // A unit marked deleted still holds the number: the access object's message, not SQLite's text.
+        refusal.clear();
+        try {
+            service().addSerialNumber(QStringLiteral("SN1"), 5, 100);
+        } catch (const std::exception &e) {
+            refusal = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(refusal, QString("Serial number \"SN1\" already exists for this store"));
         Fixture::get().session->setSelectedStoreId(QStringLiteral("other"));
         QVERIFY(service().addSerialNumber(QStringLiteral("SN1"), 5, 100) > 0);
         Fixture::get().session->setSelectedStoreId(demo::kStoreId);

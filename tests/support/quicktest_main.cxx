@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/Composition.h"
 
 #include <QQmlEngine>
 #include <QtQuickTest>
@@ -9,6 +10,7 @@ class Setup : public QObject
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        kiravo::composeApplication();
         kiravo::registerQmlModule();
         engine->addImportPath(QStringLiteral("qrc:/"));
     }

@@ -160,6 +160,7 @@ void signIn(TestBackend &backend)
         throw std::runtime_error("sign-in failed: " + json::dumpText(reply).toStdString());
     SessionManager session;
     session.saveToken(text(reply["data"]["token"]));
+    session.saveRefreshToken(text(reply["data"]["refreshToken"]));
     session.setSelectedStoreId(demo::kStoreId);
     fixture().session->setSelectedStoreId(demo::kStoreId);
     InventoryRepo::setSelectedStoreIdProvider({});
@@ -539,8 +540,8 @@ private slots:
         QTest::addColumn<QString>("expectedStatus");
         QTest::addColumn<QString>("expectedError");
         QTest::addColumn<int>("expectedRetries");
-        QTest::newRow("product 5xx refused") << "product_create" << "/api/product" << "POST" << 500 << "Database down"
-                                             << 0 << "failed" << "Rejected: Database down" << 0;
+        QTest::newRow("product 5xx retried") << "product_create" << "/api/product" << "POST" << 500 << "Database down"
+                                             << 0 << "pending" << "" << 1;
         QTest::newRow("edit conflict") << "product_edit" << "/api/product/1" << "PUT" << 409 << "Edited on another till"
                                        << 0 << "failed" << "Conflict: Conflict: Edited on another till" << 0;
         QTest::newRow("duplicate variant") << "variant_create" << "/api/variant" << "POST" << 422
@@ -548,8 +549,12 @@ private slots:
                                            << "Conflict: Variant already exists" << 0;
         QTest::newRow("refusal without message") << "product_change_fav" << "/api/product/changeFav/1" << "PUT" << 400
                                                  << "" << 0 << "failed" << "Rejected: Request failed with status code 400" << 0;
-        QTest::newRow("category 5xx left pending") << "product_category_create" << "/api/productCategory" << "POST"
-                                                   << 503 << "Maintenance" << 0 << "pending" << "" << 0;
+        QTest::newRow("category 5xx counted") << "product_category_create" << "/api/productCategory" << "POST"
+                                              << 503 << "Maintenance" << 0 << "pending" << "" << 1;
+        QTest::newRow("category refused") << "product_category_create" << "/api/productCategory" << "POST" << 400
+                                          << "Name taken" << 0 << "failed" << "Rejected: Name taken" << 0;
+        QTest::newRow("edit 401 not refreshable counted") << "product_edit" << "/api/product/1" << "PUT" << 403
+                                                          << "Forbidden" << 0 << "pending" << "" << 1;
         QTest::newRow("time-out counted") << "product_edit" << "/api/product/1" << "PUT" << 200 << "late" << 3000
                                           << "pending" << "" << 1;
     }
@@ -644,6 +649,130 @@ private slots:
         Clock::install(nullptr);
         QVERIFY(!operation(variant));
         QCOMPARE(lastBody("variant", "POST")["productId"].get<qint64>(), serverProduct);
+    }
+
+    // A creation whose variant failed after the product was made resumes at the variant: the product
+    // is not posted again.
+    void productCreationResumesAfterPartialSuccess()
+    {
+        Json fail = obj(R"({"path": "/api/variant", "method": "POST", "status": 500})");
+        fail["body"] = envelope(false, "down");
+        QVERIFY(backend.queue(fail));
+        const qint64 op = enqueue("product", obj(R"({"id": -6, "name": "Peda", "price": 30,
+            "variants": [{"id": -8, "productId": -6, "name": "Box", "price": 90},
+                         {"id": -9, "productId": -6, "name": "Tin", "price": 150}]})"),
+                                  "product_create", {}, -6);
+        run(queue().processQueue());
+        QCOMPARE(count("product", "POST"), 1);
+        QCOMPARE(operation(op)->retryCount, 1);
+        const qint64 serverId = json::parse(*operation(op)->payloadJson)["id"].get<qint64>();
+        QVERIFY(serverId > 0);
+
+        FakeClock clock;
+        Clock::install(&clock);
+        runOnClock(queue().processQueue(), clock, 500);
+        Clock::install(nullptr);
+        QVERIFY(!operation(op));
+        QCOMPARE(count("product", "POST"), 1);
+        const Json products = backend.state()["products"];
+        int made = 0;
+        for (const Json &p : products)
+            made += text(p["name"]) == QLatin1String("Peda");
+        QCOMPARE(made, 1);
+        QCOMPARE(products.back()["variants"].size(), size_t(2));
+    }
+
+    // The server made the record but its answer was lost: the repeat carries the same key and gets the
+    // first record back, so nothing is made twice.
+    void lostAnswerAfterCommitMakesNothingTwice_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("product") << "product_create" << "/api/product";
+        QTest::newRow("category") << "product_category_create" << "/api/productCategory";
+        QTest::newRow("unit") << "unit_create" << "/api/unit";
+        QTest::newRow("variant") << "variant_create" << "/api/variant";
+    }
+    void lostAnswerAfterCommitMakesNothingTwice()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, path);
+        Json drop = Json::object();
+        drop["path"] = path.toStdString();
+        drop["method"] = "POST";
+        drop["commit"] = true;
+        drop["drop"] = true;
+        QVERIFY(backend.queue(drop));
+        Json payload;
+        QString collection, key = "name", value = "Lost Answer";
+        if (type == "product_create") {
+            payload = obj(R"({"id": -3, "name": "Lost Answer", "price": 5})");
+            collection = "products";
+        } else if (type == "product_category_create") {
+            payload = obj(R"({"name": "Lost Answer"})");
+            collection = "categories";
+        } else if (type == "unit_create") {
+            payload = obj(R"({"unit_name": "Lost Answer", "unit": "1"})");
+            collection = "units";
+            key = "unit_name";
+        } else {
+            payload = obj(R"({"productId": 1, "name": "Lost Answer", "price": 5})");
+        }
+        const qint64 op = enqueue("x", payload, type.toLatin1().constData(), {}, -3);
+        FakeClock clock;
+        Clock::install(&clock);
+        for (int i = 0; i < 3 && operation(op); ++i)
+            runOnClock(queue().processQueue(), clock, 500);
+        Clock::install(nullptr);
+        QVERIFY(!operation(op));
+        QCOMPARE(count(path, "POST"), 2); // the first one, whose answer was lost, and its repeat
+        int made = 0;
+        const Json state = backend.state();
+        if (collection.isEmpty()) {
+            for (const Json &p : state["products"])
+                for (const Json &v : p["variants"])
+                    made += text(v["name"]) == value;
+        } else {
+            for (const Json &r : state[collection.toStdString()])
+                made += text(r[key.toStdString()]) == value;
+        }
+        QCOMPARE(made, 1);
+    }
+
+    // A refused creation is set aside (failed, deletable); what depends on it never goes out with the
+    // temporary id and is set aside too; the rest of the queue goes on.
+    void refusedParentBlocksOnlyItsDependants()
+    {
+        Json refuse = obj(R"({"path": "/api/productCategory", "method": "POST", "status": 400})");
+        refuse["body"] = envelope(false, "Name not allowed");
+        QVERIFY(backend.queue(refuse));
+        const qint64 category = enqueue("product_category", obj(R"({"name": "Bad"})"), "product_category_create", {}, -5);
+        const qint64 product = enqueue("product", obj(R"({"id": -2, "name": "Child", "price": 1, "productCategoryId": -5})"),
+                                       "product_create", {}, -2);
+        const qint64 other = enqueue("product", obj(R"({"productId": 2, "isFavorite": true})"), "product_change_fav", 2);
+        run(queue().processQueue());
+        QCOMPARE(operation(category)->status, QString("failed"));
+        QCOMPARE(operation(product)->status, QString("failed"));
+        QVERIFY(operation(product)->errorMessage->startsWith("Blocked"));
+        QVERIFY(!operation(other));
+        QCOMPARE(count("product", "POST"), 0);
+        queue().deleteFailedOperation(category);
+        queue().deleteFailedOperation(product);
+        QCOMPARE(queue().getFailedCount(), 0);
+    }
+
+    // An expired token is refreshed and the replay repeated in the same run.
+    void expiredTokenRefreshesAndRetries()
+    {
+        Json expired = obj(R"({"path": "/api/product/changeFav/2", "method": "PUT", "status": 401})");
+        Json body = envelope(false, "Unauthorized");
+        body["canRefresh"] = true;
+        expired["body"] = body;
+        QVERIFY(backend.queue(expired));
+        const qint64 op = enqueue("product", obj(R"({"productId": 2, "isFavorite": true})"), "product_change_fav", 2);
+        run(queue().processQueue());
+        QVERIFY(!operation(op));
+        QCOMPARE(count("product/changeFav/2", "PUT"), 2);
     }
 
     void deletesOfTemporaryIdsNeedNoCall()

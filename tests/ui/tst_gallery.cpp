@@ -1,3 +1,4 @@
+#include "app/Composition.h"
 #include "Render.h"
 #include "app/Application.h"
 
@@ -59,6 +60,7 @@ private Q_SLOTS:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    kiravo::composeApplication();
     GalleryTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -186,6 +186,8 @@ private Q_SLOTS:
     {
         QCOMPARE(Utils::getImageUrl(QStringLiteral("x/http/y.png")), QStringLiteral("x/http/y.png"));
         QCOMPARE(Utils::getImageUrl(QStringLiteral("uploads/a.png")), ApiRoutes::imageBaseUrl() + "uploads/a.png");
+        QCOMPARE(Utils::getImageUrl(QString()), QString()); // no picture: no request for the host's root
+        QCOMPARE(Utils::getImageUrl(QStringLiteral(" ")), QString());
     }
 
     void savedColourAndSettings()

@@ -622,7 +622,22 @@ function register(router, { state }) {
         return ok({ currentStockCount: current }, 'Stock updated');
     }, auth);
     router.post('/api/stock/update-bulk', (ctx) => {
-        const items = objectBody(ctx).items;
+        const body = objectBody(ctx);
+        const items = body.items;
+        // The variant form: "stockDataMap" {"<productId>-<variantId>": {stockCount, ...}} adds each count.
+        if (body.stockDataMap && typeof body.stockDataMap === 'object' && !Array.isArray(body.stockDataMap)) {
+            let changed = 0;
+            for (const [key, entry] of Object.entries(body.stockDataMap)) {
+                const [productId, variantId] = key.split('-').map(Number);
+                const found = Number.isInteger(variantId) ? findVariant(state, variantId) : null;
+                const count = Number(entry?.stockCount);
+                if (!found || !Number.isFinite(count)) continue;
+                found.variant.currentStockCount += count;
+                stockEntry(state, { productId, variantId, stockCount: Math.abs(count), type: count < 0 ? 'REMOVE' : 'ADD', current: found.variant.currentStockCount });
+                changed += 1;
+            }
+            return ok({ updated: changed }, 'Stock updated');
+        }
         if (!Array.isArray(items)) return fail(400, 'items must be a list');
         let updated = 0;
         for (const item of items) {
@@ -665,8 +680,12 @@ function register(router, { state }) {
     };
     router.post('/api/tables/create', (ctx) => {
         const body = objectBody(ctx);
-        if (typeof body.name !== 'string' || !body.name.trim()) return fail(400, 'Table name is required', []);
-        return ok(newTable({ ...body, name: body.name.trim() }), 'Table created');
+        // The client sends "tableName" (null when empty) and "tableNo"; "name" is the stored field.
+        const given = [body.name, body.tableName].find((n) => typeof n === 'string' && n.trim());
+        const number = Number.isInteger(body.tableNo) ? body.tableNo : null;
+        if (!given && number === null) return fail(400, 'Table name is required', []);
+        const name = given ? given.trim() : `T${number}`;
+        return ok(newTable({ ...body, name, tableName: name, tableStatus: body.tableStatus ?? 'available' }), 'Table created');
     }, auth);
     router.post('/api/tables/createByCount/:storeId', (ctx) => {
         const { tableCount, tableCategoryId } = objectBody(ctx);
@@ -701,12 +720,12 @@ function register(router, { state }) {
         const { mainTableId, tableIds } = objectBody(ctx);
         if (!Array.isArray(tableIds)) return fail(400, 'tableIds must be a list');
         const groupId = `group-${mainTableId}`;
-        for (const t of tablesOf()) if (t.id === Number(mainTableId) || tableIds.map(Number).includes(t.id)) t.groupId = groupId;
+        for (const t of tablesOf()) if (t.id === Number(mainTableId) || tableIds.map(Number).includes(t.id)) { t.groupId = groupId; t.mergeGroupId = groupId; }
         return ok({ groupId, mainTableId }, 'Tables merged');
     }, auth);
     router.post('/api/tables/unmerge', (ctx) => {
         const { groupId, mainTableId } = objectBody(ctx);
-        for (const t of tablesOf()) if ((groupId && t.groupId === groupId) || (mainTableId && t.groupId === `group-${mainTableId}`)) delete t.groupId;
+        for (const t of tablesOf()) if ((groupId && t.groupId === groupId) || (mainTableId && t.groupId === `group-${mainTableId}`)) { delete t.groupId; delete t.mergeGroupId; }
         return ok(null, 'Tables unmerged');
     }, auth);
 

@@ -66,6 +66,7 @@ function seed() {
             },
         ],
         bookings: [],
+        otherCharges: {},
         reportTypes: [
             { name: 'Sales Report', value: 'SALES', description: 'Every bill of the period' },
             { name: 'GST Report', value: 'GST', description: 'Tax collected per rate' },
@@ -187,14 +188,30 @@ function register(router, { state }) {
         return ok(o, 'Order updated successfully');
     }, auth);
 
+    // The cart sends its lines as "items"; the order record keeps them as "orderProducts".
+    const orderLines = (orderId, items) => items.map((it, i) => ({
+        id: orderId * 100 + i + 1, orderId, productId: it.productId ?? null, productName: it.name ?? null,
+        variantId: it.variantId ?? null, quantity: it.quantity ?? 0, unit: it.unit ?? 1, unitName: it.unitName ?? null,
+        unitId: it.unitId ?? null, price: it.price ?? 0, pricePerUnit: it.pricePerUnit ?? it.price ?? 0,
+        tax: it.tax ?? 0, taxRate: it.taxRate ?? 0, discount: it.discount ?? 0, discountType: it.discountType ?? 'amount',
+        hsn: it.hsn ?? null, remark: it.remark ?? null, addOnItems: it.addons ?? [], batchId: it.batchId ?? null,
+        batchNumber: it.batchNumber ?? null, serialNumbers: it.serialNumbers ?? null, createdAt: null, updatedAt: null,
+    }));
+
     router.post('/api/order/createOrder/new', (ctx) => {
         const b = objectBody(ctx);
-        if (!Array.isArray(b.orderProducts) || !b.orderProducts.length) return fail(400, 'orderProducts are required');
+        const items = Array.isArray(b.items) ? b.items : b.orderProducts;
+        if (!Array.isArray(items) || !items.length) return fail(400, 'items are required');
         const id = Math.max(0, ...state.orders.map((o) => o.id)) + 1;
         const now = new Date();
         const order = { ...b, id, storeId: b.storeId ?? STORE_ID, billNo: `B-${id}`, status: b.status ?? 'COMPLETED',
             createdAt: now.toISOString(), updatedAt: now.toISOString(), deletedAt: null, forDate: ymd(now),
+            orderProducts: Array.isArray(b.items) ? orderLines(id, b.items) : b.orderProducts,
             orderStatusHistory: [], kotNos: [] };
+        delete order.items;
+        // Tickets billed with the order are done.
+        const kotIds = typeof b.kotIds === 'string' && b.kotIds ? b.kotIds.split('$').map(Number) : [];
+        for (const k of state.kots) if (kotIds.includes(k.id)) { k.kotStatus = 'COMPLETED'; k.orderId = id; }
         state.orders.push(order);
         return ok({ ...order, orderId: id }, 'Order created successfully');
     }, auth);
@@ -207,7 +224,17 @@ function register(router, { state }) {
         return ok(o, 'Order edited successfully');
     }, auth);
 
-    router.post('/api/order/markTablePaid', (ctx) => ok(objectBody(ctx), 'Table marked paid'), auth);
+    router.post('/api/order/markTablePaid', (ctx) => {
+        const b = objectBody(ctx);
+        if (b.tableId == null) return fail(400, 'tableId is required');
+        // The table's running tickets are settled with it.
+        for (const k of state.kots)
+            if ((Number(k.tableId) === Number(b.tableId) || (b.tableNo != null && Number(k.tableNo) === Number(b.tableNo)))
+                && String(k.kotStatus).toUpperCase() === 'PENDING') k.kotStatus = 'COMPLETED';
+        const order = live(state).find((o) => o.id === Number(b.orderId));
+        if (order) Object.assign(order, { paymentStatus: 'PAID', status: 'COMPLETED', paymentMethod: b.paymentMethod });
+        return ok(b, 'Table marked paid');
+    }, auth);
     router.post('/api/order/switchOrderToTableDineIn', (ctx) => {
         const b = objectBody(ctx);
         const o = live(state).find((x) => x.id === Number(b.orderId));
@@ -231,6 +258,19 @@ function register(router, { state }) {
         return ok(booking, 'Appointment booked');
     }, auth);
 
+    // Cart settings: the store's extra-charge definitions
+    router.get('/api/cart-settings', (ctx) => {
+        const storeId = String(ctx.query.storeId ?? STORE_ID);
+        return ok({ storeId, otherCharges: state.otherCharges[storeId] ?? [] }, 'Cart settings fetched');
+    }, auth);
+    router.post('/api/cart-settings', (ctx) => {
+        const b = objectBody(ctx);
+        const storeId = String(b.storeId ?? STORE_ID);
+        if (!Array.isArray(b.otherCharges)) return fail(400, 'otherCharges must be a list');
+        state.otherCharges[storeId] = b.otherCharges;
+        return ok({ storeId, otherCharges: b.otherCharges }, 'Cart settings saved');
+    }, auth);
+
     // Kitchen order tickets
     router.get('/api/kot/getKotList/:storeId', (ctx) => {
         const list = state.kots.filter((k) => k.storeId === ctx.params.storeId && !k.deletedAt);
@@ -250,7 +290,8 @@ function register(router, { state }) {
         const k = state.kots.find((x) => x.id === Number(ctx.params.id));
         if (!k) return fail(404, 'KOT not found');
         const b = objectBody(ctx);
-        Object.assign(k, b, { id: k.id });
+        // A ticket keeps its table when the update leaves it out.
+        Object.assign(k, b, { id: k.id, tableNo: b.tableNo ?? k.tableNo, tableId: b.tableId ?? k.tableId ?? null });
         if (Array.isArray(b.kotItems)) k.kotItems = JSON.stringify(b.kotItems);
         return ok(k, 'KOT updated');
     }, auth);

@@ -77,7 +77,16 @@ function register(router, { state }) {
     }, auth);
     router.get('/api/printer/getPrinterItemsByOrderId', (ctx) => {
         const kots = (state.kots ?? []).filter((k) => String(k.orderId) === String(ctx.query.orderId));
-        return ok(kots.map((k) => kotShare(state, k)), 'Printer items fetched');
+        if (kots.length) return ok(kots.map((k) => kotShare(state, k)), 'Printer items fetched');
+        // An order billed without tickets goes to the kitchen printer as one share of its lines.
+        const order = (state.orders ?? []).find((o) => String(o.id) === String(ctx.query.orderId));
+        if (!order || !Array.isArray(order.orderProducts) || !order.orderProducts.length) return ok([], 'Printer items fetched');
+        const items = order.orderProducts.map((l) => ({ name: l.productName, productId: l.productId, variantId: l.variantId,
+            quantity: String(l.quantity), unit: l.unit, unitName: l.unitName, addOns: l.addOnItems ?? [], remark: l.remark }));
+        const share = kotShare(state, { id: null, kotNo: null, tableNo: order.tableNo ?? null, tableId: order.tableId ?? null,
+            remarks: order.remarks ?? '', createdAt: order.createdAt, createdByName: order.createdByName ?? null,
+            storeId: order.storeId, kotItems: JSON.stringify(items) });
+        return ok(share.printerId == null ? [] : [share], 'Printer items fetched');
     }, auth);
 }
 

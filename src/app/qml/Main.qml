@@ -201,12 +201,21 @@ ApplicationWindow {
 
     LoadingOverlay {}
 
+    // Toasts and dialogs of the live events.
+    LiveEventLayer {
+        anchors.fill: parent
+        z: 880
+    }
+
     ToastOverlay {
         id: toasts
         objectName: "toastOverlay"
         anchors.fill: parent
         z: 900
     }
+
+    // The screen lock's password prompt.
+    DeviceUnlockDialog {}
 
     SessionExpiredDialog {
         objectName: "sessionExpiredDialog"

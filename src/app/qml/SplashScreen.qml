@@ -48,6 +48,15 @@ Item {
             font.pixelSize: 56
             font.weight: Font.Bold
         }
+        // The screen lock refused: nothing opens until the account password is given.
+        Item { width: 1; height: 40; visible: controller.locked }
+        Button {
+            objectName: "splashUnlockButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: controller.locked
+            text: "Unlock"
+            onClicked: controller.retryUnlock()
+        }
         Item { width: 1; height: 40; visible: controller.loading }
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -72,6 +72,7 @@ AuthBackground {
         MyTextField {
             id: otpField
             objectName: "otpField"
+            autofocus: true
             width: root.fieldWidth
             anchors.horizontalCenter: parent.horizontalCenter
             name: "OTP"

@@ -50,6 +50,7 @@ AuthBackground {
         MyTextField {
             id: phoneField
             objectName: "phoneField"
+            autofocus: true
             width: root.fieldWidth
             anchors.horizontalCenter: parent.horizontalCenter
             hintText: LocalString.tr("ent_mob", LocalString.revision)

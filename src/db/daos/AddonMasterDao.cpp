@@ -209,8 +209,7 @@ qint64 AddonMasterDao::getAddonCountByStoreId(const QString &storeId)
 
 qint64 AddonMasterDao::getNextTempServerId()
 {
-    auto r = selectOne(m_db, "SELECT MIN(server_id) AS m FROM addons");
-    return nextTempId(r ? r->optInt(QStringLiteral("m")) : std::nullopt);
+    return nextTemporaryId(m_db, "addons");
 }
 
 qint64 AddonMasterDao::insertWithTempServerId(Columns cols)
@@ -271,8 +270,7 @@ QList<AddonCategoryRow> AddonCategoryDao::getAllByStoreId(const QString &storeId
 
 qint64 AddonCategoryDao::getNextTempServerId(const QString &)
 {
-    auto r = selectOne(m_db, "SELECT MIN(server_id) AS m FROM addon_categories");
-    return nextTempId(r ? r->optInt(QStringLiteral("m")) : std::nullopt);
+    return nextTemporaryId(m_db, "addon_categories");
 }
 
 qint64 AddonCategoryDao::insertWithTempServerId(Columns cols)

@@ -79,7 +79,21 @@ qint64 SerialNumberDao::unlinkSerialFromBatch(qint64 serialId)
                 {nowEpochSeconds(), serialId});
 }
 
-qint64 SerialNumberDao::insertSerialNumber(const Columns &cols) { return insert(m_db, "serial_numbers", cols); }
+qint64 SerialNumberDao::insertSerialNumber(const Columns &cols)
+{
+    try {
+        return insert(m_db, "serial_numbers", cols);
+    } catch (const db::AlreadyExistsError &) {
+        throw;
+    } catch (const db::DatabaseError &e) {
+        // UNIQUE(serial_number, store_id) also counts units marked deleted: the user sees a number that exists.
+        if (!e.isUniqueConstraint() || !e.message().contains(QStringLiteral("serial_numbers.serial_number")))
+            throw;
+        throw db::AlreadyExistsError(QStringLiteral("Serial number \"%1\" already exists for this store")
+                                         .arg(cols.value("serial_number").toString()),
+                                     e.code(), e.extendedCode());
+    }
+}
 qint64 SerialNumberDao::insertSerialNumber(const SerialNumbersCompanion &c) { return insertSerialNumber(toColumns(c)); }
 qint64 SerialNumberDao::deleteSerialNumber(qint64 id)
 {

@@ -401,6 +401,40 @@ qint64 nextTempId(std::optional<qint64> smallest)
     return *smallest - 1;
 }
 
+qint64 nextTemporaryId(AppDatabase &db, const char *table)
+{
+    const QString sql =
+        QStringLiteral("SELECT MIN(m) AS m FROM ("
+                       "SELECT MIN(server_id) AS m FROM \"%1\" "
+                       "UNION ALL SELECT MIN(temp_server_id) FROM pending_sync_operations "
+                       "UNION ALL SELECT MIN(local_entity_id) FROM pending_sync_operations "
+                       "UNION ALL SELECT MIN(CAST(json_extract(payload_json, '$.id') AS INTEGER)) "
+                       "FROM pending_sync_operations WHERE json_valid(payload_json) "
+                       "UNION ALL SELECT MIN(CAST(json_extract(v.value, '$.id') AS INTEGER)) "
+                       "FROM pending_sync_operations, json_each(pending_sync_operations.payload_json, '$.variants') v "
+                       "WHERE json_valid(payload_json) AND json_type(payload_json, '$.variants') = 'array' "
+                       "AND v.type = 'object')")
+            .arg(QString::fromLatin1(table));
+    auto row = selectOne(db, sql);
+    return nextTempId(row ? row->optInt(QStringLiteral("m")) : std::nullopt);
+}
+
+void replaceMasterRows(AppDatabase &db, const char *table, const char *queuedTypePrefix,
+                       const std::function<void()> &save)
+{
+    Tx tx(db);
+    exec(db,
+         QStringLiteral("DELETE FROM \"%1\" WHERE server_id > 0 AND server_id NOT IN ("
+                        "SELECT COALESCE(local_entity_id, CAST(json_extract(payload_json, '$.id') AS INTEGER)) "
+                        "FROM pending_sync_operations WHERE type LIKE ? AND json_valid(COALESCE(payload_json, '{}')) "
+                        "AND COALESCE(local_entity_id, CAST(json_extract(payload_json, '$.id') AS INTEGER)) "
+                        "IS NOT NULL)")
+             .arg(QString::fromLatin1(table)),
+         {QString::fromLatin1(queuedTypePrefix) + QLatin1Char('%')});
+    save();
+    tx.commit();
+}
+
 QString placeholders(size_t n)
 {
     QString out;

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -144,6 +145,16 @@ private:
 
 // The temporary-id rule: one below the smallest negative id, else -1.
 qint64 nextTempId(std::optional<qint64> smallest);
+// A temporary id for a new row of `table` (a code constant): below every id of that table and below
+// every id the queue of offline writes names (its temporary and local ids, the payloads' "id" and
+// their variants' ids), so no two offline creations ever share one.
+qint64 nextTemporaryId(AppDatabase &db, const char *table);
+
+// A master-data pull's replace of `table` (a code constant) in one transaction: the server's rows go
+// (those with a temporary id, or named by a queued write of type `queuedTypePrefix`, stay), then
+// `save` writes the pulled ones. A failure keeps the table as it was.
+void replaceMasterRows(AppDatabase &db, const char *table, const char *queuedTypePrefix,
+                       const std::function<void()> &save);
 
 // "?, ?, ?" for an IN list of n values.
 QString placeholders(size_t n);

@@ -1,6 +1,7 @@
 #include "db/daos/PendingSyncOperationsDao.h"
 
 #include "core/Clock.h"
+#include "db/AppDatabase.h"
 
 #include <QDebug>
 
@@ -25,10 +26,31 @@ template <class Row> std::optional<Row> readOpt(const std::optional<ResultRow> &
 qint64 PendingSyncOperationsDao::enqueue(const Columns &cols) { return insert(m_db, "pending_sync_operations", cols); }
 qint64 PendingSyncOperationsDao::enqueue(const PendingSyncOperationsCompanion &c) { return enqueue(toColumns(c)); }
 
+qint64 PendingSyncOperationsDao::writeAndEnqueue(const std::function<void()> &localWrite, const QString &entityType,
+                                                 const std::optional<QString> &payloadJson, const QString &type,
+                                                 std::optional<qint64> localEntityId,
+                                                 std::optional<qint64> tempServerId)
+{
+    return m_db.transaction([&] {
+        if (localWrite)
+            localWrite();
+        Columns cols;
+        cols.set("type", type)
+            .set("entity_type", entityType)
+            .set("local_entity_id", localEntityId)
+            .set("temp_server_id", tempServerId)
+            .set("payload_json", payloadJson);
+        const qint64 id = enqueue(cols);
+        if (id <= 0)
+            throw std::runtime_error("the offline change could not be queued");
+        return id;
+    });
+}
+
 QList<PendingSyncOperationRow> PendingSyncOperationsDao::getPendingOperations()
 {
     return readAll<PendingSyncOperationRow>(select(
-        m_db, "SELECT * FROM pending_sync_operations WHERE status = 'pending' ORDER BY created_at ASC LIMIT 100"));
+        m_db, "SELECT * FROM pending_sync_operations WHERE status = 'pending' ORDER BY created_at ASC, id ASC LIMIT 100"));
 }
 
 QList<PendingSyncOperationRow> PendingSyncOperationsDao::getFailedOperations()
@@ -74,6 +96,36 @@ qint64 PendingSyncOperationsDao::deleteById(qint64 id)
     return exec(m_db, "DELETE FROM pending_sync_operations WHERE id = ?", {id});
 }
 
+std::optional<PendingSyncOperationRow> PendingSyncOperationsDao::findCreation(const QString &type, qint64 tempServerId)
+{
+    return readOpt<PendingSyncOperationRow>(selectOne(
+        m_db, "SELECT * FROM pending_sync_operations WHERE type = ? AND temp_server_id = ? ORDER BY id LIMIT 1",
+        {type, tempServerId}));
+}
+
+std::optional<PendingSyncOperationRow> PendingSyncOperationsDao::findProductCreationHoldingVariant(qint64 variantTempId)
+{
+    return readOpt<PendingSyncOperationRow>(selectOne(
+        m_db, "SELECT o.* FROM pending_sync_operations o WHERE o.type = 'product_create' AND json_valid(o.payload_json) "
+              "AND EXISTS (SELECT 1 FROM json_each(o.payload_json, '$.variants') v WHERE json_extract(v.value, '$.id') = ?) "
+              "ORDER BY o.id LIMIT 1",
+        {variantTempId}));
+}
+
+qint64 PendingSyncOperationsDao::updatePayload(qint64 id, const QString &payloadJson)
+{
+    return exec(m_db, "UPDATE pending_sync_operations SET payload_json = ?, updated_at = ? WHERE id = ?",
+                {payloadJson, nowEpochSeconds(), id});
+}
+
+qint64 PendingSyncOperationsDao::deleteForTemporary(const QString &typePrefix, const QString &createType, qint64 tempId)
+{
+    return exec(m_db,
+                "DELETE FROM pending_sync_operations WHERE (type = ? AND temp_server_id = ?) OR "
+                "(substr(type, 1, length(?)) = ? AND local_entity_id = ?)",
+                {createType, tempId, typePrefix, typePrefix, tempId});
+}
+
 // ---- SyncMetadataDao ---------------------------------------------------------------------------
 
 qint64 SyncMetadataDao::insertSyncMetadata(const Columns &cols) { return insert(m_db, "sync_metadata", cols); }
@@ -94,6 +146,13 @@ std::optional<SyncMetadataRow> SyncMetadataDao::getLastSuccessfulSync()
 {
     return readOpt<SyncMetadataRow>(selectOne(
         m_db, "SELECT * FROM sync_metadata WHERE sync_status = 'completed' ORDER BY last_sync_at DESC LIMIT 1"));
+}
+
+bool SyncMetadataDao::hasCompletedFullPull()
+{
+    return selectOne(m_db, "SELECT 1 AS x FROM sync_metadata WHERE sync_type = 'full' AND sync_status = 'completed' "
+                           "LIMIT 1")
+        .has_value();
 }
 
 bool SyncMetadataDao::isSyncNeeded()

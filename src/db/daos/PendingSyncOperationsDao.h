@@ -1,10 +1,15 @@
 #pragma once
 // Access objects of the queue of offline catalogue writes and of the catalogue pull runs.
+//
+// Offline writers: `PendingSyncOperationsDao::writeAndEnqueue` (or `SyncQueueService::writeAndEnqueue`)
+// runs the local write and the enqueue in one transaction, and `dao::nextTemporaryId` (DaoSupport.h)
+// hands out temporary ids below every id of the tables and the queue.
 
 #include "db/daos/DaoSupport.h"
 #include "db/daos/Rows.h"
 
 #include <QList>
+#include <functional>
 #include <optional>
 
 class PendingSyncOperationsDao
@@ -14,6 +19,12 @@ public:
 
     qint64 enqueue(const dao::Columns &cols);
     qint64 enqueue(const PendingSyncOperationsCompanion &companion);
+    // `localWrite`, then the enqueue, in one transaction: both stay or neither does. Throws when
+    // either fails (nothing is kept then). Returns the queue row's id.
+    qint64 writeAndEnqueue(const std::function<void()> &localWrite, const QString &entityType,
+                           const std::optional<QString> &payloadJson, const QString &type,
+                           std::optional<qint64> localEntityId = std::nullopt,
+                           std::optional<qint64> tempServerId = std::nullopt);
     // Oldest first, at most 100.
     QList<PendingSyncOperationRow> getPendingOperations();
     // Most recently failed first, at most 50.
@@ -25,6 +36,14 @@ public:
     qint64 updateStatus(qint64 id, const QString &errorMessage);
     qint64 resetToPending(qint64 id);
     qint64 deleteById(qint64 id);
+
+    // The queued operation of `type` that creates the record with this temporary id, if any.
+    std::optional<PendingSyncOperationRow> findCreation(const QString &type, qint64 tempServerId);
+    // The queued product creation whose "variants" hold a variant with this temporary id, if any.
+    std::optional<PendingSyncOperationRow> findProductCreationHoldingVariant(qint64 variantTempId);
+    qint64 updatePayload(qint64 id, const QString &payloadJson);
+    // Drops the creation of a record that never reached the server and every operation naming it.
+    qint64 deleteForTemporary(const QString &typePrefix, const QString &createType, qint64 tempId);
 
 private:
     AppDatabase &m_db;
@@ -40,6 +59,8 @@ public:
     std::optional<SyncMetadataRow> getSyncMetadataById(qint64 id);
     std::optional<SyncMetadataRow> getSyncInProgress();
     std::optional<SyncMetadataRow> getLastSuccessfulSync();
+    // A full catalogue pull of this store's file ran to its end (a list page written alone does not count).
+    bool hasCompletedFullPull();
     // True without a completed run, or when the last one is 24 whole hours old or more.
     bool isSyncNeeded();
     qint64 updateSyncStatus(qint64 id, const QString &status, const std::optional<QString> &errorMessage = {});

@@ -75,8 +75,7 @@ qint64 ProductCategoryDao::deleteCategoryByServerId(qint64 serverId)
 
 qint64 ProductCategoryDao::getNextTempServerId(const QString &)
 {
-    auto r = selectOne(m_db, "SELECT MIN(server_id) AS m FROM product_categories");
-    return nextTempId(r ? r->optInt(QStringLiteral("m")) : std::nullopt);
+    return nextTemporaryId(m_db, "product_categories");
 }
 
 qint64 ProductCategoryDao::insertWithTempServerId(Columns cols)
@@ -103,6 +102,12 @@ qint64 ProductCategoryDao::updateProductCountByDelta(qint64 serverId, qint64 del
                 "UPDATE product_categories SET product_count = product_count + ?, last_synced_at = ?, "
                 "local_updated_at = CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER) WHERE server_id = ?",
                 {delta, nowIsoText(), serverId});
+}
+
+qint64 ProductCategoryDao::renamePending(qint64 serverId, const QString &name)
+{
+    return exec(m_db, "UPDATE product_categories SET name = ?, sync_status = 'pending' WHERE server_id = ?",
+                {name, serverId});
 }
 
 qint64 ProductCategoryDao::updatePartial(qint64 serverId, const QString &priceCategoriesJson, const QString &updatedAt)

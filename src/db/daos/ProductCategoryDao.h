@@ -29,6 +29,8 @@ public:
     qint64 updateServerId(qint64 oldServerId, qint64 newServerId);
     qint64 updateProductCountByDelta(qint64 serverId, qint64 delta);
     qint64 updatePartial(qint64 serverId, const QString &priceCategoriesJson, const QString &updatedAt);
+    // A rename made offline: the row is marked "pending".
+    qint64 renamePending(qint64 serverId, const QString &name);
 
 private:
     AppDatabase &m_db;

@@ -128,8 +128,7 @@ qint64 ProductDao::getProductCount(std::optional<qint64> categoryId, std::option
 
 qint64 ProductDao::getNextTempServerId(const QString &)
 {
-    auto row = selectOne(m_db, "SELECT MIN(server_id) AS m FROM products");
-    return nextTempId(row ? row->optInt(QStringLiteral("m")) : std::nullopt);
+    return nextTemporaryId(m_db, "products");
 }
 
 qint64 ProductDao::insertWithTempServerId(Columns cols)

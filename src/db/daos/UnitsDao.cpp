@@ -37,8 +37,7 @@ qint64 UnitsDao::insertUnit(const UnitsCompanion &companion) { return insertUnit
 
 qint64 UnitsDao::getNextTempServerId(const QString &)
 {
-    auto r = selectOne(m_db, "SELECT MIN(server_id) AS m FROM units");
-    return nextTempId(r ? r->optInt(QStringLiteral("m")) : std::nullopt);
+    return nextTemporaryId(m_db, "units");
 }
 
 qint64 UnitsDao::insertWithTempServerId(Columns cols)
@@ -143,8 +142,7 @@ QList<PriceCategoryMasterRow> PriceCategoriesDao::getByStoreId(const QString &st
 
 qint64 PriceCategoriesDao::getNextTempServerId(const QString &)
 {
-    auto r = selectOne(m_db, "SELECT MIN(server_id) AS m FROM price_category_masters");
-    return nextTempId(r ? r->optInt(QStringLiteral("m")) : std::nullopt);
+    return nextTemporaryId(m_db, "price_category_masters");
 }
 
 qint64 PriceCategoriesDao::insertWithTempServerId(Columns cols)
@@ -183,6 +181,11 @@ void PriceCategoriesDao::saveOne(const Json &record, const QString &storeId) { s
 qint64 PriceCategoriesDao::updateServerId(qint64 oldServerId, qint64 newServerId)
 {
     return exec(m_db, "UPDATE price_category_masters SET server_id = ? WHERE server_id = ?", {newServerId, oldServerId});
+}
+
+qint64 PriceCategoriesDao::updateStatus(qint64 serverId, const QString &status)
+{
+    return exec(m_db, "UPDATE price_category_masters SET status = ? WHERE server_id = ?", {status, serverId});
 }
 
 qint64 PriceCategoriesDao::deleteByServerId(qint64 serverId)

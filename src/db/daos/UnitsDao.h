@@ -44,6 +44,7 @@ public:
     void saveOne(const Json &record, const QString &storeId);
     qint64 updateServerId(qint64 oldServerId, qint64 newServerId);
     qint64 deleteByServerId(qint64 serverId);
+    qint64 updateStatus(qint64 serverId, const QString &status);
 
 private:
     AppDatabase &m_db;

@@ -54,8 +54,7 @@ std::optional<ProductVariantRow> VariantDao::getVariantByServerId(qint64 serverI
 
 qint64 VariantDao::getNextTempServerId()
 {
-    auto r = selectOne(m_db, "SELECT MIN(server_id) AS m FROM product_variants");
-    return nextTempId(r ? r->optInt(QStringLiteral("m")) : std::nullopt);
+    return nextTemporaryId(m_db, "product_variants");
 }
 
 qint64 VariantDao::insertWithTempServerId(Columns cols)

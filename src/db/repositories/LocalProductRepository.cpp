@@ -293,7 +293,9 @@ struct LocalProductRepository::SaveContext
         nowText = nowIsoText();
     }
     std::unique_ptr<Prepared> productUpsert, variantUpsert;
-    Prepared variantMark{db, "UPDATE product_variants SET deleted_at = ?, local_updated_at = ? WHERE product_id = ?"};
+    // Variants with an offline change waiting (pending, or a temporary id) are not the server's to remove.
+    Prepared variantMark{db, "UPDATE product_variants SET deleted_at = ?, local_updated_at = ? WHERE product_id = ? "
+                             "AND server_id > 0 AND COALESCE(sync_status, '') != 'pending'"};
     Prepared variantDeletedAt{db, "SELECT deleted_at FROM product_variants WHERE server_id = ?"};
     Prepared linkDeleteVariant{db, "DELETE FROM product_addons WHERE variant_id = ?"};
     Prepared linkDeleteProduct{db, "DELETE FROM product_addons WHERE product_id = ? AND variant_id IS NULL"};
@@ -308,6 +310,7 @@ struct LocalProductRepository::SaveContext
                              "price_category_id, price) VALUES (?, ?, ?, ?)"};
     Prepared addonExists{db, "SELECT 1 AS x FROM addons WHERE server_id = ?"};
     QSet<qint64> pendingIds;
+    QSet<qint64> pendingVariantIds;
 
     static Params values(const Columns &c)
     {
@@ -424,7 +427,7 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
             }
             ctx.variantMark.run({now, ctx.nowSecs, serverId});
             for (const Variants &var : variants)
-                if (var.id)
+                if (var.id && !ctx.pendingVariantIds.contains(*var.id))
                     variantLocalIds.insert(*var.id, ctx.upsertVariant(variantColumns(var, serverId, kSynced)));
             for (const Variants &var : variants) {
                 if (!var.id || !variantLocalIds.contains(*var.id))
@@ -452,7 +455,7 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
         ctx.priceDeleteProduct.run({serverId});
         ctx.writePrices(priceMapJson(p.additionalPrice()), serverId, std::nullopt);
         for (const Variants &var : variants) {
-            if (!var.id)
+            if (!var.id || ctx.pendingVariantIds.contains(*var.id))
                 continue;
             ctx.priceDeleteVariant.run({serverId, *var.id});
             ctx.writePrices(variantPrices(var), serverId, *var.id);
@@ -563,39 +566,124 @@ void LocalProductRepository::saveProductsBatch(const QList<Product> &products, c
     tx.commit();
 }
 
-QHash<qint64, QString> LocalProductRepository::beginReplace(const QList<Product> &input, const QString &storeId)
+namespace {
+
+// Ids the queue of offline writes still names, per kind: the local rows they belong to stay as they
+// are until the queue has pushed them.
+const char *const kQueuedProductIds =
+    "SELECT server_id AS i FROM products WHERE server_id < 0 OR sync_status = 'pending' "
+    "UNION SELECT local_entity_id FROM pending_sync_operations WHERE type LIKE 'product\\_%' ESCAPE '\\' "
+    "AND type NOT LIKE 'product\\_category\\_%' ESCAPE '\\' AND local_entity_id IS NOT NULL "
+    "UNION SELECT CAST(json_extract(payload_json, '$.id') AS INTEGER) FROM pending_sync_operations "
+    "WHERE type LIKE 'product\\_%' ESCAPE '\\' AND type NOT LIKE 'product\\_category\\_%' ESCAPE '\\' "
+    "AND json_valid(payload_json) "
+    "UNION SELECT CAST(json_extract(payload_json, '$.productId') AS INTEGER) FROM pending_sync_operations "
+    "WHERE json_valid(payload_json)";
+const char *const kQueuedVariantIds =
+    "SELECT server_id AS i FROM product_variants WHERE server_id < 0 OR sync_status = 'pending' "
+    "UNION SELECT local_entity_id FROM pending_sync_operations WHERE type LIKE 'variant\\_%' ESCAPE '\\' "
+    "AND local_entity_id IS NOT NULL "
+    "UNION SELECT CAST(json_extract(payload_json, '$.id') AS INTEGER) FROM pending_sync_operations "
+    "WHERE type LIKE 'variant\\_%' ESCAPE '\\' AND json_valid(payload_json)";
+
+QSet<qint64> idSet(AppDatabase &db, const QString &sql, const Params &params = {})
 {
-    qInfo().noquote() << "🧹 [FULL WIPE SYNC] Clearing ALL existing data for store: " + storeId;
-    {
-        auto r = selectOne(m_db, "SELECT COUNT(*) AS c FROM products WHERE store_id = ?", {storeId});
-        qInfo().noquote() << QStringLiteral("📊 [FULL WIPE] Before clear - Products: %1").arg(r ? r->toInt(QStringLiteral("c")) : 0);
+    QSet<qint64> out;
+    for (const auto &r : select(db, sql, params))
+        if (auto id = r.optInt(QStringLiteral("i")))
+            out.insert(*id);
+    return out;
+}
+
+QString jsonIds(const QSet<qint64> &ids)
+{
+    QString out = QStringLiteral("[");
+    bool first = true;
+    for (qint64 id : ids) {
+        if (!first)
+            out += QLatin1Char(',');
+        out += QString::number(id);
+        first = false;
     }
+    return out + QLatin1Char(']');
+}
+
+} // namespace
+
+LocalProductRepository::ReplacePlan LocalProductRepository::beginReplace(const QList<Product> &input,
+                                                                         const QString &storeId)
+{
+    qInfo().noquote() << "🔄 [FULL SYNC] Replacing the catalogue of store " + storeId;
+    ReplacePlan plan;
     // Local tags survive a replace whose server copy has none.
-    QHash<qint64, QString> localTags;
     for (const auto &r : select(m_db, "SELECT server_id, tags_json FROM products WHERE tags_json IS NOT NULL AND tags_json != ''")) {
         Product probe;
         probe.tagsString = r.toText(QStringLiteral("tags_json"));
         if (!probe.tagsList().isEmpty())
-            localTags.insert(r.toInt(QStringLiteral("server_id")), *probe.tagsString);
+            plan.localTags.insert(r.toInt(QStringLiteral("server_id")), *probe.tagsString);
     }
-
-    qInfo().noquote() << "🧹 [FULL WIPE] Using nuclear option - clearing entire database";
-    // The tables a pull refills; orders, the pending queue, stock history and the master tables stay.
-    m_db.clearFullDatabase();
-    qInfo().noquote() << "✅ [FULL WIPE] Nuclear wipe completed - database is now empty";
-    {
-        auto r = selectOne(m_db, "SELECT COUNT(*) AS c FROM products");
-        const qint64 left = r ? r->toInt(QStringLiteral("c")) : 0;
-        qInfo().noquote() << QStringLiteral("📊 [FULL WIPE] After nuclear wipe - Products: %1").arg(left);
-        if (left == 0)
-            qInfo().noquote() << "✅ [FULL WIPE] Nuclear wipe successful - database is completely empty";
-        else
-            qInfo().noquote() << "⚠️ [FULL WIPE] Warning: Nuclear wipe failed - products still exist!";
+    plan.keptProducts = idSet(m_db, QString::fromLatin1(kQueuedProductIds));
+    plan.keptVariants = idSet(m_db, QString::fromLatin1(kQueuedVariantIds));
+    // Not overwritten: the local rows among them, and what a queued delete removed already.
+    plan.skippedProducts = idSet(m_db, QStringLiteral("SELECT server_id AS i FROM products WHERE server_id IN "
+                                                      "(SELECT value FROM json_each(?)) "
+                                                      "UNION SELECT COALESCE(local_entity_id, CAST(json_extract(payload_json, "
+                                                      "'$.id') AS INTEGER)) FROM pending_sync_operations "
+                                                      "WHERE type = 'product_delete'"),
+                                   {jsonIds(plan.keptProducts)});
+    plan.skippedVariants = idSet(m_db, QStringLiteral("SELECT server_id AS i FROM product_variants WHERE server_id IN "
+                                                      "(SELECT value FROM json_each(?)) "
+                                                      "UNION SELECT COALESCE(local_entity_id, CAST(json_extract(payload_json, "
+                                                      "'$.id') AS INTEGER)) FROM pending_sync_operations "
+                                                      "WHERE type = 'variant_delete'"),
+                                   {jsonIds(plan.keptVariants)});
+    for (const Product &p : input) {
+        plan.incomingProducts.insert(*p.id);
+        if (p.productCategory && p.productCategory->id)
+            plan.incomingCategories.insert(*p.productCategory->id);
+        if (p.addons)
+            for (const AddOn &a : *p.addons)
+                if (a.id)
+                    plan.incomingAddons.insert(*a.id);
+        for (const Variants &var : p.variantsValue())
+            if (var.addons)
+                for (const AddOn &a : *var.addons)
+                    if (a.id)
+                        plan.incomingAddons.insert(*a.id);
     }
-    qInfo().noquote() << QStringLiteral("💾 [FULL WIPE] Processing %1 products from API with local tag preservation").arg(input.size());
-    saveCategoriesOf(input, "FULL WIPE SYNC");
+    return plan;
+}
 
-    return localTags;
+void LocalProductRepository::endReplace(const ReplacePlan &plan)
+{
+    // What the server no longer has goes; rows the queue still names stay.
+    Tx tx(m_db);
+    const QString incoming = jsonIds(plan.incomingProducts);
+    const QString kept = jsonIds(plan.keptProducts);
+    exec(m_db, "CREATE TEMP TABLE IF NOT EXISTS replace_gone (id INTEGER PRIMARY KEY, server_id INTEGER)");
+    exec(m_db, "DELETE FROM replace_gone");
+    exec(m_db,
+         "INSERT INTO replace_gone (id, server_id) SELECT id, server_id FROM products WHERE server_id > 0 "
+         "AND COALESCE(sync_status, '') != 'pending' AND server_id NOT IN (SELECT value FROM json_each(?)) "
+         "AND server_id NOT IN (SELECT value FROM json_each(?))",
+         {incoming, kept});
+    exec(m_db, "DELETE FROM product_addons WHERE product_id IN (SELECT id FROM replace_gone)");
+    exec(m_db, "DELETE FROM product_images WHERE product_id IN (SELECT id FROM replace_gone)");
+    exec(m_db, "DELETE FROM price_category_prices WHERE product_server_id IN (SELECT server_id FROM replace_gone)");
+    exec(m_db, "DELETE FROM product_variants WHERE product_id IN (SELECT server_id FROM replace_gone)");
+    exec(m_db, "DELETE FROM products WHERE id IN (SELECT id FROM replace_gone)");
+    exec(m_db, "DELETE FROM replace_gone");
+    exec(m_db,
+         "DELETE FROM product_categories WHERE server_id > 0 AND server_id NOT IN (SELECT value FROM json_each(?)) "
+         "AND server_id NOT IN (SELECT CAST(json_extract(payload_json, '$.id') AS INTEGER) FROM "
+         "pending_sync_operations WHERE type LIKE 'product\\_category\\_%' ESCAPE '\\' AND json_valid(payload_json))",
+         {jsonIds(plan.incomingCategories)});
+    exec(m_db,
+         "DELETE FROM addons WHERE server_id > 0 AND server_id NOT IN (SELECT value FROM json_each(?)) "
+         "AND server_id NOT IN (SELECT COALESCE(local_entity_id, CAST(json_extract(payload_json, '$.id') AS INTEGER)) "
+         "FROM pending_sync_operations WHERE type LIKE 'addon\\_%' ESCAPE '\\' AND json_valid(payload_json))",
+         {jsonIds(plan.incomingAddons)});
+    tx.commit();
 }
 
 QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, const QString &storeId)
@@ -603,22 +691,34 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
     for (const Product &p : input)
         if (!p.id)
             throw std::invalid_argument("product without an id");
-    Tx tx(m_db);
-    // A larger page cache for the one big transaction, so it does not spill to the file midway.
+    // Held while the replace runs: a close waits for it, and asks it to stop between chunks.
+    const AppDatabase::Use use(m_db);
+    const ReplacePlan plan = beginReplace(input, storeId);
+    const QList<Product> products = preserveTags(input, plan.localTags);
     const CacheBoost boost(m_db);
-    const QHash<qint64, QString> localTags = beginReplace(input, storeId);
-    QList<Product> products = preserveTags(input, localTags);
-    saveCategoriesOf(products, "Product Sync");
     SaveContext ctx(m_db, false);
+    ctx.pendingIds = plan.skippedProducts;
+    ctx.pendingVariantIds = plan.skippedVariants;
     const int total = int(products.size());
+    saveCategoriesOf(products, "Product Sync");
+    // Each chunk is its own transaction, so writes made between chunks (a sale's stock, an offline
+    // edit, the queue) commit on their own and never ride on the replace.
     for (int from = 0; from < total; from += kReplaceChunk) {
-        writeProducts(ctx, products, storeId, from, std::min(total, from + kReplaceChunk));
-        // Let the window draw between chunks; the transaction stays open.
-        if (from + kReplaceChunk < total)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        m_db.throwIfCancelled();
+        writeChunk(ctx, products, storeId, from, std::min(total, from + kReplaceChunk));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     }
-    tx.commit();
+    m_db.throwIfCancelled();
+    endReplace(plan);
     finishReplace();
+}
+
+void LocalProductRepository::writeChunk(SaveContext &ctx, const QList<Product> &products,
+                                        const std::optional<QString> &storeId, int from, int to)
+{
+    Tx tx(m_db);
+    writeProducts(ctx, products, storeId, from, to);
+    tx.commit();
 }
 
 QList<Product> LocalProductRepository::preserveTags(QList<Product> products, const QHash<qint64, QString> &localTags)

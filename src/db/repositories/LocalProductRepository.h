@@ -3,6 +3,7 @@
 // add-ons, prices and categories into rows and back, replaces the whole local catalogue with the
 // server's, and keeps stock, flags and deletions in step.
 
+#include "core/Seam.h"
 #include "catalog/Product.h"
 #include "core/Json.h"
 #include "db/daos/DaoSupport.h"
@@ -10,6 +11,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <functional>
 #include <optional>
 
@@ -31,14 +33,13 @@ public:
     {
         // Every add-on of the store as last loaded (JSON objects), loaded first when empty; used for
         // add-on links whose master row is missing.
-        std::function<QCoro::Task<QList<Json>>()> allAddOns;
+        Seam<QCoro::Task<QList<Json>>()> allAddOns{"LocalProducts.allAddOns"};
         // Run after a full replace: the in-memory product list empties and its page returns to 1.
-        std::function<void()> catalogueReplaced;
+        Seam<void()> catalogueReplaced{"LocalProducts.catalogueReplaced"};
         // Records one add-on stock move (action, item id, name, type, source, new, previous, change, order id).
-        std::function<void(const QString &action, const QString &itemId, const QString &itemName,
+        Seam<void(const QString &action, const QString &itemId, const QString &itemName,
                            const QString &itemType, const QString &source, double newStock, double previousStock,
-                           double quantityChanged, const std::optional<QString> &orderId)>
-            logStockChange;
+                           double quantityChanged, const std::optional<QString> &orderId)> logStockChange{"LocalProducts.logStockChange"};
     };
     static Hooks &hooks();
 
@@ -55,9 +56,12 @@ public:
     // A page of products in one transaction. Products with an offline edit waiting to be pushed
     // ("pending") keep their local state.
     void saveProductsBatch(const QList<Product> &products, const std::optional<QString> &storeId = {});
-    // The full replace of the catalogue tables, in one transaction, yielding to the event loop between
-    // chunks. Orders, the pending queue, stock history, batches, serial numbers, the cart settings and
-    // HSN codes stay. A failure rolls everything back.
+    // The full replace of the catalogue tables: chunks of products, each in its own transaction with a
+    // turn of the event loop between them, then one transaction that removes what the server no longer
+    // has. Rows the queue of offline writes still names (temporary ids, pending edits, queued deletes)
+    // keep their local state. Orders, the pending queue, stock history, batches, serial numbers, the
+    // cart settings and HSN codes stay. A failure or a close of the database stops it between chunks:
+    // the catalogue then holds the old rows plus the new ones written so far, nothing less.
     QCoro::Task<> syncProducts(const QList<Product> &products, const QString &storeId);
     void updateProductSyncStatus(qint64 serverId);
 
@@ -104,7 +108,17 @@ private:
     void logCategory(const dao::ResultRow &row);
     void printStoredRow(qint64 productId);
     // The replace's steps before and after the chunked writes (plain functions: no braced lists in coroutines).
-    QHash<qint64, QString> beginReplace(const QList<Product> &products, const QString &storeId);
+    struct ReplacePlan
+    {
+        QHash<qint64, QString> localTags;
+        QSet<qint64> keptProducts, keptVariants;       // never removed by the replace
+        QSet<qint64> skippedProducts, skippedVariants; // never overwritten by it
+        QSet<qint64> incomingProducts, incomingCategories, incomingAddons;
+    };
+    ReplacePlan beginReplace(const QList<Product> &products, const QString &storeId);
+    void writeChunk(SaveContext &ctx, const QList<Product> &products, const std::optional<QString> &storeId, int from,
+                    int to);
+    void endReplace(const ReplacePlan &plan);
     static QList<Product> preserveTags(QList<Product> products, const QHash<qint64, QString> &localTags);
     static void finishReplace();
 

@@ -50,7 +50,11 @@ Rectangle {
                     required property var modelData
                     width: section.Window.width * 0.6
                     height: ListView.view.height
-                    source: modelData.media || ""
+                    // The video's still, not the video link (which is no picture).
+                    source: {
+                        const auth = Registry.get("AuthController")
+                        return auth ? auth.videoThumbnail(modelData.media || "") : ""
+                    }
                     fillMode: Image.PreserveAspectCrop
                     MouseArea { anchors.fill: parent
                                 onClicked: { section.playing = modelData; dialogs.showTavoBottomSheetWithOutScroll(player, { height: section.Window.height }) } }

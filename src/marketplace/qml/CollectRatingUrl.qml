@@ -9,11 +9,10 @@ Page {
     readonly property string videoLink: WebPages.howToVideoUrl
     property string thumbnail: ""
     function t(key) { return LocalString.tr(key, LocalString.revision) }
-    function videoId(link) {
-        const m = /(?:v=|youtu\.be\/|embed\/)([A-Za-z0-9_-]{6,})/.exec(link)
-        return m ? m[1] : ""
+    Component.onCompleted: {
+        const auth = Registry.get("AuthController")
+        thumbnail = auth ? auth.videoThumbnail(videoLink) : ""
     }
-    Component.onCompleted: thumbnail = "https://img.youtube.com/vi/" + videoId(videoLink) + "/0.jpg"
 
     UtilsWidget { id: dialogs }
     Component {

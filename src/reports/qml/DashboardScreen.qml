@@ -267,12 +267,14 @@ Rectangle {
                 Layout.fillHeight: true
                 columns: 2
                 rowSpacing: 12; columnSpacing: 12
+                // A constant model: a model rebuilt by a binding (the language) recreates the tiles
+                // inside a running layout pass, which Qt 6.4's layouts do not survive.
                 Repeater {
                     model: [
-                        { title: root.tr("sales"), amount: "periodSale", count: "periodSaleCount", unit: "Sales", accent: "#0E7CF4" },
-                        { title: root.tr("expense"), amount: "periodExpense", count: "periodExpenseCount", unit: "Expenses", accent: "#E53935" },
-                        { title: root.tr("Purchase"), amount: "periodPurchase", count: "periodPurchaseCount", unit: "Purchases", accent: "#04419E" },
-                        { title: "Profit", amount: "periodProfit", count: "", unit: "", accent: "#43A047" }
+                        { titleKey: "sales", amount: "periodSale", count: "periodSaleCount", unit: "Sales", accent: "#0E7CF4" },
+                        { titleKey: "expense", amount: "periodExpense", count: "periodExpenseCount", unit: "Expenses", accent: "#E53935" },
+                        { titleKey: "Purchase", amount: "periodPurchase", count: "periodPurchaseCount", unit: "Purchases", accent: "#04419E" },
+                        { titleKey: "", amount: "periodProfit", count: "", unit: "", accent: "#43A047" }
                     ]
                     delegate: Item {
                         required property var modelData
@@ -281,7 +283,7 @@ Rectangle {
                         StatTile {
                             anchors.fill: parent
                             visible: !(root.orders && root.orders.isPeriodDataLoading)
-                            title: modelData.title
+                            title: modelData.titleKey === "" ? "Profit" : root.tr(modelData.titleKey)
                             amount: Utils.formatCurrency(root.orders ? root.orders[modelData.amount] : 0)
                             countLine: modelData.count === "" ? "" : Math.trunc(root.orders ? root.orders[modelData.count] : 0) + " " + root.tr(modelData.unit)
                             accent: modelData.accent

@@ -88,7 +88,7 @@ Rectangle {
             if (cart) cart.billingMode = 0
             open("/expenseHomeScreen")
             return
-        case "contacts": guarded("contacts", "view", "ContactsListScreen"); return
+        case "contacts": guarded("contacts", "view", "/contacts"); return
         case "reports": guarded("report", "view", "/reportScreen"); return
         case "support": guarded("support", "view", "HelpSupportHomeScreen"); return
         }

@@ -12,12 +12,14 @@ Item {
     property var backgroundColor: undefined
     readonly property bool allowed: AdminPinHelper.holdsRight(permission, Utils.permissionRevision)
 
-    implicitWidth: allowed ? (loader.item ? loader.item.implicitWidth : 0) : 180
-    implicitHeight: allowed ? (loader.item ? loader.item.implicitHeight : 0) : 38
+    // The child keeps its own size (the loader takes it): a child stretched to the widget whose size
+    // follows the child's would be a binding loop.
+    implicitWidth: allowed ? loader.width : 180
+    implicitHeight: allowed ? loader.height : 38
 
     Loader {
         id: loader
-        anchors.fill: parent
+        anchors.centerIn: root.centered === true ? parent : undefined
         active: root.allowed
         sourceComponent: root.child
     }

@@ -15,7 +15,11 @@ Rectangle {
 
     signal openRequested()
 
-    function t(key, fallback) { return fallback }
+    // The translation of `key` in the chosen language; `fallback` when no table has it.
+    function t(key, fallback) {
+        const text = LocalString.tr(key, LocalString.revision)
+        return text === key ? fallback : text
+    }
 
     implicitHeight: content.implicitHeight + 56
     radius: 16

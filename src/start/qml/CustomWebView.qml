@@ -12,7 +12,11 @@ Rectangle {
 
     property var controller: Registry.get("WebViewController")
 
-    function t(key, fallback) { return fallback }
+    // The translation of `key` in the chosen language; `fallback` when no table has it.
+    function t(key, fallback) {
+        const text = LocalString.tr(key, LocalString.revision)
+        return text === key ? fallback : text
+    }
 
     StartToolBar {
         id: toolbar

@@ -17,7 +17,11 @@ Rectangle {
     readonly property string shownUrl: body.resolvedUrl
     readonly property string shownTitle: body.resolvedTitle
 
-    function t(key, fallback) { return fallback }
+    // The translation of `key` in the chosen language; `fallback` when no table has it.
+    function t(key, fallback) {
+        const text = LocalString.tr(key, LocalString.revision)
+        return text === key ? fallback : text
+    }
 
     StartToolBar {
         id: toolbar

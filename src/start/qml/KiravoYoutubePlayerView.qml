@@ -10,7 +10,11 @@ Item {
     property string videoUrl
     property var player: null
 
-    function t(key, fallback) { return fallback }
+    // The translation of `key` in the chosen language; `fallback` when no table has it.
+    function t(key, fallback) {
+        const text = LocalString.tr(key, LocalString.revision)
+        return text === key ? fallback : text
+    }
 
     implicitHeight: width * 9 / 16
     height: implicitHeight

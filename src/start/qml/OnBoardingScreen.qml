@@ -8,7 +8,11 @@ Rectangle {
     objectName: "onBoardingScreen"
     color: "#FFFFFF"
 
-    function t(key, fallback) { return fallback }
+    // The translation of `key` in the chosen language; `fallback` when no table has it.
+    function t(key, fallback) {
+        const text = LocalString.tr(key, LocalString.revision)
+        return text === key ? fallback : text
+    }
 
     readonly property color green: "#2E9E48"
     readonly property var features: [

@@ -8,7 +8,11 @@ Column {
     property string title
     property var leave: function() { Navigator.pop() }
 
-    function t(key, fallback) { return fallback }
+    // The translation of `key` in the chosen language; `fallback` when no table has it.
+    function t(key, fallback) {
+        const text = LocalString.tr(key, LocalString.revision)
+        return text === key ? fallback : text
+    }
 
     padding: 16
     spacing: 16

@@ -11,7 +11,11 @@ Item {
     property var controller: UpdateInstaller.controller
     readonly property color green: "#2E9E48"
 
-    function t(key, fallback) { return fallback }
+    // The translation of `key` in the chosen language; `fallback` when no table has it.
+    function t(key, fallback) {
+        const text = LocalString.tr(key, LocalString.revision)
+        return text === key ? fallback : text
+    }
 
     // A number that cross-fades to its new value.
     component FadingText: Item {

@@ -66,6 +66,11 @@ Page {
                                 KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "camera"; color: "#828282"; size: 36 }
                                 Text { text: screen.t("upl_banner"); color: "#828282" } }
                             MouseArea { anchors.fill: parent; onClicked: bannerPicker.open() }
+                            Rectangle { objectName: "bannerRemove"; visible: screen.store.hasStoreBanner || !!screen.s.bannerImage
+                                width: 26; height: 26; radius: 13; color: "red"
+                                anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 4
+                                KIcon { anchors.centerIn: parent; name: "close"; color: "white"; size: 16 }
+                                MouseArea { anchors.fill: parent; onClicked: screen.store.hasStoreBanner ? screen.store.removeStoreBanner() : screen.store.forgetSavedBanner() } }
                         }
                     }
                 }
@@ -163,7 +168,7 @@ Page {
     Connections {
         target: Navigator
         function onStackChanged() {
-            if (!screen.awaitingStoreSwitch || Navigator.currentRoute() === "/relatedStoresScreen") return
+            if (!screen.awaitingStoreSwitch || Navigator.currentRoute === "/relatedStoresScreen") return
             screen.awaitingStoreSwitch = false
             screen.store.refreshStores()
             screen.refresh()

@@ -122,7 +122,7 @@ Page {
                 subtitle: ({"en_US": "English", "hi_IN": "हिंदी", "bn_IN": "বাংলা"})[LocalString.locale] || "English"
                 onTapped: Navigator.toNamed("/languageSelection") }
             SettingRow { icon: "print"; title: screen.t("print_settings"); subtitle: screen.t("def_print"); permission: "printerSetting"; showArrow: true
-                onTapped: screen.open("printerSetting", "/printerScreen") }
+                onTapped: screen.open("printerSetting", "/printer_settings") }
             SettingRow { icon: "receipt"; title: screen.t("inv_settings"); subtitle: screen.t("def_inv"); permission: "invoiceSetting"; showArrow: true
                 onTapped: { console.log("invoiceSetting"); screen.open("invoiceSetting", "/invoiceSettings") } }
             SettingRow { icon: "table_restaurant"; title: screen.t("str_tbl"); subtitle: screen.t("mng_your_tbls"); permission: "tables"; showArrow: true

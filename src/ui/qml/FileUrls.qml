@@ -14,6 +14,10 @@ QtObject {
         const i = s.lastIndexOf(".")
         return (i < 0 ? s : s.slice(i + 1)).toLowerCase()
     }
+    // "http://host..." or "https://host..." (any letter case), nothing else.
+    function isWebAddress(url) {
+        return /^https?:\/\/[^\/\s?#]+/i.test(String(url))
+    }
     function isImageExtension(ext) {
         return ["jpg", "jpeg", "png", "gif", "webp"].indexOf(ext) >= 0
     }

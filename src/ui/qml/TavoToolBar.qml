@@ -4,8 +4,8 @@ import Kiravo
 
 // Top bar of the screens: back arrow or leading item, title (with prefix and subtitle), the screen's
 // actions (children), then the network-speed indicator, the live-channel dot and the help button.
-// Live values come from `networkController` / `socketController` when given, else from the plain
-// properties below; the taps emit signals and call the controllers when present.
+// Live values come from `networkController` / `socketController` (the registered ones unless given),
+// else from the plain properties below; the taps emit signals and call the controllers when present.
 ToolBar {
     id: root
 
@@ -21,13 +21,15 @@ ToolBar {
     property bool actionsOnly: false
     default property alias actions: actionSlot.data
 
-    property var networkController: null     // networkSpeed, isSlowInternet, isMeasuringSpeed, checkNetworkSpeedNow()
-    property var socketController: null      // socketStatus, manualRetry()
+    // The application's controllers unless a screen gives its own.
+    property var networkController: Registry.get("NetworkController") // networkSpeed, isSlowInternet, isMeasuringSpeed, checkNetworkSpeedNow()
+    property var socketController: Registry.get("SocketController")   // statusText, manualRetry()
     property real networkSpeed: networkController ? networkController.networkSpeed : 0   // KB/s
     property bool isSlowInternet: networkController ? networkController.isSlowInternet : false
     property bool isMeasuringSpeed: networkController ? networkController.isMeasuringSpeed : false
     property bool hasNetworkController: true
-    property string socketStatus: socketController ? String(socketController.socketStatus) : "disconnected"
+    property string socketStatus: socketController && socketController.statusText !== undefined
+                                  ? String(socketController.statusText) : "disconnected"
     property bool hasSocketController: true
 
     readonly property string speedText: networkSpeed > 0 ? speedLabel(networkSpeed) : isMeasuringSpeed ? "Measuring..." : "--"

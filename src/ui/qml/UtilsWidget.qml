@@ -104,12 +104,17 @@ Item {
             p.media = imagePicker
         return _open(filePick, p)
     }
+    // A server-given attachment: only an http or https address is shown or handed to the system.
     function openFileViewer(url) {
         const u = String(url)
+        if (!urls.isWebAddress(u)) {
+            Toasts.toastRequested("Could not open the file")
+            return Promise.resolve(undefined)
+        }
         const ext = urls.extension(u)
         if (urls.isImageExtension(ext))
             return _open(imageViewer, { source: u })
-        if (!Qt.openUrlExternally(urls.correctFileUrl(u)))
+        if (!ExternalLauncher.openUrl(urls.correctFileUrl(u)))
             Toasts.toastRequested("Could not open PDF")
         return Promise.resolve(undefined)
     }

@@ -1,0 +1,456 @@
+#pragma once
+// The sale in progress: the line maps and the lines built from them, the one queue that runs every line
+// change in turn, the totals (bill and line discounts, charges, tax, table charge, previous due,
+// round-off), held carts, KOTs, table settlement and the order and edit requests.
+
+#include "cart/Cart.h"
+#include "cart/HoldCart.h"
+#include "catalog/BulkTableResponse.h"
+#include "core/Json.h"
+#include "core/Property.h"
+#include "net/BaseResponse.h"
+#include "orders/Kot.h"
+#include "orders/OrderCharges.h"
+#include "orders/OrderModel.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+class Timer;
+
+// Insertion-ordered map of line key -> value; one entry per key.
+template <class V> class OrderedMap
+{
+public:
+    bool contains(const QString &k) const { return m_values.contains(k); }
+    const V *find(const QString &k) const
+    {
+        auto it = m_values.constFind(k);
+        return it == m_values.constEnd() ? nullptr : &it.value();
+    }
+    V *find(const QString &k)
+    {
+        auto it = m_values.find(k);
+        return it == m_values.end() ? nullptr : &it.value();
+    }
+    V &operator[](const QString &k)
+    {
+        if (!m_values.contains(k))
+            m_keys << k;
+        return m_values[k];
+    }
+    void remove(const QString &k)
+    {
+        if (m_values.remove(k))
+            m_keys.removeOne(k);
+    }
+    // Puts `newKey` with `value` where `oldKey` stood; nothing when `oldKey` is absent. A `newKey` already
+    // present elsewhere is dropped from its old place.
+    void replaceKeyPreserveOrder(const QString &oldKey, const QString &newKey, V value)
+    {
+        const int at = m_keys.indexOf(oldKey);
+        if (at < 0)
+            return;
+        if (oldKey != newKey) {
+            m_values.remove(oldKey);
+            if (m_values.contains(newKey))
+                m_keys.removeOne(newKey);
+            m_keys[m_keys.indexOf(oldKey)] = newKey;
+        }
+        m_values[newKey] = std::move(value);
+    }
+    const QList<QString> &keys() const { return m_keys; }
+    int size() const { return int(m_keys.size()); }
+    bool isEmpty() const { return m_keys.isEmpty(); }
+    void clear()
+    {
+        m_keys.clear();
+        m_values.clear();
+    }
+
+private:
+    QList<QString> m_keys;
+    QHash<QString, V> m_values;
+};
+
+// Everything the maps keep under one line key.
+struct CartLineState
+{
+    qint64 quantity = 0;
+    std::optional<QList<AddOn>> addons;
+    std::optional<double> price; // one count, or the whole measure
+    std::optional<QString> unitName;
+    std::optional<double> unitValue;
+    std::optional<QString> unitId;
+    std::optional<QString> remark;
+    std::optional<qint64> batchId;
+    std::optional<QString> batchNumber;
+    std::optional<QDateTime> expiryDate, manufacturingDate;
+    std::optional<QStringList> serialNumbers;
+    std::optional<double> discountValue;
+    std::optional<QString> discountType;
+    std::optional<double> taxRate;
+    Product product;
+    std::optional<Variants> variant;
+    QList<Json> extraFields;
+    std::optional<int> priceMenu; // the menu the price came from; none = a fixed price
+    double basePrice = 0;         // the record's price when it was priced
+};
+
+// Totals of one calculation (also the worked-example fixture's output).
+struct CartTotals
+{
+    double itemTotal = 0, productDiscount = 0, discount = 0, totalOtherCharges = 0, tax = 0, cgst = 0, sgst = 0,
+           netItemTotal = 0, grandTotal = 0, roundOffAmount = 0, amountCollected = 0, tableChargesTax = 0;
+    QString amountCollectedText;
+};
+
+struct CartAddOptions
+{
+    std::optional<qint64> batchId;
+    std::optional<QString> batchNumber;
+    std::optional<QDateTime> expiryDate, manufacturingDate;
+    std::optional<QStringList> serialNumbers;
+    std::optional<QList<AddOn>> selectedProductAddons, selectedVariantAddons;
+    bool checkStock = true;
+    bool setItem = true;
+};
+struct CartUpdateOptions
+{
+    std::optional<double> price, mrp;
+    std::optional<QString> unitId;
+    std::optional<QString> discountType;
+    std::optional<double> discountValue, taxRate;
+    std::optional<QList<AddOn>> selectedProductAddons, selectedVariantAddons;
+    std::optional<BatchSelectionResult> batchSerial;
+    bool setItem = true;
+};
+
+
+class CartController : public QObject
+{
+    Q_OBJECT
+
+    // totals
+    KV_READONLY_PROPERTY(double, itemTotal, setItemTotal, 0)
+    KV_READONLY_PROPERTY(double, cartTotal, setCartTotal, 0)
+    KV_READONLY_PROPERTY(double, productDiscount, setProductDiscount, 0)
+    KV_PROPERTY(double, discount, setDiscount, 0)
+    KV_PROPERTY(QString, discountType, setDiscountType, QStringLiteral("amount"))
+    KV_PROPERTY(double, discountValue, setDiscountValue, 0)
+    KV_PROPERTY(QString, discountController, setDiscountController, {})
+    KV_READONLY_PROPERTY(double, tax, setTax, 0)
+    KV_READONLY_PROPERTY(double, cgstAmount, setCgstAmount, 0)
+    KV_READONLY_PROPERTY(double, sgstAmount, setSgstAmount, 0)
+    KV_READONLY_PROPERTY(double, grandTotal, setGrandTotal, 0)
+    KV_READONLY_PROPERTY(double, netItemTotal, setNetItemTotal, 0)
+    KV_READONLY_PROPERTY(double, totalOtherCharges, setTotalOtherCharges, 0)
+    KV_READONLY_PROPERTY(double, roundOffAmount, setRoundOffAmount, 0)
+    KV_PROPERTY(bool, isRoundOffEnabled, setIsRoundOffEnabled, false)
+    KV_READONLY_PROPERTY(bool, isUpdatingQuantity, setIsUpdatingQuantity, false)
+    // customer and payment
+    KV_PROPERTY(QString, customerType, setCustomerType, QStringLiteral("DINE_IN"))
+    KV_PROPERTY(QStringList, customerTypes, setCustomerTypes, {})
+    KV_PROPERTY(QString, customerNameController, setCustomerNameController, {})
+    KV_PROPERTY(QString, customerMobileController, setCustomerMobileController, {})
+    KV_PROPERTY(QString, customerGstEditingController, setCustomerGstEditingController, {})
+    KV_PROPERTY(QString, customerAddressLine1EditingController, setCustomerAddressLine1EditingController, {})
+    KV_PROPERTY(QString, customerBirthdayController, setCustomerBirthdayController, {})
+    KV_PROPERTY(QString, remarkController, setRemarkController, {})
+    KV_PROPERTY(QString, amountCollectedController, setAmountCollectedController, {})
+    KV_PROPERTY(double, amountCollected, setAmountCollected, 0)
+    KV_PROPERTY(double, dueAmount, setDueAmount, 0)
+    KV_PROPERTY(bool, isAmountCollected, setIsAmountCollected, true)
+    KV_PROPERTY(QString, paymentMethod, setPaymentMethod, QStringLiteral("CASH"))
+    KV_PROPERTY(QString, paymentStatus, setPaymentStatus, QStringLiteral("PAID"))
+    KV_PROPERTY(QString, orderStatus, setOrderStatus, QStringLiteral("COMPLETED"))
+    KV_PROPERTY(QDateTime, selectedDate, setSelectedDate, {})
+    KV_PROPERTY(QDateTime, orderDate, setOrderDate, {})
+    KV_PROPERTY(QString, orderDateController, setOrderDateController, {})
+    KV_PROPERTY(QString, orderTimeController, setOrderTimeController, {})
+    KV_PROPERTY(qint64, assignedStaffId, setAssignedStaffId, 0)
+    KV_PROPERTY(QString, assignedStaffName, setAssignedStaffName, {})
+    KV_PROPERTY(QString, staffNameController, setStaffNameController, {})
+    KV_PROPERTY(qint64, pax, setPax, 1)
+    KV_PROPERTY(QString, paxController, setPaxController, QStringLiteral("1"))
+    // tables and KOTs
+    KV_PROPERTY(qint64, tableOrderId, setTableOrderId, 0)
+    KV_PROPERTY(double, tableCharges, setTableCharges, 0)
+    KV_PROPERTY(double, tableChargesTaxRate, setTableChargesTaxRate, 0)
+    KV_READONLY_PROPERTY(double, tableChargesTax, setTableChargesTax, 0)
+    KV_PROPERTY(QString, tableNoController, setTableNoController, {})
+    KV_PROPERTY(QString, kotRemarkController, setKotRemarkController, {})
+    KV_PROPERTY(QString, kotEditQtyController, setKotEditQtyController, {})
+    KV_PROPERTY(QString, specialInstructionsController, setSpecialInstructionsController, {})
+    KV_READONLY_PROPERTY(bool, isKotListLoading, setIsKotListLoading, false)
+    KV_PROPERTY(bool, isCreatingKot, setIsCreatingKot, false)
+    KV_PROPERTY(QString, pendingPaymentOption, setPendingPaymentOption, {})
+    KV_PROPERTY(bool, printBillOnPayment, setPrintBillOnPayment, false)
+    KV_PROPERTY(bool, deleteTempTableOnPayment, setDeleteTempTableOnPayment, true)
+    // modes
+    KV_READONLY_PROPERTY(bool, isEditMode, setIsEditMode, false)
+    KV_PROPERTY(bool, isOrderMode, setIsOrderMode, false)
+    KV_PROPERTY(int, cartViewMode, setCartViewMode, 0)
+    KV_READONLY_PROPERTY(bool, isOrderButtonEnabled, setIsOrderButtonEnabled, true)
+    KV_READONLY_PROPERTY(QString, restoredHoldCartId, setRestoredHoldCartId, {})
+    KV_READONLY_PROPERTY(int, holdCartCount, setHoldCartCount, 0)
+    KV_READONLY_PROPERTY(bool, hasCharges, setHasCharges, false)
+    // the question the order road waits on ("" when none is open)
+    KV_READONLY_PROPERTY(QString, confirmationQuestion, setConfirmationQuestion, {})
+
+    Q_PROPERTY(int cartItemCount READ cartItemCount NOTIFY cartItemsChanged)
+    Q_PROPERTY(QVariantList cartItemsList READ cartItemsVariant NOTIFY cartItemsChanged)
+    Q_PROPERTY(QStringList paymentMethods READ paymentMethods CONSTANT)
+
+public:
+    explicit CartController(QObject *parent = nullptr);
+    ~CartController() override;
+
+    // Registers the process-wide instance (first registration wins).
+    static void ensureRegistered();
+
+    // ---- lines ---------------------------------------------------------------------------------
+    const QList<Cart> &cartItems() const { return m_cartItems; }
+    int cartItemCount() const { return int(m_cartItems.size()); }
+    QVariantList cartItemsVariant() const;
+    const QList<Product> &cartProducts() const { return m_cartProducts; }
+    QStringList cartProductKeys() const { return m_cartProductKeys; }
+    const OrderedMap<CartLineState> &productLines() const { return m_productLines; }
+    const OrderedMap<CartLineState> &variantLines() const { return m_variantLines; }
+    QList<QPair<QString, qint64>> cartProductItem() const;
+    QList<QPair<QString, qint64>> cartVariantItem() const;
+    const QHash<QString, double> &stockUsage() const { return m_stockUsage; }
+    const QHash<QString, double> &reservedQtyMap() const { return m_reservedQtyMap; }
+    QList<qint64> editModeOrderProductIds(const QString &key) const { return m_editIds.value(key); }
+    QStringList paymentMethods() const;
+
+    using AddOptions = CartAddOptions;
+    using UpdateOptions = CartUpdateOptions;
+
+    // Queued line changes: each runs after the ones before it; the task completes when its own change is
+    // done, with true when the line changed.
+    QCoro::Task<bool> addItem(Product product, std::optional<Variants> variant, qint64 qty, AddOptions options = {});
+    QCoro::Task<bool> updateQuantity(Product product, std::optional<Variants> variant, qint64 qty, QString remark,
+                                     std::optional<double> unitValue, std::optional<QString> unitName,
+                                     UpdateOptions options = {});
+    QCoro::Task<bool> updateEditableUnit(Product product, QList<AddOn> addons, QList<AddOn> variantAddons,
+                                         std::optional<QString> unitId, QString unitName, double oldUnitValue,
+                                         double newLinePrice, double newUnitValue, std::optional<Variants> variant);
+
+    QCoro::Task<> updateQuantity2(Product product, std::optional<Variants> variant, qint64 qty,
+                                  std::optional<double> mrp, std::optional<double> price, QString remark,
+                                  QList<AddOn> variantAddons, std::optional<double> unitValue,
+                                  std::optional<QString> unitId, std::optional<QString> unitName);
+    QCoro::Task<> replaceCartLineUnit(Cart line, std::optional<double> mrp, std::optional<double> price, QString remark,
+                                      double newUnitValue, std::optional<QString> unitId, QString unitName,
+                                      UpdateOptions options = {});
+    QCoro::Task<> replaceCartItemAddons(Cart line, QList<AddOn> newAddons, QList<AddOn> oldAddons);
+    QCoro::Task<> replaceCartItemBatchSerial(Cart line, BatchSelectionResult newSelection,
+                                             std::optional<BatchSelectionResult> oldSelection);
+    QCoro::Task<> removeItem(Product product, std::optional<Variants> variant, std::optional<Cart> line);
+    QCoro::Task<> removeItemByKey(QString key);
+    QCoro::Task<> deleteItem(Product product, std::optional<Variants> variant, Cart line);
+    void deleteItemIgnoreUnit(const QString &key);
+    QCoro::Task<> setCartItems(QList<Product> products);
+    QCoro::Task<> setCartItems() { return setCartItems(m_cartProducts); }
+    QCoro::Task<> recalculateCartForPriceCategory();
+    void getCartItem();
+    double getDisplayQuantityInUnit(const Cart &line) const;
+    double itemTotalWithoutTax() const;
+    double totalExtraCharges() const;
+    Q_INVOKABLE double pendingAmount() const;
+    double baseItemTax() const { return cartmath::round2(m_latestBaseItemTax); }
+    double totalAddonTax() const { return cartmath::round2(m_latestAddonTax); }
+    QCoro::Task<> sendClearDataToDisplay() { co_return; }
+    void addOrderEditItem(const QString &key, qint64 orderProductId);
+
+    // ---- totals --------------------------------------------------------------------------------
+    // Restarts the 120 ms debounce; only the last call within it counts.
+    void scheduleGrandTotal(std::optional<double> collected = std::nullopt);
+    QCoro::Task<> calculateGrandTotal(std::optional<double> collected = std::nullopt);
+    Q_INVOKABLE void updateDiscount(double amount);
+    // Re-applies the bill discount to the current item total.
+    void reapplyBillDiscount();
+
+    // ---- charges -------------------------------------------------------------------------------
+    const QList<ExtraCharge> &extraCharges() const { return m_extraCharges; }
+    QList<ExtraCharge> availableOtherCharges() const { return m_availableOtherCharges; }
+    void addExtraCharge(QString name, std::optional<bool> isTaxable, QString type, double amount, double value,
+                        double taxRate);
+    void updateExtraCharge(QString name, std::optional<bool> isTaxable, double amount, double taxRate);
+    void removeExtraChargeByName(QString name);
+    QCoro::Task<> getOtherCharges();
+    QCoro::Task<> applyAutoChargesOnInit();
+    QCoro::Task<> applyAutoChargesBasedOnCustomerType(Json definitions, QString customerType);
+    Json buildOtherChargesPayload() const;
+    static double calculateChargeTax(const ExtraCharge &charge);
+
+    // ---- resets --------------------------------------------------------------------------------
+    QCoro::Task<> clearCart();
+    void clearCartItems();
+    void clearCustomerData();
+    void exitEditMode();
+
+    // ---- orders, tables, KOTs ------------------------------------------------------------------
+    BulkTables selectedTable() const { return m_selectedTable; }
+    void setSelectedTable(const BulkTables &table);
+    std::optional<qint64> selectedOrderId() const { return m_selectedOrderId; }
+    void setSelectedOrderId(std::optional<qint64> id) { m_selectedOrderId = id; }
+    QList<QPair<qint64, bool>> selectedKotIds() const { return m_selectedKotIds; }
+    void setSelectedKot(qint64 kotId, bool selected);
+    const std::optional<OrderModel> &orderBeingEdited() const { return m_orderBeingEdited; }
+    const QList<KOT> &kotList() const { return m_kotList; }
+    void setPaymentSplit(QList<SplitPaymentMethod> split) { m_paymentSplit = std::move(split); }
+    const QList<SplitPaymentMethod> &paymentSplit() const { return m_paymentSplit; }
+
+    QCoro::Task<> createOrderButtonTap(bool isFromCartPage, int printMode);
+    QCoro::Task<BaseResponse> createOrder();
+    QCoro::Task<BaseResponse> editOrder();
+    QCoro::Task<bool> checkForAmountCollected();
+    Q_INVOKABLE void answerConfirmation(bool yes);
+    QCoro::Task<> createAppointmentOrder(QString appointmentId, QString amountCollectedText = {},
+                                         QStringList attachmentUrls = {});
+    QCoro::Task<std::optional<OrderModel>> getOrderByOrderId(qint64 orderId);
+    QCoro::Task<std::optional<Product>> getProductFromApi(qint64 productId);
+
+    // The request bodies, as sent.
+    Json buildOrderBody() const;
+    Json buildEditBody() const;
+    Json buildAppointmentBody(const QString &appointmentId, const QString &amountCollectedText,
+                              const QStringList &attachmentUrls) const;
+    Json buildKotBody(qint64 kotNo) const;
+    static Json buildKotUpdateBody(const KOT &kot, const QString &storeId);
+    // The first of the seven order date formats that parses the date and time texts.
+    static std::optional<QDateTime> parseOrderDate(const QString &dateText, const QString &timeText);
+    static QString forDateText(const QDateTime &date);
+    // The permission module of the order's customer type.
+    QString orderPermissionModule() const;
+
+    QCoro::Task<BaseResponse> createKot();
+    QCoro::Task<BaseResponse> updateKot(KOT kot, int index, std::optional<QString> remark,
+                                        std::optional<qint64> enteredQuantity = std::nullopt,
+                                        bool refreshTableList = true);
+    QCoro::Task<BaseResponse> deleteKotById(qint64 kotId, std::optional<qint64> variantId, qint64 productId,
+                                            qint64 quantity);
+    static double calculateTotalKot(const BulkTables &table);
+    QCoro::Task<> addPendingKotItemsToCart(BulkTables table);
+    QCoro::Task<> loadOrderOrTableDataIntoCart(bool editFlag, std::optional<OrderModel> order, BulkTables table);
+    QCoro::Task<> setOrderEditData(OrderModel order);
+    QCoro::Task<> getKotList();
+
+    QCoro::Task<bool> markTablePaid(BulkTables table);
+    Json buildMarkTablePaidBody(const BulkTables &table) const;
+    void toggleCheckbox(std::optional<bool> value) { setPrintBillOnPayment(value.value_or(false)); }
+    void toggleDelCheckbox(std::optional<bool> value) { setDeleteTempTableOnPayment(value.value_or(false)); }
+    QCoro::Task<bool> switchOrderToTableDineIn(bool needToMakeTablePending, qint64 orderId, qint64 tableId,
+                                               qint64 tableNo);
+    QCoro::Task<double> tablecharges(QString tableId, QString storeId, qint64 tableNo);
+
+    // ---- held carts ----------------------------------------------------------------------------
+    QCoro::Task<> holdCurrentCart(std::optional<QString> name = std::nullopt);
+    int getHoldCartCount();
+    // The parked carts the selected store may see (its own and those held without a store).
+    QList<HoldCart> heldCarts() const;
+    int cleanupExpiredCarts();
+    static int getCartDaysUntilExpiration(const QDateTime &createdAt);
+    // Restores; the report is "" for a full restore, else the dialog text ("Restore Failed" / "Partial Restore").
+    QCoro::Task<> restoreHeldCartById(QString id);
+    QString lastRestoreReport() const { return m_lastRestoreReport; }
+    QCoro::Task<> deleteHeldCartById(QString id);
+    QCoro::Task<> deleteMultipleHeldCarts(QStringList ids);
+    QCoro::Task<> deleteAllHeldCarts();
+    void updateHeldCartName(const QString &id, const QString &name);
+
+    // ---- performance log ----------------------------------------------------------------------
+    static QString performanceLogPath();
+    void logPerformance(const QString &message);
+
+    // The stock key of the cart ("<pid>" or "<pid>_<vid>").
+    static QString getStockKey(const Product &product, const std::optional<Variants> &variant);
+
+Q_SIGNALS:
+    void cartItemsChanged();
+    void extraChargesChanged();
+    void kotListChanged();
+    void selectedTableChanged();
+    void queueAdvanced();
+    void confirmationAnswered(bool yes);
+    void totalsCalculated();
+    // The invoice view for a created order (the shell shows it; nothing waits for it).
+    void invoiceRequested(const Json &order);
+    void restoreReportRequested(const QString &title, const QString &text);
+
+private:
+    QCoro::Task<bool> runQueued(std::function<QCoro::Task<bool>()> work);
+    QCoro::Task<bool> doAddItem(Product product, std::optional<Variants> variant, qint64 qty, AddOptions options);
+    QCoro::Task<bool> doUpdateQuantity(Product product, std::optional<Variants> variant, qint64 qty, QString remark,
+                                       std::optional<double> unitValue, std::optional<QString> unitName,
+                                       UpdateOptions options);
+    QCoro::Task<bool> doUpdateEditableUnit(Product product, QList<AddOn> addons, QList<AddOn> variantAddons,
+                                           std::optional<QString> unitId, QString unitName, double oldUnitValue,
+                                           double newLinePrice, double newUnitValue, std::optional<Variants> variant);
+    void computeTotals(std::optional<double> collected);
+    Cart buildLine(const QString &key, const CartLineState &s, bool variantLine) const;
+    static bool unchangedLine(const Cart &line, const CartLineState &s, bool variantLine);
+    void fillLineFigures(Cart &line) const;
+    double addOnPrice(const AddOn &a, bool variantLine) const;
+    double menuPrice(const Product &product, const std::optional<Variants> &variant, bool *fromMenu = nullptr) const;
+    int selectedMenu() const;
+    OrderedMap<CartLineState> &mapFor(bool variantLine) { return variantLine ? m_variantLines : m_productLines; }
+    QString keyFor(const Product &p, const std::optional<Variants> &v, const QList<AddOn> &addons,
+                   std::optional<double> unitValue, const QString &unitName,
+                   const std::optional<QString> &token) const;
+    std::optional<QString> resolveLineUnitId(const std::optional<QString> &unitId,
+                                             const std::optional<QString> &fallbackId, const QString &key,
+                                             const QString &unitName) const;
+    void dropProductIfUnused(qint64 productId);
+    void ensureCartProduct(const Product &product);
+    void clearLinesAndState(bool keepReservations);
+    void putLoadedOrderLine(const OrderProduct &line, const Product &product, bool forEdit);
+    void putLoadedKotItem(const KotItem &item, const Product &product);
+    QCoro::Task<> fillFromOrder(const OrderModel &order, bool forEdit);
+    QCoro::Task<> populateReservedQtyMapFromOrder(const OrderModel &order);
+    Json lineItemJson(const Cart &line) const;
+    Json kotLineJson(const Cart &line) const;
+    QCoro::Task<> handleOrderSuccess(bool isFromCartPage, bool wasEditMode, BaseResponse response, int printMode);
+    QCoro::Task<> handlePrinting(OrderModel order, int printMode);
+    QCoro::Task<> refreshAppData(bool isFromCartPage, bool hasCustomer);
+    QCoro::Task<> updateStockAfterOrder(Json data);
+    QList<std::optional<struct StockCartLine>> stockLines() const;
+    QList<Json> readHoldList() const;
+    bool writeHoldList(const QList<Json> &list);
+    QString selectedStoreId() const;
+    Json kotIdsText() const;
+    QString staffOrNull() const;
+
+    OrderedMap<CartLineState> m_productLines, m_variantLines;
+    QHash<QString, QList<qint64>> m_editIds;
+    QHash<QString, double> m_stockUsage, m_reservedQtyMap;
+    QList<Cart> m_cartItems;
+    QList<Product> m_cartProducts;
+    QStringList m_cartProductKeys;
+    QList<bool> m_showMoreDetails;
+    QList<ExtraCharge> m_extraCharges, m_availableOtherCharges;
+    QList<SplitPaymentMethod> m_paymentSplit;
+    BulkTables m_selectedTable;
+    std::optional<qint64> m_selectedOrderId;
+    QList<QPair<qint64, bool>> m_selectedKotIds;
+    std::optional<OrderModel> m_orderBeingEdited;
+    QList<KOT> m_kotList;
+    double m_latestBaseItemTax = 0, m_latestAddonTax = 0, m_latestChargeTax = 0;
+    std::optional<double> m_pendingCollected;
+    Timer *m_totalsTimer = nullptr;
+    quint64 m_queueHead = 0, m_queueTail = 0;
+    bool m_kotInFlight = false;
+    int m_builtMenu = 0;
+    bool m_builtGst = false;
+    QString m_lastRestoreReport;
+};

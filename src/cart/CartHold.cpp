@@ -1,0 +1,410 @@
+// Parked carts: one list under "hold_carts_list" in the "hold_carts" box, each cart tagged with the store
+// it was held in. A store sees its own carts and those held before carts carried a store.
+
+#include "cart/CartController.h"
+
+#include "catalog/UnitHelper.h"
+#include "core/BoxStore.h"
+#include "core/Clock.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "inventory/InventoryController.h"
+
+#include <QDebug>
+
+namespace {
+const QString kBox = QStringLiteral("hold_carts");
+const QString kKey = QStringLiteral("hold_carts_list");
+
+std::optional<QString> blankToNone(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
+
+QString idOf(const Json &cart)
+{
+    return cart.is_object() && cart.contains("id") && cart["id"].is_string() ? json::qs(cart["id"].get<std::string>())
+                                                                                : QString();
+}
+
+std::optional<QDateTime> createdOf(const Json &cart)
+{
+    if (!cart.is_object() || !cart.contains("createdAt") || !cart["createdAt"].is_string())
+        return std::nullopt;
+    const QDateTime d = QDateTime::fromString(json::qs(cart["createdAt"].get<std::string>()), Qt::ISODateWithMs);
+    return d.isValid() ? std::optional<QDateTime>(d) : std::nullopt;
+}
+} // namespace
+
+QList<Json> CartController::readHoldList() const
+{
+    QList<Json> out;
+    const auto stored = BoxStore::instance().open(kBox).get(kKey);
+    if (stored && stored->is_array())
+        for (const Json &c : *stored)
+            out << c;
+    return out;
+}
+
+bool CartController::writeHoldList(const QList<Json> &list)
+{
+    Json a = Json::array();
+    for (const Json &c : list)
+        a.push_back(c);
+    const bool ok = BoxStore::instance().open(kBox).put(kKey, a);
+    if (!ok)
+        ToastBus::show(QStringLiteral("Held carts could not be saved"));
+    return ok;
+}
+
+QList<HoldCart> CartController::heldCarts() const
+{
+    const QString store = selectedStoreId();
+    QList<HoldCart> out;
+    for (const Json &c : readHoldList()) {
+        const Json sid = c.is_object() ? c.value("storeId", Json()) : Json();
+        if (!sid.is_null() && !(sid.is_string() && json::qs(sid.get<std::string>()) == store))
+            continue;
+        try {
+            out << HoldCart::fromJson(c);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "[HoldCart] Unreadable held cart skipped:" << e.what();
+        }
+    }
+    return out;
+}
+
+int CartController::getHoldCartCount()
+{
+    const int n = int(heldCarts().size());
+    setHoldCartCount(n);
+    return n;
+}
+
+QCoro::Task<> CartController::holdCurrentCart(std::optional<QString> name)
+{
+    QList<HoldCartItem> items;
+    for (const Cart &l : m_cartItems) {
+        if (l.quantity < 1)
+            continue;
+        HoldCartItem i;
+        i.name = l.productFullName();
+        i.quantity = l.quantity;
+        i.productId = l.product.id ? QString::number(*l.product.id) : QString();
+        if (l.variant && l.variant->id)
+            i.variantId = QString::number(*l.variant->id);
+        // The line's own price, so a restore brings back what the cashier saw.
+        i.price = l.itemPrice;
+        i.totalAmount = l.totalAmount;
+        i.batchId = l.batchId;
+        i.batchNumber = l.batchNumber;
+        i.expiryDate = l.expiryDate;
+        i.manufacturingDate = l.manufacturingDate;
+        i.serialNumbers = l.serialNumbers;
+        i.addons = l.addons;
+        i.variantAddons = l.variantAddons;
+        i.discountValue = l.discountValue;
+        i.discountType = l.discountType;
+        i.unitValue = l.unitValue;
+        i.unitName = l.unitName;
+        i.unitId = l.unitId;
+        i.remark = l.remark;
+        i.taxRate = l.taxRate;
+        items << i;
+    }
+    if (items.isEmpty()) {
+        ToastBus::show(QStringLiteral("No items in cart to hold"));
+        co_return;
+    }
+    const QDateTime now = Clock::get().now();
+    HoldCart c;
+    c.id = QString::number(now.toMSecsSinceEpoch());
+    c.createdAt = now;
+    c.items = items;
+    c.name = name ? blankToNone(*name) : std::nullopt;
+    c.customerName = blankToNone(customerNameController());
+    c.customerMobile = blankToNone(customerMobileController());
+    c.customerGst = blankToNone(customerGstEditingController());
+    c.customerAddress = blankToNone(customerAddressLine1EditingController());
+    c.customerType = customerType().isEmpty() ? std::nullopt : std::optional<QString>(customerType());
+    c.staffName = assignedStaffName().isEmpty() ? std::nullopt : std::optional<QString>(assignedStaffName());
+    c.staffId = assignedStaffId() < 1 ? std::nullopt : std::optional<qint64>(assignedStaffId());
+    c.cartRemark = blankToNone(remarkController());
+    c.paymentMethod = paymentMethod().isEmpty() ? std::nullopt : std::optional<QString>(paymentMethod());
+    if (!m_paymentSplit.isEmpty())
+        c.splitPaymentMethods = m_paymentSplit;
+    c.pax = pax() < 1 ? std::nullopt : std::optional<qint64>(pax());
+    c.billDiscount = discount() > 0 ? std::optional<double>(discount()) : std::nullopt;
+    c.billDiscountType = discountType().isEmpty() ? std::nullopt : std::optional<QString>(discountType());
+    c.billDiscountValue = discountValue() > 0 ? std::optional<double>(discountValue()) : std::nullopt;
+    c.productDiscount = productDiscount() > 0 ? std::optional<double>(productDiscount()) : std::nullopt;
+    if (!m_extraCharges.isEmpty())
+        c.extraCharges = m_extraCharges;
+    c.previousDue = dueAmount() > 0 ? std::optional<double>(dueAmount()) : std::nullopt;
+    const QString store = selectedStoreId();
+    c.storeId = store.isEmpty() ? std::nullopt : std::optional<QString>(store);
+    QList<Json> list = readHoldList();
+    list << c.toJson();
+    if (!writeHoldList(list))
+        co_return; // the cart stays as it is: nothing was parked
+    co_await clearCart();
+    getHoldCartCount();
+    ToastBus::show(QStringLiteral("Cart hold successfully"));
+}
+
+int CartController::cleanupExpiredCarts()
+{
+    const QDateTime cutoff = Clock::get().now().addSecs(-HoldCart::kLifeSeconds);
+    QList<Json> kept;
+    int removed = 0;
+    for (const Json &c : readHoldList()) {
+        const auto created = createdOf(c);
+        if (!created || *created > cutoff)
+            kept << c;
+        else
+            ++removed;
+    }
+    if (removed > 0) {
+        writeHoldList(kept);
+        getHoldCartCount();
+        qDebug().noquote() << QStringLiteral("[HoldCart] Cleaned up %1 expired hold cart(s)").arg(removed);
+    }
+    return removed;
+}
+
+int CartController::getCartDaysUntilExpiration(const QDateTime &createdAt)
+{
+    const QDateTime now = Clock::get().now();
+    const QDateTime expiry = createdAt.addSecs(HoldCart::kLifeSeconds);
+    if (expiry < now)
+        return 0;
+    return int(now.msecsTo(expiry) / (24LL * 3600 * 1000));
+}
+
+QCoro::Task<> CartController::deleteHeldCartById(QString id)
+{
+    QList<Json> kept;
+    for (const Json &c : readHoldList())
+        if (idOf(c) != id)
+            kept << c;
+    writeHoldList(kept);
+    getHoldCartCount();
+    ToastBus::show(QStringLiteral("Cart deleted"));
+    co_return;
+}
+
+QCoro::Task<> CartController::deleteMultipleHeldCarts(QStringList ids)
+{
+    QList<Json> kept;
+    for (const Json &c : readHoldList())
+        if (!ids.contains(idOf(c)))
+            kept << c;
+    writeHoldList(kept);
+    getHoldCartCount();
+    ToastBus::show(QString::number(ids.size()) + QStringLiteral(" cart(s) deleted"));
+    co_return;
+}
+
+QCoro::Task<> CartController::deleteAllHeldCarts()
+{
+    // Only this store's carts (and those without a store) go; other stores keep theirs.
+    const QString store = selectedStoreId();
+    QList<Json> kept;
+    for (const Json &c : readHoldList()) {
+        const Json sid = c.is_object() ? c.value("storeId", Json()) : Json();
+        if (sid.is_string() && json::qs(sid.get<std::string>()) != store)
+            kept << c;
+    }
+    writeHoldList(kept);
+    getHoldCartCount();
+    ToastBus::show(QStringLiteral("All hold carts deleted"));
+    co_return;
+}
+
+void CartController::updateHeldCartName(const QString &id, const QString &name)
+{
+    QList<Json> list = readHoldList();
+    for (Json &c : list)
+        if (idOf(c) == id)
+            c["name"] = json::ss(name.trimmed());
+    writeHoldList(list);
+    ToastBus::show(QStringLiteral("Cart renamed successfully"));
+}
+
+QCoro::Task<> CartController::restoreHeldCartById(QString id)
+{
+    m_lastRestoreReport.clear();
+    std::optional<HoldCart> found;
+    for (const HoldCart &c : heldCarts())
+        if (c.id == id) {
+            found = c;
+            break;
+        }
+    if (!found) {
+        ToastBus::show(QStringLiteral("No hold cart found with id ") + id);
+        co_return;
+    }
+    const HoldCart c = *found;
+    co_await clearCart();
+    setRestoredHoldCartId(id);
+    if (c.customerName)
+        setCustomerNameController(*c.customerName);
+    if (c.customerMobile)
+        setCustomerMobileController(*c.customerMobile);
+    if (c.customerGst)
+        setCustomerGstEditingController(*c.customerGst);
+    if (c.customerAddress)
+        setCustomerAddressLine1EditingController(*c.customerAddress);
+    if (c.customerType)
+        setCustomerType(*c.customerType);
+    if (c.staffName) {
+        setAssignedStaffName(*c.staffName);
+        setStaffNameController(*c.staffName);
+    }
+    if (c.staffId)
+        setAssignedStaffId(*c.staffId);
+    if (c.cartRemark)
+        setRemarkController(*c.cartRemark);
+    if (c.paymentMethod)
+        setPaymentMethod(*c.paymentMethod);
+    if (c.splitPaymentMethods && !c.splitPaymentMethods->isEmpty())
+        m_paymentSplit = *c.splitPaymentMethods;
+    if (c.pax) {
+        setPax(*c.pax);
+        setPaxController(QString::number(*c.pax));
+    }
+    if (c.billDiscountType)
+        setDiscountType(*c.billDiscountType);
+    if (c.billDiscountValue) {
+        setDiscountValue(*c.billDiscountValue);
+        setDiscountController(QString::number(*c.billDiscountValue, 'f', 2));
+    }
+    if (c.billDiscount && *c.billDiscount > 0)
+        setDiscount(*c.billDiscount);
+    if (c.productDiscount)
+        setProductDiscount(*c.productDiscount);
+    if (c.previousDue && *c.previousDue > 0)
+        setDueAmount(*c.previousDue);
+    if (c.extraCharges && !c.extraCharges->isEmpty()) {
+        m_extraCharges.clear();
+        for (const ExtraCharge &e : *c.extraCharges)
+            m_extraCharges << e;
+        setTotalOtherCharges(totalExtraCharges());
+        Q_EMIT extraChargesChanged();
+    }
+
+    QList<qint64> ids;
+    for (const HoldCartItem &i : c.items) {
+        const qint64 pid = i.productId.trimmed().toLongLong();
+        if (pid != 0)
+            ids << pid;
+    }
+    QList<Product> products;
+    if (auto *inv = Registry::instance().tryFind<InventoryController>())
+        products = co_await inv->getProductListById(ids);
+    for (qint64 pid : ids) {
+        const bool have = std::any_of(products.begin(), products.end(), [&](const Product &p) { return p.id == pid; });
+        if (!have)
+            if (auto p = co_await getProductFromApi(pid))
+                products << *p;
+    }
+
+    QStringList issues;
+    int restored = 0, skipped = 0;
+    for (const HoldCartItem &i : c.items) {
+        // A copy: the parked price never reaches the catalogue's own product record.
+        std::optional<Product> product;
+        for (const Product &p : products)
+            if (p.id && QString::number(*p.id) == i.productId.trimmed()) {
+                product = p;
+                break;
+            }
+        if (!product) {
+            issues << QStringLiteral("Product '") + i.name + QStringLiteral("' not found or deleted");
+            ++skipped;
+            continue;
+        }
+        std::optional<Variants> variant;
+        if (!i.variantId || !product->haveVariantValue() || product->variantsValue().isEmpty()) {
+            product->price = i.price;
+        } else {
+            const qint64 vid = i.variantId->toLongLong();
+            for (const Variants &v : product->variantsValue())
+                if (v.id && *v.id == vid)
+                    variant = v;
+            if (!variant) {
+                issues << QStringLiteral("Variant for '") + i.name + QStringLiteral("' not found or removed");
+                ++skipped;
+                continue;
+            }
+            variant->price = i.price;
+        }
+        std::optional<BatchSelectionResult> selection;
+        if (i.batchId || (i.batchNumber && !i.batchNumber->isEmpty()) || i.expiryDate || i.manufacturingDate ||
+            (i.serialNumbers && !i.serialNumbers->isEmpty()))
+            selection = BatchSelectionResult{i.batchId, i.batchNumber, i.expiryDate, i.manufacturingDate, i.serialNumbers};
+        UpdateOptions u;
+        u.price = i.price;
+        u.unitId = i.unitId;
+        u.discountValue = i.discountValue;
+        u.discountType = i.discountType;
+        u.taxRate = i.taxRate;
+        u.selectedProductAddons = variant ? std::optional<QList<AddOn>>() : i.addons;
+        u.selectedVariantAddons = variant ? i.variantAddons : std::optional<QList<AddOn>>();
+        u.batchSerial = selection;
+        u.setItem = false;
+        try {
+            const bool loose = i.unitValue && i.unitName && UnitHelper::isEditableUnit(i.unitName);
+            if (loose) {
+                product->unit = i.unitValue;
+                product->unitName = i.unitName;
+                if (variant)
+                    variant->unit = i.unitValue;
+                co_await updateQuantity(*product, variant, i.quantity, i.remark.value_or(QString()), i.unitValue,
+                                        i.unitName, u);
+            } else {
+                AddOptions a;
+                a.batchId = i.batchId;
+                a.batchNumber = i.batchNumber;
+                a.expiryDate = i.expiryDate;
+                a.manufacturingDate = i.manufacturingDate;
+                a.serialNumbers = i.serialNumbers;
+                a.selectedProductAddons = variant ? std::nullopt : i.addons;
+                a.selectedVariantAddons = variant ? i.variantAddons : std::nullopt;
+                a.checkStock = false;
+                a.setItem = false;
+                co_await addItem(*product, variant, i.quantity, a);
+                // The parked price, discount, remark and tax rate go onto the line just added.
+                co_await updateQuantity(*product, variant, i.quantity, i.remark.value_or(QString()), std::nullopt,
+                                        std::nullopt, u);
+            }
+            ++restored;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "[HoldCart] Error restoring item " + i.name + ": " << e.what();
+            issues << QStringLiteral("Error restoring '") + i.name + QStringLiteral("': ") + QString::fromUtf8(e.what());
+            ++skipped;
+        }
+    }
+    co_await setCartItems(m_cartProducts);
+    if (restored >= 1 && skipped == 0) {
+        ToastBus::show(QStringLiteral("Cart restored successfully"));
+        co_return;
+    }
+    QString text;
+    QString title;
+    if (restored == 0) {
+        title = QStringLiteral("Restore Failed");
+        text = QStringLiteral("Failed to restore cart. All items were skipped.");
+        setRestoredHoldCartId({});
+    } else {
+        title = QStringLiteral("Partial Restore");
+        text = QStringLiteral("%1 item(s) restored, %2 item(s) skipped").arg(restored).arg(skipped);
+    }
+    if (!issues.isEmpty())
+        text += QStringLiteral("\nIssues found:\n") + issues.join(QLatin1Char('\n'));
+    if (restored == 0)
+        text += QStringLiteral("\nThe cart will remain in hold list. You can try again later.");
+    m_lastRestoreReport = title + QLatin1Char('\n') + text;
+    Q_EMIT restoreReportRequested(title, text);
+}

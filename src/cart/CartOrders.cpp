@@ -1,0 +1,1504 @@
+// Order, edit, appointment and KOT requests of the cart; table settlement; loading orders and tables.
+
+#include "cart/CartController.h"
+
+#include "catalog/InventoryRepo.h"
+#include "catalog/UnitHelper.h"
+#include "core/Clock.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "db/DatabaseService.h"
+#include "db/repositories/LocalOrderRepository.h"
+#include "db/repositories/OrderRecord.h"
+#include "i18n/LocalString.h"
+#include "inventory/InventoryController.h"
+#include "invoices/InvoiceController.h"
+#include "net/ApiRoutes.h"
+#include "net/BaseService.h"
+#include "net/ErrorLogger.h"
+#include "net/HttpTypes.h"
+#include "net/SessionManager.h"
+#include "notify/NotifySetup.h"
+#include "orders/OrderController.h"
+#include "orders/OrderRepo.h"
+#include "printing/PrinterController.h"
+#include "shell/HomeController.h"
+#include "stock/StockManager.h"
+#include "store/StoreRepo.h"
+#include "ui/Utils.h"
+
+#include <QCoreApplication>
+#include <QCoroSignal>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <climits>
+
+using namespace cartmath;
+
+namespace {
+
+Json textOrNull(const std::optional<QString> &t)
+{
+    return t ? Json(json::ss(*t)) : Json(nullptr);
+}
+
+std::optional<qint64> tableId(const BulkTables &t)
+{
+    return t.id;
+}
+
+Json tableField(const BulkTables &t, const char *key)
+{
+    return t.raw.is_object() && t.raw.contains(key) ? t.raw[key] : Json(nullptr);
+}
+
+std::optional<OrderModel> lastOrderOf(const BulkTables &t)
+{
+    const Json o = tableField(t, "lastOrder");
+    if (!o.is_object())
+        return std::nullopt;
+    return OrderModel::fromJson(o);
+}
+
+QList<KOT> pendingKotsOf(const BulkTables &t)
+{
+    QList<KOT> out;
+    const Json list = tableField(t, "pendingKots");
+    if (list.is_array())
+        for (const Json &k : list)
+            out << KOT::fromJson(k);
+    return out;
+}
+
+double numberOf(const Json &v)
+{
+    if (v.is_number())
+        return v.get<double>();
+    if (v.is_string()) {
+        bool ok = false;
+        const double d = json::qs(v.get<std::string>()).trimmed().toDouble(&ok);
+        return ok ? d : 0.0;
+    }
+    return 0.0;
+}
+
+double textNumber(const std::optional<QString> &t)
+{
+    if (!t)
+        return 0.0;
+    bool ok = false;
+    const double d = t->trimmed().toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+QString tr(const char *key)
+{
+    return LocalString::instance().text(QString::fromLatin1(key));
+}
+
+Json splitList(const QString &method, const QList<SplitPaymentMethod> &split)
+{
+    Json list = Json::array();
+    if (method.toUpper() == QLatin1String("CASH + UPI"))
+        for (const SplitPaymentMethod &s : split)
+            list.push_back(s.toJson());
+    return list;
+}
+
+Json descriptionOf(const Cart &line)
+{
+    if (line.variant)
+        return json::ss(line.variant->description.value_or(QString()));
+    if (line.product.description.is_string())
+        return line.product.description;
+    return "";
+}
+
+Json serialsOf(const std::optional<QStringList> &s)
+{
+    if (!s)
+        return nullptr;
+    Json a = Json::array();
+    for (const QString &x : *s)
+        a.push_back(json::ss(x));
+    return a;
+}
+
+Json addOnsOf(const QList<AddOn> &list)
+{
+    Json a = Json::array();
+    for (const AddOn &x : list)
+        a.push_back(OrderAddon::fromAddOn(x).toJson());
+    return a;
+}
+
+Json extraFieldsText(const Cart &line)
+{
+    Json a = Json::array();
+    for (const Json &f : line.variant ? line.variant->extraFields : line.product.extraFields)
+        a.push_back(f);
+    return json::ss(json::dumpText(a));
+}
+
+std::optional<QString> lineUnitId(const Cart &line)
+{
+    if (line.unitId)
+        return line.unitId;
+    if (line.variant && line.variant->unitId)
+        return line.variant->unitId;
+    return line.product.unitId;
+}
+
+template <class T> void startDetached(QCoro::Task<T> task, QObject *context)
+{
+    QCoro::connect(std::move(task), context, [](auto &&...) {});
+}
+
+// The order and KOT requests of the cart: a transport failure is a failed envelope, and so is a 2xx answer
+// whose body says "status": false (a refusal, not a created order or ticket).
+QCoro::Task<BaseResponse> cartSend(QCoro::Task<HttpResponse> request)
+{
+    HttpResponse reply;
+    try {
+        reply = co_await std::move(request);
+    } catch (const HttpError &e) {
+        co_return cartresp::failure(requestErrorMessage(e.failure()));
+    }
+    const Json body = reply.body();
+    if (!body.is_object())
+        throw std::runtime_error("the reply is not a JSON object");
+    BaseResponse r;
+    r.status = !(body.contains("status") && body["status"].is_boolean() && !body["status"].get<bool>());
+    if (body.contains("message") && body["message"].is_string())
+        r.message = json::qs(body["message"].get<std::string>());
+    if (body.contains("data"))
+        r.data = body["data"];
+    co_return r;
+}
+
+QCoro::Task<> deleteTableThenReload(BulkTables table, InventoryController *inv)
+{
+    const BaseResponse r = co_await InventoryRepo().deleteTable(table);
+    if (!r.ok())
+        qWarning().noquote() << "⚠️ Temporary table not deleted:" << cartresp::messageOf(r);
+    co_await inv->getStoreTables(true);
+}
+
+} // namespace
+
+QString CartController::selectedStoreId() const
+{
+    return SessionManager().getSelectedStoreId().value_or(QString());
+}
+
+// ---- bodies --------------------------------------------------------------------------------------------
+
+std::optional<QDateTime> CartController::parseOrderDate(const QString &dateText, const QString &timeText)
+{
+    const QString text = dateText + QLatin1Char(' ') + timeText;
+    static const char *formats[] = {"yyyy-MM-dd hh:mm AP", "dd-MM-yyyy hh:mm AP", "MM/dd/yyyy hh:mm AP",
+                                    "yyyy/MM/dd hh:mm AP", "dd MMM yyyy hh:mm AP", "yyyy-MM-dd HH:mm:ss",
+                                    "dd-MM-yyyy HH:mm:ss"};
+    const QLocale c = QLocale::c();
+    for (const char *f : formats) {
+        const QDateTime d = c.toDateTime(text, QString::fromLatin1(f));
+        if (d.isValid())
+            return d;
+    }
+    return std::nullopt;
+}
+
+QString CartController::forDateText(const QDateTime &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+QString CartController::orderPermissionModule() const
+{
+    QString type = customerType();
+    if (tableId(m_selectedTable)) {
+        const auto last = lastOrderOf(m_selectedTable);
+        type = last && last->customerType ? *last->customerType : QStringLiteral("DINE_IN");
+    }
+    if (type.contains(QLatin1String("DELIVERY")))
+        return QStringLiteral("deliverybill");
+    if (type.contains(QLatin1String("PICKUP")))
+        return QStringLiteral("pickupbill");
+    return QStringLiteral("order");
+}
+
+Json CartController::kotIdsText() const
+{
+    QStringList ids;
+    if (tableId(m_selectedTable)) {
+        for (const KOT &k : pendingKotsOf(m_selectedTable))
+            if (k.id)
+                ids << QString::number(*k.id);
+    } else {
+        // Only the tickets the cashier selected.
+        for (const auto &p : m_selectedKotIds)
+            if (p.second)
+                ids << QString::number(p.first);
+    }
+    return json::ss(ids.join(QLatin1Char('$')));
+}
+
+Json CartController::lineItemJson(const Cart &l) const
+{
+    const PayloadQuantity q = orderPayloadQuantityAndUnit(l);
+    Json j = Json::object();
+    j["name"] = json::ss(l.productFullName());
+    j["productId"] = l.product.id ? Json(*l.product.id) : Json(nullptr);
+    j["variantId"] = l.variant && l.variant->id ? Json(*l.variant->id) : Json(nullptr);
+    j["quantity"] = q.quantity;
+    j["price"] = l.priceWithOutTax;
+    j["pricePerUnit"] = l.pricePerUnit;
+    j["discount"] = l.discountValue;
+    j["discountType"] = json::ss(l.discountType);
+    j["tax"] = l.taxAmount;
+    j["remark"] = textOrNull(l.remark);
+    j["taxId"] = textOrNull(l.product.taxRateId);
+    j["description"] = descriptionOf(l);
+    j["taxRate"] = l.taxRate;
+    j["hsn"] = textOrNull(l.product.hsnCode);
+    j["unitName"] = textOrNull(l.unitName);
+    j["unit"] = q.unit;
+    j["unitId"] = textOrNull(lineUnitId(l));
+    j["addons"] = addOnsOf(l.lineAddons());
+    j["extraFields"] = extraFieldsText(l);
+    j["lineTax"] = nullptr;
+    j["lineTotal"] = l.totalAmount;
+    j["batchId"] = l.batchId ? Json(*l.batchId) : Json(nullptr);
+    j["batchNumber"] = textOrNull(l.batchNumber);
+    j["expiryDate"] = ymd(l.expiryDate);
+    j["manufacturingDate"] = ymd(l.manufacturingDate);
+    j["serialNumbers"] = serialsOf(l.serialNumbers);
+    return j;
+}
+
+QString CartController::staffOrNull() const
+{
+    return assignedStaffName();
+}
+
+Json CartController::buildOrderBody() const
+{
+    Json items = Json::array();
+    for (const Cart &l : m_cartItems)
+        if (l.quantity > 0)
+            items.push_back(lineItemJson(l));
+    QString type = customerType();
+    const auto last = lastOrderOf(m_selectedTable);
+    if (tableId(m_selectedTable) && last && last->customerType)
+        type = *last->customerType;
+    Json orderId = m_selectedOrderId ? Json(*m_selectedOrderId) : tableField(m_selectedTable, "lastOrderId");
+    bool ok = false;
+    const double collected = amountCollectedController().trimmed().toDouble(&ok);
+
+    Json b = Json::object();
+    b["items"] = items;
+    b["discount"] = discount();
+    b["discountType"] = json::ss(discountType());
+    b["discountValue"] = discountValue();
+    b["tax"] = tax();
+    b["storeId"] = json::ss(selectedStoreId());
+    b["paymentMethod"] = json::ss(paymentMethod());
+    b["customerType"] = json::ss(type);
+    b["orderType"] = "ORDER";
+    b["customerName"] = json::ss(customerNameController().trimmed());
+    b["customerPhone"] = json::ss(customerMobileController().trimmed());
+    b["amountCollected"] = ok ? collected : 0.0;
+    b["previousDue"] = dueAmount();
+    b["remarks"] = json::ss(remarkController().trimmed());
+    b["forDate"] = json::ss(forDateText(selectedDate()));
+    b["kotIds"] = kotIdsText();
+    b["otherCharges"] = buildOtherChargesPayload();
+    b["tableCharges"] = tableCharges();
+    b["tableChargesTax"] = tableChargesTax();
+    b["pax"] = pax();
+    b["tableChargesTaxRate"] = tableChargesTaxRate();
+    b["tableId"] = m_selectedTable.id ? Json(*m_selectedTable.id) : Json(nullptr);
+    b["cgstAmount"] = cgstAmount();
+    b["sgstAmount"] = sgstAmount();
+    b["igstAmount"] = 0;
+    b["gstNumber"] = json::ss(customerGstEditingController());
+    b["tableNo"] = tableField(m_selectedTable, "tableNo");
+    b["orderId"] = orderId;
+    b["id"] = orderId;
+    b["assignedStaffName"] = assignedStaffName().isEmpty() ? Json(nullptr) : Json(json::ss(assignedStaffName()));
+    b["assignedStaffId"] = assignedStaffId() == 0 ? Json(nullptr) : Json(assignedStaffId());
+    b["addressLine1"] = json::ss(customerAddressLine1EditingController());
+    b["status"] = json::ss(orderStatus());
+    b["birthday"] = json::ss(customerBirthdayController());
+    b["paymentStatus"] = json::ss(paymentStatus());
+    b["paymentSplit"] = splitList(paymentMethod(), m_paymentSplit);
+    // One round-off convention for every reader of the order: due = grandTotal - amountCollected - roundOff,
+    // with grandTotal before rounding and roundOff = grandTotal - the rounded total.
+    b["grandTotal"] = round2(grandTotal() + roundOffAmount());
+    b["roundOff"] = roundOffAmount();
+    return b;
+}
+
+Json CartController::buildEditBody() const
+{
+    Json items = Json::array();
+    for (const Cart &l : m_cartItems) {
+        const PayloadQuantity q = orderPayloadQuantityAndUnit(l);
+        Json j = Json::object();
+        j["productId"] = l.product.id ? Json(*l.product.id) : Json(nullptr);
+        j["variantId"] = l.variant && l.variant->id ? Json(*l.variant->id) : Json(nullptr);
+        const QList<qint64> ids = m_editIds.value(l.lineKey);
+        if (!ids.isEmpty()) {
+            if (ids.size() > 1)
+                qWarning().noquote() << "⚠️ [EditOrder] Ambiguous key=" + l.lineKey << "Using first=" << ids.first();
+            j["orderProductId"] = ids.first();
+        }
+        j["quantity"] = q.quantity;
+        j["price"] = l.priceWithOutTax;
+        j["pricePerUnit"] = l.pricePerUnit;
+        j["discount"] = l.discountValue;
+        j["discountType"] = json::ss(l.discountType);
+        j["tax"] = l.taxAmount;
+        j["taxId"] = textOrNull(l.product.taxRateId);
+        j["taxRate"] = l.taxRate;
+        j["hsn"] = textOrNull(l.product.hsnCode);
+        j["unitName"] = textOrNull(l.unitName);
+        j["unit"] = q.unit;
+        const auto unit = UnitHelper::getUnitByName(l.unitName);
+        j["unitId"] = unit ? textOrNull(unit->id) : Json(nullptr);
+        j["remark"] = textOrNull(l.remark);
+        j["addons"] = addOnsOf(l.lineAddons());
+        j["extraFields"] = extraFieldsText(l);
+        j["lineTax"] = nullptr;
+        j["lineTotal"] = l.totalAmount;
+        j["batchId"] = l.batchId ? Json(*l.batchId) : Json(nullptr);
+        j["batchNumber"] = textOrNull(l.batchNumber);
+        j["expiryDate"] = ymd(l.expiryDate);
+        j["manufacturingDate"] = ymd(l.manufacturingDate);
+        j["serialNumbers"] = serialsOf(l.serialNumbers);
+        items.push_back(j);
+    }
+    Json kotIds = Json::array();
+    if (m_selectedTable.id && *m_selectedTable.id != 0) {
+        QStringList ids;
+        for (const KOT &k : pendingKotsOf(m_selectedTable))
+            if (k.id)
+                ids << QString::number(*k.id);
+        kotIds = json::ss(ids.join(QLatin1Char('$')));
+    }
+    Json b = Json::object();
+    b["items"] = items;
+    b["discount"] = discount();
+    b["discountValue"] = discountValue();
+    b["discountType"] = json::ss(discountType());
+    b["tax"] = tax();
+    b["storeId"] = json::ss(selectedStoreId());
+    b["paymentMethod"] = json::ss(paymentMethod());
+    b["customerType"] = json::ss(customerType());
+    b["orderType"] = "ORDER";
+    b["customerName"] = json::ss(customerNameController().trimmed());
+    b["customerPhone"] = json::ss(customerMobileController().trimmed());
+    b["amountCollected"] = json::ss(amountCollectedController().trimmed());
+    b["remarks"] = json::ss(remarkController().trimmed());
+    b["previousDue"] = dueAmount();
+    b["id"] = tableOrderId();
+    b["kotIds"] = kotIds;
+    b["orderId"] = tableOrderId();
+    b["tableCharges"] = tableCharges();
+    b["tableChargesTax"] = tableChargesTax();
+    b["tableChargesTaxRate"] = tableChargesTaxRate();
+    b["tableId"] = m_selectedTable.id ? Json(*m_selectedTable.id) : Json(nullptr);
+    b["cgstAmount"] = cgstAmount();
+    b["sgstAmount"] = sgstAmount();
+    b["igstAmount"] = 0;
+    b["forDate"] = json::ss(forDateText(selectedDate()));
+    b["pax"] = pax();
+    b["otherCharges"] = buildOtherChargesPayload();
+    b["gstNumber"] = json::ss(customerGstEditingController());
+    b["assignedStaffName"] = assignedStaffName().isEmpty() ? Json(nullptr) : Json(json::ss(assignedStaffName()));
+    b["assignedStaffId"] = assignedStaffId() == 0 ? Json(nullptr) : Json(assignedStaffId());
+    b["addressLine1"] = json::ss(customerAddressLine1EditingController());
+    b["status"] = json::ss(orderStatus());
+    b["birthday"] = json::ss(customerBirthdayController());
+    b["paymentSplit"] = splitList(paymentMethod(), m_paymentSplit);
+    return b;
+}
+
+Json CartController::buildAppointmentBody(const QString &appointmentId, const QString &amountCollectedText,
+                                          const QStringList &attachmentUrls) const
+{
+    Json attachments = Json::array();
+    for (const QString &u : attachmentUrls)
+        attachments.push_back(json::ss(u));
+    Json items = Json::array();
+    for (const Cart &l : m_cartItems) {
+        const PayloadQuantity q = orderPayloadQuantityAndUnit(l);
+        Json j = Json::object();
+        j["name"] = json::ss(l.productFullName());
+        j["productId"] = l.product.id ? Json(*l.product.id) : Json(nullptr);
+        j["id"] = l.product.id ? Json(*l.product.id) : Json(nullptr);
+        j["variantId"] = l.variant && l.variant->id ? Json(*l.variant->id) : Json(nullptr);
+        j["quantity"] = q.quantity;
+        j["price"] = l.priceWithOutTax;
+        j["pricePerUnit"] = l.pricePerUnit;
+        j["discount"] = l.discountValue;
+        j["remark"] = textOrNull(l.remark);
+        j["discountType"] = json::ss(l.discountType);
+        j["attachmentUrls"] = attachments;
+        j["tax"] = l.taxAmount;
+        j["taxId"] = textOrNull(l.product.taxRateId);
+        j["taxRate"] = l.taxRate;
+        j["hsn"] = textOrNull(l.product.hsnCode);
+        std::optional<QString> unitName = l.unitName;
+        if (!unitName && l.product.unitModel)
+            unitName = l.product.unitModel->unit_name;
+        j["unitName"] = textOrNull(unitName);
+        j["unit"] = q.unit;
+        j["unitId"] = textOrNull(lineUnitId(l));
+        j["addons"] = addOnsOf(l.lineAddons());
+        j["lineTax"] = nullptr;
+        j["lineTotal"] = l.totalAmount;
+        j["batchId"] = l.batchId ? Json(*l.batchId) : Json(nullptr);
+        j["batchNumber"] = textOrNull(l.batchNumber);
+        j["expiryDate"] = ymd(l.expiryDate);
+        j["manufacturingDate"] = ymd(l.manufacturingDate);
+        j["serialNumbers"] = serialsOf(l.serialNumbers);
+        items.push_back(j);
+    }
+    const bool hasTableNo = !tableField(m_selectedTable, "tableNo").is_null();
+    Json b = Json::object();
+    b["appointmentId"] = json::ss(appointmentId);
+    b["items"] = items;
+    b["discount"] = discount();
+    b["discountValue"] = discountValue();
+    b["discountType"] = json::ss(discountType());
+    b["tax"] = tax();
+    b["storeId"] = json::ss(selectedStoreId());
+    b["paymentMode"] = json::ss(paymentMethod());
+    b["paymentSplit"] = splitList(paymentMethod(), m_paymentSplit);
+    b["customerType"] = "appointment";
+    b["amountCollected"] = json::ss(amountCollectedText.trimmed());
+    b["previousDue"] = dueAmount();
+    b["otherCharges"] = buildOtherChargesPayload();
+    b["customerName"] = json::ss(customerNameController().trimmed());
+    b["customerPhone"] = json::ss(customerMobileController().trimmed());
+    b["assignedStaffName"] =
+        hasTableNo ? tableField(m_selectedTable, "assignedStaffName") : Json(json::ss(assignedStaffName()));
+    b["birthday"] = json::ss(customerBirthdayController());
+    b["assignedStaffId"] = hasTableNo ? tableField(m_selectedTable, "assignedStaffId") : Json(assignedStaffId());
+    return b;
+}
+
+Json CartController::kotLineJson(const Cart &l) const
+{
+    const PayloadQuantity q = orderPayloadQuantityAndUnit(l);
+    const double unitTax = l.effQty != 0 ? round2(l.taxAmount / l.effQty) : l.taxAmount;
+    Json j = Json::object();
+    j["name"] = json::ss(l.productFullName());
+    j["quantity"] = json::ss(QString::number(q.quantity));
+    j["amount"] = l.totalAmount;
+    j["productId"] = json::ss(QString::number(l.product.id.value_or(0)));
+    j["variantId"] = l.variant && l.variant->id ? Json(json::ss(QString::number(*l.variant->id))) : Json(nullptr);
+    j["price"] = json::ss(numText(l.priceWithOutTax + unitTax));
+    j["pricePerUnit"] = l.pricePerUnit;
+    j["priceWithOutTax"] = l.priceWithOutTax;
+    j["totalAmount"] = json::ss(numText(l.totalAmount));
+    j["unit"] = q.unit;
+    QString unitName = l.unitName.value_or(l.product.unitName.value_or(QString()));
+    j["unitName"] = json::ss(unitName);
+    j["unitId"] = textOrNull(lineUnitId(l));
+    j["remark"] = textOrNull(l.remark);
+    if (l.addons && !l.addons->isEmpty())
+        j["addOns"] = addOnsOf(*l.addons);
+    else if (l.variantAddons && !l.variantAddons->isEmpty())
+        j["addOns"] = addOnsOf(*l.variantAddons);
+    else
+        j["addOns"] = Json::array();
+    j["batchId"] = l.batchId ? Json(*l.batchId) : Json(nullptr);
+    j["batchNumber"] = textOrNull(l.batchNumber);
+    j["expiryDate"] = ymd(l.expiryDate);
+    j["manufacturingDate"] = ymd(l.manufacturingDate);
+    j["serialNumbers"] = serialsOf(l.serialNumbers);
+    return j;
+}
+
+Json CartController::buildKotBody(qint64 kotNo) const
+{
+    QString tableName;
+    const Json name = tableField(m_selectedTable, "tableName");
+    const Json number = tableField(m_selectedTable, "tableNo");
+    if (name.is_string() && !name.get<std::string>().empty())
+        tableName = json::qs(name.get<std::string>());
+    else if (number.is_number_integer() && number.get<qint64>() != 0)
+        tableName = QString::number(number.get<qint64>());
+    bool ok = false;
+    const qint64 tableNo = tableNoController().trimmed().toLongLong(&ok);
+    Json items = Json::array();
+    for (const Cart &l : m_cartItems)
+        items.push_back(kotLineJson(l));
+    Json b = Json::object();
+    b["storeId"] = json::ss(selectedStoreId());
+    b["kotNo"] = json::ss(QString::number(kotNo));
+    b["tableNo"] = ok ? Json(tableNo) : Json(nullptr);
+    b["tableName"] = json::ss(tableName);
+    b["remarks"] = json::ss(kotRemarkController());
+    b["kotItems"] = items;
+    return b;
+}
+
+Json CartController::buildKotUpdateBody(const KOT &kot, const QString &storeId)
+{
+    Json items = Json::array();
+    for (const KotItem &i : kot.kotItems.value_or(QList<KotItem>{})) {
+        Json j = Json::object();
+        j["name"] = json::ss(i.name);
+        j["quantity"] = json::ss(i.quantity);
+        j["productId"] = json::ss(i.productId);
+        bool ok = false;
+        const qint64 vid = i.variantId ? i.variantId->toLongLong(&ok) : 0;
+        j["variantId"] = ok ? Json(vid) : Json(nullptr);
+        j["pricePerUnit"] = textOrNull(i.pricePerUnit);
+        j["price"] = textOrNull(i.price);
+        j["remark"] = json::ss(i.remark);
+        Json addOns = Json::array();
+        for (const AddOn &a : i.addOns)
+            addOns.push_back(a.toJson());
+        j["addOns"] = addOns;
+        j["unit"] = i.unit ? Json(*i.unit) : Json(nullptr);
+        j["unitName"] = textOrNull(i.unitName);
+        j["totalAmount"] = textOrNull(i.totalAmount);
+        items.push_back(j);
+    }
+    Json b = Json::object();
+    b["storeId"] = json::ss(storeId);
+    b["kotNo"] = textOrNull(kot.kotNo);
+    b["tableNo"] = kot.tableNo ? Json(*kot.tableNo) : Json(nullptr);
+    b["remarks"] = textOrNull(kot.remarks);
+    b["kotItems"] = json::ss(json::dumpText(items));
+    return b;
+}
+
+// ---- order road ----------------------------------------------------------------------------------------
+
+QCoro::Task<bool> CartController::checkForAmountCollected()
+{
+    const bool hasText = !amountCollectedController().isEmpty();
+    if (hasText && amountCollected() != 0 && amountCollected() == grandTotal())
+        co_return true;
+    if (amountCollected() > grandTotal())
+        co_return true;
+    const QString question =
+        amountCollected() != 0 && hasText
+            ? QStringLiteral("Amount collected (%1) is less than Grand Total (%2). Do you want to place the order with "
+                             "Udhaar?")
+                  .arg(numText(amountCollected()), numText(grandTotal()))
+            : QStringLiteral("Amount collected is 0. Do you want to place the order with Udhaar?");
+    co_await Clock::sleep(400);
+    setConfirmationQuestion(question);
+    const bool yes = co_await qCoro(this, &CartController::confirmationAnswered);
+    setConfirmationQuestion({});
+    co_return yes;
+}
+
+void CartController::answerConfirmation(bool yes)
+{
+    if (!confirmationQuestion().isEmpty())
+        Q_EMIT confirmationAnswered(yes);
+}
+
+QList<std::optional<StockCartLine>> CartController::stockLines() const
+{
+    QList<std::optional<StockCartLine>> out;
+    for (const Cart &l : m_cartItems) {
+        StockCartLine s;
+        s.product = l.product;
+        s.variant = l.variant;
+        s.quantity = l.quantity;
+        s.unitName = l.unitName;
+        s.unitValue = l.unitValue;
+        s.addons = l.addons;
+        s.variantAddons = l.variantAddons;
+        out << s;
+    }
+    return out;
+}
+
+QCoro::Task<> CartController::updateStockAfterOrder(Json data)
+{
+    co_await StockManager::updateStockAfterOrder(stockLines(), data);
+    co_await StockManager::updateAddonStockAfterOrder(stockLines(), data);
+}
+
+QCoro::Task<BaseResponse> CartController::createOrder()
+{
+    const QString heldId = restoredHoldCartId();
+    if (grandTotal() < 0 && dueAmount() >= 0)
+        co_return cartresp::failure(tr("gr_tot_neg"));
+    const double pending = std::max(0.0, grandTotal() - amountCollected());
+    const bool needCustomer = amountCollected() == 0 || dueAmount() > 0.01 || pending > 0.01;
+    const bool noCustomer = customerNameController().trimmed().isEmpty() && customerMobileController().trimmed().isEmpty();
+    if (needCustomer && noCustomer)
+        co_return cartresp::failure(dueAmount() > 0.01 || pending > 0.01
+                                           ? QStringLiteral("Customer is required when there is a due amount")
+                                           : LocalString::instance().text(QStringLiteral("Enter customer details")));
+    if (!noCustomer && amountCollected() < grandTotal()) {
+        if (!co_await checkForAmountCollected())
+            co_return cartresp::failure(LocalString::instance().text(QStringLiteral("Amount Collected is invalid")));
+    }
+    if (const auto d = parseOrderDate(orderDateController(), orderTimeController())) {
+        setSelectedDate(*d);
+        setOrderDate(*d);
+    }
+    // Lines, charges and validations above read the totals as they stood; the body reads them recomputed.
+    Json items = buildOrderBody()["items"];
+    Json charges = buildOtherChargesPayload();
+    co_await calculateGrandTotal(amountCollected());
+    Json body = buildOrderBody();
+    body["items"] = items;
+    body["otherCharges"] = charges;
+    const BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::createOrder, true));
+        if (cartresp::accepted(r)) {
+        co_await updateStockAfterOrder(r.data);
+        if (!heldId.isEmpty()) {
+            try {
+                co_await deleteHeldCartById(heldId);
+                qDebug().noquote() << "[HoldCart] Hold cart " + heldId + " deleted after order creation";
+                setRestoredHoldCartId({});
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "[HoldCart] Error deleting hold cart after order creation: " << e.what();
+            }
+        }
+        co_return r;
+    }
+    if (cartresp::messageOf(r).isEmpty())
+        throw std::runtime_error("order reply without a message");
+    co_return cartresp::failure(cartresp::messageOf(r));
+}
+
+QCoro::Task<> CartController::handlePrinting(OrderModel order, int printMode)
+{
+    logPerformance(QStringLiteral("Printing Started for Type: %1").arg(printMode));
+    auto *printer = Registry::instance().tryFind<PrinterController>();
+    if (!printer) {
+        qWarning().noquote() << "❌ Print failed: no printer controller";
+        co_return;
+    }
+    // Printing runs on while the sale goes on; a print failure never fails the order.
+    switch (printMode) {
+    case 0:
+        startDetached(printer->printOrder(order), this);
+        break;
+    case 1:
+        startDetached(printer->startPrintingKotWithOrder(order), this);
+        break;
+    case 2:
+        startDetached(printer->startPrintKOTbyOrderId(order.id.value_or(0)), this);
+        break;
+    case 3:
+        qDebug().noquote() << "No Print Requested";
+        break;
+    default:
+        qWarning().noquote() << "⚠️ Unknown print mode";
+        break;
+    }
+    co_return;
+}
+
+QCoro::Task<> CartController::refreshAppData(bool isFromCartPage, bool hasCustomer)
+{
+    Q_UNUSED(hasCustomer)
+    logPerformance(QStringLiteral("Refreshing App Data..."));
+    auto *inv = Registry::instance().tryFind<InventoryController>();
+    if (inv)
+        inv->setSelectedCategoryId(0);
+    m_extraCharges.clear();
+    m_cartProducts.clear();
+    m_selectedKotIds.clear();
+    setGrandTotal(0);
+    setAssignedStaffName({});
+    setAssignedStaffId(0);
+    setSelectedTable(BulkTables{});
+    if (auto *orders = Registry::instance().tryFind<OrderController>()) {
+        orders->setSelectedOrderTypeIndex(0);
+        orders->setCurrentPage(1);
+        orders->setOnlineCurrentPage(1);
+        startDetached(orders->getOrders(), this);
+    }
+    if (inv) {
+        startDetached(inv->getProductList(false, 1), this);
+        startDetached(inv->getStoreTables(false, inv->selectedTableCategoryId().isValid()
+                                                     ? std::optional<QString>(inv->selectedTableCategoryId().toString())
+                                                     : std::nullopt),
+                      this);
+    }
+    if (auto *home = Registry::instance().tryFind<HomeController>())
+        startDetached(home->getHomeData(), this);
+    startDetached(getKotList(), this);
+    if (isFromCartPage)
+        startDetached(applyAutoChargesOnInit(), this);
+    co_return;
+}
+
+QCoro::Task<> CartController::handleOrderSuccess(bool isFromCartPage, bool wasEditMode, BaseResponse response,
+                                                 int printMode)
+{
+    QElapsedTimer total;
+    total.start();
+    logPerformance(QStringLiteral("_handleOrderSuccess STARTED"));
+    ToastBus::show(cartresp::messageOf(response));
+    playAudioSafely(QStringLiteral("sound/printer_sound.wav"), 1.0);
+    const OrderModel order = OrderModel::fromJson(response.data, true);
+    co_await handlePrinting(order, printMode);
+    co_await clearCart();
+    Utils::hideLoading();
+    setIsEditMode(false);
+    setIsOrderButtonEnabled(true);
+    Q_EMIT invoiceRequested(response.data);
+    try {
+        co_await refreshAppData(isFromCartPage, false);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error refreshing app data: " << e.what();
+    }
+    logPerformance(QStringLiteral("_handleOrderSuccess COMPLETED - Total: %1ms").arg(total.elapsed()));
+    Q_UNUSED(wasEditMode)
+}
+
+QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int printMode)
+{
+    // A second tap while a request is out sends nothing.
+    if (!isOrderButtonEnabled())
+        co_return;
+    QElapsedTimer total;
+    total.start();
+    logPerformance(QStringLiteral("=== ORDER PROCESS SYSTEM INFO ==="));
+    logPerformance(QStringLiteral("createOrderButtonTap STARTED"));
+    if (!Utils::checkForPermission(orderPermissionModule(), QStringLiteral("add"))) {
+        ToastBus::show(QStringLiteral("Permission Denied"));
+        logPerformance(QStringLiteral("createOrderButtonTap ENDED (Permission Denied) - Total: %1ms").arg(total.elapsed()));
+        co_return;
+    }
+    if (auto *invoice = Registry::instance().tryFind<InvoiceController>())
+        invoice->setIsPinVerified(false);
+    if (amountCollected() == 0 && customerMobileController().isEmpty() && customerNameController().isEmpty()) {
+        ToastBus::show(tr("enter_customer_details"));
+        logPerformance(QStringLiteral("createOrderButtonTap ENDED (Validation Failed) - Total: %1ms").arg(total.elapsed()));
+        co_return;
+    }
+    setIsOrderButtonEnabled(false);
+    Utils::showLoading();
+    const bool wasEditMode = isEditMode();
+    try {
+        QElapsedTimer api;
+        api.start();
+        // (two awaits in one conditional expression miscompile with GCC 12)
+        BaseResponse r;
+        if (wasEditMode)
+            r = co_await editOrder();
+        else
+            r = co_await createOrder();
+        logPerformance(QStringLiteral("API Call (%1): %2ms").arg(wasEditMode ? "Edit" : "Create").arg(api.elapsed()));
+        if (!r.ok()) {
+            Utils::hideLoading();
+            setIsOrderButtonEnabled(true);
+            ToastBus::show(cartresp::messageOf(r));
+            logPerformance(QStringLiteral("createOrderButtonTap ENDED (API Failed) - Total: %1ms").arg(total.elapsed()));
+            co_return;
+        }
+        co_await handleOrderSuccess(isFromCartPage, wasEditMode, r, printMode);
+        // The server holds the order now: a failed local copy is logged, never reported as a failed sale.
+        try {
+            DatabaseService::localOrderRepository().saveOrder(mirror::OrderModel::fromJson(r.data, true));
+            qDebug().noquote() << "✅ Order saved to local DB immediately: " << json::lenient::toInt(r.data, "id");
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ Local order save failed after the server accepted the order:" << e.what();
+            ErrorLogger::logError(QStringLiteral("Local order save failed: ") + QString::fromUtf8(e.what()), {},
+                                  QStringLiteral("createOrderButtonTap"));
+        }
+        logPerformance(QStringLiteral("createOrderButtonTap COMPLETED - Total: %1ms").arg(total.elapsed()));
+    } catch (const std::exception &e) {
+        Utils::hideLoading();
+        setIsOrderButtonEnabled(true);
+        ToastBus::show(QStringLiteral("Something went wrong!"));
+        qWarning().noquote() << "❌ Order road failed:" << e.what();
+        logPerformance(QStringLiteral("createOrderButtonTap ENDED (Exception) - Total: %1ms").arg(total.elapsed()));
+    }
+}
+
+QCoro::Task<BaseResponse> CartController::editOrder()
+{
+    if (grandTotal() < 0)
+        co_return cartresp::failure(tr("gr_tot_neg"));
+    if (!co_await checkForAmountCollected())
+        co_return cartresp::failure(LocalString::instance().text(QStringLiteral("Amount Collected is Invalid")));
+    if (const auto d = parseOrderDate(orderDateController(), orderTimeController())) {
+        setSelectedDate(*d);
+        setOrderDate(*d);
+    }
+    const Json body = buildEditBody();
+    BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::editOrder, true));
+    if (r.ok() && !cartresp::accepted(r))
+        r = cartresp::failure(cartresp::messageOf(r));
+    if (r.ok()) {
+        try {
+            co_await StockManager::updateStockAfterOrderEdit(stockLines(), m_orderBeingEdited, tableOrderId());
+            co_await StockManager::updateAddonStockAfterOrderEdit(stockLines(), m_orderBeingEdited, tableOrderId());
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Stock after edit:" << e.what();
+        }
+        m_orderBeingEdited.reset();
+        setAssignedStaffName({});
+        setAssignedStaffId(0);
+    }
+    co_return r;
+}
+
+QCoro::Task<std::optional<OrderModel>> CartController::getOrderByOrderId(qint64 orderId)
+{
+    Utils::showLoading();
+    std::optional<OrderModel> out;
+    try {
+        const BaseResponse r = co_await OrderRepo().getOrderById(orderId);
+        if (r.ok())
+            out = OrderModel::fromJson(r.data);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "error " << e.what();
+    }
+    Utils::hideLoading();
+    co_return out;
+}
+
+QCoro::Task<std::optional<Product>> CartController::getProductFromApi(qint64 productId)
+{
+    if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+        for (const Product &p : inv->products())
+            if (p.id && *p.id == productId)
+                co_return p;
+    }
+    try {
+        const BaseResponse r = co_await InventoryRepo().getProductById(productId);
+        if (r.ok() && r.data.is_object())
+            co_return Product::fromJson(r.data);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Product lookup failed:" << e.what();
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> CartController::createAppointmentOrder(QString appointmentId, QString amountCollectedText,
+                                                     QStringList attachmentUrls)
+{
+    qDebug().noquote() << "Creating booking order";
+    const QString heldId = restoredHoldCartId();
+    if (grandTotal() < 0 && dueAmount() >= 0) {
+        ToastBus::show(tr("gr_tot_neg"));
+        co_return;
+    }
+    const QString name = customerNameController().trimmed();
+    const QString mobile = customerMobileController().trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    QString refusal;
+    if (name.isEmpty())
+        refusal = QStringLiteral("Customer name is required");
+    else if (name.size() < 2)
+        refusal = QStringLiteral("Customer name must be at least 2 characters");
+    else if (mobile.isEmpty())
+        refusal = QStringLiteral("Customer mobile is required");
+    else if (mobile.size() != 10)
+        refusal = QStringLiteral("Please enter a valid 10-digit mobile number");
+    else if (!digits.match(mobile).hasMatch())
+        refusal = QStringLiteral("Mobile number must contain only digits");
+    else if (mobile.startsWith(QLatin1Char('0')))
+        refusal = QStringLiteral("Mobile number cannot start with 0");
+    if (!refusal.isEmpty()) {
+        ToastBus::show(refusal);
+        co_return;
+    }
+    Utils::showLoading();
+    try {
+        const Json body = buildAppointmentBody(appointmentId, amountCollectedText, attachmentUrls);
+        const BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::createOrderFromAppointment, true));
+                if (cartresp::accepted(r)) {
+            co_await updateStockAfterOrder(r.data);
+            if (!heldId.isEmpty())
+                co_await deleteHeldCartById(heldId);
+            ToastBus::show(cartresp::messageOf(r));
+            Q_EMIT invoiceRequested(r.data);
+            co_await clearCart();
+        } else {
+            ToastBus::show(cartresp::messageOf(r).isEmpty() ? QStringLiteral("Something went wrong!") : cartresp::messageOf(r));
+        }
+    } catch (const std::exception &e) {
+        ToastBus::show(QStringLiteral("Something went wrong!"));
+        qWarning().noquote() << "❌ Appointment order failed:" << e.what();
+    }
+    Utils::hideLoading();
+}
+
+// ---- KOTs ----------------------------------------------------------------------------------------------
+
+QCoro::Task<BaseResponse> CartController::createKot()
+{
+    // A second tap while a ticket is being sent sends nothing.
+    if (m_kotInFlight)
+        co_return cartresp::failure(QStringLiteral("KOT already being created"));
+    m_kotInFlight = true;
+    setIsCreatingKot(true);
+    co_await calculateGrandTotal();
+    BaseResponse out;
+    std::exception_ptr error;
+    try {
+        ErrorLogger::logError(QStringLiteral("Create kot called"), {}, QStringLiteral("KOT"));
+        const Json number = tableField(m_selectedTable, "tableNo");
+        if (number.is_number_integer())
+            setTableNoController(QString::number(number.get<qint64>()));
+        const Json body = buildKotBody(QRandomGenerator::global()->bounded(999999));
+        const BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::createKot, true));
+                if (cartresp::accepted(r)) {
+            playAudioSafely(QStringLiteral("sound/printer_sound.wav"), 100);
+            startDetached(getKotList(), this);
+            if (auto *inv = Registry::instance().tryFind<InventoryController>())
+                startDetached(inv->getProductList(false, 1), this);
+            co_await setCartItems(m_cartProducts);
+            ToastBus::show(tr("kot_created"));
+            out = cartresp::success(tr("kot_created"), r.data);
+        } else {
+            const QString text = cartresp::messageOf(r).isEmpty() ? tr("kot_not_created") : cartresp::messageOf(r);
+            ToastBus::show(text);
+            out = cartresp::failure(text);
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    m_kotInFlight = false;
+    setIsCreatingKot(false);
+    co_await calculateGrandTotal();
+    if (error)
+        std::rethrow_exception(error);
+    co_return out;
+}
+
+QCoro::Task<BaseResponse> CartController::updateKot(KOT kotIn, int index, std::optional<QString> remark,
+                                                    std::optional<qint64> enteredQuantity, bool refreshTableList)
+{
+    // The ticket is edited as a copy; the caller's ticket changes only when the server took the change.
+    KOT kot = kotIn;
+    QList<KotItem> items = kot.kotItems.value_or(QList<KotItem>{});
+    if (items.isEmpty() || index < 0 || index >= items.size())
+        co_return cartresp::failure(QStringLiteral("Invalid item selection"));
+    auto priceOf = [](const KotItem &i) { return textNumber(i.price); };
+    if (enteredQuantity && *enteredQuantity == 0) {
+        items.removeAt(index);
+    } else if (enteredQuantity && *enteredQuantity > 0) {
+        KotItem &item = items[index];
+        bool ok = false;
+        const qint64 oldQty = item.quantity.toLongLong(&ok);
+        const qint64 newQty = *enteredQuantity;
+        if (newQty < oldQty) {
+            item.quantity = QString::number(newQty);
+        } else if (newQty > oldQty) {
+            bool okId = false;
+            const qint64 pid = item.productId.toLongLong(&okId);
+            std::optional<Product> product;
+            if (okId)
+                product = co_await getProductFromApi(pid);
+            if (product) {
+                std::optional<Variants> variant;
+                if (item.variantId) {
+                    const qint64 vid = item.variantId->toLongLong(&ok);
+                    for (const Variants &v : product->variantsValue())
+                        if (ok && v.id && *v.id == vid)
+                            variant = v;
+                }
+                if (!StockManager::validateStockForEdit(*product, item.unitName, item.unit.value_or(1.0),
+                                                        variant ? &*variant : nullptr, double(newQty), double(oldQty))) {
+                    QString text = QStringLiteral("Stock not available for ") +
+                                   product->name.value_or(QStringLiteral("Product"));
+                    if (variant)
+                        text += QStringLiteral(" - ") + variant->name.value_or(QStringLiteral("Variant"));
+                    text = LocalString::instance().text(text);
+                    ToastBus::show(text);
+                    co_return cartresp::failure(text);
+                }
+            }
+            item.quantity = QString::number(newQty);
+            item.price = numText(priceOf(item));
+            item.totalAmount = numText(priceOf(item) * double(newQty));
+        }
+    }
+    if (index < items.size()) {
+        KotItem &item = items[index];
+        if (remark && *remark != item.remark)
+            item.remark = *remark;
+        bool ok = false;
+        const qint64 finalQty = enteredQuantity ? *enteredQuantity : kotEditQtyController().trimmed().toLongLong(&ok);
+        if (finalQty > 0) {
+            item.quantity = QString::number(finalQty);
+            item.price = numText(priceOf(item));
+            item.totalAmount = numText(priceOf(item) * double(finalQty));
+        }
+    }
+    kot.kotItems = items;
+    const BaseResponse r = co_await cartSend(BaseService().putData(buildKotUpdateBody(kot, selectedStoreId()), ApiRoutes::appendId(ApiRoutes::updateKot, QString::number(kot.id.value_or(0)))));
+    if (cartresp::accepted(r)) {
+        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+            if (refreshTableList)
+                startDetached(inv->getStoreTables(), this);
+            startDetached(inv->getProductList(true, 1), this);
+        }
+        // The list the cart holds follows the accepted change.
+        for (KOT &k : m_kotList)
+            if (k.id == kot.id)
+                k = kot;
+        Q_EMIT kotListChanged();
+        const QString text = LocalString::instance().text(QStringLiteral("KOT Updated Successfully"));
+        ToastBus::show(text);
+        co_return cartresp::success(text, r.data);
+    }
+    ToastBus::show(cartresp::messageOf(r).isEmpty() ? LocalString::instance().text(QStringLiteral("KOT UpdateFailed")) : cartresp::messageOf(r));
+    co_return cartresp::failure(cartresp::messageOf(r).isEmpty() ? LocalString::instance().text(QStringLiteral("KOT Update Failed"))
+                                                       : cartresp::messageOf(r));
+}
+
+QCoro::Task<BaseResponse> CartController::deleteKotById(qint64 kotId, std::optional<qint64> variantId,
+                                                        qint64 productId, qint64 quantity)
+{
+    const BaseResponse r = co_await OrderRepo().deleteKotItems(kotId, variantId, productId, quantity);
+    if (cartresp::accepted(r)) {
+        startDetached(getKotList(), this);
+        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+            startDetached(inv->getStoreTables(), this);
+            startDetached(inv->getProductList(false, 1), this);
+        }
+        m_selectedKotIds.clear();
+        ToastBus::show(tr("kot_deleted"));
+        co_return cartresp::success(tr("kot_deleted"), r.data);
+    }
+    const QString text = tr("kot_not_deleted").toUpper();
+    ToastBus::show(text);
+    co_return cartresp::failure(text);
+}
+
+double CartController::calculateTotalKot(const BulkTables &table)
+{
+    const Json last = tableField(table, "lastOrder");
+    if (last.is_object() && last.value("status", Json()).is_string() && last["status"].get<std::string>() == "pending")
+        return numberOf(last.value("itemTotalBeforeBillDiscount", Json(0)));
+    const QList<KOT> kots = pendingKotsOf(table);
+    double total = 0;
+    for (const KOT &k : kots) {
+        if (k.isVoid())
+            continue;
+        for (const KotItem &i : k.kotItems.value_or(QList<KotItem>{})) {
+            if (i.isVoid)
+                continue;
+            const bool measured = (i.unit || (i.unitName && !i.unitName->isEmpty())) && UnitHelper::isEditableUnit(i.unitName);
+            if (measured) {
+                const double perUnit = textNumber(i.pricePerUnit);
+                const double rate = perUnit > 0 ? perUnit : textNumber(i.price);
+                const double measure = i.unit ? *i.unit : textNumber(i.quantity);
+                total += rate * measure + textNumber(i.addOnTotal);
+            } else {
+                total += textNumber(i.totalAmount);
+            }
+        }
+    }
+    return total;
+}
+
+QCoro::Task<> CartController::getKotList()
+{
+    setIsKotListLoading(true);
+    try {
+        const KotResponse r = co_await OrderRepo().getKOTList(selectedStoreId());
+        m_kotList = r.data && r.data->data ? *r.data->data : QList<KOT>{};
+        if (!m_kotList.isEmpty())
+            if (auto *home = Registry::instance().tryFind<HomeController>())
+                home->setIsGridView(true);
+    } catch (const std::exception &e) {
+        m_kotList.clear();
+        qWarning().noquote() << "❌ KOT list:" << e.what();
+    }
+    Q_EMIT kotListChanged();
+    setIsKotListLoading(false);
+}
+
+// ---- loading orders and tables ----------------------------------------------------------------------------
+
+void CartController::putLoadedOrderLine(const OrderProduct &line, const Product &product, bool forEdit)
+{
+    std::optional<Variants> variant;
+    if (line.variantId)
+        for (const Variants &v : product.variantsValue())
+            if (v.id == line.variantId)
+                variant = v;
+    const QString unitName = line.unitName.value_or(QString());
+    const bool measured = !unitName.trimmed().isEmpty() && UnitHelper::isEditableUnit(unitName);
+    qint64 qty = 0;
+    double unitValue = 1, price = 0;
+    if (measured) {
+        qty = 1;
+        unitValue = line.unit.value_or(1.0);
+        price = line.pricePerUnit.value_or(0) > 0 ? *line.pricePerUnit * unitValue : line.price.value_or(0);
+    } else {
+        qty = line.quantity.value_or(0);
+        unitValue = line.unit.value_or(1.0) <= 0 ? 1.0 : line.unit.value_or(1.0);
+        price = line.price.value_or(0);
+    }
+    const QList<AddOn> addons = line.addOnItems.value_or(QList<AddOn>{});
+    const auto token = cartkeys::buildTrackingToken(line.batchId, line.batchNumber, line.expiryDate,
+                                                    line.manufacturingDate, line.serialNumbers);
+    const QString key = keyFor(product, variant, addons, unitValue, unitName, token);
+    CartLineState &s = mapFor(variant.has_value())[key];
+    if (s.quantity == 0) {
+        s.product = product;
+        s.variant = variant;
+    }
+    s.quantity += qty;
+    s.price = price;
+    s.priceMenu.reset();
+    if (!addons.isEmpty())
+        s.addons = addons;
+    s.unitName = unitName.isEmpty() ? std::nullopt : std::optional<QString>(unitName);
+    s.unitValue = unitValue;
+    s.unitId = line.unitId;
+    s.remark = line.remark;
+    s.discountValue = line.discount;
+    s.discountType = line.discountType();
+    s.taxRate = line.taxRate;
+    s.batchId = line.batchId;
+    s.batchNumber = line.batchNumber;
+    s.expiryDate = line.expiryDate;
+    s.manufacturingDate = line.manufacturingDate;
+    s.serialNumbers = line.serialNumbers;
+    ensureCartProduct(product);
+    if (forEdit && line.id)
+        addOrderEditItem(key, *line.id);
+}
+
+void CartController::putLoadedKotItem(const KotItem &item, const Product &product)
+{
+    std::optional<Variants> variant;
+    bool ok = false;
+    const qint64 vid = item.variantId ? item.variantId->toLongLong(&ok) : 0;
+    if (ok)
+        for (const Variants &v : product.variantsValue())
+            if (v.id && *v.id == vid)
+                variant = v;
+    const QString unitName = item.unitName.value_or(QString());
+    const bool measured = !unitName.trimmed().isEmpty() && UnitHelper::isEditableUnit(unitName);
+    const double perUnit = textNumber(item.pricePerUnit);
+    qint64 qty = 0;
+    double unitValue = 1, price = 0;
+    if (measured) {
+        qty = 1;
+        unitValue = item.unit ? *item.unit : textNumber(item.quantity);
+        price = perUnit > 0 ? perUnit * unitValue : textNumber(item.price);
+    } else {
+        qty = qint64(textNumber(item.quantity));
+        price = perUnit > 0 ? perUnit : textNumber(item.price);
+    }
+    const QString key = keyFor(product, variant, item.addOns, unitValue, unitName, std::nullopt);
+    CartLineState &s = mapFor(variant.has_value())[key];
+    if (s.quantity == 0) {
+        s.product = product;
+        s.variant = variant;
+    }
+    s.quantity += qty;
+    s.price = price;
+    s.priceMenu.reset();
+    if (!item.addOns.isEmpty())
+        s.addons = item.addOns;
+    s.unitName = unitName.isEmpty() ? std::nullopt : std::optional<QString>(unitName);
+    s.unitValue = unitValue;
+    s.remark = item.remark.isEmpty() ? std::nullopt : std::optional<QString>(item.remark);
+    ensureCartProduct(product);
+    const UnitList units = UnitHelper::storeUnits();
+    const QString stockUnit = StockManager::resolveProductUnitForStock(product, variant ? &*variant : nullptr, units);
+    m_reservedQtyMap[getStockKey(product, variant)] +=
+        UnitHelper::getStockValueForOrderProduct(unitName, stockUnit, qty, unitValue, units);
+}
+
+QCoro::Task<> CartController::populateReservedQtyMapFromOrder(const OrderModel &order)
+{
+    m_reservedQtyMap.clear();
+    const UnitList units = UnitHelper::storeUnits();
+    for (const OrderProduct &l : order.orderProducts.value_or(QList<OrderProduct>{})) {
+        if (!l.productId)
+            continue;
+        Product product;
+        product.id = l.productId;
+        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+            const auto it = inv->allProductMap().constFind(QString::number(*l.productId));
+            if (it != inv->allProductMap().constEnd())
+                product = *it;
+            else if (auto p = co_await inv->getProductFromDb(*l.productId))
+                product = *p;
+        }
+        std::optional<Variants> variant;
+        for (const Variants &v : product.variantsValue())
+            if (v.id == l.variantId)
+                variant = v;
+        const QString stockUnit = StockManager::resolveProductUnitForStock(product, variant ? &*variant : nullptr, units);
+        m_reservedQtyMap[getStockKey(product, variant)] += UnitHelper::getStockValueForOrderProduct(
+            l.unitName, stockUnit, l.quantity.value_or(0), l.unit.value_or(1.0), units);
+    }
+}
+
+QCoro::Task<> CartController::fillFromOrder(const OrderModel &order, bool forEdit)
+{
+    for (const OrderProduct &l : order.orderProducts.value_or(QList<OrderProduct>{})) {
+        if (!l.productId)
+            continue;
+        std::optional<Product> product;
+        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+            const auto it = inv->allProductMap().constFind(QString::number(*l.productId));
+            if (it != inv->allProductMap().constEnd())
+                product = *it;
+            else
+                product = co_await inv->getProductFromDb(*l.productId);
+        }
+        if (!product)
+            product = co_await getProductFromApi(*l.productId);
+        if (!product) {
+            qWarning().noquote() << "⚠️ Order line skipped, product not found:" << *l.productId;
+            continue;
+        }
+        putLoadedOrderLine(l, *product, forEdit);
+    }
+    setCustomerNameController(order.customerName.value_or(QString()));
+    setCustomerMobileController(order.customerPhone.value_or(QString()));
+    setCustomerGstEditingController(order.customerGst.value_or(QString()));
+    setCustomerAddressLine1EditingController(order.addressLine1.value_or(QString()));
+    if (order.customerType)
+        setCustomerType(*order.customerType);
+    if (order.paymentMethod.is_string())
+        setPaymentMethod(json::qs(order.paymentMethod.get<std::string>()));
+    setAmountCollected(order.amountCollected.value_or(0));
+    setAmountCollectedController(QString::number(order.amountCollected.value_or(0), 'f', 2));
+    setDueAmount(order.previousDue.value_or(0));
+    if (order.discountType)
+        setDiscountType(*order.discountType);
+    setDiscountValue(order.discountValue.value_or(order.discount.value_or(0)));
+    setDiscount(order.discount.value_or(0));
+    if (discountValue() > 0)
+        setDiscountController(QString::number(discountValue(), 'f', 2));
+    m_extraCharges = order.otherCharges.value_or(QList<ExtraCharge>{});
+    setTableCharges(order.tableCharges());
+    setTableChargesTaxRate(order.tableChargesTaxRate());
+    setAssignedStaffId(order.assignedStaffId.value_or(0));
+    setRemarkController(order.remarks());
+    if (order.forDate) {
+        QDateTime d = QDateTime::fromString(*order.forDate, Qt::ISODateWithMs);
+        if (!d.isValid())
+            d = QDateTime::fromString(*order.forDate, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        if (d.isValid()) {
+            setSelectedDate(d);
+            setOrderDate(d);
+        }
+    }
+}
+
+QCoro::Task<> CartController::setOrderEditData(OrderModel order)
+{
+    clearLinesAndState(false);
+    m_orderBeingEdited = OrderModel::fromJson(order.toJson());
+    co_await populateReservedQtyMapFromOrder(*m_orderBeingEdited);
+    co_await fillFromOrder(order, true);
+    setTableOrderId(order.id.value_or(0));
+    setIsEditMode(true);
+    co_await setCartItems(m_cartProducts);
+}
+
+QCoro::Task<> CartController::addPendingKotItemsToCart(BulkTables table)
+{
+    const auto last = lastOrderOf(table);
+    if (last) {
+        m_orderBeingEdited = OrderModel::fromJson(last->toJson());
+        co_await populateReservedQtyMapFromOrder(*m_orderBeingEdited);
+        setTableOrderId(last->id.value_or(0));
+    }
+    co_await loadOrderOrTableDataIntoCart(last.has_value(), last, table);
+}
+
+QCoro::Task<> CartController::loadOrderOrTableDataIntoCart(bool editFlag, std::optional<OrderModel> order,
+                                                           BulkTables table)
+{
+    setCustomerNameController({});
+    setRemarkController({});
+    setDiscountController({});
+    setAmountCollectedController({});
+    clearLinesAndState(true);
+    setIsEditMode(editFlag);
+    if (!order)
+        order = lastOrderOf(table);
+    if (order)
+        co_await fillFromOrder(*order, editFlag);
+    for (const KOT &k : pendingKotsOf(table)) {
+        if (k.isVoid())
+            continue;
+        for (const KotItem &i : k.kotItems.value_or(QList<KotItem>{})) {
+            if (i.isVoid)
+                continue;
+            bool ok = false;
+            const qint64 pid = i.productId.toLongLong(&ok);
+            if (!ok)
+                continue;
+            const auto product = co_await getProductFromApi(pid);
+            if (product)
+                putLoadedKotItem(i, *product);
+        }
+    }
+    setSelectedTable(table);
+    setTableCharges(numberOf(tableField(table, "tableCharges")));
+    setTableChargesTaxRate(numberOf(tableField(table, "tableChargesTaxRate")));
+    setTableChargesTax(round2(tableCharges() * tableChargesTaxRate() / 100.0));
+    co_await setCartItems(m_cartProducts);
+}
+
+// ---- tables --------------------------------------------------------------------------------------------
+
+Json CartController::buildMarkTablePaidBody(const BulkTables &table) const
+{
+    bool ok = false;
+    const double collected = amountCollectedController().trimmed().toDouble(&ok);
+    const Json last = tableField(table, "lastOrder");
+    Json b = Json::object();
+    b["tableId"] = table.id ? Json(*table.id) : Json(nullptr);
+    b["tableNo"] = tableField(table, "tableNo");
+    b["paymentMethod"] = json::ss(paymentMethod());
+    b["paymentSplit"] = splitList(paymentMethod(), m_paymentSplit);
+    b["orderId"] = tableField(table, "lastOrderId");
+    b["storeId"] = json::ss(selectedStoreId());
+    b["amountCollected"] = ok ? collected : 0.0;
+    b["discount"] = discount();
+    b["grandTotal"] = last.is_object() ? numberOf(last.value("grandTotal", Json(0))) : 0.0;
+    return b;
+}
+
+QCoro::Task<bool> CartController::markTablePaid(BulkTables table)
+{
+    Utils::showLoading();
+    const BaseResponse r = co_await cartSend(BaseService().postData(buildMarkTablePaidBody(table), ApiRoutes::markTablePaid, true));
+        const bool ok = cartresp::accepted(r);
+    QString text;
+    if (ok) {
+        setPendingPaymentOption(QStringLiteral("Complete Payment"));
+        setDiscount(0);
+        startDetached(clearCart(), this);
+        startDetached(getKotList(), this);
+        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+            const Json type = tableField(table, "tableType");
+            const bool temp = type.is_string() && json::qs(type.get<std::string>()).toUpper() == QLatin1String("TEMP");
+            if (deleteTempTableOnPayment() && temp)
+                startDetached(deleteTableThenReload(table, inv), this);
+            else
+                startDetached(inv->getStoreTables(), this);
+        }
+        text = cartresp::messageOf(r).isEmpty() ? tr("table_marked_paid") : cartresp::messageOf(r);
+    } else {
+        text = cartresp::messageOf(r).isEmpty() ? tr("table_marked_paid_failed") : cartresp::messageOf(r);
+    }
+    ToastBus::show(text);
+    Utils::hideLoading();
+    // The caller learns whether the table was settled.
+    co_return ok;
+}
+
+QCoro::Task<bool> CartController::switchOrderToTableDineIn(bool needToMakeTablePending, qint64 orderId, qint64 tableId,
+                                                           qint64 tableNo)
+{
+    Utils::showLoading();
+    Json b = Json::object();
+    b["orderId"] = orderId;
+    b["tableId"] = tableId;
+    b["tableNo"] = tableNo;
+    b["needToMakeTablePending"] = needToMakeTablePending;
+    const BaseResponse r = co_await cartSend(BaseService().postData(b, ApiRoutes::switchOrderToTableDineIn, true));
+    if (cartresp::accepted(r)) {
+        ToastBus::show(cartresp::messageOf(r).isEmpty() ? QStringLiteral("Order switched to table dine-in successfully") : cartresp::messageOf(r));
+        if (auto *inv = Registry::instance().tryFind<InventoryController>())
+            startDetached(inv->getStoreTables(), this);
+    } else {
+        ToastBus::show(cartresp::messageOf(r).isEmpty() ? QStringLiteral("Failed to switch order to table dine-in") : cartresp::messageOf(r));
+    }
+    Utils::hideLoading();
+    co_return cartresp::accepted(r);
+}
+
+QCoro::Task<double> CartController::tablecharges(QString tableId, QString storeId, qint64 tableNo)
+{
+    const TableChargesResponse r = co_await StoreRepo().calculateTableCharges(storeId, tableNo, tableId);
+    if (!r.status)
+        throw std::runtime_error(r.message.toStdString());
+    double charge = textNumber(r.data.tableCharges);
+    const double rate = textNumber(r.data.tableChargesTaxRate.value_or(QStringLiteral("0.0")));
+    if (charge <= 0) {
+        const double own = numberOf(tableField(m_selectedTable, "tableCharges"));
+        charge = own > 0 ? own : 0;
+    }
+    setTableCharges(charge);
+    setTableChargesTaxRate(rate);
+    setTableChargesTax(round2(charge * rate / 100.0));
+    co_await calculateGrandTotal();
+    co_return charge;
+}
+
+// ---- charges from the session and the store ---------------------------------------------------------------
+
+QCoro::Task<> CartController::getOtherCharges()
+{
+    const Json saved = SessionManager().getOtherChargesJson();
+    QList<ExtraCharge> list;
+    if (saved.is_array())
+        for (const Json &e : saved)
+            list << extraChargeFromJson(e);
+    if (!list.isEmpty())
+        m_availableOtherCharges = list;
+    co_return;
+}
+
+QCoro::Task<> CartController::applyAutoChargesOnInit()
+{
+    try {
+        QVariantMap query;
+        query[QStringLiteral("storeId")] = selectedStoreId();
+        const HttpResponse reply = co_await BaseService().getData(ApiRoutes::otherCharges, true, query);
+        const Json body = reply.body();
+        Json definitions = body.is_object() ? body.value("data", Json()) : Json();
+        if (definitions.is_object())
+            definitions = definitions.value("otherCharges", Json::array());
+        co_await applyAutoChargesBasedOnCustomerType(definitions, customerType());
+        qDebug().noquote() << "✅ Auto-charges applied on initialization";
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Error applying auto-charges on init: " << e.what();
+    }
+}
+
+// ---- performance log ------------------------------------------------------------------------------------
+
+QString CartController::performanceLogPath()
+{
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty())
+        return QStringLiteral("performance_logs.txt");
+    QDir().mkpath(docs + QStringLiteral("/logs"));
+    return docs + QStringLiteral("/logs/performance_logs.txt");
+}
+
+void CartController::logPerformance(const QString &message)
+{
+    const QString line = QStringLiteral("⏰ [PERFORMANCE] ") + message;
+    qDebug().noquote() << line;
+    QFile f(performanceLogPath());
+    if (!f.open(QIODevice::Append | QIODevice::Text)) {
+        qWarning().noquote() << "Error writing to log file: " << f.errorString();
+        return;
+    }
+    f.write((QStringLiteral("[") + QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QStringLiteral("] ") +
+             line + QLatin1Char('\n'))
+                .toUtf8());
+}

@@ -1,0 +1,832 @@
+// The inventory controller's online-only operations: stock changes, bulk actions, low stock, the
+// spreadsheet upload, the product image pick and the restaurant table writes.
+
+#include "catalog/InventoryRepo.h"
+#include "core/Clock.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "db/DatabaseService.h"
+#include "db/daos/ProductDao.h"
+#include "db/daos/VariantDao.h"
+#include "db/repositories/LocalProductRepository.h"
+#include "i18n/LocalString.h"
+#include "inventory/InventoryController.h"
+#include "net/SessionManager.h"
+#include "stock/StockHistoryLogger.h"
+#include "store/AiController.h"
+#include "store/StoreController.h"
+#include "sync/SyncSupport.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace {
+
+QString tr(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+
+QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
+
+Json nullIfEmpty(const QString &text) { return text.trimmed().isEmpty() ? Json() : Json(json::ss(text.trimmed())); }
+
+Json wholeOrNull(const QString &text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? Json(v) : Json();
+}
+
+Json decimalOrNull(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? Json(v) : Json();
+}
+
+Json variantJson(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return Json();
+    return json::fromVariant(v);
+}
+
+// The highest row number a cell of the sheet names ("A12" → 12), from the sheet's XML.
+int highestUsedRow(const QByteArray &sheetXml)
+{
+    QXmlStreamReader xml(sheetXml);
+    int highest = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("row")) {
+            highest = std::max(highest, xml.attributes().value(QLatin1String("r")).toInt());
+        } else if (xml.name() == QLatin1String("c")) {
+            const QStringView ref = xml.attributes().value(QLatin1String("r"));
+            qsizetype i = 0;
+            while (i < ref.size() && ref[i].isLetter())
+                ++i;
+            highest = std::max(highest, ref.mid(i).toInt());
+        }
+    }
+    if (xml.hasError())
+        throw std::runtime_error("the sheet is not readable: " + xml.errorString().toStdString());
+    return highest;
+}
+
+QByteArray zipEntry(QuaZip &zip, const QString &name)
+{
+    if (!zip.setCurrentFile(name))
+        return {};
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// The path of the sheet named `sheetName` inside the workbook, or empty.
+QString sheetPath(QuaZip &zip, const QString &sheetName)
+{
+    QString relationId;
+    {
+        QXmlStreamReader xml(zipEntry(zip, QStringLiteral("xl/workbook.xml")));
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("sheet") &&
+                xml.attributes().value(QLatin1String("name")) == sheetName) {
+                for (const auto &a : xml.attributes())
+                    if (a.name() == QLatin1String("id"))
+                        relationId = a.value().toString();
+            }
+        }
+    }
+    if (relationId.isEmpty())
+        return {};
+    QXmlStreamReader xml(zipEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels")));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship") &&
+            xml.attributes().value(QLatin1String("Id")) == relationId) {
+            QString target = xml.attributes().value(QLatin1String("Target")).toString();
+            if (target.startsWith(QLatin1Char('/')))
+                return target.mid(1);
+            return QStringLiteral("xl/") + target;
+        }
+    }
+    return {};
+}
+
+// A table's category id as text, none when it has none.
+std::optional<QString> categoryText(const Json &table)
+{
+    if (!table.is_object() || !table.contains("tableCategoryId") || table["tableCategoryId"].is_null())
+        return std::nullopt;
+    const Json &v = table["tableCategoryId"];
+    return v.is_string() ? json::qs(v.get<std::string>()) : json::dumpText(v);
+}
+
+} // namespace
+
+// ---- busy overlay and routes ----------------------------------------------------------------------
+
+void InventoryController::closeRoutes(int count)
+{
+    if (hooks().closeRoutes) {
+        hooks().closeRoutes(count);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        Navigator::instance().pop();
+}
+
+// ---- stock ----------------------------------------------------------------------------------------
+
+QCoro::Task<bool> InventoryController::updateStockValue(qint64 productId, std::optional<qint64> variantId, double change)
+{
+    const QString key = variantId ? QString::number(productId) + QLatin1Char('-') + QString::number(*variantId)
+                                  : QString::number(productId);
+    const double before = stockMap().value(key).toDouble();
+    try {
+        Json batch;
+        if (!variantId)
+            if (auto b = getBatchDataForStockUpdate())
+                batch["batchData"] = *b;
+        const BaseResponse r = co_await m_repo->updateStockValue(productId, Clock::get().now(), change, variantId, batch);
+        if (!r.ok()) {
+            showToast(tr("fail_to_updt_stock"));
+            co_return false;
+        }
+        std::optional<double> count;
+        if (r.data.is_object() && r.data.contains("currentStockCount") && r.data["currentStockCount"].is_number())
+            count = r.data["currentStockCount"].get<double>();
+        if (count) {
+            if (std::fabs(*count - before) > 1e-9)
+                stock::logStockChange(stock::actionBySign(*count - before), key, QString(),
+                                      QString::fromLatin1(variantId ? stock::kItemVariant : stock::kItemProduct),
+                                      QStringLiteral("manual_stock_update"), *count, before, *count - before);
+            QVariantMap map = stockMap();
+            map.insert(key, *count);
+            setStockMap(map);
+            if (DatabaseService::isDatabaseInitialized()) {
+                if (variantId)
+                    VariantDao(DatabaseService::database()).setVariantStockCount(*variantId, *count);
+                else
+                    ProductDao(DatabaseService::database()).updateProductStock(productId, *count);
+            }
+            if (!variantId)
+                for (Product &p : m_products)
+                    if (p.id && *p.id == productId)
+                        p.isOutOfStock = *count <= 0;
+        }
+        co_await getProductList(false, 1, selectedCategoryId());
+        Q_EMIT productListChanged();
+        showToast(tr("stock_updt"));
+        co_return true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ updateStockValue: " + errorText(e);
+        showToast(QStringLiteral("Something went wrong while updating stock"));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> InventoryController::updateStockCount(qint64 productId, double change, std::optional<qint64> variantId)
+{
+    const QString key = variantId ? QString::number(productId) + QLatin1Char('-') + QString::number(*variantId)
+                                  : QString::number(productId);
+    // Shown at once; the server's count replaces it when the reply comes.
+    QVariantMap map = stockMap();
+    map.insert(key, map.value(key).toDouble() + change);
+    setStockMap(map);
+    for (Product &p : m_products) {
+        if (!p.id || *p.id != productId)
+            continue;
+        if (!variantId) {
+            p.currentStockCount = p.currentStockCountValue() + change;
+            continue;
+        }
+        if (p.variants)
+            for (Variants &v : *p.variants)
+                if (v.id && *v.id == *variantId)
+                    v.currentStockCount = v.currentStockCount.value_or(0) + change;
+    }
+    Q_EMIT productListChanged();
+    loadLowStock();
+    const bool ok = co_await updateStockValue(productId, variantId, change);
+    setCurrentStockController(QString());
+    co_return ok;
+}
+
+QCoro::Task<bool> InventoryController::updateVariantStockCountById(QVariantMap changes)
+{
+    setIsOverlayShown(true);
+    Json stockDataMap = Json::object();
+    try {
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+            const QStringList parts = it.key().split(QLatin1Char('-'));
+            bool numeric = false;
+            const qint64 variantId = parts.size() == 2 ? parts[1].toLongLong(&numeric) : 0;
+            if (!numeric)
+                continue;
+            const QVariantMap entry = it.value().toMap();
+            const double add = entry.value(QStringLiteral("stockCount")).toDouble();
+            if (DatabaseService::isDatabaseInitialized()) {
+                VariantDao dao(DatabaseService::database());
+                const auto row = dao.getVariantByServerId(variantId);
+                const double current = row ? row->currentStockCount.value_or(0) : 0;
+                dao.setVariantStockCount(variantId, current + add);
+            }
+            stockDataMap[it.key().toStdString()] = json::fromVariant(entry);
+        }
+    } catch (const std::exception &e) {
+        setIsOverlayShown(false);
+        qWarning().noquote() << "❌ updateVariantStockCountById: " + errorText(e);
+        showToast(QStringLiteral("Failed to update stock"));
+        co_return false;
+    }
+    setIsOverlayShown(false);
+    showToast(QStringLiteral("Stock Updated Successfully"));
+    closeRoutes(2);
+    co_await getProductList(false, 1);
+    Q_EMIT productListChanged();
+    if (!(co_await offline())) {
+        Json body = Json::object();
+        body["stockDataMap"] = stockDataMap;
+        body["storeId"] = json::ss(storeId());
+        body["stockAddedOn"] = json::ss(Clock::get().now().toString(Qt::ISODate));
+        body["type"] = "ADD";
+        try {
+            const BaseResponse r = co_await m_repo->updateBulkStockValue(body);
+            qInfo().noquote() << "Bulk variant stock: " + r.message.value_or(r.ok() ? QStringLiteral("sent") : QStringLiteral("refused"));
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ Bulk variant stock: " + errorText(e);
+        }
+    }
+    co_return true;
+}
+
+// ---- bulk actions and low stock -------------------------------------------------------------------
+
+void InventoryController::updateSelectionFlags(QVariantList ids)
+{
+    setSelectedProductIds(ids);
+    setHasSelection(!ids.isEmpty());
+    setIsAllSelected(!ids.isEmpty() && ids.size() == m_products.size());
+}
+
+void InventoryController::selectItem(qint64 id)
+{
+    QVariantList ids = selectedProductIds();
+    const QVariant v = QVariant::fromValue<qint64>(id);
+    if (ids.contains(v))
+        ids.removeAll(v);
+    else
+        ids.append(v);
+    updateSelectionFlags(ids);
+}
+
+void InventoryController::clearSelectedItem(qint64 id)
+{
+    QVariantList ids = selectedProductIds();
+    ids.removeAll(QVariant::fromValue<qint64>(id));
+    updateSelectionFlags(ids);
+}
+
+void InventoryController::selectAllItems()
+{
+    QVariantList ids;
+    for (const Product &p : m_products)
+        if (p.id)
+            ids.append(QVariant::fromValue<qint64>(*p.id));
+    updateSelectionFlags(ids);
+}
+
+void InventoryController::clearSelectedItems() { updateSelectionFlags({}); }
+
+QList<qint64> InventoryController::selectedIds() const
+{
+    QList<qint64> out;
+    for (const QVariant &v : selectedProductIds())
+        out.append(v.toLongLong());
+    return out;
+}
+
+QCoro::Task<bool> InventoryController::bulkDeleteProduct()
+{
+    setIsOverlayShown(true);
+    BaseResponse r;
+    try {
+        r = co_await m_repo->bulkDeleteProduct(selectedIds(), isAllSelected());
+    } catch (const std::exception &e) {
+        r.status = false;
+        qWarning().noquote() << "❌ bulkDeleteProduct: " + errorText(e);
+    }
+    setIsOverlayShown(false);
+    if (!r.ok()) {
+        showToast(tr("fail_to_del_prod"));
+        co_return false;
+    }
+    if (DatabaseService::isDatabaseInitialized())
+        for (qint64 id : selectedIds())
+            DatabaseService::localProductRepository().deleteProductByServerId(id);
+    showToast(tr("prod_del"));
+    co_await getProductList(true, 1);
+    clearSelectedItems();
+    co_return true;
+}
+
+QCoro::Task<bool> InventoryController::updateBulkStock(double value, QString type, bool doNotManage)
+{
+    setIsOverlayShown(true);
+    try {
+        const QString serverType = type.compare(QLatin1String("reset"), Qt::CaseInsensitive) == 0
+                                       ? QStringLiteral("RESET")
+                                       : QStringLiteral("CHANGE");
+        const BaseResponse r =
+            co_await m_repo->bulkUpdateOrResetStock(isAllSelected(), selectedIds(), value, serverType, !doNotManage);
+        setIsOverlayShown(false);
+        if (!r.ok()) {
+            showToast(r.message.value_or(tr("stock_upd_failed")));
+            co_return false;
+        }
+        showToast(tr("stock_upd_success"));
+        co_await getProductList(true, 1);
+        clearSelectedItems();
+        co_return true;
+    } catch (const std::exception &e) {
+        setIsOverlayShown(false);
+        qWarning().noquote() << "❌ updateBulkStock: " + errorText(e);
+        showToast(tr("stock_upd_error"));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> InventoryController::changeProductOrder(qint64 productId, qint64 position)
+{
+    BaseResponse r;
+    try {
+        r = co_await m_repo->changeProductSortOrder(productId, position);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ changeProductOrder: " + errorText(e);
+    }
+    showToast(r.ok() ? tr("prod_ord_changd") : tr("fail_to_change_prod_ord"));
+    co_return r.ok();
+}
+
+namespace {
+QCoro::Task<BaseResponse> requestLowStock(std::shared_ptr<InventoryRepo> repo)
+{
+    try {
+        co_return co_await repo->getLowStockProduct();
+    } catch (const std::exception &e) {
+        BaseResponse r;
+        r.status = false;
+        r.message = errorText(e);
+        co_return r;
+    }
+}
+} // namespace
+
+QCoro::Task<> InventoryController::getLowStockProduct()
+{
+    setIsLowStockLoading(true);
+    applyLowStock(co_await requestLowStock(m_repo));
+}
+
+void InventoryController::applyLowStock(const BaseResponse &r)
+{
+    if (r.ok()) {
+        QVariantList list;
+        if (r.data.is_array())
+            for (const Json &j : r.data)
+                list.append(json::toVariant(j));
+        setLowStockProducts(list);
+        setLowStockCount(int(list.size()));
+    } else {
+        setLowStockProducts({});
+        setLowStockCount(0);
+        showToast(r.message.value_or(tr("failed_to_get_low_stock_product")));
+    }
+    setIsLowStockLoading(false);
+}
+
+void InventoryController::loadLowStock()
+{
+    // Not awaited: the controller may be gone when the reply comes.
+    setIsLowStockLoading(true);
+    auto load = [](QPointer<InventoryController> c, std::shared_ptr<InventoryRepo> repo) -> QCoro::Task<> {
+        const BaseResponse r = co_await requestLowStock(std::move(repo));
+        if (c)
+            c->applyLowStock(r);
+    };
+    kvsync::startDetached(load(QPointer<InventoryController>(this), m_repo), QStringLiteral("Low stock"));
+}
+
+// ---- spreadsheet upload ---------------------------------------------------------------------------
+
+void InventoryController::parseXlsxFile(const QString &path)
+{
+    setUploadProgress(0);
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("the file cannot be read");
+        file.close();
+        setUploadProgress(10);
+        QuaZip zip(path);
+        if (!zip.open(QuaZip::mdUnzip))
+            throw std::runtime_error("the file is not a workbook");
+        setUploadProgress(20);
+        const QString sheet = sheetPath(zip, QStringLiteral("Sheet1"));
+        setUploadItemCount(sheet.isEmpty() ? 0 : highestUsedRow(zipEntry(zip, sheet)));
+        setUploadProgress(30);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ parseXlsxFile: " + errorText(e);
+        setUploadItemCount(0);
+    }
+    setUploadProgress(100);
+}
+
+QCoro::Task<bool> InventoryController::uploadInventory(QString path)
+{
+    setIsOverlayShown(true);
+    try {
+        if (!QFileInfo(path).isReadable())
+            throw std::runtime_error("The file cannot be read");
+        const BaseResponse r = co_await m_repo->uploadInventory(path, storeId());
+        setIsOverlayShown(false);
+        if (!r.ok()) {
+            showToast(r.message.value_or(tr("fail_to_upload_inv")));
+            co_return false;
+        }
+        showToast(QString::number(uploadItemCount()) + QStringLiteral(" Items Uploaded"));
+        closeRoutes(1);
+        co_await getProductCategoryList(true);
+        co_await getProductList(true, 1, 0);
+        co_return true;
+    } catch (const std::exception &e) {
+        setIsOverlayShown(false);
+        qWarning().noquote() << "❌ uploadInventory: " + errorText(e);
+        showToast(tr("fail_to_upload_inv") + QStringLiteral(": ") + errorText(e));
+        co_return false;
+    }
+}
+
+void InventoryController::downloadSampleFile()
+{
+    try {
+        m_repo->downloadSampleFile();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ downloadSampleFile: " + errorText(e);
+    }
+}
+
+// ---- product images -------------------------------------------------------------------------------
+
+void InventoryController::setPickedProductImage(const QString &path)
+{
+    if (path.isEmpty()) {
+        showToast(tr("no_img_sel"));
+        return;
+    }
+    setProductImageFile(path);
+    setProductImagePath(QString());
+}
+
+void InventoryController::addPickedAdditionalImage(const QString &path, bool isEdit)
+{
+    if (path.isEmpty()) {
+        showToast(tr("no_img_sel"));
+        return;
+    }
+    QStringList list = isEdit ? editAdditionalImageFiles() : additionalImageFiles();
+    list.append(path);
+    if (isEdit)
+        setEditAdditionalImageFiles(list);
+    else
+        setAdditionalImageFiles(list);
+}
+
+QCoro::Task<std::optional<QString>> InventoryController::generateProductImageWithAi(bool additional)
+{
+    const QString name = productNameController().trimmed();
+    QString category;
+    for (const ProductCategory &c : m_categories)
+        if (c.id && *c.id == productCategoryId())
+            category = c.name.value_or(QString());
+    if (category.isEmpty())
+        category = categoryNameController().trimmed();
+    if (name.isEmpty() || category.isEmpty()) {
+        showToast(QStringLiteral("Please enter a name and category to generate the product image"));
+        co_return std::nullopt;
+    }
+    auto *store = Registry::instance().tryFind<StoreController>();
+    auto *ai = Registry::instance().tryFind<AiController>();
+    if (!store || !ai)
+        co_return std::nullopt;
+    co_await store->getCategories();
+    const QString storeCategory = store->storeCategoryName();
+    if (storeCategory.isEmpty()) {
+        if (additional)
+            showToast(QStringLiteral("Store category not found"));
+        co_return std::nullopt;
+    }
+    if (additional)
+        co_return co_await ai->generateProductAdditionalImage(name, category, storeCategory,
+                                                               int(additionalImageFiles().size()) - 1);
+    co_return co_await ai->generateProductImage(name, category, storeCategory);
+}
+
+// ---- restaurant tables ----------------------------------------------------------------------------
+
+void InventoryController::clearTable()
+{
+    setTableCapacityController(QString());
+    setTableChargesController(QString());
+    setTableNoController(QString());
+    setTableNameController(QString());
+    setTableChargesTaxRateController(QString());
+    setTableType(QStringLiteral("NORMAL"));
+    setTableChargesType(QStringLiteral("FIXED"));
+    setTableCategoryId(QVariant());
+}
+
+void InventoryController::setEditTableValues(const BulkTables &table)
+{
+    const Json &t = table.raw;
+    auto numberText = [&](const char *key) {
+        if (!t.contains(key) || t[key].is_null())
+            return QString();
+        return t[key].is_string() ? json::lenient::toString(t, key) : json::dumpText(t[key]);
+    };
+    setTableNoController(numberText("tableNo"));
+    setTableCapacityController(numberText("tableCapacity"));
+    setTableChargesController(numberText("tableCharges"));
+    setTableChargesTaxRateController(numberText("tableChargesTaxRate"));
+    setTableNameController(json::lenient::toString(t, "tableName"));
+    setTableType(json::lenient::toString(t, "tableType"));
+    setTableChargesType(json::lenient::toString(t, "tableChargesType"));
+    setTableCategoryId(t.contains("tableCategoryId") ? json::toVariant(t["tableCategoryId"]) : QVariant());
+}
+
+void InventoryController::setEditTableValuesFrom(const QVariant &table)
+{
+    try {
+        setEditTableValues(BulkTables::fromJson(json::fromVariant(table)));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "setEditTableValues: " + errorText(e);
+    }
+}
+
+QCoro::Task<> InventoryController::reloadAllTables()
+{
+    co_await getStoreTables(true);
+}
+
+QCoro::Task<bool> InventoryController::createTable()
+{
+    setIsOverlayShown(true);
+    Json body = Json::object();
+    body["storeId"] = json::ss(storeId());
+    body["tableNo"] = wholeOrNull(tableNoController());
+    body["tableCharges"] = decimalOrNull(tableChargesController());
+    body["tableType"] = json::ss(tableType());
+    body["tableChargesType"] = json::ss(tableChargesType());
+    body["tableChargesTaxRate"] = json::ss(tableChargesTaxRateController());
+    body["tableCapacity"] = wholeOrNull(tableCapacityController());
+    body["tableName"] = nullIfEmpty(tableNameController());
+    body["tableCategoryId"] = variantJson(tableCategoryId());
+    bool ok = false;
+    try {
+        const BaseResponse r = co_await m_repo->createTable(body);
+        ok = r.ok();
+        if (ok) {
+            std::optional<QString> category;
+            if (tableCategoryId().isValid() && !tableCategoryId().isNull())
+                category = tableCategoryId().toString();
+            co_await getStoreTables(true, std::move(category));
+        }
+        showToast(r.message.value_or(QString()));
+        if (ok)
+            clearTable();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ createTable: " + errorText(e);
+    }
+    setIsOverlayShown(false);
+    co_return ok;
+}
+
+QCoro::Task<bool> InventoryController::createTableByCount()
+{
+    setIsOverlayShown(true);
+    bool ok = false;
+    try {
+        const BulkTableResponse r =
+            co_await m_repo->createTableByCount(tableCountController().trimmed().toInt(), variantJson(tableCategoryId()));
+        ok = r.status;
+        if (ok) {
+            co_await reloadAllTables();
+            qInfo().noquote() << "Tables created: " + QString::number(r.data.size());
+        }
+        showToast(r.message);
+        if (ok)
+            clearTable();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ createTableByCount: " + errorText(e);
+    }
+    setIsOverlayShown(false);
+    co_return ok;
+}
+
+QCoro::Task<bool> InventoryController::addTempTable()
+{
+    setIsOverlayShown(true);
+    Json body = Json::object();
+    body["storeId"] = json::ss(storeId());
+    body["numberOfTables"] = 1;
+    bool ok = false;
+    try {
+        const BaseResponse r = co_await m_repo->createTempTable(body);
+        ok = r.ok();
+        if (ok)
+            co_await reloadAllTables();
+        showToast(r.message.value_or(QString()));
+        if (ok)
+            clearTable();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ addTempTable: " + errorText(e);
+    }
+    setIsOverlayShown(false);
+    co_return ok;
+}
+
+QCoro::Task<bool> InventoryController::editTable(BulkTables table)
+{
+    setIsOverlayShown(true);
+    Json body = Json::object();
+    body["storeId"] = json::ss(storeId());
+    body["tableCharges"] = tableChargesController().trimmed().toDouble();
+    body["tableName"] = json::ss(tableNameController());
+    body["tableType"] = json::ss(tableType());
+    body["tableChargesType"] = json::ss(tableChargesType());
+    body["tableCapacity"] = tableCapacityController().trimmed().toLongLong();
+    body["tableStatus"] = tableAvailable() ? "available" : "unavailable";
+    body["tableChargesTaxRate"] = json::ss(tableChargesTaxRateController());
+    body["tableCategoryId"] = variantJson(tableCategoryId());
+    bool ok = false;
+    try {
+        const BaseResponse r = co_await m_repo->editTable(table, body);
+        ok = r.ok();
+        if (ok) {
+            showToast(r.message.value_or(QString()));
+            clearTable();
+        } else {
+            qWarning().noquote() << "editTable refused: " + r.message.value_or(QString());
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ editTable: " + errorText(e);
+    }
+    co_await reloadAllTables();
+    setIsOverlayShown(false);
+    co_return ok;
+}
+
+QCoro::Task<bool> InventoryController::markTableAvailable(BulkTables table)
+{
+    setIsOverlayShown(true);
+    Json body = Json::object();
+    body["storeId"] = json::ss(storeId());
+    body["tableStatus"] = "available";
+    for (const char *key : {"reservedOn", "lastOrderId", "assignedStaffId", "assignedStaffName"})
+        body[key] = nullptr;
+    bool ok = false;
+    try {
+        const BaseResponse r = co_await m_repo->editTable(table, body);
+        ok = r.ok();
+        if (ok)
+            showToast(r.message.value_or(QString()));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ markTableAvailable: " + errorText(e);
+    }
+    co_await reloadAllTables();
+    setIsOverlayShown(false);
+    co_return ok;
+}
+
+QCoro::Task<bool> InventoryController::deleteTable(BulkTables table, bool isBack)
+{
+    setIsOverlayShown(true);
+    bool ok = false;
+    try {
+        const BaseResponse r = co_await m_repo->deleteTable(table);
+        if (isBack)
+            setIsOverlayShown(false);
+        ok = r.ok();
+        if (ok)
+            showToast(r.message.value_or(QStringLiteral("Table deleted successfully")));
+        else
+            qWarning().noquote() << "deleteTable refused: " + r.message.value_or(QString());
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ deleteTable: " + errorText(e);
+    }
+    // Named first: GCC 12 mishandles temporaries built inside a co_await's arguments.
+    std::optional<QString> category = categoryText(table.raw);
+    co_await getStoreTables(true, std::move(category));
+    setIsOverlayShown(false);
+    co_return ok;
+}
+
+QCoro::Task<bool> InventoryController::assignTable(BulkTables table)
+{
+    setIsOverlayShown(true);
+    Json body = Json::object();
+    body["storeId"] = json::ss(storeId());
+    body["staffId"] = selectedStaffId();
+    bool ok = false;
+    try {
+        const BaseResponse r = co_await m_repo->assignTable(table, body);
+        ok = r.ok();
+        if (ok) {
+            co_await reloadAllTables();
+            showToast(r.message.value_or(QString()));
+            clearTable();
+        } else {
+            showToast(r.message.value_or(QString()));
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ assignTable: " + errorText(e);
+    }
+    setIsOverlayShown(false);
+    co_return ok;
+}
+
+QCoro::Task<bool> InventoryController::mergeSelectedTables()
+{
+    if (!canSubmitMergeSelection()) {
+        showToast(QStringLiteral("Select at least two tables to merge"));
+        co_return false;
+    }
+    const QString store = SessionManager().getSelectedStoreId().value_or(QString());
+    if (store.isEmpty()) {
+        showToast(QStringLiteral("Store ID not found"));
+        co_return false;
+    }
+    setIsOverlayShown(true);
+    Json ids = Json::array();
+    for (const QVariant &v : mergeSelectedTableIds())
+        ids.push_back(v.toLongLong());
+    try {
+        const BaseResponse r = co_await m_repo->mergeTables(Json(mainMergeTableId().toLongLong()), store, ids);
+        setIsOverlayShown(false);
+        if (!r.ok()) {
+            showToast(r.message.value_or(QStringLiteral("Unable to merge tables")));
+            co_return false;
+        }
+        showToast(r.message.value_or(QStringLiteral("Tables merged successfully")));
+        cancelMergeSelection();
+        co_await reloadAllTables();
+        co_return true;
+    } catch (const std::exception &e) {
+        setIsOverlayShown(false);
+        showToast(QStringLiteral("Error merging tables: ") + errorText(e));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> InventoryController::unmergeTableGroup(BulkTables table)
+{
+    const Json &t = table.raw;
+    const Json group = t.contains("mergeGroupId") ? t["mergeGroupId"] : Json();
+    if (group.is_null()) {
+        showToast(QStringLiteral("No merge group found"));
+        co_return false;
+    }
+    const QString store = SessionManager().getSelectedStoreId().value_or(QString());
+    if (store.isEmpty()) {
+        showToast(QStringLiteral("Store ID not found"));
+        co_return false;
+    }
+    Json main = t.contains("mergeGroupMainTableId") && !t["mergeGroupMainTableId"].is_null()
+                    ? t["mergeGroupMainTableId"]
+                    : Json(table.id.value_or(0));
+    setIsOverlayShown(true);
+    try {
+        const BaseResponse r = co_await m_repo->unmergeTables(group, main, store);
+        setIsOverlayShown(false);
+        if (!r.ok()) {
+            showToast(r.message.value_or(QStringLiteral("Unable to unmerge")));
+            co_return false;
+        }
+        showToast(r.message.value_or(QStringLiteral("Tables unmerged successfully")));
+        co_await reloadAllTables();
+        co_return true;
+    } catch (const std::exception &e) {
+        setIsOverlayShown(false);
+        showToast(QStringLiteral("Error unmerging tables: ") + errorText(e));
+        co_return false;
+    }
+}

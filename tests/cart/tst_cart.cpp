@@ -1,0 +1,921 @@
+// The cart engine without a window or a server: line keys, the payload quantity rule, the order date
+// formats, the totals table, the line-change queue, visibility, measure changes, charges, request bodies,
+// the KOT running total and the held-cart box.
+
+#include "Await.h"
+#include "CartFixtures.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "cart/CartController.h"
+#include "core/BoxStore.h"
+#include "core/Clock.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "catalog/UnitConverter.h"
+#include "net/SessionManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace cartfx;
+
+namespace {
+template <class T> T run(QCoro::Task<T> task)
+{
+    return kiravo::test::await(std::move(task));
+}
+
+Json parse(const char *text)
+{
+    return json::parse(QByteArray(text));
+}
+
+void quiet()
+{
+    // The unit helpers print a debug line per lookup; keep test logs readable.
+    qSetMessagePattern(QStringLiteral("%{if-warning}%{message}%{endif}%{if-critical}%{message}%{endif}"));
+}
+} // namespace
+
+// --- keys, numbers, payload rule, dates -------------------------------------------------------------------
+
+class CartKeysTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { quiet(); }
+
+    void productKeys_data()
+    {
+        QTest::addColumn<QList<qint64>>("addonIds");
+        QTest::addColumn<QList<qint64>>("addonQty");
+        QTest::addColumn<QString>("unitName");
+        QTest::addColumn<double>("unitValue");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("plain counted") << QList<qint64>{} << QList<qint64>{} << "" << 1.0 << "" << "7_1.0";
+        QTest::newRow("counted unit name") << QList<qint64>{} << QList<qint64>{} << " PCS " << 3.0 << "" << "7_pcs_1.0";
+        QTest::newRow("measured half") << QList<qint64>{} << QList<qint64>{} << "KG" << 0.5 << "" << "7_kg_0.5";
+        QTest::newRow("measured rounded to 3") << QList<qint64>{} << QList<qint64>{} << "KG" << 0.12345 << ""
+                                               << "7_kg_0.123";
+        QTest::newRow("measured whole") << QList<qint64>{} << QList<qint64>{} << "KG" << 2.0 << "" << "7_kg_2.0";
+        QTest::newRow("add-ons sorted") << QList<qint64>{9, 3} << QList<qint64>{1, 1} << "" << 1.0 << ""
+                                        << "7_3_9_1.0";
+        QTest::newRow("add-ons any order") << QList<qint64>{3, 9} << QList<qint64>{1, 1} << "" << 1.0 << ""
+                                           << "7_3_9_1.0";
+        QTest::newRow("repeated quantity") << QList<qint64>{9, 3} << QList<qint64>{2, 1} << "" << 1.0 << ""
+                                           << "7_3_9_9_1.0";
+        QTest::newRow("token") << QList<qint64>{} << QList<qint64>{} << "PCS" << 1.0 << "t5habc" << "7_t5habc_pcs_1.0";
+        QTest::newRow("no double underscore") << QList<qint64>{} << QList<qint64>{} << "_kg" << 1.0 << "" << "7_kg_1.0";
+    }
+    void productKeys()
+    {
+        QFETCH(QList<qint64>, addonIds);
+        QFETCH(QList<qint64>, addonQty);
+        QFETCH(QString, unitName);
+        QFETCH(double, unitValue);
+        QFETCH(QString, token);
+        QFETCH(QString, key);
+        QList<AddOn> addons;
+        for (int i = 0; i < addonIds.size(); ++i)
+            addons << addOn(addonIds[i], 10, 0, addonQty[i]);
+        const Product p = product(7, 10, 0);
+        QCOMPARE(cartkeys::generateProductKey(p, addons, unitValue, unitName,
+                                              token.isEmpty() ? std::nullopt : std::optional<QString>(token)),
+                 key);
+        // A variant key has the same tail behind "<pid>_<vid>".
+        const QString vkey = cartkeys::generateVariantKey(p, variant(4, 7, 10, "L"), addons, unitValue, unitName,
+                                                          token.isEmpty() ? std::nullopt : std::optional<QString>(token));
+        QCOMPARE(vkey, QStringLiteral("7_4") + key.mid(1));
+        QVERIFY(vkey.startsWith(QStringLiteral("7_4_")));
+    }
+
+    void trackingToken()
+    {
+        QVERIFY(!cartkeys::buildTrackingToken(std::nullopt, QStringLiteral("  "), std::nullopt, std::nullopt,
+                                              QStringList{QString(), QStringLiteral(" ")}));
+        const QDateTime exp(QDate(2026, 3, 7), QTime(0, 0));
+        const auto a = cartkeys::buildTrackingToken(5, QStringLiteral("B_1"), exp, std::nullopt,
+                                                    QStringList{"S2", "S1"});
+        const auto b = cartkeys::buildTrackingToken(5, QStringLiteral(" B_1 "), exp, std::nullopt,
+                                                    QStringList{"S1", "S2"});
+        QVERIFY(a);
+        QCOMPARE(a, b); // serial order and blanks do not change the token
+        QVERIFY(a->startsWith(QStringLiteral("t5h")));
+        QVERIFY(!a->contains(QLatin1Char('_')));
+        QCOMPARE(a->size(), 3 + 16);
+        const auto c = cartkeys::buildTrackingToken(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                    QStringList{"IMEI1"});
+        QVERIFY(c && c->startsWith(QStringLiteral("txh")));
+        QVERIFY(*c != *a);
+    }
+
+    void numText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one") << 1.0 << "1.0";
+        QTest::newRow("half") << 0.5 << "0.5";
+        QTest::newRow("120") << 120.0 << "120.0";
+        QTest::newRow("12.5") << 12.5 << "12.5";
+        QTest::newRow("tiny, no exponent") << 0.0001 << "0.0001";
+        QTest::newRow("big, no exponent") << 1e21 << "1000000000000000000000.0";
+        QTest::newRow("money") << 149.9 << "149.9";
+    }
+    void numText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(cartmath::numText(value), text);
+    }
+
+    void payloadQuantity_data()
+    {
+        QTest::addColumn<QString>("unitName");
+        QTest::addColumn<qint64>("quantity");
+        QTest::addColumn<double>("unitValue");
+        QTest::addColumn<qint64>("sentQty");
+        QTest::addColumn<QString>("sentUnit");
+        QTest::newRow("loose 2 x 0.25") << "KG" << qint64(2) << 0.25 << qint64(1) << "0.5";
+        QTest::newRow("loose without value") << "KG" << qint64(3) << 1.0 << qint64(1) << "3.0";
+        QTest::newRow("loose zero quantity") << "GM" << qint64(0) << 250.0 << qint64(1) << "250.0";
+        QTest::newRow("loose negative") << "KG" << qint64(0) << -2.0 << qint64(1) << "0";
+        QTest::newRow("counted") << "PCS" << qint64(4) << 1.0 << qint64(4) << "1.0";
+        QTest::newRow("counted zero unit") << "PCS" << qint64(2) << 0.0 << qint64(2) << "1.0";
+        QTest::newRow("counted no unit name") << "" << qint64(5) << 2.0 << qint64(5) << "2.0";
+        QTest::newRow("counted clamped") << "" << qint64(-3) << 1.0 << qint64(0) << "1.0";
+    }
+    void payloadQuantity()
+    {
+        QFETCH(QString, unitName);
+        QFETCH(qint64, quantity);
+        QFETCH(double, unitValue);
+        QFETCH(qint64, sentQty);
+        QFETCH(QString, sentUnit);
+        Cart line;
+        line.unitName = unitName.isEmpty() ? std::nullopt : std::optional<QString>(unitName);
+        line.quantity = quantity;
+        line.unitValue = unitValue;
+        const PayloadQuantity q = orderPayloadQuantityAndUnit(line);
+        QCOMPARE(q.quantity, sentQty);
+        QCOMPARE(json::dumpText(q.unit), sentUnit);
+    }
+
+    void dateFormats_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("yyyy-MM-dd hh:mm a") << "2026-12-17" << "02:30 PM" << "2026-12-17 14:30:00";
+        QTest::newRow("dd-MM-yyyy hh:mm a") << "17-12-2026" << "09:05 AM" << "2026-12-17 09:05:00";
+        QTest::newRow("MM/dd/yyyy hh:mm a") << "12/17/2026" << "11:59 PM" << "2026-12-17 23:59:00";
+        QTest::newRow("yyyy/MM/dd hh:mm a") << "2026/12/17" << "12:00 AM" << "2026-12-17 00:00:00";
+        QTest::newRow("dd MMM yyyy hh:mm a") << "17 Dec 2026" << "01:15 PM" << "2026-12-17 13:15:00";
+        QTest::newRow("yyyy-MM-dd HH:mm:ss") << "2026-12-17" << "18:45:10" << "2026-12-17 18:45:10";
+        QTest::newRow("dd-MM-yyyy HH:mm:ss") << "17-12-2026" << "07:00:01" << "2026-12-17 07:00:01";
+        QTest::newRow("none matches") << "17.12.2026" << "7 pm" << "";
+    }
+    void dateFormats()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QString, expected);
+        const auto d = CartController::parseOrderDate(date, time);
+        QCOMPARE(d ? d->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(), expected);
+    }
+
+    void orderAddon()
+    {
+        AddOn bare;
+        QCOMPARE(json::dumpText(OrderAddon::fromAddOn(bare).toJson()),
+                 QStringLiteral(R"({"addonId":0,"name":"","price":0.0,"quantity":1,"isIncludeTax":false})"));
+        AddOn a = addOn(4, 12.5, 5, 2);
+        a.hsnCode = QString();
+        QCOMPARE(json::dumpText(OrderAddon::fromAddOn(a).toJson()),
+                 QStringLiteral(R"({"addonId":4,"name":"Addon 4","price":12.5,"quantity":2,"taxRate":5.0,"isIncludeTax":false})"));
+        a.hsnCode = QStringLiteral("2106");
+        QCOMPARE(OrderAddon::fromAddOn(a).toString(),
+                 QStringLiteral("OrderAddon(addonId: 4, name: Addon 4, price: 12.5, quantity: 2, taxRate: 5.0, "
+                                "isIncludeTax: false, hsnCode: 2106)"));
+    }
+};
+
+// --- the controller -------------------------------------------------------------------------------------
+
+class CartEngineTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir files;
+    std::unique_ptr<CartController> cart;
+
+    void fresh()
+    {
+        cart = std::make_unique<CartController>();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        quiet();
+        kiravo::test::isolateHome();
+        Registry::instance().reset();
+        Product::setStoreGstEnabled(true);
+        BoxStore::instance().closeAll();
+        BoxStore::instance().setFolder(files.filePath(QStringLiteral("boxes")));
+    }
+    void init()
+    {
+        Preferences::resetShared(files.filePath(QStringLiteral("prefs-%1.json").arg(QTest::currentTestFunction())));
+        QVERIFY(SessionManager().setSelectedStoreId(QStringLiteral("store-a")));
+        fresh();
+    }
+    void cleanup() { cart.reset(); }
+
+    // The worked totals of the design table, one row per case, set up through the public operations.
+    void totals_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<double>("collected"); // < 0: none
+        QTest::addColumn<double>("itemTotal");
+        QTest::addColumn<double>("productDiscount");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("charges");
+        QTest::addColumn<double>("tax");
+        QTest::addColumn<double>("cgst");
+        QTest::addColumn<double>("sgst");
+        QTest::addColumn<double>("net");
+        QTest::addColumn<double>("grand");
+        QTest::addColumn<double>("roundOff");
+        QTest::addColumn<double>("amountCollected");
+        QTest::addColumn<QString>("collectedText");
+        QTest::addColumn<double>("pending");
+        QTest::newRow("1 plain") << 1 << -1.0 << 250.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 250.0 << 250.0
+                                 << 0.0 << 250.0 << "250.00" << 0.0;
+        QTest::newRow("2 line discount") << 2 << -1.0 << 540.0 << 60.0 << 0.0 << 0.0 << 97.2 << 48.6 << 48.6 << 540.0
+                                         << 637.2 << 0.0 << 637.2 << "637.20" << 0.0;
+        QTest::newRow("3 bill discount and taxable charge")
+            << 3 << -1.0 << 500.0 << 0.0 << 50.0 << 50.0 << 30.91 << 15.45 << 15.46 << 500.0 << 530.91 << 0.0
+            << 530.91 << "530.91" << 0.0;
+        QTest::newRow("4 KOT mode") << 4 << -1.0 << 500.0 << 0.0 << 0.0 << 0.0 << 25.0 << 12.5 << 12.5 << 500.0
+                                    << 525.0 << 0.0 << 525.0 << "525.00" << 0.0;
+        QTest::newRow("5 measured with add-on") << 5 << -1.0 << 70.0 << 0.0 << 0.0 << 0.0 << 4.8 << 2.4 << 2.4 << 70.0
+                                                << 74.8 << 0.0 << 74.8 << "74.80" << 0.0;
+        QTest::newRow("6 table charge, due, round-off")
+            << 6 << -1.0 << 299.8 << 0.0 << 0.0 << 0.0 << 32.99 << 16.49 << 16.5 << 399.8 << 458.0 << 0.14 << 458.0
+            << "458" << 0.0;
+        QTest::newRow("6 collected below") << 6 << 300.40 << 299.8 << 0.0 << 0.0 << 0.0 << 32.99 << 16.49 << 16.5
+                                           << 399.8 << 458.0 << 0.14 << 300.0 << "300" << 158.0;
+        QTest::newRow("6 collected above") << 6 << 500.0 << 299.8 << 0.0 << 0.0 << 0.0 << 32.99 << 16.49 << 16.5
+                                           << 399.8 << 458.0 << 0.14 << 500.0 << "500" << 0.0;
+        QTest::newRow("7 discount capped by discountable") << 7 << -1.0 << 500.0 << 0.0 << 300.0 << 0.0 << 0.0 << 0.0
+                                                           << 0.0 << 200.0 << 200.0 << 0.0 << 200.0 << "200.00" << 0.0;
+        QTest::newRow("8 negative due, credit") << 8 << -1.0 << 100.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
+                                                << 100.0 << 50.0 << 0.0 << 0.0 << "0" << 50.0;
+        QTest::newRow("9 round-off up") << 9 << -1.0 << 100.6 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 100.6
+                                        << 101.0 << -0.4 << 101.0 << "101" << 0.0;
+    }
+    void totals()
+    {
+        QFETCH(int, row);
+        QFETCH(double, collected);
+        CartController &c = *cart;
+        auto add = [&](const Product &p, qint64 q, CartController::AddOptions o = {}) {
+            o.checkStock = false;
+            QVERIFY(run(c.addItem(p, std::nullopt, q, o)));
+        };
+        switch (row) {
+        case 1:
+            add(product(1, 100, 0), 2);
+            add(product(2, 50, 0), 1);
+            break;
+        case 2: {
+            const Product p = product(1, 200, 18);
+            add(p, 3);
+            CartController::UpdateOptions u;
+            u.discountType = QStringLiteral("percentage");
+            u.discountValue = 10;
+            QVERIFY(run(c.updateQuantity(p, std::nullopt, 3, {}, std::nullopt, std::nullopt, u)));
+            break;
+        }
+        case 3:
+        case 4:
+            add(product(1, 500, 5), 1);
+            c.setDiscountType(QStringLiteral("percentage"));
+            c.setDiscountValue(10);
+            c.addExtraCharge(QStringLiteral("Packing"), true, QStringLiteral("fixed"), 50, 50, 18);
+            c.setIsCreatingKot(row == 4);
+            break;
+        case 5: {
+            CartController::AddOptions o;
+            o.selectedProductAddons = QList<AddOn>{addOn(9, 10, 18)};
+            add(loose(1, 60, 5, 0.5), 1, o);
+            break;
+        }
+        case 6:
+            add(product(1, 149.90, 5), 2);
+            c.setTableCharges(100);
+            c.setTableChargesTaxRate(18);
+            c.setDueAmount(25.35);
+            c.setIsRoundOffEnabled(true);
+            break;
+        case 7: {
+            add(product(1, 300, 0), 1);
+            Product refuses = product(2, 200, 0);
+            refuses.canOverallDiscountApply = false;
+            add(refuses, 1);
+            c.setDiscountType(QStringLiteral("amount"));
+            c.setDiscountValue(600);
+            break;
+        }
+        case 8:
+            add(product(1, 100, 0), 1);
+            c.setDueAmount(-50);
+            c.setPaymentMethod(QStringLiteral("CREDIT"));
+            break;
+        case 9:
+            add(product(1, 100.6, 0), 1);
+            c.setIsRoundOffEnabled(true);
+            break;
+        }
+        run(c.calculateGrandTotal(collected < 0 ? std::nullopt : std::optional<double>(collected)));
+        QTEST(c.itemTotal(), "itemTotal");
+        QTEST(c.productDiscount(), "productDiscount");
+        QTEST(c.discount(), "discount");
+        QTEST(c.totalOtherCharges(), "charges");
+        QTEST(c.tax(), "tax");
+        QTEST(c.cgstAmount(), "cgst");
+        QTEST(c.sgstAmount(), "sgst");
+        QCOMPARE(cartmath::round2(c.cgstAmount() + c.sgstAmount()), c.tax()); // halves add up, in whole paise
+        QTEST(c.netItemTotal(), "net");
+        QTEST(c.grandTotal(), "grand");
+        QTEST(c.roundOffAmount(), "roundOff");
+        QTEST(c.amountCollected(), "amountCollected");
+        QTEST(c.amountCollectedController(), "collectedText");
+        QTEST(c.pendingAmount(), "pending");
+        if (row == 3) {
+            // The payload keeps its own rule: the undiscounted amount times the rate.
+            const Json p = c.buildOtherChargesPayload();
+            QCOMPARE(json::dumpText(p[0]["taxAmount"]), QStringLiteral("9.0"));
+            QCOMPARE(json::dumpText(p[0]["totalAmount"]), QStringLiteral("59.0"));
+        }
+        if (row == 5) {
+            const Cart &l = c.cartItems().first();
+            QCOMPARE(l.priceWithOutTax, 120.0);
+            QCOMPARE(l.pricePerUnit, 120.0);
+            QCOMPARE(l.effQty, 0.5);
+            QCOMPARE(l.taxAmount, 3.0);
+            QCOMPARE(l.totalAmount, 74.8);
+        }
+        // One round-off convention: the order record read back from the body owes what the cart shows.
+        Json body = c.buildOrderBody();
+        body["amountCollected"] = c.amountCollected();
+        QCOMPARE(OrderModel::fromJson(body).dueAmount(), c.grandTotal() - c.amountCollected());
+    }
+
+    void emptyCartTotals()
+    {
+        cart->setDiscountValue(20);
+        cart->setDueAmount(40);
+        run(cart->calculateGrandTotal());
+        QCOMPARE(cart->grandTotal(), 0.0);
+        QCOMPARE(cart->amountCollectedController(), QStringLiteral("0"));
+        QCOMPARE(cart->dueAmount(), 40.0); // every other member keeps its value
+        QCOMPARE(cart->discountValue(), 20.0);
+    }
+
+    void debounceKeepsTheLastCall()
+    {
+        FakeClock clock;
+        Clock::install(&clock);
+        fresh();
+        QVERIFY(run(cart->addItem(product(1, 100, 0), std::nullopt, 1, {})));
+        QSignalSpy calcs(cart.get(), &CartController::totalsCalculated);
+        cart->scheduleGrandTotal(40);
+        clock.advance(100);
+        cart->scheduleGrandTotal(70);
+        clock.advance(119);
+        QCOMPARE(calcs.count(), 0);
+        clock.advance(1);
+        QCOMPARE(calcs.count(), 1);
+        QCOMPARE(cart->amountCollected(), 70.0);
+        cart.reset();
+        Clock::install(nullptr);
+    }
+
+    // A burst of adds, quantity updates and weight steps: every change applies, in order, and each caller's
+    // task completes once its own change is done.
+    void queueBurst()
+    {
+        const Product p = product(1, 10, 0);
+        const Product w = loose(2, 50, 0, 0.5);
+        QList<qint64> seenQty;
+        QList<int> doneOrder;
+        std::vector<QCoro::Task<bool>> tasks;
+        auto qtyOf = [&](const QString &key) {
+            const CartLineState *s = cart->productLines().find(key);
+            return s ? s->quantity : qint64(0);
+        };
+        tasks.push_back(cart->addItem(p, std::nullopt, 1, {}));
+        tasks.push_back(cart->addItem(p, std::nullopt, 1, {}));
+        tasks.push_back(cart->updateQuantity(p, std::nullopt, 7, QStringLiteral("no ice"), std::nullopt, std::nullopt, {}));
+        tasks.push_back(cart->addItem(p, std::nullopt, 2, {}));
+        tasks.push_back(cart->addItem(w, std::nullopt, 1, {}));
+        tasks.push_back(cart->updateEditableUnit(w, {}, {}, std::nullopt, QStringLiteral("KG"), 0.5, 100, 1.0, std::nullopt));
+        tasks.push_back(cart->updateEditableUnit(w, {}, {}, std::nullopt, QStringLiteral("KG"), 1.0, 150, 1.5, std::nullopt));
+        // The first change is still running while the others wait.
+        QVERIFY(cart->cartItems().isEmpty() || qtyOf("1_pcs_1.0") <= 1);
+        for (int i = 0; i < int(tasks.size()); ++i)
+            QCoro::connect(std::move(tasks[i]), cart.get(), [&, i](bool changed) {
+                QVERIFY(changed);
+                doneOrder << i;
+                seenQty << qtyOf(QStringLiteral("1_pcs_1.0"));
+            });
+        QVERIFY(QTest::qWaitFor([&] { return doneOrder.size() == 7; }, 10000));
+        QCOMPARE(doneOrder, (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+        QCOMPARE(seenQty, (QList<qint64>{1, 2, 7, 9, 9, 9, 9}));
+        QCOMPARE(cart->cartItems().size(), 2);
+        const Cart &counted = cart->cartItems()[0];
+        QCOMPARE(counted.quantity, 9);
+        QCOMPARE(counted.remark, std::optional<QString>(QStringLiteral("no ice")));
+        const Cart &weighed = cart->cartItems()[1];
+        QCOMPARE(weighed.lineKey, QStringLiteral("2_kg_1.5"));
+        QCOMPARE(weighed.itemPrice, 150.0);
+        QCOMPARE(weighed.priceWithOutTax, 100.0);
+        QVERIFY(!cart->isUpdatingQuantity());
+        QCOMPARE(cart->cartTotal(), 9 * 10.0 + 150.0);
+    }
+
+    // A weight step computed from a line that has moved since changes nothing.
+    void staleWeightStep()
+    {
+        const Product w = loose(2, 50, 0, 0.5);
+        QVERIFY(run(cart->addItem(w, std::nullopt, 1, {})));
+        QVERIFY(!run(cart->updateEditableUnit(w, {}, {}, std::nullopt, QStringLiteral("KG"), 0.75, 60, 1.0, std::nullopt)));
+        QCOMPARE(cart->cartItems().first().lineKey, QStringLiteral("2_kg_0.5"));
+    }
+
+    // A measure change moves the whole line: remark, batch, serials, discount, position.
+    void measureChangeKeepsTheLine()
+    {
+        const Product first = product(5, 20, 0);
+        const Product w = loose(2, 50, 0, 0.5);
+        QVERIFY(run(cart->addItem(first, std::nullopt, 1, {})));
+        CartController::AddOptions o;
+        o.batchId = 11;
+        o.batchNumber = QStringLiteral("B-11");
+        o.expiryDate = QDateTime(QDate(2027, 1, 31), QTime(0, 0));
+        o.serialNumbers = QStringList{"SN1"};
+        QVERIFY(run(cart->addItem(w, std::nullopt, 1, o)));
+        QVERIFY(run(cart->addItem(product(6, 30, 0), std::nullopt, 1, {})));
+        Cart line = cart->cartItems()[1];
+        CartController::UpdateOptions u;
+        u.batchSerial = line.batchSelection();
+        u.discountValue = 5;
+        QVERIFY(run(cart->updateQuantity(w, std::nullopt, 1, QStringLiteral("thin slices"), 0.5, QStringLiteral("KG"), u)));
+        line = cart->cartItems()[1];
+        QCOMPARE(line.remark, std::optional<QString>(QStringLiteral("thin slices")));
+        QVERIFY(run(cart->updateEditableUnit(w, {}, {}, std::nullopt, QStringLiteral("KG"), 0.5, 120, 1.0, std::nullopt)));
+        QCOMPARE(cart->cartItems().size(), 3);
+        const Cart moved = cart->cartItems()[1];
+        QVERIFY(moved.lineKey.endsWith(QStringLiteral("_kg_1.0")));
+        QCOMPARE(moved.remark, std::optional<QString>(QStringLiteral("thin slices")));
+        QCOMPARE(moved.batchId, std::optional<qint64>(11));
+        QCOMPARE(moved.batchNumber, std::optional<QString>(QStringLiteral("B-11")));
+        QCOMPARE(moved.expiryDate->date(), QDate(2027, 1, 31));
+        QCOMPARE(moved.serialNumbers, std::optional<QStringList>(QStringList{"SN1"}));
+        QCOMPARE(moved.discountValue, 5.0);
+        QCOMPARE(moved.itemPrice, 120.0);
+        // Order kept: the moved line stays between its neighbours in the product maps.
+        QCOMPARE(cart->productLines().keys().indexOf(moved.lineKey), 1);
+    }
+
+    // Lines are listed and billed whatever the stock, and when their product left the product list.
+    void noHiddenLines()
+    {
+        Product out = product(3, 80, 0);
+        out.wantToManageStock = true;
+        out.currentStockCount = 0;
+        out.isOutOfStock = true;
+        CartController::AddOptions o;
+        o.checkStock = false;
+        QVERIFY(run(cart->addItem(out, std::nullopt, 2, o)));
+        QVERIFY(run(cart->addItem(product(4, 20, 0), std::nullopt, 1, {})));
+        run(cart->setCartItems(QList<Product>{}));
+        QCOMPARE(cart->cartItems().size(), 2);
+        QCOMPARE(cart->itemTotal(), 180.0);
+        QCOMPARE(cart->buildOrderBody()["items"].size(), size_t(2));
+    }
+
+    void variantsAddonsAndPrices()
+    {
+        Product p = product(8, 100, 5);
+        p.haveVariant = true;
+        const Variants large = variant(81, 8, 150, QStringLiteral("Large"));
+        p.variants = QList<Variants>{large};
+        CartController::AddOptions o;
+        o.selectedVariantAddons = QList<AddOn>{addOn(3, 20, 0), addOn(2, 10, 0)};
+        QVERIFY(run(cart->addItem(p, large, 2, o)));
+        o.selectedVariantAddons = QList<AddOn>{addOn(2, 10, 0), addOn(3, 20, 0)};
+        QVERIFY(run(cart->addItem(p, large, 1, o))); // the same line, whatever the pick order
+        QCOMPARE(cart->cartItems().size(), 1);
+        const Cart l = cart->cartItems().first();
+        QCOMPARE(l.lineKey, QStringLiteral("8_81_2_3_pcs_1.0"));
+        QCOMPARE(l.quantity, 3);
+        QCOMPARE(l.productFullName(), QStringLiteral("Item 8 (Large)"));
+        // 3 × 150 + add-ons 3 × 30, tax 5 % on the line base only (add-ons carry rate 0)
+        QCOMPARE(cart->itemTotal(), 540.0);
+        run(cart->calculateGrandTotal());
+        QCOMPARE(cart->tax(), 22.5);
+    }
+
+    void removeAndDelete()
+    {
+        const Product p = product(1, 10, 0);
+        QVERIFY(run(cart->addItem(p, std::nullopt, 2, {})));
+        QVERIFY(run(cart->addItem(product(2, 5, 0), std::nullopt, 1, {})));
+        run(cart->removeItem(p, std::nullopt, cart->cartItems().first()));
+        QCOMPARE(cart->cartItems().first().quantity, 1);
+        run(cart->deleteItem(p, std::nullopt, cart->cartItems().first()));
+        QCOMPARE(cart->cartItems().size(), 1);
+        QCOMPARE(cart->cartProducts().size(), 1);
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        run(cart->removeItem(p, std::nullopt, std::nullopt));
+        QCOMPARE(toasts.count(), 1);
+        QCOMPARE(cart->cartTotal(), 5.0);
+    }
+
+    void clearCartKeepsAndClears()
+    {
+        QVERIFY(run(cart->addItem(product(1, 10, 0), std::nullopt, 2, {})));
+        cart->setCustomerType(QStringLiteral("PICKUP"));
+        cart->setPaymentMethod(QStringLiteral("UPI"));
+        cart->setCustomerNameController(QStringLiteral("Asha"));
+        cart->setCustomerGstEditingController(QStringLiteral("GST1"));
+        cart->setDiscountType(QStringLiteral("percentage"));
+        cart->setDiscountController(QStringLiteral("10"));
+        cart->setTableCharges(50);
+        cart->setCartViewMode(1);
+        cart->addExtraCharge(QStringLiteral("Packing"), false, QStringLiteral("fixed"), 10, 10, 0);
+        run(cart->clearCart());
+        QVERIFY(cart->cartItems().isEmpty());
+        QVERIFY(cart->extraCharges().isEmpty());
+        QCOMPARE(cart->customerNameController(), QString());
+        QCOMPARE(cart->discountType(), QStringLiteral("amount"));
+        QCOMPARE(cart->discountController(), QString());
+        QCOMPARE(cart->tableCharges(), 0.0);
+        QCOMPARE(cart->customerType(), QStringLiteral("PICKUP"));
+        QCOMPARE(cart->paymentMethod(), QStringLiteral("UPI"));
+        QCOMPARE(cart->customerGstEditingController(), QStringLiteral("GST1"));
+        QCOMPARE(cart->cartViewMode(), 1);
+    }
+
+    void chargesPayload()
+    {
+        QVERIFY(run(cart->addItem(product(1, 230, 0), std::nullopt, 1, {})));
+        cart->addExtraCharge(QStringLiteral("packing"), true, QStringLiteral("fixed"), 50, 50, 18);
+        cart->addExtraCharge(QStringLiteral(" Packing "), true, QStringLiteral("percentage"), 60, 7, 12);
+        cart->addExtraCharge(QStringLiteral("Service"), false, QStringLiteral("fixed"), 20, 20, 18);
+        QCOMPARE(cart->extraCharges().size(), 2);
+        QCOMPARE(cart->extraCharges()[0].name, QStringLiteral("packing")); // name, value and type kept
+        QCOMPARE(cart->extraCharges()[0].type, QStringLiteral("fixed"));
+        cart->updateExtraCharge(QStringLiteral("packing"), true, 50, 18);
+        const Json expected = parse(R"([
+            {"name":"packing","value":50.0,"baseAmount":50.0,"isTaxable":true,"taxRate":18.0,"taxAmount":9.0,
+             "totalAmount":59.0,"discountPortion":0.0,"type":"fixed"},
+            {"name":"Service","value":20.0,"baseAmount":20.0,"isTaxable":false,"taxRate":18.0,"taxAmount":0.0,
+             "totalAmount":20.0,"discountPortion":0.0,"type":"fixed"}])");
+        QCOMPARE(jsonDiff(cart->buildOtherChargesPayload(), expected), QString());
+        // Automatic charges follow the customer type; a percentage takes the item total before tax.
+        const Json defs = parse(R"([
+            {"name":"Delivery fee","value":5,"type":"percentage","enabled":true,"autoApply":true,
+             "applyAccordingToCustomerType":true,"customerTypes":["delivery"],"isTaxable":false},
+            {"name":"Service","value":20,"type":"fixed","enabled":true,"autoApply":true,
+             "applyAccordingToCustomerType":true,"customerTypes":["DINE_IN"],"isTaxable":true,"taxRate":18}])");
+        run(cart->applyAutoChargesBasedOnCustomerType(defs, QStringLiteral("DELIVERY")));
+        QCOMPARE(cart->extraCharges().size(), 2);
+        QCOMPARE(cart->extraCharges()[1].name, QStringLiteral("Delivery fee"));
+        QCOMPARE(cart->extraCharges()[1].amount, 11.5);
+        const Json p = cart->buildOtherChargesPayload();
+        QCOMPARE(json::dumpText(p[1]["value"]), QStringLiteral("5.0"));
+        QCOMPARE(json::dumpText(p[1]["baseAmount"]), QStringLiteral("11.5"));
+        QCOMPARE(p.size(), size_t(2)); // "Service" (DINE_IN only) went
+        const ExtraCharge gst = extraChargeFromJson(parse(R"({"name":"x","amount":10,"gst":5})"));
+        QCOMPARE(gst.taxRate, 5.0);
+        QVERIFY(gst.isTaxable);
+        const ExtraCharge none = extraChargeFromJson(parse(R"({"name":"y","amount":10})"));
+        QCOMPARE(none.taxRate, 0.0);
+        QVERIFY(!none.isTaxable);
+    }
+
+    // The bodies, compared as JSON objects with their value types.
+    void orderBody()
+    {
+        FakeClock clock(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+        Clock::install(&clock);
+        fresh();
+        Product tea = product(1, 100, 5, QStringLiteral("PCS"), QStringLiteral("Green Tea"));
+        tea.unitId = QStringLiteral("3");
+        CartController::AddOptions o;
+        o.selectedProductAddons = QList<AddOn>{addOn(4, 10, 0)};
+        QVERIFY(run(cart->addItem(tea, std::nullopt, 2, o)));
+        Product rice = loose(2, 60, 0, 0.5);
+        rice.name = QStringLiteral("Rice");
+        CartController::AddOptions b;
+        b.batchId = 9;
+        b.batchNumber = QStringLiteral("R9");
+        b.expiryDate = QDateTime(QDate(2027, 3, 7), QTime(0, 0));
+        QVERIFY(run(cart->addItem(rice, std::nullopt, 1, b)));
+        cart->setCustomerNameController(QStringLiteral(" Asha "));
+        cart->setCustomerMobileController(QStringLiteral("9876500000"));
+        cart->setOrderDateController(QStringLiteral("17-12-2026"));
+        cart->setOrderTimeController(QStringLiteral("02:30 PM"));
+        cart->setSelectedKot(3, true);
+        cart->setSelectedKot(7, false); // deselected tickets are not sent
+        cart->setSelectedKot(9, true);
+        cart->setPaymentMethod(QStringLiteral("CASH + UPI"));
+        cart->setPaymentSplit({SplitPaymentMethod{QStringLiteral("CASH"), 100, std::nullopt},
+                               SplitPaymentMethod{QStringLiteral("UPI"), 150.5, QStringLiteral("ref")}});
+        run(cart->calculateGrandTotal());
+        const auto d = CartController::parseOrderDate(cart->orderDateController(), cart->orderTimeController());
+        cart->setSelectedDate(*d);
+        const Json expected = parse(R"({
+          "items":[
+            {"name":"Green Tea","productId":1,"variantId":null,"quantity":2,"price":100.0,"pricePerUnit":100.0,
+             "discount":0.0,"discountType":"amount","tax":10.0,"remark":null,"taxId":"gst-5","description":"",
+             "taxRate":5.0,"hsn":"0902","unitName":"PCS","unit":1.0,"unitId":"3",
+             "addons":[{"addonId":4,"name":"Addon 4","price":10.0,"quantity":1,"taxRate":0.0,"isIncludeTax":false}],
+             "extraFields":"[]","lineTax":null,"lineTotal":230.0,"batchId":null,"batchNumber":null,
+             "expiryDate":null,"manufacturingDate":null,"serialNumbers":null},
+            {"name":"Rice 500 GM","productId":2,"variantId":null,"quantity":1,"price":120.0,"pricePerUnit":120.0,
+             "discount":0.0,"discountType":"amount","tax":0.0,"remark":null,"taxId":"gst-0","description":"",
+             "taxRate":0.0,"hsn":"0902","unitName":"KG","unit":0.5,"unitId":null,"addons":[],
+             "extraFields":"[]","lineTax":null,"lineTotal":60.0,"batchId":9,"batchNumber":"R9",
+             "expiryDate":"2027-03-07","manufacturingDate":null,"serialNumbers":null}],
+          "discount":0.0,"discountType":"amount","discountValue":0.0,"tax":10.0,"storeId":"store-a",
+          "paymentMethod":"CASH + UPI","customerType":"DINE_IN","orderType":"ORDER","customerName":"Asha",
+          "customerPhone":"9876500000","amountCollected":290.0,"previousDue":0.0,"remarks":"",
+          "forDate":"2026-12-17 14:30:00.000","kotIds":"3$9","otherCharges":[],"tableCharges":0.0,
+          "tableChargesTax":0.0,"pax":1,"tableChargesTaxRate":0.0,"tableId":null,"cgstAmount":5.0,"sgstAmount":5.0,
+          "igstAmount":0,"gstNumber":"","tableNo":null,"orderId":null,"id":null,"assignedStaffName":null,
+          "assignedStaffId":null,"addressLine1":"","status":"COMPLETED","birthday":"","paymentStatus":"PAID",
+          "paymentSplit":[{"paymentMethod":"CASH","amount":100.0,"remarks":null},
+                          {"paymentMethod":"UPI","amount":150.5,"remarks":"ref"}],
+          "grandTotal":290.0,"roundOff":0.0})");
+        Json want = expected;
+        want["items"][1]["name"] = json::ss(QStringLiteral("Rice ") + UnitConverter::formatForProductName(0.5, QStringLiteral("KG")));
+        QCOMPARE(jsonDiff(cart->buildOrderBody(), want), QString());
+
+        // The edit body: "amountCollected" as text, "kotIds" a list without a table, order-product ids.
+        const Json edit = cart->buildEditBody();
+        QVERIFY(edit["amountCollected"].is_string());
+        QCOMPARE(json::dumpText(edit["kotIds"]), QStringLiteral("[]"));
+        QVERIFY(!edit["items"][0].contains("name"));
+        QVERIFY(!edit.contains("paymentStatus") && !edit.contains("tableNo"));
+        // The appointment body.
+        const Json appt = cart->buildAppointmentBody(QStringLiteral("A-1"), QStringLiteral(" 50 "), {"u/1.png"});
+        QCOMPARE(json::dumpText(appt["customerType"]), QStringLiteral("\"appointment\""));
+        QCOMPARE(json::dumpText(appt["amountCollected"]), QStringLiteral("\"50\""));
+        QCOMPARE(json::dumpText(appt["items"][0]["attachmentUrls"]), QStringLiteral("[\"u/1.png\"]"));
+        QCOMPARE(json::dumpText(appt["items"][0]["id"]), QStringLiteral("1"));
+        QVERIFY(!appt["items"][0].contains("extraFields"));
+        cart.reset();
+        Clock::install(nullptr);
+    }
+
+    void kotBody()
+    {
+        QVERIFY(run(cart->addItem(loose(2, 30, 0, 0.25), std::nullopt, 2, {})));
+        BulkTables t;
+        t.id = 5;
+        t.raw = parse(R"({"id":5,"tableNo":5,"tableName":"T5"})");
+        cart->setSelectedTable(t);
+        cart->setTableNoController(QStringLiteral("5"));
+        const Json b = cart->buildKotBody(42);
+        QCOMPARE(json::dumpText(b["kotNo"]), QStringLiteral("\"42\""));
+        QCOMPARE(json::dumpText(b["tableNo"]), QStringLiteral("5"));
+        QCOMPARE(json::dumpText(b["tableName"]), QStringLiteral("\"T5\""));
+        const Json item = b["kotItems"][0];
+        QCOMPARE(json::dumpText(item["quantity"]), QStringLiteral("\"1\""));
+        QCOMPARE(json::dumpText(item["unit"]), QStringLiteral("0.5"));
+        QCOMPARE(json::dumpText(item["totalAmount"]), QStringLiteral("\"60.0\""));
+        QVERIFY(item["amount"].is_number());
+        QCOMPARE(item.size(), size_t(19));
+        // No table and letters in the number field.
+        cart->setSelectedTable(BulkTables{});
+        cart->setTableNoController(QStringLiteral("ab"));
+        const Json none = cart->buildKotBody(1);
+        QVERIFY(none["tableNo"].is_null());
+        QCOMPARE(json::dumpText(none["tableName"]), QStringLiteral("\"\""));
+        t.raw = parse(R"({"id":12,"tableNo":12})");
+        cart->setSelectedTable(t);
+        QCOMPARE(json::dumpText(cart->buildKotBody(1)["tableName"]), QStringLiteral("\"12\""));
+    }
+
+    void runningKotTotal_data()
+    {
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<double>("total");
+        auto kot = [](qint64 id, const char *status, const char *items) {
+            Json k = Json::object();
+            k["id"] = id;
+            k["kotStatus"] = status;
+            k["kotItems"] = json::ss(json::dumpText(parse(items)));
+            return k;
+        };
+        auto table = [](Json kots, Json last = nullptr) {
+            Json t = Json::object();
+            t["id"] = 1;
+            if (!last.is_null())
+                t["lastOrder"] = last;
+            t["pendingKots"] = kots;
+            return json::dump(t);
+        };
+        QTest::newRow("pending order wins")
+            << table(Json::array({kot(1, "PENDING", R"([{"name":"A","quantity":"1","totalAmount":"50"}])")}),
+                     parse(R"({"status":"pending","itemTotalBeforeBillDiscount":320})"))
+            << 320.0;
+        QTest::newRow("no kots") << table(Json::array()) << 0.0;
+        QTest::newRow("void tickets and items left out")
+            << table(Json::array(
+                   {kot(1, "void", R"([{"name":"A","quantity":"1","totalAmount":"999"}])"),
+                    kot(2, "PENDING",
+                        R"([{"name":"B","quantity":"2","totalAmount":"80"},
+                            {"name":"C","quantity":"1","totalAmount":"30","isVoid":true},
+                            {"name":"Rice","quantity":"1","unit":0.5,"unitName":"KG","pricePerUnit":"120",
+                             "price":"60","addOnTotal":"10"}])")}))
+            << 150.0;
+    }
+    void runningKotTotal()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(double, total);
+        QCOMPARE(CartController::calculateTotalKot(BulkTables::fromJson(json::parse(table))), total);
+    }
+
+    // Customer checks of the order road: each refusal sends nothing.
+    void customerChecks()
+    {
+        QVERIFY(run(cart->addItem(product(1, 100, 0), std::nullopt, 1, {})));
+        run(cart->calculateGrandTotal());
+        cart->setAmountCollected(0);
+        cart->setCustomerNameController(QStringLiteral("   "));
+        BaseResponse r = run(cart->createOrder());
+        QCOMPARE(cartresp::messageOf(r), QStringLiteral("Customer is required when there is a due amount"));
+        cart->setCustomerNameController(QStringLiteral("Asha"));
+        QSignalSpy asked(cart.get(), &CartController::confirmationQuestionChanged);
+        auto pending = cart->createOrder();
+        QVERIFY(QTest::qWaitFor([&] { return !cart->confirmationQuestion().isEmpty(); }, 5000));
+        QCOMPARE(cart->confirmationQuestion(),
+                 QStringLiteral("Amount collected is 0. Do you want to place the order with Udhaar?"));
+        cart->answerConfirmation(false);
+        r = run(std::move(pending));
+        QCOMPARE(cartresp::messageOf(r), QStringLiteral("Amount Collected is invalid"));
+        // Appointment checks, in order.
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        const QList<QPair<QString, QString>> cases = {
+            {"", "9876543210"}, {"A", "9876543210"}, {"Asha", ""}, {"Asha", "98765"}, {"Asha", "98765x3210"},
+            {"Asha", "0876543210"}};
+        const QStringList texts = {"Customer name is required", "Customer name must be at least 2 characters",
+                                   "Customer mobile is required", "Please enter a valid 10-digit mobile number",
+                                   "Mobile number must contain only digits", "Mobile number cannot start with 0"};
+        for (int i = 0; i < cases.size(); ++i) {
+            cart->setCustomerNameController(cases[i].first);
+            cart->setCustomerMobileController(cases[i].second);
+            run(cart->createAppointmentOrder(QStringLiteral("A-1")));
+            QCOMPARE(toasts.last().first().toString(), texts[i]);
+        }
+    }
+
+    void heldCartRecord()
+    {
+        HoldCartItem i;
+        i.name = QStringLiteral("Tea");
+        i.quantity = 5;
+        i.productId = QStringLiteral("1");
+        i.price = 100;
+        i.totalAmount = 500;
+        HoldCart c;
+        c.id = QStringLiteral("1700000000000");
+        c.createdAt = QDateTime(QDate(2026, 12, 17), QTime(10, 0, 0, 250));
+        c.items = {i};
+        c.extraCharges = QList<ExtraCharge>{ExtraCharge(QStringLiteral("Packing"), 20, 0, false, 20, "fixed")};
+        c.billDiscount = 50;
+        const Json j = c.toJson();
+        QCOMPARE(json::dumpText(j["items"][0]["quantity"]), QStringLiteral("\"5\""));
+        QVERIFY(j["name"].is_null() && j["customerName"].is_null() && j["billDiscountValue"].is_null());
+        QCOMPARE(json::dumpText(j["createdAt"]), QStringLiteral("\"2026-12-17T10:00:00.250\""));
+        const HoldCart back = HoldCart::fromJson(j);
+        QCOMPARE(back.items.first().quantity, 5);
+        QCOMPARE(back.estimatedGrandTotal(), 470.0);
+        QCOMPARE(back.totalItemsCount(), 5);
+        Json broken = j;
+        broken["items"][0]["price"] = "abc";
+        QVERIFY_THROWS_EXCEPTION(HoldCartReadError, HoldCart::fromJson(broken));
+    }
+
+    // Holding, counting, the 7-day life and renaming, through the real box.
+    void holdAndExpire()
+    {
+        FakeClock clock(QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
+        Clock::install(&clock);
+        fresh();
+        run(cart->deleteAllHeldCarts());
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        run(cart->holdCurrentCart(QStringLiteral("empty")));
+        QCOMPARE(toasts.last().first().toString(), QStringLiteral("No items in cart to hold"));
+        QVERIFY(run(cart->addItem(product(1, 10, 0), std::nullopt, 2, {})));
+        QVERIFY(run(cart->addItem(product(2, 10, 0), std::nullopt, 1, {})));
+        run(cart->holdCurrentCart(QStringLiteral("  Table by the door ")));
+        QVERIFY(cart->cartItems().isEmpty());
+        QCOMPARE(cart->holdCartCount(), 1);
+        const HoldCart held = cart->heldCarts().first();
+        QCOMPARE(held.name, std::optional<QString>(QStringLiteral("Table by the door")));
+        QCOMPARE(held.storeId, std::optional<QString>(QStringLiteral("store-a")));
+        QCOMPARE(held.items.size(), 2);
+        clock.advance(1);
+        QCOMPARE(CartController::getCartDaysUntilExpiration(held.createdAt), 6);
+        cart->updateHeldCartName(held.id, QStringLiteral("   "));
+        QCOMPARE(cart->heldCarts().first().name, std::optional<QString>(QString()));
+        // Another store does not see it.
+        QVERIFY(SessionManager().setSelectedStoreId(QStringLiteral("store-b")));
+        QCOMPARE(cart->getHoldCartCount(), 0);
+        QVERIFY(SessionManager().setSelectedStoreId(QStringLiteral("store-a")));
+        clock.advance(qint64(HoldCart::kLifeSeconds - 1) * 1000);
+        QCOMPARE(cart->cleanupExpiredCarts(), 0);
+        QCOMPARE(CartController::getCartDaysUntilExpiration(held.createdAt), 0);
+        clock.advance(1000);
+        QCOMPARE(cart->cleanupExpiredCarts(), 1);
+        QCOMPARE(cart->holdCartCount(), 0);
+        cart.reset();
+        Clock::install(nullptr);
+    }
+
+    // Carts parked before carts carried a store are shown in every store.
+    void heldCartWithoutAStore()
+    {
+        HoldCartItem i;
+        i.name = QStringLiteral("Tea");
+        i.quantity = 1;
+        i.productId = QStringLiteral("1");
+        HoldCart old;
+        old.id = QStringLiteral("1600000000000");
+        old.createdAt = QDateTime::currentDateTime();
+        old.items = {i};
+        Json stored = old.toJson();
+        stored.erase("storeId");
+        HoldCart other = old;
+        other.id = QStringLiteral("1600000000001");
+        other.storeId = QStringLiteral("store-z");
+        QVERIFY(BoxStore::instance().open(QStringLiteral("hold_carts"))
+                    .put(QStringLiteral("hold_carts_list"), Json::array({stored, other.toJson()})));
+        for (const char *store : {"store-a", "store-b"}) {
+            QVERIFY(SessionManager().setSelectedStoreId(QString::fromLatin1(store)));
+            const QList<HoldCart> seen = cart->heldCarts();
+            QCOMPARE(seen.size(), 1);
+            QCOMPARE(seen.first().id, old.id);
+        }
+        QVERIFY(SessionManager().setSelectedStoreId(QStringLiteral("store-z")));
+        QCOMPARE(cart->getHoldCartCount(), 2);
+        run(cart->deleteAllHeldCarts()); // this store's and the store-less ones; not another store's
+        QVERIFY(SessionManager().setSelectedStoreId(QStringLiteral("store-a")));
+        QCOMPARE(cart->getHoldCartCount(), 0);
+    }
+
+    // The box keeps the last complete list when a write never finished, and a cart that cannot be parked
+    // stays in the cart.
+    void holdBoxSurvivesACrash()
+    {
+        run(cart->deleteAllHeldCarts());
+        QVERIFY(run(cart->addItem(product(1, 10, 0), std::nullopt, 1, {})));
+        run(cart->holdCurrentCart(std::nullopt));
+        QCOMPARE(cart->holdCartCount(), 1);
+        const QString folder = BoxStore::instance().folder();
+        // A write cut short leaves its temporary file beside the box; the box itself is whole.
+        QFile partial(QDir(folder).filePath(QStringLiteral("hold_carts.json.tmpAbC123")));
+        QVERIFY(partial.open(QIODevice::WriteOnly));
+        partial.write("{\"hold_carts_list\":[{\"id\":\"17");
+        partial.close();
+        BoxStore::instance().closeAll();
+        QCOMPARE(cart->getHoldCartCount(), 1);
+        // A folder that cannot be written: nothing is parked and nothing is lost.
+        QFile blocker(files.filePath(QStringLiteral("not-a-folder")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        BoxStore::instance().closeAll();
+        BoxStore::instance().setFolder(files.filePath(QStringLiteral("not-a-folder/boxes")));
+        QVERIFY(run(cart->addItem(product(2, 10, 0), std::nullopt, 1, {})));
+        run(cart->holdCurrentCart(std::nullopt));
+        QCOMPARE(cart->cartItems().size(), 1);
+        BoxStore::instance().closeAll();
+        BoxStore::instance().setFolder(folder);
+        QCOMPARE(cart->getHoldCartCount(), 1);
+    }
+};
+
+KIRAVO_TEST_MAIN(QCoreApplication, CartKeysTest, CartEngineTest)
+#include "tst_cart.moc"

@@ -1,0 +1,427 @@
+// The cart's requests against the stand-in backend, through the production wiring: the order road with
+// stock, printing and the local copy; refusals and double taps; KOTs of a table and its settlement; held
+// carts per store. The stand-in records every body, and the tests read them back.
+
+#include "../printing/LoopbackPrinter.h"
+#include "Await.h"
+#include "CartFixtures.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "cart/CartController.h"
+#include "core/BoxStore.h"
+#include "core/Clock.h"
+#include "core/ControllerProviders.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/TavoConfig.h"
+#include "core/Toast.h"
+#include "db/AppDatabase.h"
+#include "db/DatabaseService.h"
+#include "db/daos/DaoSupport.h"
+#include "db/repositories/LocalOrderRepository.h"
+#include "db/repositories/LocalProductRepository.h"
+#include "net/BaseService.h"
+#include "net/SessionManager.h"
+#include "printing/PaperSizePrintController.h"
+#include "printing/PrinterController.h"
+#include "printing/PrinterManagerController.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using kiravo::test::TestBackend;
+using namespace cartfx;
+namespace demo = kiravo::test::demo;
+
+namespace {
+template <class T> T run(QCoro::Task<T> task)
+{
+    return kiravo::test::await(std::move(task));
+}
+
+QString text(const Json &v)
+{
+    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v);
+}
+
+PrinterModel savedPrinter(qint64 id, const QString &name, const QString &address, const QStringList &ops)
+{
+    PrinterModel p;
+    p.id = id;
+    p.name = name;
+    p.address = address;
+    p.type = QStringLiteral("USB");
+    p.paperSize = QStringLiteral("80mm");
+    p.assignedOperations = ops;
+    p.status = true;
+    return p;
+}
+
+Product managed(Product p, double stock)
+{
+    p.wantToManageStock = true;
+    p.currentStockCount = stock;
+    return p;
+}
+} // namespace
+
+class CartRoadTest : public QObject
+{
+    Q_OBJECT
+
+    TestBackend backend;
+    QTemporaryDir dir;
+    std::shared_ptr<SessionManager> session{new SessionManager};
+    CartController *cart = nullptr;
+    PrinterController *printer = nullptr;
+    PrinterManagerController *manager = nullptr;
+    LoopbackPrinter billPrinter, kitchenPrinter;
+    int storeNo = 0;
+
+    Json requests(const QString &path) { return backend.requests(path); }
+
+    LocalProductRepository &repo() { return DatabaseService::localProductRepository(); }
+    double stockOf(qint64 pid) { return run(repo().getStockFromDb(pid, std::nullopt)).value_or(-1); }
+    int historyRows()
+    {
+        return int(dao::select(DatabaseService::database(), "SELECT * FROM stock_history").size());
+    }
+
+    void signIn()
+    {
+        Json login = Json::object();
+        login["mobile"] = demo::kOwnerMobile;
+        login["otp"] = TestBackend::devOtp().toStdString();
+        const HttpResponse r = run(BaseService().postData(login, "auth/validateOtp", false));
+        QVERIFY(session->saveToken(text(r.body()["data"]["token"])));
+        QVERIFY(session->setSelectedStoreId(demo::kStoreId));
+    }
+
+    // Lines of every kind: a plain product with an add-on, a variant, a weighed line.
+    void fillCart()
+    {
+        CartController::AddOptions withAddOn;
+        withAddOn.selectedProductAddons = QList<AddOn>{addOn(4, 10, 0)};
+        QVERIFY(run(cart->addItem(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60), std::nullopt, 2, withAddOn)));
+        Product chai = product(1, 120, 5, "PCS", "Masala Chai");
+        chai.haveVariant = true;
+        chai.variants = QList<Variants>{variant(101, 1, 120, "250 g")};
+        QVERIFY(run(cart->addItem(chai, chai.variants->first(), 1, {})));
+        Product rice = loose(4, 55, 5, 0.5);
+        rice.name = QStringLiteral("Basmati Rice");
+        QVERIFY(run(cart->addItem(rice, std::nullopt, 1, {})));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        qSetMessagePattern(QStringLiteral("%{if-warning}%{message}%{endif}%{if-critical}%{message}%{endif}"));
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        Registry::instance().reset();
+        Registry::instance().putShared(session, true);
+        DatabaseService::setDatabaseFactory([this](const QString &storeId) {
+            AppDatabase::Options options;
+            options.directory = dir.path();
+            return std::make_shared<AppDatabase>(storeId, options);
+        });
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        Product::setStoreGstEnabled(true);
+        BoxStore::instance().closeAll();
+        BoxStore::instance().setFolder(dir.filePath(QStringLiteral("boxes")));
+        Preferences::resetShared(dir.filePath(QStringLiteral("prefs.json")));
+
+        // The production registrations: the cart at its start-up slot, the printing controllers.
+        PrinterManagerController::platform().startOnInit = false;
+        ControllerProvider::run(startup_order::Cart, startup_order::Cart + 1);
+        cart = Registry::instance().tryFind<CartController>();
+        QVERIFY(cart);
+        printer = Registry::instance().put(std::make_unique<PrinterController>());
+        manager = Registry::instance().tryFind<PrinterManagerController>();
+        QVERIFY(manager);
+        auto *dispatcher = Registry::instance().put(std::make_unique<PaperSizePrintController>());
+        printer->setPrinterSizeController(dispatcher);
+        {
+            FakeClock clock;
+            Clock::install(&clock);
+            QTimer tick;
+            QObject::connect(&tick, &QTimer::timeout, [&] { clock.advance(500); });
+            tick.start(1);
+            run(manager->initializeBluetooth());
+            Clock::install(nullptr);
+        }
+        manager->setSavedPrinterList({savedPrinter(1, QStringLiteral("Kitchen"), kitchenPrinter.address(), {"KOT"}),
+                                      savedPrinter(2, QStringLiteral("Bill"), billPrinter.address(), {"ORDER"})});
+    }
+
+    void init()
+    {
+        QVERIFY(backend.reset());
+        signIn();
+        QVERIFY(session->setSelectedStoreId(demo::kStoreId));
+        // The kitchen printer of the stand-in's store (id 1, as saved on the device).
+        Json p = Json::object();
+        p["storeId"] = demo::kStoreId;
+        p["name"] = "Kitchen";
+        p["address"] = json::ss(kitchenPrinter.address());
+        p["type"] = "USB";
+        p["paperSize"] = "80mm";
+        p["assignedOperations"] = Json::array({"KOT"});
+        QVERIFY(run(BaseService().postData(p, "printer/addPrinter", true)).statusCode == 200);
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(dir.filePath(QStringLiteral("store_%1.db%2").arg(demo::kStoreId, suffix)));
+        run(DatabaseService::initialize());
+        billPrinter.jobs.clear();
+        kitchenPrinter.jobs.clear();
+        run(cart->clearCart());
+        cart->setIsOrderButtonEnabled(true);
+        cart->setCustomerType(QStringLiteral("DINE_IN"));
+        cart->setPaymentMethod(QStringLiteral("CASH"));
+        cart->setIsAmountCollected(true);
+    }
+
+    void cleanup() { run(DatabaseService::close()); }
+
+    // The issue's whole road: priced as the table says, stock moves once, both printers print, the cart
+    // clears, a table's tickets are created, updated and settled, held carts come back in their own store.
+    void createdOrderFromEveryKindOfLine()
+    {
+        repo().saveProduct(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60));
+        fillCart();
+        run(cart->calculateGrandTotal());
+        // 2 × 40 + add-on 2 × 10, 12 % on 80 | 120, 5 % | 0.5 KG at 110 per KG (piece 55), 5 %
+        QCOMPARE(cart->itemTotal(), 275.0);
+        QCOMPARE(cart->tax(), 18.35);
+        QCOMPARE(cart->grandTotal(), 293.35);
+        QCOMPARE(cart->cgstAmount(), 9.17);
+        QCOMPARE(cart->sgstAmount(), 9.18);
+        const int historyBefore = historyRows();
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        run(cart->createOrderButtonTap(true, 1));
+
+        const Json sent = requests("order/createOrder/new");
+        QCOMPARE(sent.size(), size_t(1));
+        const Json body = sent[0]["body"];
+        QCOMPARE(body["items"].size(), size_t(3));
+        // The stand-in hands bodies back through JavaScript numbers: values, not lexemes, are compared here.
+        QCOMPARE(body["items"][0]["lineTotal"].get<double>(), 109.6);
+        QCOMPARE(text(body["items"][1]["variantId"]), QStringLiteral("101"));
+        QCOMPARE(text(body["items"][2]["quantity"]), QStringLiteral("1"));
+        QCOMPARE(body["items"][2]["unit"].get<double>(), 0.5);
+        QCOMPARE(body["items"][2]["price"].get<double>(), 110.0);
+        QCOMPARE(body["amountCollected"].get<double>(), 293.35);
+        QCOMPARE(body["cgstAmount"].get<double>(), 9.17);
+        QCOMPARE(body["sgstAmount"].get<double>(), 9.18);
+        // Stock moved once, for the managed product.
+        QCOMPARE(stockOf(2), 58.0);
+        QCOMPARE(historyRows(), historyBefore + 1);
+        // Both printers got their job.
+        QVERIFY(QTest::qWaitFor([&] { return !billPrinter.jobs.isEmpty() && !kitchenPrinter.jobs.isEmpty(); }, 15000));
+        QVERIFY(billPrinter.jobs.first().toLower().contains("salted peanuts"));
+        QVERIFY(kitchenPrinter.jobs.first().toLower().contains("salted peanuts"));
+        // The cart cleared; the order is kept locally.
+        QVERIFY(cart->cartItems().isEmpty());
+        QCOMPARE(cart->grandTotal(), 0.0);
+        QVERIFY(cart->isOrderButtonEnabled());
+        QVERIFY(toasts.count() >= 1);
+        QCOMPARE(toasts.first().first().toString(), QStringLiteral("Order created successfully"));
+        QVERIFY(DatabaseService::localOrderRepository().getOrderByServerId(
+            backend.state()["orders"].back()["id"].get<qint64>()));
+
+        // A table's tickets: created, updated, settled.
+        BulkTables table;
+        table.id = 1;
+        table.raw = json::parse(QByteArray(R"({"id":1,"tableNo":1,"tableName":"T1","tableType":"NORMAL"})"));
+        cart->setSelectedTable(table);
+        QVERIFY(run(cart->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 2, {})));
+        const BaseResponse kot = run(cart->createKot());
+        QVERIFY(kot.ok());
+        const Json kotBody = requests("kot/create").back()["body"];
+        QCOMPARE(text(kotBody["tableName"]), QStringLiteral("T1"));
+        QCOMPARE(text(kotBody["kotItems"][0]["quantity"]), QStringLiteral("2"));
+        QVERIFY(!cart->isCreatingKot());
+        run(cart->getKotList());
+        KOT created;
+        for (const KOT &k : cart->kotList())
+            if (k.id == kot.data["id"].get<qint64>())
+                created = k;
+        QVERIFY(created.id);
+        const BaseResponse updated = run(cart->updateKot(created, 0, QStringLiteral("chilled"), 3));
+        QVERIFY(updated.ok());
+        const Json upd = requests(QStringLiteral("kot/update/%1").arg(*created.id)).back()["body"];
+        const Json items = json::parse(text(upd["kotItems"]));
+        QCOMPARE(text(items[0]["quantity"]), QStringLiteral("3"));
+        QCOMPARE(text(items[0]["remark"]), QStringLiteral("chilled"));
+        run(cart->clearCart());
+        QVERIFY(run(cart->markTablePaid(table)));
+        const Json paid = requests("order/markTablePaid").back()["body"];
+        QCOMPARE(text(paid["tableId"]), QStringLiteral("1"));
+        bool settled = false;
+        const Json state = backend.state();
+        for (const Json &k : state["kots"])
+            if (k["id"] == kot.data["id"])
+                settled = text(k["kotStatus"]) == QStringLiteral("COMPLETED");
+        QVERIFY2(settled, qPrintable(json::dumpText(backend.state()["kots"])));
+
+        // Held carts restore in their own store.
+        QVERIFY(run(cart->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 3, {})));
+        CartController::UpdateOptions typed;
+        typed.price = 35;
+        QVERIFY(run(cart->updateQuantity(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 3, {}, std::nullopt,
+                                         std::nullopt, typed)));
+        run(cart->holdCurrentCart(QStringLiteral("Counter 2")));
+        const QString heldId = cart->heldCarts().first().id;
+        QVERIFY(session->setSelectedStoreId(QStringLiteral("another-store")));
+        QCOMPARE(cart->getHoldCartCount(), 0);
+        run(cart->restoreHeldCartById(heldId));
+        QVERIFY(cart->cartItems().isEmpty());
+        QVERIFY(session->setSelectedStoreId(demo::kStoreId));
+        QCOMPARE(cart->getHoldCartCount(), 1);
+        run(cart->restoreHeldCartById(heldId));
+        QCOMPARE(cart->restoredHoldCartId(), heldId);
+        QCOMPARE(cart->cartItems().size(), 1);
+        QCOMPARE(cart->cartItems().first().quantity, 3);
+        QCOMPARE(cart->cartItems().first().itemPrice, 35.0);
+        QCOMPARE(cart->lastRestoreReport(), QString());
+        // The restored cart's order deletes the held cart.
+        cart->setCustomerNameController(QStringLiteral("Priya"));
+        run(cart->calculateGrandTotal());
+        run(cart->createOrderButtonTap(true, 3));
+        QCOMPARE(cart->getHoldCartCount(), 0);
+        QCOMPARE(cart->restoredHoldCartId(), QString());
+    }
+
+    // What a restore could not bring back is reported; a cart with nothing restored stays parked.
+    void restoreReport()
+    {
+        QVERIFY(run(cart->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 1, {})));
+        QVERIFY(run(cart->addItem(product(9999, 10, 0, "PCS", "Gone"), std::nullopt, 1, {})));
+        run(cart->holdCurrentCart(std::nullopt));
+        const QString partial = cart->heldCarts().last().id;
+        run(cart->restoreHeldCartById(partial));
+        QVERIFY2(cart->lastRestoreReport().startsWith(
+                     QStringLiteral("Partial Restore\n1 item(s) restored, 1 item(s) skipped")),
+                 qPrintable(cart->lastRestoreReport()));
+        QVERIFY(cart->lastRestoreReport().contains(QStringLiteral("Product 'Gone' not found or deleted")));
+        QCOMPARE(cart->restoredHoldCartId(), partial);
+        QCOMPARE(cart->cartItems().size(), 1);
+        run(cart->clearCart());
+        QVERIFY(run(cart->addItem(product(9998, 10, 0, "PCS", "Lost"), std::nullopt, 1, {})));
+        run(cart->holdCurrentCart(std::nullopt));
+        const QString failed = cart->heldCarts().last().id;
+        QVERIFY(failed != partial);
+        run(cart->restoreHeldCartById(failed));
+        QVERIFY(cart->lastRestoreReport().startsWith(
+            QStringLiteral("Restore Failed\nFailed to restore cart. All items were skipped.")));
+        QCOMPARE(cart->restoredHoldCartId(), QString());
+        bool kept = false;
+        for (const HoldCart &c : cart->heldCarts())
+            kept = kept || c.id == failed;
+        QVERIFY(kept);
+        run(cart->deleteAllHeldCarts());
+    }
+
+    // A 2xx answer whose body says "status": false is no order: no stock moves, nothing prints.
+    void refusedOrderMovesNothing()
+    {
+        repo().saveProduct(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60));
+        fillCart();
+        run(cart->calculateGrandTotal());
+        Json refusal = Json::object();
+        refusal["status"] = false;
+        refusal["message"] = "Billing is paused";
+        QVERIFY(backend.queueAnswer("order/createOrder/new", 200, refusal));
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        run(cart->createOrderButtonTap(true, 1));
+        QCOMPARE(toasts.last().first().toString(), QStringLiteral("Billing is paused"));
+        QCOMPARE(stockOf(2), 60.0);
+        QTest::qWait(300);
+        QVERIFY(billPrinter.jobs.isEmpty() && kitchenPrinter.jobs.isEmpty());
+        QCOMPARE(cart->cartItems().size(), 3);
+        QVERIFY(cart->isOrderButtonEnabled());
+    }
+
+    // The server took the order and the local copy fails: the sale is reported as done, once.
+    void localSaveFailureStillReportsSuccess()
+    {
+        fillCart();
+        run(cart->calculateGrandTotal());
+        run(DatabaseService::close());
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        run(cart->createOrderButtonTap(true, 3));
+        QStringList shown;
+        for (const auto &t : toasts)
+            shown << t.first().toString();
+        QVERIFY2(!shown.contains(QStringLiteral("Something went wrong!")), qPrintable(shown.join('|')));
+        QVERIFY(shown.contains(QStringLiteral("Order created successfully")));
+        QVERIFY(cart->cartItems().isEmpty());
+        QVERIFY(cart->isOrderButtonEnabled());
+        QCOMPARE(requests("order/createOrder/new").size(), size_t(1));
+        run(DatabaseService::initialize());
+    }
+
+    // A second tap while the request is out sends nothing, for orders and for KOTs.
+    void doubleTapsSendOnce()
+    {
+        fillCart();
+        run(cart->calculateGrandTotal());
+        Json slow = Json::object();
+        slow["path"] = "/api/order/createOrder/new";
+        slow["delayMs"] = 400;
+        slow["status"] = 200;
+        slow["body"] = json::parse(QByteArray(R"({"status":true,"message":"Order created successfully",
+            "data":{"id":950,"orderProducts":[]}})"));
+        QVERIFY(backend.queue(slow));
+        auto first = cart->createOrderButtonTap(true, 3);
+        QVERIFY(!cart->isOrderButtonEnabled());
+        run(cart->createOrderButtonTap(true, 3));
+        run(std::move(first));
+        QCOMPARE(requests("order/createOrder/new").size(), size_t(1));
+
+        fillCart();
+        slow["path"] = "/api/kot/create";
+        slow["body"] = json::parse(QByteArray(R"({"status":true,"message":"KOT created","data":{"id":777}})"));
+        QVERIFY(backend.queue(slow));
+        auto kot = cart->createKot();
+        const BaseResponse second = run(cart->createKot());
+        QVERIFY(!second.ok());
+        QVERIFY(run(std::move(kot)).ok());
+        QCOMPARE(requests("kot/create").size(), size_t(1));
+    }
+
+    // Refusals come back as refusals; the ticket is edited as a copy.
+    void refusalsKeepState()
+    {
+        BulkTables table;
+        table.id = 2;
+        table.raw = json::parse(QByteArray(R"({"id":2,"tableNo":2,"tableType":"temp"})"));
+        Json refusal = Json::object();
+        refusal["status"] = false;
+        refusal["message"] = "Table is busy";
+        QVERIFY(backend.queueAnswer("order/markTablePaid", 200, refusal));
+        QVERIFY(!run(cart->markTablePaid(table)));
+        QVERIFY(backend.queueAnswer("order/markTablePaid", 500, refusal));
+        QVERIFY(!run(cart->markTablePaid(table)));
+
+        Json kotJson = json::parse(QByteArray(R"({"id":501,"kotNo":"K-1","tableNo":4,"remarks":""})"));
+        kotJson["kotItems"] = json::ss(json::dumpText(json::parse(
+            QByteArray(R"([{"name":"Coffee","quantity":"1","productId":"99","price":"250","totalAmount":"250"}])"))));
+        KOT k = KOT::fromJson(kotJson);
+        QVERIFY(backend.queueAnswer("kot/update/501", 200, refusal));
+        const KOT before = k;
+        QVERIFY(!run(cart->updateKot(k, 0, QStringLiteral("no sugar"), 2)).ok());
+        QCOMPARE(k.kotItems->first().quantity, before.kotItems->first().quantity);
+        QCOMPARE(k.kotItems->first().remark, before.kotItems->first().remark);
+        QVERIFY(!run(cart->updateKot(k, 5, std::nullopt)).ok()); // index outside the ticket sends nothing
+        QCOMPARE(requests("kot/update/501").size(), size_t(1));
+    }
+};
+
+KIRAVO_TEST_MAIN(QApplication, CartRoadTest)
+#include "tst_cartroad.moc"
