@@ -1,20 +1,16 @@
-// The add-on module's place in the application: its REST calls for the sync engine, the controller at its
-// start-up slot and the main menu's "ADD-Ons" page.
+// The add-on module's entry points into the composition root: its REST calls for the sync engine and the
+// main menu's "ADD-Ons" page (compose), and the application's add-ons controller (start-up, after the
+// inventory controller).
+
 #include "addons/AddOnsController.h"
-#include "core/ControllerProviders.h"
-#include "shell/ShellRoutes.h"
+#include "core/Assembly.h"
+#include "core/Modules.h"
 #include "sync/SyncAddOnsApi.h"
 
-namespace {
-
-QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/addons/qml/") + QLatin1String(file)); }
-
-// The sync engine takes its add-on calls when its services are made, whatever the start-up order.
-const bool kSyncApi = [] {
+void modules::addons::compose(Assembly &a)
+{
     SyncAddOnsApi::install(std::make_shared<AddOnsRepo>());
-    return true;
-}();
-const ControllerProvider kAddOns(startup_order::AddOns, [] { AddOnsController::ensureRegistered(); });
-const ShellPage kPage(QStringLiteral("AllAddOnScreen"), screen("AllAddOnScreen.qml"));
+    a.addShellPage("addons", QStringLiteral("AllAddOnScreen"), QUrl(QStringLiteral("qrc:/Kiravo/addons/qml/AllAddOnScreen.qml")));
+}
 
-} // namespace
+void modules::addons::registerControllers() { AddOnsController::ensureRegistered(); }

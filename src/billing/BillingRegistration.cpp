@@ -1,16 +1,15 @@
-// The billing configuration's place in the application: the other-charges and loyalty controllers at
-// their start-up slots, the cart settings controller after the home controller has loaded the cart
-// settings (splash and sign-in), the server side of the home controller's cart settings refresh, and the
-// menu's "Charges Settings" and "Additional Settings" pages.
+// The billing configuration's entry points into the composition root: the server side of the home
+// controller's cart-settings refresh, the cart settings controller made after the home controller has
+// loaded the cart settings (splash and sign-in), the menu's "Charges Settings" and "Additional Settings"
+// pages (compose); the other-charges and loyalty controllers (start-up, after the cart).
 
 #include "app/SplashController.h"
 #include "billing/BillingControllers.h"
-#include "core/ControllerProviders.h"
+#include "core/Assembly.h"
+#include "core/Modules.h"
 #include "shell/CartSettingsSource.h"
-#include "shell/ShellRoutes.h"
 
 namespace {
-
 QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/billing/qml/") + QLatin1String(file)); }
 
 CartSettingRepo &cartSettingsRemote()
@@ -18,16 +17,18 @@ CartSettingRepo &cartSettingsRemote()
     static CartSettingRepo repo;
     return repo;
 }
+} // namespace
 
-const bool kSeams = [] {
+void modules::billing::compose(Assembly &a)
+{
     CartSettingsSource::setRemote(&cartSettingsRemote());
     SplashController::services().registerCartSettingController = [] { CartSettingController::ensureRegistered(); };
-    return true;
-}();
+    a.addShellPage("billing", QStringLiteral("OtherChargesListScreen"), screen("OtherChargesListScreen.qml"));
+    a.addShellPage("billing", QStringLiteral("CartSettingScreen"), screen("CartSettingScreen.qml"));
+}
 
-const ControllerProvider kCharges(startup_order::Cart + 1, [] { OtherChargesController::ensureRegistered(); });
-const ControllerProvider kDiscount(startup_order::Discount, [] { DiscountController::ensureRegistered(); });
-const ShellPage kChargesPage(QStringLiteral("OtherChargesListScreen"), screen("OtherChargesListScreen.qml"));
-const ShellPage kSettingsPage(QStringLiteral("CartSettingScreen"), screen("CartSettingScreen.qml"));
-
-} // namespace
+void modules::billing::registerControllers()
+{
+    OtherChargesController::ensureRegistered();
+    DiscountController::ensureRegistered();
+}

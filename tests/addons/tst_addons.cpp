@@ -22,6 +22,8 @@
 #include "catalog/AddOnCategory.h"
 #include "catalog/InventoryRepo.h"
 #include "catalog/Variants.h"
+#include "core/Assembly.h"
+#include "core/Modules.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
@@ -723,6 +725,9 @@ private Q_SLOTS:
             Registry::instance().put(std::make_unique<InventoryController>(), true);
         if (!Registry::instance().isRegistered<HomeController>())
             Registry::instance().put(std::make_unique<HomeController>(), true);
+        // The module's own wiring: the sync engine's add-on calls and the controller.
+        modules::addons::compose(Assembly::instance());
+        modules::addons::registerControllers();
         c = AddOnsController::ensureRegistered();
         c->isOffline = [this]() -> QCoro::Task<bool> { co_return offline; };
         QVERIFY(SyncAddOnsApi::installed());
