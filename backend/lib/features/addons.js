@@ -25,7 +25,7 @@ function seed() {
             { id: 2, name: 'Packing', storeId: STORE_ID, displayOrder: 2, isActive: true, createdAt: CREATED, updatedAt: CREATED, deletedAt: null },
         ],
         cartSettings: {},
-        otherCharges: [
+        storeOtherCharges: [
             { id: 'oc-1', storeId: STORE_ID, name: 'Packing Charge', value: 20, type: 'fixed', enabled: true, autoApply: false,
               applyAccordingToCustomerType: false, customerTypes: [], taxRate: 0, isTaxable: false, createdAt: CREATED, updatedAt: CREATED },
             { id: 'oc-2', storeId: STORE_ID, name: 'Service Charge', value: 5, type: 'percentage', enabled: true, autoApply: true,
@@ -171,30 +171,30 @@ function register(router, { state }) {
         return out;
     };
     router.get('/api/cart-settings/:storeId/other-charges', (ctx) =>
-        ok(state.otherCharges.filter((c) => c.storeId === ctx.params.storeId), 'Other charges fetched'), auth);
+        ok(state.storeOtherCharges.filter((c) => c.storeId === ctx.params.storeId), 'Other charges fetched'), auth);
     router.post('/api/cart-settings/:storeId/other-charges', (ctx) => {
         const b = objectBody(ctx);
         if (!b.name || typeof b.value !== 'number') return fail(400, 'Name and value are required');
-        const id = `oc-${Date.now()}-${state.otherCharges.length + 1}`;
+        const id = `oc-${Date.now()}-${state.storeOtherCharges.length + 1}`;
         const record = chargeOf(ctx.params.storeId, b, { id, type: 'fixed', enabled: true, autoApply: false,
             applyAccordingToCustomerType: false, customerTypes: [], createdAt: now() });
-        state.otherCharges.push(record);
+        state.storeOtherCharges.push(record);
         return ok(record, 'Other charge created');
     }, auth);
     router.put('/api/cart-settings/:storeId/other-charges/:id', (ctx) => {
-        const i = state.otherCharges.findIndex((c) => c.id === ctx.params.id && c.storeId === ctx.params.storeId);
+        const i = state.storeOtherCharges.findIndex((c) => c.id === ctx.params.id && c.storeId === ctx.params.storeId);
         if (i < 0) return fail(404, 'Other charge not found');
-        state.otherCharges[i] = chargeOf(ctx.params.storeId, objectBody(ctx), state.otherCharges[i]);
-        return ok(state.otherCharges[i], 'Other charge updated');
+        state.storeOtherCharges[i] = chargeOf(ctx.params.storeId, objectBody(ctx), state.storeOtherCharges[i]);
+        return ok(state.storeOtherCharges[i], 'Other charge updated');
     }, auth);
     router.delete('/api/cart-settings/:storeId/other-charges/:id', (ctx) => {
-        const i = state.otherCharges.findIndex((c) => c.id === ctx.params.id && c.storeId === ctx.params.storeId);
+        const i = state.storeOtherCharges.findIndex((c) => c.id === ctx.params.id && c.storeId === ctx.params.storeId);
         if (i < 0) return fail(404, 'Other charge not found');
-        state.otherCharges.splice(i, 1);
+        state.storeOtherCharges.splice(i, 1);
         return ok(null, 'Other charge deleted');
     }, auth);
     router.patch('/api/cart-settings/:storeId/other-charges/:id/status', (ctx) => {
-        const c = state.otherCharges.find((x) => x.id === ctx.params.id && x.storeId === ctx.params.storeId);
+        const c = state.storeOtherCharges.find((x) => x.id === ctx.params.id && x.storeId === ctx.params.storeId);
         if (!c) return fail(404, 'Other charge not found');
         c.enabled = objectBody(ctx).enabled === true;
         return ok(c, 'Status updated');
