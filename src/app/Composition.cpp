@@ -273,6 +273,8 @@ void composeApplication()
     modules::sync::compose(a);
     modules::inventory::compose(a);
     modules::cart::compose(a);
+    modules::addons::compose(a);
+    modules::billing::compose(a);
     modules::shell::compose(a);
     modules::auth::compose(a);
     modules::store::compose(a);
@@ -310,7 +312,9 @@ void registerStartupControllers()
     r.put(std::make_unique<InventoryRepo>(), true);
     r.lazyPut<HSNController>([] { return new HSNController; }, true);
     modules::cart::registerControllers();
+    modules::billing::registerControllers();
     modules::inventory::registerControllers();
+    modules::addons::registerControllers();
     // The order lists and sales figures.
     if (auto *orders = r.put(std::make_unique<OrderController>(std::make_shared<StoreOrderServices>()), true))
         orders->onInit();

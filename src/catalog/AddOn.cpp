@@ -1,76 +1,108 @@
 #include "catalog/AddOn.h"
 
 #include "catalog/CatalogJson.h"
+#include "catalog/PriceTaxUtils.h"
+#include "catalog/Variants.h"
 #include "ui/Utils.h"
 
 #include <QDebug>
-
-using namespace catalogjson;
+#include <cmath>
+#include <stdexcept>
 
 namespace {
-std::optional<qint64> looseInt(const Json &obj, const char *key)
+
+const Json *member(const Json &obj, const char *key)
 {
-    const Json *v = find(obj, key);
-    if (!v)
+    if (!obj.is_object())
+        return nullptr;
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
+bool isNothing(const Json *v) { return !v || v->is_null(); }
+
+std::optional<QString> textFormOf(const Json *v)
+{
+    if (isNothing(v))
+        return std::nullopt;
+    return catalogjson::textOf(*v);
+}
+
+std::optional<QString> requireText(const Json *v, const char *key)
+{
+    if (isNothing(v))
+        return std::nullopt;
+    if (!v->is_string())
+        throw std::runtime_error(std::string("type '") + json::typeName(*v) + "' is not a subtype of 'String?' (" +
+                                 key + ")");
+    return json::qs(v->get<std::string>());
+}
+
+} // namespace
+
+std::optional<qint64> AddOn::parseIntValue(const Json *v)
+{
+    if (isNothing(v))
         return std::nullopt;
     if (v->is_number_integer())
         return v->get<qint64>();
-    if (v->is_number_float())
-        return qint64(v->get<double>());
-    if (v->is_string()) {
-        if (auto d = parseDouble(json::qs(v->get<std::string>())))
-            return qint64(*d);
-    }
-    return std::nullopt;
+    return catalogjson::parseInt(catalogjson::textOf(*v));
 }
 
-std::optional<QString> looseText(const Json &obj, const char *key)
+std::optional<double> AddOn::parseDoubleValue(const Json *v)
 {
-    const Json *v = find(obj, key);
-    if (!v)
+    if (isNothing(v))
         return std::nullopt;
-    return textOf(*v);
-}
-
-std::optional<bool> looseFlag(const Json &obj, const char *key)
-{
-    const Json *v = find(obj, key);
-    if (!v)
+    if (v->is_number())
+        return v->get<double>();
+    if (v->is_boolean())
         return std::nullopt;
-    return Utils::parseBool(*v);
+    return catalogjson::parseDouble(catalogjson::textOf(*v));
 }
-} // namespace
 
 AddOn AddOn::fromJson(const Json &json)
 {
     AddOn a;
+    if (auto q = parseIntValue(member(json, "selectedQuantity")))
+        a.selectedQuantity = *q;
+    else if (auto q2 = parseIntValue(member(json, "quantity")))
+        a.selectedQuantity = *q2;
     try {
-        a.id = looseInt(json, has(json, "addonId") ? "addonId" : "id");
-        a.name = looseText(json, "name");
-        a.addOnImage = looseText(json, "addOnImage");
-        a.price = safeDouble(json, "price");
-        a.taxRate = safeDouble(json, "taxRate");
-        a.storeId = looseText(json, "storeId");
-        a.isIncludeTax = looseFlag(json, "isIncludeTax").value_or(false);
-        a.isActive = looseFlag(json, "isActive");
-        a.addOnCategoryId = looseInt(json, "addOnCategoryId");
-        a.minQty = looseInt(json, "minQty");
-        a.maxQty = looseInt(json, "maxQty");
-        a.displayOrder = looseInt(json, "displayOrder");
-        a.wantToManageStock = looseFlag(json, "wantToManageStock").value_or(false);
-        a.stockQty = safeDouble(json, "stockQty");
-        a.lowStockAlertQty = safeDouble(json, "lowStockAlertQty");
-        a.hsnCode = looseText(json, "hsnCode");
-        a.additionalPriceCategory = raw(json, "additionalPriceCategory");
-        a.createdAt = looseText(json, "createdAt");
-        a.updatedAt = looseText(json, "updatedAt");
-        a.deletedAt = raw(json, "deletedAt");
-        if (auto q = looseInt(json, "selectedQuantity"))
-            a.selectedQuantity = *q;
-        else if (auto q2 = looseInt(json, "quantity"))
-            a.selectedQuantity = *q2;
-        a.currentStockCount = safeDouble(json, "currentStockCount").value_or(0.0);
-        a.variantPrice = safeDouble(json, "variantPrice");
+        const Json *id = json.is_object() && json.contains("addonId") ? member(json, "addonId") : member(json, "id");
+        if (!isNothing(id)) {
+            if (!id->is_number_integer())
+                throw std::runtime_error(std::string("type '") + json::typeName(*id) +
+                                         "' is not a subtype of 'int?' (id)");
+            a.id = id->get<qint64>();
+        }
+        a.name = requireText(member(json, "name"), "name");
+        a.addOnImage = requireText(member(json, "addOnImage"), "addOnImage");
+        a.price = parseDoubleValue(member(json, "price"));
+        a.taxRate = parseDoubleValue(member(json, "taxRate"));
+        a.storeId = textFormOf(member(json, "storeId"));
+        const Json *incl = member(json, "isIncludeTax");
+        a.isIncludeTax = isNothing(incl) ? false : Utils::parseBool(*incl);
+        if (const Json *active = member(json, "isActive"); !isNothing(active))
+            a.isActive = Utils::parseBool(*active);
+        a.addOnCategoryId = parseIntValue(member(json, "addOnCategoryId"));
+        if (!a.addOnCategoryId)
+            a.addOnCategoryId = parseIntValue(member(json, "addonCategoryId"));
+        a.minQty = parseIntValue(member(json, "minQty"));
+        a.maxQty = parseIntValue(member(json, "maxQty"));
+        a.displayOrder = parseIntValue(member(json, "displayOrder"));
+        const Json *manage = member(json, "wantToManageStock");
+        a.wantToManageStock = isNothing(manage) ? false : Utils::parseBool(*manage);
+        a.stockQty = parseDoubleValue(member(json, "stockQty"));
+        a.lowStockAlertQty = parseDoubleValue(member(json, "lowStockAlertQty"));
+        a.currentStockCount = parseDoubleValue(member(json, "currentStockCount")).value_or(0.0);
+        a.variantPrice = parseDoubleValue(member(json, "variantPrice"));
+        a.hsnCode = textFormOf(member(json, "hsnCode"));
+        const Json *prices = member(json, "additionalPriceCategory");
+        a.additionalPriceCategory = prices ? *prices : Json(nullptr);
+        a.createdAt = textFormOf(member(json, "createdAt"));
+        a.updatedAt = textFormOf(member(json, "updatedAt"));
+        const Json *deleted = member(json, "deletedAt");
+        a.deletedAt = deleted ? *deleted : Json(nullptr);
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ AddOn.fromJson parsing error: " << e.what();
     }
@@ -79,6 +111,7 @@ AddOn AddOn::fromJson(const Json &json)
 
 Json AddOn::toJson() const
 {
+    using catalogjson::orNull;
     Json j = Json::object();
     j["id"] = orNull(id);
     j["name"] = orNull(name);
@@ -105,4 +138,89 @@ Json AddOn::toJson() const
     j["deletedAt"] = deletedAt;
     j["selectedQuantity"] = selectedQuantity;
     return j;
+}
+
+Json AddOn::additionalPriceCategoryMap() const
+{
+    if (additionalPriceCategory.is_object())
+        return additionalPriceCategory;
+    if (additionalPriceCategory.is_string()) {
+        const std::string &text = additionalPriceCategory.get_ref<const std::string &>();
+        if (text.empty())
+            return Json::object();
+        const Json decoded = json::parse(QByteArray::fromStdString(text));
+        if (!decoded.is_discarded() && decoded.is_object())
+            return decoded;
+    }
+    return Json::object();
+}
+
+double AddOn::getPriceForCategory(std::optional<qint64> priceCategoryId) const
+{
+    const double fallback = variantPrice ? *variantPrice : price.value_or(0.0);
+    if (!priceCategoryId || *priceCategoryId == 0)
+        return fallback;
+    const Json map = additionalPriceCategoryMap();
+    auto it = map.find(std::to_string(*priceCategoryId));
+    if (it == map.end())
+        return fallback;
+    if (it->is_number())
+        return it->get<double>();
+    if (it->is_string())
+        return catalogjson::parseDouble(json::qs(it->get<std::string>())).value_or(fallback);
+    return fallback;
+}
+
+QString AddOn::getDisplayPrice(double basePrice, const AddOn *addon, const Variants *variant) const
+{
+    double value = basePrice;
+    if (variant && variant->addons && !variant->addons->isEmpty()) {
+        const std::optional<qint64> wanted = addon ? addon->id : std::nullopt;
+        for (const AddOn &entry : *variant->addons) {
+            if (entry.id != wanted)
+                continue;
+            if (entry.variantPrice)
+                value = *entry.variantPrice;
+            else if (entry.price)
+                value = *entry.price;
+            else if (addon && addon->price)
+                value = *addon->price;
+        }
+    }
+    const double rate = taxRate && std::isfinite(*taxRate) ? *taxRate : 0.0;
+    const double shown = PriceTaxUtils::displayPriceFromBase(isIncludeTax, rate, value);
+    return QString::number(shown, 'f', 2);
+}
+
+AddOn AddOn::copyWith(std::optional<double> newCurrentStockCount, std::optional<qint64> newSelectedQuantity,
+                      std::optional<double> newStockQty, std::optional<double> newVariantPrice) const
+{
+    AddOn copy = *this;
+    if (newCurrentStockCount)
+        copy.currentStockCount = *newCurrentStockCount;
+    if (newSelectedQuantity)
+        copy.selectedQuantity = *newSelectedQuantity;
+    if (newStockQty)
+        copy.stockQty = newStockQty;
+    if (newVariantPrice)
+        copy.variantPrice = newVariantPrice;
+    return copy;
+}
+
+AddOn AddOn::copyWithQuantity(qint64 quantity) const
+{
+    AddOn copy = *this;
+    copy.selectedQuantity = quantity;
+    return copy;
+}
+
+qint64 AddOn::effectiveMaxQty() const
+{
+    qint64 max = maxQty.value_or(999);
+    if (wantToManageStock && stockQty && std::isfinite(*stockQty)) {
+        const qint64 whole = qint64(std::trunc(*stockQty));
+        if (whole < max)
+            max = whole;
+    }
+    return max;
 }

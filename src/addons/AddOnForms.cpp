@@ -1,0 +1,256 @@
+#include "addons/AddOnForms.h"
+
+#include "addons/AddOnsController.h"
+#include "catalog/CatalogJson.h"
+#include "core/Registry.h"
+#include "ui/Utils.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+std::optional<double> number(const QString &text) { return catalogjson::parseDouble(text.trimmed()); }
+QString plain(double v) { return Utils::shortestNumber(v); }
+} // namespace
+
+QList<AddOn> addonforms::filter(const QList<AddOn> &all, const QString &queryText, int categoryId)
+{
+    const QString query = queryText.trimmed().toLower();
+    QList<AddOn> out;
+    for (const AddOn &a : all) {
+        if (categoryId == -1 && a.addOnCategoryId && *a.addOnCategoryId != 0)
+            continue;
+        if (categoryId > 0 && a.addOnCategoryId != categoryId)
+            continue;
+        if (!query.isEmpty()) {
+            const bool hit = a.name.value_or(QString()).toLower().contains(query) ||
+                             (a.price ? plain(*a.price) : QString()).contains(query) ||
+                             a.hsnCode.value_or(QString()).toLower().contains(query);
+            if (!hit)
+                continue;
+        }
+        out.append(a);
+    }
+    return out;
+}
+
+QString addonforms::categoryDisplayName(const QList<AddOnCategory> &categories, std::optional<qint64> id)
+{
+    if (!id || *id == 0)
+        return QString();
+    for (const AddOnCategory &c : categories)
+        if (c.id == id && !c.name.value_or(QString()).trimmed().isEmpty())
+            return c.name->trimmed();
+    return QString();
+}
+
+QVariantMap addonforms::card(const AddOn &a, const QList<AddOnCategory> &categories, int selectedMenu)
+{
+    QVariantMap m = json::toVariant(a.toJson()).toMap();
+    m.insert(QStringLiteral("shownName"), a.name.value_or(QStringLiteral("Unnamed Add-on")));
+    const double price = a.getPriceForCategory(selectedMenu == 0 ? std::nullopt : std::optional<qint64>(selectedMenu));
+    m.insert(QStringLiteral("displayPrice"), QStringLiteral("₹") + a.getDisplayPrice(price, &a));
+    const double rate = a.taxRate.value_or(0);
+    QString badge;
+    if (rate > 0) {
+        const QString whole = QString::number(qint64(std::trunc(rate)));
+        badge = a.isIncludeTax ? QStringLiteral("Incl. ") + whole + QStringLiteral("%")
+                               : QStringLiteral("+") + whole + QStringLiteral("% Tax");
+    }
+    m.insert(QStringLiteral("taxBadge"), badge);
+    m.insert(QStringLiteral("stockTag"), a.wantToManageStock ? QStringLiteral("Stock: ") + plain(a.currentStockCount)
+                                                             : QStringLiteral("Stock Not Managed"));
+    m.insert(QStringLiteral("stockPositive"), !a.wantToManageStock || a.currentStockCount > 0);
+    const qint64 min = a.minQty.value_or(0), max = a.maxQty.value_or(1);
+    m.insert(QStringLiteral("qtyTag"), min > 0 || max > 1 ? QStringLiteral("Qty: %1-%2").arg(min).arg(max) : QString());
+    m.insert(QStringLiteral("categoryName"), categoryDisplayName(categories, a.addOnCategoryId));
+    return m;
+}
+
+QVariantMap addonforms::validate(const QVariantMap &form, bool isEdit, const QVariantList &priceCategories)
+{
+    QVariantMap errors;
+    const auto text = [&](const char *key) { return form.value(QLatin1String(key)).toString().trimmed(); };
+    const QString name = text("name");
+    if (name.isEmpty())
+        errors.insert("name", "Add-On name is required");
+    else if (name.size() < 2)
+        errors.insert("name", "Add-On name must be at least 2 characters");
+    else if (name.size() > 100)
+        errors.insert("name", "Add-On name must not exceed 100 characters");
+
+    const QString price = text("price");
+    if (price.isEmpty())
+        errors.insert("price", "Price is required");
+    else if (!number(price))
+        errors.insert("price", "Price must be a valid number");
+    else if (*number(price) < 0)
+        errors.insert("price", "Price cannot be negative");
+    else if (*number(price) > 999999.99)
+        errors.insert("price", "Price cannot exceed 999999.99");
+
+    const QString hsn = text("hsnCode");
+    if (!hsn.isEmpty()) {
+        if (hsn.size() < 4 || hsn.size() > 8)
+            errors.insert("hsnCode", "HSN Code must be between 4 and 8 digits");
+        else if (!QRegularExpression(QStringLiteral("^\\d+$")).match(hsn).hasMatch())
+            errors.insert("hsnCode", "HSN Code must contain only digits");
+    }
+
+    const QString tax = text("taxRate");
+    if (!tax.isEmpty()) {
+        if (!number(tax))
+            errors.insert("taxRate", "Tax rate must be a valid number");
+        else if (*number(tax) < 0)
+            errors.insert("taxRate", "Tax rate cannot be negative");
+        else if (*number(tax) > 100)
+            errors.insert("taxRate", "Tax rate cannot exceed 100%");
+    }
+
+    const QString minText = text("minQty");
+    if (!minText.isEmpty()) {
+        if (!number(minText))
+            errors.insert("minQty", "Min quantity must be a valid number");
+        else if (*number(minText) < 0)
+            errors.insert("minQty", "Min quantity cannot be negative");
+    }
+    const QString maxText = text("maxQty");
+    if (!maxText.isEmpty()) {
+        const double min = number(minText).value_or(0);
+        if (!number(maxText))
+            errors.insert("maxQty", "Max quantity must be a valid number");
+        else if (*number(maxText) < 1)
+            errors.insert("maxQty", "Max quantity must be at least 1");
+        else if (*number(maxText) > 9999)
+            errors.insert("maxQty", "Max quantity cannot exceed 9999");
+        else if (*number(maxText) < min)
+            errors.insert("maxQty", "Max quantity must be >= min quantity");
+    }
+
+    if (form.value(QStringLiteral("wantToManageStock")).toBool()) {
+        QString stock = text("stockQty");
+        if (isEdit && stock.isEmpty())
+            stock = QStringLiteral("0");
+        if (stock.isEmpty())
+            errors.insert("stockQty", "Stock quantity is required");
+        else if (!number(stock))
+            errors.insert("stockQty", "Stock quantity must be a valid number");
+        else if (*number(stock) < 0)
+            errors.insert("stockQty", "Stock quantity cannot be negative");
+        else if (*number(stock) > 999999)
+            errors.insert("stockQty", "Stock quantity cannot exceed 999999");
+        const QString low = text("lowStockAlertQty");
+        if (!low.isEmpty()) {
+            double limit = number(stock).value_or(0);
+            if (isEdit)
+                limit += std::max(0.0, form.value(QStringLiteral("currentStock")).toDouble());
+            if (!number(low))
+                errors.insert("lowStockAlertQty", "Low stock alert must be a valid number");
+            else if (*number(low) < 0)
+                errors.insert("lowStockAlertQty", "Low stock alert cannot be negative");
+            else if (*number(low) > limit)
+                errors.insert("lowStockAlertQty", "Low stock alert cannot exceed stock quantity");
+        }
+    }
+
+    const QVariantList prices = form.value(QStringLiteral("priceCategoryPrices")).toList();
+    for (qsizetype i = 0; i < std::min(prices.size(), priceCategories.size()); ++i) {
+        const QString t = prices[i].toString().trimmed();
+        if (t.isEmpty())
+            continue;
+        const QVariant n = priceCategories[i].toMap().value(QStringLiteral("name"));
+        const QString cat = n.isNull() || !n.isValid() ? QStringLiteral("Price Category") : n.toString();
+        const QString key = QStringLiteral("pc_%1").arg(i);
+        if (!number(t))
+            errors.insert(key, QStringLiteral("Invalid price for ") + cat);
+        else if (*number(t) < 0)
+            errors.insert(key, QStringLiteral("Price for ") + cat + QStringLiteral(" cannot be negative"));
+        else if (*number(t) > 999999.99)
+            errors.insert(key, QStringLiteral("Price for ") + cat + QStringLiteral(" cannot exceed 999999.99"));
+    }
+    return errors;
+}
+
+Json addonforms::preparePriceCategories(const QVariantList &texts, const QVariantList &priceCategories,
+                                        bool includeTax, double taxRate)
+{
+    Json map = Json::object();
+    for (qsizetype i = 0; i < std::min(texts.size(), priceCategories.size()); ++i) {
+        const QString t = texts[i].toString().trimmed();
+        if (t.isEmpty())
+            continue;
+        double v = number(t).value_or(0);
+        if (v <= 0)
+            continue;
+        if (includeTax && taxRate > 0)
+            v = v * 100 / (taxRate + 100);
+        map[priceCategories[i].toMap().value(QStringLiteral("id")).toString().toStdString()] = v;
+    }
+    return map;
+}
+
+QVariantList addonforms::loadPriceCategories(const AddOn &a, const QVariantList &priceCategories)
+{
+    QVariantList out;
+    const Json map = a.additionalPriceCategoryMap();
+    for (const QVariant &pc : priceCategories) {
+        const std::string key = pc.toMap().value(QStringLiteral("id")).toString().toStdString();
+        auto it = map.find(key);
+        std::optional<double> v;
+        if (it != map.end())
+            v = it->is_number() ? std::optional<double>(it->get<double>()) : number(catalogjson::textOf(*it));
+        if (!v || *v <= 0) {
+            out.append(QString());
+            continue;
+        }
+        double value = *v;
+        if (a.isIncludeTax && a.taxRate.value_or(0) > 0)
+            value += value * *a.taxRate / 100;
+        value = std::round(value * 100) / 100;
+        if (std::fabs(value - std::round(value)) < 0.000001)
+            out.append(QString::number(qint64(std::round(value))));
+        else
+            out.append(QString::number(value, 'f', 2));
+    }
+    return out;
+}
+
+QString addonforms::stockChange(const QString &amount, bool stockIn)
+{
+    const double v = number(amount).value_or(0);
+    const double signed_ = stockIn ? v : -v;
+    QString t = plain(signed_);
+    if (!stockIn && v == 0)
+        t = QStringLiteral("-0.0");
+    return t;
+}
+
+QVariantList AddOnScreenRules::shownAddOns(const QString &query, int categoryId, int selectedMenu) const
+{
+    QVariantList out;
+    auto *c = Registry::instance().tryFind<AddOnsController>();
+    if (!c)
+        return out;
+    for (const AddOn &a : addonforms::filter(c->allAddOnList(), query, categoryId))
+        out.append(addonforms::card(a, c->categoryList(), selectedMenu));
+    return out;
+}
+
+QVariantMap AddOnScreenRules::preparePriceCategories(const QVariantList &texts, const QVariantList &priceCategories,
+                                                     bool includeTax, double taxRate) const
+{
+    return json::toVariant(addonforms::preparePriceCategories(texts, priceCategories, includeTax, taxRate)).toMap();
+}
+
+QVariantList AddOnScreenRules::loadPriceCategories(const QVariantMap &addOn, const QVariantList &priceCategories) const
+{
+    return addonforms::loadPriceCategories(AddOn::fromJson(json::fromVariant(addOn)), priceCategories);
+}
+
+QString AddOnScreenRules::editPriceText(const QVariantMap &addOn) const
+{
+    const AddOn a = AddOn::fromJson(json::fromVariant(addOn));
+    return a.getDisplayPrice(a.price.value_or(0), &a);
+}
+
+QString AddOnScreenRules::plainDecimal(double value) const { return plain(value); }

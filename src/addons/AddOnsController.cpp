@@ -1,0 +1,1125 @@
+#include "addons/AddOnsController.h"
+
+#include "addons/AddOnPropagation.h"
+#include "db/repositories/LocalProductRepository.h"
+
+#include "catalog/CatalogJson.h"
+#include "catalog/InventoryRepo.h"
+#include "catalog/PriceTaxUtils.h"
+#include "core/Registry.h"
+#include "db/DatabaseService.h"
+#include "db/daos/AddonMasterDao.h"
+#include "db/tables/AddonTables.h"
+#include "inventory/InventoryController.h"
+#include "net/NetworkErrors.h"
+#include "stock/StockHistoryLogger.h"
+#include "sync/SyncQueueService.h"
+#include "sync/SyncSupport.h"
+#include "ui/Utils.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool isFallbackError(const std::exception &e)
+{
+    if (dynamic_cast<const kvsync::TimeoutError *>(&e))
+        return true;
+    return isNetworkError(e);
+}
+
+bool dbOpen() { return DatabaseService::isDatabaseInitialized(); }
+
+void toast(const QString &text) { Utils::showToast(text); }
+
+QString orText(const std::optional<QString> &message, const char *fallback)
+{
+    return message && !message->isEmpty() ? *message : QString::fromUtf8(fallback);
+}
+
+std::optional<qint64> readInt(const QString &text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+double readNumber(const QString &text) { return catalogjson::parseDouble(text).value_or(0.0); }
+
+QVariantList toVariants(const QList<AddOn> &list)
+{
+    QVariantList out;
+    out.reserve(list.size());
+    for (const AddOn &a : list)
+        out.append(json::toVariant(a.toJson()));
+    return out;
+}
+
+void sortCategories(QList<AddOnCategory> &list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const AddOnCategory &a, const AddOnCategory &b) {
+        return a.displayOrder.value_or(0) < b.displayOrder.value_or(0);
+    });
+}
+
+} // namespace
+
+AddOnsController::AddOnsController(QObject *parent)
+    : QObject(parent), isOffline([]() -> QCoro::Task<bool> { co_return co_await ::isOffline(); }),
+      m_repo(std::make_shared<AddOnsRepo>())
+{
+}
+
+AddOnsController::~AddOnsController() = default;
+
+AddOnsController *AddOnsController::ensureRegistered()
+{
+    auto &registry = Registry::instance();
+    AddOnsController *c = registry.tryFind<AddOnsController>();
+    if (!c)
+        c = registry.put(std::make_unique<AddOnsController>(), true);
+    return c;
+}
+
+QString AddOnsController::storeId() const { return InventoryRepo::selectedStoreId().value_or(QString()); }
+
+QCoro::Task<bool> AddOnsController::offline()
+{
+    if (!isOffline)
+        co_return false;
+    try {
+        co_return co_await isOffline();
+    } catch (const std::exception &) {
+        co_return false;
+    }
+}
+
+QVariantList AddOnsController::addOnsVariant() const { return toVariants(m_addOns); }
+QVariantList AddOnsController::allAddOnsVariant() const { return toVariants(m_allAddOns); }
+QVariantList AddOnsController::addOnCategoriesVariant() const
+{
+    QVariantList out;
+    for (const AddOnCategory &c : m_categories)
+        out.append(json::toVariant(c.toJson()));
+    return out;
+}
+
+std::optional<AddOnCategory> AddOnsController::getCategory(std::optional<qint64> id) const
+{
+    if (!id)
+        return std::nullopt;
+    for (const AddOnCategory &c : m_categories)
+        if (c.id == id)
+            return c;
+    return std::nullopt;
+}
+
+void AddOnsController::setAddOns(QList<AddOn> list)
+{
+    m_addOns = std::move(list);
+    Q_EMIT addOnsChanged();
+}
+
+void AddOnsController::setAllAddOns(QList<AddOn> list)
+{
+    m_allAddOns = std::move(list);
+    Q_EMIT allAddOnsChanged();
+}
+
+void AddOnsController::setCategories(QList<AddOnCategory> list)
+{
+    m_categories = std::move(list);
+    Q_EMIT addOnCategoriesChanged();
+}
+
+AddOn AddOnsController::addonFromDbAddon(const db::Addon &row)
+{
+    AddOn a;
+    a.id = row.serverId;
+    a.name = row.name;
+    a.addOnImage = row.addOnImage;
+    a.price = row.price;
+    a.taxRate = row.taxRate;
+    a.storeId = row.storeId;
+    a.isIncludeTax = row.isIncludeTax;
+    a.isActive = row.isActive;
+    a.addOnCategoryId = row.addOnCategoryId;
+    a.minQty = row.minQty;
+    a.maxQty = row.maxQty;
+    a.wantToManageStock = row.wantToManageStock;
+    a.lowStockAlertQty = row.lowStockAlertQty;
+    a.hsnCode = row.hsnCode;
+    a.stockQty = row.stockQty ? row.stockQty : row.currentStockCount;
+    a.currentStockCount = row.currentStockCount ? *row.currentStockCount : row.stockQty.value_or(0.0);
+    if (row.additionalPriceCategory && !row.additionalPriceCategory->isEmpty()) {
+        const Json decoded = json::parse(*row.additionalPriceCategory);
+        a.additionalPriceCategory = decoded.is_discarded() ? Json(json::ss(*row.additionalPriceCategory)) : decoded;
+    }
+    a.selectedQuantity = 1;
+    return a;
+}
+
+AddOnCategory AddOnsController::addOnCategoryFromDb(const db::AddonCategory &row)
+{
+    AddOnCategory c;
+    c.id = row.serverId;
+    c.name = row.name;
+    c.storeId = row.storeId;
+    c.displayOrder = row.displayOrder;
+    c.isActive = row.isActive;
+    return c;
+}
+
+// ---- loading ------------------------------------------------------------------------------------
+
+QCoro::Task<> AddOnsController::storeReceived(const QList<AddOn> &list)
+{
+    if (!dbOpen() || list.isEmpty())
+        co_return;
+    try {
+        AddonMasterDao dao(DatabaseService::database());
+        for (const AddOn &a : list) {
+            if (!a.id)
+                continue;
+            Json map = a.toJson();
+            map["id"] = *a.id;
+            dao.saveAddonFromApi(map);
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Storing add-ons stopped: " + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<> AddOnsController::fetchAllAddOns()
+{
+    setIsLoading(true);
+    try {
+        const QString store = storeId();
+        if (store.isEmpty()) {
+            setAllAddOns({});
+        } else {
+            bool done = false;
+            if (dbOpen()) {
+                try {
+                    const auto rows = AddonMasterDao(DatabaseService::database()).getAllAddonsByStoreId(store);
+                    if (!rows.isEmpty()) {
+                        QList<AddOn> list;
+                        for (const auto &row : rows)
+                            list.append(addonFromDbAddon(row));
+                        setAllAddOns(list);
+                        setAddOns(list);
+                        done = true;
+                    }
+                } catch (const std::exception &) {
+                }
+            }
+            if (!done && co_await offline()) {
+                setAllAddOns({});
+                done = true;
+            }
+            if (!done) {
+                const BaseResponse r = co_await m_repo->getAllAddOns(store);
+                if (!r.ok() || r.data.is_null()) {
+                    setErrorMessage(orText(r.message, "Failed to fetch add-ons."));
+                } else {
+                    QList<AddOn> list;
+                    if (r.data.is_array())
+                        for (const Json &e : r.data)
+                            if (e.is_object())
+                                list.append(AddOn::fromJson(e));
+                    setAllAddOns(list);
+                    setAddOns(list);
+                    co_await storeReceived(list);
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Add-ons load failed: " + QString::fromUtf8(e.what());
+        setErrorMessage(QStringLiteral("Failed to fetch add-ons."));
+    }
+    setIsLoading(false);
+}
+
+QCoro::Task<> AddOnsController::fetchAddOns(QString store)
+{
+    setIsLoading(true);
+    try {
+        bool done = false;
+        if (dbOpen() && !store.isEmpty()) {
+            try {
+                const auto rows = AddonMasterDao(DatabaseService::database()).getAllAddonsByStoreId(store);
+                if (!rows.isEmpty()) {
+                    QList<AddOn> list;
+                    for (const auto &row : rows)
+                        list.append(addonFromDbAddon(row));
+                    setAddOns(list);
+                    done = true;
+                }
+            } catch (const std::exception &) {
+            }
+            if (!done && co_await offline()) {
+                setAddOns({});
+                done = true;
+            }
+        }
+        if (!done) {
+            const BaseResponse r = co_await m_repo->getAllAddOns(store);
+            if (!r.ok() || r.data.is_null()) {
+                setErrorMessage(orText(r.message, "Failed to fetch add-ons."));
+            } else {
+                if (!r.data.is_array())
+                    throw JsonTypeError("add-ons are not a list");
+                QList<AddOn> list;
+                for (const Json &e : r.data) {
+                    if (!e.is_object())
+                        throw JsonTypeError("an add-on is not an object");
+                    list.append(AddOn::fromJson(e));
+                }
+                setAddOns(list);
+                co_await storeReceived(list);
+            }
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Add-ons load failed: " + QString::fromUtf8(e.what());
+        setErrorMessage(QStringLiteral("Failed to fetch add-ons."));
+    }
+    setIsLoading(false);
+}
+
+QCoro::Task<> AddOnsController::fetchAllAddOnCategories(bool forceFromApi)
+{
+    const QString store = storeId();
+    if (store.isEmpty()) {
+        setCategories({});
+        co_return;
+    }
+    setIsCategoryLoading(true);
+    try {
+        bool done = false;
+        if (!forceFromApi && dbOpen()) {
+            try {
+                const auto rows = AddonCategoryDao(DatabaseService::database()).getAllByStoreId(store);
+                if (!rows.isEmpty()) {
+                    QList<AddOnCategory> list;
+                    for (const auto &row : rows)
+                        list.append(addOnCategoryFromDb(row));
+                    sortCategories(list);
+                    setCategories(list);
+                    done = true;
+                }
+            } catch (const std::exception &) {
+            }
+        }
+        if (!done && co_await offline()) {
+            setCategories({});
+            done = true;
+        }
+        if (!done) {
+            const BaseResponse r = co_await m_repo->getAllAddOnCategories(store);
+            if (!r.ok() || r.data.is_null()) {
+                setCategoryErrorMessage(orText(r.message, "Failed to fetch add-on categories."));
+            } else {
+                QList<AddOnCategory> list;
+                if (r.data.is_array())
+                    for (const Json &e : r.data)
+                        if (e.is_object())
+                            list.append(AddOnCategory::fromJson(e));
+                sortCategories(list);
+                setCategories(list);
+                if (dbOpen()) {
+                    try {
+                        AddonCategoryDao dao(DatabaseService::database());
+                        for (const AddOnCategory &c : list)
+                            if (c.id)
+                                dao.saveFromApi(c.toJson());
+                    } catch (const std::exception &) {
+                    }
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Add-on categories load failed: " + QString::fromUtf8(e.what());
+        setCategoryErrorMessage(QStringLiteral("Failed to fetch add-on categories."));
+    }
+    setIsCategoryLoading(false);
+}
+
+QCoro::Task<> AddOnsController::refreshAddonsStockFromDb(QList<qint64> addonIds)
+{
+    if (!dbOpen() || addonIds.isEmpty())
+        co_return;
+    try {
+        QHash<qint64, AddOn> fresh;
+        AddonMasterDao dao(DatabaseService::database());
+        for (qint64 id : addonIds)
+            if (auto row = dao.getAddonByServerId(id))
+                fresh.insert(id, addonFromDbAddon(*row));
+        if (fresh.isEmpty())
+            co_return;
+        const auto patch = [&](QList<AddOn> copy, bool &changed) {
+            for (AddOn &entry : copy) {
+                if (!entry.id || !fresh.contains(*entry.id))
+                    continue;
+                AddOn next = fresh.value(*entry.id);
+                next.selectedQuantity = entry.selectedQuantity;
+                next.variantPrice = entry.variantPrice ? entry.variantPrice : next.variantPrice;
+                entry = next;
+                changed = true;
+            }
+            for (qint64 id : addonIds) {
+                if (!fresh.contains(id))
+                    continue;
+                const bool present = std::any_of(copy.begin(), copy.end(), [id](const AddOn &a) { return a.id == id; });
+                if (!present) {
+                    copy.append(fresh.value(id));
+                    changed = true;
+                }
+            }
+            return copy;
+        };
+        bool changed = false;
+        QList<AddOn> next = patch(m_addOns, changed);
+        if (changed)
+            setAddOns(next);
+        changed = false;
+        next = patch(m_allAddOns, changed);
+        if (changed)
+            setAllAddOns(next);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Add-on stock refresh stopped: " + QString::fromUtf8(e.what());
+    }
+}
+
+void AddOnsController::loadAll()
+{
+    loadCategories(false);
+    loadAllAddOns();
+}
+
+void AddOnsController::loadAllAddOns()
+{
+    if (!isLoading())
+        kvsync::startDetached(fetchAllAddOns(), QStringLiteral("Add-ons load"));
+}
+
+void AddOnsController::loadCategories(bool forceFromApi)
+{
+    if (!isCategoryLoading())
+        kvsync::startDetached(fetchAllAddOnCategories(forceFromApi), QStringLiteral("Add-on categories load"));
+}
+
+// ---- writes -------------------------------------------------------------------------------------
+
+QString AddOnsController::convertedPrice(const QString &price, const QString &taxRate, bool isIncludeTax, bool forEdit)
+{
+    if (isIncludeTax) {
+        const double base = PriceTaxUtils::basePriceFromDisplay(true, readNumber(price), readNumber(taxRate));
+        return QString::number(base, 'f', 2);
+    }
+    if (!forEdit)
+        return price;
+    return QString::number(readNumber(price), 'f', 2);
+}
+
+namespace {
+void putCommon(Json &j, const AddOnForm &f, const QString &price)
+{
+    const auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
+    j["name"] = json::ss(f.name);
+    j["price"] = json::ss(price);
+    j["storeId"] = json::ss(f.storeId);
+    j["taxRate"] = json::ss(f.taxRate);
+    j["isIncludeTax"] = flag(f.isIncludeTax);
+    j["wantToManageStock"] = flag(f.wantToManageStock);
+    j["stockQty"] = json::ss(f.stockQty);
+    j["lowStockAlertQty"] = json::ss(f.lowStockAlertQty);
+    j["hsnCode"] = json::ss(f.hsnCode);
+    j["minQty"] = json::ss(f.minQty);
+    j["maxQty"] = json::ss(f.maxQty);
+}
+} // namespace
+
+Json AddOnsController::createPayload(qint64 tempId, const AddOnForm &form, const QString &price)
+{
+    Json j = Json::object();
+    j["id"] = tempId;
+    putCommon(j, form, price);
+    if (form.addOnCategoryId)
+        j["addOnCategoryId"] = *form.addOnCategoryId;
+    if (form.additionalPriceCategory.is_object() && !form.additionalPriceCategory.empty())
+        j["additionalPriceCategory"] = json::dump(form.additionalPriceCategory).toStdString();
+    return j;
+}
+
+Json AddOnsController::editPayload(qint64 id, const AddOnForm &form, const QString &price)
+{
+    Json j = Json::object();
+    j["id"] = id;
+    putCommon(j, form, price);
+    if (form.addOnCategoryId && *form.addOnCategoryId > 0)
+        j["addOnCategoryId"] = *form.addOnCategoryId;
+    if (form.additionalPriceCategory.is_object() && !form.additionalPriceCategory.empty())
+        j["additionalPriceCategory"] = json::dump(form.additionalPriceCategory).toStdString();
+    return j;
+}
+
+void AddOnsController::enqueue(const QString &entity, const Json &payload, const QString &type,
+                               std::optional<qint64> localId, std::optional<qint64> tempId)
+{
+    SyncQueueService *queue = DatabaseService::syncQueueService();
+    if (!queue)
+        return;
+    try {
+        queue->enqueue(entity, json::dumpText(payload), type, localId, tempId);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Queue enqueue failed: " + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<> AddOnsController::offlineCreate(const AddOnForm &form, const QString &price)
+{
+    AddonMasterDao dao(DatabaseService::database());
+    const qint64 tempId = dao.getNextTempServerId();
+    const Json payload = createPayload(tempId, form, price);
+    dao.saveAddonFromApi(payload);
+    enqueue(QStringLiteral("addon"), payload, QStringLiteral("addon_create"), std::nullopt, tempId);
+    co_await fetchAllAddOns();
+}
+
+double AddOnsController::previousStockOf(std::optional<qint64> id) const
+{
+    if (!id || *id < 1)
+        return 0;
+    for (const QList<AddOn> *list : {&m_addOns, &m_allAddOns})
+        for (const AddOn &a : *list)
+            if (a.id == id)
+                return a.currentStockCount;
+    return 0;
+}
+
+QCoro::Task<> AddOnsController::offlineEdit(qint64 id, const AddOnForm &form, const QString &price,
+                                            double previousStock)
+{
+    const Json payload = editPayload(id, form, price);
+    // The form's stock value is a change: the local row takes the previous stock plus that change.
+    Json local = payload;
+    if (form.wantToManageStock) {
+        const double after = previousStock + readNumber(form.stockQty);
+        local["stockQty"] = after;
+        local["currentStockCount"] = after;
+    }
+    AddonMasterDao(DatabaseService::database()).saveAddonFromApi(local);
+    enqueue(QStringLiteral("addon"), payload, QStringLiteral("addon_edit"), id, std::nullopt);
+    co_await fetchAllAddOns();
+    logStockEdit(previousStock, id, form.name, form.wantToManageStock, previousStock + readNumber(form.stockQty));
+    setErrorMessage(QString());
+}
+
+QCoro::Task<> AddOnsController::offlineDelete(qint64 id)
+{
+    AddonMasterDao(DatabaseService::database()).deleteByServerId(id);
+    Json payload = Json::object();
+    payload["id"] = id;
+    enqueue(QStringLiteral("addon"), payload, QStringLiteral("addon_delete"), id, std::nullopt);
+    co_await fetchAllAddOns();
+}
+
+void AddOnsController::logStockEdit(double before, std::optional<qint64> id, const QString &name, bool manageStock,
+                                    double after)
+{
+    if (!manageStock || !id)
+        return;
+    if (std::fabs(after - before) < 1e-9)
+        return;
+    stock::logStockChange(QStringLiteral("update"), QString::number(*id), name, QString::fromLatin1(stock::kItemAddon),
+                   QStringLiteral("addon_edit"), after, before, after - before);
+}
+
+QCoro::Task<> AddOnsController::addAddOn(AddOnForm form)
+{
+    setIsLoading(true);
+    try {
+        const QString price = convertedPrice(form.price, form.taxRate, form.isIncludeTax, false);
+        const bool offlineRoad = dbOpen() && co_await offline();
+        if (!offlineRoad) {
+            bool fallback = false;
+            try {
+                AddOnForm sent = form;
+                sent.price = price;
+                const BaseResponse r = co_await m_repo->addAddons(sent, selectedImage());
+                if (r.ok()) {
+                    toast(orText(r.message, "Added Successfully"));
+                    setSelectedImage(QString());
+                    setErrorMessage(QString());
+                    if (r.data.is_object() && dbOpen()) {
+                        try {
+                            AddonMasterDao(DatabaseService::database()).saveAddonFromApi(r.data);
+                        } catch (const std::exception &) {
+                        }
+                    }
+                    co_await fetchAllAddOns();
+                } else {
+                    toast(orText(r.message, "Error"));
+                    setErrorMessage(r.message.value_or(QString()));
+                }
+            } catch (const std::exception &e) {
+                if (isFallbackError(e) && dbOpen()) {
+                    fallback = true;
+                } else {
+                    setErrorMessage(QStringLiteral("Failed to add add-on."));
+                    toast(QStringLiteral("Failed to add add-on."));
+                }
+            }
+            if (fallback) {
+                try {
+                    co_await offlineCreate(form, price);
+                    toast(QStringLiteral("Addon saved offline. Will sync when online."));
+                } catch (const std::exception &e) {
+                    qWarning().noquote() << "Offline addon save failed: " + QString::fromUtf8(e.what());
+                    setErrorMessage(QStringLiteral("Failed to add add-on."));
+                    toast(QStringLiteral("Failed to add add-on."));
+                }
+            }
+        } else {
+            try {
+                co_await offlineCreate(form, price);
+                setSelectedImage(QString());
+                toast(QStringLiteral("Addon saved offline. Will sync when online."));
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "Offline addon save failed: " + QString::fromUtf8(e.what());
+                setErrorMessage(QStringLiteral("Failed to add add-on."));
+                toast(QStringLiteral("Failed to add add-on."));
+            }
+        }
+    } catch (const std::exception &) {
+        setErrorMessage(QStringLiteral("Failed to add add-on."));
+    }
+    setIsLoading(false);
+}
+
+QCoro::Task<> AddOnsController::editAddOn(QString id, AddOnForm form, bool hasNewImage)
+{
+    const std::optional<qint64> idNumber = readInt(id);
+    const double before = previousStockOf(idNumber);
+    const double after = before + readNumber(form.stockQty);
+    setIsLoading(true);
+    try {
+        const QString price = convertedPrice(form.price, form.taxRate, form.isIncludeTax, true);
+        const bool offlineRoad = dbOpen() && co_await offline();
+        if (!offlineRoad) {
+            bool fallback = false;
+            try {
+                const QString image = hasNewImage ? selectedImage() : QString();
+                qInfo().noquote() << "Add-on edit image: " + image;
+                AddOnForm sent = form;
+                sent.price = price;
+                const BaseResponse r = co_await m_repo->editAddons(id, sent, image);
+                if (r.ok()) {
+                    toast(orText(r.message, "Edited Successfully"));
+                    setSelectedImage(QString());
+                    setErrorMessage(QString());
+                    if (r.data.is_object() && dbOpen()) {
+                        try {
+                            Json data = r.data;
+                            if (!data.contains("id") && idNumber)
+                                data["id"] = *idNumber;
+                            AddonMasterDao(DatabaseService::database()).saveAddonFromApi(data);
+                        } catch (const std::exception &) {
+                        }
+                    }
+                    co_await fetchAllAddOns();
+                    logStockEdit(before, idNumber, form.name, form.wantToManageStock, after);
+                } else {
+                    setErrorMessage(r.message.value_or(QString()));
+                    toast(orText(r.message, "Error in Editing"));
+                }
+            } catch (const std::exception &e) {
+                if (isFallbackError(e) && dbOpen()) {
+                    fallback = true;
+                } else {
+                    setErrorMessage(QStringLiteral("Failed to edit add-on."));
+                    toast(QString::fromUtf8(e.what()));
+                }
+            }
+            if (fallback) {
+                if (!idNumber || *idNumber < 1) {
+                    setErrorMessage(QStringLiteral("Invalid addon ID"));
+                } else {
+                    try {
+                        co_await offlineEdit(*idNumber, form, price, before);
+                        toast(QStringLiteral("Addon updated offline. Will sync when online."));
+                    } catch (const std::exception &e) {
+                        qWarning().noquote() << "Offline addon edit failed: " + QString::fromUtf8(e.what());
+                        setErrorMessage(QStringLiteral("Failed to edit add-on."));
+                        toast(QStringLiteral("Error in Editing"));
+                    }
+                }
+            }
+        } else if (!idNumber || *idNumber < 1) {
+            setErrorMessage(QStringLiteral("Invalid addon ID"));
+            toast(QStringLiteral("Error in Editing"));
+        } else {
+            try {
+                co_await offlineEdit(*idNumber, form, price, before);
+                toast(QStringLiteral("Addon updated offline. Will sync when online."));
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "Offline addon edit failed: " + QString::fromUtf8(e.what());
+                setErrorMessage(QStringLiteral("Failed to edit add-on."));
+                toast(QStringLiteral("Failed to edit add-on."));
+            }
+        }
+    } catch (const std::exception &e) {
+        setErrorMessage(QStringLiteral("Failed to edit add-on."));
+        toast(QString::fromUtf8(e.what()));
+    }
+    setIsLoading(false);
+}
+
+QCoro::Task<> AddOnsController::deleteAddOn(QString id)
+{
+    const std::optional<qint64> idNumber = readInt(id);
+    setIsLoading(true);
+    setErrorMessage(QString());
+    try {
+        const bool offlineRoad = dbOpen() && co_await offline();
+        if (!offlineRoad) {
+            bool fallback = false;
+            try {
+                const BaseResponse r = co_await m_repo->deleteAddOn(id);
+                if (r.ok()) {
+                    toast(orText(r.message, "Deleted Successfully"));
+                    if (idNumber && dbOpen()) {
+                        try {
+                            AddonMasterDao(DatabaseService::database()).deleteByServerId(*idNumber);
+                        } catch (const std::exception &) {
+                        }
+                    }
+                    co_await fetchAllAddOns();
+                    setErrorMessage(QString());
+                } else {
+                    const QString text = orText(r.message, "Failed to delete add-on.");
+                    setErrorMessage(text);
+                    toast(text);
+                }
+            } catch (const std::exception &e) {
+                if (isFallbackError(e) && dbOpen()) {
+                    fallback = true;
+                } else {
+                    setErrorMessage(QStringLiteral("Failed to delete add-on."));
+                    toast(QStringLiteral("Failed to delete add-on."));
+                }
+            }
+            if (fallback && idNumber) {
+                try {
+                    co_await offlineDelete(*idNumber);
+                    toast(QStringLiteral("Addon deleted offline. Will sync when online."));
+                } catch (const std::exception &) {
+                    toast(QStringLiteral("Failed to delete add-on."));
+                }
+            }
+        } else if (idNumber) {
+            try {
+                co_await offlineDelete(*idNumber);
+                toast(QStringLiteral("Addon deleted offline. Will sync when online."));
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "Offline addon delete failed: " + QString::fromUtf8(e.what());
+                toast(QStringLiteral("Failed to delete add-on."));
+            }
+        }
+    } catch (const std::exception &) {
+        setErrorMessage(QStringLiteral("Failed to delete add-on."));
+    }
+    setIsLoading(false);
+}
+
+QCoro::Task<> AddOnsController::offlineCategoryCreate(const QString &name, qint64 displayOrder, bool isActive)
+{
+    try {
+        AddonCategoryDao dao(DatabaseService::database());
+        const QString store = storeId();
+        const qint64 tempId = dao.getNextTempServerId(store);
+        Json row = Json::object();
+        row["id"] = tempId;
+        row["name"] = json::ss(name);
+        row["storeId"] = json::ss(store);
+        row["displayOrder"] = displayOrder;
+        row["isActive"] = isActive;
+        dao.saveFromApi(row);
+        Json payload = Json::object();
+        payload["name"] = json::ss(name);
+        payload["displayOrder"] = displayOrder;
+        payload["isActive"] = isActive;
+        enqueue(QStringLiteral("addon_category"), payload, QStringLiteral("addon_category_create"), std::nullopt,
+                tempId);
+        co_await fetchAllAddOnCategories();
+        toast(QStringLiteral("Category saved offline. Will sync when online."));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Offline create failed: " + QString::fromUtf8(e.what());
+        setCategoryErrorMessage(QStringLiteral("Failed to add add-on category."));
+        toast(QStringLiteral("Failed to add add-on category."));
+    }
+}
+
+QCoro::Task<> AddOnsController::offlineCategoryEdit(qint64 id, const QString &name, qint64 displayOrder, bool isActive)
+{
+    try {
+        if (!dbOpen())
+            throw std::runtime_error("Database not initialized. Call DatabaseService.initialize() first.");
+        Json row = Json::object();
+        row["id"] = id;
+        row["name"] = json::ss(name);
+        row["storeId"] = json::ss(storeId());
+        row["displayOrder"] = displayOrder;
+        row["isActive"] = isActive;
+        AddonCategoryDao(DatabaseService::database()).saveFromApi(row);
+        Json payload = row;
+        payload.erase("storeId");
+        enqueue(QStringLiteral("addon_category"), payload, QStringLiteral("addon_category_edit"), id, std::nullopt);
+        co_await fetchAllAddOnCategories();
+        toast(QStringLiteral("Category updated offline. Will sync when online."));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Offline edit failed: " + QString::fromUtf8(e.what());
+        setCategoryErrorMessage(QStringLiteral("Failed to edit add-on category."));
+        toast(QStringLiteral("Failed to edit add-on category."));
+    }
+}
+
+QCoro::Task<> AddOnsController::offlineCategoryDelete(qint64 id)
+{
+    AddonCategoryDao(DatabaseService::database()).deleteByServerId(id);
+    Json payload = Json::object();
+    payload["id"] = id;
+    enqueue(QStringLiteral("addon_category"), payload, QStringLiteral("addon_category_delete"), id, std::nullopt);
+    co_await fetchAllAddOnCategories();
+}
+
+QCoro::Task<> AddOnsController::addAddOnCategory(QString name, qint64 displayOrder, bool isActive)
+{
+    setIsCategoryLoading(true);
+    setIsCategorySaving(true);
+    setCategoryErrorMessage(QString());
+    try {
+        const QString store = storeId();
+        if (store.isEmpty()) {
+            setCategoryErrorMessage(QStringLiteral("No store selected"));
+        } else if (!(dbOpen() && co_await offline())) {
+            bool fallback = false;
+            try {
+                const BaseResponse r = co_await m_repo->addAddOnCategory(name, store, displayOrder, isActive);
+                if (r.ok()) {
+                    toast(orText(r.message, "Category Added Successfully"));
+                    if (!r.data.is_null() && dbOpen()) {
+                        try {
+                            AddonCategoryDao(DatabaseService::database()).saveFromApi(r.data);
+                        } catch (const std::exception &e) {
+                            qWarning().noquote() << "DB sync error: " + QString::fromUtf8(e.what());
+                        }
+                    }
+                    co_await fetchAllAddOnCategories();
+                    setCategoryErrorMessage(QString());
+                } else {
+                    const QString text = orText(r.message, "Error adding category");
+                    setCategoryErrorMessage(text);
+                    toast(text);
+                }
+            } catch (const std::exception &e) {
+                if (isFallbackError(e) && dbOpen()) {
+                    fallback = true;
+                } else {
+                    setCategoryErrorMessage(QStringLiteral("Failed to add add-on category."));
+                    toast(QStringLiteral("Failed to add add-on category."));
+                }
+            }
+            if (fallback)
+                co_await offlineCategoryCreate(name, displayOrder, isActive);
+        } else {
+            co_await offlineCategoryCreate(name, displayOrder, isActive);
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Add-on category create failed: " + QString::fromUtf8(e.what());
+    }
+    setIsCategoryLoading(false);
+    setIsCategorySaving(false);
+}
+
+QCoro::Task<> AddOnsController::editAddOnCategory(QString id, QString name, qint64 displayOrder, bool isActive)
+{
+    setIsCategoryLoading(true);
+    setIsCategorySaving(true);
+    setCategoryErrorMessage(QString());
+    try {
+        const std::optional<qint64> idNumber = readInt(id);
+        const QString store = storeId();
+        if (!idNumber || *idNumber <= 0) {
+            setCategoryErrorMessage(QStringLiteral("Invalid category ID"));
+        } else if (store.isEmpty()) {
+            setCategoryErrorMessage(QStringLiteral("Invalid store"));
+        } else if (!(dbOpen() && co_await offline())) {
+            bool fallback = false;
+            try {
+                const BaseResponse r = co_await m_repo->editAddOnCategory(id, name, displayOrder, isActive);
+                if (r.ok()) {
+                    toast(orText(r.message, "Category Edited Successfully"));
+                    if (!r.data.is_null() && r.data.is_object() && dbOpen()) {
+                        try {
+                            Json data = r.data;
+                            if (!data.contains("id") || data["id"].is_null())
+                                data["id"] = *idNumber;
+                            AddonCategoryDao(DatabaseService::database()).saveFromApi(data);
+                        } catch (const std::exception &e) {
+                            qWarning().noquote() << "DB sync error: " + QString::fromUtf8(e.what());
+                        }
+                    }
+                    co_await fetchAllAddOnCategories();
+                    setCategoryErrorMessage(QString());
+                } else {
+                    const QString text = orText(r.message, "Error in Editing");
+                    setCategoryErrorMessage(text);
+                    toast(text);
+                }
+            } catch (const std::exception &e) {
+                if (isFallbackError(e) && dbOpen()) {
+                    fallback = true;
+                } else {
+                    setCategoryErrorMessage(QStringLiteral("Failed to edit add-on category."));
+                    toast(QString::fromUtf8(e.what()));
+                }
+            }
+            if (fallback)
+                co_await offlineCategoryEdit(*idNumber, name, displayOrder, isActive);
+        } else {
+            co_await offlineCategoryEdit(*idNumber, name, displayOrder, isActive);
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Add-on category edit failed: " + QString::fromUtf8(e.what());
+    }
+    setIsCategoryLoading(false);
+    setIsCategorySaving(false);
+}
+
+QCoro::Task<> AddOnsController::deleteAddOnCategory(QString id)
+{
+    const std::optional<qint64> idNumber = readInt(id);
+    setIsCategoryLoading(true);
+    setCategoryErrorMessage(QString());
+    try {
+        if (!(dbOpen() && co_await offline())) {
+            bool fallback = false;
+            try {
+                const BaseResponse r = co_await m_repo->deleteAddOnCategory(id);
+                if (r.ok()) {
+                    toast(orText(r.message, "Deleted Successfully"));
+                    if (idNumber && dbOpen()) {
+                        try {
+                            AddonCategoryDao(DatabaseService::database()).deleteByServerId(*idNumber);
+                        } catch (const std::exception &) {
+                        }
+                    }
+                    co_await fetchAllAddOnCategories();
+                    setCategoryErrorMessage(QString());
+                } else {
+                    const QString text = orText(r.message, "Failed to delete add-on category.");
+                    setCategoryErrorMessage(text);
+                    toast(text);
+                }
+            } catch (const std::exception &e) {
+                if (isFallbackError(e) && dbOpen()) {
+                    fallback = true;
+                } else {
+                    setCategoryErrorMessage(QStringLiteral("Failed to delete add-on category."));
+                    toast(QStringLiteral("Failed to delete add-on category."));
+                }
+            }
+            if (fallback && idNumber && *idNumber >= 1) {
+                try {
+                    co_await offlineCategoryDelete(*idNumber);
+                    toast(QStringLiteral("Category deleted offline. Will sync when online."));
+                } catch (const std::exception &) {
+                    toast(QStringLiteral("Failed to delete add-on category."));
+                }
+            }
+        } else if (idNumber && *idNumber >= 1) {
+            try {
+                co_await offlineCategoryDelete(*idNumber);
+                toast(QStringLiteral("Category deleted offline. Will sync when online."));
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "Offline addon category delete failed: " + QString::fromUtf8(e.what());
+                toast(QStringLiteral("Failed to delete add-on category."));
+            }
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Add-on category delete failed: " + QString::fromUtf8(e.what());
+    }
+    setIsCategoryLoading(false);
+}
+
+// ---- QML entry points ---------------------------------------------------------------------------
+
+AddOnForm AddOnsController::formFromVariant(const QVariantMap &m)
+{
+    AddOnForm f;
+    const auto text = [&](const char *key) { return m.value(QLatin1String(key)).toString(); };
+    f.name = text("name");
+    f.price = text("price");
+    f.storeId = m.contains(QStringLiteral("storeId")) ? text("storeId") : InventoryRepo::selectedStoreId().value_or(QString());
+    f.taxRate = text("taxRate");
+    f.stockQty = text("stockQty");
+    f.lowStockAlertQty = text("lowStockAlertQty");
+    f.hsnCode = text("hsnCode");
+    f.minQty = text("minQty");
+    f.maxQty = text("maxQty");
+    f.isIncludeTax = m.value(QStringLiteral("isIncludeTax")).toBool();
+    f.wantToManageStock = m.value(QStringLiteral("wantToManageStock")).toBool();
+    const QVariant cat = m.value(QStringLiteral("addOnCategoryId"));
+    if (cat.isValid() && !cat.isNull() && cat.toLongLong() != 0)
+        f.addOnCategoryId = cat.toLongLong();
+    const QVariantMap prices = m.value(QStringLiteral("additionalPriceCategory")).toMap();
+    if (!prices.isEmpty())
+        f.additionalPriceCategory = json::fromVariant(prices);
+    return f;
+}
+
+void AddOnsController::submitAddOn(const QVariantMap &form)
+{
+    kvsync::startDetached(addAddOn(formFromVariant(form)), QStringLiteral("Add-on creation"));
+}
+
+void AddOnsController::submitEditAddOn(const QString &id, const QVariantMap &form, bool hasNewImage)
+{
+    kvsync::startDetached(editAddOn(id, formFromVariant(form), hasNewImage), QStringLiteral("Add-on edit"));
+}
+
+void AddOnsController::removeAddOnById(const QString &id)
+{
+    kvsync::startDetached(deleteAddOn(id), QStringLiteral("Add-on delete"));
+}
+
+void AddOnsController::submitCategory(const QString &name, qint64 displayOrder, bool isActive)
+{
+    kvsync::startDetached(addAddOnCategory(name, displayOrder, isActive), QStringLiteral("Add-on category creation"));
+}
+
+void AddOnsController::submitEditCategory(const QString &id, const QString &name, qint64 displayOrder, bool isActive)
+{
+    kvsync::startDetached(editAddOnCategory(id, name, displayOrder, isActive), QStringLiteral("Add-on category edit"));
+}
+
+void AddOnsController::removeCategory(const QString &id)
+{
+    kvsync::startDetached(deleteAddOnCategory(id), QStringLiteral("Add-on category delete"));
+}
+
+void AddOnsController::removeAddOn(const QVariantMap &addOn)
+{
+    auto *inventory = Registry::instance().tryFind<InventoryController>();
+    if (!inventory)
+        return;
+    const QVariant id = addOn.value(QStringLiteral("id"));
+    QVariantList ids = inventory->selectedAddOnIds();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        if (ids[i].toLongLong() == id.toLongLong()) {
+            at = i;
+            break;
+        }
+    if (at < 0)
+        return;
+    QVariantList list = inventory->selectedAddOns();
+    list.removeOne(QVariant(addOn));
+    ids.removeAt(at);
+    inventory->setSelectedAddOns(list);
+    inventory->setSelectedAddOnIds(ids);
+}
+
+// ---- copies in products and variants ------------------------------------------------------------
+
+QCoro::Task<QVariantList> AddOnsController::findAffectedProducts(qint64 addOnId)
+{
+    QList<Product> products;
+    try {
+        const QString store = storeId();
+        if (!store.isEmpty() && dbOpen())
+            products = co_await DatabaseService::localProductRepository().getAllProducts(store);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Products for the add-on check: " + QString::fromUtf8(e.what());
+    }
+    if (products.isEmpty())
+        if (auto *inventory = Registry::instance().tryFind<InventoryController>())
+            products = inventory->products();
+    m_affectedCheck = products;
+    QVariantList out;
+    for (const AffectedProduct &e : addonpropagation::findAffected(products, addOnId)) {
+        QVariantList variants;
+        for (const Variants &v : e.affectedVariants)
+            variants.append(v.name.value_or(QStringLiteral("Unnamed Variant")));
+        out.append(QVariantMap{{QStringLiteral("name"), e.product.name.value_or(QStringLiteral("Unnamed Product"))},
+                               {QStringLiteral("hasDirectAddon"), e.hasDirectAddon},
+                               {QStringLiteral("variants"), variants}});
+    }
+    co_return out;
+}
+
+void AddOnsController::checkAffectedProducts(qint64 addOnId)
+{
+    QCoro::Task<> task = [](AddOnsController *self, qint64 id) -> QCoro::Task<> {
+        QVariantList entries;
+        try {
+            entries = co_await self->findAffectedProducts(id);
+        } catch (const std::exception &) {
+            toast(QStringLiteral("Failed to load products. Please try again."));
+            co_return;
+        }
+        Q_EMIT self->affectedProductsReady(id, entries);
+    }(this, addOnId);
+    kvsync::startDetached(std::move(task), QStringLiteral("Add-on product check"));
+}
+
+QCoro::Task<int> AddOnsController::updateAffectedProducts(qint64 addOnId)
+{
+    std::optional<AddOn> updated;
+    for (const AddOn &a : m_allAddOns)
+        if (a.id == addOnId) {
+            updated = a;
+            break;
+        }
+    auto *inventory = Registry::instance().tryFind<InventoryController>();
+    QList<Product> source = !m_affectedCheck.isEmpty() ? m_affectedCheck
+                                                       : (inventory ? inventory->products() : QList<Product>());
+    int count = 0;
+    if (updated) {
+        const QList<Product> changed = addonpropagation::rewrite(source, *updated);
+        count = int(changed.size());
+        if (inventory) {
+            QList<Product> listing = inventory->products();
+            for (const Product &p : changed)
+                for (Product &l : listing)
+                    if (l.id && l.id == p.id) {
+                        l = p;
+                        break;
+                    }
+            inventory->setProducts(listing);
+        }
+        if (!changed.isEmpty()) {
+            try {
+                if (!dbOpen())
+                    throw std::runtime_error("no store database");
+                DatabaseService::localProductRepository().saveProductsBatch(changed, storeId());
+                toast(QStringLiteral("Updated %1 products with new add-on data").arg(changed.size()));
+            } catch (const std::exception &) {
+                toast(QStringLiteral("Warning: Changes saved but may not persist after app restart"));
+            }
+        }
+    }
+    m_affectedCheck.clear();
+    co_return count;
+}
+
+void AddOnsController::propagateEditedAddOn(qint64 addOnId)
+{
+    QCoro::Task<> task = [](AddOnsController *self, qint64 id) -> QCoro::Task<> {
+        co_await self->updateAffectedProducts(id);
+    }(this, addOnId);
+    kvsync::startDetached(std::move(task), QStringLiteral("Add-on copies update"));
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// One add-on of the management list: image, name, category, price with its tax badge, stock and
+// quantity tags; its menu edits or deletes it.
+Rectangle {
+    id: card
+    property var addOn
+    signal editRequested()
+    signal deleteRequested()
+    objectName: "addOnCard_" + (addOn ? addOn.id : "")
+    implicitHeight: 100
+    radius: 10
+    border.color: "#E0E0E0"
+    RowLayout {
+        anchors.fill: parent; anchors.margins: 10; spacing: 10
+        Rectangle {
+            Layout.preferredWidth: 80; Layout.preferredHeight: 80; radius: 8; color: "#F2F2F2"
+            Image {
+                anchors.fill: parent; fillMode: Image.PreserveAspectCrop
+                visible: !!(card.addOn && card.addOn.addOnImage)
+                source: card.addOn && card.addOn.addOnImage ? MediaUtils.resolveProductImageUrl(card.addOn.addOnImage) : ""
+            }
+            Label { anchors.centerIn: parent; visible: !(card.addOn && card.addOn.addOnImage); text: "🚫"; color: "grey" }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true; spacing: 3
+            Label { objectName: "addOnName"; Layout.fillWidth: true; elide: Text.ElideRight; font.bold: true; text: card.addOn ? card.addOn.shownName : "" }
+            Label { visible: text !== ""; color: "grey"; text: card.addOn ? card.addOn.categoryName : "" }
+            Row {
+                spacing: 6
+                Label { objectName: "addOnPrice"; text: card.addOn ? card.addOn.displayPrice : ""; font.bold: true }
+                Label { visible: text !== ""; color: "green"; text: card.addOn ? card.addOn.taxBadge : "" }
+            }
+            Row {
+                spacing: 6
+                Label { objectName: "addOnStock"; text: card.addOn ? card.addOn.stockTag : ""; color: card.addOn && card.addOn.stockPositive ? "#1565C0" : "#C62828" }
+                Label { visible: text !== ""; color: "#EF6C00"; text: card.addOn ? card.addOn.qtyTag : "" }
+            }
+        }
+        ToolButton {
+            objectName: "addOnMenuButton"
+            text: "⋮"
+            ToolTip.text: "Show Options"
+            onClicked: menu.popup()
+            Menu {
+                id: menu
+                MenuItem { objectName: "editAddOn"; text: "Edit Add-on"; onTriggered: card.editRequested() }
+                MenuItem { objectName: "deleteAddOn"; text: "Delete"; onTriggered: card.deleteRequested() }
+            }
+        }
+    }
+}

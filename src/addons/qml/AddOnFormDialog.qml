@@ -1,0 +1,214 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// "Add New Add-On" / "Edit Add-On": the add-on's fields, its category, stock (the edit takes a stock
+// change in or out) and its price-category prices. Saving waits for the controller, then closes on
+// success.
+Dialog {
+    id: dialog
+    objectName: "addOnFormDialog"
+    property var addOns
+    property var inventory
+    property var editing: null
+    property bool isStockIn: true
+    property var errors: ({})
+    property var priceCategories: inventory ? inventory.priceCategories : []
+    property var priceTexts: []
+    property bool waiting: false
+    signal saved(var editedId)
+
+    modal: true
+    closePolicy: Popup.CloseOnEscape
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width * 0.6 : 600, 640)
+    height: parent ? parent.height * 0.9 : 600
+    title: editing ? "Edit Add-On" : "Add New Add-On"
+
+    function openFor(addOn) {
+        editing = addOn
+        // Each opening starts from "In Stock".
+        isStockIn = true
+        errors = ({})
+        addOns.selectedImage = ""
+        nameField.text = addOn ? (addOn.name || "") : ""
+        priceField.text = addOn ? AddOnScreenRules.editPriceText(addOn) : ""
+        hsnField.text = addOn ? (addOn.hsnCode || "") : ""
+        taxField.text = addOn && addOn.taxRate !== null && addOn.taxRate !== undefined ? Number(addOn.taxRate).toFixed(2) : ""
+        minField.text = addOn && addOn.minQty !== null && addOn.minQty !== undefined ? String(addOn.minQty) : "0"
+        maxField.text = addOn && addOn.maxQty !== null && addOn.maxQty !== undefined ? String(addOn.maxQty) : "1"
+        stockField.text = addOn ? "" : "0"
+        lowField.text = addOn && addOn.lowStockAlertQty !== null && addOn.lowStockAlertQty !== undefined
+                ? AddOnScreenRules.plainDecimal(addOn.lowStockAlertQty) : "0"
+        includeTax.checked = addOn ? addOn.isIncludeTax === true : false
+        manageStock.checked = addOn ? addOn.wantToManageStock === true : false
+        const cats = addOns.addOnCategories
+        let index = 0
+        if (addOn && addOn.addOnCategoryId)
+            for (let i = 0; i < cats.length; ++i) if (cats[i].id === addOn.addOnCategoryId) index = i + 1
+        categoryBox.currentIndex = index
+        priceTexts = addOn ? AddOnScreenRules.loadPriceCategories(addOn, priceCategories)
+                           : priceCategories.map(() => "")
+        open()
+        nameField.forceActiveFocus()
+    }
+
+    function currentStock() {
+        if (!editing) return 0
+        const c = Number(editing.currentStockCount || 0)
+        return c !== 0 ? c : Number(editing.stockQty || 0)
+    }
+
+    function formValues() {
+        const cats = addOns.addOnCategories
+        return {
+            name: nameField.text.trim(), price: priceField.text.trim(), hsnCode: hsnField.text.trim(),
+            taxRate: taxField.text.trim() === "" ? "0" : taxField.text.trim(),
+            minQty: minField.text.trim() === "" ? "0" : minField.text.trim(),
+            maxQty: maxField.text.trim() === "" ? "1" : maxField.text.trim(),
+            stockQty: stockField.text.trim(), lowStockAlertQty: lowField.text.trim() === "" ? "0" : lowField.text.trim(),
+            isIncludeTax: includeTax.checked, wantToManageStock: manageStock.checked,
+            addOnCategoryId: categoryBox.currentIndex > 0 ? cats[categoryBox.currentIndex - 1].id : null,
+            currentStock: currentStock(), priceCategoryPrices: priceTexts
+        }
+    }
+
+    function submit() {
+        if (waiting || addOns.isLoading) return
+        const form = formValues()
+        const raw = Object.assign({}, form, { minQty: minField.text, maxQty: maxField.text, taxRate: taxField.text,
+                                              lowStockAlertQty: lowField.text })
+        errors = AddOnScreenRules.validate(raw, editing !== null, priceCategories)
+        if (Object.keys(errors).length > 0) return
+        form.additionalPriceCategory = AddOnScreenRules.preparePriceCategories(priceTexts, priceCategories,
+                                                                               form.isIncludeTax, Number(form.taxRate) || 0)
+        addOns.errorMessage = ""
+        waiting = true
+        if (editing) {
+            form.stockQty = AddOnScreenRules.stockChange(stockField.text, isStockIn)
+            addOns.submitEditAddOn(String(editing.id), form, addOns.selectedImage !== "")
+        } else {
+            if (form.stockQty === "") form.stockQty = "0"
+            addOns.submitAddOn(form)
+        }
+        poll.start()
+    }
+
+    Timer {
+        id: poll
+        interval: 50; repeat: true
+        onTriggered: {
+            if (dialog.addOns.isLoading) return
+            stop()
+            dialog.waiting = false
+            if (dialog.addOns.errorMessage === "") {
+                const id = dialog.editing ? dialog.editing.id : null
+                dialog.close()
+                dialog.saved(id)
+            }
+        }
+    }
+
+    component FieldError: Label { color: "#C62828"; font.pixelSize: 11; visible: text !== "" }
+
+    contentItem: ScrollView {
+        clip: true
+        ColumnLayout {
+            width: dialog.availableWidth
+            spacing: 6
+            Keys.onReturnPressed: dialog.submit()
+            Keys.onEnterPressed: dialog.submit()
+            Label { text: "Add-On Name *" }
+            TextField { id: nameField; objectName: "addOnNameField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
+            FieldError { text: dialog.errors.name || "" }
+            RowLayout {
+                ColumnLayout {
+                    Label { text: "Price *" }
+                    TextField { id: priceField; objectName: "addOnPriceField"; Layout.fillWidth: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; onAccepted: dialog.submit() }
+                    FieldError { text: dialog.errors.price || "" }
+                }
+                ColumnLayout {
+                    Label { text: "HSN Code" }
+                    TextField { id: hsnField; objectName: "addOnHsnField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
+                    FieldError { text: dialog.errors.hsnCode || "" }
+                }
+            }
+            RowLayout {
+                ColumnLayout {
+                    Label { text: "Tax Rate (%)" }
+                    TextField { id: taxField; objectName: "addOnTaxField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
+                    FieldError { text: dialog.errors.taxRate || "" }
+                }
+                CheckBox { id: includeTax; objectName: "addOnIncludeTax"; text: "Include Tax in Price" }
+            }
+            ComboBox {
+                id: categoryBox
+                objectName: "addOnCategoryBox"
+                Layout.fillWidth: true
+                enabled: dialog.addOns && dialog.addOns.addOnCategories.length > 0
+                displayText: count <= 1 ? (dialog.editing ? "No Category" : "Loading categories...")
+                           : (currentIndex <= 0 ? "Select Category (Optional)" : currentText)
+                model: ["No Category"].concat((dialog.addOns ? dialog.addOns.addOnCategories : []).map(c => c.name || ""))
+            }
+            RowLayout {
+                ColumnLayout {
+                    Label { text: "Min Quantity *" }
+                    TextField { id: minField; objectName: "addOnMinField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
+                    FieldError { text: dialog.errors.minQty || "" }
+                }
+                ColumnLayout {
+                    Label { text: "Max Quantity *" }
+                    TextField { id: maxField; objectName: "addOnMaxField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
+                    FieldError { text: dialog.errors.maxQty || "" }
+                }
+            }
+            CheckBox { id: manageStock; objectName: "addOnManageStock"; text: "Manage Stock" }
+            RowLayout {
+                visible: manageStock.checked && dialog.editing !== null
+                Button { objectName: "stockIn"; text: "✔ In Stock"; checkable: true; checked: dialog.isStockIn; onClicked: dialog.isStockIn = true }
+                Button { objectName: "stockOut"; text: "⊖ Out of Stock"; checkable: true; checked: !dialog.isStockIn; onClicked: dialog.isStockIn = false }
+                Label { text: "Current Stock : " + AddOnScreenRules.plainDecimal(dialog.currentStock()) }
+            }
+            RowLayout {
+                visible: manageStock.checked
+                ColumnLayout {
+                    Label { text: dialog.editing ? "Update Quantity" : "Stock Quantity *" }
+                    TextField { id: stockField; objectName: "addOnStockField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
+                    FieldError { text: dialog.errors.stockQty || "" }
+                }
+                ColumnLayout {
+                    Label { text: "Low Stock Alert Quantity" }
+                    TextField { id: lowField; objectName: "addOnLowField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
+                    FieldError { text: dialog.errors.lowStockAlertQty || "" }
+                }
+            }
+            Label { visible: dialog.priceCategories.length > 0; text: "Price Categories"; font.bold: true; Layout.alignment: Qt.AlignHCenter }
+            Repeater {
+                model: dialog.priceCategories
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Label { text: modelData.name || "" }
+                    TextField {
+                        Layout.fillWidth: true
+                        text: dialog.priceTexts[index] || ""
+                        onTextEdited: { const t = dialog.priceTexts.slice(); t[index] = text; dialog.priceTexts = t }
+                        onAccepted: dialog.submit()
+                    }
+                    FieldError { text: dialog.errors["pc_" + index] || "" }
+                }
+            }
+        }
+    }
+    footer: RowLayout {
+        BusyIndicator { running: dialog.addOns && dialog.addOns.isLoading; visible: running; Layout.alignment: Qt.AlignRight }
+        Item { Layout.fillWidth: true }
+        Button { text: "Cancel"; onClicked: dialog.close() }
+        Button {
+            objectName: "addOnSubmit"
+            visible: !(dialog.addOns && dialog.addOns.isLoading)
+            text: dialog.editing ? "EDIT" : "ADD"
+            onClicked: dialog.submit()
+        }
+    }
+}

@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The add-on picker panel: a grid of add-on cards (stock chip, price for the current menu, quantity
+// control) over an AddOnPicker the caller has set up. Closes with `accepted` from "ADD" (cart mode) or
+// `done` from "Done".
+Rectangle {
+    id: panel
+    objectName: "addOnsPicker"
+    property AddOnPicker picker: AddOnPicker {}
+    property var addOns: Registry.get("AddOnsController")
+    signal accepted()
+    signal done()
+    implicitWidth: Window.width > 500 ? 500 : Window.width * 0.95
+    implicitHeight: Window.height * 0.85
+    color: "white"
+    readonly property int columns: Window.width > 900 ? 4 : (Window.width > 600 ? 3 : 2)
+
+    ColumnLayout {
+        anchors.fill: parent; anchors.margins: 12
+        Label { text: "Add-Ons"; font.bold: true; font.pixelSize: 18 }
+        Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+        ComboBox {
+            objectName: "pickerCategoryFilter"
+            Layout.fillWidth: true
+            visible: !panel.picker.isAdd && panel.picker.isCartGiven && !panel.picker.isCart
+                     && panel.addOns && panel.addOns.addOnCategories.length > 0
+            model: ["All Categories"].concat((panel.addOns ? panel.addOns.addOnCategories : []).map(c => c.name || ""))
+            onActivated: (i) => panel.picker.selectedCategoryFilter = i === 0 ? 0 : panel.addOns.addOnCategories[i - 1].id
+        }
+        Item {
+            Layout.fillWidth: true; Layout.fillHeight: true
+            BusyIndicator { anchors.centerIn: parent; running: panel.addOns && panel.addOns.isLoading; visible: running }
+            Label {
+                anchors.centerIn: parent; text: "No Add-Ons Available"
+                visible: !(panel.addOns && panel.addOns.isLoading) && panel.picker.shownAddOns.length === 0
+                         && !panel.picker.isAdd && panel.picker.isCartGiven && !panel.picker.isCart
+            }
+            GridView {
+                id: grid
+                objectName: "pickerGrid"
+                anchors.fill: parent; clip: true
+                visible: !(panel.addOns && panel.addOns.isLoading)
+                cellWidth: width / panel.columns; cellHeight: cellWidth / 1.75
+                model: panel.picker.shownAddOns
+                delegate: Item {
+                    width: grid.cellWidth; height: grid.cellHeight
+                    readonly property bool selected: panel.picker.selectedIds.indexOf(modelData.id) >= 0
+                    readonly property bool disabled: modelData.outOfStock || modelData.categoryInactive
+                    Rectangle {
+                        objectName: "pickerCard_" + modelData.id
+                        anchors.fill: parent; anchors.margins: 5; radius: 8
+                        color: parent.selected ? "#E3F2FD" : "white"
+                        border.color: parent.disabled ? "#DDDDDD" : (parent.selected ? "#1E88E5" : "#90CAF9")
+                        border.width: parent.selected && !parent.disabled ? 2 : 1
+                        Behavior on color { ColorAnimation { duration: 200 } }
+                        MouseArea { anchors.fill: parent; onClicked: panel.picker.toggle(modelData) }
+                        ColumnLayout {
+                            anchors.fill: parent; anchors.margins: 6
+                            RowLayout {
+                                Label {
+                                    Layout.fillWidth: true; text: modelData.name || ""; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight
+                                    color: parent.parent.parent.parent.disabled ? "#C62828" : "#1E88E5"
+                                }
+                                Label {
+                                    text: modelData.categoryInactive ? "🚫" : (modelData.outOfStock ? "📦" : modelData.stockText)
+                                    color: modelData.lowStock ? "#5D4037" : "white"
+                                    padding: 2
+                                    background: Rectangle {
+                                        visible: !modelData.categoryInactive && !modelData.outOfStock && modelData.stockText !== ""
+                                        radius: 4; color: modelData.lowStock ? "#FFC107" : "#43A047"
+                                    }
+                                }
+                            }
+                            RowLayout {
+                                Label { Layout.fillWidth: true; text: "₹" + modelData.displayPrice }
+                                Row {
+                                    visible: parent.parent.parent.parent.selected && !panel.picker.isAdd && modelData.maxQty !== null
+                                             && modelData.maxQty !== undefined && modelData.maxQty !== 1 && !parent.parent.parent.parent.disabled
+                                    readonly property int qty: (panel.picker.quantities[String(modelData.id)] || modelData.selectedQuantity)
+                                    ToolButton { objectName: "pickerMinus"; text: "−"; enabled: modelData.minimum < parent.qty; onClicked: panel.picker.decrease(modelData) }
+                                    Label { text: parent.qty; anchors.verticalCenter: parent.verticalCenter }
+                                    ToolButton { objectName: "pickerPlus"; text: "+"; enabled: parent.qty < modelData.maximum; onClicked: panel.picker.increase(modelData) }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        Button {
+            objectName: "pickerClose"
+            Layout.alignment: Qt.AlignRight
+            visible: panel.picker.isCart || panel.picker.isAdd
+            text: panel.picker.isCart ? "ADD" : "Done"
+            onClicked: panel.picker.isCart ? panel.accepted() : panel.done()
+        }
+    }
+}

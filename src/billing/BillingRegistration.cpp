@@ -1,0 +1,34 @@
+// The billing configuration's entry points into the composition root: the server side of the home
+// controller's cart-settings refresh, the cart settings controller made after the home controller has
+// loaded the cart settings (splash and sign-in), the menu's "Charges Settings" and "Additional Settings"
+// pages (compose); the other-charges and loyalty controllers (start-up, after the cart).
+
+#include "app/SplashController.h"
+#include "billing/BillingControllers.h"
+#include "core/Assembly.h"
+#include "core/Modules.h"
+#include "shell/CartSettingsSource.h"
+
+namespace {
+QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/billing/qml/") + QLatin1String(file)); }
+
+CartSettingRepo &cartSettingsRemote()
+{
+    static CartSettingRepo repo;
+    return repo;
+}
+} // namespace
+
+void modules::billing::compose(Assembly &a)
+{
+    CartSettingsSource::setRemote(&cartSettingsRemote());
+    SplashController::services().registerCartSettingController = [] { CartSettingController::ensureRegistered(); };
+    a.addShellPage("billing", QStringLiteral("OtherChargesListScreen"), screen("OtherChargesListScreen.qml"));
+    a.addShellPage("billing", QStringLiteral("CartSettingScreen"), screen("CartSettingScreen.qml"));
+}
+
+void modules::billing::registerControllers()
+{
+    OtherChargesController::ensureRegistered();
+    DiscountController::ensureRegistered();
+}

@@ -1,0 +1,220 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The main menu's "Additional Settings" page: default tax rate and unit, the seven visibility switches,
+// the allowed customer types and the order of the checkout panel's sections. Nothing is stored until
+// "Save Changes".
+Rectangle {
+    id: page
+    objectName: "cartSettingScreen"
+    color: "#F5F6FA"
+    property var controller: Registry.get("CartSettingController")
+    property var home: Registry.get("HomeController")
+    property var inventory: Registry.get("InventoryController")
+    property bool needsRestart: false
+    property var units: []
+    readonly property var settings: controller ? controller.settings : ({})
+    readonly property bool hasSettings: controller ? controller.hasSettings : false
+
+    Component.onCompleted: {
+        taxField.text = hasSettings ? AddOnScreenRules.plainDecimal(settings.defaultTaxRate) : ""
+        if (inventory) {
+            units = inventory.unitList.slice()
+            inventory.loadUnits(true)
+        }
+    }
+
+    function unitIndex() {
+        const unit = settings.defaultUnit
+        if (!unit || unit.id === undefined || unit.id === null) return -1
+        for (let i = 0; i < units.length; ++i) if (String(units[i].id) === String(unit.id)) return i + 1
+        return -1
+    }
+    function handleSave() {
+        page.forceActiveFocus()
+        controller.save()
+        if (needsRestart) restartDialog.open()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        TavoToolBar {
+            Layout.fillWidth: true
+            title: "Additional Settings"
+            showBackButton: false
+            Button {
+                objectName: "resetToDefault"
+                text: "⟲ Reset to Default"
+                palette.button: "#E53935"; palette.buttonText: "white"
+                onClicked: resetDialog.open()
+            }
+        }
+        BusyIndicator { Layout.alignment: Qt.AlignCenter; running: !page.hasSettings; visible: running }
+        ScrollView {
+            id: scroll
+            Layout.fillWidth: true; Layout.fillHeight: true
+            visible: page.hasSettings
+            contentWidth: availableWidth
+            ColumnLayout {
+                width: Math.min(scroll.availableWidth - 24, 800)
+                x: (scroll.availableWidth - width) / 2
+                spacing: 8
+                Label { text: "DEFAULTS"; font.bold: true; color: "grey"; Layout.topMargin: 12 }
+                Pane {
+                    Layout.fillWidth: true
+                    background: Rectangle { radius: 10; color: "white" }
+                    RowLayout {
+                        anchors.fill: parent
+                        ColumnLayout {
+                            Label { text: "Default Tax Rate (%)" }
+                            TextField {
+                                id: taxField
+                                objectName: "defaultTaxRate"
+                                Layout.fillWidth: true
+                                placeholderText: "0.0"
+                                focus: true
+                                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                onTextEdited: page.controller.updateDefaultTaxRate(isNaN(Number(text)) || text.trim() === "" ? 0 : Number(text))
+                                onAccepted: page.handleSave()
+                            }
+                        }
+                        ColumnLayout {
+                            Label { text: "Default Unit" }
+                            ComboBox {
+                                objectName: "defaultUnit"
+                                Layout.fillWidth: true
+                                model: ["None"].concat(page.units.map(u => u.unit_name || u.unit || "-"))
+                                currentIndex: page.unitIndex()
+                                displayText: currentIndex < 0 ? "Select Unit" : currentText
+                                onActivated: (i) => page.controller.updateDefaultUnit(i === 0 ? null : page.units[i - 1])
+                            }
+                        }
+                    }
+                }
+                Label { text: "VISIBILITY CONTROLS"; font.bold: true; color: "grey"; Layout.topMargin: 8 }
+                Pane {
+                    Layout.fillWidth: true
+                    background: Rectangle { radius: 10; color: "white" }
+                    ColumnLayout {
+                        anchors.fill: parent
+                        Repeater {
+                            model: [
+                                { key: "hideAddOns", title: "Hide Add-ons", subtitle: "Remove add-on options from cart", restart: true, fn: "toggleHideAddOns" },
+                                { key: "hidePriceCategory", title: "Hide Price Category", subtitle: "Disable price variants", restart: true, fn: "toggleHidePriceCategory" },
+                                { key: "hideOrderEditedAt", title: "Hide Timestamps", subtitle: "Hide 'Edited At' time", restart: false, fn: "toggleHideOrderEditedAt" },
+                                { key: "hideTable", title: "Hide Table Selection", subtitle: "Disable table management", restart: true, fn: "toggleHideTable" },
+                                { key: "hideBatch", title: "Hide Batch Info", subtitle: "", restart: false, fn: "toggleHideBatch" },
+                                { key: "hideTag", title: "Hide Tags", subtitle: "", restart: false, fn: "toggleHideTag" },
+                                { key: "hideSerial", title: "Hide Serial No", subtitle: "", restart: false, fn: "toggleHideSerial" }
+                            ]
+                            RowLayout {
+                                Layout.fillWidth: true
+                                ColumnLayout {
+                                    Layout.fillWidth: true; spacing: 0
+                                    Label { text: modelData.title }
+                                    Label { visible: modelData.subtitle !== ""; text: modelData.subtitle; color: "grey"; font.pixelSize: 11 }
+                                }
+                                Switch {
+                                    objectName: "switch_" + modelData.key
+                                    checked: page.settings[modelData.key] === true
+                                    onToggled: {
+                                        page.controller[modelData.fn](checked)
+                                        if (modelData.restart) page.needsRestart = true
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+                Label { text: "ALLOWED CUSTOMER TYPES"; font.bold: true; color: "grey"; Layout.topMargin: 8 }
+                Pane {
+                    Layout.fillWidth: true
+                    background: Rectangle { radius: 10; color: "white" }
+                    ColumnLayout {
+                        anchors.fill: parent
+                        Flow {
+                            Layout.fillWidth: true; spacing: 6
+                            Repeater {
+                                model: page.controller ? page.controller.masterCustomerTypes : []
+                                Button {
+                                    objectName: "type_" + modelData
+                                    text: modelData.replace(/_/g, " ")
+                                    checkable: true
+                                    checked: page.controller.selectedCustomerTypes.indexOf(modelData) >= 0
+                                    onClicked: page.controller.toggleCustomerType(modelData)
+                                }
+                            }
+                        }
+                        RowLayout {
+                            Button { objectName: "selectAllTypes"; text: "Select All"; flat: true; onClicked: page.controller.selectAllCustomerTypes() }
+                            Button { objectName: "clearAllTypes"; text: "Clear All"; flat: true; palette.buttonText: "#C62828"; onClicked: page.controller.deselectAllCustomerTypes() }
+                        }
+                    }
+                }
+                Label { text: "ORDER PAGE SEQUENCE"; font.bold: true; color: "grey"; Layout.topMargin: 8 }
+                Label { text: "Drag to reorder elements on the main sales screen"; color: "grey"; font.pixelSize: 11 }
+                Pane {
+                    Layout.fillWidth: true; Layout.bottomMargin: 80
+                    background: Rectangle { radius: 10; color: "white" }
+                    ColumnLayout {
+                        anchors.fill: parent
+                        BusyIndicator { visible: !(page.controller && page.controller.isLoaded); running: visible }
+                        Repeater {
+                            model: page.controller ? page.controller.layoutOrder : []
+                            RowLayout {
+                                objectName: "section_" + modelData
+                                Layout.fillWidth: true
+                                Label {
+                                    text: index + 1; color: "white"; padding: 4
+                                    background: Rectangle { radius: 10; color: "#1E88E5" }
+                                }
+                                Label { Layout.fillWidth: true; text: page.controller.layoutLabels[modelData] || modelData }
+                                ToolButton {
+                                    objectName: "moveUp_" + modelData; text: "▲"; enabled: index > 0
+                                    onClicked: page.controller.reorderLayoutItem(index, index - 1)
+                                }
+                                ToolButton {
+                                    objectName: "moveDown_" + modelData; text: "▼"
+                                    enabled: index < page.controller.layoutOrder.length - 1
+                                    onClicked: page.controller.reorderLayoutItem(index, index + 2)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Button {
+        objectName: "saveChanges"
+        anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 20
+        text: "💾 Save Changes"
+        highlighted: true
+        enabled: page.controller && page.controller.isLoaded
+        onClicked: page.handleSave()
+    }
+    Dialog {
+        id: resetDialog
+        objectName: "resetDialog"
+        anchors.centerIn: parent; modal: true
+        Label { text: "Reset all settings to default values?" }
+        footer: DialogButtonBox {
+            Button { text: "No"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "resetYes"; text: "Yes"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+        onAccepted: { page.controller.resetToDefaults(); taxField.text = "0.0"; page.needsRestart = true }
+    }
+    Dialog {
+        id: restartDialog
+        anchors.centerIn: parent; modal: true
+        Label { text: "Restart required to apply changes. Restart now?" }
+        footer: DialogButtonBox {
+            Button { text: "No"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { text: "Yes"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+        onAccepted: { if (page.home) page.home.selectedBottomIndex = 0; Navigator.offAll("/splashScreen") }
+    }
+}
