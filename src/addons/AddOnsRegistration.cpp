@@ -3,13 +3,38 @@
 // inventory controller).
 
 #include "addons/AddOnsController.h"
+#include "app/SplashController.h"
+#include "core/Registry.h"
+#include "db/repositories/LocalProductRepository.h"
 #include "core/Assembly.h"
 #include "core/Modules.h"
 #include "sync/SyncAddOnsApi.h"
 
+#include <QPointer>
+
 void modules::addons::compose(Assembly &a)
 {
     SyncAddOnsApi::install(std::make_shared<AddOnsRepo>());
+    // Add-on links whose master row is missing read the store's add-ons, loaded first when empty.
+    LocalProductRepository::hooks().allAddOns = []() -> QCoro::Task<QList<Json>> {
+        QList<Json> out;
+        QPointer<AddOnsController> addOns = Registry::instance().tryFind<AddOnsController>();
+        if (!addOns)
+            co_return out;
+        if (addOns->allAddOnList().isEmpty())
+            co_await addOns->fetchAllAddOns();
+        if (!addOns)
+            co_return out;
+        for (const AddOn &a : addOns->allAddOnList())
+            out.append(a.toJson());
+        co_return out;
+    };
+    // The splash's master-data refresh takes the add-on categories from the server.
+    SplashController::services().refreshAddonCategories = []() -> QCoro::Task<> {
+        QPointer<AddOnsController> addOns = Registry::instance().tryFind<AddOnsController>();
+        if (addOns)
+            co_await addOns->fetchAllAddOnCategories(true);
+    };
     a.addShellPage("addons", QStringLiteral("AllAddOnScreen"), QUrl(QStringLiteral("qrc:/Kiravo/addons/qml/AllAddOnScreen.qml")));
 }
 

@@ -35,8 +35,6 @@ const QSet<QString> kUnbuiltPages{
     QStringLiteral("WebCartPage"), QStringLiteral("CartScreen"), QStringLiteral("CartScreenGridView"), // billing
     QStringLiteral("CartTableScreenGridView"), QStringLiteral("StoreTablesScreen"),                 // tables
     QStringLiteral("OrderBottomPage"), QStringLiteral("OrderList"),                                 // order screens
-    QStringLiteral("AllAddOnScreen"), QStringLiteral("OtherChargesListScreen"),                     // add-ons, charges
-    QStringLiteral("CartSettingScreen"),                                                            // cart settings
     QStringLiteral("ProductList"), QStringLiteral("PriceCategoryScreen"),                           // catalogue screens
     QStringLiteral("BatchesListScreen"), QStringLiteral("ExpiringBatchesScreen"),                   // batch screens
     QStringLiteral("PurchaseHomeScreen"), QStringLiteral("PurchaseAIScreen"),                       // purchases, bill reading
@@ -47,8 +45,6 @@ const QSet<QString> kUnbuiltPages{
     QStringLiteral("MilkItemPage"),                                                                 // milk distribution
 };
 const QSet<QString> kUnbuiltSeams{
-    QStringLiteral("LocalProducts.allAddOns"), QStringLiteral("Splash.refreshAddonCategories"), // add-ons
-    QStringLiteral("Splash.registerCartSettingController"),                             // cart settings
     QStringLiteral("HomeController.milkProvider"), QStringLiteral("HomeController.milkFactory"), // milk distribution
 };
 
