@@ -111,15 +111,16 @@ function createApp({ state, router, control, log }) {
                 writeReply(res, reply);
                 return;
             }
-            const asset = assets.answer(ctx.method, ctx.path);
+            // Every request is recorded, the stand-in's own files too; a queued answer wins over a file.
+            control.record(ctx);
+            const queued = control.take(ctx.method, ctx.path);
+            const asset = queued ? null : assets.answer(ctx.method, ctx.path);
             if (asset) {
                 res.writeHead(asset.status, { 'content-length': asset.body.length, ...asset.headers });
                 res.end(ctx.method === 'HEAD' ? undefined : asset.body);
                 log(`${ctx.method} ${ctx.path} -> ${asset.status} (${Date.now() - started} ms)`);
                 return;
             }
-            control.record(ctx);
-            const queued = control.take(ctx.method, ctx.path);
             if (queued) {
                 // "commit": the request is carried out first, then the client gets the fault.
                 if (queued.commit) await routeOnce(ctx);

@@ -3,6 +3,8 @@
 // cart settings row and server copy, other charges and the loyalty lookup against the stand-in backend
 // and a real store database; and the three menu screens.
 
+#include "app/Application.h"
+#include "core/TavoConfig.h"
 #include "Await.h"
 #include "Screens.h"
 #include "TestBackend.h"
@@ -1061,6 +1063,8 @@ private Q_SLOTS:
 
     void addOnScreenAddsThroughTheForm()
     {
+        kiravo::registerQmlModule();
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
         run(c->fetchAllAddOns());
         run(c->fetchAllAddOnCategories());
         auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/addons/qml/AllAddOnScreen.qml")));
@@ -1085,6 +1089,7 @@ private Q_SLOTS:
 
     void chargesAndSettingsScreens()
     {
+        kiravo::registerQmlModule();
         OtherChargesController::ensureRegistered();
         CartSettingController::ensureRegistered();
         auto charges = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billing/qml/OtherChargesListScreen.qml")));

@@ -6,6 +6,7 @@
 // request nothing shows, and any assembly error (a taken name, a seam nothing filled).
 
 #include "Render.h"
+#include "Screens.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "app/Application.h"
@@ -93,18 +94,6 @@ int visibleContent(QQuickItem *item, int depth = 0)
     for (QQuickItem *child : item->childItems())
         n += visibleContent(child, depth + 1);
     return n;
-}
-
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems())
-        if (QQuickItem *hit = findItem(child, name))
-            return hit;
-    return nullptr;
 }
 
 QQuickItem *findVisible(QQuickItem *from, const QString &name)

@@ -363,6 +363,9 @@ class CustomerControllerTest : public QObject
     QStringList m_toasts;
     int m_run = 0;
     CustomerController *m_c = nullptr;
+    // The composition root's ledger printer (the test executable composes the application first).
+    const std::function<void(const CustomerModel &, const std::vector<DueTransactions> &)> m_productionLedgerPrinter =
+        CustomerController::ledgerPrinter().function();
 
     Json listRequests() { return m_backend.requests(QStringLiteral("customer")); }
     void load(std::optional<QString> period = std::nullopt, std::optional<qint64> max = std::nullopt,
@@ -389,7 +392,8 @@ private Q_SLOTS:
         waitUntil([this] { return !m_c->isLoading() && m_c->customerCount() > 0; });
         m_toasts.clear();
     }
-    void cleanup() { CustomerController::ledgerPrinter() = nullptr; }
+    // A case that replaces the ledger printer gives the application's own back.
+    void cleanup() { CustomerController::ledgerPrinter() = m_productionLedgerPrinter; }
 
     void firstRegistrationLoadsFirstPage()
     {
