@@ -18,6 +18,7 @@
 #include "shell/ShellActions.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QMetaMethod>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -77,23 +78,31 @@ void watch(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
         g_previous(type, ctx, msg);
 }
 
-// Items a person can see: text, images, controls; a page with none is blank.
-int visibleContent(QQuickItem *item, int depth = 0)
+// Items a person can see (text, images, controls) under `page`: how many, and how far down the page the
+// lowest one reaches. A page with none is blank; one whose content stops in its top band (a toolbar over
+// an empty body) shows nothing either.
+struct Content
+{
+    int items = 0;
+    double bottom = 0;
+    bool placeholder = false;
+};
+void visibleContent(QQuickItem *page, QQuickItem *item, Content &c, int depth = 0)
 {
     if (!item || !item->isVisible() || item->opacity() <= 0.01 || depth > 60)
-        return 0;
+        return;
     if (item->objectName() == QLatin1String("placeholderPage"))
-        return -1000;
-    int n = 0;
+        c.placeholder = true;
     if (item->width() > 1 && item->height() > 1) {
         const QByteArray cls = item->metaObject()->className();
         if (cls.contains("Text") || cls.contains("Image") || cls.contains("Button") || cls.contains("Chart")
-            || cls.contains("Canvas") || cls.contains("Shape"))
-            n += 1;
+            || cls.contains("Canvas") || cls.contains("Shape") || cls.contains("Spinner") || cls.contains("Indicator")) {
+            c.items += 1;
+            c.bottom = std::max(c.bottom, item->mapToItem(page, QPointF(0, item->height())).y());
+        }
     }
     for (QQuickItem *child : item->childItems())
-        n += visibleContent(child, depth + 1);
-    return n;
+        visibleContent(page, child, c, depth + 1);
 }
 
 QQuickItem *findVisible(QQuickItem *from, const QString &name)
@@ -182,14 +191,16 @@ class WalkTest : public QObject
         return true;
     }
 
-    void checkPage(const QString &what)
+    void checkPage(const QString &what, QQuickItem *top = nullptr)
     {
-        const QStringList taken = faults();
         QQuickItem *stack = findItem(root(), QStringLiteral("pageStack"));
         QVERIFY(stack);
-        QQuickItem *top = qvariant_cast<QQuickItem *>(stack->property("currentItem"));
-        const int content = top ? visibleContent(top) : 0;
-        if (content <= 0)
+        if (!top)
+            top = qvariant_cast<QQuickItem *>(stack->property("currentItem"));
+        Content c;
+        if (top)
+            visibleContent(top, top, c);
+        if (!top || c.placeholder || c.items == 0 || c.bottom < 0.25 * top->height())
             faults().append(what + ": the page shows nothing");
     }
 
@@ -284,6 +295,8 @@ class WalkTest : public QObject
         QQuickItem *placeholder = findVisible(root(), QStringLiteral("placeholderPage"));
         if (placeholder)
             faults().append(context() + ": shows the placeholder of an unbuilt page");
+        else
+            checkPage(context(), findVisible(root(), QStringLiteral("shellPageView")));
         // Header actions of the entry.
         for (const QVariant &action : entry.value("headerActions").toList()) {
             const QString name = action.toString();

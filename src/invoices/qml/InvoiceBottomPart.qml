@@ -152,8 +152,12 @@ Item {
                 objectName: "editControl"
                 visible: root.hasOrder && String(root.orderModel.customerType || "").toLowerCase() !== "appointment"
                 permission: "order_edit"
+                // A fixed size in the toolbar: sized by its child, which fills it, would be a binding loop.
+                implicitWidth: allowed ? 120 : 180
+                implicitHeight: allowed ? 44 : 38
                 child: Component {
                     CustomButtons {
+                        buttonWidth: 100
                         label: LocalString.tr("edit", LocalString.revision)
                         icon: "edit"
                         color: "#0E7CF4"

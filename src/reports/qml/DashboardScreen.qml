@@ -39,6 +39,8 @@ Rectangle {
     Component {
         id: page
         ColumnLayout {
+            width: root.width
+            height: root.height
             spacing: 0
             TavoToolBar {
                 Layout.fillWidth: true

@@ -81,15 +81,19 @@ Rectangle {
                             GridLayout {
                                 Layout.fillWidth: true; Layout.fillHeight: true
                                 columns: 2; rowSpacing: 10; columnSpacing: 10
+                                // A constant model: rebuilt by a binding (the language) it recreates the tiles
+                                // inside a running layout pass, which Qt 6.4's layouts do not survive.
                                 Repeater {
                                     model: [
-                                        { title: root.tr("sales"), amount: "periodSale", count: "periodSaleCount", unit: "Sales", accent: "#0E7CF4" },
-                                        { title: root.tr("expense"), amount: "periodExpense", count: "periodExpenseCount", unit: "Expenses", accent: "#E53935" },
-                                        { title: root.tr("Purchase"), amount: "periodPurchase", count: "periodPurchaseCount", unit: "Purchases", accent: "#04419E" },
-                                        { title: "Profit", amount: "periodProfit", count: "", unit: "", accent: "#43A047" }
+                                        { titleKey: "sales", amount: "periodSale", count: "periodSaleCount", unit: "Sales", accent: "#0E7CF4" },
+                                        { titleKey: "expense", amount: "periodExpense", count: "periodExpenseCount", unit: "Expenses", accent: "#E53935" },
+                                        { titleKey: "Purchase", amount: "periodPurchase", count: "periodPurchaseCount", unit: "Purchases", accent: "#04419E" },
+                                        { titleKey: "", amount: "periodProfit", count: "", unit: "", accent: "#43A047" }
                                     ]
                                     delegate: Rectangle {
+                                        id: tile
                                         required property var modelData
+                                        readonly property string title: modelData.titleKey === "" ? "Profit" : root.tr(modelData.titleKey)
                                         Layout.fillWidth: true; Layout.fillHeight: true
                                         radius: 10; color: "#FAFCFF"; border.color: "#E3ECF7"
                                         LoadingCard { anchors.fill: parent; visible: root.orders && root.orders.isPeriodDataLoading; vertical: false; sweepMs: 800 }
@@ -98,8 +102,8 @@ Rectangle {
                                             anchors.fill: parent; anchors.margins: 10; spacing: 4
                                             RowLayout {
                                                 width: parent.width
-                                                Text { Layout.fillWidth: true; text: modelData.title; font.bold: true }
-                                                Rectangle { width: 28; height: 28; radius: 6; color: Qt.rgba(0.05, 0.49, 0.96, 0.1); Text { anchors.centerIn: parent; text: reportHome.statIcon(modelData.title) } }
+                                                Text { Layout.fillWidth: true; text: tile.title; font.bold: true }
+                                                Rectangle { width: 28; height: 28; radius: 6; color: Qt.rgba(0.05, 0.49, 0.96, 0.1); Text { anchors.centerIn: parent; text: reportHome.statIcon(tile.title) } }
                                             }
                                             Text { text: Utils.formatCurrency(root.orders ? root.orders[modelData.amount] : 0); font.bold: true; font.pixelSize: 18; color: modelData.accent }
                                             Text { visible: modelData.count !== ""; text: modelData.count === "" ? "" : Math.trunc(root.orders ? root.orders[modelData.count] : 0) + " " + root.tr(modelData.unit); color: "#6B7280" }

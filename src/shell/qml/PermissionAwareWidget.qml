@@ -12,8 +12,9 @@ Item {
     property var backgroundColor: undefined
     readonly property bool allowed: AdminPinHelper.holdsRight(permission, Utils.permissionRevision)
 
-    // The child keeps its own size (the loader takes it): a child stretched to the widget whose size
-    // follows the child's would be a binding loop.
+    // The child keeps its own size (the loader takes it), so a child that fills a page sizes itself to
+    // the page. A child stretched to the widget whose size follows the child's is a binding loop, and
+    // Qt 6.4's layouts crash when such a child is destroyed in a layout pass (a change of user).
     implicitWidth: allowed ? loader.width : 180
     implicitHeight: allowed ? loader.height : 38
 

@@ -6,6 +6,7 @@ import Kiravo
 // (checked each time the milk access changes), or the empty placeholder of a screen not built yet.
 Item {
     id: root
+    objectName: "shellPageView"
     property var entry: null
     property var home: null
     readonly property string pageName: entry && entry.page ? entry.page : ""

@@ -343,17 +343,22 @@ Item {
             }
             Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 2; color: "#E9ECEF" }
 
-            StackLayout {
+            // One page per menu entry, the selected one shown. A plain item rather than a StackLayout:
+            // Qt 6.4's StackLayout rearranges pages the menu's Repeater has just destroyed (a change of
+            // user rebuilds the menu) and crashes.
+            Item {
                 id: pageArea
                 objectName: "pageArea"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                currentIndex: root.selected >= 0 && root.selected < root.menu.length ? root.selected : -1
+                readonly property int currentIndex: root.selected >= 0 && root.selected < root.menu.length ? root.selected : -1
                 Repeater {
                     model: root.menu.length
                     Item {
                         id: pageSlot
                         required property int index
+                        anchors.fill: parent
+                        visible: index === pageArea.currentIndex
                         readonly property var shown: menuState.pageEntry(index, menuState.revision)
                         Text {
                             anchors.centerIn: parent
