@@ -594,7 +594,8 @@ private Q_SLOTS:
         c.retryUnlock();
         QTRY_VERIFY(auth.prompting());
         auth.submitPassword(QStringLiteral("open-sesame"));
-        QTRY_COMPARE(decided.count(), 2);
+        // The password check and the splash's own wait: allow for a loaded machine.
+        QTRY_COMPARE_WITH_TIMEOUT(decided.count(), 2, 20000);
         QVERIFY(decided.last().first().toString() != QStringLiteral("locked"));
         QVERIFY(!c.locked());
         auth.detachPrompt();

@@ -77,6 +77,21 @@ Rectangle {
                 wrapMode: Text.WordWrap
             }
 
+            // Nothing to configure (the settings did not load, or the store has none): say so.
+            Text {
+                objectName: "noNotificationSettings"
+                visible: !root.controller || !root.controller.categories || root.controller.categories.length === 0
+                width: parent.width
+                height: visible ? Math.max(implicitHeight, scroll.height * 0.5) : 0
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: Text.AlignHCenter
+                text: "No notification settings to show. Check the connection and open this page again."
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                color: "#868E96"
+                wrapMode: Text.WordWrap
+            }
+
             Repeater {
                 model: root.controller ? root.controller.categories : []
                 delegate: Rectangle {
