@@ -1,6 +1,7 @@
 #include "app/AppStoreServices.h"
 
 #include "app/SplashController.h"
+#include "auth/AuthController.h"
 #include "auth/DeviceAuth.h"
 #include "core/Registry.h"
 #include "net/NoInternetController.h"
@@ -44,6 +45,11 @@ void installStoreServices()
             store->clearSession();
         if (auto *home = Registry::instance().tryFind<HomeController>())
             home->clearMenu();
+        // The next person signs in with empty fields, not the previous user's number and code.
+        if (auto *auth = Registry::instance().tryFind<AuthController>()) {
+            auth->setPhoneController(QString());
+            auth->setOtpController(QString());
+        }
     };
     SessionManager::signOutSteps().serverLogout = []() -> QCoro::Task<BaseResponse> {
         co_return co_await StoreRepo().authLogout();

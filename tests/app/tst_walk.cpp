@@ -16,6 +16,7 @@
 #include "core/Registry.h"
 #include "net/SessionManager.h"
 #include "shell/ShellActions.h"
+#include "store/StoreController.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -93,6 +94,12 @@ void visibleContent(QQuickItem *page, QQuickItem *item, Content &c, int depth = 
         return;
     if (item->objectName() == QLatin1String("placeholderPage"))
         c.placeholder = true;
+    // A denied right is shown by its tag: the page says why it is empty.
+    if (item->objectName() == QLatin1String("noPermissionTag")) {
+        c.items += 1;
+        c.bottom = std::max(c.bottom, page->height());
+        return;
+    }
     if (item->width() > 1 && item->height() > 1) {
         const QByteArray cls = item->metaObject()->className();
         if (cls.contains("Text") || cls.contains("Image") || cls.contains("Button") || cls.contains("Chart")
@@ -185,6 +192,10 @@ class WalkTest : public QObject
             faults().append(context() + ": \"" + field + "\" does not have the focus when its screen opens");
             QTest::mouseClick(m_window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
         }
+        // A field must open empty (a previous user's number left in it would sign in the wrong person).
+        const QString before = item->property("text").toString();
+        if (!before.isEmpty())
+            faults().append(context() + ": \"" + field + "\" opens holding \"" + before + "\"");
         for (QChar c : text)
             QTest::keyClick(m_window, c.toLatin1());
         QTest::keyClick(m_window, Qt::Key_Return);
@@ -217,6 +228,10 @@ class WalkTest : public QObject
                                      || Navigator::instance().currentRoute() == PageRoutes::kRoot,
                                  20000);
         settle(1500);
+        auto *store = Registry::instance().tryFind<StoreController>();
+        const QString signedIn = store ? store->loginRecord().mobile.value_or(QString()) : QString();
+        if (signedIn != mobile)
+            faults().append(context() + ": signed in as \"" + signedIn + "\"");
     }
 
     void signOut()
