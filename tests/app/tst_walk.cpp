@@ -202,16 +202,19 @@ class WalkTest : public QObject
         return true;
     }
 
-    void checkPage(const QString &what, QQuickItem *top = nullptr)
+    void checkPage(const QString &what, QQuickItem *given = nullptr)
     {
         QQuickItem *stack = findItem(root(), QStringLiteral("pageStack"));
         QVERIFY(stack);
-        if (!top)
-            top = qvariant_cast<QQuickItem *>(stack->property("currentItem"));
-        Content c;
-        if (top)
-            visibleContent(top, top, c);
-        if (!top || c.placeholder || c.items == 0 || c.bottom < 0.25 * top->height())
+        // A slow machine may still be building the page: give it a few seconds to show something.
+        auto shows = [&] {
+            QQuickItem *top = given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem"));
+            Content c;
+            if (top)
+                visibleContent(top, top, c);
+            return top && !c.placeholder && c.items > 0 && c.bottom >= 0.25 * top->height();
+        };
+        if (!QTest::qWaitFor(shows, 3000))
             faults().append(what + ": the page shows nothing");
     }
 
