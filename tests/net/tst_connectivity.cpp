@@ -1322,17 +1322,21 @@ class NoInternetControllerTest : public QObject
     static constexpr int kRetryMs = 1000;
 
     // Each retry takes kRetryMs of fake time and then gives m_answer.
+    // A member coroutine: its frame holds `this`, whereas a capturing lambda coroutine would read it from
+    // a closure the controller may have dropped while the retry sleeps.
+    QCoro::Task<bool> retryOnce()
+    {
+        ++m_retries;
+        co_await Clock::sleep(kRetryMs);
+        if (m_answer == Answer::Throws)
+            throw std::runtime_error("boom");
+        co_return m_answer == Answer::True;
+    }
+
     void create(bool withCallback = true)
     {
-        m_ctl = std::make_unique<NoInternetController>(
-            [this]() -> QCoro::Task<bool> {
-                ++m_retries;
-                co_await Clock::sleep(kRetryMs);
-                if (m_answer == Answer::Throws)
-                    throw std::runtime_error("boom");
-                co_return m_answer == Answer::True;
-            },
-            [this] { return m_source.get(); }, &Navigator::instance());
+        m_ctl = std::make_unique<NoInternetController>([this] { return retryOnce(); },
+                                                       [this] { return m_source.get(); }, &Navigator::instance());
         m_closes = std::make_unique<QSignalSpy>(m_ctl.get(), &NoInternetController::closeRequested);
         QSignalSpy opened(m_ctl.get(), &NoInternetController::dialogRequested);
         if (withCallback)
