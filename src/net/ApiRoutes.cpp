@@ -41,6 +41,14 @@ QString withoutTrailingSlash(QString url)
     return url;
 }
 
+// A developer running two local stand-ins side by side picks the ports at run time.
+int localPort(const char *variable, int builtIn)
+{
+    bool ok = false;
+    const int port = qEnvironmentVariableIntValue(variable, &ok);
+    return ok && port > 0 && port < 65536 ? port : builtIn;
+}
+
 QString localUrl(int port, const QString &path)
 {
     QUrl url;
@@ -132,7 +140,7 @@ QString ApiRoutes::hostUrlFor(AppEnvironment environment)
     case AppEnvironment::DEV_TUNNEL:
         return withTrailingSlash(QString::fromUtf8(KIRAVO_TUNNEL_REST_HOST));
     case AppEnvironment::DEV_LOCAL:
-        return localUrl(KIRAVO_LOCAL_REST_PORT, QStringLiteral("/"));
+        return localUrl(localPort("KIRAVO_LOCAL_REST_PORT", KIRAVO_LOCAL_REST_PORT), QStringLiteral("/"));
     }
     Q_UNREACHABLE();
     return {};
@@ -147,7 +155,7 @@ QString ApiRoutes::socketUrlFor(AppEnvironment environment)
     case AppEnvironment::DEV_TUNNEL:
         return withoutTrailingSlash(QString::fromUtf8(KIRAVO_TUNNEL_SOCKET_HOST));
     case AppEnvironment::DEV_LOCAL:
-        return localUrl(KIRAVO_LOCAL_SOCKET_PORT, QString());
+        return localUrl(localPort("KIRAVO_LOCAL_SOCKET_PORT", KIRAVO_LOCAL_SOCKET_PORT), QString());
     }
     Q_UNREACHABLE();
     return {};
