@@ -1,6 +1,7 @@
 // Order, edit, appointment and KOT requests of the cart; table settlement; loading orders and tables.
 
 #include "cart/CartController.h"
+#include "billing/BillingControllers.h"
 
 #include "catalog/InventoryRepo.h"
 #include "catalog/UnitHelper.h"
@@ -21,6 +22,8 @@
 #include "notify/NotifySetup.h"
 #include "orders/OrderController.h"
 #include "orders/OrderRepo.h"
+#include <QCryptographicHash>
+#include <QUuid>
 #include "printing/PrinterController.h"
 #include "shell/HomeController.h"
 #include "stock/StockManager.h"
@@ -660,8 +663,20 @@ QCoro::Task<BaseResponse> CartController::createOrder()
     Json body = buildOrderBody();
     body["items"] = items;
     body["otherCharges"] = charges;
-    const BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::createOrder, true));
-        if (cartresp::accepted(r)) {
+    // One key per sale: a repeat after a lost reply (same body) is answered with the first order.
+    Json stable = body;
+    stable.erase("forDate");
+    const QByteArray fingerprint = QCryptographicHash::hash(QByteArray::fromStdString(stable.dump()),
+                                                            QCryptographicHash::Sha256);
+    if (m_orderKey.isEmpty() || fingerprint != m_orderFingerprint) {
+        m_orderKey = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+        m_orderFingerprint = fingerprint;
+    }
+    BaseService::setNextIdempotencyKey(m_orderKey);
+    const BaseResponse r = co_await OrderRepo().createOrder(body);
+    if (r.ok()) {
+        m_orderKey.clear();
+        m_orderFingerprint.clear();
         co_await updateStockAfterOrder(r.data);
         if (!heldId.isEmpty()) {
             try {
@@ -673,6 +688,11 @@ QCoro::Task<BaseResponse> CartController::createOrder()
             }
         }
         co_return r;
+    }
+    // An answer that refused the order ends its key; without an answer the server may hold the order.
+    if (r.httpStatus) {
+        m_orderKey.clear();
+        m_orderFingerprint.clear();
     }
     if (cartresp::messageOf(r).isEmpty())
         throw std::runtime_error("order reply without a message");
@@ -1464,13 +1484,13 @@ QCoro::Task<> CartController::getOtherCharges()
 QCoro::Task<> CartController::applyAutoChargesOnInit()
 {
     try {
-        QVariantMap query;
-        query[QStringLiteral("storeId")] = selectedStoreId();
-        const HttpResponse reply = co_await BaseService().getData(ApiRoutes::otherCharges, true, query);
-        const Json body = reply.body();
-        Json definitions = body.is_object() ? body.value("data", Json()) : Json();
-        if (definitions.is_object())
-            definitions = definitions.value("otherCharges", Json::array());
+        // The store's definitions as the charges controller holds them (loaded when it has none).
+        OtherChargesController *charges = OtherChargesController::ensureRegistered();
+        if (charges->charges().isEmpty())
+            co_await charges->fetchAllOtherCharges(selectedStoreId());
+        Json definitions = Json::array();
+        for (const OtherCharge &c : charges->charges())
+            definitions.push_back(c.toJson());
         co_await applyAutoChargesBasedOnCustomerType(definitions, customerType());
         qDebug().noquote() << "✅ Auto-charges applied on initialization";
     } catch (const std::exception &e) {
