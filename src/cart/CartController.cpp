@@ -1367,6 +1367,7 @@ void CartController::clearLinesAndState(bool keepReservations)
     m_variantLines.clear();
     m_showMoreDetails.clear();
     m_extraCharges.clear();
+    m_latestBaseItemTax = m_latestAddonTax = m_latestChargeTax = 0;
     setItemTotal(0);
     setCartTotal(0);
     setProductDiscount(0);

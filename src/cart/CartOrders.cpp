@@ -254,6 +254,8 @@ Json CartController::lineItemJson(const Cart &l) const
 {
     const PayloadQuantity q = orderPayloadQuantityAndUnit(l);
     Json j = Json::object();
+    // Room for every key at once: a growing ordered object copies its entries (their keys are const).
+    j.get_ref<Json::object_t &>().reserve(28);
     j["name"] = json::ss(l.productFullName());
     j["productId"] = l.product.id ? Json(*l.product.id) : Json(nullptr);
     j["variantId"] = l.variant && l.variant->id ? Json(*l.variant->id) : Json(nullptr);
@@ -291,6 +293,7 @@ QString CartController::staffOrNull() const
 Json CartController::buildOrderBody() const
 {
     Json items = Json::array();
+    items.get_ref<Json::array_t &>().reserve(size_t(m_cartItems.size()));
     for (const Cart &l : m_cartItems)
         if (l.quantity > 0)
             items.push_back(lineItemJson(l));
@@ -303,7 +306,8 @@ Json CartController::buildOrderBody() const
     const double collected = amountCollectedController().trimmed().toDouble(&ok);
 
     Json b = Json::object();
-    b["items"] = items;
+    b.get_ref<Json::object_t &>().reserve(48);
+    b["items"] = std::move(items);
     b["discount"] = discount();
     b["discountType"] = json::ss(discountType());
     b["discountValue"] = discountValue();
@@ -394,7 +398,8 @@ Json CartController::buildEditBody() const
         kotIds = json::ss(ids.join(QLatin1Char('$')));
     }
     Json b = Json::object();
-    b["items"] = items;
+    b.get_ref<Json::object_t &>().reserve(48);
+    b["items"] = std::move(items);
     b["discount"] = discount();
     b["discountValue"] = discountValue();
     b["discountType"] = json::ss(discountType());
@@ -664,10 +669,11 @@ QCoro::Task<BaseResponse> CartController::createOrder()
     body["items"] = items;
     body["otherCharges"] = charges;
     // One key per sale: a repeat after a lost reply (same body) is answered with the first order.
-    Json stable = body;
-    stable.erase("forDate");
-    const QByteArray fingerprint = QCryptographicHash::hash(QByteArray::fromStdString(stable.dump()),
+    // The body without its date (which the clock moves) identifies the sale.
+    Json date = std::exchange(body["forDate"], Json(nullptr));
+    const QByteArray fingerprint = QCryptographicHash::hash(QByteArray::fromStdString(body.dump()),
                                                             QCryptographicHash::Sha256);
+    body["forDate"] = std::move(date);
     if (m_orderKey.isEmpty() || fingerprint != m_orderFingerprint) {
         m_orderKey = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
         m_orderFingerprint = fingerprint;

@@ -1,5 +1,6 @@
 #include "checkout/CheckoutPanel.h"
 
+#include "auth/UserController.h"
 #include "billing/BillingControllers.h"
 #include "cart/CartController.h"
 #include "catalog/UnitHelper.h"
@@ -165,6 +166,8 @@ CheckoutPanel::CheckoutPanel(QObject *parent) : QObject(parent)
         ContactsBook::instance().customers();
     OtherChargesController::ensureRegistered();
     DiscountController::ensureRegistered();
+    if (!find<UserController>())
+        Registry::instance().put(std::make_unique<UserController>(), true);
     m_cart = find<CartController>();
     connectSources();
 }
@@ -358,19 +361,19 @@ QVariantList CheckoutPanel::quickActions() const
                            {QStringLiteral("highlighted"), on}};
     };
     QVariantList out;
-    out << action(QStringLiteral("items"), QStringLiteral("Items"), QStringLiteral("🛍"), c->showItems());
+    out << action(QStringLiteral("items"), QStringLiteral("Items"), QStringLiteral("≡"), c->showItems());
     if (orderMode()) {
         out << action(QStringLiteral("discount"), QStringLiteral("Discount"), QStringLiteral("%"), c->discount() > 0);
         out << action(QStringLiteral("charges"), QStringLiteral("Charges"), QStringLiteral("₹"),
                       !c->extraCharges().isEmpty());
-        out << action(QStringLiteral("customers"), QStringLiteral("Customers"), QStringLiteral("👤"),
+        out << action(QStringLiteral("customers"), QStringLiteral("Customers"), QStringLiteral("☺"),
                       c->showCustomerSection());
-        out << action(QStringLiteral("staff"), QStringLiteral("Staff"), QStringLiteral("🧑"),
+        out << action(QStringLiteral("staff"), QStringLiteral("Staff"), QStringLiteral("✦"),
                       !c->assignedStaffName().isEmpty());
     }
     if (hasTable())
         out << action(QStringLiteral("kot"), orderMode() ? QStringLiteral("KOT") : QStringLiteral("Create Order"),
-                      QStringLiteral("⚡"), !orderMode());
+                      QStringLiteral("»"), !orderMode());
     return out;
 }
 
@@ -1225,7 +1228,30 @@ void CheckoutPanel::changeBatchSerial(int index)
     const Cart *l = lineAt(index);
     if (!l)
         return;
-    Q_EMIT editLineRequested(index);
+    auto change = [](QPointer<CartController> c, Cart line) -> QCoro::Task<> {
+        std::optional<BatchSelectionResult> old = line.batchSelection();
+        BatchCartLine request;
+        request.product = line.product;
+        request.quantity = line.quantity;
+        request.pricePerUnit = line.priceWithOutTax;
+        request.totalAmount = line.totalAmount;
+        request.batchId = line.batchId;
+        request.batchNumber = line.batchNumber;
+        request.expiryDate = line.expiryDate;
+        request.manufacturingDate = line.manufacturingDate;
+        request.serialNumbers = line.serialNumbers;
+        const std::optional<BatchCartLine> picked = co_await BatchSelectionOrchestrator::instance().handleChangeBatchSerial(
+            request, line.variant ? line.variant->id : std::nullopt, line.product.allowBatchSelection.value_or(false),
+            line.product.requiresSerialNumber.value_or(false));
+        if (!picked || !c)
+            co_return;
+        BatchSelectionResult next{picked->batchId, picked->batchNumber, picked->expiryDate, picked->manufacturingDate,
+                                  picked->serialNumbers};
+        if (old && !old->hasBatch() && (!old->serialNumbers || old->serialNumbers->isEmpty()))
+            old.reset();
+        co_await c->replaceCartItemBatchSerial(line, next, old);
+    };
+    kvsync::startDetached(change(cart(), *l), QStringLiteral("Batch and serial change"));
 }
 
 QVariantList CheckoutPanel::serialDetails(const QStringList &serials) const

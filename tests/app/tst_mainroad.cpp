@@ -21,8 +21,11 @@
 #include "db/repositories/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
 #include "invoices/InvoiceController.h"
+#include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
+#include "net/ApiRoutes.h"
 #include "net/BaseService.h"
+#include "net/NetworkErrors.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -87,6 +90,30 @@ class MainRoadTest : public QObject
         return true;
     }
 
+    QList<Product> localProducts()
+    {
+        if (!DatabaseService::isDatabaseInitialized())
+            return {};
+        return run(DatabaseService::localProductRepository().getAllProducts(QString::fromLatin1(demo::kStoreId)));
+    }
+
+    void goOffline(bool off)
+    {
+        static const OfflineProbeSettings online = offlineProbeSettings();
+        if (off) {
+            ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("http://127.0.0.1:9"));
+            OfflineProbeSettings dead;
+            dead.endpoints = {QUrl(QStringLiteral("http://127.0.0.1:9/"))};
+            dead.dnsHost = QStringLiteral("offline.invalid");
+            dead.limitMs = 500;
+            setOfflineProbeSettings(dead);
+        } else {
+            backend.pointClientHere();
+            setOfflineProbeSettings(online);
+        }
+        resetOfflineCache();
+    }
+
     double stockOf(qint64 pid)
     {
         return run(DatabaseService::localProductRepository().getStockFromDb(pid, std::nullopt)).value_or(-1);
@@ -108,9 +135,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
         auto *inventory = Registry::instance().tryFind<InventoryController>();
         QVERIFY(inventory);
+        // The next start of the app (the splash with a saved token and store) pulls the catalogue.
+        Navigator::instance().offAllNamed(QStringLiteral("/splashScreen"));
+        QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized(), 30000);
-        run(inventory->getProductList(true, 1));
-        QTRY_VERIFY_WITH_TIMEOUT(!inventory->products().isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(localProducts().size() >= 6, 60000);
         cart = Registry::instance().tryFind<CartController>();
         QVERIFY(cart);
         auto *manager = Registry::instance().tryFind<PrinterManagerController>();
@@ -131,18 +160,19 @@ private slots:
 
     void sale_data()
     {
-        QTest::addColumn<int>("printIndex");
-        QTest::addColumn<bool>("kitchen");
-        QTest::newRow("print both") << 1 << true;
-        QTest::newRow("print bill") << 0 << false;
+        QTest::addColumn<bool>("imageReceipt");
+        QTest::newRow("text receipt") << false;
+        QTest::newRow("image receipt") << true;
     }
     void sale()
     {
-        QFETCH(int, printIndex);
-        QFETCH(bool, kitchen);
+        QFETCH(bool, imageReceipt);
+        const int printIndex = 1; // PRINT BOTH: the receipt and the kitchen ticket
+        Registry::instance().tryFind<InvoiceController>()->setPrintInRegionalLanguage(imageReceipt);
+        Registry::instance().tryFind<PrinterController>()->setSelectedPageSize(imageReceipt ? 1 : 0);
         billPrinter.jobs.clear();
         kitchenPrinter.jobs.clear();
-        const QList<Product> products = Registry::instance().tryFind<InventoryController>()->products();
+        const QList<Product> products = localProducts();
         auto byId = [&](qint64 id) {
             for (const Product &p : products)
                 if (p.id == id)
@@ -152,6 +182,19 @@ private slots:
         const double peanutsBefore = stockOf(2);
         CheckoutPanel panel;
         panel.start();
+        // 4. offline, search and the cart still work; 5. back online.
+        goOffline(true);
+        auto *inventory = Registry::instance().tryFind<InventoryController>();
+        run(inventory->searchProductByName(QStringLiteral("Peanuts")));
+        bool found = false;
+        for (const Product &p : inventory->products())
+            found = found || p.id == 2;
+        QVERIFY(found);
+        QVERIFY(run(cart->addItem(byId(6), std::nullopt, 1, {})));
+        run(cart->calculateGrandTotal());
+        QVERIFY(cart->grandTotal() > 0);
+        run(cart->clearCart());
+        goOffline(false);
         // 6. a GST line with an add-on, a variant, a weighed line.
         CartController::AddOptions withAddOn;
         withAddOn.selectedProductAddons = QList<AddOn>{cartfx::addOn(3, 10, 0)};
@@ -222,8 +265,7 @@ private slots:
         // 9. stock once; 10. printers; 11. the invoice.
         QTRY_COMPARE(stockOf(2), peanutsBefore - 2);
         QVERIFY(QTest::qWaitFor([&] { return !billPrinter.jobs.isEmpty(); }, 20000));
-        if (kitchen)
-            QVERIFY(QTest::qWaitFor([&] { return !kitchenPrinter.jobs.isEmpty(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !kitchenPrinter.jobs.isEmpty(); }, 20000));
         QCOMPARE(invoice.count(), 1);
         QCOMPARE(stockOf(2), peanutsBefore - 2);
 

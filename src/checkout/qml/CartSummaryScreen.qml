@@ -166,7 +166,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Label {
                         objectName: "guestsChip"
-                        text: "👥 Guests : " + (panel.cart ? panel.cart.pax : 1)
+                        text: "Guests : " + (panel.cart ? panel.cart.pax : 1)
                         MouseArea { anchors.fill: parent; onClicked: guestsDialog.open() }
                     }
                     CheckBox {
@@ -430,7 +430,7 @@ Rectangle {
                                 id: batchCol; x: 4; y: 4; width: parent.width - 8; spacing: 4
                                 RowLayout {
                                     width: parent.width
-                                    Label { text: "📦 Batch & Serial"; font.bold: true; Layout.fillWidth: true }
+                                    Label { text: "Batch & Serial"; font.bold: true; Layout.fillWidth: true }
                                     ToolButton { visible: modelData.canEditBatch; text: "✎"; focusPolicy: Qt.NoFocus
                                                  ToolTip.text: "Edit batch/serial"; onClicked: vm.changeBatchSerial(index) }
                                     ToolButton { visible: modelData.serials.length > 0; text: "ⓘ"; focusPolicy: Qt.NoFocus
@@ -555,7 +555,7 @@ Rectangle {
             Label {
                 objectName: "amountHint"
                 visible: vm.amountHint !== ""
-                text: "💡 " + vm.amountHint; color: "#E65100"
+                text: "ⓘ " + vm.amountHint; color: "#E65100"
             }
         }
     }
@@ -570,7 +570,7 @@ Rectangle {
                 model: vm.appliedCharges
                 delegate: RowLayout {
                     width: parent.width
-                    Label { text: "🧾 " + modelData.name; elide: Text.ElideRight; Layout.fillWidth: true; Layout.preferredWidth: 5 }
+                    Label { text: "• " + modelData.name; elide: Text.ElideRight; Layout.fillWidth: true; Layout.preferredWidth: 5 }
                     Label { visible: modelData.percentage; text: modelData.valueText; color: "#1565C0" }
                     RoundButton { text: "×"; focusPolicy: Qt.NoFocus; palette.buttonText: "#D32F2F"; onClicked: vm.removeCharge(modelData.name) }
                     TextField {
@@ -618,7 +618,7 @@ Rectangle {
             height: visible ? 40 : 0; radius: 8; border.color: "#E0E0E0"
             RowLayout {
                 anchors.fill: parent; anchors.margins: 8
-                Label { text: "⏳ " + (panel.cart ? panel.cart.orderStatus.replace(/_/g, " ") : ""); Layout.fillWidth: true }
+                Label { text: "◷ " + (panel.cart ? panel.cart.orderStatus.replace(/_/g, " ") : ""); Layout.fillWidth: true }
                 Label { text: "✎" }
             }
             MouseArea { anchors.fill: parent; onClicked: statusDialog.open() }
@@ -724,7 +724,7 @@ Rectangle {
             anchors.fill: parent
             BusyIndicator { anchors.centerIn: parent; running: chargesDialog.charges && chargesDialog.charges.isLoading; visible: running }
             Label {
-                anchors.centerIn: parent; color: "grey"; text: "🧾\nNo Enabled Charges Available"; horizontalAlignment: Text.AlignHCenter
+                anchors.centerIn: parent; color: "grey"; text: "No Enabled Charges Available"; horizontalAlignment: Text.AlignHCenter
                 visible: !(chargesDialog.charges && chargesDialog.charges.isLoading) && vm.chargeCards.length === 0
             }
             ListView {
