@@ -25,4 +25,5 @@ namespace shell { void compose(Assembly &); }
 namespace stock { void compose(Assembly &); }
 namespace store { void compose(Assembly &); }
 namespace sync { void compose(Assembly &); void registerControllers(); }
+namespace tables { void compose(Assembly &); }
 } // namespace modules
