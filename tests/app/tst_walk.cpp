@@ -37,7 +37,6 @@ namespace {
 const QSet<QString> kUnbuiltPages{
     QStringLiteral("WebCartPage"), QStringLiteral("CartScreen"), QStringLiteral("CartScreenGridView"), // billing
     QStringLiteral("CartTableScreenGridView"), QStringLiteral("StoreTablesScreen"),                 // tables
-    QStringLiteral("OrderBottomPage"), QStringLiteral("OrderList"),                                 // order screens
     QStringLiteral("ProductList"), QStringLiteral("PriceCategoryScreen"),                           // catalogue screens
     QStringLiteral("BatchesListScreen"), QStringLiteral("ExpiringBatchesScreen"),                   // batch screens
     QStringLiteral("PurchaseHomeScreen"), QStringLiteral("PurchaseAIScreen"),                       // purchases, bill reading
