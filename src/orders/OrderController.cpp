@@ -4,6 +4,7 @@
 #include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "orders/OrderJson.h"
+#include "orders/OrderScreens.h"
 #include "ui/DateTimeUtils.h"
 #include "ui/Utils.h"
 
@@ -184,7 +185,7 @@ QVariantList groupsToList(const OrderGroups &groups)
     for (const auto &[key, orders] : groups) {
         QVariantList list;
         for (const OrderModel &o : orders)
-            list.append(json::toVariant(o.toJson()));
+            list.append(OrderScreens::mapOf(o));
         out.append(QVariantMap{{"date", key}, {"orders", list}});
     }
     return out;

@@ -8,6 +8,7 @@
 #include "ui/DateTimeUtils.h"
 
 #include <QJSEngine>
+#include <cmath>
 #include <QLocale>
 #include <QQmlEngine>
 
@@ -191,11 +192,70 @@ QStringList OrderScreens::cancelReasons()
             QStringLiteral("Other")};
 }
 
+namespace {
+// A record that went through the screens holds every number as a double (script numbers); whole ones
+// are integers again, as the server sends ids and counts.
+void wholeNumbers(Json &v)
+{
+    if (v.is_object() || v.is_array()) {
+        for (Json &child : v)
+            wholeNumbers(child);
+    } else if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9.0e15)
+            v = qint64(d);
+    }
+}
+} // namespace
+
 OrderModel OrderScreens::orderOf(const QVariantMap &order)
 {
     QVariantMap plain = order;
     plain.remove(QStringLiteral("view"));
-    return OrderModel::fromJson(json::fromVariant(plain));
+    Json j = json::fromVariant(plain);
+    wholeNumbers(j);
+    return OrderModel::fromJson(j);
+}
+
+Json OrderScreens::recordOf(const OrderModel &o)
+{
+    Json j = o.toJson();
+    if (o.m_status)
+        j["status"] = o.m_status->toStdString();
+    j["paymentStatus"] = o.paymentStatus().toStdString();
+    if (o.editedByName)
+        j["editedByName"] = o.editedByName->toStdString();
+    if (o.orderStatusHistory) {
+        Json history = Json::array();
+        for (const OrderStatusHistory &h : *o.orderStatusHistory)
+            history.push_back(h.toJson());
+        j["orderStatusHistory"] = history;
+    }
+    if (o.mergedTableContext)
+        j["mergedTableContext"] = *o.mergedTableContext;
+    Json kots = Json::array();
+    for (const QString &k : o.kotNos)
+        kots.push_back(k.toStdString());
+    j["kotNos"] = kots;
+    if (o.m_paymentStatus)
+        j["paymentStatus"] = o.m_paymentStatus->toStdString();
+    // Totals the record did not carry stay absent, so it reads back as the same generation of record.
+    if (!o.hasNewTotals)
+        j.erase("nonTaxableItemTotal");
+    else if (!o.nonTaxableItemTotal)
+        j["nonTaxableItemTotal"] = 0;
+    if (!o.itemTotalBeforeBillDiscount)
+        j.erase("itemTotalBeforeBillDiscount");
+    if (!o.taxableItemTotal)
+        j.erase("taxableItemTotal");
+    if (!o.m_roundedGrandTotal)
+        j.erase("roundedGrandTotal");
+    return j;
+}
+
+QVariantMap OrderScreens::mapOf(const OrderModel &o)
+{
+    return json::toVariant(recordOf(o)).toMap();
 }
 
 QVariantMap OrderScreens::viewOf(const QVariantMap &order)

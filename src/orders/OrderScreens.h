@@ -66,6 +66,10 @@ public:
     Q_INVOKABLE static QString dateText(const QString &timestamp);
 
     static OrderModel orderOf(const QVariantMap &order);
+    // The record as the screens read it back: the written form plus what it leaves out (status, payment
+    // status, status history, editor, merged-table context), and no total the record did not carry.
+    static Json recordOf(const OrderModel &order);
+    static QVariantMap mapOf(const OrderModel &order);
 
 private:
     OrderScreens() = default;

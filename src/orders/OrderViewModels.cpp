@@ -26,7 +26,7 @@ void detach(QCoro::Task<> task)
 }
 QVariantMap mapOf(const OrderModel &o)
 {
-    return json::toVariant(o.toJson()).toMap();
+    return OrderScreens::mapOf(o);
 }
 std::optional<OrderModel> passedOrder(const QVariant &passed)
 {

@@ -151,6 +151,31 @@ private slots:
         QCOMPARE(PrinterController::printedGrandTotal(o), s.payable);
     }
 
+    // A record back from the screens carries every number as a double: it still reads whole.
+    void recordFromScript()
+    {
+        const QVariantMap fromScript{{"id", 102.0}, {"status", "COMPLETED"}, {"tableNo", 4.0}, {"grandTotal", 329.7},
+                                     {"orderProducts", QVariantList{QVariantMap{{"id", 1.0}, {"quantity", 2.0}, {"price", 10.0}}}}};
+        const QVariantMap view = OrderScreens::viewOf(fromScript).value("view").toMap();
+        QCOMPARE(view.value("status").toString(), QStringLiteral("COMPLETED"));
+        QCOMPARE(view.value("tableName").toString(), QStringLiteral("4"));
+        QCOMPARE(view.value("itemCount").toInt(), 1);
+        QCOMPARE(OrderScreens::orderOf(fromScript).id, std::optional<qint64>(102));
+
+        // The lists hand the screens records that read back with their status, history and totals.
+        const OrderModel read = order(R"({"id":7,"status":"DELIVERED","paymentStatus":"PAID","editedByName":"Ravi",
+            "orderStatusHistory":[{"status":"PENDING","createdAt":"2026-01-01T10:00:00Z"},{"status":"DELIVERED"}],
+            "itemTotal":100,"otherCharges":[{"name":"Packing","amount":20}],"grandTotal":120,"amountCollected":120})");
+        const OrderModel back = OrderScreens::orderOf(OrderScreens::mapOf(read));
+        QCOMPARE(back.orderStatus(), QStringLiteral("DELIVERED"));
+        QCOMPARE(back.paymentStatus(), QStringLiteral("PAID"));
+        QCOMPARE(back.editedByName.value_or(QString()), QStringLiteral("Ravi"));
+        QCOMPARE(back.orderStatusHistory.value_or(QList<OrderStatusHistory>{}).size(), 2);
+        QCOMPARE(back.totalOtherCharges(), 20.0);
+        QCOMPARE(OrderPriceSummary::of(back).netTotal, OrderPriceSummary::of(read).netTotal);
+        QCOMPARE(OrderPriceSummary::of(back).payable, OrderPriceSummary::of(read).payable);
+    }
+
     void statusActions_data()
     {
         QTest::addColumn<QString>("orderType");

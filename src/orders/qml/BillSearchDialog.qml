@@ -63,8 +63,9 @@ Item {
                         Text { anchors.right: parent.right; text: "Total Items: " + modelData.itemCount }
                         Text { anchors.right: parent.right; text: modelData.stampLabel + " " + modelData.stamp; font.pixelSize: 11 }
                     }
-                    TapHandler {
-                        onTapped: {
+                    MouseArea {
+    anchors.fill: parent
+                        onClicked: {
                             const bill = modelData
                             if (root.dialog) root.dialog.dismiss()
                             root.search.select(bill)

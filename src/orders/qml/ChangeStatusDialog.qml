@@ -91,7 +91,7 @@ Item {
                     Text { text: OrderScreens.dialogStatusIcon(modelData.label); color: tone; font.pixelSize: 16 }
                     Text { text: modelData.label.replace(/_/g, " "); color: tone; font.pixelSize: 14; font.bold: chosen }
                 }
-                TapHandler { onTapped: root.details.selectedStatus = modelData.label }
+                MouseArea { anchors.fill: parent; onClicked: root.details.selectedStatus = modelData.label }
             }
         }
         OrderButton {

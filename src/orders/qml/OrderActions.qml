@@ -23,9 +23,9 @@ Item {
             Navigator.toNamed("/orderDetails", { orderData: order || null, orderId: orderId })
             return
         }
-        dialogs.showDialogPage(detailsPage, { width: winW() * 0.45, height: winH() * 0.95 })
         root.shownOrder = order || null
         root.shownOrderId = orderId
+        dialogs.showDialogPage(detailsPage, { width: winW() * 0.45, height: winH() * 0.95 })
     }
     property var shownOrder: null
     property var shownOrderId: 0

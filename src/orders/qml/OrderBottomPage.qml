@@ -109,7 +109,7 @@ Rectangle {
                             objectName: "paymentChip_" + index
                             label: modelData.toUpperCase()
                             selected: root.orders.selectedPaymentMethodIndex === index
-                            onTapped: { root.orders.selectedPaymentMethodIndex = index; root.orders.reloadOrders() }
+                            onClicked: { root.orders.selectedPaymentMethodIndex = index; root.orders.reloadOrders() }
                         }
                     }
                 }
@@ -161,7 +161,7 @@ Rectangle {
                             required property int index
                             label: modelData.toUpperCase().replace(/_/g, " ")
                             selected: root.orders.selectedOrderTypeIndex === index
-                            onTapped: { root.orders.selectedOrderTypeIndex = index; root.orders.reloadOrders() }
+                            onClicked: { root.orders.selectedOrderTypeIndex = index; root.orders.reloadOrders() }
                         }
                     }
                 }
@@ -186,7 +186,7 @@ Rectangle {
                             required property int index
                             label: modelData.toUpperCase().replace(/_/g, " ")
                             selected: root.orders.selectedOnlineTypeIndex === index
-                            onTapped: { root.orders.selectedOnlineTypeIndex = index; root.orders.reloadOnlineOrders() }
+                            onClicked: { root.orders.selectedOnlineTypeIndex = index; root.orders.reloadOnlineOrders() }
                         }
                     }
                 }
@@ -201,7 +201,7 @@ Rectangle {
                             required property int index
                             label: modelData
                             selected: root.orders.selectedOnlineStatusIndex === index
-                            onTapped: { root.orders.selectedOnlineStatusIndex = index; root.orders.reloadOnlineOrders() }
+                            onClicked: { root.orders.selectedOnlineStatusIndex = index; root.orders.reloadOnlineOrders() }
                         }
                     }
                 }

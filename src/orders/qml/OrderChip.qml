@@ -5,7 +5,7 @@ Rectangle {
     id: chip
     property string label: ""
     property bool selected: false
-    signal tapped()
+    signal clicked()
     height: 32
     width: chipText.implicitWidth + 24
     radius: 16
@@ -19,5 +19,5 @@ Rectangle {
         font.pixelSize: 12
         font.bold: chip.selected
     }
-    TapHandler { onTapped: chip.tapped() }
+    MouseArea { anchors.fill: parent; onClicked: chip.clicked() }
 }

@@ -15,7 +15,7 @@ Rectangle {
     property var orderId: 0
     signal closeRequested()
     readonly property var args: Navigator.arguments
-    readonly property var order: details.order
+    readonly property var order: orderDetails.order
     readonly property var view: order && order.view ? order.view : ({})
     readonly property int rev: Utils.permissionRevision
     readonly property var home: Registry.get("HomeController")
@@ -25,7 +25,7 @@ Rectangle {
     function text(v) { return v === undefined || v === null ? "" : String(v) }
 
     OrderDetailsModel {
-        id: details
+        id: orderDetails
         onAcceptFinished: (ok) => { if (ok) root.close() }
     }
     OrderActions { id: actions; onEditClosed: {} }
@@ -38,8 +38,8 @@ Rectangle {
         }
         // Openers that load the screen set its order after it is built: read them on the next turn.
         Qt.callLater(() => {
-            details.orderId = Number(root.orderId) || (root.passedOrder && root.passedOrder.id ? Number(root.passedOrder.id) : 0)
-            details.start(root.passedOrder || ({}))
+            orderDetails.orderId = Number(root.orderId) || (root.passedOrder && root.passedOrder.id ? Number(root.passedOrder.id) : 0)
+            orderDetails.start(root.passedOrder || ({}))
         })
     }
 
@@ -50,11 +50,11 @@ Rectangle {
 
     // ---- actions -----------------------------------------------------------------------------------
     function askAccept() {
-        dialogs.showConfirmationDialog((d) => { details.stopSound(); d.dismiss(); root.close() }, (d) => { d.dismiss(); details.accept() },
+        dialogs.showConfirmationDialog((d) => { orderDetails.stopSound(); d.dismiss(); root.close() }, (d) => { d.dismiss(); orderDetails.accept() },
                                        { message: "Are you sure you want to accept this order?", child: printChooser })
     }
     function askDecline() {
-        dialogs.showConfirmationDialog((d) => { details.stopSound(); d.dismiss() }, (d) => { d.dismiss(); details.decline() },
+        dialogs.showConfirmationDialog((d) => { orderDetails.stopSound(); d.dismiss() }, (d) => { d.dismiss(); orderDetails.decline() },
                                        { message: "Are you sure you want to decline this order?" })
     }
     function openStatusDialog() {
@@ -63,7 +63,7 @@ Rectangle {
         dialogs.showWebDialog(statusDialog, { width: Math.max(360, w * 0.4), height: h * 0.9 })
     }
     function printBill() {
-        details.print()
+        orderDetails.print()
         openInvoice(false)
     }
     function openInvoice(a4) {
@@ -77,7 +77,7 @@ Rectangle {
         if (!can("order", "edit")) { Navigator.toNamed("/permissionDenied"); return }
         const o = order
         close()
-        actions.editOrder(o && o.id ? o : { id: details.orderId })
+        actions.editOrder(o && o.id ? o : { id: orderDetails.orderId })
     }
     function assignTable() {
         if (!can("order", "edit")) { Navigator.toNamed("/permissionDenied"); return }
@@ -85,7 +85,7 @@ Rectangle {
         dialogs.showWebDialogAutoHeight(tablePicker, Math.max(320, w * 0.3))
     }
 
-    Component { id: statusDialog; ChangeStatusDialog { details: details } }
+    Component { id: statusDialog; ChangeStatusDialog { details: orderDetails } }
     Component {
         id: invoicePage
         Item {
@@ -108,7 +108,7 @@ Rectangle {
                 model: [{ label: "KOT", key: "kot" }, { label: "ORDER", key: "order" }]
                 delegate: Rectangle {
                     required property var modelData
-                    readonly property bool on: modelData.key === "kot" ? details.toPrintKot : details.isPrintOrder
+                    readonly property bool on: modelData.key === "kot" ? orderDetails.toPrintKot : orderDetails.isPrintOrder
                     objectName: "printTile_" + modelData.label
                     width: 120; height: 60; radius: 14
                     color: on ? "#0E7CF4" : "transparent"
@@ -116,9 +116,10 @@ Rectangle {
                     Behavior on color { ColorAnimation { duration: 250; easing.type: Easing.InOutQuad } }
                     Text { anchors.centerIn: parent; text: (modelData.key === "kot" ? "🧾 " : "🖨 ") + modelData.label
                            color: parent.on ? "white" : "#0E7CF4"; font.bold: true }
-                    TapHandler {
-                        onTapped: modelData.key === "kot" ? details.toPrintKot = !details.toPrintKot
-                                                          : details.isPrintOrder = !details.isPrintOrder
+                    MouseArea {
+    anchors.fill: parent
+                        onClicked: modelData.key === "kot" ? orderDetails.toPrintKot = !orderDetails.toPrintKot
+                                                          : orderDetails.isPrintOrder = !orderDetails.isPrintOrder
                     }
                 }
             }
@@ -146,8 +147,8 @@ Rectangle {
                         picker.dialog.dismiss()
                         if (!modelData.id || !modelData.tableNo) return
                         dialogs.showConfirmationDialog(
-                            (d) => { d.dismiss(); details.assignTable(modelData.id, modelData.tableNo, false) },
-                            (d) => { d.dismiss(); details.assignTable(modelData.id, modelData.tableNo, true) },
+                            (d) => { d.dismiss(); orderDetails.assignTable(modelData.id, modelData.tableNo, false) },
+                            (d) => { d.dismiss(); orderDetails.assignTable(modelData.id, modelData.tableNo, true) },
                             { message: "Do you want to make table " + modelData.tableNo + " Running?" })
                     }
                 }
@@ -163,13 +164,13 @@ Rectangle {
         showBackButton: !root.asDialog
         PermissionAwareWidget {
             permission: "order"
-            visible: details.hasOrder && OrderScreens.canAssignTable(root.text(root.order.customerType),
+            visible: orderDetails.hasOrder && OrderScreens.canAssignTable(root.text(root.order.customerType),
                                                                      root.text(root.order.createdAt), new Date())
             child: Component { OrderButton { objectName: "assignTableButton"; text: "Assign Table"; onClicked: root.assignTable() } }
         }
         PermissionAwareWidget {
             permission: "order"
-            visible: details.hasOrder && OrderScreens.canEdit(root.text(root.view.status), root.text(root.order.customerType))
+            visible: orderDetails.hasOrder && OrderScreens.canEdit(root.text(root.view.status), root.text(root.order.customerType))
             child: Component { OrderButton { objectName: "editOrderButton"; text: "✎ " + root.tr("edit"); onClicked: root.edit() } }
         }
         CloseButton { visible: root.asDialog; kind: "inner"; onClicked: root.close() }
@@ -177,21 +178,21 @@ Rectangle {
 
     BusyIndicator {
         anchors.centerIn: parent
-        running: !details.hasOrder
+        running: !orderDetails.hasOrder
         visible: running
     }
 
     Flickable {
         id: body
         objectName: "orderDetailsBody"
-        visible: details.hasOrder
+        visible: orderDetails.hasOrder
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         contentHeight: column.implicitHeight + 40
         clip: true
-        onDragEnded: if (contentY < -60) details.refresh()
+        onDragEnded: if (contentY < -60) orderDetails.refresh()
         ScrollBar.vertical: ScrollBar {}
 
         Column {
@@ -256,13 +257,13 @@ Rectangle {
                 Text {
                     readonly property var last: (root.order.orderStatusHistory || []).length > 0
                                                 ? root.order.orderStatusHistory[root.order.orderStatusHistory.length - 1] : null
-                    visible: last !== null && (details.selectedStatus === "CANCELLED" || details.selectedStatus === "REJECTED")
+                    visible: last !== null && (orderDetails.selectedStatus === "CANCELLED" || orderDetails.selectedStatus === "REJECTED")
                     anchors.horizontalCenter: parent.horizontalCenter
                     color: "red"; font.bold: true; font.italic: true
                     text: last ? ("Reason : " + (last.reason ? last.reason : "\nComments: " + (last.comments || ""))) : ""
                 }
                 Row {
-                    visible: details.statusAction === "acceptDecline"
+                    visible: orderDetails.statusAction === "acceptDecline"
                     width: parent.width
                     spacing: 10
                     OrderButton { objectName: "acceptButton"; width: (parent.width - 10) / 2; height: 44; fill: "#43A047"; text: "Accept"; onClicked: root.askAccept() }
@@ -270,8 +271,8 @@ Rectangle {
                 }
                 Rectangle {
                     objectName: "statusChip"
-                    visible: details.statusAction === "lightChip" || details.statusAction === "fullChip"
-                    readonly property bool light: details.statusAction === "lightChip"
+                    visible: orderDetails.statusAction === "lightChip" || orderDetails.statusAction === "fullChip"
+                    readonly property bool light: orderDetails.statusAction === "lightChip"
                     readonly property color tone: OrderScreens.badgeColor(root.text(root.view.status))
                     width: parent.width
                     height: 44
@@ -291,7 +292,7 @@ Rectangle {
                         width: 28; height: 28; radius: 14; color: "#0E7CF4"
                         Text { anchors.centerIn: parent; text: "✎"; color: "white" }
                     }
-                    TapHandler { onTapped: root.openStatusDialog() }
+                    MouseArea { anchors.fill: parent; onClicked: root.openStatusDialog() }
                 }
             }
 
@@ -325,7 +326,7 @@ Rectangle {
                 sourceComponent: customerCard
             }
 
-            // Bill details
+            // Bill orderDetails
             Rectangle {
                 objectName: "billDetailsCard"
                 width: parent.width
@@ -404,7 +405,7 @@ Rectangle {
                                 Text {
                                     visible: modelData.addOns.length > 0
                                     text: "Add-ons " + modelData.addOns.length; color: "#0E7CF4"; font.pixelSize: 10
-                                    TapHandler { onTapped: { root.shownAddOns = modelData.addOns; dialogs.showWebDialogAutoHeight(addOnsSheet, 360) } }
+                                    MouseArea { anchors.fill: parent; onClicked: { root.shownAddOns = modelData.addOns; dialogs.showWebDialogAutoHeight(addOnsSheet, 360) } }
                                 }
                             }
                             Text { visible: modelData.remark !== ""; text: modelData.remark; color: "grey"; font.pixelSize: 11 }

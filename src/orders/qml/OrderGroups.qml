@@ -127,7 +127,7 @@ Column {
                     }
                 }
             }
-            TapHandler { onTapped: root.actions.openDetails(line.order, Number(line.order.id) || 0) }
+            MouseArea { anchors.fill: parent; z: -1; onClicked: root.actions.openDetails(line.order, Number(line.order.id) || 0) }
         }
     }
 }

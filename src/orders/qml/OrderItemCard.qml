@@ -46,7 +46,7 @@ Rectangle {
         toggle()
     }
 
-    TapHandler { onTapped: root.tap(); onLongPressed: root.longPress() }
+    MouseArea { anchors.fill: parent; z: -1; onClicked: root.tap(); onPressAndHold: root.longPress() }
 
     Row {
         id: content
@@ -79,7 +79,7 @@ Rectangle {
             spacing: 2
             visible: root.text(root.order.createdAt) !== ""
             Text { text: "Created At"; color: "#43A047"; font.pixelSize: 10 }
-            Text { text: "📅 " + OrderScreens.dateText(root.text(root.order.createdAt)) + "  🕑 " + OrderScreens.timeText(root.text(root.order.createdAt)); font.pixelSize: 11 }
+            Text { text: OrderScreens.dateText(root.text(root.order.createdAt)) + "  " + OrderScreens.timeText(root.text(root.order.createdAt)); font.pixelSize: 11 }
             Text {
                 visible: root.text(root.order.updatedAt) !== "" && root.order.updatedAt !== root.order.createdAt
                          && !(root.home && root.home.hideOrderEditedAt)

@@ -103,10 +103,10 @@ Rectangle {
                                 objectName: "periodHeader"
                                 width: parent.width; height: 28
                                 Text { anchors.verticalCenter: parent.verticalCenter
-                                       text: "📅 " + LocalString.tr(root.orders.selectedOrderReportPeriodLabel, LocalString.revision) + " ▾"; font.bold: true }
+                                       text: LocalString.tr(root.orders.selectedOrderReportPeriodLabel, LocalString.revision) + " ▾"; font.bold: true }
                                 Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                                        text: root.orders.orderStartDate + " - " + root.orders.orderEndDate }
-                                TapHandler { onTapped: root.openPeriod() }
+                                MouseArea { anchors.fill: parent; onClicked: root.openPeriod() }
                             }
                             Repeater {
                                 model: [[["sto_bill", "billingOrdersAmount"], ["onl_ord", "onlineOrdersAmount"]],
@@ -160,7 +160,7 @@ Rectangle {
                         label: modelData
                         selected: root.tab === 0 ? root.orders.selectedPaymentMethodIndex === index
                                                  : root.orders.selectedOnlineStatusIndex === index
-                        onTapped: {
+                        onClicked: {
                             if (root.tab === 0) { root.orders.selectedPaymentMethodIndex = index; root.orders.reloadOrders() }
                             else { root.orders.selectedOnlineStatusIndex = index; root.orders.reloadOnlineOrders() }
                         }

@@ -42,7 +42,7 @@ Rectangle {
             Row {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
-                Text { text: "📅"; color: "white" }
+                
                 Text { text: LocalString.tr(root.orders ? root.orders.selectedOrderReportPeriodLabel : "", LocalString.revision); color: "white"; font.bold: true }
                 Text { text: "▾"; color: "white" }
             }
@@ -51,7 +51,7 @@ Rectangle {
                 text: root.orders ? root.orders.orderStartDate + " - " + root.orders.orderEndDate : ""
                 color: "white"
             }
-            TapHandler { onTapped: root.choosePeriod() }
+            MouseArea { anchors.fill: parent; onClicked: root.choosePeriod() }
         }
         Repeater {
             model: [[["Bill Sales", "In Store", "billingOrdersAmount", "billingOrdersCount"],
