@@ -577,6 +577,56 @@ private slots:
         QCOMPARE(orders->currentPage(), 2);
     }
 
+    // A cancellation carries its reason and the comment typed in the reason sheet; a later direct
+    // change keeps the comment and sends no reason.
+    void statusChangeWithReason()
+    {
+        OrderDetailsModel details;
+        details.setOrderId(103);
+        await(details.load(std::nullopt));
+        QVERIFY(details.hasOrder());
+        details.setStatusComments(QStringLiteral("Customer called"));
+        QVERIFY(await(details.changeStatusNow(QStringLiteral("CANCELLED"), QStringLiteral("Customer requested cancellation."))));
+        Json body = backend.requests("order/changeOrderStatus/103").back()["body"];
+        QCOMPARE(body["status"], Json("CANCELLED"));
+        QCOMPARE(body["reason"], Json("Customer requested cancellation."));
+        QCOMPARE(body["comments"], Json("Customer called"));
+        QVERIFY(await(details.changeStatusNow(QStringLiteral("PREPARING"), QString())));
+        body = backend.requests("order/changeOrderStatus/103").back()["body"];
+        QCOMPARE(body["reason"], Json(nullptr));
+        QCOMPARE(body["comments"], Json("Customer called"));
+        QTRY_COMPARE(details.selectedStatus(), QStringLiteral("PREPARING"));
+    }
+
+    // Editing hands the server's copy of the order to the cart; an order that was finished asks for the
+    // admin PIN when the store has it on. Leaving the order screens abandons an unfinished edit.
+    void editLoadsTheCart()
+    {
+        auto *cart = Registry::instance().find<CartController>();
+        auto *settings = Registry::instance().find<InvoiceController>();
+        QVERIFY(cart && settings);
+        QSignalSpy loaded(&OrderEditing::instance(), &OrderEditing::loaded);
+        settings->setEnableAdminPin(false);
+        QVERIFY(await(OrderEditing::instance().loadNow(std::nullopt, 101)));
+        QVERIFY(cart->isEditMode());
+        QCOMPARE(cart->cartItems().size(), 1);
+        QCOMPARE(loaded.last().at(1).toBool(), false);
+        settings->setEnableAdminPin(true);
+        QVERIFY(await(OrderEditing::instance().loadNow(std::nullopt, 101)));
+        QCOMPARE(loaded.last().at(1).toBool(), true); // COMPLETED
+        QVERIFY(OrderScreens::deletionNeedsPin());
+        settings->setEnableAdminPin(false);
+        QVERIFY(!OrderScreens::deletionNeedsPin());
+        OrderEditing::instance().abandonUnfinished();
+        QTRY_VERIFY(!cart->isEditMode());
+        QCOMPARE(cart->cartItems().size(), 0);
+        // Nothing to edit: the cart stays as it is.
+        QSignalSpy failed(&OrderEditing::instance(), &OrderEditing::failed);
+        QVERIFY(!await(OrderEditing::instance().loadNow(std::nullopt, 999999)));
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(!cart->isEditMode());
+    }
+
     // The payment dialog sends the status with the payment; a refused update keeps it open.
     void paymentUpdateSent()
     {

@@ -187,6 +187,7 @@ function register(router, { state }) {
         const b = objectBody(ctx);
         if (typeof b.status !== 'string' || !b.status) return fail(400, 'status is required');
         o.status = b.status;
+        o.updatedAt = new Date().toISOString();
         for (const k of ['paymentStatus', 'paymentMethod', 'paymentSplit']) if (k in b) o[k] = b[k];
         if ('amountCollected' in b) o.amountCollected = Number(b.amountCollected);
         o.orderStatusHistory.push({ id: o.orderStatusHistory.length + 1, orderId: o.id, status: b.status,
