@@ -286,6 +286,7 @@ void composeApplication()
     modules::printing::compose(a);
     modules::invoices::compose(a);
     modules::contacts::compose(a);
+    modules::orders::compose(a);
     modules::reports::compose(a);
     modules::expenses::compose(a);
     modules::marketplace::compose(a);

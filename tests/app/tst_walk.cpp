@@ -36,7 +36,6 @@ namespace {
 // shrinks.
 const QSet<QString> kUnbuiltPages{
     QStringLiteral("WebCartPage"), QStringLiteral("CartScreen"), QStringLiteral("CartScreenGridView"), // billing
-    QStringLiteral("OrderBottomPage"), QStringLiteral("OrderList"),                                 // order screens
     QStringLiteral("ProductList"), QStringLiteral("PriceCategoryScreen"),                           // catalogue screens
     QStringLiteral("BatchesListScreen"), QStringLiteral("ExpiringBatchesScreen"),                   // batch screens
     QStringLiteral("PurchaseHomeScreen"), QStringLiteral("PurchaseAIScreen"),                       // purchases, bill reading
