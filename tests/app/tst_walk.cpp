@@ -38,7 +38,7 @@ const QSet<QString> kUnbuiltPages{
     QStringLiteral("WebCartPage"), QStringLiteral("CartScreen"), QStringLiteral("CartScreenGridView"), // billing
     QStringLiteral("CartTableScreenGridView"), QStringLiteral("StoreTablesScreen"),                 // tables
     QStringLiteral("OrderBottomPage"), QStringLiteral("OrderList"),                                 // order screens
-    QStringLiteral("ProductList"), QStringLiteral("PriceCategoryScreen"),                           // catalogue screens
+    QStringLiteral("ProductList"),                                                                  // catalogue screens
     QStringLiteral("BatchesListScreen"), QStringLiteral("ExpiringBatchesScreen"),                   // batch screens
     QStringLiteral("PurchaseHomeScreen"), QStringLiteral("PurchaseAIScreen"),                       // purchases, bill reading
     QStringLiteral("CustomBarcodePage"),                                                            // barcode labels
