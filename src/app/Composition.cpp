@@ -278,6 +278,7 @@ void composeApplication()
     modules::inventory::compose(a);
     modules::cart::compose(a);
     modules::addons::compose(a);
+    modules::producteditor::compose(a);
     modules::billing::compose(a);
     modules::shell::compose(a);
     modules::auth::compose(a);

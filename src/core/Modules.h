@@ -20,6 +20,7 @@ namespace invoices { void compose(Assembly &); void registerControllers(); }
 namespace marketplace { void compose(Assembly &); void registerControllers(); void registerLazyControllers(); }
 namespace notify { void compose(Assembly &); }
 namespace orders { void compose(Assembly &); }
+namespace producteditor { void compose(Assembly &); }
 namespace printing { void compose(Assembly &); void registerPrinter(); void registerPrinterManager(); void registerPaperSize(); }
 namespace reports { void compose(Assembly &); void registerControllers(); }
 namespace shell { void compose(Assembly &); }

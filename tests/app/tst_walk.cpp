@@ -36,7 +36,7 @@ namespace {
 // shrinks.
 const QSet<QString> kUnbuiltPages{
     QStringLiteral("WebCartPage"), QStringLiteral("CartScreen"), QStringLiteral("CartScreenGridView"), // billing
-    QStringLiteral("ProductList"), QStringLiteral("PriceCategoryScreen"),                           // catalogue screens
+    QStringLiteral("ProductList"),                                                                  // catalogue screens
     QStringLiteral("BatchesListScreen"), QStringLiteral("ExpiringBatchesScreen"),                   // batch screens
     QStringLiteral("PurchaseHomeScreen"), QStringLiteral("PurchaseAIScreen"),                       // purchases, bill reading
     QStringLiteral("CustomBarcodePage"),                                                            // barcode labels
