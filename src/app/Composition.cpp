@@ -279,6 +279,7 @@ void composeApplication()
     modules::cart::compose(a);
     modules::addons::compose(a);
     modules::producteditor::compose(a);
+    modules::products::compose(a);
     modules::billing::compose(a);
     modules::shell::compose(a);
     modules::auth::compose(a);
@@ -322,6 +323,7 @@ void registerStartupControllers()
     modules::billing::registerControllers();
     modules::inventory::registerControllers();
     modules::addons::registerControllers();
+    modules::products::registerControllers();
     // The order lists and sales figures.
     if (auto *orders = r.put(std::make_unique<OrderController>(std::make_shared<StoreOrderServices>()), true))
         orders->onInit();
