@@ -228,6 +228,8 @@ Json MetaDataController::buildBody(const LocationReportContext &ctx, const GeoPo
 
 QCoro::Task<> MetaDataController::updateUserPrivateData()
 {
+    // The controller may go (sign-out, store switch) while the location is looked up.
+    QPointer<MetaDataController> self = this;
     Json body;
     try {
         const QString deviceToken = SessionManager().getDeviceToken().value_or(QString());
@@ -239,8 +241,9 @@ QCoro::Task<> MetaDataController::updateUserPrivateData()
         qWarning().noquote() << "❌ Location report not sent:" << e.what();
         co_return;
     }
+    if (!self)
+        co_return;
     Q_EMIT reportSent(body);
-    QPointer<MetaDataController> self = this;
     auto send = [](MetaDataRepo repo, Json body, QPointer<MetaDataController> self) -> QCoro::Task<> {
         const BaseResponse answer = co_await repo.updateUserPrivateData(std::move(body));
         if (answer.ok())
