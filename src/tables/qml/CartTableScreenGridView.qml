@@ -53,6 +53,14 @@ Page {
         showBackButton: Navigator.currentRoute === "/cartTableScreen"
         onBackRequested: Navigator.pop()
         Rectangle {
+            objectName: "billSearch"
+            readonly property url page: TableScreens.page("BillSearchDialog")
+            visible: screen.can("salesSummary", "view") && page.toString() !== ""
+            width: 34; height: 34; radius: 17; color: "#E3F2FD"
+            Text { anchors.centerIn: parent; text: "⌕"; font.pixelSize: 18; color: "#0E7CF4" }
+            MouseArea { anchors.fill: parent; onClicked: billSearch.open() }
+        }
+        Rectangle {
             objectName: "tableRefresh"
             width: 34; height: 34; radius: 17; color: "#E3F2FD"
             Text { anchors.centerIn: parent; text: "⟳"; font.pixelSize: 18; color: "#0E7CF4" }
@@ -257,7 +265,10 @@ Page {
     }
     function kotPanelAction(what, kotDialog) {
         const table = board.kotTable
-        if (what === "createBill") {
+        // The billing page opens over the board, so the KOT view closes first.
+        if (what === "billingKot") {
+            if (kotDialog) kotDialog.closeWith(undefined)
+        } else if (what === "createBill") {
             if (!can("order", "add")) { Navigator.toNamed("/permissionDenied"); return }
             if (kotDialog) kotDialog.closeWith(undefined)
             const next = board.createBill()
@@ -330,6 +341,22 @@ Page {
                 Text { anchors.verticalCenter: parent.verticalCenter; x: 10; text: "Total Bill" }
                 Text { anchors.verticalCenter: parent.verticalCenter; anchors.right: parent.right; anchors.rightMargin: 10; color: "#2E7D32"; font.bold: true
                     text: "₹ " + (d.totalBill || "") } }
+        }
+    }
+
+    Popup {
+        id: billSearch
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: screen.width * 0.4
+        height: screen.height * 0.95
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        contentItem: Loader {
+            id: billSearchLoader
+            active: billSearch.visible
+            onActiveChanged: { const p = TableScreens.page("BillSearchDialog"); if (active && p.toString() !== "") setSource(p, { hintText: "Search by bill no." }) }
+            Connections { target: billSearchLoader.item; ignoreUnknownSignals: true; function onCloseRequested() { billSearch.close() } }
         }
     }
 
