@@ -278,6 +278,8 @@ void composeApplication()
     modules::inventory::compose(a);
     modules::cart::compose(a);
     modules::addons::compose(a);
+    modules::producteditor::compose(a);
+    modules::products::compose(a);
     modules::billing::compose(a);
     modules::shell::compose(a);
     modules::auth::compose(a);
@@ -286,6 +288,7 @@ void composeApplication()
     modules::printing::compose(a);
     modules::invoices::compose(a);
     modules::contacts::compose(a);
+    modules::orders::compose(a);
     modules::reports::compose(a);
     modules::expenses::compose(a);
     modules::marketplace::compose(a);
@@ -320,6 +323,7 @@ void registerStartupControllers()
     modules::billing::registerControllers();
     modules::inventory::registerControllers();
     modules::addons::registerControllers();
+    modules::products::registerControllers();
     // The order lists and sales figures.
     if (auto *orders = r.put(std::make_unique<OrderController>(std::make_shared<StoreOrderServices>()), true))
         orders->onInit();
