@@ -250,6 +250,7 @@ private slots:
         const BulkTables t = BulkTables::fromJson(
             obj(QStringLiteral(R"({"tableStatus":"occupied","pendingKots":[%1,%2]})").arg(kot.arg(1).arg(a), kot.arg(2).arg(b))));
         QCOMPARE(t.grandTotal(), 200.5);
+        QCOMPARE(BulkTables::fromJson(t.toJson()).grandTotal(), 200.5); // the lines read back whole
         const QDateTime now = QDateTime::currentDateTime();
         auto spent = [&](qint64 secondsAgo) {
             BulkTables x;

@@ -54,11 +54,10 @@ Page {
         onBackRequested: Navigator.pop()
         Rectangle {
             objectName: "billSearch"
-            readonly property url page: TableScreens.page("BillSearchDialog")
-            visible: screen.can("salesSummary", "view") && page.toString() !== ""
+            visible: screen.can("salesSummary", "view")
             width: 34; height: 34; radius: 17; color: "#E3F2FD"
             Text { anchors.centerIn: parent; text: "⌕"; font.pixelSize: 18; color: "#0E7CF4" }
-            MouseArea { anchors.fill: parent; onClicked: billSearch.open() }
+            MouseArea { anchors.fill: parent; onClicked: screen.openBillSearch() }
         }
         Rectangle {
             objectName: "tableRefresh"
@@ -344,20 +343,15 @@ Page {
         }
     }
 
-    Popup {
-        id: billSearch
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: screen.width * 0.4
-        height: screen.height * 0.95
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        contentItem: Loader {
-            id: billSearchLoader
-            active: billSearch.visible
-            onActiveChanged: { const p = TableScreens.page("BillSearchDialog"); if (active && p.toString() !== "") setSource(p, { hintText: "Search by bill no." }) }
-            Connections { target: billSearchLoader.item; ignoreUnknownSignals: true; function onCloseRequested() { billSearch.close() } }
-        }
+    OrderActions { id: orderActions }
+    BillSearchModel {
+        id: billSearchModel
+        onOrderReady: (order, orderId) => orderActions.openDetails(order, orderId)
+    }
+    Component { id: billSearchBody; BillSearchDialog { search: billSearchModel; hint: "Search by bill no." } }
+    function openBillSearch() {
+        dialogs.showWebDialog(billSearchBody, { width: Math.max(360, screen.width * 0.4), height: screen.height * 0.95 })
+            .then(() => billSearchModel.search(""))
     }
 
     // The tables management screen for a store without tables.
