@@ -1110,8 +1110,9 @@ QCoro::Task<BaseResponse> CartController::deleteKotById(qint64 kotId, std::optio
 
 double CartController::calculateTotalKot(const BulkTables &table)
 {
+    // A table whose bill waits for payment shows the bill's item total.
     const Json last = tableField(table, "lastOrder");
-    if (last.is_object() && last.value("status", Json()).is_string() && last["status"].get<std::string>() == "pending")
+    if (last.is_object() && table.tableStatus == QLatin1String("pending"))
         return numberOf(last.value("itemTotalBeforeBillDiscount", Json(0)));
     const QList<KOT> kots = pendingKotsOf(table);
     double total = 0;

@@ -730,7 +730,7 @@ private slots:
         auto table = [](Json kots, Json last = nullptr) {
             Json t = Json::object();
             t["id"] = 1;
-            t["tableStatus"] = "running";
+            t["tableStatus"] = last.is_null() ? "occupied" : "pending";
             if (!last.is_null())
                 t["lastOrder"] = last;
             t["pendingKots"] = kots;

@@ -822,7 +822,7 @@ private slots:
                                                 PaperSize::mm80));
         } else if (kind == QLatin1String("receiptTable")) {
             Json order = parse(kOrder);
-            order["tableData"] = Json{{"tableName", text.toStdString()}, {"tableStatus", "running"}};
+            order["tableData"] = Json{{"tableStatus", "occupied"}, {"tableName", text.toStdString()}};
             installDocumentServices(order);
             b = receipt(order, PaperSize::mm80, 1);
             installDocumentServices(parse(kOrder));

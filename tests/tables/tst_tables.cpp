@@ -6,6 +6,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "auth/UserController.h"
 #include "cart/CartController.h"
 #include "core/BoxStore.h"
 #include "core/Modules.h"
@@ -249,6 +250,7 @@ private slots:
         const BulkTables t = BulkTables::fromJson(
             obj(QStringLiteral(R"({"tableStatus":"occupied","pendingKots":[%1,%2]})").arg(kot.arg(1).arg(a), kot.arg(2).arg(b))));
         QCOMPARE(t.grandTotal(), 200.5);
+        QCOMPARE(BulkTables::fromJson(t.toJson()).grandTotal(), 200.5); // the lines read back whole
         const QDateTime now = QDateTime::currentDateTime();
         auto spent = [&](qint64 secondsAgo) {
             BulkTables x;
@@ -420,6 +422,25 @@ private slots:
         QCOMPARE(numbers, (QList<qint64>{6, 7}));
     }
 
+    // The staff picker of a running table assigns the picked member; closing it forgets the choice.
+    void staffPickerAssignsTheTable()
+    {
+        sendKot(3, 5, "Cola", 1, 40);
+        reload();
+        board->setKotTable(table(3));
+        QCOMPARE(board->staffAction(), QStringLiteral("staff"));
+        QCOMPARE(inventory->selectedStaffId(), 0);
+        UserController users;
+        run(users.pickStaffTask(QVariantMap{{"id", 7}, {"name", "Ravi Kumar"}}, true, json::toVariant(table(3).toJson())));
+        QCOMPARE(lastBody("tables/assignTable/3", "POST")["staffId"], Json(7));
+        QTRY_VERIFY(!inventory->isTablesLoading());
+        QCOMPARE(table(3).assignedStaffName.value_or(""), QStringLiteral("Ravi Kumar"));
+        QVariantList facts = board->tileFor(table(3))["facts"].toList();
+        QVERIFY(std::any_of(facts.begin(), facts.end(), [](const QVariant &f) { return f.toMap()["text"] == "Ravi Kumar"; }));
+        board->closeStaffPicker();
+        QCOMPARE(inventory->selectedStaffId(), 0);
+    }
+
     // An edit sends the status only when the availability switch changed it.
     void editKeepsTheServerStatus_data()
     {
@@ -570,6 +591,17 @@ private slots:
         QCOMPARE(body["tableCapacity"], capacity.isEmpty() ? Json() : Json(50));
         QCOMPARE(body["tableCharges"], Json());
         QCOMPARE(body["tableChargesTaxRate"], Json("5"));
+    }
+
+    // The QR card's content and file name.
+    void qrCard()
+    {
+        BulkTables three;
+        three.tableNo = 3;
+        QCOMPARE(TableForms::qrContent(QString(), three), QStringLiteral("?tableNo=3"));
+        QCOMPARE(TableForms::qrContent("https://shop.example/cafe", three), QStringLiteral("https://shop.example/cafe?tableNo=3"));
+        QCOMPARE(TableForms::qrFileName("Cafe 24/7", three.tableText()), QStringLiteral("Cafe 24_7_3_qr_code"));
+        QCOMPARE(TableForms::qrFileName("A<b>:\"c|?*", "Patio"), QStringLiteral("A_b___c____Patio_qr_code"));
     }
 
     // ---- payment -----------------------------------------------------------------------------------

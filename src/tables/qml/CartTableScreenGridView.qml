@@ -53,6 +53,13 @@ Page {
         showBackButton: Navigator.currentRoute === "/cartTableScreen"
         onBackRequested: Navigator.pop()
         Rectangle {
+            objectName: "billSearch"
+            visible: screen.can("salesSummary", "view")
+            width: 34; height: 34; radius: 17; color: "#E3F2FD"
+            Text { anchors.centerIn: parent; text: "⌕"; font.pixelSize: 18; color: "#0E7CF4" }
+            MouseArea { anchors.fill: parent; onClicked: screen.openBillSearch() }
+        }
+        Rectangle {
             objectName: "tableRefresh"
             width: 34; height: 34; radius: 17; color: "#E3F2FD"
             Text { anchors.centerIn: parent; text: "⟳"; font.pixelSize: 18; color: "#0E7CF4" }
@@ -257,7 +264,10 @@ Page {
     }
     function kotPanelAction(what, kotDialog) {
         const table = board.kotTable
-        if (what === "createBill") {
+        // The billing page opens over the board, so the KOT view closes first.
+        if (what === "billingKot") {
+            if (kotDialog) kotDialog.closeWith(undefined)
+        } else if (what === "createBill") {
             if (!can("order", "add")) { Navigator.toNamed("/permissionDenied"); return }
             if (kotDialog) kotDialog.closeWith(undefined)
             const next = board.createBill()
@@ -331,6 +341,17 @@ Page {
                 Text { anchors.verticalCenter: parent.verticalCenter; anchors.right: parent.right; anchors.rightMargin: 10; color: "#2E7D32"; font.bold: true
                     text: "₹ " + (d.totalBill || "") } }
         }
+    }
+
+    OrderActions { id: orderActions }
+    BillSearchModel {
+        id: billSearchModel
+        onOrderReady: (order, orderId) => orderActions.openDetails(order, orderId)
+    }
+    Component { id: billSearchBody; BillSearchDialog { search: billSearchModel; hint: "Search by bill no." } }
+    function openBillSearch() {
+        dialogs.showWebDialog(billSearchBody, { width: Math.max(360, screen.width * 0.4), height: screen.height * 0.95 })
+            .then(() => billSearchModel.search(""))
     }
 
     // The tables management screen for a store without tables.

@@ -21,6 +21,11 @@ Item {
     implicitHeight: column.implicitHeight
 
     UtilsWidget { id: dialogs }
+    // The saved printers, so that a KOT can be printed from here.
+    Component.onCompleted: Qt.callLater(() => {
+        const manager = Registry.get("PrinterManagerController")
+        if (manager && typeof manager.fetchPrinters === "function") manager.fetchPrinters()
+    })
 
     Column {
         id: column

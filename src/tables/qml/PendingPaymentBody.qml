@@ -30,8 +30,9 @@ Column {
         text: body.cart ? body.cart.amountCollectedController : ""
         validator: (t) => t === "" ? LocalString.tr("amt_coll_req", LocalString.revision) : ""
         onEdited: (t) => body.board.setAmountCollectedText(t)
-        onDone: body.submit()
     }
+    // Enter settles from anywhere in the dialog.
+    Shortcut { sequences: ["Return", "Enter"]; onActivated: if (body.focusInside()) body.submit() }
     Rectangle {
         objectName: "paymentHint"
         visible: body.board.hintKey !== ""
@@ -110,4 +111,9 @@ Column {
     }
 
     function submit() { outcome(board.markAsPaid()) }
+    function focusInside() {
+        for (let f = Window.activeFocusItem; f; f = f.parent)
+            if (f === body) return true
+        return false
+    }
 }

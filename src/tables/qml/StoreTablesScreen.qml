@@ -32,6 +32,11 @@ Page {
         if (s === "unavailable" || s === "pending") return "#FFEBEE"
         return temp ? "#F3E5F5" : "#0E7CF4"
     }
+    function focusInside(item) {
+        for (let f = Window.activeFocusItem; f; f = f.parent)
+            if (f === item) return true
+        return false
+    }
     function decimal(v) { const n = Number(v || 0); return Number.isInteger(n) ? n.toFixed(1) : String(n) }
 
     Component.onCompleted: {
@@ -260,7 +265,12 @@ Page {
     }
     Component {
         id: formBody
-        TableFormBody { adding: screen.editingTable === null; inventory: screen.inventory; categories: screen.categories }
+        TableFormBody {
+            id: tableForm
+            adding: screen.editingTable === null; inventory: screen.inventory; categories: screen.categories
+            Shortcut { sequences: ["Return", "Enter"]
+                onActivated: if (screen.focusInside(tableForm) && screen.forms.submitTable(screen.editingTable === null, screen.editingTable) && tableForm.dialog) tableForm.dialog.closeWith(true) }
+        }
     }
     Component {
         id: bulkBody
@@ -271,8 +281,8 @@ Page {
             padding: 10
             MyTextField { objectName: "tableCountField"; width: parent.width - 20; name: screen.t("tbl_count"); isRequired: true; keyboardType: "number"; autofocus: true
                 text: screen.inventory.tableCountController; onEdited: (v) => screen.inventory.tableCountController = v
-                validator: (v) => v === "" ? screen.t("enr_tbl_count") : (isNaN(Number(v)) || (Number.isInteger(Number(v)) && Number(v) < 0) ? screen.t("enr_vld_tbl_count") : "")
-                onDone: submitBulk.clicked() }
+                validator: (v) => v === "" ? screen.t("enr_tbl_count") : (isNaN(Number(v)) || (Number.isInteger(Number(v)) && Number(v) < 0) ? screen.t("enr_vld_tbl_count") : "") }
+            Shortcut { sequences: ["Return", "Enter"]; onActivated: if (screen.focusInside(submitBulk.parent)) submitBulk.clicked() }
             Text { text: "Table Category"; font.bold: true }
             ComboBox {
                 objectName: "bulkCategory"

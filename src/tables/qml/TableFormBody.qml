@@ -29,7 +29,7 @@ Column {
         objectName: "tableNoField"
         visible: form.adding
         width: form.width - 20
-        name: form.t("tbl_no") + "."
+        name: form.t("tbl_no")
         isRequired: true
         keyboardType: "number"
         autofocus: form.adding

@@ -78,7 +78,7 @@ Rectangle {
                     color: tile.tile.mergeRole === "main" ? "#E3F2FD" : "#F1F6FB"
                     border.color: tile.tile.mergeRole === "main" ? "#0E7CF4" : "#B5CEE9"
                     Text { id: roleText; anchors.centerIn: parent; font.pixelSize: 10
-                        text: tile.tile.mergeRole === "main" ? "★ Main" : "🔗 Merged" }
+                        text: tile.tile.mergeRole === "main" ? "★ Main" : "Merged" }
                 }
                 Rectangle {
                     visible: (tile.tile.mergeBadge || "") !== ""
