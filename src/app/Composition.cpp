@@ -275,6 +275,7 @@ void composeApplication()
     modules::cart::compose(a);
     modules::addons::compose(a);
     modules::billing::compose(a);
+    modules::billingscreen::compose(a);
     modules::shell::compose(a);
     modules::auth::compose(a);
     modules::store::compose(a);
@@ -303,6 +304,7 @@ void registerStartupControllers()
     r.lazyPut<BaseService>([] { return new BaseService; });
     // The selected store, before any screen opens.
     r.put(std::make_unique<StoreController>(), true);
+    modules::billingscreen::registerControllers();
     // Sign-in (permanent).
     modules::auth::registerControllers();
     // The shells' controllers live for the whole process.
