@@ -28,7 +28,7 @@ public:
     void stop();
 
     int gapMs = 100;
-    int minLength = 4;
+    int minLength = 6; // the shortest retail codes (EAN-8, UPC-E) have 8
     // The clock in milliseconds (tests step it by hand).
     std::function<qint64()> now;
 

@@ -105,6 +105,7 @@ CartScreenModel::CartScreenModel(QObject *parent) : QObject(parent)
     connect(&m_serverSearch, &QTimer::timeout, this, [this] {
         if (!m_inventory || m_searchText.trimmed().isEmpty())
             return;
+        Q_EMIT serverSearchStarted(m_searchText);
         detach(m_inventory->searchProductByName(m_searchText), "Server product search");
     });
     m_grid.categoryPrice = [](int menu, qint64 productId) -> std::optional<double> {
@@ -194,6 +195,30 @@ QString CartScreenModel::mergedTablesText() const
             return std::nullopt;
         return table->raw["tableNo"].get<qint64>();
     });
+}
+
+QVariantMap CartScreenModel::mergedTablesInfo() const
+{
+    const auto t = resolvedTable();
+    if (!t || !t->raw.contains("mergeGroup") || !t->raw["mergeGroup"].is_object())
+        return {};
+    const Json &g = t->raw["mergeGroup"];
+    if (!g.contains("mainTableId") || !g["mainTableId"].is_number())
+        return {};
+    const qint64 mainId = g["mainTableId"].get<qint64>();
+    const auto numberOf = [this](qint64 id) {
+        if (m_inventory)
+            if (const auto table = m_inventory->findTableById(id))
+                if (table->raw.contains("tableNo") && table->raw["tableNo"].is_number())
+                    return QString::number(table->raw["tableNo"].get<qint64>());
+        return QString::number(id);
+    };
+    QStringList others;
+    if (g.contains("mergedTableIds") && g["mergedTableIds"].is_array())
+        for (const Json &id : g["mergedTableIds"])
+            if (id.is_number() && id.get<qint64>() != mainId)
+                others << numberOf(id.get<qint64>());
+    return {{"main", numberOf(mainId)}, {"others", others}};
 }
 
 bool CartScreenModel::showCustomerTypes() const
@@ -375,6 +400,15 @@ void CartScreenModel::closeReset()
     m_cart->setIsOrderButtonEnabled(true);
     m_cart->setDiscount(0.0);
     m_cart->setDiscountValue(0.0);
+}
+
+void CartScreenModel::refreshAfterEditor()
+{
+    if (!m_inventory)
+        return;
+    m_inventory->clearProductList();
+    detach(m_inventory->getProductCategoryList(false), "Categories");
+    detach(m_inventory->getProductList(true), "Product list");
 }
 
 void CartScreenModel::fetchPrinters()

@@ -59,6 +59,9 @@ public:
     bool hasResolvedTable() const { return resolvedTable().has_value(); }
     QString tableChipText() const;
     QString mergedTablesText() const;
+    // The merge group of the resolved table: {main, others} (table numbers as text); empty without a
+    // main table.
+    Q_INVOKABLE QVariantMap mergedTablesInfo() const;
     bool showCustomerTypes() const;
     QVariantList customerTypeChips() const;
     QVariantList priceChips() const;
@@ -77,6 +80,8 @@ public:
     Q_INVOKABLE void afterFirstFrame();
     // The system back: staff, bill discount and the search are reset; the sale stays.
     Q_INVOKABLE void closeReset();
+    // After the product editor opened from the toolbar closes: the listing from the start.
+    Q_INVOKABLE void refreshAfterEditor();
     // The saved printers, fetched once the hosting page is shown.
     Q_INVOKABLE void fetchPrinters();
 
@@ -150,6 +155,8 @@ Q_SIGNALS:
     void addOnPickerRequested(QObject *picker);
     void customerTypeScrollRequested(int position);
     void heldCartsChanged();
+    // The debounced server search of a query the index did not find.
+    void serverSearchStarted(const QString &query);
 
 private:
     QCoro::Task<> runLocalSearch(QString text, quint64 ticket);

@@ -23,6 +23,7 @@
 
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,6 +131,23 @@ private Q_SLOTS:
         QCOMPARE(field->property("text").toString(), QStringLiteral("rice"));
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
+    }
+
+    // Each keystroke searches the index; only a miss asks the server, once the typing pauses.
+    void serverFallbackDebounced()
+    {
+        auto *model = view->rootObject()->findChild<CartScreenModel *>();
+        QVERIFY(model);
+        QSignalSpy server(model, &CartScreenModel::serverSearchStarted);
+        for (const char *q : {"ri", "ric", "rice"})
+            model->setSearch(QString::fromLatin1(q));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        for (const char *q : {"q", "qz", "qzx"})
+            model->setSearch(QString::fromLatin1(q));
+        QTRY_COMPARE(server.size(), 1);
+        QCOMPARE(server.first().first().toString(), QStringLiteral("qzx"));
+        QTest::qWait(model->serverSearchDelayMs + 100);
+        QCOMPARE(server.size(), 1);
     }
 
     // A scan adds the product, with the focus in the search field or elsewhere, and leaves no digits.

@@ -7,7 +7,7 @@ import Kiravo
 // Enter submits, Esc closes.
 Popup {
     id: dialog
-    objectName: "billDiscountDialog"
+    objectName: "cartDiscountView"
     readonly property real windowWidth: Overlay.overlay ? Overlay.overlay.width : 1000
     readonly property real windowHeight: Overlay.overlay ? Overlay.overlay.height : 700
     parent: Overlay.overlay

@@ -58,6 +58,20 @@ Rectangle {
             holdNameDialog.open()
     }
 
+    // The product editor opened from the toolbar: when it closes, the listing starts again.
+    Connections {
+        id: editorWatch
+        property bool open: false
+        property int depth: 0
+        target: Navigator
+        function onStackChanged() {
+            if (editorWatch.open && Navigator.depth <= editorWatch.depth) {
+                editorWatch.open = false
+                vm.refreshAfterEditor()
+            }
+        }
+    }
+
     Shortcut { sequences: ["Ctrl+M", "Ctrl+S", "Ctrl+F"]; enabled: screen.visible; onActivated: screen.focusSearch() }
     Shortcut { sequence: "Ctrl+H"; enabled: screen.visible && screen.isOrderMode; onActivated: screen.holdTap() }
     Shortcut { sequence: "Ctrl+Shift+H"; enabled: screen.visible && screen.isOrderMode; onActivated: heldCartsDialog.openList() }
@@ -136,6 +150,11 @@ Rectangle {
                         color: "white"; font.bold: true
                         text: vm.mergedTablesText !== "" ? "⛓ " + vm.mergedTablesText + " ⓘ" : vm.tableChipText
                     }
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: vm.mergedTablesText !== ""
+                        onClicked: mergedDialog.openInfo()
+                    }
                 }
                 Button {
                     objectName: "addProductButton"
@@ -150,7 +169,9 @@ Rectangle {
                     onClicked: {
                         if (!Utils.checkForPermission("product", "add")) { Navigator.toNamed("/permissionDenied"); return }
                         if (screen.inventory) { screen.inventory.clearProductControllers(); screen.inventory.clearVariantControllerList() }
-                        Navigator.toNamed("/addProduct")
+                        editorWatch.depth = Navigator.depth
+                        if (Navigator.toNamed("/addProduct"))
+                            editorWatch.open = true
                     }
                 }
                 ToolButton {
@@ -364,6 +385,46 @@ Rectangle {
     AddOnPickerDialog { id: addOnDialog }
     HeldCartsDialog { id: heldCartsDialog; screenModel: vm }
     BillDiscountDialog { id: billDiscountDialog }
+
+    Popup {
+        id: mergedDialog
+        objectName: "mergedTablesDialog"
+        property var info: ({})
+        parent: Overlay.overlay
+        modal: true
+        width: Math.min(screen.windowWidth * (screen.narrow ? 0.9 : 0.35), 520)
+        height: Math.min(screen.windowHeight * 0.5, implicitHeight)
+        x: (screen.windowWidth - width) / 2
+        y: (screen.windowHeight - height) / 2
+        padding: 14
+        background: Rectangle { radius: 15; color: "white" }
+        function openInfo() { info = vm.mergedTablesInfo(); if (info.main !== undefined) open() }
+        contentItem: ColumnLayout {
+            spacing: 8
+            RowLayout {
+                Text { text: "⛓"; color: "#0E7CF4" }
+                Text { text: "Merged Tables"; font.bold: true; Layout.fillWidth: true }
+                Text { text: "★ Table " + (mergedDialog.info.main || ""); font.bold: true }
+                Rectangle { radius: 4; color: "#E3F2FD"; width: mainTag.implicitWidth + 8; height: mainTag.implicitHeight + 4
+                    Text { id: mainTag; anchors.centerIn: parent; text: "Main"; font.pixelSize: 10 } }
+                RoundButton { text: "×"; width: 24; height: 24; palette.button: "#E53935"; palette.buttonText: "white"; onClicked: mergedDialog.close() }
+            }
+            Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+            GridLayout {
+                columns: 4
+                visible: (mergedDialog.info.others || []).length > 0
+                Repeater {
+                    model: mergedDialog.info.others || []
+                    Rectangle {
+                        Layout.fillWidth: true; height: 36; color: "#F5F5F5"; border.color: "#BDBDBD"; radius: 4
+                        Text { anchors.centerIn: parent; text: "Table " + modelData; elide: Text.ElideRight }
+                    }
+                }
+            }
+            Text { visible: (mergedDialog.info.others || []).length === 0; text: "No other merged tables"; color: "grey"; Layout.alignment: Qt.AlignHCenter }
+            Button { Layout.fillWidth: true; text: "CLOSE"; highlighted: true; onClicked: mergedDialog.close() }
+        }
+    }
 
     Dialog {
         id: clearDialog

@@ -49,7 +49,7 @@ Popup {
             Label {
                 objectName: "weightBanner"
                 anchors.centerIn: parent
-                text: "🧮 " + (dialog.d ? dialog.d.bannerText : "")
+                text: dialog.d ? dialog.d.bannerText : ""
                 color: "#2E7D32"; font.bold: true; font.pixelSize: 22
             }
             MouseArea { anchors.fill: parent; onClicked: if (dialog.d) dialog.d.customShown = !dialog.d.customShown }
