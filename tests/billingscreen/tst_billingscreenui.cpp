@@ -192,6 +192,13 @@ private Q_SLOTS:
         typeSlow(QStringLiteral("10"));
         QTest::keyClick(view.get(), Qt::Key_Return);
         QTRY_COMPARE(cart->discount(), 10.0);
+        // The last line edited by keyboard: quantity 3.
+        QTest::keyClick(view.get(), Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(item("lineQuantityField") && item("lineQuantityField")->hasActiveFocus());
+        QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+        typeSlow(QStringLiteral("3"));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_COMPARE(quantityOf(101), 3);
         QVERIFY(item("cartSummaryPanel") && item("cartSummaryPanel")->isVisible());
     }
 

@@ -6,8 +6,8 @@ import Kiravo
 // The point-of-sale screen: price categories, search, categories and the product grid on the left, the
 // checkout panel on the right. Keyboard: the search field has the focus at open; Down goes to the grid,
 // arrows move through it, Enter adds, + and - change the quantity, Esc returns to the search; Ctrl+H
-// holds the cart, Ctrl+Shift+H lists the held carts, Ctrl+D opens the bill discount, Ctrl+M or Ctrl+S
-// focuses the search. A scanner works whatever has the focus.
+// holds the cart, Ctrl+Shift+H lists the held carts, Ctrl+D opens the bill discount, Ctrl+E edits the
+// last cart line, Ctrl+M or Ctrl+S focuses the search. A scanner works whatever has the focus.
 Rectangle {
     id: screen
     objectName: "cartScreen"
@@ -76,6 +76,11 @@ Rectangle {
     Shortcut { sequence: "Ctrl+H"; enabled: screen.visible && screen.isOrderMode; onActivated: screen.holdTap() }
     Shortcut { sequence: "Ctrl+Shift+H"; enabled: screen.visible && screen.isOrderMode; onActivated: heldCartsDialog.openList() }
     Shortcut { sequence: "Ctrl+D"; enabled: screen.visible; onActivated: billDiscountDialog.open() }
+    Shortcut {
+        sequence: "Ctrl+E"
+        enabled: screen.visible && screen.cart && screen.cart.cartItemCount > 0
+        onActivated: lineEdit.openLine(screen.cart.cartItemCount - 1)
+    }
     Shortcut { sequence: "Ctrl+G"; enabled: screen.visible; onActivated: { grid.forceActiveFocus(); if (grid.currentIndex < 0) grid.currentIndex = 0 } }
 
     ColumnLayout {
@@ -385,6 +390,7 @@ Rectangle {
     AddOnPickerDialog { id: addOnDialog }
     HeldCartsDialog { id: heldCartsDialog; screenModel: vm }
     BillDiscountDialog { id: billDiscountDialog }
+    CartProductEdit { id: lineEdit }
 
     Popup {
         id: mergedDialog
