@@ -864,6 +864,45 @@ QVariantList CartScreenModel::variantRows(int row) const
     return out;
 }
 
+QVariantList CartScreenModel::variantLineEntries(int row, const QVariant &variantId) const
+{
+    QVariantList out;
+    const auto p = productAt(row);
+    if (!p || !m_cart)
+        return out;
+    QList<const Cart *> lines;
+    for (const Cart &l : m_cart->cartItems())
+        if (l.product.id == p->id && l.variant && l.variant->id && *l.variant->id == variantId.toLongLong())
+            lines << &l;
+    std::stable_sort(lines.begin(), lines.end(), [](const Cart *a, const Cart *b) {
+        const QString ua = a->unitName.value_or(QString()), ub = b->unitName.value_or(QString());
+        return ua != ub ? ua < ub : a->unitValue < b->unitValue;
+    });
+    for (const Cart *l : lines) {
+        const QString unit = l->unitName.value_or(QString());
+        const bool custom = l->unitValue != 1.0;
+        QVariantList addons;
+        for (const AddOn &a : l->variantAddons.value_or(QList<AddOn>{})) {
+            QString text = a.name.value_or(QStringLiteral("Unknown"));
+            if (a.selectedQuantity >= 1)
+                text += QStringLiteral(" X ") + QString::number(a.selectedQuantity);
+            addons << text;
+        }
+        out << QVariantMap{{"key", l->lineKey},
+                           {"title", custom ? cartmath::numText(l->unitValue) + QLatin1Char(' ') + unit
+                                            : QStringLiteral("Standard (1 ") + unit + QLatin1Char(')')},
+                           {"quantity", l->quantity},
+                           {"addons", addons}};
+    }
+    return out;
+}
+
+void CartScreenModel::removeLine(const QString &key)
+{
+    if (m_cart)
+        detach(m_cart->removeItemByKey(key), "Remove line");
+}
+
 void CartScreenModel::handleAddItem(const Product &product, const Variants &variant)
 {
     playTap();

@@ -108,6 +108,10 @@ public:
     Q_INVOKABLE void addVariant(int row, const QVariant &variantId);
     Q_INVOKABLE void removeVariant(int row, const QVariant &variantId);
     Q_INVOKABLE QString productName(int row) const;
+    // The cart lines of one variant (loose units, add-ons): {key, title, quantity, addons}, by unit name
+    // and size.
+    Q_INVOKABLE QVariantList variantLineEntries(int row, const QVariant &variantId) const;
+    Q_INVOKABLE void removeLine(const QString &key);
     // The add-on picker closed with "ADD".
     Q_INVOKABLE void addOnsAccepted();
     // A scan (also what the scanner calls).

@@ -116,6 +116,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        // Let the cart's pending totals run before the controller goes (its tasks resume on it).
+        QTest::qWait(250);
         view.reset();
         Registry::instance().reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -219,6 +221,29 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().toMap().value("title").toString(), QStringLiteral("Asha"));
         run(cart->deleteAllHeldCarts());
+    }
+
+    // The lines of one variant, listed by unit and size, and deleted by key.
+    void variantLines()
+    {
+        auto *model = view->rootObject()->findChild<CartScreenModel *>();
+        auto *inv = Registry::instance().find<InventoryController>();
+        Product tea = cartfx::product(201, 0, 0, QStringLiteral("KG"), QStringLiteral("Loose Tea"));
+        tea.haveVariant = true;
+        Variants leaf = cartfx::variant(21, 201, 400, QStringLiteral("Leaf"));
+        tea.variants = QList<Variants>{leaf};
+        inv->setProducts({tea});
+        run(cart->updateQuantity2(tea, leaf, 1, 400.0, 200.0, QString(), {}, 0.5, std::nullopt, QStringLiteral("kg")));
+        run(cart->updateQuantity2(tea, leaf, 2, 400.0, 400.0, QString(), {}, 1.0, std::nullopt, QStringLiteral("kg")));
+        const QVariantList entries = model->variantLineEntries(0, 21);
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0].toMap().value("title").toString(), QStringLiteral("0.5 kg"));
+        QCOMPARE(entries[1].toMap().value("title").toString(), QStringLiteral("Standard (1 kg)"));
+        QSignalSpy totals(cart, &CartController::totalsCalculated);
+        model->removeLine(entries[0].toMap().value("key").toString());
+        QTRY_COMPARE(model->variantLineEntries(0, 21).size(), 1);
+        QTRY_VERIFY(totals.size() > 0); // the removal has run to its end
+        run(cart->clearCart());
     }
 
     void render_data()

@@ -29,6 +29,63 @@ Popup {
         function onCartItemsChanged() { if (dialog.opened) dialog.refresh() }
     }
 
+    // The lines already added for one variant, each with its add-ons and a delete button.
+    Popup {
+        id: added
+        objectName: "variantAddedItems"
+        property var variantId: null
+        property string title: ""
+        property var entries: []
+        parent: Overlay.overlay
+        modal: true
+        width: Math.max(320, dialog.windowWidth * 0.4)
+        height: Math.min(dialog.windowHeight * 0.8, Math.max(1, entries.length) * 100 + 70)
+        x: (dialog.windowWidth - width) / 2
+        y: (dialog.windowHeight - height) / 2
+        padding: 12
+        function openFor(id, name) { variantId = id; title = name + " - Added Items"; refresh(); open() }
+        function refresh() {
+            entries = dialog.screenModel.variantLineEntries(dialog.row, variantId)
+            if (opened && entries.length === 0)
+                Qt.callLater(added.close)
+        }
+        Connections {
+            target: Registry.get("CartController")
+            function onCartItemsChanged() { if (added.opened) added.refresh() }
+        }
+        contentItem: ColumnLayout {
+            Keys.onEscapePressed: added.close()
+            Label { text: added.title; font.bold: true }
+            ListView {
+                Layout.fillWidth: true; Layout.fillHeight: true; clip: true
+                model: added.entries
+                delegate: RowLayout {
+                    width: ListView.view.width
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Label { text: modelData.title; font.bold: true }
+                        Label { text: "Quantity: " + modelData.quantity + (modelData.addons.length > 0 ? "  " + modelData.addons.length + " Addons added" : ""); color: "grey" }
+                        Label { visible: modelData.addons.length > 0; text: modelData.addons.join(", "); font.pixelSize: 11; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                    }
+                    ToolButton { text: "🗑"; onClicked: { removeConfirm.key = modelData.key; removeConfirm.open() } }
+                }
+            }
+        }
+        Dialog {
+            id: removeConfirm
+            property string key: ""
+            parent: Overlay.overlay
+            width: 320
+            x: (dialog.windowWidth - width) / 2
+            y: (dialog.windowHeight - height) / 2
+            modal: true
+            title: LocalString.tr("confirmation", LocalString.revision)
+            Label { text: LocalString.tr("del_conf", LocalString.revision) }
+            standardButtons: Dialog.No | Dialog.Yes
+            onAccepted: dialog.screenModel.removeLine(key)
+        }
+    }
+
     contentItem: ColumnLayout {
         spacing: 6
         RowLayout {
@@ -75,7 +132,13 @@ Popup {
                     }
                     RowLayout {
                         visible: modelData.loose
-                        Label { visible: modelData.lines > 0; text: modelData.lines + " units Added"; font.pixelSize: 11 }
+                        Button {
+                            objectName: "variantAddedLines"
+                            visible: modelData.lines > 0
+                            flat: true; focusPolicy: Qt.NoFocus
+                            text: modelData.lines + " units Added ▾"; font.pixelSize: 11
+                            onClicked: added.openFor(modelData.id, modelData.name)
+                        }
                         Button { text: "+ Add"; focusPolicy: Qt.NoFocus; palette.buttonText: "#43A047"; onClicked: dialog.screenModel.addVariant(dialog.row, modelData.id) }
                     }
                 }
