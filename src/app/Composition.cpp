@@ -281,6 +281,7 @@ void composeApplication()
     modules::producteditor::compose(a);
     modules::products::compose(a);
     modules::billing::compose(a);
+    modules::billingscreen::compose(a);
     modules::shell::compose(a);
     modules::auth::compose(a);
     modules::store::compose(a);
@@ -311,6 +312,7 @@ void registerStartupControllers()
     r.lazyPut<BaseService>([] { return new BaseService; });
     // The selected store, before any screen opens.
     r.put(std::make_unique<StoreController>(), true);
+    modules::billingscreen::registerControllers();
     // Sign-in (permanent).
     modules::auth::registerControllers();
     // The shells' controllers live for the whole process.

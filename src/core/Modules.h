@@ -10,6 +10,7 @@ namespace modules {
 namespace addons { void compose(Assembly &); void registerControllers(); }
 namespace auth { void compose(Assembly &); void registerControllers(); }
 namespace billing { void compose(Assembly &); void registerControllers(); }
+namespace billingscreen { void compose(Assembly &); void registerControllers(); }
 namespace cart { void compose(Assembly &); void registerControllers(); }
 namespace contacts { void compose(Assembly &); }
 namespace database { void compose(Assembly &); }

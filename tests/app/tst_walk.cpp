@@ -35,7 +35,6 @@ namespace {
 // Pages and seams of subsystems still to be built. Each later feature takes its names out; the list only
 // shrinks.
 const QSet<QString> kUnbuiltPages{
-    QStringLiteral("WebCartPage"), QStringLiteral("CartScreen"), QStringLiteral("CartScreenGridView"), // billing
     QStringLiteral("BatchesListScreen"),                                                            // milk batches
     QStringLiteral("PurchaseHomeScreen"), QStringLiteral("PurchaseAIScreen"),                       // purchases, bill reading
     QStringLiteral("CustomBarcodePage"),                                                            // barcode labels

@@ -415,7 +415,10 @@ Item {
             spacing: 10
             Repeater {
                 model: ["CTRL + Enter = Create Order", "CTRL + S = Select Search Feild", "CTRL + F = Find Product",
-                        "CTRL + C = Category Section"]
+                        "CTRL + C = Category Section", "Down / Arrows + Enter = Add Product from the Grid",
+                        "+ / - = Change Quantity", "Esc = Back to Search", "CTRL + H = Hold Cart",
+                        "CTRL + SHIFT + H = Held Carts", "CTRL + D = Bill Discount",
+                        "CTRL + E = Edit the Last Cart Line"]
                 Text {
                     required property string modelData
                     text: modelData

@@ -1,0 +1,77 @@
+#pragma once
+// The keyboard-wedge scanner: a scanner types its code as keys in quick succession and ends it with
+// Enter. Watching every key press of the application (whatever has the focus), a run of keys each at
+// most `gapMs` after the one before, at least `minLength` long and ended by Enter, is a scan. The Enter
+// that ends a scan is swallowed (a dialog's default button never sees it), and the field that had the
+// focus gets back the text it held before the run, so a scan leaves no digits behind. Slower typing is
+// never touched.
+//
+// Also here: reading a weighing-scale barcode (prefix, item code, weight or price, check digit).
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+class BarcodeWedge : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BarcodeWedge(QObject *parent = nullptr);
+    ~BarcodeWedge() override;
+
+    // Watches the application's key presses until stopped or destroyed.
+    void start();
+    void stop();
+
+    int gapMs = 100;
+    int minLength = 6; // the shortest retail codes (EAN-8, UPC-E) have 8
+    // The clock in milliseconds (tests step it by hand).
+    std::function<qint64()> now;
+
+    // Feeds one key as the event filter does; true when the key ends a scan (and is swallowed). `at` is
+    // the key's input time in ms (the event's timestamp, so a busy event loop does not stretch the
+    // gaps); below 0 the clock is read.
+    bool feedKey(int key, const QString &text, QObject *focus, qint64 at = -1);
+
+Q_SIGNALS:
+    void scanned(const QString &code);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString m_buffer;
+    qint64 m_last = -1;
+    QPointer<QObject> m_focus;
+    QVariant m_focusText; // the focused field's text when the run began
+    bool m_started = false;
+    QElapsedTimer m_clock;
+};
+
+// A weighing-scale label: "<prefix><item code><value><check digit>", the value in grams (weight) or in
+// paise (price).
+struct ScaleBarcodeRule
+{
+    QString prefix;        // empty: the store reads no scale labels
+    int itemCodeLength = 5;
+    int valueLength = 5;
+    bool valueIsPrice = false;
+
+    // From the store settings ("weighingScalePrefix", "weighingScaleItemCodeLength",
+    // "weighingScaleValueLength", "weighingScaleValueType" "weight" | "price").
+    static ScaleBarcodeRule fromSettings(const QVariantMap &settings);
+    static ScaleBarcodeRule &current();
+};
+
+struct ScaleBarcode
+{
+    QString itemCode;           // leading zeros kept
+    std::optional<double> kilograms;
+    std::optional<double> amount;
+};
+// The label read by the rule; none when the code does not carry the prefix or has the wrong length.
+std::optional<ScaleBarcode> parseScaleBarcode(const QString &code, const ScaleBarcodeRule &rule);

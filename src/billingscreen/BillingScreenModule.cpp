@@ -1,0 +1,29 @@
+// The billing screen's entry points into the composition root: the "/cartScreen" route and the pages
+// both shells open for a sale (compose); the weighing-scale label rule kept in step with the store
+// settings (start-up, after the store controller).
+
+#include "billingscreen/BarcodeWedge.h"
+#include "core/Assembly.h"
+#include "core/Modules.h"
+#include "core/Registry.h"
+#include "store/StoreController.h"
+
+namespace {
+QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/billingscreen/qml/") + QLatin1String(file)); }
+} // namespace
+
+void modules::billingscreen::compose(Assembly &a)
+{
+    a.addRoutes("billingscreen", {{QStringLiteral("/cartScreen"), screen("CartScreen.qml"), {}, {}}});
+    a.addShellPage("billingscreen", QStringLiteral("WebCartPage"), screen("WebCartPage.qml"));
+    a.addShellPage("billingscreen", QStringLiteral("CartScreen"), screen("CartScreen.qml"));
+    a.addShellPage("billingscreen", QStringLiteral("CartScreenGridView"), screen("CartScreenGridView.qml"));
+}
+
+void modules::billingscreen::registerControllers()
+{
+    if (auto *store = Registry::instance().tryFind<StoreController>())
+        QObject::connect(store, &StoreController::storeSettingsApplied, store, [](const QVariantMap &settings) {
+            ScaleBarcodeRule::current() = ScaleBarcodeRule::fromSettings(settings);
+        });
+}

@@ -1,0 +1,418 @@
+#include "billingscreen/CartDialogs.h"
+
+#include "billingscreen/BillingRules.h"
+#include "cart/CartController.h"
+#include "core/Registry.h"
+#include "i18n/LocalString.h"
+#include "inventory/InventoryController.h"
+#include "stock/StockManager.h"
+#include "sync/SyncSupport.h"
+#include "ui/Utils.h"
+
+#include <QDebug>
+#include <cmath>
+
+namespace {
+double num(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+QString two(double v) { return QString::number(v, 'f', 2); }
+QString trText(const QString &key) { return LocalString::instance().tr(key); }
+CartController *theCart() { return Registry::instance().tryFind<CartController>(); }
+template <class T> void detachValue(QCoro::Task<T> task, const char *label)
+{
+    kvsync::startDetached([](QCoro::Task<T> t) -> QCoro::Task<> { co_await std::move(t); }(std::move(task)),
+                          QLatin1String(label));
+}
+QString unitDetailName(const Cart &line)
+{
+    const auto &u = line.variant && line.variant->unitModel ? line.variant->unitModel : line.product.unitModel;
+    return u && u->unit_name ? *u->unit_name : QString();
+}
+// The engine keeps a line's custom fields under its key (CartLineState::extraFields) and copies them into
+// each rebuilt line; the line edit writes them there, through the engine's own line maps.
+void setLineExtraFields(CartController &cart, const QString &key, const QList<Json> &fields)
+{
+    for (const OrderedMap<CartLineState> *map : {&cart.productLines(), &cart.variantLines()})
+        if (const CartLineState *s = map->find(key))
+            const_cast<CartLineState *>(s)->extraFields = fields;
+    for (const Cart &line : cart.cartItems())
+        if (line.lineKey == key) {
+            Cart &own = const_cast<Cart &>(line);
+            if (own.variant)
+                own.variant->extraFields = fields;
+            else
+                own.product.extraFields = fields;
+        }
+}
+
+UnitList units()
+{
+    auto *inv = Registry::instance().tryFind<InventoryController>();
+    return inv ? inv->unitModels() : InventoryController::fallbackUnits();
+}
+} // namespace
+
+// ==== bill discount ================================================================================
+
+BillDiscountModel::BillDiscountModel(QObject *parent) : QObject(parent)
+{
+    if (auto *c = cart()) {
+        connect(c, &CartController::itemTotalChanged, this, &BillDiscountModel::changed);
+        connect(c, &CartController::discountValueChanged, this, &BillDiscountModel::changed);
+        connect(c, &CartController::discountControllerChanged, this, &BillDiscountModel::changed);
+    }
+    connect(this, &BillDiscountModel::discountTypeChanged, this, &BillDiscountModel::changed);
+}
+
+CartController *BillDiscountModel::cart() const { return theCart(); }
+
+void BillDiscountModel::start()
+{
+    if (auto *c = cart())
+        setDiscountType(c->discountType());
+}
+
+void BillDiscountModel::type(const QString &text)
+{
+    if (auto *c = cart()) {
+        c->setDiscountController(text);
+        c->setDiscountValue(num(text));
+    }
+}
+
+void BillDiscountModel::setType(const QString &t) { setDiscountType(t); }
+
+QString BillDiscountModel::fieldText() const { return cart() ? cart()->discountController() : QString(); }
+
+QString BillDiscountModel::itemValueText() const
+{
+    return trText(QStringLiteral("item_val")) + QStringLiteral(" : ") + two(cart() ? cart()->itemTotal() : 0);
+}
+
+QString BillDiscountModel::discountedText() const
+{
+    auto *c = cart();
+    const QString value = c ? Utils::calculateTotalPrice(two(c->itemTotal()), cartmath::numText(c->discountValue()),
+                                                         discountType(), 1)
+                            : QStringLiteral("0.00");
+    return trText(QStringLiteral("disc_val")) + QStringLiteral(": ") + value;
+}
+
+void BillDiscountModel::submit()
+{
+    auto *c = cart();
+    if (!c)
+        return;
+    c->setDiscountType(discountType());
+    const double discounted =
+        num(Utils::calculateTotalPrice(cartmath::numText(c->itemTotal()), c->discountController(), discountType(), 1));
+    c->updateDiscount(c->itemTotal() - discounted);
+}
+
+// ==== line edit ===================================================================================
+
+LineEditModel::LineEditModel(QObject *parent) : QObject(parent)
+{
+    for (auto sig : {&LineEditModel::workingPriceChanged, &LineEditModel::quantityTextChanged,
+                     &LineEditModel::discountTypeChanged, &LineEditModel::discountTextChanged})
+        connect(this, sig, this, &LineEditModel::summaryChanged);
+}
+
+bool LineEditModel::canEditPrice() const
+{
+    return Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("edit"));
+}
+
+QString LineEditModel::looseDialogFor(int lineIndex)
+{
+    auto *c = theCart();
+    if (!c || lineIndex < 0 || lineIndex >= c->cartItems().size())
+        return {};
+    const Cart &line = c->cartItems().at(lineIndex);
+    const QString unit = unitDetailName(line);
+    if (!UnitHelper::isEditableUnit(unit))
+        return {};
+    return UnitHelper::isKgOrGm(unit) ? QStringLiteral("weight") : QStringLiteral("unit");
+}
+
+bool LineEditModel::open(int lineIndex)
+{
+    auto *c = theCart();
+    if (!c || lineIndex < 0 || lineIndex >= c->cartItems().size())
+        return false;
+    return openLine(c->cartItems().at(lineIndex), lineIndex);
+}
+
+bool LineEditModel::openLine(const Cart &line, int lineIndex)
+{
+    m_line = line;
+    m_index = lineIndex;
+    if (line.product.haveVariantValue() && line.variant)
+        m_openingPrice = line.variant->price ? *line.variant->price : line.variant->mrp.value_or(0);
+    else
+        m_openingPrice = line.product.price ? *line.product.price : line.product.mrp.value_or(0);
+    setTitle(line.productFullName());
+    setQuantityText(QString::number(line.quantity));
+    setDiscountText(cartmath::numText(line.discountValue));
+    setDiscountType(line.discountType);
+    setWorkingPrice(m_openingPrice);
+    setQuantityField(QString::number(line.quantity));
+    setPriceField(two(m_openingPrice));
+    setDiscountField(two(line.discountValue));
+    setTaxField(cartmath::numText(line.taxRate));
+    setRemarkField(line.remark.value_or(QString()));
+    QVariantList fields;
+    for (const Json &f : line.variant ? line.variant->extraFields : line.product.extraFields)
+        fields << json::toVariant(f);
+    setCustomFields(fields);
+    return true;
+}
+
+void LineEditModel::typeQuantity(const QString &text)
+{
+    setQuantityField(text);
+    setQuantityText(QString::number(qint64(cartmath::roundWhole(num(text)))));
+}
+
+void LineEditModel::typePrice(const QString &text)
+{
+    setPriceField(text);
+    setWorkingPrice(num(text));
+}
+
+void LineEditModel::typeDiscount(const QString &text)
+{
+    setDiscountField(text);
+    setDiscountText(cartmath::numText(num(text)));
+}
+
+void LineEditModel::typeTax(const QString &text) { setTaxField(text); }
+
+void LineEditModel::setType(const QString &type)
+{
+    setDiscountType(type);
+    setDiscountText(cartmath::numText(num(discountField())));
+}
+
+QString LineEditModel::itemValueText() const
+{
+    const double q = num(quantityText());
+    return trText(QStringLiteral("item_val")) + QStringLiteral(" : ") + two(workingPrice()) + QStringLiteral(" X ") +
+           quantityText() + QStringLiteral(" = ") + two(workingPrice() * q);
+}
+
+QString LineEditModel::discountedText() const
+{
+    const QString price = two(workingPrice());
+    return QStringLiteral(" ") + trText(QStringLiteral("disc_val")) + QStringLiteral(": ") +
+           Utils::calculateTotalPrice(price, discountText(), discountType(), 1) + QStringLiteral(" X ") +
+           quantityText() + QStringLiteral(" = ") +
+           Utils::calculateTotalPrice(price, discountText(), discountType(), int(num(quantityText())));
+}
+
+void LineEditModel::storeFields()
+{
+    auto *c = theCart();
+    if (!c || !m_line)
+        return;
+    QList<Json> list;
+    for (const QVariant &v : customFields())
+        list << json::fromVariant(v);
+    // Kept under the line's key, so a rebuild of the lines keeps them.
+    setLineExtraFields(*c, m_line->lineKey, list);
+}
+
+void LineEditModel::addField()
+{
+    QVariantList f = customFields();
+    f << QVariantMap{{"name", QString()}, {"value", QString()}};
+    setCustomFields(f);
+    storeFields();
+}
+
+void LineEditModel::removeField(int index)
+{
+    QVariantList f = customFields();
+    if (index < 0 || index >= f.size())
+        return;
+    f.removeAt(index);
+    setCustomFields(f);
+    storeFields();
+}
+
+void LineEditModel::setFieldName(int index, const QString &name)
+{
+    QVariantList f = customFields();
+    if (index < 0 || index >= f.size())
+        return;
+    QVariantMap m = f[index].toMap();
+    m.insert(QStringLiteral("name"), name);
+    f[index] = m;
+    setCustomFields(f);
+    storeFields();
+}
+
+void LineEditModel::setFieldValue(int index, const QString &value)
+{
+    QVariantList f = customFields();
+    if (index < 0 || index >= f.size())
+        return;
+    QVariantMap m = f[index].toMap();
+    m.insert(QStringLiteral("value"), value);
+    f[index] = m;
+    setCustomFields(f);
+    storeFields();
+}
+
+void LineEditModel::submit() { detachValue(apply(), "Line edit"); }
+
+QCoro::Task<bool> LineEditModel::apply()
+{
+    QPointer<LineEditModel> self(this);
+    auto *cart = theCart();
+    if (!cart || !m_line)
+        co_return false;
+    const Cart line = *m_line;
+    const double n = num(quantityField());
+    if (n < 0) {
+        Utils::showToast(trText(QStringLiteral("ent_valid_qty")));
+        co_return false;
+    }
+    const qint64 q = qint64(std::trunc(n));
+    bool discountOk = false;
+    const double typedDiscount = discountText().toDouble(&discountOk);
+    std::optional<BatchSelectionResult> batch;
+    if (line.batchId || (line.serialNumbers && !line.serialNumbers->isEmpty()))
+        batch = BatchSelectionResult{line.batchId, line.batchNumber, line.expiryDate, line.manufacturingDate,
+                                     line.serialNumbers.value_or(QStringList{})};
+    if (UnitHelper::isEditableUnit(line.unitName.value_or(QString()))) {
+        if (!(n > 0)) {
+            Utils::showToast(trText(QStringLiteral("ent_valid_qty")));
+            co_return false;
+        }
+        CartController::UpdateOptions o;
+        o.discountValue = discountOk ? typedDiscount : line.discountValue;
+        o.discountType = discountType();
+        o.taxRate = line.taxRate;
+        o.selectedProductAddons = line.addons;
+        o.selectedVariantAddons = line.variantAddons;
+        o.batchSerial = batch;
+        co_await cart->replaceCartLineUnit(line, workingPrice(), workingPrice(), remarkField(), n, line.unitId,
+                                           line.unitName.value_or(QString()), o);
+        if (self)
+            Q_EMIT finished();
+        co_return true;
+    }
+    // Stock as the weighed-item rule counts it: the product's other lines and this one, in one unit.
+    const bool variantWise = line.variant && !line.product.isProductWiseStockValue();
+    const bool managed = variantWise ? line.variant->wantToManageStockValue() : line.product.wantToManageStockValue();
+    if (managed && cart->cartViewMode() != 1 && q > 0) {
+        const UnitList list = units();
+        const Variants *vp = line.variant ? &*line.variant : nullptr;
+        const QString stockUnit = StockManager::resolveProductUnitForStock(line.product, vp, list);
+        double need = UnitHelper::getStockValueForOrderProduct(line.unitName, stockUnit, q, line.unitValue, list);
+        for (const Cart &other : cart->cartItems()) {
+            if (other.lineKey == line.lineKey || other.product.id != line.product.id)
+                continue;
+            if (variantWise && (!other.variant || other.variant->id != line.variant->id))
+                continue;
+            need += UnitHelper::getStockValueForOrderProduct(other.unitName, stockUnit, other.quantity,
+                                                             other.unitValue, list);
+        }
+        const QString key = CartController::getStockKey(line.product, variantWise ? line.variant : std::nullopt);
+        const double reserved = cart->reservedQtyMap().value(key, 0.0);
+        const double available = StockManager::getEffectiveAvailableStock(line.product, list, stockUnit, vp, reserved);
+        if (need > available + 1e-9) {
+            QString name = line.product.name.value_or(QStringLiteral("Product"));
+            if (line.variant)
+                name += QStringLiteral(" - ") + line.variant->name.value_or(QStringLiteral("Variant"));
+            Utils::showToast(trText(QStringLiteral("Stock not available for ") + name + QStringLiteral(" (Required: ") +
+                                cartmath::numText(need) + QStringLiteral(", Available: ") +
+                                QString::number(available, 'f', 1) + QStringLiteral(")")));
+            co_return false;
+        }
+    }
+    double rate = 0;
+    if (!taxField().trimmed().isEmpty()) {
+        bool ok = false;
+        rate = taxField().trimmed().toDouble(&ok);
+        if (!ok)
+            rate = line.product.taxRate.value_or(0);
+    } else {
+        rate = line.product.taxRateCurrent().value_or(0);
+    }
+    CartController::UpdateOptions o;
+    o.price = workingPrice();
+    o.mrp = workingPrice();
+    o.unitId = line.unitId;
+    o.discountType = discountType();
+    o.discountValue = discountOk ? typedDiscount : 0.0;
+    o.taxRate = rate;
+    o.selectedProductAddons = line.addons;
+    o.selectedVariantAddons = line.variantAddons;
+    o.batchSerial = batch;
+    storeFields();
+    co_await cart->updateQuantity(line.product, line.variant, q, remarkField(), line.unitValue, line.unitName, o);
+    if (self)
+        Q_EMIT finished();
+    co_return true;
+}
+
+void LineEditModel::openLooseDialog(int lineIndex)
+{
+    auto *c = theCart();
+    const QString kind = looseDialogFor(lineIndex);
+    if (!c || kind.isEmpty())
+        return;
+    detachValue([](QPointer<LineEditModel> self, Cart line, QString kind) -> QCoro::Task<bool> {
+        if (self)
+            co_await self->openLoose(line, kind);
+        co_return true;
+    }(QPointer<LineEditModel>(this), c->cartItems().at(lineIndex), kind), "Loose line edit");
+}
+
+QCoro::Task<> LineEditModel::openLoose(Cart line, QString kind)
+{
+    QPointer<LineEditModel> self(this);
+    auto *inv = Registry::instance().tryFind<InventoryController>();
+    auto *c = theCart();
+    if (!inv || !c)
+        co_return;
+    const auto base = co_await inv->getProductFromDb(line.product.id.value_or(0));
+    if (!self)
+        co_return;
+    if (!base) {
+        qWarning().noquote() << "❌ baseProduct is NULL for productId: " + QString::number(line.product.id.value_or(0));
+        co_return;
+    }
+    LooseEditArgs args;
+    args.isEdit = true;
+    args.line = line;
+    args.addOns = line.lineAddons();
+    args.cartUnitName = line.unitName.value_or(unitDetailName(line));
+    args.initialQuantityInUnit = c->getDisplayQuantityInUnit(line);
+    args.initialPricePerUnit = line.priceWithTax() > 0 ? line.priceWithTax() : line.pricePerUnit;
+    args.initialTotalAmount = line.totalAmount;
+    args.totalWeightGram = UnitHelper::normalizeUnitForComparison(args.cartUnitName) == QLatin1String("kg")
+                               ? line.unitValue * 1000
+                               : line.unitValue;
+    // The line's own copy starts at the line's unit.
+    Product product = line.product;
+    std::optional<Variants> variant = line.variant;
+    auto &unit = variant ? variant->unitModel : product.unitModel;
+    if (unit && line.unitName && !line.unitName->trimmed().isEmpty())
+        unit->unit_name = *line.unitName;
+    if (kind == QLatin1String("weight")) {
+        auto *dialog = new WeightDialogModel(this);
+        dialog->setup(product, variant, *base, units(), args);
+        Q_EMIT looseDialogOpened(dialog, kind);
+    } else {
+        auto *dialog = new UnitDialogModel(this);
+        dialog->setup(product, variant, *base, units(), args);
+        Q_EMIT looseDialogOpened(dialog, kind);
+    }
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The two dialogs the checkout panel opens on the sale in progress:
+// - BillDiscountModel: the bill discount as a percentage or an amount;
+// - LineEditModel: one line's quantity, price, discount, tax rate, remark and custom fields. A line in
+//   a loose (editable) unit opens the weight or unit dialog instead (`looseDialogFor`).
+
+#include "billingscreen/LooseItemDialogs.h"
+#include "cart/Cart.h"
+#include "core/Property.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class CartController;
+
+class BillDiscountModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    KV_READONLY_PROPERTY(QString, discountType, setDiscountType, QStringLiteral("percentage"))
+    Q_PROPERTY(QString fieldText READ fieldText NOTIFY changed)
+    Q_PROPERTY(QString itemValueText READ itemValueText NOTIFY changed)
+    Q_PROPERTY(QString discountedText READ discountedText NOTIFY changed)
+public:
+    explicit BillDiscountModel(QObject *parent = nullptr);
+
+    // Takes the cart's discount type (the dialog starts).
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void type(const QString &text);
+    Q_INVOKABLE void setType(const QString &type);
+    Q_INVOKABLE void submit();
+
+    QString fieldText() const;
+    QString itemValueText() const;
+    QString discountedText() const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    CartController *cart() const;
+};
+
+class LineEditModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    KV_READONLY_PROPERTY(QString, quantityText, setQuantityText, {})
+    KV_READONLY_PROPERTY(QString, discountText, setDiscountText, QStringLiteral("0.0"))
+    KV_READONLY_PROPERTY(QString, discountType, setDiscountType, QStringLiteral("amount"))
+    KV_READONLY_PROPERTY(double, workingPrice, setWorkingPrice, 0)
+    KV_READONLY_PROPERTY(QString, quantityField, setQuantityField, {})
+    KV_READONLY_PROPERTY(QString, priceField, setPriceField, {})
+    KV_READONLY_PROPERTY(QString, discountField, setDiscountField, {})
+    KV_READONLY_PROPERTY(QString, taxField, setTaxField, {})
+    KV_PROPERTY(QString, remarkField, setRemarkField, {})
+    KV_READONLY_PROPERTY(QVariantList, customFields, setCustomFields, {})
+    KV_READONLY_PROPERTY(QString, title, setTitle, {})
+    Q_PROPERTY(QString itemValueText READ itemValueText NOTIFY summaryChanged)
+    Q_PROPERTY(QString discountedText READ discountedText NOTIFY summaryChanged)
+    Q_PROPERTY(bool canEditPrice READ canEditPrice CONSTANT)
+public:
+    explicit LineEditModel(QObject *parent = nullptr);
+
+    // False when there is no line at the index.
+    Q_INVOKABLE bool open(int lineIndex);
+    bool openLine(const Cart &line, int lineIndex);
+    // "weight", "unit" or "" (this dialog) for the line at the index.
+    Q_INVOKABLE static QString looseDialogFor(int lineIndex);
+    // Opens the weight or unit dialog of a loose line, filled from the line (looseDialogOpened).
+    Q_INVOKABLE void openLooseDialog(int lineIndex);
+
+    Q_INVOKABLE void typeQuantity(const QString &text);
+    Q_INVOKABLE void typePrice(const QString &text);
+    Q_INVOKABLE void typeDiscount(const QString &text);
+    Q_INVOKABLE void typeTax(const QString &text);
+    Q_INVOKABLE void setType(const QString &type);
+    Q_INVOKABLE void addField();
+    Q_INVOKABLE void removeField(int index);
+    Q_INVOKABLE void setFieldName(int index, const QString &name);
+    Q_INVOKABLE void setFieldValue(int index, const QString &value);
+    Q_INVOKABLE void submit();
+    QCoro::Task<bool> apply();
+
+    QString itemValueText() const;
+    QString discountedText() const;
+    bool canEditPrice() const;
+
+Q_SIGNALS:
+    void summaryChanged();
+    void finished();
+    void looseDialogOpened(QObject *dialog, const QString &kind);
+
+private:
+    void storeFields();
+    QCoro::Task<> openLoose(Cart line, QString kind);
+
+    std::optional<Cart> m_line;
+    int m_index = -1;
+    double m_openingPrice = 0;
+};

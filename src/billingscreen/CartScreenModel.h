@@ -1,0 +1,193 @@
+#pragma once
+// The billing screen's state over the application's cart and catalogue: the toolbar (title, table chip,
+// customer types), the price-category bar, the categories, the search (local index first, the server
+// only on a miss and debounced), paging, the grid, the add flows of a card, the scanner, holding the
+// cart with its duplicate check, and the close reset. The sale itself lives in CartController.
+
+#include "billingscreen/BarcodeWedge.h"
+#include "billingscreen/ProductGridModel.h"
+#include "billingscreen/ProductSearchIndex.h"
+#include "catalog/BulkTableResponse.h"
+#include "catalog/Product.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class CartController;
+class InventoryController;
+
+class CartScreenModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(bool isOrderMode READ isOrderMode WRITE setIsOrderMode NOTIFY argumentsChanged)
+    Q_PROPERTY(QVariant table READ table WRITE setTable NOTIFY argumentsChanged)
+    Q_PROPERTY(ProductGridModel *grid READ grid CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY toolbarChanged)
+    Q_PROPERTY(bool isEditMode READ isEditMode NOTIFY toolbarChanged)
+    Q_PROPERTY(bool hasResolvedTable READ hasResolvedTable NOTIFY toolbarChanged)
+    Q_PROPERTY(QString tableChipText READ tableChipText NOTIFY toolbarChanged)
+    Q_PROPERTY(QString mergedTablesText READ mergedTablesText NOTIFY toolbarChanged)
+    Q_PROPERTY(bool showCustomerTypes READ showCustomerTypes NOTIFY toolbarChanged)
+    Q_PROPERTY(QVariantList customerTypeChips READ customerTypeChips NOTIFY toolbarChanged)
+    Q_PROPERTY(QVariantList priceChips READ priceChips NOTIFY chipsChanged)
+    Q_PROPERTY(QVariantList categories READ categories NOTIFY chipsChanged)
+    Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
+    Q_PROPERTY(int holdCartCount READ holdCartCount NOTIFY holdCountChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY listingStateChanged)
+    Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY listingStateChanged)
+    Q_PROPERTY(int searchIndexSize READ searchIndexSize NOTIFY searchIndexChanged)
+
+public:
+    explicit CartScreenModel(QObject *parent = nullptr);
+    ~CartScreenModel() override;
+
+    bool isOrderMode() const { return m_isOrderMode; }
+    void setIsOrderMode(bool v);
+    QVariant table() const { return m_tableArg; }
+    void setTable(const QVariant &table);
+    ProductGridModel *grid() { return &m_grid; }
+
+    QString title() const;
+    bool isEditMode() const;
+    bool hasResolvedTable() const { return resolvedTable().has_value(); }
+    QString tableChipText() const;
+    QString mergedTablesText() const;
+    // The merge group of the resolved table: {main, others} (table numbers as text); empty without a
+    // main table.
+    Q_INVOKABLE QVariantMap mergedTablesInfo() const;
+    bool showCustomerTypes() const;
+    QVariantList customerTypeChips() const;
+    QVariantList priceChips() const;
+    QVariantList categories() const;
+    QString searchText() const { return m_searchText; }
+    int holdCartCount() const;
+    bool isLoading() const;
+    bool isLoadingMore() const;
+    int searchIndexSize() const { return index().size(); }
+
+    std::optional<BulkTables> resolvedTable() const;
+    bool useDineInTypes() const;
+
+    // ---- the screen's life -------------------------------------------------------------------------
+    Q_INVOKABLE void open();
+    Q_INVOKABLE void afterFirstFrame();
+    // The system back: staff, bill discount and the search are reset; the sale stays.
+    Q_INVOKABLE void closeReset();
+    // After the product editor opened from the toolbar closes: the listing from the start.
+    Q_INVOKABLE void refreshAfterEditor();
+    // The saved printers, fetched once the hosting page is shown.
+    Q_INVOKABLE void fetchPrinters();
+
+    // ---- bars and search ---------------------------------------------------------------------------
+    Q_INVOKABLE void selectCategory(const QVariant &id);
+    Q_INVOKABLE void selectPriceCategory(int id);
+    Q_INVOKABLE void selectCustomerType(const QString &type);
+    Q_INVOKABLE int customerTypePosition() const;
+    Q_INVOKABLE void setSearch(const QString &text);
+    Q_INVOKABLE void clearSearch();
+    Q_INVOKABLE void onScrolled(double position, double maxExtent);
+    Q_INVOKABLE int columnsFor(double windowWidth) const;
+    // Debounce of the server fallback, in ms.
+    int serverSearchDelayMs = 350;
+
+    // ---- adding ------------------------------------------------------------------------------------
+    Q_INVOKABLE void tapProduct(int row);
+    Q_INVOKABLE void longPressProduct(int row);
+    Q_INVOKABLE void pencilProduct(int row);
+    // One fewer of the product's first plain line (the "-" key).
+    Q_INVOKABLE void decreaseProduct(int row);
+    Q_INVOKABLE void toggleFavorite(int row);
+    Q_INVOKABLE QVariantList variantRows(int row) const;
+    Q_INVOKABLE void addVariant(int row, const QVariant &variantId);
+    Q_INVOKABLE void removeVariant(int row, const QVariant &variantId);
+    Q_INVOKABLE QString productName(int row) const;
+    // The cart lines of one variant (loose units, add-ons): {key, title, quantity, addons}, by unit name
+    // and size.
+    Q_INVOKABLE QVariantList variantLineEntries(int row, const QVariant &variantId) const;
+    Q_INVOKABLE void removeLine(const QString &key);
+    // The add-on picker closed with "ADD".
+    Q_INVOKABLE void addOnsAccepted();
+    // A scan (also what the scanner calls).
+    Q_INVOKABLE void handleScan(const QString &code);
+
+    // ---- holding -----------------------------------------------------------------------------------
+    // "empty" (toast shown), "duplicate" (ask), "name" (ask for a name) or "held".
+    Q_INVOKABLE QString holdTapped();
+    // After "Hold Again": "name" or "held".
+    Q_INVOKABLE QString holdAgain();
+    Q_INVOKABLE void holdWithName(const QString &name);
+    Q_INVOKABLE void clearCartConfirmed();
+    bool isCartAlreadyHeld() const;
+
+    // ---- held carts --------------------------------------------------------------------------------
+    // Removes the carts whose life is over; the number removed.
+    Q_INVOKABLE int cleanupExpiredCarts();
+    // The stored carts matching the search, in the chosen order, as the dialog's cards show them.
+    Q_INVOKABLE QVariantList heldCartRows(const QString &search, const QString &sortKey, bool ascending) const;
+    Q_INVOKABLE QVariantMap heldCartPreview(const QString &id) const;
+    Q_INVOKABLE void restoreHeldCart(const QString &id);
+    Q_INVOKABLE void deleteHeldCart(const QString &id);
+    Q_INVOKABLE void deleteHeldCarts(const QStringList &ids);
+    Q_INVOKABLE void deleteAllHeldCarts();
+    // False (and a toast) for an empty name.
+    Q_INVOKABLE bool renameHeldCart(const QString &id, const QString &name);
+
+    BarcodeWedge &scanner() { return m_scanner; }
+    static ProductSearchIndex &index();
+    // Keeps the shared index in step with the catalogue listing (installed once).
+    static void followCatalogue(InventoryController *inventory);
+    static QCoro::Task<> rebuildIndex(InventoryController *inventory, bool force = false);
+
+Q_SIGNALS:
+    void argumentsChanged();
+    void toolbarChanged();
+    void chipsChanged();
+    void searchTextChanged();
+    void holdCountChanged();
+    void listingStateChanged();
+    void searchIndexChanged();
+    void variantDialogRequested(int row);
+    void weightDialogRequested(QObject *dialog);
+    void unitDialogRequested(QObject *dialog);
+    void addOnPickerRequested(QObject *picker);
+    void customerTypeScrollRequested(int position);
+    void heldCartsChanged();
+    // The debounced server search of a query the index did not find.
+    void serverSearchStarted(const QString &query);
+
+private:
+    QCoro::Task<> runLocalSearch(QString text, quint64 ticket);
+    QCoro::Task<> runScan(QString code);
+    QCoro::Task<> addWithChoices(Product product, std::optional<Variants> variant, QList<AddOn> addons);
+    QCoro::Task<> openLooseEditor(Product product, std::optional<Variants> variant);
+    void openAddOnPicker(const Product &product, const std::optional<Variants> &variant);
+    void handleAddItem(const Product &product, const Variants &variant);
+    std::optional<Product> productAt(int row) const;
+    std::optional<Variants> variantOf(const Product &p, const QVariant &variantId) const;
+    void syncGrid();
+    void syncCartKeys();
+    void playTap();
+    QString trText(const QString &key) const;
+
+    QPointer<CartController> m_cart;
+    QPointer<InventoryController> m_inventory;
+    ProductGridModel m_grid;
+    BarcodeWedge m_scanner;
+    QTimer m_serverSearch;
+    QVariant m_tableArg;
+    std::optional<BulkTables> m_table;
+    bool m_isOrderMode = true;
+    QString m_searchText;
+    quint64 m_searchTicket = 0;
+    bool m_localHits = false;
+    std::optional<Product> m_addOnProduct;
+    std::optional<Variants> m_addOnVariant;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,65 @@
+#pragma once
+// The billing grid's cards: one row per product of the catalogue listing, with what its card shows.
+// Pages appended to the listing insert rows; cart and price-category changes only refresh the rows, so
+// the grid keeps its scroll position and current card.
+
+#include "catalog/Product.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+class ProductGridModel : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    enum Role {
+        ProductIdRole = Qt::UserRole + 1,
+        NameRole,
+        PriceTextRole,
+        HasVariantRole,
+        VariantsTextRole,
+        StockTextRole,
+        BadgeRole,
+        ShowBadgeRole,
+        StripRole,
+        BackgroundRole,
+        IndicatorsRole,
+        FavoriteRole,
+    };
+
+    explicit ProductGridModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // A price category's price for a product (none: no stored row, or no store database).
+    std::function<std::optional<double>(int menu, qint64 productId)> categoryPrice;
+
+    void setProducts(const QList<Product> &products);
+    void setCartKeys(const QStringList &keys);
+    void setMenu(int menu);
+    void setStockMap(const QVariantMap &stockMap);
+    const QList<Product> &products() const { return m_products; }
+
+    // The card's values as a map (tests, and the card's rules in one place).
+    Q_INVOKABLE QVariantMap card(int row) const;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    void refreshAll();
+    QString priceText(const Product &p) const;
+
+    QList<Product> m_products;
+    QStringList m_cartKeys;
+    QVariantMap m_stockMap;
+    int m_menu = 0;
+    mutable QHash<qint64, std::optional<double>> m_menuPrices; // for m_menu
+};

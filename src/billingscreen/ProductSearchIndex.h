@@ -1,0 +1,60 @@
+#pragma once
+// The billing screen's in-memory search over the store's catalogue: one flat folded text (name,
+// barcodes, HSN code and tags of every product, one row a product) with the row offsets, and an exact
+// barcode map for scans. Rows are replaced in place when a product changes; a replaced row leaves a
+// dead gap that a compaction removes once gaps outweigh the live text.
+
+#include "catalog/Product.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class ProductSearchIndex
+{
+public:
+    struct BarcodeHit
+    {
+        qint64 productId = 0;
+        std::optional<qint64> variantId;
+    };
+
+    // Lower case, accents and other combining marks dropped, every run of blanks one space.
+    static QString fold(const QString &text);
+
+    void clear();
+    void rebuild(const QList<Product> &products);
+    void upsert(const Product &product);
+    void remove(qint64 productId);
+
+    // Products whose row holds every blank-separated word of the query, in catalogue order; at most
+    // `limit`. An empty query finds nothing.
+    QList<qint64> search(const QString &query, int limit = 60) const;
+    std::optional<BarcodeHit> findBarcode(const QString &code) const;
+
+    int size() const { return int(m_rowOf.size()); }
+    // Bytes held by the text, the offsets and the maps (an estimate of the heap use).
+    qsizetype memoryBytes() const;
+    // The flat text (for the benchmark's bare scan of the same data).
+    const QString &text() const { return m_text; }
+    QString storeId; // the store the index was built for
+
+private:
+    struct Row
+    {
+        qint32 offset = 0;
+        qint32 length = 0;
+        qint64 productId = 0; // 0 = dead
+    };
+    void appendRow(const Product &product);
+    int rowAt(qsizetype position) const;
+    void compactIfSparse();
+
+    QString m_text;
+    std::vector<Row> m_rows;
+    QHash<qint64, int> m_rowOf;
+    QHash<QString, BarcodeHit> m_barcodes;
+    qsizetype m_deadChars = 0;
+};

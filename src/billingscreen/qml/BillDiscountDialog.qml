@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The bill discount, as a percentage or an amount. The field is the cart's own discount text.
+// Enter submits, Esc closes.
+Popup {
+    id: dialog
+    objectName: "cartDiscountView"
+    readonly property real windowWidth: Overlay.overlay ? Overlay.overlay.width : 1000
+    readonly property real windowHeight: Overlay.overlay ? Overlay.overlay.height : 700
+    parent: Overlay.overlay
+    modal: true
+    focus: true
+    width: Math.max(320, windowWidth * 0.3)
+    height: Math.max(240, windowHeight * 0.4)
+    x: (windowWidth - width) / 2
+    y: (windowHeight - height) / 2
+    padding: 14
+    BillDiscountModel { id: d }
+    onOpened: { d.start(); field.text = d.fieldText; field.forceActiveFocus(); field.selectAll() }
+
+    contentItem: ColumnLayout {
+        spacing: 10
+        Keys.onEscapePressed: dialog.close()
+        Label { text: LocalString.tr("discount", LocalString.revision) + " *"; font.bold: true }
+        RowLayout {
+            Layout.fillWidth: true
+            TextField {
+                id: field
+                objectName: "billDiscountField"
+                Layout.fillWidth: true
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                onTextEdited: d.type(text)
+                Keys.onReturnPressed: submitButton.clicked()
+                Keys.onEnterPressed: submitButton.clicked()
+            }
+            Repeater {
+                model: [{ key: "percentage", text: "%" }, { key: "amount", text: "₹" }]
+                Rectangle {
+                    objectName: "billDiscountType_" + modelData.key
+                    width: 36; height: 36; radius: 4
+                    color: d.discountType === modelData.key ? "#E3F2FD" : "white"
+                    border.color: "#BDBDBD"
+                    Label { anchors.centerIn: parent; text: modelData.text; font.bold: d.discountType === modelData.key }
+                    MouseArea { anchors.fill: parent; onClicked: d.setType(modelData.key) }
+                }
+            }
+        }
+        Label { text: field.text === "" ? LocalString.tr("ent_disc", LocalString.revision)
+                      : isNaN(Number(field.text)) ? LocalString.tr("ent_valid_disc", LocalString.revision) : ""
+                color: "#E53935"; font.pixelSize: 11; visible: text !== "" }
+        Label { objectName: "billItemValue"; text: d.itemValueText }
+        Label { objectName: "billDiscountedValue"; text: d.discountedText; font.bold: true }
+        Item { Layout.fillHeight: true }
+        Button {
+            id: submitButton
+            objectName: "billDiscountSubmit"
+            Layout.fillWidth: true
+            highlighted: true
+            text: LocalString.tr("submit", LocalString.revision).toUpperCase()
+            onClicked: { d.submit(); dialog.close() }
+        }
+    }
+}

@@ -1,0 +1,135 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// One cart line's quantity, price, discount, tax rate, remark and custom fields. The checkout panel
+// opens it with `openLine(index)`; a line in a loose unit goes to the weight or unit dialog instead.
+// Enter submits, Esc closes.
+Popup {
+    id: dialog
+    objectName: "cartProductEdit"
+    readonly property real windowWidth: Overlay.overlay ? Overlay.overlay.width : 1000
+    readonly property real windowHeight: Overlay.overlay ? Overlay.overlay.height : 700
+    parent: Overlay.overlay
+    modal: true
+    focus: true
+    width: Math.max(380, windowWidth * 0.4)
+    height: windowHeight * 0.85
+    x: (windowWidth - width) / 2
+    y: (windowHeight - height) / 2
+    padding: 14
+
+    function openLine(index) {
+        if (d.looseDialogFor(index) !== "") { d.openLooseDialog(index); return }
+        if (!d.open(index)) return
+        open()
+        qty.forceActiveFocus(); qty.selectAll()
+    }
+    LineEditModel {
+        id: d
+        onFinished: dialog.close()
+        onLooseDialogOpened: (model, kind) => kind === "weight" ? weightDialog.openWith(model) : unitDialog.openWith(model)
+    }
+    WeightDialog { id: weightDialog }
+    UnitDialog { id: unitDialog }
+
+    contentItem: ColumnLayout {
+        spacing: 8
+        Keys.onReturnPressed: d.submit()
+        Keys.onEnterPressed: d.submit()
+        Keys.onEscapePressed: dialog.close()
+        Label { objectName: "lineEditTitle"; text: d.title; font.bold: true; color: "#0E7CF4"; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter }
+        Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            ColumnLayout {
+                width: dialog.availableWidth
+                spacing: 8
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label { text: "💡 Custom Fields below product name on bill"; Layout.fillWidth: true; wrapMode: Text.Wrap; color: "grey" }
+                    Button { objectName: "addFieldButton"; text: "Add Field"; focusPolicy: Qt.NoFocus; onClicked: d.addField() }
+                }
+                Repeater {
+                    model: d.customFields
+                    RowLayout {
+                        Layout.fillWidth: true
+                        TextField { Layout.preferredWidth: 3; Layout.fillWidth: true; placeholderText: modelData.name || "Name"; text: modelData.name || ""; onEditingFinished: d.setFieldName(index, text) }
+                        TextField { Layout.preferredWidth: 5; Layout.fillWidth: true; placeholderText: modelData.name || "Value"; text: modelData.value || ""; onEditingFinished: d.setFieldValue(index, text) }
+                        ToolButton { text: "✕"; palette.buttonText: "#E53935"; focusPolicy: Qt.NoFocus; onClicked: d.removeField(index) }
+                    }
+                }
+                TextField { id: remark; Layout.fillWidth: true; placeholderText: "Remark"; text: d.remarkField; onTextEdited: d.remarkField = text; KeyNavigation.tab: qty }
+                RowLayout {
+                    Layout.fillWidth: true
+                    TextField {
+                        id: qty
+                        objectName: "lineQuantityField"
+                        Layout.fillWidth: true
+                        placeholderText: LocalString.tr("qty", LocalString.revision) + " *"
+                        text: d.quantityField
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        onTextEdited: d.typeQuantity(text)
+                        KeyNavigation.tab: price
+                    }
+                    TextField {
+                        id: price
+                        objectName: "linePriceField"
+                        Layout.fillWidth: true
+                        readOnly: !d.canEditPrice
+                        placeholderText: LocalString.tr("price", LocalString.revision) + " *"
+                        text: d.priceField
+                        onTextEdited: d.typePrice(text)
+                        KeyNavigation.tab: discount
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    TextField {
+                        id: discount
+                        objectName: "lineDiscountField"
+                        Layout.fillWidth: true
+                        readOnly: !d.canEditPrice
+                        placeholderText: LocalString.tr("discount", LocalString.revision) + " *"
+                        text: d.discountField
+                        onTextEdited: d.typeDiscount(text)
+                        KeyNavigation.tab: tax
+                    }
+                    Repeater {
+                        model: [{ key: "percentage", text: "%" }, { key: "amount", text: "₹" }]
+                        Rectangle {
+                            width: 36; height: 36; radius: 4
+                            color: d.discountType === modelData.key ? "#E3F2FD" : "white"
+                            border.color: "#BDBDBD"
+                            Label { anchors.centerIn: parent; text: modelData.text; font.bold: d.discountType === modelData.key }
+                            MouseArea { anchors.fill: parent; enabled: d.canEditPrice; onClicked: d.setType(modelData.key) }
+                        }
+                    }
+                }
+                Label { objectName: "lineItemValue"; text: d.itemValueText }
+                Label { objectName: "lineDiscounted"; text: d.discountedText }
+                TextField {
+                    id: tax
+                    objectName: "lineTaxField"
+                    Layout.fillWidth: true
+                    readOnly: !d.canEditPrice
+                    placeholderText: LocalString.tr("Tax Rate %", LocalString.revision) + " *"
+                    text: d.taxField
+                    onTextEdited: d.typeTax(text)
+                    KeyNavigation.tab: remark
+                }
+            }
+        }
+        Button {
+            objectName: "lineSubmit"
+            Layout.fillWidth: true
+            highlighted: true
+            text: LocalString.tr("submit", LocalString.revision).toUpperCase()
+            focusPolicy: Qt.NoFocus
+            onClicked: d.submit()
+        }
+    }
+}

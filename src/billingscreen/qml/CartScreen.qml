@@ -1,0 +1,522 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The point-of-sale screen: price categories, search, categories and the product grid on the left, the
+// checkout panel on the right. Keyboard: the search field has the focus at open; Down goes to the grid,
+// arrows move through it, Enter adds, + and - change the quantity, Esc returns to the search; Ctrl+H
+// holds the cart, Ctrl+Shift+H lists the held carts, Ctrl+D opens the bill discount, Ctrl+E edits the
+// last cart line, Ctrl+M or Ctrl+S focuses the search. A scanner works whatever has the focus.
+Rectangle {
+    id: screen
+    objectName: "cartScreen"
+    color: "#F5F7FA"
+    property var table: null
+    property bool isOrderMode: true
+    property bool showBackButton: true
+    readonly property var cart: Registry.get("CartController")
+    readonly property var inventory: Registry.get("InventoryController")
+    readonly property real windowWidth: Window.width > 0 ? Window.width : width
+    readonly property real windowHeight: Window.height > 0 ? Window.height : height
+    readonly property bool narrow: windowWidth < 600
+
+    CartScreenModel {
+        id: vm
+        isOrderMode: screen.isOrderMode
+        table: screen.table
+        onVariantDialogRequested: row => variantDialog.openFor(row)
+        onWeightDialogRequested: dialog => weightDialog.openWith(dialog)
+        onUnitDialogRequested: dialog => unitDialog.openWith(dialog)
+        onAddOnPickerRequested: picker => addOnDialog.openWith(picker, vm)
+        onCustomerTypeScrollRequested: position => {
+            if (position >= 0)
+                typeRow.contentX = Math.min(Math.max(0, typeRow.contentWidth - typeRow.width),
+                                            position * (screen.windowWidth * 0.1 + 4))
+        }
+    }
+
+    Component.onCompleted: {
+        const args = Navigator.arguments
+        if (Navigator.currentRoute === "/cartScreen" && args && typeof args === "object") {
+            if (args.table !== undefined)
+                screen.table = args.table
+            if (args.isOrderMode !== undefined)
+                screen.isOrderMode = args.isOrderMode
+        }
+        vm.open()
+        Qt.callLater(() => { vm.afterFirstFrame(); searchField.forceActiveFocus() })
+    }
+
+    function fetchPrinters() { vm.fetchPrinters() }
+    function focusSearch() { searchField.forceActiveFocus(); searchField.selectAll() }
+    function holdTap() {
+        const outcome = vm.holdTapped()
+        if (outcome === "duplicate")
+            alreadyHeldDialog.open()
+        else if (outcome === "name")
+            holdNameDialog.open()
+    }
+
+    // The product editor opened from the toolbar: when it closes, the listing starts again.
+    Connections {
+        id: editorWatch
+        property bool open: false
+        property int depth: 0
+        target: Navigator
+        function onStackChanged() {
+            if (editorWatch.open && Navigator.depth <= editorWatch.depth) {
+                editorWatch.open = false
+                vm.refreshAfterEditor()
+            }
+        }
+    }
+
+    Shortcut { sequences: ["Ctrl+M", "Ctrl+S", "Ctrl+F"]; enabled: screen.visible; onActivated: screen.focusSearch() }
+    Shortcut { sequence: "Ctrl+H"; enabled: screen.visible && screen.isOrderMode; onActivated: screen.holdTap() }
+    Shortcut { sequence: "Ctrl+Shift+H"; enabled: screen.visible && screen.isOrderMode; onActivated: heldCartsDialog.openList() }
+    Shortcut { sequence: "Ctrl+D"; enabled: screen.visible; onActivated: billDiscountDialog.open() }
+    Shortcut {
+        sequence: "Ctrl+E"
+        enabled: screen.visible && screen.cart && screen.cart.cartItemCount > 0
+        onActivated: lineEdit.openLine(screen.cart.cartItemCount - 1)
+    }
+    Shortcut { sequence: "Ctrl+G"; enabled: screen.visible; onActivated: { grid.forceActiveFocus(); if (grid.currentIndex < 0) grid.currentIndex = 0 } }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // ---- toolbar --------------------------------------------------------------------------
+        Rectangle {
+            objectName: "cartToolbar"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 60
+            color: "white"
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 8; anchors.rightMargin: 8
+                spacing: 8
+                ToolButton {
+                    objectName: "cartBackButton"
+                    visible: screen.showBackButton && Navigator.currentRoute === "/cartScreen"
+                    text: "←"; font.pixelSize: 20; focusPolicy: Qt.NoFocus
+                    onClicked: { vm.closeReset(); Navigator.pop() }
+                }
+                Label {
+                    objectName: "cartTitle"
+                    text: vm.title
+                    font.bold: true; font.pixelSize: 18; color: "#212529"
+                    elide: Text.ElideRight
+                    Layout.maximumWidth: screen.width * 0.18
+                }
+                Item { Layout.fillWidth: true }
+                Rectangle {
+                    objectName: "customerTypeSelector"
+                    visible: vm.showCustomerTypes
+                    Layout.preferredWidth: screen.windowWidth * 0.4
+                    Layout.maximumWidth: screen.width * 0.45
+                    Layout.preferredHeight: 35
+                    border.color: "#BDBDBD"; radius: 6; clip: true
+                    ListView {
+                        id: typeRow
+                        anchors.fill: parent; anchors.margins: 2
+                        orientation: ListView.Horizontal
+                        model: vm.customerTypeChips
+                        boundsBehavior: Flickable.StopAtBounds
+                        Behavior on contentX { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+                        delegate: Item {
+                            width: screen.windowWidth * 0.1 + 4; height: typeRow.height
+                            Rectangle {
+                                objectName: "customerType_" + modelData.type
+                                anchors.fill: parent; anchors.leftMargin: 2; anchors.rightMargin: 2
+                                radius: 4
+                                color: modelData.selected ? "#43A047" : "white"
+                                Label {
+                                    anchors.centerIn: parent; width: parent.width - 4
+                                    text: modelData.label; font.bold: true; font.pixelSize: 11
+                                    horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight
+                                    color: modelData.selected ? "white" : "#43A047"
+                                }
+                                MouseArea { anchors.fill: parent; onClicked: vm.selectCustomerType(modelData.type) }
+                            }
+                        }
+                    }
+                }
+                Rectangle {
+                    objectName: "tableChip"
+                    visible: vm.tableChipText !== ""
+                    color: "#0E7CF4"; radius: 6
+                    Layout.preferredHeight: 35
+                    Layout.preferredWidth: chipText.implicitWidth + 20
+                    Label {
+                        id: chipText
+                        anchors.centerIn: parent
+                        color: "white"; font.bold: true
+                        text: vm.mergedTablesText !== "" ? "⛓ " + vm.mergedTablesText + " ⓘ" : vm.tableChipText
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: vm.mergedTablesText !== ""
+                        onClicked: mergedDialog.openInfo()
+                    }
+                }
+                Button {
+                    objectName: "addProductButton"
+                    visible: !vm.isEditMode
+                    focusPolicy: Qt.NoFocus
+                    text: "+ " + LocalString.tr(storeIsService ? "add_services" : "add_product", LocalString.revision)
+                    readonly property bool storeIsService: {
+                        const s = Registry.get("StoreController")
+                        return s ? s.isServiceProvider === true : false
+                    }
+                    palette.button: "#0E7CF4"; palette.buttonText: "white"
+                    onClicked: {
+                        if (!Utils.checkForPermission("product", "add")) { Navigator.toNamed("/permissionDenied"); return }
+                        if (screen.inventory) { screen.inventory.clearProductControllers(); screen.inventory.clearVariantControllerList() }
+                        editorWatch.depth = Navigator.depth
+                        if (Navigator.toNamed("/addProduct"))
+                            editorWatch.open = true
+                    }
+                }
+                ToolButton {
+                    objectName: "clearCartButton"
+                    focusPolicy: Qt.NoFocus
+                    text: "🗑"; font.pixelSize: 22
+                    palette.buttonText: "#E53935"
+                    onClicked: clearDialog.open()
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            // ---- product side ---------------------------------------------------------------------
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: 6
+                Item { Layout.preferredHeight: 4 }
+
+                ListView {
+                    id: priceBar
+                    objectName: "priceCategoryBar"
+                    visible: vm.priceChips.length > 0
+                    Layout.preferredHeight: visible ? 35 : 0
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 8
+                    orientation: ListView.Horizontal
+                    spacing: 5; clip: true
+                    model: vm.priceChips
+                    delegate: Rectangle {
+                        objectName: "priceChip_" + modelData.id
+                        width: Math.max(90, screen.windowWidth * 0.1); height: 35; radius: 6
+                        color: modelData.selected ? "#FFB500" : "white"
+                        border.color: "#DDDDDD"
+                        Label { anchors.centerIn: parent; text: modelData.name; font.bold: true; elide: Text.ElideRight; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter }
+                        MouseArea { anchors.fill: parent; onClicked: vm.selectPriceCategory(modelData.id) }
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 8; Layout.rightMargin: 8
+                    spacing: 8
+                    TextField {
+                        id: searchField
+                        objectName: "cartSearchField"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 44
+                        placeholderText: "Search by product name"
+                        leftPadding: 34
+                        rightPadding: vm.searchText !== "" ? 34 : 8
+                        text: vm.searchText
+                        onTextEdited: vm.setSearch(text)
+                        Keys.onDownPressed: { grid.forceActiveFocus(); if (grid.currentIndex < 0) grid.currentIndex = 0 }
+                        Keys.onReturnPressed: if (grid.count > 0) { grid.currentIndex = 0; grid.forceActiveFocus() }
+                        Keys.onEscapePressed: if (text !== "") vm.clearSearch()
+                        Label { text: "🔍"; anchors.left: parent.left; anchors.leftMargin: 10; anchors.verticalCenter: parent.verticalCenter }
+                        ToolButton {
+                            objectName: "clearSearchButton"
+                            visible: vm.searchText !== ""
+                            anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                            text: "×"; focusPolicy: Qt.NoFocus
+                            onClicked: { vm.clearSearch(); searchField.forceActiveFocus() }
+                        }
+                    }
+                    Item {
+                        objectName: "holdButton"
+                        visible: screen.isOrderMode
+                        Layout.preferredWidth: 90
+                        Layout.preferredHeight: 56
+                        Column {
+                            anchors.centerIn: parent
+                            spacing: 1
+                            Rectangle {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: 34; height: 34; radius: 17
+                                color: Qt.rgba(0xEC / 255, 0x71 / 255, 0x38 / 255, 0.82)
+                                Label { anchors.centerIn: parent; text: "⏳"; color: "white" }
+                            }
+                            Label {
+                                objectName: "holdCount"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: vm.holdCartCount + " Hold Cart"
+                                font.bold: true; font.pixelSize: 11; color: "#EC7138"
+                            }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: holdClick.restart()
+                            onDoubleClicked: { holdClick.stop(); heldCartsDialog.openList() }
+                        }
+                        Timer { id: holdClick; interval: 250; onTriggered: screen.holdTap() }
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    spacing: 4
+
+                    ListView {
+                        id: categoryList
+                        objectName: "categoryList"
+                        Layout.preferredWidth: screen.windowWidth * (screen.narrow ? 0.2 : 0.1)
+                        Layout.fillHeight: true
+                        clip: true; spacing: 4
+                        model: vm.categories
+                        footer: Item { height: 200; width: 1 }
+                        Rectangle { anchors.fill: parent; color: "#B5CEE9"; z: -1 }
+                        delegate: Rectangle {
+                            objectName: "category_" + modelData.id
+                            width: categoryList.width - 6; x: 3
+                            height: Math.max(44, catLabel.implicitHeight + 16)
+                            radius: 6
+                            color: modelData.selected ? "#0E7CF4" : "white"
+                            border.color: modelData.selected ? "#0E7CF4" : "#BDBDBD"
+                            Text {
+                                id: catLabel
+                                anchors.centerIn: parent; width: parent.width - 8
+                                text: modelData.name; font.bold: true; font.pixelSize: 13
+                                wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
+                                horizontalAlignment: Text.AlignHCenter
+                                color: modelData.selected ? "white" : "#212529"
+                            }
+                            MouseArea { anchors.fill: parent; onClicked: vm.selectCategory(modelData.id) }
+                        }
+                    }
+
+                    Item {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        BusyIndicator { anchors.centerIn: parent; running: vm.isLoading; visible: running }
+                        Text {
+                            objectName: "noProducts"
+                            anchors.centerIn: parent
+                            visible: !vm.isLoading && grid.count === 0
+                            text: LocalString.tr("no_data_found", LocalString.revision); color: "grey"
+                        }
+                        GridView {
+                            id: grid
+                            objectName: "productGrid"
+                            anchors.fill: parent
+                            anchors.rightMargin: 4
+                            visible: !vm.isLoading
+                            clip: true
+                            readonly property int columns: vm.columnsFor(screen.windowWidth)
+                            cellWidth: width / columns
+                            cellHeight: screen.windowHeight * 0.13
+                            cacheBuffer: 500
+                            boundsBehavior: Flickable.StopAtBounds
+                            currentIndex: -1
+                            keyNavigationEnabled: true
+                            model: vm.grid
+                            onContentYChanged: vm.onScrolled(contentY - originY, Math.max(0, contentHeight - height))
+                            Keys.onReturnPressed: if (currentIndex >= 0) vm.tapProduct(currentIndex)
+                            Keys.onEnterPressed: if (currentIndex >= 0) vm.tapProduct(currentIndex)
+                            Keys.onEscapePressed: screen.focusSearch()
+                            Keys.onPressed: event => {
+                                if (currentIndex < 0)
+                                    return
+                                if (event.text === "+" || event.text === "=") { vm.tapProduct(currentIndex); event.accepted = true }
+                                else if (event.text === "-") { vm.decreaseProduct(currentIndex); event.accepted = true }
+                                else if (event.key === Qt.Key_Up && currentIndex < columns) { screen.focusSearch(); event.accepted = true }
+                            }
+                            delegate: ProductCard {
+                                width: grid.cellWidth - 3
+                                height: screen.windowHeight * 0.12
+                                current: grid.activeFocus && GridView.isCurrentItem
+                                onTapped: { grid.currentIndex = index; vm.tapProduct(index) }
+                                onLongPressed: vm.longPressProduct(index)
+                                onPencil: vm.pencilProduct(index)
+                                onStar: vm.toggleFavorite(index)
+                            }
+                        }
+                        Rectangle {
+                            anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
+                            height: 50; visible: vm.isLoadingMore
+                            color: Qt.rgba(1, 1, 1, 0.8)
+                            BusyIndicator { anchors.centerIn: parent; running: parent.visible; height: 40 }
+                        }
+                    }
+                }
+            }
+
+            // ---- checkout panel -------------------------------------------------------------------
+            Item {
+                Layout.preferredWidth: screen.windowWidth * 0.31
+                Layout.maximumWidth: screen.width * 0.45
+                Layout.fillHeight: true
+                CartSummaryScreen {
+                    objectName: "cartSummaryPanel"
+                    anchors.fill: parent
+                    anchors.topMargin: screen.windowHeight * 0.01
+                    anchors.bottomMargin: screen.windowHeight * 0.01
+                    table: vm.hasResolvedTable ? vm.table : null
+                    isOrder: screen.cart ? screen.cart.isOrderMode : screen.isOrderMode
+                }
+            }
+        }
+    }
+
+    // ---- dialogs ------------------------------------------------------------------------------------
+    VariantDialog { id: variantDialog; screenModel: vm }
+    WeightDialog { id: weightDialog }
+    UnitDialog { id: unitDialog }
+    AddOnPickerDialog { id: addOnDialog }
+    HeldCartsDialog { id: heldCartsDialog; screenModel: vm }
+    BillDiscountDialog { id: billDiscountDialog }
+    CartProductEdit { id: lineEdit }
+
+    Popup {
+        id: mergedDialog
+        objectName: "mergedTablesDialog"
+        property var info: ({})
+        parent: Overlay.overlay
+        modal: true
+        width: Math.min(screen.windowWidth * (screen.narrow ? 0.9 : 0.35), 520)
+        height: Math.min(screen.windowHeight * 0.5, implicitHeight)
+        x: (screen.windowWidth - width) / 2
+        y: (screen.windowHeight - height) / 2
+        padding: 14
+        background: Rectangle { radius: 15; color: "white" }
+        function openInfo() { info = vm.mergedTablesInfo(); if (info.main !== undefined) open() }
+        contentItem: ColumnLayout {
+            spacing: 8
+            RowLayout {
+                Text { text: "⛓"; color: "#0E7CF4" }
+                Text { text: "Merged Tables"; font.bold: true; Layout.fillWidth: true }
+                Text { text: "★ Table " + (mergedDialog.info.main || ""); font.bold: true }
+                Rectangle { radius: 4; color: "#E3F2FD"; width: mainTag.implicitWidth + 8; height: mainTag.implicitHeight + 4
+                    Text { id: mainTag; anchors.centerIn: parent; text: "Main"; font.pixelSize: 10 } }
+                RoundButton { text: "×"; width: 24; height: 24; palette.button: "#E53935"; palette.buttonText: "white"; onClicked: mergedDialog.close() }
+            }
+            Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+            GridLayout {
+                columns: 4
+                visible: (mergedDialog.info.others || []).length > 0
+                Repeater {
+                    model: mergedDialog.info.others || []
+                    Rectangle {
+                        Layout.fillWidth: true; height: 36; color: "#F5F5F5"; border.color: "#BDBDBD"; radius: 4
+                        Text { anchors.centerIn: parent; text: "Table " + modelData; elide: Text.ElideRight }
+                    }
+                }
+            }
+            Text { visible: (mergedDialog.info.others || []).length === 0; text: "No other merged tables"; color: "grey"; Layout.alignment: Qt.AlignHCenter }
+            Button { Layout.fillWidth: true; text: "CLOSE"; highlighted: true; onClicked: mergedDialog.close() }
+        }
+    }
+
+    Dialog {
+        id: clearDialog
+        objectName: "clearCartDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: LocalString.tr("confirmation", LocalString.revision)
+        Label { text: vm.isEditMode ? LocalString.tr("del_conf", LocalString.revision) : "Do You Want to Clear Cart?" }
+        standardButtons: Dialog.No | Dialog.Yes
+        onAccepted: vm.clearCartConfirmed()
+        onOpened: standardButton(Dialog.Yes).forceActiveFocus()
+        onClosed: screen.focusSearch()
+    }
+
+    Dialog {
+        id: holdNameDialog
+        objectName: "holdNameDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.max(320, screen.windowWidth * 0.3)
+        modal: true
+        title: "Hold Cart"
+        onOpened: { holdName.text = ""; holdName.forceActiveFocus() }
+        onClosed: screen.focusSearch()
+        ColumnLayout {
+            anchors.fill: parent
+            TextField {
+                id: holdName
+                objectName: "holdNameField"
+                Layout.fillWidth: true
+                placeholderText: "Enter a name for this cart"
+                Keys.onReturnPressed: holdNameDialog.accept()
+                Keys.onEnterPressed: holdNameDialog.accept()
+            }
+            Label { text: "Cart Name (Optional)"; color: "grey"; font.pixelSize: 11 }
+        }
+        footer: DialogButtonBox {
+            Button { objectName: "holdNameConfirm"; text: "Hold Cart"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+        onAccepted: vm.holdWithName(holdName.text)
+    }
+
+    Dialog {
+        id: alreadyHeldDialog
+        objectName: "alreadyHeldDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.max(340, screen.windowWidth * 0.35)
+        modal: true
+        title: "Cart Already Held"
+        onOpened: holdAgainButton.forceActiveFocus()
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 8
+            Label { Layout.fillWidth: true; wrapMode: Text.Wrap; text: "This cart is already in hold. What would you like to do?" }
+            Button {
+                id: holdAgainButton
+                objectName: "holdAgainButton"
+                Layout.fillWidth: true; text: "Hold Again"; highlighted: true
+                onClicked: { alreadyHeldDialog.close(); if (vm.holdAgain() === "name") holdNameDialog.open() }
+                Keys.onReturnPressed: clicked()
+            }
+            Button {
+                objectName: "holdNoButton"
+                Layout.fillWidth: true; text: "No"
+                onClicked: alreadyHeldDialog.close()
+                Keys.onReturnPressed: clicked()
+            }
+            Button {
+                objectName: "holdClearButton"
+                Layout.fillWidth: true; text: "Clear Cart"; palette.buttonText: "#E53935"
+                onClicked: { alreadyHeldDialog.close(); clearHeldConfirm.open() }
+                Keys.onReturnPressed: clicked()
+            }
+        }
+    }
+
+    Dialog {
+        id: clearHeldConfirm
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: LocalString.tr("confirmation", LocalString.revision)
+        Label { text: "Are you sure you want to clear the cart?" }
+        standardButtons: Dialog.No | Dialog.Yes
+        onAccepted: vm.clearCartConfirmed()
+    }
+}

@@ -1,0 +1,102 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// One card of the billing grid, drawn from the grid model's roles (the rules are in C++).
+Rectangle {
+    id: card
+    objectName: "productCard_" + index
+    required property int index
+    required property string name
+    required property string priceText
+    required property bool hasVariant
+    required property string variantsText
+    required property string stockText
+    required property string badge
+    required property bool showBadge
+    required property string strip
+    required property string background
+    required property var indicators
+    required property bool favorite
+    property bool current: false
+    signal tapped()
+    signal longPressed()
+    signal pencil()
+    signal star()
+
+    radius: 10
+    color: background
+    border.width: current ? 2 : 1
+    border.color: current ? "#0E7CF4" : Qt.rgba(0, 0, 0, 0.2)
+    clip: true
+
+    readonly property color badgeText: badge === "out" ? "#E53935" : badge === "low" ? "#212529" : "#43A047"
+    readonly property color badgeFill: badge === "out" ? Qt.rgba(0.9, 0.22, 0.21, 0.1)
+                                     : badge === "low" ? "#F8E7BC" : Qt.rgba(0.26, 0.63, 0.28, 0.15)
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: card.tapped()
+        onPressAndHold: card.longPressed()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.rightMargin: 4
+        spacing: 6
+        Rectangle { objectName: "strip"; Layout.fillHeight: true; Layout.preferredWidth: 6; color: card.strip; radius: 3 }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.topMargin: 4; Layout.bottomMargin: 4
+            spacing: 2
+            Text {
+                objectName: "cardName"
+                Layout.fillWidth: true
+                text: card.name; font.bold: true; color: "black"
+                font.pixelSize: 13
+                wrapMode: Text.Wrap; maximumLineCount: card.height > 110 ? 3 : 2; elide: Text.ElideRight
+            }
+            RowLayout {
+                visible: !card.hasVariant
+                Layout.fillWidth: true
+                Text { objectName: "cardPrice"; text: card.priceText; font.bold: true; color: "#0E7CF4" }
+                Item { Layout.fillWidth: true }
+                Rectangle {
+                    objectName: "cardPencil"
+                    width: 20; height: 20; radius: 10; color: "#0E7CF4"
+                    Text { anchors.centerIn: parent; text: "✎"; color: "white"; font.pixelSize: 11 }
+                    MouseArea { anchors.fill: parent; onClicked: card.pencil() }
+                }
+            }
+            Text {
+                visible: card.hasVariant
+                text: card.variantsText; font.bold: true; color: "grey"; font.pixelSize: 11
+            }
+            Rectangle {
+                objectName: "stockBadge"
+                visible: card.showBadge
+                radius: 5
+                color: card.badgeFill
+                border.color: Qt.rgba(card.badgeText.r, card.badgeText.g, card.badgeText.b, 0.5)
+                implicitWidth: badgeLabel.implicitWidth + 10; implicitHeight: badgeLabel.implicitHeight + 4
+                Text { id: badgeLabel; anchors.centerIn: parent; text: card.stockText; font.bold: true; font.pixelSize: 11; color: card.badgeText }
+            }
+            Item { Layout.fillHeight: true }
+        }
+        Column {
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: 4
+            spacing: 4
+            Text {
+                objectName: "cardStar"
+                text: card.favorite ? "★" : "☆"; color: "#FFB500"; font.pixelSize: 18
+                MouseArea { anchors.fill: parent; onClicked: card.star() }
+            }
+            Text { visible: card.indicators.indexOf("editable") >= 0; text: "⚖"; ToolTip.text: "Editable Product"; font.pixelSize: 13 }
+            Text { visible: card.indicators.indexOf("batch") >= 0; text: "📦"; ToolTip.text: "Batch selection enabled"; font.pixelSize: 12 }
+            Text { visible: card.indicators.indexOf("serial") >= 0; text: "▥"; ToolTip.text: "Batch selection enabled"; font.pixelSize: 12 }
+        }
+    }
+}

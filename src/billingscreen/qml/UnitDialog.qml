@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// Selling in a chosen unit: quantity, price per unit and total, each recomputing the others.
+// Enter runs Update, Esc closes without writing, +/- buttons step the quantity.
+Popup {
+    id: dialog
+    objectName: "unitDialog"
+    property var d: null
+    readonly property real windowWidth: Overlay.overlay ? Overlay.overlay.width : 1000
+    readonly property real windowHeight: Overlay.overlay ? Overlay.overlay.height : 700
+    parent: Overlay.overlay
+    modal: true
+    focus: true
+    width: Math.max(380, windowWidth * 0.5)
+    height: Math.min(windowHeight * 0.65, 480)
+    x: (windowWidth - width) / 2
+    y: (windowHeight - height) / 2
+    padding: 12
+
+    function openWith(model) { d = model; open(); qty.forceActiveFocus(); qty.selectAll() }
+    onClosed: { if (d) d.destroy(); d = null }
+    Connections {
+        target: dialog.d
+        function onFinished() { dialog.close() }
+        function onAddOnPickerRequested(picker) { const who = dialog.d; dialog.close(); addOnDialog.openWith(picker, who) }
+    }
+    AddOnPickerDialog { id: addOnDialog }
+
+    contentItem: ColumnLayout {
+        spacing: 8
+        Keys.onReturnPressed: if (dialog.d) dialog.d.submit(false)
+        Keys.onEnterPressed: if (dialog.d) dialog.d.submit(false)
+        Keys.onEscapePressed: dialog.close()
+        RowLayout {
+            Label { text: dialog.d ? dialog.d.title : ""; font.bold: true; font.pixelSize: 16; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter }
+            ToolButton { objectName: "unitDialogClose"; text: "✕"; focusPolicy: Qt.NoFocus; onClicked: dialog.close() }
+        }
+        Label { text: dialog.d ? dialog.d.productName : ""; color: "grey" }
+        RowLayout {
+            objectName: "unitBar"
+            visible: dialog.d && dialog.d.unitChoices.length > 0
+            Layout.fillWidth: true
+            spacing: 2
+            Repeater {
+                model: dialog.d ? dialog.d.unitChoices : []
+                Rectangle {
+                    Layout.fillWidth: true; height: 34; radius: 6
+                    color: dialog.d && dialog.d.selectedUnit === modelData ? "#0E7CF4" : "#EEEEEE"
+                    Behavior on color { ColorAnimation { duration: 200 } }
+                    Label { anchors.centerIn: parent; text: modelData; color: dialog.d && dialog.d.selectedUnit === modelData ? "white" : "#212529" }
+                    MouseArea { anchors.fill: parent; enabled: dialog.d && dialog.d.unitsTappable; onClicked: dialog.d.changeUnit(modelData) }
+                }
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Button { objectName: "unitMinus"; text: "−"; focusPolicy: Qt.NoFocus; onClicked: dialog.d.minus() }
+            TextField {
+                id: qty
+                objectName: "unitQuantityField"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                placeholderText: "Quantity"
+                text: dialog.d ? dialog.d.quantityText : ""
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                validator: RegularExpressionValidator { regularExpression: /[0-9]*[.,]?[0-9]*/ }
+                onTextEdited: dialog.d.typeQuantity(text)
+                onAccepted: dialog.d.submit(false)
+                Keys.onPressed: event => {
+                    if (event.text === "+") { dialog.d.plus(); event.accepted = true }
+                    else if (event.text === "-") { dialog.d.minus(); event.accepted = true }
+                }
+                KeyNavigation.tab: price
+            }
+            Button { objectName: "unitPlus"; text: "+"; focusPolicy: Qt.NoFocus; onClicked: dialog.d.plus() }
+            Rectangle {
+                radius: 6; color: "#E3F2FD"
+                implicitWidth: badge.implicitWidth + 16; implicitHeight: 34
+                Label { id: badge; objectName: "unitBadge"; anchors.centerIn: parent; text: dialog.d ? dialog.d.badgeText : ""; font.bold: true }
+            }
+        }
+        Label { visible: dialog.d && dialog.d.convertPreview !== ""; text: dialog.d ? dialog.d.convertPreview : ""; color: "grey" }
+        RowLayout {
+            Layout.fillWidth: true
+            ColumnLayout {
+                Layout.fillWidth: true
+                Label { text: "Price / Unit *"; font.pixelSize: 11 }
+                TextField {
+                    id: price
+                    objectName: "unitPriceField"
+                    Layout.fillWidth: true
+                    text: dialog.d ? dialog.d.priceText : ""
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }
+                    onTextEdited: dialog.d.typePrice(text)
+                    onAccepted: dialog.d.submit(false)
+                    KeyNavigation.tab: total
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Label { text: "Total *"; font.pixelSize: 11 }
+                TextField {
+                    id: total
+                    objectName: "unitTotalField"
+                    Layout.fillWidth: true
+                    text: dialog.d ? dialog.d.totalText : ""
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }
+                    onTextEdited: dialog.d.typeTotal(text)
+                    onAccepted: dialog.d.submit(false)
+                    KeyNavigation.tab: remark
+                }
+            }
+        }
+        TextField {
+            id: remark
+            Layout.fillWidth: true
+            placeholderText: "Special Instruction"
+            text: dialog.d ? dialog.d.remarkText : ""
+            onTextEdited: dialog.d.remarkText = text
+            onAccepted: dialog.d.submit(false)
+        }
+        Item { Layout.fillHeight: true }
+        RowLayout {
+            Layout.fillWidth: true
+            Button {
+                visible: dialog.d ? dialog.d.showAddons : false
+                Layout.fillWidth: true; text: "ADDONS"; focusPolicy: Qt.NoFocus
+                onClicked: dialog.d.submit(true)
+            }
+            Button {
+                objectName: "unitUpdateButton"
+                Layout.fillWidth: true; text: "UPDATE"; focusPolicy: Qt.NoFocus; highlighted: true
+                onClicked: dialog.d.submit(false)
+            }
+        }
+    }
+}

@@ -1,0 +1,172 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// Selling by weight or by amount: presets add or take off, the custom fields type either side, the
+// price per selected unit keeps both consistent. Enter runs Update, Esc closes without writing.
+Popup {
+    id: dialog
+    objectName: "weightDialog"
+    property var d: null
+    readonly property real windowWidth: Overlay.overlay ? Overlay.overlay.width : 1000
+    readonly property real windowHeight: Overlay.overlay ? Overlay.overlay.height : 700
+    parent: Overlay.overlay
+    modal: true
+    focus: true
+    width: Math.min(windowWidth * 0.6, 760)
+    height: Math.min(windowHeight * 0.8, 640)
+    x: (windowWidth - width) / 2
+    y: (windowHeight - height) / 2
+    padding: 12
+
+    function openWith(model) {
+        d = model
+        tabs.currentIndex = 0
+        open()
+        weightField.forceActiveFocus()
+    }
+    onClosed: { if (d) d.destroy(); d = null }
+    Connections {
+        target: dialog.d
+        function onFinished() { dialog.close() }
+        function onAddOnPickerRequested(picker) { const who = dialog.d; dialog.close(); addOnDialog.openWith(picker, who) }
+    }
+    AddOnPickerDialog { id: addOnDialog }
+
+    contentItem: ColumnLayout {
+        spacing: 6
+        Keys.onReturnPressed: if (dialog.d) dialog.d.submit(false)
+        Keys.onEnterPressed: if (dialog.d) dialog.d.submit(false)
+        Keys.onEscapePressed: dialog.close()
+        RowLayout {
+            Label { text: "Add / Edit Weight:"; font.bold: true; Layout.fillWidth: true }
+            Label { text: dialog.d ? dialog.d.productName : ""; color: "grey"; elide: Text.ElideRight; Layout.maximumWidth: 260 }
+            ToolButton { objectName: "weightDialogClose"; text: "✕"; focusPolicy: Qt.NoFocus; onClicked: dialog.close() }
+        }
+        Rectangle {
+            Layout.fillWidth: true; Layout.preferredHeight: 44; radius: 8; color: "#E8F5E9"
+            Label {
+                objectName: "weightBanner"
+                anchors.centerIn: parent
+                text: dialog.d ? dialog.d.bannerText : ""
+                color: "#2E7D32"; font.bold: true; font.pixelSize: 22
+            }
+            MouseArea { anchors.fill: parent; onClicked: if (dialog.d) dialog.d.customShown = !dialog.d.customShown }
+        }
+        TabBar {
+            id: tabs
+            Layout.fillWidth: true
+            TabButton { text: "By Weight"; focusPolicy: Qt.NoFocus }
+            TabButton { text: "By Amount"; focusPolicy: Qt.NoFocus }
+        }
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: dialog.windowHeight * 0.25
+            currentIndex: tabs.currentIndex
+            Flow {
+                spacing: 10
+                Repeater {
+                    model: dialog.d && dialog.d.weightPresetsShown ? dialog.d.weightPresets : []
+                    PresetButton {
+                        objectName: "weightPreset_" + modelData.key
+                        label: modelData.label
+                        badge: dialog.d ? (dialog.d.weightCounts[modelData.key] || 0) : 0
+                        onPlus: dialog.d.addWeight(modelData.value, modelData.key)
+                        onMinus: dialog.d.addWeight(-modelData.value, modelData.key)
+                    }
+                }
+            }
+            Flow {
+                spacing: 10
+                Repeater {
+                    model: dialog.d ? dialog.d.amountPresets : []
+                    PresetButton {
+                        objectName: "amountPreset_" + modelData.key
+                        label: modelData.label
+                        badge: dialog.d ? (dialog.d.amountCounts[modelData.key] || 0) : 0
+                        onPlus: dialog.d.addPrice(modelData.value, modelData.key)
+                        onMinus: dialog.d.addPrice(-modelData.value, modelData.key)
+                    }
+                }
+            }
+        }
+        GridLayout {
+            columns: 3
+            Layout.fillWidth: true
+            Label { text: "Custom Weight *" }
+            Label { text: "Total Amount" }
+            Label { text: dialog.d ? dialog.d.priceLabel + " *" : "" }
+            RowLayout {
+                TextField {
+                    id: weightField
+                    objectName: "customWeightField"
+                    Layout.fillWidth: true
+                    text: dialog.d ? dialog.d.weightText : ""
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }
+                    onTextEdited: dialog.d.typeWeight(text)
+                    onAccepted: dialog.d.submit(false)
+                    KeyNavigation.tab: amountField
+                }
+                ComboBox {
+                    objectName: "weightUnit"
+                    focusPolicy: Qt.NoFocus
+                    model: dialog.d ? dialog.d.unitOptions : []
+                    currentIndex: dialog.d ? Math.max(0, dialog.d.unitOptions.indexOf(dialog.d.selectedUnit)) : 0
+                    onActivated: i => dialog.d.changeUnit(dialog.d.unitOptions[i])
+                    implicitWidth: 90
+                }
+            }
+            TextField {
+                id: amountField
+                objectName: "totalAmountField"
+                Layout.fillWidth: true
+                text: dialog.d ? dialog.d.amountText : ""
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }
+                    onTextEdited: dialog.d.typeAmount(text)
+                    onAccepted: dialog.d.submit(false)
+                KeyNavigation.tab: priceField
+            }
+            TextField {
+                id: priceField
+                objectName: "weightPriceField"
+                Layout.fillWidth: true
+                readOnly: !Utils.checkForPermission("product", "edit")
+                text: dialog.d ? dialog.d.priceText : ""
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }
+                    onTextEdited: dialog.d.typePrice(text)
+                    onAccepted: dialog.d.submit(false)
+                KeyNavigation.tab: remarkField
+            }
+        }
+        TextField {
+            id: remarkField
+            objectName: "weightRemarkField"
+            Layout.fillWidth: true
+            placeholderText: "Special Instruction"
+            text: dialog.d ? dialog.d.remarkText : ""
+            onTextEdited: dialog.d.remarkText = text
+            onAccepted: dialog.d.submit(false)
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Button {
+                objectName: "weightUpdateButton"
+                Layout.fillWidth: true; Layout.preferredHeight: 55
+                text: "UPDATE"; focusPolicy: Qt.NoFocus
+                palette.button: dialog.d && dialog.d.canUpdate ? "#0E7CF4" : "#BDBDBD"; palette.buttonText: "white"
+                onClicked: dialog.d.submit(false)
+            }
+            Button {
+                visible: dialog.d ? dialog.d.showSelectAddons : false
+                Layout.fillWidth: true; Layout.preferredHeight: 55
+                text: "SELECT ADDONS"; focusPolicy: Qt.NoFocus
+                palette.button: dialog.d && dialog.d.canUpdate ? "#FB8C00" : "#BDBDBD"; palette.buttonText: "white"
+                onClicked: dialog.d.submit(true)
+            }
+        }
+    }
+}

@@ -1,0 +1,662 @@
+// The billing screen's rules without a window: card price, badge, strip and background, the toolbar's
+// texts, the held-cart list, the cart signature, the weight and unit dialogs' arithmetic and their cart
+// writes, the bill discount and line edit, the search index, the scanner and scale labels.
+
+#include "../cart/CartFixtures.h"
+#include "Await.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "billingscreen/BarcodeWedge.h"
+#include "billingscreen/BillingRules.h"
+#include "billingscreen/CartDialogs.h"
+#include "billingscreen/LooseItemDialogs.h"
+#include "billingscreen/ProductSearchIndex.h"
+#include "cart/CartController.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/TavoConfig.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace billingrules;
+
+namespace {
+template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task)); }
+
+UnitModel unitOf(const QString &name, double factor = 0, const QString &id = {}, const QString &base = {})
+{
+    UnitModel u;
+    u.unit_name = name;
+    u.unit = factor;
+    if (!id.isEmpty())
+        u.id = id;
+    if (!base.isEmpty())
+        u.base_unit_id = base;
+    return u;
+}
+
+Product stocked(double stock, double alert, bool manage = true)
+{
+    Product p = cartfx::product(7, 100, 0);
+    p.wantToManageStock = manage;
+    p.currentStockCount = stock;
+    p.lowStockAlertQty = alert;
+    return p;
+}
+
+Product weighed(double price)
+{
+    Product p = cartfx::product(41, price, 0, QStringLiteral("kg"), QStringLiteral("loose rice"));
+    p.unitModel = unitOf(QStringLiteral("kg"), 1000);
+    return p;
+}
+
+HoldCart held(const QString &id, std::optional<QString> name, double total, int daysAgo,
+              std::optional<QString> payment = std::nullopt)
+{
+    HoldCart c;
+    c.id = id;
+    c.name = name;
+    c.createdAt = QDateTime::currentDateTime().addDays(-daysAgo);
+    HoldCartItem i;
+    i.name = QStringLiteral("Tea");
+    i.productId = QStringLiteral("1");
+    i.quantity = 1;
+    i.price = total;
+    i.totalAmount = total;
+    c.items << i;
+    c.paymentMethod = payment;
+    return c;
+}
+} // namespace
+
+class BillingRulesTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void displayedPrice_data()
+    {
+        QTest::addColumn<QVariant>("price");
+        QTest::addColumn<QVariant>("mrp");
+        QTest::addColumn<bool>("includeTax");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QVariant>("categoryPrice");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("inclusive 18%") << QVariant(100.0) << QVariant() << true << 18.0 << QVariant() << "₹118.00";
+        QTest::newRow("exclusive") << QVariant(100.0) << QVariant() << false << 18.0 << QVariant() << "₹100.00";
+        QTest::newRow("no price: mrp") << QVariant() << QVariant(50.0) << false << 0.0 << QVariant() << "₹50.00";
+        QTest::newRow("nothing") << QVariant() << QVariant() << true << 5.0 << QVariant() << "₹0.00";
+        QTest::newRow("price category") << QVariant(100.0) << QVariant() << false << 0.0 << QVariant(90.0) << "₹90.00";
+        QTest::newRow("negative") << QVariant(-20.0) << QVariant() << false << 0.0 << QVariant() << "-₹20.00";
+    }
+    void displayedPrice()
+    {
+        QFETCH(QVariant, price);
+        QFETCH(QVariant, mrp);
+        QFETCH(bool, includeTax);
+        QFETCH(double, rate);
+        QFETCH(QVariant, categoryPrice);
+        QFETCH(QString, shown);
+        Product p;
+        p.id = 1;
+        if (price.isValid())
+            p.price = price.toDouble();
+        if (mrp.isValid())
+            p.mrp = mrp.toDouble();
+        p.isIncludeTax = includeTax;
+        p.taxRate = rate;
+        const auto cat = categoryPrice.isValid() ? std::optional<double>(categoryPrice.toDouble()) : std::nullopt;
+        QCOMPARE(formatCurrency(billingrules::displayedPrice(p, cat)), shown);
+    }
+
+    // Badge (inclusive low test) beside the strip (strict low test).
+    void badgeAndStrip_data()
+    {
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<double>("alert");
+        QTest::addColumn<bool>("manage");
+        QTest::addColumn<bool>("outOfStock");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("strip");
+        QTest::newRow("at the alert") << 5.0 << 5.0 << true << false << "low" << "5.0" << kGreen;
+        QTest::newRow("below the alert") << 4.0 << 5.0 << true << false << "low" << "4.0" << kAmber;
+        QTest::newRow("empty") << 0.0 << 5.0 << true << false << "out" << "0.0" << kPink;
+        QTest::newRow("plenty") << 12.0 << 5.0 << true << false << "good" << "12.0" << kGreen;
+        QTest::newRow("unmanaged") << 0.0 << 0.0 << false << false << "" << "" << kGreen;
+        QTest::newRow("unmanaged, marked out") << 0.0 << 0.0 << false << true << "" << "" << kPink;
+    }
+    void badgeAndStrip()
+    {
+        QFETCH(double, stock);
+        QFETCH(double, alert);
+        QFETCH(bool, manage);
+        QFETCH(bool, outOfStock);
+        QFETCH(QString, badge);
+        QFETCH(QString, text);
+        QFETCH(QString, strip);
+        Product p = stocked(stock, alert, manage);
+        p.isOutOfStock = outOfStock;
+        QCOMPARE(badgeName(badgeFor(p, {})), badge);
+        QCOMPARE(badgeText(p, {}), text);
+        QCOMPARE(stripColor(p), strip);
+    }
+
+    void variantStockAndSerial()
+    {
+        Product p = cartfx::product(12, 10, 0);
+        p.haveVariant = true;
+        p.isProductWiseStock = false;
+        p.wantToManageStock = true;
+        Variants a = cartfx::variant(1, 12, 10, "small"), b = cartfx::variant(2, 12, 10, "big"),
+                 c = cartfx::variant(3, 12, 10, "free");
+        a.wantToManageStock = true;
+        a.currentStockCount = 2;
+        b.wantToManageStock = true; // no count of its own: the stock map's "12-2"
+        p.variants = QList<Variants>{a, b, c};
+        QCOMPARE(badgeText(p, {{QStringLiteral("12-2"), 3.0}}), QStringLiteral("5.0"));
+
+        Product serial = cartfx::product(9, 10, 0);
+        serial.requiresSerialNumber = true;
+        QCOMPARE(stripColor(serial), kPink);
+        QCOMPARE(backgroundColor(serial, {}), kPink);
+        QCOMPARE(indicators(serial), (QStringList{"favorite", "serial"}));
+        serial.batchTrackingEnabled = true;
+        QVERIFY(!serialBlocked(serial));
+        QVERIFY(needsBatchOrSerial(serial));
+        QCOMPARE(indicators(weighed(10)), (QStringList{"favorite", "editable"}));
+    }
+
+    void background_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("variant line of 12") << QStringList{"12_5_Small_1.0"} << kLightGreen;
+        QTest::newRow("plain line of 12") << QStringList{"12"} << kLightGreen;
+        QTest::newRow("line of 120") << QStringList{"120_1.0", "1_x"} << kWhite;
+        QTest::newRow("empty cart") << QStringList{} << kWhite;
+    }
+    void background()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QString, colour);
+        QCOMPARE(backgroundColor(cartfx::product(12, 10, 0), keys), colour);
+    }
+
+    void columnsAndTexts_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("columns");
+        for (auto [w, c] : {std::pair{575.0, 1}, {700.0, 1}, {800.0, 2}, {1100.0, 4}, {1200.0, 5}})
+            QTest::newRow(qPrintable(QString::number(w))) << w << c;
+    }
+    void columnsAndTexts()
+    {
+        QFETCH(double, width);
+        QFETCH(int, columns);
+        QCOMPARE(gridColumns(width), columns);
+        QCOMPARE(titleCase("bASMATI rice  1KG"), QStringLiteral("Basmati Rice  1kg"));
+        QCOMPARE(variantDialogHeightShare(2), 0.3);
+        QCOMPARE(variantDialogHeightShare(6), 0.65);
+    }
+
+    void toolbar()
+    {
+        QCOMPARE(titleKey(false, true, false), QStringLiteral("add_sale"));
+        QCOMPARE(titleKey(false, true, true), QStringLiteral("cre_ord"));
+        QCOMPARE(titleKey(false, false, true), QStringLiteral("crt_kot"));
+        QCOMPARE(titleKey(true, false, true), QStringLiteral("Edit Order"));
+        const QStringList master{"PICKUP", "DINE_IN", "DELIVERY", "ZOMATO", "SWIGGY", "ZOMATO_DINE_IN",
+                                 "SWIGGY_DINE_IN", "APPOINTMENT", "RETAIL", "WHOLESALE", "IN_STORE", "HOME_VISIT",
+                                 "CONSULTATION", "OTHERS"};
+        QCOMPARE(offeredCustomerTypes(master, false).size(), 11);
+        QCOMPARE(offeredCustomerTypes(master, true), (QStringList{"DINE_IN", "ZOMATO_DINE_IN", "SWIGGY_DINE_IN"}));
+
+        BulkTables named = BulkTables::fromJson(json::parse(QByteArray(R"({"id":5,"tableName":"Patio","tableNo":3})")));
+        QCOMPARE(tableChipText(named), QStringLiteral("Table: Patio"));
+        BulkTables numbered = BulkTables::fromJson(json::parse(QByteArray(R"({"id":5,"tableName":"","tableNo":7})")));
+        QCOMPARE(tableChipText(numbered), QStringLiteral("Table: 7"));
+        QVERIFY(!hasTableContext(BulkTables::fromJson(json::parse(QByteArray(R"({"status":"available"})")))));
+        const auto none = [](qint64) { return std::optional<qint64>(); };
+        for (auto [ids, text] : {std::pair{"[5]", ""}, {"[5,6]", "6"}, {"[5,6,7]", "6, 7"}, {"[5,6,7,8,9]", "6, 7 +2"}}) {
+            const QByteArray body = QByteArray(R"({"id":5,"tableNo":5,"mergeGroup":{"mainTableId":5,"mergedTableIds":)") +
+                                    ids + "}}";
+            QCOMPARE(mergedTablesText(BulkTables::fromJson(json::parse(body)), none), QString::fromLatin1(text));
+        }
+    }
+
+    void heldCartList()
+    {
+        QCOMPARE(expiryBadge(0), QStringLiteral("EXPIRED"));
+        QCOMPARE(expiryBadge(1), QStringLiteral("Expires in 1 day"));
+        QCOMPARE(expiryBadge(2), QStringLiteral("Expires in 2 days"));
+        QCOMPARE(expiryBadge(3), QString());
+        QList<HoldCart> carts{held("1000001", QStringLiteral("Zed"), 30, 3), held("1000002", QStringLiteral("anna"), 10, 1),
+                              held("1000003", std::nullopt, 20, 2, QStringLiteral("CASH"))};
+        const auto ids = [](const QList<HoldCart> &l) {
+            QStringList out;
+            for (const HoldCart &c : l)
+                out << c.id;
+            return out;
+        };
+        sortHoldCarts(carts, "date", false);
+        QCOMPARE(ids(carts), (QStringList{"1000002", "1000003", "1000001"}));
+        sortHoldCarts(carts, "name", false); // descending by character codes: lower case first
+        QCOMPARE(ids(carts), (QStringList{"1000002", "1000001", "1000003"}));
+        sortHoldCarts(carts, "total", true);
+        QCOMPARE(ids(carts), (QStringList{"1000002", "1000003", "1000001"}));
+        QVERIFY(holdCartMatches(carts[1], "cash"));
+        QVERIFY(!holdCartMatches(carts[0], " anna"));
+        QCOMPARE(holdCartTitle(carts[1]), QStringLiteral("Cart 000003"));
+    }
+
+    void signature_data()
+    {
+        QTest::addColumn<QString>("cart");
+        QTest::addColumn<QString>("heldCart");
+        QTest::addColumn<bool>("same");
+        // Each line: product:variant:quantity:addons (variant "-" for none).
+        QTest::newRow("other order") << "1:-:2:0 2:5:1:0" << "2:5:1:0 1:-:2:0" << true;
+        QTest::newRow("other quantity") << "1:-:2:0" << "1:-:3:0" << false;
+        QTest::newRow("other add-on count") << "1:-:1:1" << "1:-:1:2" << false;
+        QTest::newRow("two lines against one") << "1:-:1:0 1:-:1:0" << "1:-:2:0" << false;
+        QTest::newRow("other variant") << "1:5:1:0" << "1:6:1:0" << false;
+    }
+    void signature()
+    {
+        QFETCH(QString, cart);
+        QFETCH(QString, heldCart);
+        QFETCH(bool, same);
+        QList<Cart> lines;
+        for (const QString &l : cart.split(' ')) {
+            const QStringList f = l.split(':');
+            Cart c;
+            c.product = cartfx::product(f[0].toLongLong(), 10, 0);
+            if (f[1] != "-")
+                c.variant = cartfx::variant(f[1].toLongLong(), f[0].toLongLong(), 10, "v");
+            c.quantity = f[2].toLongLong();
+            c.unitName = QStringLiteral("KG"); // unit and price are not part of it
+            c.addons = QList<AddOn>();
+            for (int i = 0; i < f[3].toInt(); ++i)
+                c.addons->append(cartfx::addOn(i + 1, 5, 0));
+            lines << c;
+        }
+        HoldCart h;
+        for (const QString &l : heldCart.split(' ')) {
+            const QStringList f = l.split(':');
+            HoldCartItem i;
+            i.productId = f[0];
+            if (f[1] != "-")
+                i.variantId = f[1];
+            i.quantity = f[2].toLongLong();
+            i.addons = QList<AddOn>();
+            for (int k = 0; k < f[3].toInt(); ++k)
+                i.addons->append(cartfx::addOn(k + 1, 5, 0));
+            h.items << i;
+        }
+        QCOMPARE(sameSignature(cartSignature(lines), heldCartSignature(h)), same);
+    }
+};
+
+// The dialogs' arithmetic, and what they write to the real cart engine.
+class LooseDialogsTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    CartController *cart = nullptr;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+    }
+    void init()
+    {
+        Preferences::resetShared(dir.filePath(QStringLiteral("prefs.json")));
+        Registry::instance().reset();
+        CartController::ensureRegistered();
+        cart = Registry::instance().find<CartController>();
+    }
+    void cleanup() { Registry::instance().reset(); }
+
+    void weightPresets()
+    {
+        WeightDialogModel d;
+        d.setup(weighed(200), std::nullopt, weighed(200), {});
+        QCOMPARE(d.selectedUnit(), QStringLiteral("KG"));
+        QCOMPARE(d.priceText(), QStringLiteral("200.00"));
+        QCOMPARE(d.weightText(), QStringLiteral("0.00"));
+        QVERIFY(!d.canUpdate());
+        QCOMPARE(d.basePricePerSelectedUnit("GM", 1), 0.2);
+
+        d.addPrice(50, "50");
+        d.addPrice(50, "50");
+        QCOMPARE(d.amountText(), QStringLiteral("100.00"));
+        QCOMPARE(d.weightText(), QStringLiteral("0.50"));
+        QCOMPARE(d.totalWeightInGrams(), 500.0);
+        QCOMPARE(d.amountCounts().value("50").toInt(), 2);
+
+        WeightDialogModel w;
+        w.setup(weighed(200), std::nullopt, weighed(200), {});
+        w.addWeight(500, "500gm");
+        w.addWeight(1000, "1kg");
+        QCOMPARE(w.totalWeightInGrams(), 1500.0);
+        QCOMPARE(w.weightText(), QStringLiteral("1.50"));
+        QCOMPARE(w.amountLabel(), QStringLiteral("300.00"));
+        QCOMPARE(w.weightCounts().value("1kg").toInt(), 1);
+        QVERIFY(w.canUpdate());
+        w.changeUnit("GM");
+        QCOMPARE(w.priceText(), QStringLiteral("0.20"));
+        QCOMPARE(w.weightText(), QStringLiteral("1500.00"));
+        QCOMPARE(w.amountLabel(), QStringLiteral("300.00"));
+        QVERIFY(w.weightPresetsShown());
+
+        // A minus at zero: the total stays, the count goes below one (no badge).
+        WeightDialogModel m;
+        m.setup(weighed(200), std::nullopt, weighed(200), {});
+        m.addWeight(-50, "50gm");
+        QCOMPARE(m.totalWeightInGrams(), 0.0);
+        QCOMPARE(m.weightCounts().value("50gm").toInt(), -1);
+        m.addCustomPrice("30");
+        m.addCustomPrice("30");
+        QCOMPARE(m.amountText(), QStringLiteral("60.00"));
+        QCOMPARE(m.customAmountLabel(), QStringLiteral("30.00"));
+        m.addCustomWeight("2.5");
+        QCOMPARE(m.customWeightLabel(), QStringLiteral("2.5 KG"));
+        m.typeAmount("abc");
+        QCOMPARE(m.amountText(), QStringLiteral("0.00"));
+        QCOMPARE(m.totalWeightInGrams(), 0.0);
+    }
+
+    void weightEditStart_data()
+    {
+        QTest::addColumn<double>("pricePerUnit");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<double>("grams");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("price per kg") << 120.0 << 0.0 << 0.5 << 500.0 << "60.00";
+        QTest::newRow("from the total") << 0.0 << 90.0 << 0.75 << 750.0 << "90.00";
+    }
+    void weightEditStart()
+    {
+        QFETCH(double, pricePerUnit);
+        QFETCH(double, total);
+        QFETCH(double, qty);
+        QFETCH(double, grams);
+        QFETCH(QString, amount);
+        LooseEditArgs args;
+        args.isEdit = true;
+        args.cartUnitName = QStringLiteral("KG");
+        args.initialPricePerUnit = pricePerUnit;
+        args.initialTotalAmount = total;
+        args.initialQuantityInUnit = qty;
+        args.totalWeightGram = grams;
+        WeightDialogModel d;
+        d.setup(weighed(999), std::nullopt, weighed(999), {}, args);
+        QCOMPARE(d.priceText(), QStringLiteral("120.00"));
+        QCOMPARE(d.amountLabel(), amount);
+    }
+
+    // The line holds the weighed piece; the catalogue's record keeps its price per unit.
+    void weightWritesTheLine()
+    {
+        const Product listed = weighed(200);
+        WeightDialogModel d;
+        d.setup(listed, std::nullopt, listed, {});
+        QVERIFY(!run(d.update(false))); // zero amount
+        QCOMPARE(cart->cartItemCount(), 0);
+        d.addWeight(500, "500gm");
+        d.addWeight(1000, "1kg");
+        QVERIFY(run(d.update(false)));
+        QTRY_COMPARE(cart->cartItemCount(), 1);
+        const Cart &line = cart->cartItems().first();
+        QCOMPARE(line.quantity, 1);
+        QCOMPARE(line.unitValue, 1.5);
+        QCOMPARE(line.unitName.value_or(QString()), QStringLiteral("KG"));
+        QCOMPARE(listed.price.value_or(0), 200.0);
+        QCOMPARE(d.product().price.value_or(0), 300.0);
+    }
+
+    void unitDialog_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("plus");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("plus on empty") << "" << true << "2";
+        QTest::newRow("minus on empty") << "" << false << "0";
+        QTest::newRow("minus on 0") << "0" << false << "0";
+        QTest::newRow("plus at the top") << "999999" << true << "999999";
+        QTest::newRow("plus on 2.5") << "2.5" << true << "3.5";
+        QTest::newRow("plus on 2.00") << "2.00" << true << "3";
+    }
+    void unitDialog()
+    {
+        QFETCH(QString, start);
+        QFETCH(bool, plus);
+        QFETCH(QString, after);
+        const UnitList units{unitOf("L", 1000, "1", "2"), unitOf("ml", 1, "2")};
+        Product p = cartfx::product(50, 100, 0, QStringLiteral("L"), QStringLiteral("milk"));
+        p.unitModel = unitOf("L", 1000, "1", "2");
+        LooseEditArgs args;
+        args.cartUnitName = QStringLiteral("ml");
+        UnitDialogModel d;
+        d.setup(p, std::nullopt, p, units, args);
+        QCOMPARE(d.selectedUnit(), QStringLiteral("ml"));
+        QCOMPARE(d.priceText(), QStringLiteral("0.10"));
+        d.typeQuantity(start);
+        if (plus)
+            d.plus();
+        else
+            d.minus();
+        QCOMPARE(d.quantityText(), after);
+    }
+
+    void unitDialogChangesUnit()
+    {
+        const UnitList units{unitOf("L", 1000, "1", "2"), unitOf("ml", 1, "2")};
+        UnitHelper::setStoreUnitsProvider([units] { return units; });
+        Product p = cartfx::product(50, 100, 0, QStringLiteral("L"), QStringLiteral("milk"));
+        p.unitModel = unitOf("L", 1000, "1", "2");
+        UnitDialogModel d;
+        d.setup(p, std::nullopt, p, units);
+        QCOMPARE(d.selectedUnit(), QStringLiteral("L"));
+        QCOMPARE(d.unitChoices(), (QStringList{"L", "ml"}));
+        d.typeQuantity("2");
+        QCOMPARE(d.totalText(), QStringLiteral("200.00"));
+        d.changeUnit("ml"); // the number stays, the price is rescaled
+        QCOMPARE(d.quantityText(), QStringLiteral("2.0"));
+        QCOMPARE(d.priceText(), QStringLiteral("0.1"));
+        QCOMPARE(d.totalText(), QStringLiteral("0.20"));
+        d.typeTotal("1");
+        QCOMPARE(d.quantityText(), QStringLiteral("10.00"));
+        QVERIFY(run(d.update(false)));
+        QTRY_COMPARE(cart->cartItemCount(), 1);
+        QCOMPARE(cart->cartItems().first().unitValue, 10.0);
+        QCOMPARE(cart->cartItems().first().quantity, 1);
+        UnitHelper::setStoreUnitsProvider({});
+    }
+
+    void billDiscount_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("discount");
+        QTest::newRow("10 percent") << "percentage" << "10" << "450.00" << 50.0;
+        QTest::newRow("more than the total") << "amount" << "600" << "0.00" << 500.0;
+        QTest::newRow("above 100 percent") << "percentage" << "150" << "0.00" << 500.0;
+    }
+    void billDiscount()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, discount);
+        cart->setItemTotal(500);
+        BillDiscountModel d;
+        d.start();
+        d.setType(type);
+        d.type(typed);
+        QVERIFY(d.discountedText().endsWith(shown));
+        d.submit();
+        QCOMPARE(cart->discount(), discount);
+        QCOMPARE(cart->discountType(), type);
+    }
+
+    // Custom fields are kept under the line's key across a rebuild of the lines; the summary rounds,
+    // the submit cuts.
+    void lineEdit()
+    {
+        Product p = cartfx::product(60, 200, 0);
+        QVERIFY(run(cart->addItem(p, std::nullopt, 3)));
+        LineEditModel d;
+        QVERIFY(d.open(0));
+        d.addField();
+        d.setFieldName(0, "Colour");
+        d.setFieldValue(0, "Red");
+        d.setType("percentage");
+        d.typeDiscount("10");
+        d.typeQuantity("2.7");
+        QVERIFY(d.discountedText().endsWith(QStringLiteral("180.00 X 3 = 540.00")));
+        QVERIFY(run(d.apply()));
+        QTRY_COMPARE(cart->cartItems().first().quantity, 2);
+        run(cart->setCartItems());
+        const QList<Json> fields = cart->cartItems().first().product.extraFields;
+        QCOMPARE(fields.size(), 1);
+        QCOMPARE(QString::fromStdString(fields.first()["value"].get<std::string>()), QStringLiteral("Red"));
+    }
+
+    // Stock counts the product's other lines, in one unit.
+    void lineEditStock()
+    {
+        Product p = cartfx::product(61, 10, 0);
+        p.wantToManageStock = true;
+        p.currentStockCount = 5;
+        QVERIFY(run(cart->addItem(p, std::nullopt, 2)));
+        CartController::AddOptions withAddon;
+        withAddon.selectedProductAddons = QList<AddOn>{cartfx::addOn(1, 5, 0)};
+        QVERIFY(run(cart->addItem(p, std::nullopt, 2, withAddon)));
+        QCOMPARE(cart->cartItemCount(), 2);
+        LineEditModel d;
+        QVERIFY(d.open(0));
+        d.typeQuantity("4"); // 4 + the other line's 2 > 5
+        QVERIFY(!run(d.apply()));
+        d.typeQuantity("3");
+        QVERIFY(run(d.apply()));
+    }
+};
+
+// The search index and the scanner.
+class SearchAndScanTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void index()
+    {
+        ProductSearchIndex idx;
+        Product a = cartfx::product(1, 10, 0, "PCS", "Crème Brûlée");
+        a.barcode = QStringLiteral("8901234");
+        Product b = cartfx::product(2, 10, 0, "PCS", "Brown Bread");
+        b.tagsString = QStringLiteral("bakery,fresh");
+        b.hsnCode = QStringLiteral("1905");
+        Variants v = cartfx::variant(9, 2, 12, "Large");
+        v.barcode = QStringLiteral("555");
+        b.variants = QList<Variants>{v};
+        idx.rebuild({a, b});
+        QCOMPARE(ProductSearchIndex::fold("  Crème   BRÛLÉE "), QStringLiteral("creme brulee"));
+        QCOMPARE(idx.search("creme"), (QList<qint64>{1}));
+        QCOMPARE(idx.search("BR"), (QList<qint64>{1, 2}));
+        QCOMPARE(idx.search("bread fresh"), (QList<qint64>{2}));
+        QCOMPARE(idx.search("1905"), (QList<qint64>{2}));
+        QCOMPARE(idx.search("large"), (QList<qint64>{2}));
+        QCOMPARE(idx.search("bread creme"), QList<qint64>{});
+        QCOMPARE(idx.search(""), QList<qint64>{});
+        QCOMPARE(idx.findBarcode("555")->variantId.value_or(0), 9);
+        // A changed product is found by its new name only; a removed one not at all.
+        a.name = QStringLiteral("Custard");
+        idx.upsert(a);
+        QCOMPARE(idx.search("creme"), QList<qint64>{});
+        QCOMPARE(idx.search("custard"), (QList<qint64>{1}));
+        idx.remove(2);
+        QCOMPARE(idx.search("bread"), QList<qint64>{});
+        QVERIFY(!idx.findBarcode("555"));
+        QCOMPARE(idx.size(), 1);
+        // Many replacements compact the text without losing rows.
+        for (int i = 0; i < 300; ++i) {
+            a.name = QStringLiteral("Custard number %1 with a long enough name to fill").arg(i);
+            idx.upsert(a);
+        }
+        QCOMPARE(idx.search("number 299"), (QList<qint64>{1}));
+        QVERIFY(idx.text().size() < 10000); // 300 replaced rows of ~50 characters, compacted
+    }
+
+    void scanner_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<QString>("scanned");
+        QTest::newRow("fast run") << "8901234" << 20 << "8901234";
+        QTest::newRow("slow typing") << "8901234" << 150 << "";
+        QTest::newRow("too short") << "123" << 10 << "";
+    }
+    void scanner()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, gap);
+        QFETCH(QString, scanned);
+        BarcodeWedge wedge;
+        qint64 t = 1000;
+        wedge.now = [&] { return t; };
+        QSignalSpy spy(&wedge, &BarcodeWedge::scanned);
+        QObject field;
+        field.setProperty("text", QStringLiteral("milk"));
+        for (QChar c : keys) {
+            QVERIFY(!wedge.feedKey(0, QString(c), &field));
+            field.setProperty("text", field.property("text").toString() + c);
+            t += gap;
+        }
+        const bool swallowed = wedge.feedKey(Qt::Key_Return, QStringLiteral("\r"), &field);
+        QCOMPARE(swallowed, !scanned.isEmpty());
+        QCOMPARE(spy.size(), scanned.isEmpty() ? 0 : 1);
+        if (!scanned.isEmpty()) {
+            QCOMPARE(spy.first().first().toString(), scanned);
+            QCOMPARE(field.property("text").toString(), QStringLiteral("milk")); // no digits left behind
+        }
+    }
+
+    void scaleLabel_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<double>("value");
+        QTest::newRow("weight") << "2100042012509" << "weight" << "00042" << 1.25;
+        QTest::newRow("price") << "2100042012509" << "price" << "00042" << 12.5;
+        QTest::newRow("bad check digit") << "2100042012508" << "weight" << "" << 0.0;
+        QTest::newRow("other prefix") << "8900042012509" << "weight" << "" << 0.0;
+    }
+    void scaleLabel()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, type);
+        QFETCH(QString, item);
+        QFETCH(double, value);
+        const ScaleBarcodeRule rule = ScaleBarcodeRule::fromSettings(
+            {{"weighingScalePrefix", "21"}, {"weighingScaleValueType", type}});
+        const auto label = parseScaleBarcode(code, rule);
+        QCOMPARE(label.has_value(), !item.isEmpty());
+        if (!label)
+            return;
+        QCOMPARE(label->itemCode, item);
+        QCOMPARE(type == "price" ? label->amount.value_or(0) : label->kilograms.value_or(0), value);
+        QVERIFY(!parseScaleBarcode(code, ScaleBarcodeRule{}));
+    }
+};
+
+KIRAVO_TEST_MAIN(QGuiApplication, BillingRulesTest, LooseDialogsTest, SearchAndScanTest)
+#include "tst_billingscreen.moc"

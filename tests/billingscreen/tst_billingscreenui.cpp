@@ -1,0 +1,275 @@
+// The billing screen in a window over a store database: the grid and the search from the index, a scan
+// (fast keys and Enter) adding a product whatever has the focus and leaving no digits behind, a sale
+// made by keyboard only up to the checkout panel, holding with the duplicate check; and PNGs of the
+// grid at two sizes in English and Hindi.
+
+#include "../cart/CartFixtures.h"
+#include "Await.h"
+#include "Render.h"
+#include "Screens.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "app/Application.h"
+#include "billingscreen/CartScreenModel.h"
+#include "cart/CartController.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/TavoConfig.h"
+#include "db/DatabaseService.h"
+#include "db/repositories/LocalProductRepository.h"
+#include "i18n/LocalString.h"
+#include "inventory/InventoryController.h"
+#include "net/SessionManager.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kiravo::test::findItem;
+
+namespace {
+const QString kStore = QStringLiteral("billing-ui-store");
+
+QList<Product> catalogue()
+{
+    QList<Product> out;
+    const char *names[] = {"Brown Bread", "Basmati Rice", "Masala Tea", "Amul Butter", "Toor Dal", "Sugar"};
+    for (int i = 0; i < 6; ++i) {
+        Product p = cartfx::product(101 + i, 20.0 + 10 * i, 0, QStringLiteral("PCS"), QString::fromLatin1(names[i]));
+        p.storeId = kStore;
+        p.barcode = QStringLiteral("89000000%1").arg(101 + i);
+        p.wantToManageStock = true;
+        p.currentStockCount = 20;
+        p.lowStockAlertQty = 5;
+        p.productCategoryId = 0;
+        out << p;
+    }
+    return out;
+}
+
+template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task)); }
+} // namespace
+
+class BillingScreenUiTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir files;
+    std::unique_ptr<QQuickView> view;
+    CartController *cart = nullptr;
+    std::shared_ptr<SessionManager> session{new SessionManager};
+
+    QQuickItem *item(const QString &name) { return findItem(view->contentItem(), name); }
+    qint64 quantityOf(qint64 productId)
+    {
+        qint64 q = 0;
+        for (const Cart &l : cart->cartItems())
+            if (l.product.id == productId)
+                q += l.quantity;
+        return q;
+    }
+    // A person's typing: keys further apart than a scanner's.
+    void typeSlow(const QString &keys)
+    {
+        for (QChar c : keys) {
+            QTest::qWait(130);
+            QTest::keyClick(view.get(), c.toLatin1(), {}, 130); // the event's time moves on too
+        }
+    }
+    void typeFast(const QString &keys)
+    {
+        for (QChar c : keys)
+            QTest::keyClick(view.get(), c.toLatin1());
+        QTest::keyClick(view.get(), Qt::Key_Return);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        kiravo::registerQmlModule();
+        Theme::loadFonts();
+        Preferences::resetShared(files.filePath(QStringLiteral("prefs.json")));
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        session->setSelectedStoreId(kStore);
+        Registry::instance().putShared(session, true);
+        run(DatabaseService::initialize());
+        DatabaseService::localProductRepository().saveProductsBatch(catalogue(), kStore);
+    }
+    void init()
+    {
+        Registry &r = Registry::instance();
+        r.reset();
+        r.putShared(session, true);
+        auto inv = std::make_unique<InventoryController>();
+        inv->isOffline = []() -> QCoro::Task<bool> { co_return true; };
+        r.put(std::move(inv), true);
+        CartController::ensureRegistered();
+        cart = r.find<CartController>();
+        CartScreenModel::index().clear();
+        view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billingscreen/qml/CartScreen.qml")), {1366, 768});
+        QVERIFY(view);
+        QTRY_VERIFY(item("productGrid") && item("productGrid")->property("count").toInt() == 6);
+        QTRY_COMPARE(CartScreenModel::index().size(), 6);
+        QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
+    }
+    void cleanup()
+    {
+        // Let the cart's pending totals run before the controller goes (its tasks resume on it).
+        QTest::qWait(250);
+        view.reset();
+        Registry::instance().reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void cleanupTestCase() { run(DatabaseService::close()); }
+
+    // Search runs on the index at each keystroke; the clear button brings the listing back.
+    void search()
+    {
+        QQuickItem *field = item("cartSearchField");
+        typeSlow(QStringLiteral("rice"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("rice"));
+        QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
+    }
+
+    // Each keystroke searches the index; only a miss asks the server, once the typing pauses.
+    void serverFallbackDebounced()
+    {
+        auto *model = view->rootObject()->findChild<CartScreenModel *>();
+        QVERIFY(model);
+        QSignalSpy server(model, &CartScreenModel::serverSearchStarted);
+        for (const char *q : {"ri", "ric", "rice"})
+            model->setSearch(QString::fromLatin1(q));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        for (const char *q : {"q", "qz", "qzx"})
+            model->setSearch(QString::fromLatin1(q));
+        QTRY_COMPARE(server.size(), 1);
+        QCOMPARE(server.first().first().toString(), QStringLiteral("qzx"));
+        QTest::qWait(model->serverSearchDelayMs + 100);
+        QCOMPARE(server.size(), 1);
+    }
+
+    // A scan adds the product, with the focus in the search field or elsewhere, and leaves no digits.
+    void scan_data()
+    {
+        QTest::addColumn<bool>("focusInSearch");
+        QTest::newRow("search field focused") << true;
+        QTest::newRow("grid focused") << false;
+    }
+    void scan()
+    {
+        QFETCH(bool, focusInSearch);
+        if (!focusInSearch) {
+            QTest::keyClick(view.get(), Qt::Key_Down);
+            QTRY_VERIFY(item("productGrid")->hasActiveFocus());
+        }
+        typeFast(QStringLiteral("89000000103"));
+        QTRY_COMPARE(quantityOf(103), 1);
+        QCOMPARE(item("cartSearchField")->property("text").toString(), QString());
+        QCOMPARE(cart->cartItemCount(), 1);
+    }
+
+    // Search, arrows, Enter, + and -, the bill discount by keyboard, then the checkout panel has the sale.
+    void keyboardSale()
+    {
+        typeSlow(QStringLiteral("bread"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Down);
+        QTRY_VERIFY(item("productGrid")->hasActiveFocus());
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_COMPARE(quantityOf(101), 1);
+        QTest::keyClick(view.get(), Qt::Key_Plus, Qt::ShiftModifier);
+        QTRY_COMPARE(quantityOf(101), 2);
+        QTest::keyClick(view.get(), Qt::Key_Minus);
+        QTRY_COMPARE(quantityOf(101), 1);
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
+        QTRY_VERIFY(cart->itemTotal() > 0);
+        QTest::keyClick(view.get(), Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(item("billDiscountField") && item("billDiscountField")->hasActiveFocus());
+        QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+        typeSlow(QStringLiteral("10"));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_COMPARE(cart->discount(), 10.0);
+        // The last line edited by keyboard: quantity 3.
+        QTest::keyClick(view.get(), Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(item("lineQuantityField") && item("lineQuantityField")->hasActiveFocus());
+        QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+        typeSlow(QStringLiteral("3"));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_COMPARE(quantityOf(101), 3);
+        QVERIFY(item("cartSummaryPanel") && item("cartSummaryPanel")->isVisible());
+    }
+
+    // A tap parks the cart under the typed customer name; the same cart again asks first.
+    void holdTwice()
+    {
+        auto *model = view->rootObject()->findChild<CartScreenModel *>();
+        QVERIFY(model);
+        QVERIFY(run(cart->addItem(catalogue().at(2), std::nullopt, 2)));
+        cart->setCustomerNameController(QStringLiteral("  Asha "));
+        QCOMPARE(model->holdTapped(), QStringLiteral("held"));
+        QTRY_COMPARE(cart->cartItemCount(), 0);
+        QTRY_COMPARE(cart->holdCartCount(), 1);
+        QVERIFY(run(cart->addItem(catalogue().at(2), std::nullopt, 2)));
+        QVERIFY(model->isCartAlreadyHeld());
+        QCOMPARE(model->holdTapped(), QStringLiteral("duplicate"));
+        const QVariantList rows = model->heldCartRows(QString(), QStringLiteral("date"), false);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().toMap().value("title").toString(), QStringLiteral("Asha"));
+        run(cart->deleteAllHeldCarts());
+    }
+
+    // The lines of one variant, listed by unit and size, and deleted by key.
+    void variantLines()
+    {
+        auto *model = view->rootObject()->findChild<CartScreenModel *>();
+        auto *inv = Registry::instance().find<InventoryController>();
+        Product tea = cartfx::product(201, 0, 0, QStringLiteral("KG"), QStringLiteral("Loose Tea"));
+        tea.haveVariant = true;
+        Variants leaf = cartfx::variant(21, 201, 400, QStringLiteral("Leaf"));
+        tea.variants = QList<Variants>{leaf};
+        inv->setProducts({tea});
+        run(cart->updateQuantity2(tea, leaf, 1, 400.0, 200.0, QString(), {}, 0.5, std::nullopt, QStringLiteral("kg")));
+        run(cart->updateQuantity2(tea, leaf, 2, 400.0, 400.0, QString(), {}, 1.0, std::nullopt, QStringLiteral("kg")));
+        const QVariantList entries = model->variantLineEntries(0, 21);
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0].toMap().value("title").toString(), QStringLiteral("0.5 kg"));
+        QCOMPARE(entries[1].toMap().value("title").toString(), QStringLiteral("Standard (1 kg)"));
+        QSignalSpy totals(cart, &CartController::totalsCalculated);
+        model->removeLine(entries[0].toMap().value("key").toString());
+        QTRY_COMPARE(model->variantLineEntries(0, 21).size(), 1);
+        QTRY_VERIFY(totals.size() > 0); // the removal has run to its end
+        run(cart->clearCart());
+    }
+
+    void render_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("1366x768 en") << QSize(1366, 768) << "en_US";
+        QTest::newRow("800x600 en") << QSize(800, 600) << "en_US";
+        QTest::newRow("1366x768 hi") << QSize(1366, 768) << "hi_IN";
+        QTest::newRow("800x600 hi") << QSize(800, 600) << "hi_IN";
+        QTest::newRow("480x800 compact en") << QSize(480, 800) << "en_US";
+    }
+    void render()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        LocalString::instance().setLocale(language);
+        QVERIFY(run(cart->addItem(catalogue().at(0), std::nullopt, 2)));
+        view->resize(size);
+        Theme::instance().setWindowSize(size);
+        QTest::qWait(200);
+        QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("billing_%1x%2_%3").arg(size.width()).arg(size.height()).arg(language)).isEmpty());
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        run(cart->clearCart());
+    }
+};
+
+KIRAVO_TEST_MAIN(QGuiApplication, BillingScreenUiTest)
+#include "tst_billingscreenui.moc"
