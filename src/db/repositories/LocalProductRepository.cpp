@@ -9,12 +9,17 @@
 #include "db/repositories/LocalCategoryRepository.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
 #include <qcoro/qcorotimer.h>
 
 using namespace dao;
+
+// The replace's chunks: written in steps of kReplaceStep products, each chunk at most about this long.
+constexpr int kReplaceStep = 10;
+constexpr qint64 kReplaceSliceMs = 20;
 
 // Lines printed for each product of a save or a replace: off by default, since a full replace writes
 // tens of thousands of products ("QT_LOGGING_RULES=kiravo.catalogue.rows.info=true" shows them).
@@ -708,9 +713,21 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
     saveCategoriesOf(products, "Product Sync");
     // Each chunk is its own transaction, so writes made between chunks (a sale's stock, an offline
     // edit, the queue) commit on their own and never ride on the replace.
-    for (int from = 0; from < total; from += kReplaceChunk) {
+    // A chunk ends after kReplaceChunk products or kReplaceSliceMs, whichever comes first, so the event
+    // loop is never held longer than about a slice, however slow the machine.
+    for (int from = 0; from < total;) {
         m_db.throwIfCancelled();
-        writeChunk(ctx, products, storeId, from, std::min(total, from + kReplaceChunk));
+        QElapsedTimer slice;
+        slice.start();
+        int to = from;
+        Tx tx(m_db);
+        do {
+            const int end = std::min({total, to + kReplaceStep, from + kReplaceChunk});
+            writeProducts(ctx, products, storeId, to, end);
+            to = end;
+        } while (to < total && to - from < kReplaceChunk && slice.elapsed() < kReplaceSliceMs);
+        tx.commit();
+        from = to;
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     }
     m_db.throwIfCancelled();
