@@ -12,6 +12,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "BenchSupport.h"
+
 namespace {
 
 template <class T> T run(QCoro::Task<T> task)
@@ -146,24 +148,6 @@ void bareReplace(sqlite3 *h, const QList<Product> &list)
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-// Reads every column of the rows a statement gives (what a bare reader does with them).
-int readAll(sqlite3_stmt *st)
-{
-    int rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const int n = sqlite3_column_count(st);
-        for (int c = 0; c < n; ++c) {
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-            else
-                benchmark::DoNotOptimize(sqlite3_column_double(st, c));
-        }
-        ++rows;
-    }
-    sqlite3_reset(st);
-    return rows;
-}
-
 void FullReplace_baseline(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -206,7 +190,7 @@ void PageRead_baseline(benchmark::State &state)
         sqlite3_reset(page);
         for (qint64 id : ids) {
             sqlite3_bind_int64(variants, 1, id);
-            benchmark::DoNotOptimize(readAll(variants));
+            benchmark::DoNotOptimize(bench::readAll(variants));
         }
     }
     sqlite3_finalize(page);
@@ -241,7 +225,7 @@ void NameSearch_baseline(benchmark::State &state)
         sqlite3_bind_text(st, 1, "s1", -1, SQLITE_STATIC);
         sqlite3_bind_text(st, 2, "%uct 4242%", -1, SQLITE_STATIC);
         sqlite3_bind_text(st, 3, "%uct 4242%", -1, SQLITE_STATIC);
-        benchmark::DoNotOptimize(readAll(st));
+        benchmark::DoNotOptimize(bench::readAll(st));
     }
     sqlite3_finalize(st);
 }

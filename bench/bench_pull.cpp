@@ -22,6 +22,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "BenchSupport.h"
+
 using kiravo::test::TestBackend;
 
 namespace {
@@ -275,23 +277,6 @@ Filled &filled()
     return f;
 }
 
-int readAll(sqlite3_stmt *st)
-{
-    int rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const int n = sqlite3_column_count(st);
-        for (int c = 0; c < n; ++c) {
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-            else
-                benchmark::DoNotOptimize(sqlite3_column_double(st, c));
-        }
-        ++rows;
-    }
-    sqlite3_reset(st);
-    return rows;
-}
-
 void CatalogueRead_baseline(benchmark::State &state)
 {
     if (!stand().error.isEmpty())
@@ -303,8 +288,8 @@ void CatalogueRead_baseline(benchmark::State &state)
     const QByteArray store = kStore.toUtf8();
     for (auto _ : state) {
         sqlite3_bind_text(products, 1, store.constData(), -1, SQLITE_STATIC);
-        benchmark::DoNotOptimize(readAll(products));
-        benchmark::DoNotOptimize(readAll(variants));
+        benchmark::DoNotOptimize(bench::readAll(products));
+        benchmark::DoNotOptimize(bench::readAll(variants));
     }
     sqlite3_finalize(products);
     sqlite3_finalize(variants);

@@ -139,7 +139,17 @@ function createControl({ state, live }) {
             live.resetScript();
             return { status: 200, body: { ok: true } };
         },
+        // {"token": t} expires one access or refresh token; {"all": true} every access token (each
+        // client then refreshes with its own refresh token).
         'POST /__control/expireToken': (ctx) => {
+            if (isObject(ctx.body) && ctx.body.all === true) {
+                let expired = 0;
+                for (const session of state.sessions.values()) {
+                    if (!session.expired) expired += 1;
+                    session.expired = true;
+                }
+                return { status: 200, body: { ok: true, expired } };
+            }
             const token = isObject(ctx.body) ? ctx.body.token : undefined;
             if (typeof token !== 'string' || !token) return badRequest('"token" is required');
             if (!expireToken(state, token)) return { status: 404, body: { ok: false, error: 'unknown token' } };

@@ -75,8 +75,8 @@ bool mergeIntoCreation(AppDatabase &db, const QString &createType, qint64 tempId
         return false;
     PendingSyncOperationsDao queue(db);
     const auto op = queue.findCreation(createType, tempId);
-    if (!op)
-        return false;
+    if (!op || PendingSyncOperationsDao::wasSent(*op))
+        return false; // a sent creation may be made already: the change goes as its own operation
     Json payload = op->payloadJson ? json::parse(*op->payloadJson) : Json::object();
     if (!payload.is_object())
         payload = Json::object();
@@ -821,11 +821,12 @@ QCoro::Task<CatalogWriteResult> InventoryController::deleteCategory(qint64 categ
     w.onlineError = tr("fail_to_del_cat");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
         DatabaseService::localCategoryRepository().deleteCategoryByServerId(categoryId);
-        if (categoryId < 0) {
-            PendingSyncOperationsDao(db).deleteForTemporary(QStringLiteral("product_category_"),
-                                                            QStringLiteral("product_category_create"), categoryId);
+        // A temporary id whose creation was sent (it may exist on the server) is deleted like any other:
+        // the push sends the delete once the creation's replay has learnt the server id.
+        if (categoryId < 0 && PendingSyncOperationsDao(db).deleteForTemporary(QStringLiteral("product_category_"),
+                                                                             QStringLiteral("product_category_create"),
+                                                                             categoryId))
             return;
-        }
         Json payload = Json::object();
         payload["id"] = categoryId;
         enqueueIn(db, QStringLiteral("product_category"), payload, QStringLiteral("product_category_delete"),
@@ -1093,11 +1094,9 @@ QCoro::Task<CatalogWriteResult> InventoryController::deletePriceCategory(qint64 
     w.onlineError = QStringLiteral("Failed to delete price category");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
         PriceCategoriesDao(db).deleteByServerId(id);
-        if (id < 0) {
-            PendingSyncOperationsDao(db).deleteForTemporary(QStringLiteral("price_category_"),
-                                                            QStringLiteral("price_category_add"), id);
+        if (id < 0 && PendingSyncOperationsDao(db).deleteForTemporary(QStringLiteral("price_category_"),
+                                                                     QStringLiteral("price_category_add"), id))
             return;
-        }
         Json payload = Json::object();
         payload["id"] = id;
         payload["storeId"] = json::ss(storeId());
@@ -1287,11 +1286,9 @@ QCoro::Task<CatalogWriteResult> InventoryController::deleteProduct(qint64 produc
     w.onlineError = tr("fail_to_del_prod");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
         DatabaseService::localProductRepository().deleteProductByServerId(productId);
-        if (productId < 0) {
-            PendingSyncOperationsDao(db).deleteForTemporary(QStringLiteral("product_"), QStringLiteral("product_create"),
-                                                            productId);
+        if (productId < 0 && PendingSyncOperationsDao(db).deleteForTemporary(QStringLiteral("product_"),
+                                                                            QStringLiteral("product_create"), productId))
             return;
-        }
         Json payload = Json::object();
         payload["id"] = productId;
         enqueueIn(db, QStringLiteral("product"), payload, QStringLiteral("product_delete"), productId, std::nullopt);
@@ -1465,7 +1462,8 @@ QCoro::Task<CatalogWriteResult> InventoryController::editVariant(qint64 variantI
         // A variant written with its product's creation: the creation carries the new values.
         if (variantId < 0) {
             PendingSyncOperationsDao queue(db);
-            if (const auto holder = queue.findProductCreationHoldingVariant(variantId)) {
+            if (const auto holder = queue.findProductCreationHoldingVariant(variantId);
+                holder && !PendingSyncOperationsDao::wasSent(*holder)) {
                 Json payload = holder->payloadJson ? json::parse(*holder->payloadJson) : Json::object();
                 for (Json &v : payload["variants"])
                     if (v.is_object() && json::lenient::toOptInt(v, "id") == variantId) {
@@ -1511,8 +1509,15 @@ QCoro::Task<CatalogWriteResult> InventoryController::deleteVariant(qint64 varian
             return;
         }
         PendingSyncOperationsDao queue(db);
-        queue.deleteForTemporary(QStringLiteral("variant_"), QStringLiteral("variant_create"), variantId);
-        if (const auto holder = queue.findProductCreationHoldingVariant(variantId)) {
+        bool sent = !queue.deleteForTemporary(QStringLiteral("variant_"), QStringLiteral("variant_create"), variantId);
+        const auto holder = queue.findProductCreationHoldingVariant(variantId);
+        sent = sent || (holder && PendingSyncOperationsDao::wasSent(*holder));
+        if (sent) {
+            // Its creation may have reached the server: the delete follows it under the temporary id.
+            Json payload = Json::object();
+            payload["id"] = variantId;
+            enqueueIn(db, QStringLiteral("variant"), payload, QStringLiteral("variant_delete"), variantId, std::nullopt);
+        } else if (holder) {
             Json payload = holder->payloadJson ? json::parse(*holder->payloadJson) : Json::object();
             Json kept = Json::array();
             for (const Json &v : payload["variants"])

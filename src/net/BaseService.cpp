@@ -42,6 +42,7 @@ struct BaseService::Request
 namespace {
 
 QByteArray g_nextKey;
+QString g_nextKeyPath; // the path whose next request takes g_nextKey; empty: any
 int g_connectMs = BaseService::kDefaultLimitMs;
 int g_receiveMs = BaseService::kDefaultLimitMs;
 std::function<void(qint64)> g_sink;
@@ -316,7 +317,11 @@ void BaseService::setRefreshHooks(std::function<void()> beforeRefresh, std::func
 
 void BaseService::setUrlOpener(std::function<bool(const QString &)> opener) { g_opener = std::move(opener); }
 
-void BaseService::setNextIdempotencyKey(const QByteArray &key) { g_nextKey = key; }
+void BaseService::setNextIdempotencyKey(const QByteArray &key, const QString &path)
+{
+    g_nextKey = key;
+    g_nextKeyPath = key.isEmpty() ? QString() : path;
+}
 
 QList<QPair<QByteArray, QByteArray>> BaseService::standardHeaders()
 {
@@ -358,8 +363,10 @@ QCoro::Task<HttpResponse> BaseService::send(std::shared_ptr<Request> req)
             continue; // the client sets multipart/form-data with the boundary
         nr.setRawHeader(name, value);
     }
-    if (req->idempotencyKey.isEmpty() && !g_nextKey.isEmpty())
+    if (req->idempotencyKey.isEmpty() && !g_nextKey.isEmpty() && (g_nextKeyPath.isEmpty() || g_nextKeyPath == req->path)) {
         req->idempotencyKey = std::exchange(g_nextKey, QByteArray());
+        g_nextKeyPath.clear();
+    }
     if (!req->idempotencyKey.isEmpty())
         nr.setRawHeader("Idempotency-Key", req->idempotencyKey);
     const QString token = savedToken();

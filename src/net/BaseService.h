@@ -74,9 +74,10 @@ public:
     // Opens a URL with the system's handler; replaced in tests.
     static void setUrlOpener(std::function<bool(const QString &)> opener);
 
-    // The next request sent carries this "Idempotency-Key" header (and its retry after a refresh);
-    // the key is used once. A repeated creation with the same key gets the first one's record.
-    static void setNextIdempotencyKey(const QByteArray &key);
+    // The next request sent to `path` (to any path when empty) carries this "Idempotency-Key" header
+    // (and so does its retry after a refresh); the key is used once. A repeated creation with the same
+    // key gets the first one's record. An empty key withdraws one that no request took.
+    static void setNextIdempotencyKey(const QByteArray &key, const QString &path = {});
 
     // The standard header values.
     static QList<QPair<QByteArray, QByteArray>> standardHeaders();

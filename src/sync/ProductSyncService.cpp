@@ -52,6 +52,8 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
     SyncResult result;
     std::optional<qint64> rowId;
     int fetched = 0;
+    // Held for the whole run: a close (sign-out, store switch) waits for it and stops it between pages.
+    const AppDatabase::Use use(m_db);
     try {
         if (!force && !isSyncNeeded()) {
             result.success = true;
@@ -77,6 +79,10 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
         int totalPages = 1;
         bool more = true;
         while (more) {
+            if (m_db.cancelRequested()) {
+                error = QStringLiteral("Sync cancelled: the store database is closing");
+                break;
+            }
             try {
                 ProductListOptions options;
                 options.isForce = true;

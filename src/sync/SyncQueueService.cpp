@@ -13,6 +13,7 @@
 #include "db/daos/UnitsDao.h"
 #include "db/daos/VariantDao.h"
 #include "db/repositories/LocalProductRepository.h"
+#include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/NetworkErrors.h"
@@ -25,6 +26,18 @@
 #include <cmath>
 
 namespace {
+
+// Puts an idempotency key on the next request to `path` (the replay's own request; an upload it makes
+// first goes to another path) while it lives; withdrawn at its end, so a call that never sent leaves
+// no key for an unrelated request.
+class RequestKey
+{
+public:
+    RequestKey(const QString &key, const QString &path) { BaseService::setNextIdempotencyKey(key.toUtf8(), path); }
+    ~RequestKey() { BaseService::setNextIdempotencyKey({}); }
+    RequestKey(const RequestKey &) = delete;
+    RequestKey &operator=(const RequestKey &) = delete;
+};
 
 // ---- payload readers --------------------------------------------------------------------------
 
@@ -67,6 +80,11 @@ std::optional<qint64> asInt(const Json *v)
 }
 
 std::optional<qint64> intField(const Json &obj, const char *key) { return asInt(field(obj, key)); }
+
+bool isCreation(const QString &type)
+{
+    return type.endsWith(QLatin1String("_create")) || type == QLatin1String("price_category_add");
+}
 
 bool isTrue(const Json &obj, const char *key)
 {
@@ -343,17 +361,40 @@ QCoro::Task<> SyncQueueService::processQueue()
             co_await m_masterData->syncMasterData(storeId);
         const QList<PendingSyncOperation> operations = sortByDependencyOrder(getPendingOperations());
         SyncIdMaps maps;
-        for (const PendingSyncOperation &op : operations) {
-            if (op.retryCount > 0)
-                co_await Clock::sleep(int(backoffMs(op.retryCount) * s_backoffScale));
+        // The changes of one record go in the order they were made: while an older one still waits
+        // (failed, or not accepted in this run), the later ones wait too, so none overtakes it.
+        QSet<QString> held = recordsWithFailedOperations();
+        auto fresh = [this](qint64 id) -> std::optional<PendingSyncOperation> {
+            // The row as it is now: a screen may have dropped it, or an earlier replay of this run
+            // written a learnt server id into it, since the list was read.
+            auto row = PendingSyncOperationsDao(m_db).getById(id);
+            if (!row || row->status != QLatin1String("pending"))
+                return std::nullopt;
+            return row;
+        };
+        for (const PendingSyncOperation &listed : operations) {
+            std::optional<PendingSyncOperation> current = fresh(listed.id);
+            if (!current)
+                continue;
+            const QString record = recordKey(*current);
+            if (!record.isEmpty() && held.contains(record))
+                continue;
+            if (current->retryCount > 0)
+                co_await Clock::sleep(int(backoffMs(current->retryCount) * s_backoffScale));
             if (m_db.cancelRequested())
                 break; // the database is closing: the rest waits for the next run
+            current = fresh(listed.id);
+            if (!current)
+                continue;
+            const PendingSyncOperation &op = *current;
             std::exception_ptr error;
             try {
                 co_await processOperation(op, storeId, maps);
             } catch (...) {
                 error = std::current_exception();
             }
+            if (!record.isEmpty() && PendingSyncOperationsDao(m_db).getById(op.id))
+                held.insert(record);
             if (error) {
                 try {
                     classifyFailure(op, error);
@@ -367,6 +408,45 @@ QCoro::Task<> SyncQueueService::processQueue()
         qWarning().noquote() << "SyncQueueService.processQueue error: " + QString::fromUtf8(e.what());
         qWarning().noquote() << "SyncQueueService.processQueue stack: " + QString::fromUtf8(typeid(e).name());
     }
+}
+
+QString SyncQueueService::recordKey(const PendingSyncOperation &op)
+{
+    const QString &type = op.type;
+    const char *family = type.startsWith(QLatin1String("product_category_"))  ? "category"
+                         : type.startsWith(QLatin1String("price_category_"))  ? "price_category"
+                         : type.startsWith(QLatin1String("addon_category_"))  ? "addon_category"
+                         : type.startsWith(QLatin1String("addon_"))           ? "addon"
+                         : type.startsWith(QLatin1String("unit_"))            ? "unit"
+                         : type.startsWith(QLatin1String("variant_"))         ? "variant"
+                         : type.startsWith(QLatin1String("product_"))         ? "product"
+                                                                              : nullptr;
+    if (!family)
+        return {};
+    std::optional<qint64> id;
+    if (isCreation(type)) {
+        id = op.tempServerId;
+    } else if (op.localEntityId) {
+        id = op.localEntityId;
+    } else if (op.payloadJson) {
+        try {
+            const Json p = json::parse(*op.payloadJson);
+            id = intField(p, type.startsWith(QLatin1String("product_change")) ? "productId" : "id");
+        } catch (const std::exception &) {
+        }
+    }
+    if (!id)
+        return {};
+    return QString::fromLatin1(family) + QLatin1Char(':') + QString::number(*id);
+}
+
+QSet<QString> SyncQueueService::recordsWithFailedOperations()
+{
+    QSet<QString> out;
+    for (const auto &row : dao::select(m_db, QStringLiteral("SELECT * FROM pending_sync_operations WHERE status = 'failed'")))
+        if (const QString key = recordKey(dao::readRow<PendingSyncOperation>(row)); !key.isEmpty())
+            out.insert(key);
+    return out;
 }
 
 void SyncQueueService::classifyFailure(const PendingSyncOperation &op, std::exception_ptr error)
@@ -537,10 +617,10 @@ QString SyncQueueService::ensureClientKey(const PendingSyncOperation &op, Json &
     return key;
 }
 
-void SyncQueueService::keyNextRequest(const PendingSyncOperation &op, const Json &p, const QString &suffix)
+QString SyncQueueService::requestKey(const PendingSyncOperation &op, const Json &p)
 {
     Json copy = p;
-    BaseService::setNextIdempotencyKey((ensureClientKey(op, copy) + suffix).toUtf8());
+    return ensureClientKey(op, copy);
 }
 
 void SyncQueueService::patchPayload(qint64 operationId, const std::function<void(Json &)> &patch)
@@ -587,27 +667,21 @@ std::optional<QString> creationStatus(AppDatabase &db, qint64 tempId)
 // A repeated delete of a record that is gone already (the first one's answer was lost) is done.
 bool SyncQueueService::alreadyGone(const BaseResponse &r) { return !r.ok() && r.httpStatus == 404; }
 
-namespace {
-
-bool isCreation(const QString &type)
-{
-    return type.endsWith(QLatin1String("_create")) || type == QLatin1String("price_category_add");
-}
-
-} // namespace
 
 std::optional<SyncQueueService::Outcome> SyncQueueService::checkDependencies(const PendingSyncOperation &op,
-                                                                            const Json &p, const SyncIdMaps &maps)
+                                                                            const Json &p, SyncIdMaps &maps)
 {
     struct Ref
     {
         qint64 id;
-        const SyncIdMap *map;
+        SyncIdMap *map;
+        const char *kind; // of the persisted id mapping
+        bool own = false;
     };
     QList<Ref> refs;
-    auto refIn = [&](const Json &obj, const char *key, const SyncIdMap &map) {
+    auto refIn = [&](const Json &obj, const char *key, SyncIdMap &map, const char *kind) {
         if (auto v = intField(obj, key); v && *v < 0)
-            refs.append({*v, &map});
+            refs.append({*v, &map, kind});
     };
     auto addonRefs = [&](const Json &obj) {
         const Json *list = field(obj, "addons");
@@ -617,45 +691,61 @@ std::optional<SyncQueueService::Outcome> SyncQueueService::checkDependencies(con
             std::optional<qint64> v = a.is_object() ? (field(a, "addonId") ? intField(a, "addonId") : intField(a, "id"))
                                                     : asInt(&a);
             if (v && *v < 0)
-                refs.append({*v, &maps.addon});
+                refs.append({*v, &maps.addon, "addon"});
         }
     };
     const QString &type = op.type;
     const bool creation = isCreation(type);
-    refIn(p, "productCategoryId", maps.category);
-    refIn(p, "unitId", maps.unit);
-    refIn(p, "addOnCategoryId", maps.addonCategory);
+    const bool deletion = type.endsWith(QLatin1String("_delete"));
+    refIn(p, "productCategoryId", maps.category, "category");
+    refIn(p, "unitId", maps.unit, "unit");
+    refIn(p, "addOnCategoryId", maps.addonCategory, "addon_category");
     if (type != QLatin1String("product_create"))
-        refIn(p, "productId", maps.product);
+        refIn(p, "productId", maps.product, "product");
     addonRefs(p);
     if (const Json *list = field(p, "variants"); list && list->is_array())
         for (const Json &v : *list) {
-            refIn(v, "unitId", maps.unit);
+            refIn(v, "unitId", maps.unit, "unit");
             addonRefs(v);
         }
-    // Its own id, for a change of a record created offline.
-    if (!creation && !type.endsWith(QLatin1String("_delete"))) {
-        const SyncIdMap *own = type.startsWith(QLatin1String("product_category_")) ? &maps.category
-                               : type.startsWith(QLatin1String("price_category_")) ? &maps.priceCategory
-                               : type.startsWith(QLatin1String("addon_category_")) ? &maps.addonCategory
-                               : type.startsWith(QLatin1String("addon_"))          ? &maps.addon
-                               : type.startsWith(QLatin1String("variant_"))        ? &maps.variant
-                               : type.startsWith(QLatin1String("unit_"))           ? &maps.unit
-                                                                                   : &maps.product;
+    // Its own id, for a change or delete of a record created offline.
+    if (!creation) {
+        struct Own
+        {
+            SyncIdMap *map;
+            const char *kind;
+        };
+        const Own own = type.startsWith(QLatin1String("product_category_")) ? Own{&maps.category, "category"}
+                        : type.startsWith(QLatin1String("price_category_")) ? Own{&maps.priceCategory, "price_category"}
+                        : type.startsWith(QLatin1String("addon_category_")) ? Own{&maps.addonCategory, "addon_category"}
+                        : type.startsWith(QLatin1String("addon_"))          ? Own{&maps.addon, "addon"}
+                        : type.startsWith(QLatin1String("variant_"))        ? Own{&maps.variant, "variant"}
+                        : type.startsWith(QLatin1String("unit_"))           ? Own{&maps.unit, "unit"}
+                                                                            : Own{&maps.product, "product"};
+        std::optional<qint64> id;
         if (op.localEntityId && *op.localEntityId < 0)
-            refs.append({*op.localEntityId, own});
+            id = op.localEntityId;
         else if (auto v = intField(p, type.startsWith(QLatin1String("product_change")) ? "productId" : "id"); v && *v < 0)
-            refs.append({*v, own});
+            id = v;
+        if (id)
+            refs.append({*id, own.map, own.kind, true});
     }
     bool wait = false;
     for (const Ref &r : refs) {
         if (r.map->contains(r.id))
             continue;
+        // Learnt in an earlier run, after this operation was written under the temporary id.
+        if (const auto learnt = SyncIdMappingDao(m_db).serverIdFor(QString::fromLatin1(r.kind), r.id)) {
+            r.map->insert(r.id, *learnt);
+            continue;
+        }
         const std::optional<QString> status = creationStatus(m_db, r.id);
         if (status == QLatin1String("pending")) {
             wait = true;
             continue;
         }
+        if (r.own && deletion && !status)
+            continue; // the record never reached the server: its replay makes no call
         PendingSyncOperationsDao(m_db).updateStatus(
             op.id, QStringLiteral("Blocked: it depends on a record that was not created (%1)").arg(r.id));
         throw ConflictHandledException();
@@ -716,7 +806,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         ProductCategory category; // no id: the temporary one never leaves
         category.name = textField(p, "name");
         category.storeId = storeId;
-        keyNextRequest(op, p);
+        const RequestKey key(requestKey(op, p), ApiRoutes::productCategory);
         const BaseResponse r = co_await repo.addProductCategory(category);
         accept(op, r);
         if (r.data.is_null())
@@ -745,6 +835,10 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         const auto id = raw ? resolveId(*raw, maps.category) : std::nullopt;
         if (!id)
             co_return Outcome::Left;
+        if (*id < 0) { // never reached the server
+            ProductCategoryDao(m_db).deleteCategoryByServerId(*id);
+            co_return Outcome::Done;
+        }
         const BaseResponse r = co_await repo.deleteCategory(*id);
         if (!alreadyGone(r))
             accept(op, r);
@@ -753,7 +847,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
 
     // Price categories.
     if (type == QLatin1String("price_category_add")) {
-        keyNextRequest(op, p);
+        const RequestKey key(requestKey(op, p), ApiRoutes::addPriceCategory);
         const BaseResponse r = co_await repo.addPriceCategory(textField(p, "discription").value_or(QString()),
                                                               textField(p, "name").value_or(QString()));
         accept(op, r);
@@ -772,6 +866,10 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         const auto id = raw ? resolveId(*raw, maps.priceCategory) : std::nullopt;
         if (!id)
             co_return Outcome::Left;
+        if (*id < 0 && type == QLatin1String("price_category_delete")) { // never reached the server
+            PriceCategoriesDao(m_db).deleteByServerId(*id);
+            co_return Outcome::Done;
+        }
         BaseResponse r;
         if (type == QLatin1String("price_category_edit")) {
             PriceCategory pc;
@@ -804,7 +902,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         const qint64 displayOrder = order && order->is_number_integer() ? order->get<qint64>() : 0;
         const bool active = isTrue(p, "isActive");
         if (type == QLatin1String("addon_category_create")) {
-            keyNextRequest(op, p);
+            const RequestKey key(requestKey(op, p), QString());
             const BaseResponse r = co_await m_addOns->addAddOnCategory(name, storeId, displayOrder, active);
             accept(op, r);
             if (r.data.is_null())
@@ -851,7 +949,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         const QString baseUnit = textField(p, "base_unit_id").value_or(QString());
         if (name.isEmpty())
             co_return Outcome::Left;
-        keyNextRequest(op, p);
+        const RequestKey key(requestKey(op, p), ApiRoutes::unit);
         const BaseResponse r = co_await repo.addUnit(name, unit, store, baseUnit, category);
         accept(op, r);
         if (r.data.is_null() || !temp)
@@ -882,7 +980,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             Json body = p;
             mapKey(body, "addOnCategoryId", maps.addonCategory);
             body.erase("_clientKey");
-            keyNextRequest(op, p);
+            const RequestKey key(requestKey(op, p), QString());
             const BaseResponse r = co_await m_addOns->addAddonsWithPayload(body);
             accept(op, r);
             if (r.data.is_null())
@@ -913,6 +1011,10 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         if (type == QLatin1String("addon_delete")) {
             const Json rawValue = op.localEntityId ? Json(*op.localEntityId) : (field(p, "id") ? p["id"] : Json());
             const auto id = resolveOrInt(rawValue, maps.addon);
+            if (id && *id < 0) { // never reached the server
+                AddonMasterDao(m_db).deleteByServerId(*id);
+                co_return Outcome::Done;
+            }
             if (!id || *id < 1)
                 co_return Outcome::Left;
             const BaseResponse r = co_await m_addOns->deleteAddOn(QString::number(*id));
@@ -930,8 +1032,12 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
     if (type == QLatin1String("product_edit"))
         co_return co_await replayProductEdit(op, p, maps);
     if (type == QLatin1String("product_delete")) {
-        const auto id = op.localEntityId ? op.localEntityId : intField(p, "id");
-        if (!id || *id <= 0)
+        const auto id = resolveOr(op.localEntityId ? op.localEntityId : intField(p, "id"), maps.product);
+        if (id && *id < 0) { // never reached the server
+            m_products.deleteProductByServerId(*id);
+            co_return Outcome::Done;
+        }
+        if (!id || *id == 0)
             co_return Outcome::Left;
         const BaseResponse r = co_await repo.deleteProductById(*id);
         if (!alreadyGone(r))
@@ -972,7 +1078,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         body.erase("_clientKey");
         if (auto own = intField(body, "id"); own && *own < 0)
             body.erase("id");
-        keyNextRequest(op, p);
+        const RequestKey key(requestKey(op, p), ApiRoutes::variant);
         const BaseResponse r = co_await repo.addVariantWithPayload(body);
         accept(op, r);
         accept(op, r);
@@ -1087,7 +1193,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
         mapKey(body, "unitId", maps.unit);
         if (body.contains("addons") && body["addons"].is_array())
             body["addons"] = productAddons(body["addons"], maps.addon);
-        BaseService::setNextIdempotencyKey(key.toUtf8());
+        const RequestKey requestKey(key, ApiRoutes::createProduct);
         const BaseResponse r = co_await m_repo->addProductWithPayload(body);
         accept(op, r);
         if (r.data.is_null())
@@ -1128,6 +1234,11 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
             if (!g.is_object() || g.empty())
                 continue;
             const auto gid = intField(g, "id");
+            // A variant's steps are keyed by its temporary id, kept as "_tempId" once the server's id
+            // replaced it (its place in the list moves when a screen drops an unsent variant); by its
+            // place only when it never had one.
+            const std::optional<qint64> tempId = gid && *gid < 0 ? gid : intField(g, "_tempId");
+            const QString step = tempId ? QString::number(-*tempId) : QStringLiteral("@") + QString::number(i);
             std::optional<qint64> v = gid && *gid > 0 ? gid : std::nullopt;
             if (!v && gid)
                 if (auto learnt = maps.variant.find(*gid); learnt != maps.variant.end())
@@ -1136,11 +1247,12 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
                 Json copy = g;
                 copy["productId"] = *id;
                 copy.erase("_stockSent");
+                copy.erase("_tempId");
                 mapKey(copy, "unitId", maps.unit);
                 normalizeAndResolveAddons(copy, maps.addon);
                 if (copy.contains("id") && copy["id"].is_number_integer() && copy["id"].get<qint64>() < 0)
                     copy.erase("id");
-                BaseService::setNextIdempotencyKey((key + QStringLiteral(":v") + QString::number(i)).toUtf8());
+                const RequestKey requestKey(key + QStringLiteral(":v") + step, ApiRoutes::variant);
                 const BaseResponse vr = co_await m_repo->addVariantWithPayload(copy);
                 accept(op, vr);
                 v = vr.data.is_null() ? std::nullopt : intField(vr.data, "id");
@@ -1148,8 +1260,11 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
                     throw PassingFailure("product_create: a variant reply carries no id");
                 m_db.transaction([&] {
                     patchPayload(op.id, [&](Json &stored) {
-                        if (stored.contains("variants") && stored["variants"].is_array() && i < stored["variants"].size())
+                        if (stored.contains("variants") && stored["variants"].is_array() && i < stored["variants"].size()) {
                             stored["variants"][i]["id"] = *v;
+                            if (tempId)
+                                stored["variants"][i]["_tempId"] = *tempId;
+                        }
                     });
                     if (gid) {
                         VariantDao(m_db).updateServerId(*gid, *v);
@@ -1162,7 +1277,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
             }
             if (isTrue(g, "wantToManageStock") && !isTrue(g, "_stockSent"))
                 if (auto q = quantityOf(g); q && *q != 0) {
-                    BaseService::setNextIdempotencyKey((key + QStringLiteral(":s") + QString::number(i)).toUtf8());
+                    const RequestKey requestKey(key + QStringLiteral(":s") + step, ApiRoutes::stock);
                     const BaseResponse sr = co_await m_repo->updateStockValue(*id, Clock::get().now(), *q, *v);
                     if (!alreadyGone(sr)) // a variant deleted since: its stock is moot
                         accept(op, sr);
@@ -1177,7 +1292,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
     const bool hasVariants = state.contains("variants") && state["variants"].is_array() && !state["variants"].empty();
     if (!hasVariants && isTrue(state, "wantToManageStock") && !isTrue(state, "_stockSent"))
         if (auto q = quantityOf(state); q && *q != 0) {
-            BaseService::setNextIdempotencyKey((key + QStringLiteral(":s")).toUtf8());
+            const RequestKey requestKey(key + QStringLiteral(":s"), ApiRoutes::stock);
             const BaseResponse sr = co_await m_repo->updateStockValue(*id, Clock::get().now(), *q);
             accept(op, sr);
             state["_stockSent"] = true;

@@ -13,6 +13,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <stdexcept>
 #include <functional>
@@ -119,17 +120,23 @@ private:
     // Status true: nothing; a 401, 403 or 5xx answer throws PassingFailure; any other refusal marks the
     // operation failed (checkResponseOrThrow).
     void accept(const PendingSyncOperation &op, const BaseResponse &response);
-    // Every temporary id the operation names, other than its own, is known by now; otherwise Wait while
-    // that record's creation is still pending, or marks this one failed (ConflictHandledException).
-    std::optional<Outcome> checkDependencies(const PendingSyncOperation &op, const Json &p, const SyncIdMaps &maps);
+    // Every temporary id the operation names, its own included, is known by now (learnt in this run or
+    // an earlier one); otherwise Wait while that record's creation is still pending, or marks this one
+    // failed (ConflictHandledException). A delete of a temporary id that no creation or mapping knows
+    // never reached the server: its replay makes no call.
+    std::optional<Outcome> checkDependencies(const PendingSyncOperation &op, const Json &p, SyncIdMaps &maps);
     // The operation's idempotency key ("_clientKey" of its payload), made and stored before its first
-    // send; `keyNextRequest` puts it (plus `suffix`) on the next request.
+    // send; `requestKey` makes sure of it without changing `p`.
     QString ensureClientKey(const PendingSyncOperation &op, Json &payload);
-    void keyNextRequest(const PendingSyncOperation &op, const Json &p, const QString &suffix = {});
+    QString requestKey(const PendingSyncOperation &op, const Json &p);
     // Changes the stored payload of an operation in place (the run's copy may be older).
     void patchPayload(qint64 operationId, const std::function<void(Json &)> &patch);
     static bool alreadyGone(const BaseResponse &r);
     void classifyFailure(const PendingSyncOperation &op, std::exception_ptr error);
+    // "<kind>:<id>" of the record an operation changes (its temporary id for a creation); empty when
+    // it names none.
+    static QString recordKey(const PendingSyncOperation &op);
+    QSet<QString> recordsWithFailedOperations();
     void replaceGallery(qint64 productServerId, const Json &gallery);
 
     AppDatabase &m_db;

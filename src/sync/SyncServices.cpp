@@ -2,12 +2,14 @@
 // and the route table.
 
 #include "app/SplashController.h"
+#include "auth/AuthController.h"
 #include "catalog/HSNController.h"
 #include "catalog/InventoryRepo.h"
 #include "core/Assembly.h"
 #include "core/Modules.h"
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
+#include "db/daos/PendingSyncOperationsDao.h"
 #include "db/repositories/LocalCategoryRepository.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "net/NetworkErrors.h"
@@ -54,8 +56,32 @@ SyncServiceSet makeServices(const SyncServiceContext &ctx)
     return set;
 }
 
+// A sign-in opens the root page without the splash's first-launch pull: when no full pull of this
+// store ever completed, one runs behind the root page, so the offline catalogue is whole.
+QCoro::Task<> firstPullAfterSignIn()
+{
+    try {
+        if (!DatabaseService::isDatabaseInitialized() ||
+            SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull())
+            co_return;
+        const bool offline = co_await isOffline(); // not inside || (GCC 12)
+        if (offline || !DatabaseService::isDatabaseInitialized())
+            co_return;
+        qInfo().noquote() << "🚀 No completed catalogue pull for this store - pulling it after sign-in";
+        const SyncResult r = co_await DatabaseService::productSyncService().syncProductsManually(true);
+        qInfo().noquote() << (r.success ? QStringLiteral("✅ Catalogue pulled after sign-in: %1 products").arg(r.count)
+                                        : "❌ Catalogue pull after sign-in failed: " + r.message.value_or(QString()));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Catalogue pull after sign-in failed: " + QString::fromUtf8(e.what());
+    }
+}
+
 void installSplashSteps()
 {
+    AuthController::hooks().initializeSyncService = []() -> QCoro::Task<> {
+        co_await DatabaseService::initializeSyncService();
+        kvsync::startDetached(firstPullAfterSignIn(), QStringLiteral("Catalogue pull after sign-in"));
+    };
     SplashServices &s = SplashController::services();
     s.isOffline = []() -> QCoro::Task<bool> { co_return co_await isOffline(); };
     s.pushQueue = [] {

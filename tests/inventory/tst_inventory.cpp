@@ -402,6 +402,87 @@ private slots:
         QCOMPARE(names, (QStringList{"250 g=120", "Half kilo=240"}));
     }
 
+    // The server made an offline creation but its answer was lost; then the record is deleted or edited
+    // offline, still under its temporary id. The creation may exist on the server, so the change is sent
+    // after it, never folded into it or dropped with it.
+    void changeAfterALostCreationAnswerReachesTheServer_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("category deleted") << "category delete" << "/api/productCategory";
+        QTest::newRow("product deleted") << "product delete" << "/api/product";
+        QTest::newRow("product edited") << "product edit" << "/api/product";
+        QTest::newRow("variant deleted") << "variant delete" << "/api/variant";
+        QTest::newRow("variant edited") << "variant edit" << "/api/variant";
+    }
+    void changeAfterALostCreationAnswerReachesTheServer()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, path);
+        auto c = make();
+        offline = true;
+        CatalogWriteResult created;
+        if (change.startsWith("category"))
+            created = run(c->addCategory("Lost Answer"));
+        else if (change.startsWith("product"))
+            created = run(c->addProduct(obj(R"({"name": "Lost Answer", "price": 50, "mrp": 60})")));
+        else
+            created = run(c->addVariant(obj(R"({"productId": 1, "name": "Lost Answer", "price": 5})")));
+        QVERIFY(created.queued && created.id && *created.id < 0);
+
+        // Made on the server, answered after the client stopped waiting.
+        Json lost = obj(R"({"method": "POST", "commit": true, "delayMs": 900, "status": 200,
+                           "body": {"status": false, "message": "late"}})");
+        lost["path"] = path.toStdString();
+        QVERIFY(backend.queue(lost));
+        offline = false;
+        BaseService::setTimeLimits(2000, 300);
+        SyncQueueService::setBackoffScale(0.001);
+        run(queue().processQueue());
+        BaseService::resetTimeLimits();
+        QCOMPARE(queue().getPendingCount(), 1);
+
+        offline = true;
+        CatalogWriteResult r;
+        if (change == "category delete")
+            r = run(c->deleteCategory(*created.id));
+        else if (change == "product delete")
+            r = run(c->deleteProduct(*created.id));
+        else if (change == "product edit")
+            r = run(c->editProduct(*created.id, obj(R"({"name": "Found Answer", "price": 55, "mrp": 60})")));
+        else if (change == "variant delete")
+            r = run(c->deleteVariant(*created.id));
+        else
+            r = run(c->editVariant(*created.id, obj(R"({"productId": 1, "name": "Found Answer", "price": 6})")));
+        QVERIFY2(r.ok && r.queued, qPrintable(r.message));
+
+        offline = false;
+        for (int i = 0; i < 3 && queue().getPendingCount() > 0; ++i)
+            run(queue().processQueue());
+        SyncQueueService::setBackoffScale(1.0);
+        QCOMPARE(queue().getPendingCount(), 0);
+        QCOMPARE(queue().getFailedCount(), 0);
+        QStringList live; // names of the live records the change touched
+        const Json state = backend.state();
+        if (change.startsWith("category")) {
+            for (const Json &x : state["categories"])
+                if (x["deletedAt"].is_null())
+                    live << text(x["name"]);
+        } else if (change.startsWith("product")) {
+            for (const Json &x : state["products"])
+                if (x["deletedAt"].is_null())
+                    live << text(x["name"]);
+        } else {
+            for (const Json &x : state["products"])
+                if (x["id"] == 1)
+                    for (const Json &v : x["variants"])
+                        if (!v.contains("deletedAt") || v["deletedAt"].is_null())
+                            live << text(v["name"]);
+        }
+        QCOMPARE(live.count("Lost Answer"), 0);
+        QCOMPARE(live.count("Found Answer"), change.endsWith("edit") ? 1 : 0);
+    }
+
     void unitsFallBackWhenNothingIsStoredOffline()
     {
         auto c = make();

@@ -2,17 +2,23 @@
 // variants and initial stock, variants, edits, favourites, deletes) are written as the catalogue
 // screens write them: the local row and its queue entry in one transaction. Pushes run in this process
 // or in a child process killed partway, on the same store file, while the stand-in backend's control
-// path drops connections before and after it commits, answers 500, 401 (refreshable), 409 and answers
-// later than the client's limit. At the end the queue is pushed until it is empty and the server's
+// path drops connections before and after it commits, answers 500, 502, 503 and 409, answers later
+// than the client's limit, and expires every access token (each process then meets a 401, refreshes
+// and repeats the request), in this process or while a child pushes. At the end the queue is pushed until it is empty and the server's
 // records are compared with the edits: nothing lost, nothing twice, no temporary id ever sent.
 //
-//   KIRAVO_FAULT_SEED     replays a run (each run prints its seed)
-//   KIRAVO_FAULT_EDITS    number of edits (default 150)
+// Without settings it is the short run of the test suite: a fixed seed, 120 edits, 60 faults met.
+// scripts/fault-injection runs the long one.
+//
+//   KIRAVO_FAULT_SEED     replays a run (each run prints its seed; random when KIRAVO_FAULT_EDITS is set)
+//   KIRAVO_FAULT_EDITS    number of edits
 //   KIRAVO_FAULT_FAULTS   faults that must meet a request (default: as many as edits)
+//   KIRAVO_FAULT_MINUTES  time limit of the edit phase (default 3)
 
 #include "Await.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
+#include "app/Composition.h"
 #include "catalog/InventoryRepo.h"
 #include "catalog/Product.h"
 #include "core/Clock.h"
@@ -48,6 +54,10 @@ constexpr int kConnectMs = 3000;
 constexpr int kReceiveMs = 600;
 // The queue's back-off (2 to 16 s) in real time, shortened: the run replays thousands of failures.
 constexpr double kBackoffScale = 0.005;
+// The short run of the test suite.
+constexpr quint32 kShortSeed = 20261217;
+constexpr int kShortEdits = 120;
+constexpr int kShortFaults = 60;
 
 QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
 
@@ -89,6 +99,7 @@ void signInAs(SessionManager &session)
 int childMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    kiravo::composeApplication();
     const QStringList a = app.arguments();
     if (a.size() < 5)
         return 2;
@@ -266,7 +277,10 @@ class FaultInjectionTest : public QObject
         c.alive = false;
         db().transaction([&] {
             const qint64 id = serverIdOf("product_categories", c.row);
-            if (id < 0 && creationQueued("product_category_create", id)) {
+            // As the screens do: a creation that never left goes with its queue; one that was sent may
+            // exist on the server, so the delete follows it.
+            if (id < 0 && PendingSyncOperationsDao(db()).deleteForTemporary(QStringLiteral("product_category_"),
+                                                                          QStringLiteral("product_category_create"), id)) {
                 dropQueued(QStringLiteral("product_category_"), "product_category_create", id);
             } else {
                 dropChanges({QStringLiteral("product_category_edit")}, id);
@@ -397,17 +411,21 @@ class FaultInjectionTest : public QObject
                       {id});
             for (const Variant &v : std::as_const(m.variants)) {
                 const auto vr = dao::selectOne(db(), "SELECT server_id FROM product_variants WHERE id = ?", {v.row});
-                if (vr)
+                if (vr && PendingSyncOperationsDao(db()).deleteForTemporary(
+                              QStringLiteral("variant_"), QStringLiteral("variant_create"), vr->toInt(QStringLiteral("server_id"))))
                     dropQueued(QStringLiteral("variant_"), "variant_create", vr->toInt(QStringLiteral("server_id")));
             }
-            if (id < 0 && creationQueued("product_create", id)) {
+            if (id < 0 && PendingSyncOperationsDao(db()).deleteForTemporary(QStringLiteral("product_"),
+                                                                          QStringLiteral("product_create"), id)) {
                 dropQueued(QStringLiteral("product_"), "product_create", id);
             } else {
-                // A creation made on the server but not finished (its variants) ends with the delete.
-                dao::exec(db(),
-                          "DELETE FROM pending_sync_operations WHERE type = 'product_create' AND json_valid(payload_json) "
-                          "AND CAST(json_extract(payload_json, '$.id') AS INTEGER) = ?",
-                          {id});
+                // A creation made on the server but not finished (its variants) ends with the delete; one
+                // still under the temporary id was sent, may exist, and goes before the delete.
+                if (id > 0)
+                    dao::exec(db(),
+                              "DELETE FROM pending_sync_operations WHERE type = 'product_create' AND "
+                              "json_valid(payload_json) AND CAST(json_extract(payload_json, '$.id') AS INTEGER) = ?",
+                              {id});
                 dropChanges({QStringLiteral("product_edit"), QStringLiteral("product_change_fav")}, id);
                 Json p = Json::object();
                 p["id"] = id;
@@ -463,7 +481,13 @@ class FaultInjectionTest : public QObject
         v.alive = false;
         db().transaction([&] {
             const qint64 id = serverIdOf("product_variants", v.row);
-            if (id < 0 && creationQueued("variant_create", id)) {
+            // As the screens do: a variant whose own creation, or its product's, was sent may exist on
+            // the server, so the delete follows it.
+            PendingSyncOperationsDao queued(db());
+            const bool dropped =
+                id < 0 && queued.deleteForTemporary(QStringLiteral("variant_"), QStringLiteral("variant_create"), id);
+            const auto holder = id < 0 ? queued.findProductCreationHoldingVariant(id) : std::nullopt;
+            if (dropped && !(holder && PendingSyncOperationsDao::wasSent(*holder))) {
                 dropQueued(QStringLiteral("variant_"), "variant_create", id);
             } else {
                 dropChanges({QStringLiteral("variant_edit")}, id);
@@ -557,15 +581,14 @@ class FaultInjectionTest : public QObject
         return paths;
     }
 
-    void queueFault(bool refreshable)
+    void queueFault()
     {
         const QStringList paths = faultPaths();
         const QString target = paths[pick(int(paths.size()))];
         Json a = Json::object();
         a["method"] = target.section(QLatin1Char(' '), 0, 0).toStdString();
         a["path"] = target.section(QLatin1Char(' '), 1).toStdString();
-        // An expired token (kind 8) only where the refresh it starts cannot race a child's session.
-        const int kind = pick(refreshable && qEnvironmentVariableIntValue("KIRAVO_FAULT_401") > 0 ? 9 : 8);
+        const int kind = pick(9);
         auto refusal = [](const char *message) {
             Json b = Json::object();
             b["status"] = false;
@@ -609,15 +632,26 @@ class FaultInjectionTest : public QObject
             a["status"] = 502;
             a["bodyText"] = "<html>Bad gateway</html>";
             break;
-        default: { // an expired token: refreshed, and the request repeated
-            a["status"] = 401;
-            Json b = refusal("Unauthorized");
-            b["canRefresh"] = true;
-            a["body"] = b;
-        }
+        default: // every access token expires during the coming push (see expireTokens)
+            expireTokens = true;
+            return;
         }
         if (backend.queue(a))
             ++faultsQueued;
+    }
+
+    // The server expires every access token: the next request of each process is answered 401, the
+    // process refreshes its token with its own refresh token and repeats the request. Met when a
+    // refresh followed.
+    bool expireTokens = false;
+    int refreshesBefore = 0;
+    void expireAllTokens()
+    {
+        refreshesBefore = int(backend.requests(QStringLiteral("auth/refreshToken")).size());
+        Json all = Json::object();
+        all["all"] = true;
+        if (backend.control("POST", QStringLiteral("/__control/expireToken"), all).status != 200)
+            throw std::runtime_error("the tokens could not be expired");
     }
 
     // Faults not met by a request are dropped and not counted.
@@ -627,6 +661,9 @@ class FaultInjectionTest : public QObject
         const int left = r.body.is_object() && r.body.contains("left") ? r.body["left"].get<int>() : 0;
         faultsMet += std::max(0, faultsQueued - left);
         faultsQueued = 0;
+        if (expireTokens && int(backend.requests(QStringLiteral("auth/refreshToken")).size()) > refreshesBefore)
+            ++faultsMet;
+        expireTokens = false;
     }
 
     // ---- the pushes --------------------------------------------------------------------------------
@@ -634,6 +671,8 @@ class FaultInjectionTest : public QObject
     void pushHere()
     {
         ++pushes;
+        if (expireTokens)
+            expireAllTokens();
         kiravo::test::await(queue().processQueue(), 180000);
     }
 
@@ -650,8 +689,15 @@ class FaultInjectionTest : public QObject
         if (!child.waitForStarted(10000))
             throw std::runtime_error("a child push did not start");
         QDeadlineTimer kill(killAfterMs);
-        while (child.state() != QProcess::NotRunning && !kill.hasExpired())
+        // The tokens expire at some moment of the child's run: while it pushes, before or after.
+        QDeadlineTimer expiry(expireTokens ? pick(killAfterMs) : -1);
+        while (child.state() != QProcess::NotRunning && !kill.hasExpired()) {
             child.waitForFinished(10);
+            if (expireTokens && expiry.hasExpired() && expiry.remainingTime() == 0) {
+                expireAllTokens();
+                expiry.setRemainingTime(-1);
+            }
+        }
         if (child.state() != QProcess::NotRunning) {
             child.kill();
             ++childKills;
@@ -704,7 +750,8 @@ private slots:
         bool ok = false;
         seed = qEnvironmentVariable("KIRAVO_FAULT_SEED").toUInt(&ok);
         if (!ok)
-            seed = QRandomGenerator::global()->generate();
+            seed = qEnvironmentVariableIntValue("KIRAVO_FAULT_EDITS") > 0 ? QRandomGenerator::global()->generate()
+                                                                         : kShortSeed;
         rng.seed(seed);
         qInfo("fault injection seed: %u (KIRAVO_FAULT_SEED=%u replays it)", seed, seed);
     }
@@ -717,25 +764,22 @@ private slots:
 
     void nothingLostNothingTwiceNoTemporaryId()
     {
-        if (qEnvironmentVariableIsEmpty("KIRAVO_FAULT_EDITS"))
-            QSKIP("set KIRAVO_FAULT_EDITS (scripts/fault-injection) to run the fault injection");
-        const int wantEdits = qEnvironmentVariableIntValue("KIRAVO_FAULT_EDITS") > 0
-                                  ? qEnvironmentVariableIntValue("KIRAVO_FAULT_EDITS")
-                                  : 150;
+        const bool longRun = qEnvironmentVariableIntValue("KIRAVO_FAULT_EDITS") > 0;
+        const int wantEdits = longRun ? qEnvironmentVariableIntValue("KIRAVO_FAULT_EDITS") : kShortEdits;
         const int wantFaults = qEnvironmentVariableIntValue("KIRAVO_FAULT_FAULTS") > 0
                                    ? qEnvironmentVariableIntValue("KIRAVO_FAULT_FAULTS")
-                                   : wantEdits;
+                                   : (longRun ? wantEdits : kShortFaults);
         try {
             QDeadlineTimer limit(qEnvironmentVariableIntValue("KIRAVO_FAULT_MINUTES") > 0
                                      ? qEnvironmentVariableIntValue("KIRAVO_FAULT_MINUTES") * 60000
-                                     : 150000);
+                                     : 180000);
             while ((edits < wantEdits || faultsMet < wantFaults) && !limit.hasExpired()) {
                 // Edits go on until enough faults met a request (an empty queue meets none).
                 for (int i = 1 + pick(10); i > 0; --i)
                     randomEdit();
                 const bool child = chance(15);
                 for (int i = 1 + pick(child ? 3 : 8); i > 0; --i)
-                    queueFault(!child);
+                    queueFault();
                 if (child)
                     pushInChild(30 + pick(900));
                 else
@@ -895,8 +939,13 @@ int main(int argc, char **argv)
     if (argc > 1 && qstrcmp(argv[1], "--push-child") == 0)
         return childMain(argc, argv);
     QCoreApplication app(argc, argv);
+    kiravo::composeApplication();
     FaultInjectionTest test;
-    return QTest::qExec(&test, argc, argv);
+    // Every request is reported: without a limit on messages the summary and the problems still show.
+    QStringList args = app.arguments();
+    if (!args.contains(QStringLiteral("-maxwarnings")))
+        args << QStringLiteral("-maxwarnings") << QStringLiteral("0");
+    return QTest::qExec(&test, args);
 }
 
 #include "tst_faults.moc"

@@ -5,6 +5,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "auth/AuthController.h"
 #include "catalog/InventoryRepo.h"
 #include "core/Clock.h"
 #include "core/Preferences.h"
@@ -29,6 +30,7 @@
 #include "sync/SyncSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -739,6 +741,100 @@ private slots:
         QCOMPARE(made, 1);
     }
 
+    // The changes of one record keep their order: a later edit never overtakes an earlier one that
+    // failed, whether that one is retried by the queue (5xx) or by the user (a refusal set aside).
+    void laterChangeNeverOvertakesAFailedOne_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("passing failure") << 500;
+        QTest::newRow("refusal, then retried") << 409;
+    }
+    void laterChangeNeverOvertakesAFailedOne()
+    {
+        QFETCH(int, status);
+        Json fail = obj(R"({"path": "/api/product/1", "method": "PUT"})");
+        fail["status"] = status;
+        fail["body"] = envelope(false, "not now");
+        QVERIFY(backend.queue(fail));
+        enqueue("product", obj(R"({"id": 1, "name": "First Edit", "price": 10})"), "product_edit", 1);
+        enqueue("product", obj(R"({"id": 1, "name": "Second Edit", "price": 12})"), "product_edit", 1);
+        FakeClock clock;
+        Clock::install(&clock);
+        for (int i = 0; i < 4 && (queue().getPendingCount() > 0 || queue().getFailedCount() > 0); ++i) {
+            runOnClock(queue().processQueue(), clock, 500);
+            queue().retryFailedOperations();
+        }
+        Clock::install(nullptr);
+        QCOMPARE(queue().getPendingCount(), 0);
+        QCOMPARE(count("product/1", "PUT"), 3);
+        const Json products = backend.state()["products"];
+        int seen = 0;
+        for (const Json &p : products)
+            if (p["id"] == 1) {
+                QCOMPARE(text(p["name"]), QString("Second Edit"));
+                ++seen;
+            }
+        QCOMPARE(seen, 1);
+    }
+
+    // A temporary id is given out once: not again after its record was pushed (a screen may still show
+    // it), nor after a record deleted before it left, whatever the table.
+    void temporaryIdsAreNeverGivenTwice()
+    {
+        ProductCategoryDao cats(storeDb());
+        dao::Columns c;
+        c.set("name", QStringLiteral("Pushed")).set("store_id", QString::fromLatin1(demo::kStoreId));
+        const qint64 pushed = cats.insertWithTempServerId(c);
+        Json category = Json::object();
+        category["name"] = "Pushed";
+        enqueue("product_category", category, "product_category_create", {}, pushed);
+        run(queue().processQueue());
+        QCOMPARE(queue().getPendingCount(), 0);
+        QVERIFY(!cats.getCategoryByServerId(pushed));
+
+        dao::Columns d;
+        d.set("name", QStringLiteral("Dropped")).set("store_id", QString::fromLatin1(demo::kStoreId));
+        const qint64 dropped = cats.insertWithTempServerId(d);
+        QVERIFY(dropped < pushed);
+        Json droppedCategory = Json::object();
+        droppedCategory["name"] = "Dropped";
+        enqueue("product_category", droppedCategory, "product_category_create", {}, dropped);
+        QVERIFY(PendingSyncOperationsDao(storeDb()).deleteForTemporary("product_category_", "product_category_create",
+                                                                      dropped));
+        cats.deleteCategoryByServerId(dropped);
+        QCOMPARE(queue().getPendingCount(), 0);
+        dao::Columns u;
+        u.set("unit_name", QStringLiteral("Tray")).set("unit", 12.0).set("store_id", QString::fromLatin1(demo::kStoreId));
+        QVERIFY(UnitsDao(storeDb()).insertWithTempServerId(u) < dropped);
+    }
+
+    // The idempotency key goes on the creation's own request: a picture uploaded before it does not
+    // take it.
+    void idempotencyKeyGoesOnTheCreationItself()
+    {
+        QTemporaryDir pictures;
+        const QString picture = pictures.filePath("framed.png");
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x89PNG\r\n\x1a\n", 8));
+        file.close();
+        Json uploaded = obj(R"({"path": "/api/uploadFiles", "method": "POST", "status": 200})");
+        uploaded["body"] = envelope(true, "ok", obj(R"([{"path": "uploads/framed.png"}])"));
+        QVERIFY(backend.queue(uploaded));
+        Json product = obj(R"({"id": -7, "name": "Framed", "price": 5})");
+        product["additionalImages[]"] = Json::array({picture.toStdString()});
+        enqueue("product", product, "product_create", {}, -7);
+        run(queue().processQueue());
+        QCOMPARE(queue().getPendingCount(), 0);
+        const Json uploads = backend.requests("uploadFiles");
+        QCOMPARE(uploads.size(), size_t(1));
+        QVERIFY(!uploads[0]["headers"].contains("idempotency-key"));
+        int keyed = 0;
+        for (const Json &r : backend.requests("product"))
+            keyed += r["method"] == "POST" && r["headers"].contains("idempotency-key");
+        QCOMPARE(keyed, 1);
+    }
+
     // A refused creation is set aside (failed, deletable); what depends on it never goes out with the
     // temporary id and is set aside too; the rest of the queue goes on.
     void refusedParentBlocksOnlyItsDependants()
@@ -847,6 +943,39 @@ private slots:
         SyncAddOnsApi::install(nullptr);
     }
     void cleanupTestCase() { run(DatabaseService::close()); }
+
+    // A sign-in opens the root page without the splash: the store's first full pull runs behind it,
+    // decided by the pull record, not by the products a list page already wrote; then every product
+    // the server holds is found offline by name. A later sign-in pulls nothing again.
+    void signInPullsTheWholeCatalogueOnce()
+    {
+        DatabaseService::localProductRepository().saveProduct(
+            Product::fromJson(obj(R"({"id": 1, "name": "From a list page", "storeId": "demo-store-1"})")));
+        run(AuthController::hooks().initializeSyncService());
+        QTRY_VERIFY_WITH_TIMEOUT(SyncMetadataDao(storeDb()).hasCompletedFullPull(), 90000);
+        QStringList served;
+        const Json products = backend.state()["products"];
+        for (const Json &p : products)
+            if (text(p["storeId"]) == QLatin1String(demo::kStoreId) && p["deletedAt"].is_null())
+                served << text(p["name"]);
+        QVERIFY(served.size() >= 360);
+        const QString store = QString::fromLatin1(demo::kStoreId);
+        QCOMPARE(DatabaseService::localProductRepository().getProductCount(std::nullopt, std::nullopt, store),
+                 qint64(served.size()));
+        QStringList missing;
+        for (const QString &name : std::as_const(served)) {
+            bool found = false;
+            for (const Product &p : run(DatabaseService::localProductRepository().searchProducts(std::nullopt, name, store)))
+                found = found || p.name == name;
+            if (!found)
+                missing << name;
+        }
+        QCOMPARE(missing, QStringList());
+
+        const int pulls = count("product");
+        run(AuthController::hooks().initializeSyncService());
+        QCOMPARE(count("product"), pulls);
+    }
 
     void fullPullReplacesOnlyTheCatalogue()
     {

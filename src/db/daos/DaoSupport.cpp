@@ -1,4 +1,5 @@
 #include "db/daos/DaoSupport.h"
+#include "db/daos/SyncIdMappingDao.h"
 
 #include "core/Clock.h"
 #include "db/AppDatabase.h"
@@ -403,6 +404,11 @@ qint64 nextTempId(std::optional<qint64> smallest)
 
 qint64 nextTemporaryId(AppDatabase &db, const char *table)
 {
+    // Below every temporary id ever given out: those in the table and the queue, those whose records
+    // were pushed since (the id mappings: a screen may still show one) and those of records deleted
+    // before they left (the floor the queue keeps), so an old temporary id never names a new record.
+    SyncIdMappingDao{db};
+    ensureTemporaryFloor(db);
     const QString sql =
         QStringLiteral("SELECT MIN(m) AS m FROM ("
                        "SELECT MIN(server_id) AS m FROM \"%1\" "
@@ -413,10 +419,33 @@ qint64 nextTemporaryId(AppDatabase &db, const char *table)
                        "UNION ALL SELECT MIN(CAST(json_extract(v.value, '$.id') AS INTEGER)) "
                        "FROM pending_sync_operations, json_each(pending_sync_operations.payload_json, '$.variants') v "
                        "WHERE json_valid(payload_json) AND json_type(payload_json, '$.variants') = 'array' "
-                       "AND v.type = 'object')")
+                       "AND v.type = 'object' "
+                       "UNION ALL SELECT MIN(temp_id) FROM sync_id_mappings "
+                       "UNION ALL SELECT low FROM temporary_id_floor)")
             .arg(QString::fromLatin1(table));
     auto row = selectOne(db, sql);
     return nextTempId(row ? row->optInt(QStringLiteral("m")) : std::nullopt);
+}
+
+void ensureTemporaryFloor(AppDatabase &db)
+{
+    exec(db, "CREATE TABLE IF NOT EXISTS temporary_id_floor (id INTEGER PRIMARY KEY CHECK (id = 1), low INTEGER NOT NULL)");
+}
+
+void lowerTemporaryFloor(AppDatabase &db, qint64 operationId)
+{
+    ensureTemporaryFloor(db);
+    exec(db,
+         "INSERT INTO temporary_id_floor (id, low) SELECT 1, m FROM (SELECT MIN(x) AS m FROM ("
+         "SELECT temp_server_id AS x FROM pending_sync_operations WHERE id = ?1 "
+         "UNION ALL SELECT local_entity_id FROM pending_sync_operations WHERE id = ?1 "
+         "UNION ALL SELECT CAST(json_extract(payload_json, '$.id') AS INTEGER) FROM pending_sync_operations "
+         "WHERE id = ?1 AND json_valid(payload_json) "
+         "UNION ALL SELECT CAST(json_extract(v.value, '$.id') AS INTEGER) FROM pending_sync_operations o, "
+         "json_each(o.payload_json, '$.variants') v WHERE o.id = ?1 AND json_valid(o.payload_json) "
+         "AND json_type(o.payload_json, '$.variants') = 'array' AND v.type = 'object')) WHERE m < 0 "
+         "ON CONFLICT (id) DO UPDATE SET low = MIN(low, excluded.low)",
+         {operationId});
 }
 
 void dropPulledCopy(AppDatabase &db, const char *table, qint64 temporaryId, qint64 serverId)

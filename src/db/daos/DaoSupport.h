@@ -145,10 +145,15 @@ private:
 
 // The temporary-id rule: one below the smallest negative id, else -1.
 qint64 nextTempId(std::optional<qint64> smallest);
-// A temporary id for a new row of `table` (a code constant): below every id of that table and below
-// every id the queue of offline writes names (its temporary and local ids, the payloads' "id" and
-// their variants' ids), so no two offline creations ever share one.
+// A temporary id for a new row of `table` (a code constant): below every id of that table, every id
+// the queue of offline writes names (its temporary and local ids, the payloads' "id" and their
+// variants' ids), every temporary id already mapped to a server id and every one the queue ever held
+// (a low-water mark kept in the file), so no two offline creations ever share one. Asking twice
+// gives the same id until one is used.
 qint64 nextTemporaryId(AppDatabase &db, const char *table);
+// The low-water mark: created when missing; lowered to the temporary ids a queued operation names.
+void ensureTemporaryFloor(AppDatabase &db);
+void lowerTemporaryFloor(AppDatabase &db, qint64 operationId);
 
 // Before a row with a temporary id takes its server id: a copy of that server record that a pull wrote
 // meanwhile (the creation's answer was lost, then the pull brought the record) goes, so the row the

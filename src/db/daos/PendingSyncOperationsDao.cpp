@@ -1,6 +1,7 @@
 #include "db/daos/PendingSyncOperationsDao.h"
 
 #include "core/Clock.h"
+#include "core/Json.h"
 #include "db/AppDatabase.h"
 
 #include <QDebug>
@@ -23,7 +24,15 @@ template <class Row> std::optional<Row> readOpt(const std::optional<ResultRow> &
 }
 } // namespace
 
-qint64 PendingSyncOperationsDao::enqueue(const Columns &cols) { return insert(m_db, "pending_sync_operations", cols); }
+qint64 PendingSyncOperationsDao::enqueue(const Columns &cols)
+{
+    return m_db.transaction([&] {
+        const qint64 id = insert(m_db, "pending_sync_operations", cols);
+        if (id > 0)
+            lowerTemporaryFloor(m_db, id); // its temporary ids are never given out again
+        return id;
+    });
+}
 qint64 PendingSyncOperationsDao::enqueue(const PendingSyncOperationsCompanion &c) { return enqueue(toColumns(c)); }
 
 qint64 PendingSyncOperationsDao::writeAndEnqueue(const std::function<void()> &localWrite, const QString &entityType,
@@ -96,6 +105,11 @@ qint64 PendingSyncOperationsDao::deleteById(qint64 id)
     return exec(m_db, "DELETE FROM pending_sync_operations WHERE id = ?", {id});
 }
 
+std::optional<PendingSyncOperationRow> PendingSyncOperationsDao::getById(qint64 id)
+{
+    return readOpt<PendingSyncOperationRow>(selectOne(m_db, "SELECT * FROM pending_sync_operations WHERE id = ?", {id}));
+}
+
 std::optional<PendingSyncOperationRow> PendingSyncOperationsDao::findCreation(const QString &type, qint64 tempServerId)
 {
     return readOpt<PendingSyncOperationRow>(selectOne(
@@ -118,12 +132,31 @@ qint64 PendingSyncOperationsDao::updatePayload(qint64 id, const QString &payload
                 {payloadJson, nowEpochSeconds(), id});
 }
 
-qint64 PendingSyncOperationsDao::deleteForTemporary(const QString &typePrefix, const QString &createType, qint64 tempId)
+bool PendingSyncOperationsDao::wasSent(const PendingSyncOperationRow &operation)
 {
-    return exec(m_db,
-                "DELETE FROM pending_sync_operations WHERE (type = ? AND temp_server_id = ?) OR "
-                "(substr(type, 1, length(?)) = ? AND local_entity_id = ?)",
-                {createType, tempId, typePrefix, typePrefix, tempId});
+    if (!operation.payloadJson)
+        return false;
+    try {
+        const Json p = json::parse(*operation.payloadJson);
+        return p.is_object() && p.contains("_clientKey");
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool PendingSyncOperationsDao::deleteForTemporary(const QString &typePrefix, const QString &createType, qint64 tempId)
+{
+    return m_db.transaction([&] {
+        const auto creation = findCreation(createType, tempId);
+        const bool keep = creation && wasSent(*creation);
+        if (!keep)
+            exec(m_db, "DELETE FROM pending_sync_operations WHERE type = ? AND temp_server_id = ?", {createType, tempId});
+        exec(m_db,
+             "DELETE FROM pending_sync_operations WHERE substr(type, 1, length(?)) = ? AND type != ? AND "
+             "local_entity_id = ?",
+             {typePrefix, typePrefix, createType, tempId});
+        return !keep;
+    });
 }
 
 // ---- SyncMetadataDao ---------------------------------------------------------------------------

@@ -37,13 +37,21 @@ public:
     qint64 resetToPending(qint64 id);
     qint64 deleteById(qint64 id);
 
+    std::optional<PendingSyncOperationRow> getById(qint64 id);
+
     // The queued operation of `type` that creates the record with this temporary id, if any.
     std::optional<PendingSyncOperationRow> findCreation(const QString &type, qint64 tempServerId);
     // The queued product creation whose "variants" hold a variant with this temporary id, if any.
     std::optional<PendingSyncOperationRow> findProductCreationHoldingVariant(qint64 variantTempId);
     qint64 updatePayload(qint64 id, const QString &payloadJson);
-    // Drops the creation of a record that never reached the server and every operation naming it.
-    qint64 deleteForTemporary(const QString &typePrefix, const QString &createType, qint64 tempId);
+    // A creation the push has sent at least once (it carries its idempotency key "_clientKey"): the
+    // server may hold the record already, so the creation is never dropped or changed; later changes
+    // of the record are queued as operations of their own, which wait for it.
+    static bool wasSent(const PendingSyncOperationRow &operation);
+    // The delete of a record still under its temporary id. True: its creation never left, so it and
+    // every operation naming the record are dropped. False: the creation was sent (`wasSent`); it stays,
+    // the record's other queued operations go, and the caller queues the delete under the temporary id.
+    bool deleteForTemporary(const QString &typePrefix, const QString &createType, qint64 tempId);
 
 private:
     AppDatabase &m_db;

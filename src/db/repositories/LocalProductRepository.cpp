@@ -9,11 +9,21 @@
 #include "db/repositories/LocalCategoryRepository.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QSet>
 #include <qcoro/qcorotimer.h>
 
 using namespace dao;
+
+// The replace's chunks: written in steps of kReplaceStep products, each chunk at most about this long.
+constexpr int kReplaceStep = 10;
+constexpr qint64 kReplaceSliceMs = 20;
+
+// Lines printed for each product of a save or a replace: off by default, since a full replace writes
+// tens of thousands of products ("QT_LOGGING_RULES=kiravo.catalogue.rows.info=true" shows them).
+Q_LOGGING_CATEGORY(lcCatalogueRows, "kiravo.catalogue.rows", QtWarningMsg)
 
 namespace {
 
@@ -170,14 +180,14 @@ Columns LocalProductRepository::productColumns(const Product &p)
     std::optional<qint64> categoryId = p.productCategoryId;
     if ((!categoryId || *categoryId == 0) && p.productCategory && p.productCategory->id) {
         categoryId = p.productCategory->id;
-        qInfo().noquote() << QStringLiteral("🔧 [SAVE] Using category ID from productCategory object: %1 for product %2")
+        qCInfo(lcCatalogueRows).noquote() << QStringLiteral("🔧 [SAVE] Using category ID from productCategory object: %1 for product %2")
                                  .arg(*categoryId)
                                  .arg(*p.id);
     }
     const QStringList tags = p.tagsList();
     const QString tagsJoined = tags.join(QLatin1Char(','));
     if (!tags.isEmpty())
-        qInfo().noquote() << QStringLiteral("💾 [SAVE] Product %1 (%2) has %3 tags: %4 → saving as: '%5'")
+        qCInfo(lcCatalogueRows).noquote() << QStringLiteral("💾 [SAVE] Product %1 (%2) has %3 tags: %4 → saving as: '%5'")
                                  .arg(p.name.value_or(QString()))
                                  .arg(*p.id)
                                  .arg(tags.size())
@@ -703,9 +713,21 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
     saveCategoriesOf(products, "Product Sync");
     // Each chunk is its own transaction, so writes made between chunks (a sale's stock, an offline
     // edit, the queue) commit on their own and never ride on the replace.
-    for (int from = 0; from < total; from += kReplaceChunk) {
+    // A chunk ends after kReplaceChunk products or kReplaceSliceMs, whichever comes first, so the event
+    // loop is never held longer than about a slice, however slow the machine.
+    for (int from = 0; from < total;) {
         m_db.throwIfCancelled();
-        writeChunk(ctx, products, storeId, from, std::min(total, from + kReplaceChunk));
+        QElapsedTimer slice;
+        slice.start();
+        int to = from;
+        Tx tx(m_db);
+        do {
+            const int end = std::min({total, to + kReplaceStep, from + kReplaceChunk});
+            writeProducts(ctx, products, storeId, to, end);
+            to = end;
+        } while (to < total && to - from < kReplaceChunk && slice.elapsed() < kReplaceSliceMs);
+        tx.commit();
+        from = to;
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     }
     m_db.throwIfCancelled();
@@ -730,7 +752,7 @@ QList<Product> LocalProductRepository::preserveTags(QList<Product> products, con
         if (tags.isEmpty() && !localTags.contains(*cp.id))
             continue;
         if (!tags.isEmpty()) {
-            qInfo().noquote() << QStringLiteral("🔄 [SYNC] API Product: %1 (%2) has tags: '%3' → tagsList: %4 (%5 items)")
+            qCInfo(lcCatalogueRows).noquote() << QStringLiteral("🔄 [SYNC] API Product: %1 (%2) has tags: '%3' → tagsList: %4 (%5 items)")
                                      .arg(cp.name.value_or(QString()))
                                      .arg(*cp.id)
                                      .arg(cp.tagsString.value_or(QString()), bracketList(tags))
@@ -741,7 +763,7 @@ QList<Product> LocalProductRepository::preserveTags(QList<Product> products, con
         auto it = localTags.constFind(*p.id);
         if (it != localTags.constEnd()) {
             p.tagsString = *it;
-            qInfo().noquote() << QStringLiteral("🔄 [SYNC] Preserved local tags '%1' for product %2 (%3)")
+            qCInfo(lcCatalogueRows).noquote() << QStringLiteral("🔄 [SYNC] Preserved local tags '%1' for product %2 (%3)")
                                      .arg(*it, p.name.value_or(QString()))
                                      .arg(*p.id);
         }
@@ -936,17 +958,6 @@ struct ReadContext
     }
 };
 
-Json productLevelAddons(AppDatabase &db, qint64 localId)
-{
-    Json out = Json::array();
-    for (const auto &r : select(db,
-                                "SELECT a.* FROM addons a INNER JOIN product_addons pa ON pa.addon_id = a.server_id "
-                                "WHERE pa.product_id = ? AND pa.variant_id IS NULL ORDER BY pa.id",
-                                {localId}))
-        out.push_back(addonJsonFromRow(r));
-    return out;
-}
-
 // Fills the placeholders of add-ons whose master row is missing: from the loaded add-on list, else
 // an "Unknown Addon".
 QCoro::Task<> resolveMissing(Json &product)
@@ -1003,6 +1014,20 @@ std::vector<Json> LocalProductRepository::productJsons(const std::vector<ResultR
                              placeholders(size_t(localIds.size())) + QStringLiteral(") ORDER BY display_order ASC");
         for (auto &r : select(m_db, isql, Params(localIds.begin(), localIds.end())))
             images[r.toInt(QStringLiteral("product_id"))].push_back(std::move(r));
+    }
+    // Product-level add-ons of the whole page, in link order.
+    QHash<qint64, Json> productAddons;
+    {
+        const QString sql = QStringLiteral("SELECT pa.product_id AS link_product_id, a.* FROM addons a INNER JOIN "
+                                           "product_addons pa ON pa.addon_id = a.server_id WHERE pa.variant_id IS NULL "
+                                           "AND pa.product_id IN (") +
+                            placeholders(size_t(localIds.size())) + QStringLiteral(") ORDER BY pa.id");
+        for (const auto &r : select(m_db, sql, Params(localIds.begin(), localIds.end()))) {
+            Json &list = productAddons[r.toInt(QStringLiteral("link_product_id"))];
+            if (list.is_null())
+                list = Json::array();
+            list.push_back(addonJsonFromRow(r));
+        }
     }
     // Each distinct category once.
     QList<qint64> categoryIds;
@@ -1065,9 +1090,8 @@ std::vector<Json> LocalProductRepository::productJsons(const std::vector<ResultR
             }
             j["gallery"] = std::move(gallery);
         }
-        Json addons = productLevelAddons(m_db, localIds[qsizetype(i)]);
-        if (!addons.empty())
-            j["addons"] = std::move(addons);
+        if (auto ait = productAddons.find(localIds[qsizetype(i)]); ait != productAddons.end() && !ait->empty())
+            j["addons"] = std::move(*ait);
         const auto c = r.optInt(QStringLiteral("product_category_id"));
         if (c && categories.contains(*c))
             j["productCategory"] = categories.value(*c);
