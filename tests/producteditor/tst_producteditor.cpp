@@ -6,6 +6,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "cart/CartController.h"
 #include "catalog/InventoryRepo.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
@@ -447,6 +448,36 @@ private slots:
         QVERIFY(!run(std::move(second)).ok);
         QVERIFY(run(std::move(first)).ok);
         QCOMPARE(bodies("product", "POST").size(), size_t(1));
+    }
+
+    // The sale in progress may hold the old product: an edit that went through empties it, a refused one
+    // leaves it as it was.
+    void editEmptiesTheSaleOnlyWhenSaved_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("linesAfter");
+        QTest::newRow("refused") << true << 1;
+        QTest::newRow("saved") << false << 0;
+    }
+    void editEmptiesTheSaleOnlyWhenSaved()
+    {
+        QFETCH(bool, refused);
+        QFETCH(int, linesAfter);
+        auto c = make();
+        CartController *cart = Registry::instance().put(std::make_unique<CartController>());
+        QVERIFY(cart);
+        const Json tea = obj(R"({"id": 1, "name": "Tea", "price": 10, "mrp": 12, "productCategoryId": 1,
+                                 "productCategory": {"id": 1, "name": "Beverages"}, "wantToManageStock": false})");
+        QVERIFY(run(cart->addItem(Product::fromJson(tea), std::nullopt, 1)));
+        QCOMPARE(cart->cartItemCount(), 1);
+        ProductEditorForm form(c.get());
+        form.open(QVariantMap{{"isEdit", true}, {"product", json::toVariant(tea)}});
+        c->setSellingPriceController(QStringLiteral("11"));
+        if (refused)
+            QVERIFY(backend.queueAnswer("product/1", 400, obj(R"({"status": false, "message": "No"})"), 0, "PUT"));
+        QCOMPARE(run(form.save(true)).ok, !refused);
+        QCOMPARE(cart->cartItemCount(), linesAfter);
+        Registry::instance().remove<CartController>(true);
     }
 
     // Read back from the store database, an inactive price category stays inactive (its price fields
