@@ -102,9 +102,17 @@ class ProductEditorTest : public QObject
     Q_OBJECT
     TestBackend backend;
 
-    std::unique_ptr<InventoryController> make()
+    // The controllers live to the end of the run: the editor starts loads on them that finish later, as on
+    // the application's one permanent controller.
+    std::vector<std::shared_ptr<InventoryController>> kept;
+    std::shared_ptr<InventoryController> fresh()
     {
-        auto c = std::make_unique<InventoryController>();
+        kept.push_back(std::make_shared<InventoryController>());
+        return kept.back();
+    }
+    std::shared_ptr<InventoryController> make()
+    {
+        auto c = fresh();
         run(c->getUnitList(true));
         run(c->getAllPriceCategory(true));
         run(c->getProductCategoryList(true));
@@ -485,7 +493,7 @@ private slots:
     void priceCategoryStatusSurvivesTheStoreDatabase()
     {
         auto online = make();
-        auto local = std::make_unique<InventoryController>();
+        auto local = fresh();
         run(local->getAllPriceCategory(false)); // from the store database this time
         QCOMPARE(bodies("additionalPriceCategory/getall", "GET").size(), size_t(1));
         QStringList statuses;
