@@ -1,5 +1,6 @@
 #include "producteditor/ProductEditorForm.h"
 
+#include "addons/AddOnsController.h"
 #include "cart/CartController.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
@@ -58,6 +59,22 @@ QString priceText(const Json &v)
     if (v.is_number())
         return QString::number(v.get<double>(), 'g', 12);
     return v.is_string() ? json::qs(v.get<std::string>()) : QString();
+}
+
+// A mapped add-on as the form shows it: the store's master fills what the product's copy lacks.
+QVariantMap addOnEntry(const AddOn &a)
+{
+    QVariantMap m = json::toVariant(a.toJson()).toMap();
+    if (a.name && !a.name->isEmpty())
+        return m;
+    if (auto *addOns = Registry::instance().tryFind<AddOnsController>())
+        for (const AddOn &master : addOns->allAddOnList())
+            if (master.id && a.id && *master.id == *a.id) {
+                m.insert(QStringLiteral("name"), master.name.value_or(QString()));
+                if (!a.price && master.price)
+                    m.insert(QStringLiteral("price"), *master.price);
+            }
+    return m;
 }
 
 QVariantMap unitMap(const UnitModel &u) { return json::toVariant(u.toJson()).toMap(); }
@@ -227,7 +244,7 @@ void ProductEditorForm::fillFromProduct(const Product &p)
     // The product's own add-ons.
     QVariantList addOns;
     for (const AddOn &a : p.addons.value_or(QList<AddOn>{}))
-        addOns.append(json::toVariant(a.toJson()));
+        addOns.append(addOnEntry(a));
     m_inventory->setSelectedAddOns(addOns);
     m_inventory->setSelectedAddOnIds(idsOf(addOns));
     // Price-category prices as stored.
@@ -244,7 +261,7 @@ void ProductEditorForm::fillFromProduct(const Product &p)
         const Variants &v = variants[i];
         QVariantList rowAddOns;
         for (const AddOn &a : v.addons.value_or(QList<AddOn>{}))
-            rowAddOns.append(json::toVariant(a.toJson()));
+            rowAddOns.append(addOnEntry(a));
         row.insert(QStringLiteral("addOns"), rowAddOns);
         row.insert(QStringLiteral("addOnIds"), idsOf(rowAddOns));
         for (const UnitModel &u : units())

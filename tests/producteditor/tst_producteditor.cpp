@@ -6,6 +6,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "cart/CartController.h"
 #include "catalog/InventoryRepo.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
@@ -101,9 +102,17 @@ class ProductEditorTest : public QObject
     Q_OBJECT
     TestBackend backend;
 
-    std::unique_ptr<InventoryController> make()
+    // The controllers live to the end of the run: the editor starts loads on them that finish later, as on
+    // the application's one permanent controller.
+    std::vector<std::shared_ptr<InventoryController>> kept;
+    std::shared_ptr<InventoryController> fresh()
     {
-        auto c = std::make_unique<InventoryController>();
+        kept.push_back(std::make_shared<InventoryController>());
+        return kept.back();
+    }
+    std::shared_ptr<InventoryController> make()
+    {
+        auto c = fresh();
         run(c->getUnitList(true));
         run(c->getAllPriceCategory(true));
         run(c->getProductCategoryList(true));
@@ -449,12 +458,42 @@ private slots:
         QCOMPARE(bodies("product", "POST").size(), size_t(1));
     }
 
+    // The sale in progress may hold the old product: an edit that went through empties it, a refused one
+    // leaves it as it was.
+    void editEmptiesTheSaleOnlyWhenSaved_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("linesAfter");
+        QTest::newRow("refused") << true << 1;
+        QTest::newRow("saved") << false << 0;
+    }
+    void editEmptiesTheSaleOnlyWhenSaved()
+    {
+        QFETCH(bool, refused);
+        QFETCH(int, linesAfter);
+        auto c = make();
+        CartController *cart = Registry::instance().put(std::make_unique<CartController>());
+        QVERIFY(cart);
+        const Json tea = obj(R"({"id": 1, "name": "Tea", "price": 10, "mrp": 12, "productCategoryId": 1,
+                                 "productCategory": {"id": 1, "name": "Beverages"}, "wantToManageStock": false})");
+        QVERIFY(run(cart->addItem(Product::fromJson(tea), std::nullopt, 1)));
+        QCOMPARE(cart->cartItemCount(), 1);
+        ProductEditorForm form(c.get());
+        form.open(QVariantMap{{"isEdit", true}, {"product", json::toVariant(tea)}});
+        c->setSellingPriceController(QStringLiteral("11"));
+        if (refused)
+            QVERIFY(backend.queueAnswer("product/1", 400, obj(R"({"status": false, "message": "No"})"), 0, "PUT"));
+        QCOMPARE(run(form.save(true)).ok, !refused);
+        QCOMPARE(cart->cartItemCount(), linesAfter);
+        Registry::instance().remove<CartController>(true);
+    }
+
     // Read back from the store database, an inactive price category stays inactive (its price fields
     // stay hidden in the editor).
     void priceCategoryStatusSurvivesTheStoreDatabase()
     {
         auto online = make();
-        auto local = std::make_unique<InventoryController>();
+        auto local = fresh();
         run(local->getAllPriceCategory(false)); // from the store database this time
         QCOMPARE(bodies("additionalPriceCategory/getall", "GET").size(), size_t(1));
         QStringList statuses;

@@ -32,7 +32,8 @@ Rectangle {
                 Layout.fillWidth: true; spacing: 8
                 Text {
                     visible: root.mapped.length === 0; width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 12; color: "#757575"
-                    text: "No add-ons mapped. Tap \"+ Add AddOns\" to map add-ons for this variant."
+                    text: root.isVariant ? "No add-ons mapped. Tap \"+ Add AddOns\" to map add-ons for this variant."
+                                        : "No add-ons mapped. Tap \"+ Add AddOns\" to map add-ons for this product."
                 }
                 Repeater {
                     model: root.mapped.slice(0, 3)

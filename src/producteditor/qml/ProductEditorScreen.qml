@@ -12,35 +12,35 @@ Rectangle {
     objectName: "productEditorScreen"
     color: "#80000000"
     property var args: null
-    readonly property var inv: form.inventory
+    readonly property var inv: editorForm.inventory
     readonly property var home: Registry.get("HomeController")
     readonly property bool hideAddOns: home ? home.hideAddOns === true : false
     readonly property bool hideBatch: home ? home.hideBatch === true : false
     readonly property bool hideTag: home ? home.hideTag === true : false
     readonly property bool hasVariants: inv ? inv.variantRows.length > 0 : false
-    readonly property bool showAddVariant: !form.isEdit || form.product.haveVariant === true
+    readonly property bool showAddVariant: !editorForm.isEdit || editorForm.product.haveVariant === true
     property var errors: ({})
 
     ProductEditorForm {
-        id: form
+        id: editorForm
         onCloseRequested: Navigator.pop()
     }
-    StockSectionForm { id: stockForm; inv: form.inventory }
+    StockSectionForm { id: stockForm; inv: editorForm.inventory }
 
     Component.onCompleted: {
         args = Navigator.arguments
-        form.open(args)
+        editorForm.open(args)
         nameField.focusField()
     }
-    Component.onDestruction: form.close()
+    Component.onDestruction: editorForm.close()
 
     function validateAll() {
-        errors = form.formErrors()
+        errors = editorForm.formErrors()
         return Object.keys(errors).length === 0
     }
     function submit(closeAfter) {
         validateAll()
-        form.submit(closeAfter)
+        editorForm.submit(closeAfter)
     }
     function text(v) { return v !== undefined && v !== null ? String(v) : "" }
 
@@ -61,7 +61,7 @@ Rectangle {
             spacing: 0
             TavoToolBar {
                 Layout.fillWidth: true
-                title: form.title
+                title: editorForm.title
                 showNetworkSpeed: false
                 onBackRequested: Navigator.pop()
             }
@@ -80,11 +80,11 @@ Rectangle {
                     width: flick.width - 32
                     spacing: 10
 
-                    ProductImagesArea { Layout.fillWidth: true; form: form }
+                    ProductImagesArea { Layout.fillWidth: true; form: editorForm }
 
                     Rectangle {
                         objectName: "factoryNotice"
-                        visible: form.isFactorySynced
+                        visible: editorForm.isFactorySynced
                         Layout.fillWidth: true; radius: 8; color: "#FFF8E1"; border.color: "#FFB300"
                         implicitHeight: notice.implicitHeight + 16
                         Text {
@@ -98,9 +98,9 @@ Rectangle {
                         objectName: "productName"
                         Layout.fillWidth: true
                         name: LocalString.tr("name", LocalString.revision); isRequired: true
-                        readOnly: form.isFactorySynced
+                        readOnly: editorForm.isFactorySynced
                         text: root.inv ? root.inv.productNameController : ""
-                        validator: (t) => form.validateName(t)
+                        validator: (t) => editorForm.validateName(t)
                         onEdited: (t) => root.inv.productNameController = t
                     }
                     MyTextField {
@@ -116,7 +116,7 @@ Rectangle {
                         Layout.fillWidth: true
                         name: LocalString.tr("category", LocalString.revision); isRequired: true; readOnly: true
                         text: root.inv ? root.inv.categoryNameController : ""
-                        validator: (t) => form.validateCategory(t)
+                        validator: (t) => editorForm.validateCategory(t)
                         onTapped: categoryPicker.openPicker()
                         suffixIcon: Component { Text { text: "\u25BE"; font.pixelSize: 16 } }
                     }
@@ -144,54 +144,54 @@ Rectangle {
                         MyTextField {
                             objectName: "productMrp"
                             Layout.fillWidth: true; name: "MRP"; keyboardType: "decimal"; inputFilter: "decimal"
-                            readOnly: form.isFactorySynced
+                            readOnly: editorForm.isFactorySynced
                             text: root.inv ? root.inv.mrpController : ""
-                            validator: (t) => form.validateMrp(t)
+                            validator: (t) => editorForm.validateMrp(t)
                             onEdited: (t) => { root.inv.mrpController = t; root.inv.calculateProductDiscountPercentage() }
                         }
                         MyTextField {
                             objectName: "productPurchasePrice"
                             Layout.fillWidth: true; name: "Purchase Price"; keyboardType: "decimal"; inputFilter: "decimal"
-                            readOnly: form.isFactorySynced
+                            readOnly: editorForm.isFactorySynced
                             text: root.inv ? root.inv.purchasePriceController : ""
                             onEdited: (t) => root.inv.purchasePriceController = t
                         }
                         MyTextField {
                             objectName: "productPrice"
                             Layout.fillWidth: true; name: LocalString.tr("disc_price", LocalString.revision)
-                            keyboardType: "decimal"; inputFilter: "decimal"; readOnly: form.isFactorySynced
+                            keyboardType: "decimal"; inputFilter: "decimal"; readOnly: editorForm.isFactorySynced
                             text: root.inv ? root.inv.sellingPriceController : ""
-                            validator: (t) => form.validateDiscountedPrice(t, root.inv ? root.inv.mrpController : "")
+                            validator: (t) => editorForm.validateDiscountedPrice(t, root.inv ? root.inv.mrpController : "")
                             onEdited: (t) => { root.inv.sellingPriceController = t; root.inv.calculateProductDiscountPercentage() }
                             suffixIcon: Component {
                                 Text {
                                     objectName: "discountBadge"
                                     font.bold: true; color: "#2E7D32"
-                                    text: root.inv ? form.discountBadge(root.inv.mrpController, root.inv.sellingPriceController, 0) : ""
+                                    text: root.inv ? editorForm.discountBadge(root.inv.mrpController, root.inv.sellingPriceController, 0) : ""
                                 }
                             }
                         }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                         Repeater {
-                            model: root.inv ? (root.inv.priceCategories, form.activePriceCategories()) : []
+                            model: root.inv ? (root.inv.priceCategories, editorForm.activePriceCategories()) : []
                             delegate: MyTextField {
                                 objectName: "priceCategory_" + modelData.id
                                 Layout.fillWidth: true; name: modelData.name || ""; keyboardType: "decimal"; inputFilter: "decimal"
-                                text: form.priceCategoryPrices[String(modelData.id)] !== undefined ? String(form.priceCategoryPrices[String(modelData.id)]) : ""
-                                onEdited: (t) => form.setPriceCategoryPrice(String(modelData.id), t)
+                                text: editorForm.priceCategoryPrices[String(modelData.id)] !== undefined ? String(editorForm.priceCategoryPrices[String(modelData.id)]) : ""
+                                onEdited: (t) => editorForm.setPriceCategoryPrice(String(modelData.id), t)
                             }
                         }
                         UnitSelector {
                             objectName: "productUnit"
                             Layout.fillWidth: true
-                            form: form
-                            selected: form.selectedUnit
-                            onChosen: (u) => form.chooseUnit(u)
+                            form: editorForm
+                            selected: editorForm.selectedUnit
+                            onChosen: (u) => editorForm.chooseUnit(u)
                         }
                         AddOnMappingCard {
                             visible: !root.hideAddOns
                             Layout.fillWidth: true
-                            form: form; row: -1
+                            form: editorForm; row: -1
                         }
                     }
 
@@ -205,7 +205,7 @@ Rectangle {
                     Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                     SettingsSwitchTile {
                         objectName: "hideFromMenu"
-                        visible: root.inv ? (root.inv.priceCategories, form.hasActivePriceCategory()) : false
+                        visible: root.inv ? (root.inv.priceCategories, editorForm.hasActivePriceCategory()) : false
                         Layout.fillWidth: true; label: "Hide From Main Menu ?"
                         value: root.inv ? root.inv.hideFromMainMenu : false
                         onToggled: (v) => root.inv.hideFromMainMenu = v
@@ -221,11 +221,11 @@ Rectangle {
                         objectName: "includeTax"
                         Layout.fillWidth: true; label: "Price includes Tax?"
                         value: root.inv ? root.inv.isIncludeTax : false
-                        onToggled: (v) => form.setIncludeTax(v)
+                        onToggled: (v) => editorForm.setIncludeTax(v)
                     }
 
                     TipsBox {
-                        visible: form.isEdit && root.inv && root.inv.wantToManageStock
+                        visible: editorForm.isEdit && root.inv && root.inv.wantToManageStock
                         Layout.fillWidth: true; text: LocalString.tr("use_dash", LocalString.revision)
                     }
 
@@ -237,15 +237,15 @@ Rectangle {
                         spacing: 8
                         StockEntryBlock {
                             Layout.fillWidth: true
-                            form: form
-                            isEdit: form.isEdit
-                            stockIn: form.isStockIn
+                            form: editorForm
+                            isEdit: editorForm.isEdit
+                            stockIn: editorForm.isStockIn
                             inBase: root.inv ? root.inv.stockEntryInBaseUnit : false
-                            unit: (form.product, form.selectedUnit, form.stockUnit())
+                            unit: (editorForm.product, editorForm.selectedUnit, editorForm.stockUnit())
                             stockText: root.inv ? root.inv.currentStockController : ""
-                            currentText: form.isEdit ? String(Math.trunc(form.currentStockValue())) : "0"
+                            currentText: editorForm.isEdit ? String(Math.trunc(editorForm.currentStockValue())) : "0"
                             fieldName: "productStock"
-                            onStockInSet: (v) => form.isStockIn = v
+                            onStockInSet: (v) => editorForm.isStockIn = v
                             onInBaseSet: (v) => root.inv.stockEntryInBaseUnit = v
                             onStockEdited: (t) => root.inv.currentStockController = t
                         }
@@ -254,7 +254,7 @@ Rectangle {
                             Layout.fillWidth: true; name: "Low Stock Alert Quantity"; hintText: "0.0"
                             keyboardType: "decimal"; inputFilter: "decimal"
                             text: root.inv ? root.inv.lowStockAlertController : ""
-                            validator: (t) => form.validateLowStock(t)
+                            validator: (t) => editorForm.validateLowStock(t)
                             onEdited: (t) => root.inv.lowStockAlertController = t
                         }
                         ResponsiveBatchTrackingSection {
@@ -262,14 +262,14 @@ Rectangle {
                             Layout.fillWidth: true
                             form: stockForm
                             batchController: Registry.get("BatchController")
-                            product: form.isEdit ? form.product : null
-                            isEdit: form.isEdit
+                            product: editorForm.isEdit ? editorForm.product : null
+                            isEdit: editorForm.isEdit
                         }
                         SerialNumberWarrantySection {
                             Layout.fillWidth: true
                             form: stockForm
-                            product: form.isEdit ? form.product : null
-                            isEdit: form.isEdit
+                            product: editorForm.isEdit ? editorForm.product : null
+                            isEdit: editorForm.isEdit
                         }
                     }
 
@@ -289,7 +289,7 @@ Rectangle {
                                 objectName: "printBarcode"; text: "Print"
                                 onClicked: root.inv.barcodeController === "" ? Utils.showToast("Barcode is required") : labelDialog.openFor(-1)
                             }
-                            Button { objectName: "generateBarcode"; text: "Generate"; flat: true; onClicked: form.generateBarcode(-1) }
+                            Button { objectName: "generateBarcode"; text: "Generate"; flat: true; onClicked: editorForm.generateBarcode(-1) }
                         }
                     }
 
@@ -305,7 +305,7 @@ Rectangle {
                                 hintText: LocalString.tr("ent_gst_sel", LocalString.revision)
                                 keyboardType: "decimal"; inputFilter: "decimal"
                                 text: root.inv ? root.inv.gstRateController : ""
-                                onEdited: (t) => form.setGstText(t)
+                                onEdited: (t) => editorForm.setGstText(t)
                                 suffixIcon: Component {
                                     Text {
                                         text: "\u25BE"; font.pixelSize: 16
@@ -315,7 +315,7 @@ Rectangle {
                             }
                             Text {
                                 objectName: "taxDiffers"
-                                visible: root.inv ? (root.inv.selectedGst, form.taxDiffersFromDefault()) : false
+                                visible: root.inv ? (root.inv.selectedGst, editorForm.taxDiffersFromDefault()) : false
                                 text: "Tax Different from Default"; color: "red"; font.bold: true; font.pixelSize: 11
                             }
                         }
@@ -341,7 +341,7 @@ Rectangle {
                         delegate: VariantRow {
                             required property int index
                             Layout.fillWidth: true
-                            form: form
+                            form: editorForm
                             rowIndex: index
                             hideAddOns: root.hideAddOns
                         }
@@ -370,7 +370,7 @@ Rectangle {
                                     text: String(modelData).toUpperCase()
                                     checkable: true
                                     checked: root.inv.selectedTags.indexOf(modelData) >= 0
-                                    onClicked: { form.setFoodTag(modelData, checked); checked = Qt.binding(() => root.inv.selectedTags.indexOf(modelData) >= 0) }
+                                    onClicked: { editorForm.setFoodTag(modelData, checked); checked = Qt.binding(() => root.inv.selectedTags.indexOf(modelData) >= 0) }
                                 }
                             }
                             Repeater {
@@ -378,7 +378,7 @@ Rectangle {
                                 delegate: Button {
                                     objectName: "customTag_" + index
                                     text: modelData + "  \u2715"
-                                    onClicked: form.removeTag(modelData)
+                                    onClicked: editorForm.removeTag(modelData)
                                 }
                             }
                         }
@@ -389,7 +389,7 @@ Rectangle {
                         visible: root.showAddVariant
                         Layout.fillWidth: true
                         text: LocalString.tr("add_var", LocalString.revision).toUpperCase()
-                        onClicked: form.addVariantRow()
+                        onClicked: editorForm.addVariantRow()
                     }
 
                     // Perishable
@@ -397,7 +397,7 @@ Rectangle {
                         objectName: "perishable"
                         Layout.fillWidth: true; label: "Perishable (Milk)"
                         value: root.inv ? root.inv.isPerishable : false
-                        onToggled: (v) => form.setPerishable(v)
+                        onToggled: (v) => editorForm.setPerishable(v)
                     }
                     Text { text: "Enable if this product expires (shelf life hours)"; font.pixelSize: 11; color: "#757575" }
                     MyTextField {
@@ -406,7 +406,7 @@ Rectangle {
                         Layout.fillWidth: true; name: "Shelf life (hours)"; isRequired: true
                         keyboardType: "number"; inputFilter: "digits"
                         text: root.inv ? root.inv.shelfLifeController : ""
-                        validator: (t) => form.validateShelfLife(t)
+                        validator: (t) => editorForm.validateShelfLife(t)
                         onEdited: (t) => root.inv.shelfLifeController = t
                     }
 
@@ -430,16 +430,16 @@ Rectangle {
                     x: 16; y: 8; width: parent.width - 32
                     Text {
                         objectName: "saveAndContinue"
-                        visible: !form.isEdit
+                        visible: !editorForm.isEdit
                         Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter
                         text: "Save & Continue"; color: "#0E7CF4"; font.bold: true
-                        MouseArea { anchors.fill: parent; enabled: !form.saving; onClicked: root.submit(false) }
+                        MouseArea { anchors.fill: parent; enabled: !editorForm.saving; onClicked: root.submit(false) }
                     }
                     CustomButtons {
                         objectName: "submitProduct"
                         Layout.fillWidth: true
                         buttonWidth: saveColumn.width - 20
-                        enabled: !form.saving
+                        enabled: !editorForm.saving
                         label: LocalString.tr("submit", LocalString.revision)
                         onTapped: root.submit(true)
                     }
@@ -453,15 +453,15 @@ Rectangle {
             anchors.rightMargin: 16; anchors.bottomMargin: 90
             text: "+"; font.pixelSize: 20
             ToolTip.visible: hovered; ToolTip.text: LocalString.tr("add_var", LocalString.revision)
-            onClicked: form.addVariantRow()
+            onClicked: editorForm.addVariantRow()
         }
         Keys.onReturnPressed: root.submit(true)
         Keys.onEnterPressed: root.submit(true)
     }
 
-    BarcodeLabelDialog { id: labelDialog; form: form }
-    CategoryPickerDialog { id: categoryPicker; form: form }
-    GstPickerDialog { id: gstDialog; form: form }
+    BarcodeLabelDialog { id: labelDialog; form: editorForm }
+    CategoryPickerDialog { id: categoryPicker; form: editorForm }
+    GstPickerDialog { id: gstDialog; form: editorForm }
     HsnSearchDialog { id: hsnDialog; onChosen: (code) => root.inv.hsnCodeController = code }
 
     Popup {
@@ -475,7 +475,7 @@ Rectangle {
             catError.text = catName.text.trim() === "" ? LocalString.tr("ent_cat_name", LocalString.revision) : ""
             if (catError.text !== "")
                 return
-            form.addCategory(catName.text)
+            editorForm.addCategory(catName.text)
             root.inv.loadPriceCategories(false)
             close()
         }
@@ -495,7 +495,7 @@ Rectangle {
         background: Rectangle { radius: 12; color: "white" }
         function openDialog() { tagName.text = ""; tagError.text = ""; open(); tagName.focusField() }
         function add() {
-            tagError.text = form.addCustomTag(tagName.text)
+            tagError.text = editorForm.addCustomTag(tagName.text)
             if (tagError.text === "")
                 close()
         }

@@ -53,7 +53,8 @@ RowLayout {
         height: Math.min(parent ? parent.height * 0.7 : 500, 560)
         background: Rectangle { radius: 12; color: "white" }
         readonly property var units: root.form && root.form.inventory ? root.form.inventory.unitList : []
-        readonly property int columns: Window.width < 600 ? 2 : (Window.width < 1024 ? 3 : 4)
+        readonly property real windowWidth: parent ? parent.width : 0
+        readonly property int columns: windowWidth < 600 ? 2 : (windowWidth < 1024 ? 3 : 4)
         contentItem: ColumnLayout {
             spacing: 8
             Text { text: "Select Unit"; font.bold: true; font.pixelSize: 18 }

@@ -10,22 +10,22 @@ Rectangle {
     id: root
     objectName: "variantEditor"
     color: "white"
-    readonly property var inv: form.inventory
-    readonly property var product: form.product
+    readonly property var inv: editorForm.inventory
+    readonly property var product: editorForm.product
     property var errors: ({})
 
-    ProductEditorForm { id: form; onCloseRequested: Navigator.pop() }
-    Component.onCompleted: form.openVariants(Navigator.arguments)
+    ProductEditorForm { id: editorForm; onCloseRequested: Navigator.pop() }
+    Component.onCompleted: editorForm.openVariants(Navigator.arguments)
 
     function submit() {
-        errors = form.quickErrors()
+        errors = editorForm.quickErrors()
         if (Object.keys(errors).length > 0)
             return
-        if (form.isEdit && inv.variantRows.length === 0) {
+        if (editorForm.isEdit && inv.variantRows.length === 0) {
             deleteDialog.open()
             return
         }
-        form.submitVariants()
+        editorForm.submitVariants()
     }
     function err(i, field) { const e = errors["variant." + i + "." + field]; return e === undefined ? "" : e }
 
@@ -34,7 +34,7 @@ Rectangle {
         spacing: 0
         TavoToolBar {
             Layout.fillWidth: true; showNetworkSpeed: false
-            title: LocalString.tr(form.isEdit ? "edit" : "all", LocalString.revision) + " " + LocalString.tr("variant", LocalString.revision)
+            title: LocalString.tr(editorForm.isEdit ? "edit" : "all", LocalString.revision) + " " + LocalString.tr("variant", LocalString.revision)
             onBackRequested: Navigator.pop()
         }
         Flickable {
@@ -68,23 +68,23 @@ Rectangle {
                         }
                         MyTextField { objectName: "quickName_" + index; Layout.fillWidth: true; isRequired: true
                                       name: LocalString.tr("name", LocalString.revision); text: row.name || ""
-                                      onEdited: (t) => form.setVariantField(index, "name", t) }
+                                      onEdited: (t) => editorForm.setVariantField(index, "name", t) }
                         Text { visible: root.err(index, "name") !== ""; text: root.err(index, "name"); color: "red"; font.pixelSize: 11 }
-                        UnitSelector { Layout.fillWidth: true; form: form; selected: row.unit || ({})
-                                       onChosen: (u) => form.chooseVariantUnit(index, u) }
+                        UnitSelector { Layout.fillWidth: true; form: editorForm; selected: row.unit || ({})
+                                       onChosen: (u) => editorForm.chooseVariantUnit(index, u) }
                         MyTextField { objectName: "quickMrp_" + index; Layout.fillWidth: true; name: "MRP"; isRequired: true
                                       keyboardType: "decimal"; inputFilter: "decimal"; text: row.mrp || ""
-                                      onEdited: (t) => form.setVariantField(index, "mrp", t) }
+                                      onEdited: (t) => editorForm.setVariantField(index, "mrp", t) }
                         Text { visible: root.err(index, "mrp") !== ""; text: root.err(index, "mrp"); color: "red"; font.pixelSize: 11 }
                         MyTextField { objectName: "quickPurchase_" + index; Layout.fillWidth: true; name: "Purchase Price"
                                       keyboardType: "decimal"; inputFilter: "decimal"; text: row.purchasePrice || ""
-                                      onEdited: (t) => form.setVariantField(index, "purchasePrice", t) }
+                                      onEdited: (t) => editorForm.setVariantField(index, "purchasePrice", t) }
                         MyTextField {
                             objectName: "quickPrice_" + index; Layout.fillWidth: true; name: LocalString.tr("disc_price", LocalString.revision)
                             keyboardType: "decimal"; inputFilter: "decimal"; text: row.price || ""
-                            onEdited: (t) => form.setVariantField(index, "price", t)
+                            onEdited: (t) => editorForm.setVariantField(index, "price", t)
                             suffixIcon: Component { Text { visible: (row.mrp || "") !== ""; font.pixelSize: 11
-                                                           text: form.discountBadge(row.mrp || "", row.price || "", 1) } }
+                                                           text: editorForm.discountBadge(row.mrp || "", row.price || "", 1) } }
                         }
                         Text { visible: root.err(index, "price") !== ""; text: root.err(index, "price"); color: "red"; font.pixelSize: 11 }
                     }
@@ -92,15 +92,15 @@ Rectangle {
                 Button {
                     objectName: "quickAddVariant"; Layout.alignment: Qt.AlignRight
                     text: "+ " + LocalString.tr("add_var", LocalString.revision).toUpperCase()
-                    onClicked: form.addVariantRow()
+                    onClicked: editorForm.addVariantRow()
                 }
                 CustomButtons {
                     objectName: "quickSubmit"; Layout.fillWidth: true; buttonWidth: content.width - 20
-                    enabled: !form.saving
+                    enabled: !editorForm.saving
                     label: LocalString.tr("submit", LocalString.revision); onTapped: root.submit()
                 }
             }
         }
     }
-    DeleteVariantDialog { id: deleteDialog; form: form }
+    DeleteVariantDialog { id: deleteDialog; form: editorForm }
 }
