@@ -36,9 +36,7 @@ namespace {
 // shrinks.
 const QSet<QString> kUnbuiltPages{
     QStringLiteral("WebCartPage"), QStringLiteral("CartScreen"), QStringLiteral("CartScreenGridView"), // billing
-    QStringLiteral("CartTableScreenGridView"), QStringLiteral("StoreTablesScreen"),                 // tables
-    QStringLiteral("ProductList"), QStringLiteral("PriceCategoryScreen"),                           // catalogue screens
-    QStringLiteral("BatchesListScreen"), QStringLiteral("ExpiringBatchesScreen"),                   // batch screens
+    QStringLiteral("BatchesListScreen"),                                                            // milk batches
     QStringLiteral("PurchaseHomeScreen"), QStringLiteral("PurchaseAIScreen"),                       // purchases, bill reading
     QStringLiteral("CustomBarcodePage"),                                                            // barcode labels
     QStringLiteral("MyAppointmentsScreen"),                                                         // appointments
@@ -50,8 +48,8 @@ const QSet<QString> kUnbuiltSeams{
     QStringLiteral("HomeController.milkProvider"), QStringLiteral("HomeController.milkFactory"), // milk distribution
 };
 
-// Requests shown by screens of unbuilt subsystems (the sync badge sits in the product list).
-const QSet<QString> kUnbuiltRequests{QStringLiteral("SyncStatusController::sheetRequested")};
+// Requests shown by screens of unbuilt subsystems.
+const QSet<QString> kUnbuiltRequests{};
 
 const QRegularExpression kFault(QStringLiteral(
     "TypeError|ReferenceError|is not a function|Cannot read property|Binding loop|• Exception: |"

@@ -237,9 +237,15 @@ function register(router, { state }) {
         // The table's running tickets are settled with it.
         for (const k of state.kots)
             if ((Number(k.tableId) === Number(b.tableId) || (b.tableNo != null && Number(k.tableNo) === Number(b.tableNo)))
-                && String(k.kotStatus).toUpperCase() === 'PENDING') k.kotStatus = 'COMPLETED';
+                && !k.settled) {
+                if (String(k.kotStatus).toUpperCase() === 'PENDING') k.kotStatus = 'COMPLETED';
+                k.settled = true;
+            }
         const order = live(state).find((o) => o.id === Number(b.orderId));
-        if (order) Object.assign(order, { paymentStatus: 'PAID', status: 'COMPLETED', paymentMethod: b.paymentMethod });
+        if (order) Object.assign(order, { paymentStatus: 'PAID', status: 'COMPLETED', paymentMethod: b.paymentMethod, tableSettled: true,
+            amountCollected: typeof b.amountCollected === 'number' ? b.amountCollected : order.amountCollected,
+            discount: typeof b.discount === 'number' && b.discount ? b.discount : order.discount,
+            paymentSplit: Array.isArray(b.paymentSplit) ? b.paymentSplit : order.paymentSplit });
         return ok(b, 'Table marked paid');
     }, auth);
     router.post('/api/order/switchOrderToTableDineIn', (ctx) => {
