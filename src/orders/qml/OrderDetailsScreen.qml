@@ -179,8 +179,16 @@ Rectangle {
 
     BusyIndicator {
         anchors.centerIn: parent
-        running: !orderDetails.hasOrder
+        running: !orderDetails.hasOrder && !orderDetails.notFound
         visible: running
+    }
+    Text {
+        objectName: "orderNotFound"
+        anchors.centerIn: parent
+        visible: !orderDetails.hasOrder && orderDetails.notFound
+        text: "Order not found"
+        color: "#6C757D"
+        font.pixelSize: 16
     }
 
     Flickable {
