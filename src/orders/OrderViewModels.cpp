@@ -122,9 +122,11 @@ QCoro::Task<bool> OrderDetailsModel::refreshNow()
         co_return false;
     if (!fresh) {
         m_order.reset();
+        setNotFound(true);
         Utils::showToast(QStringLiteral("Order not found"));
         co_return false;
     }
+    setNotFound(false);
     setSelectedStatus(fresh->orderStatus());
     if (fresh->orderType.value_or(QString()) == QLatin1String("WEB") && fresh->m_status.value_or(QString()) == QLatin1String("Pending"))
         notifyStartOrderSound(QStringLiteral("sound/order.mp3"));

@@ -30,6 +30,8 @@ class OrderDetailsModel : public QObject
     KV_PROPERTY(bool, toPrintKot, setToPrintKot, false)
     KV_PROPERTY(bool, isPrintOrder, setIsPrintOrder, false)
     KV_READONLY_PROPERTY(bool, busy, setBusy, false)
+    // The last fetch found no such order.
+    KV_READONLY_PROPERTY(bool, notFound, setNotFound, false)
     // What the last print of this screen sent: "receipt", "receiptAndKot", "kot" or "none".
     KV_READONLY_PROPERTY(QString, lastPrint, setLastPrint, {})
 

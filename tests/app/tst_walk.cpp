@@ -385,6 +385,7 @@ class WalkTest : public QObject
     {
         return {
             {QStringLiteral("/editStore"), QVariant()},
+            {QStringLiteral("/orderDetails"), QVariantMap{{QStringLiteral("orderId"), 101}}},
         };
     }
 

@@ -627,6 +627,46 @@ private slots:
         QVERIFY(!cart->isEditMode());
     }
 
+    // One check for every deletion: with the admin PIN on, one order, the list's and the bulk deletion
+    // all ask for the PIN before the confirmation; with it off, the confirmation comes at once.
+    void deletionsAskThePinAlike_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("pin");
+        QTest::newRow("one order, PIN on") << "deleteOrder(101)" << true;
+        QTest::newRow("bulk, PIN on") << "deleteTicked(false)" << true;
+        QTest::newRow("online bulk, PIN on") << "deleteTicked(true)" << true;
+        QTest::newRow("one order, PIN off") << "deleteOrder(101)" << false;
+        QTest::newRow("bulk, PIN off") << "deleteTicked(false)" << false;
+    }
+    void deletionsAskThePinAlike()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, pin);
+        auto *settings = Registry::instance().find<InvoiceController>();
+        settings->setEnableAdminPin(pin);
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        QQuickView view(engine, nullptr);
+        view.resize(1000, 700);
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Kiravo\nItem { OrderActions { id: a; objectName: \"actions\" }\n"
+                          " function go() { a." + call.toUtf8() + " } }",
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/DeleteTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *item = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(item);
+        view.setContent(QUrl(), &component, item);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QMetaObject::invokeMethod(item, "go"));
+        const QString first = pin ? QStringLiteral("adminPinEntry") : QStringLiteral("confirmationMessage");
+        const QString not_ = pin ? QStringLiteral("confirmationMessage") : QStringLiteral("adminPinEntry");
+        QTRY_VERIFY(findItem(view.contentItem(), first) && findItem(view.contentItem(), first)->isVisible());
+        QQuickItem *other = findItem(view.contentItem(), not_);
+        QVERIFY(!other || !other->isVisible());
+        settings->setEnableAdminPin(false);
+    }
+
     // The payment dialog sends the status with the payment; a refused update keeps it open.
     void paymentUpdateSent()
     {

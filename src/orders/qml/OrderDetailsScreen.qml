@@ -28,7 +28,7 @@ Rectangle {
         id: orderDetails
         onAcceptFinished: (ok) => { if (ok) root.close() }
     }
-    OrderActions { id: actions; onEditClosed: {} }
+    OrderActions { id: actions; onEditClosed: root.close() }
     UtilsWidget { id: dialogs }
 
     Component.onCompleted: {
@@ -73,10 +73,11 @@ Rectangle {
         dialogs.showWebDialog(invoicePage, { width: w * 0.55, height: h * 0.9 })
     }
     property bool invoiceA4: false
+    // The billing page opens over this screen, which closes when the billing page does (closing it
+    // first would end the edit before the cart holds the order).
     function edit() {
         if (!can("order", "edit")) { Navigator.toNamed("/permissionDenied"); return }
         const o = order
-        close()
         actions.editOrder(o && o.id ? o : { id: orderDetails.orderId })
     }
     function assignTable() {
@@ -178,8 +179,16 @@ Rectangle {
 
     BusyIndicator {
         anchors.centerIn: parent
-        running: !orderDetails.hasOrder
+        running: !orderDetails.hasOrder && !orderDetails.notFound
         visible: running
+    }
+    Text {
+        objectName: "orderNotFound"
+        anchors.centerIn: parent
+        visible: !orderDetails.hasOrder && orderDetails.notFound
+        text: "Order not found"
+        color: "#6C757D"
+        font.pixelSize: 16
     }
 
     Flickable {

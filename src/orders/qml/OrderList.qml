@@ -54,7 +54,8 @@ Rectangle {
         title: root.tr("orders")
         ToolButton {
             objectName: "notificationButton"
-            text: "🔔"
+            contentItem: KIcon { name: "bell"; size: 20 }
+            background: Rectangle { implicitWidth: 36; implicitHeight: 36; radius: 18; color: "#E9ECEF" }
             onClicked: {
                 if (!root.can("notification", "view")) { Navigator.toNamed("/permissionDenied"); return }
                 if (!Navigator.toNamed("/notificationHome")) Utils.showToast("Notifications are not available")
