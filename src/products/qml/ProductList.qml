@@ -64,6 +64,7 @@ Rectangle {
         }
     }
     function chooseCategory(id) {
+        list.positionViewAtBeginning()
         inventory.selectedCategoryId = id || 0
         inventory.clearProductList()
         if (inventory.searchQuery !== "")
@@ -72,6 +73,7 @@ Rectangle {
             inventory.loadProducts(false, 1)
     }
     function searchChanged(text) {
+        list.positionViewAtBeginning()
         inventory.searchQuery = text
         if (text !== "") {
             inventory.clearProductList()
@@ -108,8 +110,8 @@ Rectangle {
     }
     function openBulkStock() { dialogs.showTavoDialog(bulkStock, { width: winW * 0.5 }) }
     function openBulkDelete() {
-        dialogs.showConfirmationDialog(null, () => actions.bulkDelete(),
-            { message: "Are you sure you want to delete the selected products? This action cannot be undone." })
+        dialogs.showConfirmationDialog2("Are you sure you want to delete the selected products? This action cannot be undone.",
+                                        null, () => actions.bulkDelete())
     }
 
     Connections {

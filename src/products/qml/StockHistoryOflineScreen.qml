@@ -30,9 +30,8 @@ Rectangle {
 
     function confirmClear() {
         if (!history.mayClear()) { Navigator.toNamed("/permissionDenied"); return }
-        dialogs.showConfirmationDialog(null, () => history.clearAll(), {
-            message: "Clear offline history?\nThis will permanently remove all locally stored stock history entries."
-        })
+        dialogs.showConfirmationDialog2("Clear offline history?\nThis will permanently remove all locally stored stock history entries.",
+                                        null, () => history.clearAll())
     }
 
     Text { anchors.centerIn: parent; visible: !history.databaseOpen; text: "Database not initialized" }
