@@ -610,7 +610,7 @@ private slots:
         QVERIFY(!body.contains("batchNumber"));
         QVERIFY(!body.contains("purchasePrice"));
         QCOMPARE(body["initialQuantity"].get<double>(), 2.5);
-        QCOMPARE(c.totalAvailableQuantity(), made->availableQty);
+        QCOMPARE(c.totalAvailableQuantity(), 2.5);
     }
 
     void serialScreenRules_data()

@@ -170,7 +170,7 @@ Item {
                     ItemDelegate {
                         objectName: "productAction_" + modelData.code
                         width: column.width
-                        text: LocalString.tr(modelData.text, LocalString.revision)
+                        text: LocalString.tr(modelData.text, LocalString.revision).replace("&", "&&")
                         icon.color: "#0E7CF4"
                         onClicked: dialog.closeWith(modelData.code)
                         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#EEEEEE" }
