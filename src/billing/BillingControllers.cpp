@@ -1,4 +1,5 @@
 #include "billing/BillingControllers.h"
+#include "cart/CartController.h"
 
 #include "catalog/InventoryRepo.h"
 #include "core/Registry.h"
@@ -32,6 +33,13 @@ CartSettingController *CartSettingController::ensureRegistered()
     if (auto *c = registry.tryFind<CartSettingController>())
         return c;
     auto *c = registry.put(std::make_unique<CartSettingController>());
+    // The cart offers the customer types of the settings as loaded and after every save.
+    auto reloadCart = [] {
+        if (auto *cart = Registry::instance().tryFind<CartController>())
+            cart->loadCustomerTypesFromSettings();
+    };
+    QObject::connect(c, &CartSettingController::settingsSaved, c, reloadCart);
+    QObject::connect(c, &CartSettingController::isLoadedChanged, c, reloadCart);
     c->onInit();
     return c;
 }

@@ -1,4 +1,7 @@
 #include "cart/CartController.h"
+#include "billing/BillingControllers.h"
+#include "invoices/InvoiceController.h"
+#include "net/SessionManager.h"
 
 #include "catalog/UnitHelper.h"
 #include "core/Clock.h"
@@ -72,6 +75,9 @@ CartController::CartController(QObject *parent) : QObject(parent)
         if (customerType().toLower() == QLatin1String("delivery"))
             scheduleGrandTotal();
     });
+    setShowItems(SessionManager().getShowItemsState());
+    connect(this, &CartController::showItemsChanged, this, [this] { SessionManager().saveShowItemsState(showItems()); });
+    loadCustomerTypesFromSettings();
 }
 
 CartController::~CartController() = default;
@@ -1361,6 +1367,7 @@ void CartController::clearLinesAndState(bool keepReservations)
     m_variantLines.clear();
     m_showMoreDetails.clear();
     m_extraCharges.clear();
+    m_latestBaseItemTax = m_latestAddonTax = m_latestChargeTax = 0;
     setItemTotal(0);
     setCartTotal(0);
     setProductDiscount(0);
@@ -1397,6 +1404,13 @@ void CartController::clearLinesAndState(bool keepReservations)
     setPaxController(QStringLiteral("1"));
     setOrderDate(Clock::get().now());
     setHasCharges(false);
+    setIsLoyaltyDiscountApplied(false);
+    setHasNextTimeDiscount(false);
+    m_appliedLoyalty = {};
+    m_nextTimeLoyalty = {};
+    Q_EMIT loyaltyChanged();
+    m_orderKey.clear();
+    m_orderFingerprint.clear();
     Q_EMIT cartItemsChanged();
     Q_EMIT extraChargesChanged();
 }
@@ -1461,6 +1475,66 @@ void CartController::setSelectedKot(qint64 kotId, bool selected)
             return;
         }
     m_selectedKotIds << qMakePair(kotId, selected);
+}
+
+// ---- loyalty and cart settings ---------------------------------------------------------------------------
+
+QCoro::Task<> CartController::fetchdiscountlist()
+{
+    auto *invoice = Registry::instance().tryFind<InvoiceController>();
+    if (!invoice || !invoice->enableLoyaltyDiscount())
+        co_return;
+    auto *discounts = Registry::instance().tryFind<DiscountController>();
+    if (!discounts)
+        discounts = DiscountController::ensureRegistered();
+    try {
+        const std::optional<GetDiscount> found =
+            co_await discounts->getDiscount(customerMobileController().trimmed(), itemTotalWithoutTax());
+        if (!found)
+            co_return;
+        if (!found->data.isEmpty())
+            co_await applyDiscount(found->data.first(), found->calculatedDiscount);
+        if (!found->nextTimeDiscount.isEmpty())
+            applyNextTimeDiscount(found->nextTimeDiscount.first());
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Loyalty lookup failed: " << e.what();
+    }
+}
+
+QCoro::Task<> CartController::applyDiscount(std::optional<DiscountData> scheme, double amount)
+{
+    if (amount != 0) {
+        setDiscountType(QStringLiteral("amount"));
+        setDiscountValue(amount);
+        setDiscountController(numText(amount));
+        setDiscount(amount);
+        co_await calculateGrandTotal();
+        setIsLoyaltyDiscountApplied(true);
+        m_appliedLoyalty = scheme.value_or(DiscountData{});
+    } else {
+        setDiscountController({});
+        setDiscountValue(0);
+        setDiscount(0);
+        setIsLoyaltyDiscountApplied(false);
+        m_appliedLoyalty = {};
+        co_await calculateGrandTotal();
+    }
+    Q_EMIT loyaltyChanged();
+}
+
+void CartController::applyNextTimeDiscount(std::optional<DiscountData> scheme)
+{
+    m_nextTimeLoyalty = scheme.value_or(DiscountData{});
+    setHasNextTimeDiscount(scheme.has_value());
+    Q_EMIT loyaltyChanged();
+}
+
+void CartController::loadCustomerTypesFromSettings()
+{
+    QStringList types;
+    if (auto *settings = Registry::instance().tryFind<CartSettingController>())
+        types = settings->selectedCustomerTypes();
+    setCustomerTypes(types.isEmpty() ? cartsettings::masterCustomerTypes() : types);
 }
 
 void modules::cart::registerControllers() { CartController::ensureRegistered(); }

@@ -5,6 +5,7 @@
 
 #include "cart/Cart.h"
 #include "cart/HoldCart.h"
+#include "billing/DiscountModels.h"
 #include "catalog/BulkTableResponse.h"
 #include "core/Json.h"
 #include "core/Property.h"
@@ -205,6 +206,11 @@ class CartController : public QObject
     KV_READONLY_PROPERTY(bool, hasCharges, setHasCharges, false)
     // the question the order road waits on ("" when none is open)
     KV_READONLY_PROPERTY(QString, confirmationQuestion, setConfirmationQuestion, {})
+    // checkout panel state kept with the sale, and the loyalty schemes of the customer
+    KV_PROPERTY(bool, showItems, setShowItems, false)
+    KV_PROPERTY(bool, showCustomerSection, setShowCustomerSection, false)
+    KV_READONLY_PROPERTY(bool, isLoyaltyDiscountApplied, setIsLoyaltyDiscountApplied, false)
+    KV_READONLY_PROPERTY(bool, hasNextTimeDiscount, setHasNextTimeDiscount, false)
 
     Q_PROPERTY(int cartItemCount READ cartItemCount NOTIFY cartItemsChanged)
     Q_PROPERTY(QVariantList cartItemsList READ cartItemsVariant NOTIFY cartItemsChanged)
@@ -334,6 +340,17 @@ public:
     // The permission module of the order's customer type.
     QString orderPermissionModule() const;
 
+    // ---- loyalty and cart settings -------------------------------------------------------------
+    // The customer's schemes for the typed mobile (store setting on); applies the one offered now.
+    QCoro::Task<> fetchdiscountlist();
+    // A scheme with a non-zero amount becomes the bill discount; amount 0 removes it.
+    QCoro::Task<> applyDiscount(std::optional<DiscountData> scheme, double amount);
+    void applyNextTimeDiscount(std::optional<DiscountData> scheme);
+    const DiscountData &appliedLoyaltyDiscount() const { return m_appliedLoyalty; }
+    const DiscountData &nextTimeLoyaltyDiscount() const { return m_nextTimeLoyalty; }
+    // The customer types the cart offers: the saved cart settings' list, else the master list.
+    void loadCustomerTypesFromSettings();
+
     QCoro::Task<BaseResponse> createKot();
     QCoro::Task<BaseResponse> updateKot(KOT kot, int index, std::optional<QString> remark,
                                         std::optional<qint64> enteredQuantity = std::nullopt,
@@ -387,6 +404,7 @@ Q_SIGNALS:
     // The invoice view for a created order (the shell shows it; nothing waits for it).
     void invoiceRequested(const Json &order);
     void restoreReportRequested(const QString &title, const QString &text);
+    void loyaltyChanged();
 
 private:
     QCoro::Task<bool> runQueued(std::function<QCoro::Task<bool>()> work);
@@ -453,4 +471,6 @@ private:
     int m_builtMenu = 0;
     bool m_builtGst = false;
     QString m_lastRestoreReport;
+    DiscountData m_appliedLoyalty, m_nextTimeLoyalty;
+    QByteArray m_orderKey, m_orderFingerprint; // one order per sale, also when a reply was lost
 };

@@ -1,6 +1,7 @@
 // Order, edit, appointment and KOT requests of the cart; table settlement; loading orders and tables.
 
 #include "cart/CartController.h"
+#include "billing/BillingControllers.h"
 
 #include "catalog/InventoryRepo.h"
 #include "catalog/UnitHelper.h"
@@ -21,6 +22,8 @@
 #include "notify/NotifySetup.h"
 #include "orders/OrderController.h"
 #include "orders/OrderRepo.h"
+#include <QCryptographicHash>
+#include <QUuid>
 #include "printing/PrinterController.h"
 #include "shell/HomeController.h"
 #include "stock/StockManager.h"
@@ -251,6 +254,8 @@ Json CartController::lineItemJson(const Cart &l) const
 {
     const PayloadQuantity q = orderPayloadQuantityAndUnit(l);
     Json j = Json::object();
+    // Room for every key at once: a growing ordered object copies its entries (their keys are const).
+    j.get_ref<Json::object_t &>().reserve(28);
     j["name"] = json::ss(l.productFullName());
     j["productId"] = l.product.id ? Json(*l.product.id) : Json(nullptr);
     j["variantId"] = l.variant && l.variant->id ? Json(*l.variant->id) : Json(nullptr);
@@ -288,6 +293,7 @@ QString CartController::staffOrNull() const
 Json CartController::buildOrderBody() const
 {
     Json items = Json::array();
+    items.get_ref<Json::array_t &>().reserve(size_t(m_cartItems.size()));
     for (const Cart &l : m_cartItems)
         if (l.quantity > 0)
             items.push_back(lineItemJson(l));
@@ -300,7 +306,8 @@ Json CartController::buildOrderBody() const
     const double collected = amountCollectedController().trimmed().toDouble(&ok);
 
     Json b = Json::object();
-    b["items"] = items;
+    b.get_ref<Json::object_t &>().reserve(48);
+    b["items"] = std::move(items);
     b["discount"] = discount();
     b["discountType"] = json::ss(discountType());
     b["discountValue"] = discountValue();
@@ -391,7 +398,8 @@ Json CartController::buildEditBody() const
         kotIds = json::ss(ids.join(QLatin1Char('$')));
     }
     Json b = Json::object();
-    b["items"] = items;
+    b.get_ref<Json::object_t &>().reserve(48);
+    b["items"] = std::move(items);
     b["discount"] = discount();
     b["discountValue"] = discountValue();
     b["discountType"] = json::ss(discountType());
@@ -660,8 +668,21 @@ QCoro::Task<BaseResponse> CartController::createOrder()
     Json body = buildOrderBody();
     body["items"] = items;
     body["otherCharges"] = charges;
-    const BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::createOrder, true));
-        if (cartresp::accepted(r)) {
+    // One key per sale: a repeat after a lost reply (same body) is answered with the first order.
+    // The body without its date (which the clock moves) identifies the sale.
+    Json date = std::exchange(body["forDate"], Json(nullptr));
+    const QByteArray fingerprint = QCryptographicHash::hash(QByteArray::fromStdString(body.dump()),
+                                                            QCryptographicHash::Sha256);
+    body["forDate"] = std::move(date);
+    if (m_orderKey.isEmpty() || fingerprint != m_orderFingerprint) {
+        m_orderKey = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+        m_orderFingerprint = fingerprint;
+    }
+    BaseService::setNextIdempotencyKey(m_orderKey);
+    const BaseResponse r = co_await OrderRepo().createOrder(body);
+    if (r.ok()) {
+        m_orderKey.clear();
+        m_orderFingerprint.clear();
         co_await updateStockAfterOrder(r.data);
         if (!heldId.isEmpty()) {
             try {
@@ -673,6 +694,11 @@ QCoro::Task<BaseResponse> CartController::createOrder()
             }
         }
         co_return r;
+    }
+    // An answer that refused the order ends its key; without an answer the server may hold the order.
+    if (r.httpStatus) {
+        m_orderKey.clear();
+        m_orderFingerprint.clear();
     }
     if (cartresp::messageOf(r).isEmpty())
         throw std::runtime_error("order reply without a message");
@@ -1464,13 +1490,13 @@ QCoro::Task<> CartController::getOtherCharges()
 QCoro::Task<> CartController::applyAutoChargesOnInit()
 {
     try {
-        QVariantMap query;
-        query[QStringLiteral("storeId")] = selectedStoreId();
-        const HttpResponse reply = co_await BaseService().getData(ApiRoutes::otherCharges, true, query);
-        const Json body = reply.body();
-        Json definitions = body.is_object() ? body.value("data", Json()) : Json();
-        if (definitions.is_object())
-            definitions = definitions.value("otherCharges", Json::array());
+        // The store's definitions as the charges controller holds them (loaded when it has none).
+        OtherChargesController *charges = OtherChargesController::ensureRegistered();
+        if (charges->charges().isEmpty())
+            co_await charges->fetchAllOtherCharges(selectedStoreId());
+        Json definitions = Json::array();
+        for (const OtherCharge &c : charges->charges())
+            definitions.push_back(c.toJson());
         co_await applyAutoChargesBasedOnCustomerType(definitions, customerType());
         qDebug().noquote() << "✅ Auto-charges applied on initialization";
     } catch (const std::exception &e) {

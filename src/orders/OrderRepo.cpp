@@ -40,8 +40,10 @@ BaseResponse accepted(const HttpResponse &reply)
     r.status = true;
     if (body.is_object()) {
         // A 2xx reply whose body says "status": false is a refusal.
-        if (auto it = body.find("status"); it != body.end() && it->is_boolean() && !it->get<bool>())
+        if (auto it = body.find("status"); it != body.end() && it->is_boolean() && !it->get<bool>()) {
             r.status = false;
+            r.httpStatus = reply.statusCode;
+        }
         r.message = orderjson::strictText(body, "message");
         r.data = orderjson::raw(body, "data");
     } else {
@@ -57,7 +59,10 @@ QCoro::Task<BaseResponse> send(QCoro::Task<HttpResponse> request)
     try {
         reply = co_await std::move(request);
     } catch (const HttpError &e) {
-        co_return failed(requestErrorMessage(e.failure()));
+        BaseResponse r = failed(requestErrorMessage(e.failure()));
+        if (e.failure().hasResponse)
+            r.httpStatus = e.failure().statusCode;
+        co_return r;
     }
     co_return accepted(reply);
 }

@@ -36,9 +36,6 @@ namespace {
 // shrinks.
 const QSet<QString> kUnbuiltPages{
     QStringLiteral("WebCartPage"), QStringLiteral("CartScreen"), QStringLiteral("CartScreenGridView"), // billing
-    QStringLiteral("CartTableScreenGridView"), QStringLiteral("StoreTablesScreen"),                 // tables
-    QStringLiteral("OrderBottomPage"), QStringLiteral("OrderList"),                                 // order screens
-    QStringLiteral("PriceCategoryScreen"),                                                          // catalogue screens
     QStringLiteral("BatchesListScreen"),                                                            // milk batches
     QStringLiteral("PurchaseHomeScreen"), QStringLiteral("PurchaseAIScreen"),                       // purchases, bill reading
     QStringLiteral("CustomBarcodePage"),                                                            // barcode labels
@@ -310,7 +307,12 @@ class WalkTest : public QObject
         }
         if (kUnbuiltPages.contains(page))
             return;
+        // A slow machine may still show the previous entry's page for a moment.
         QQuickItem *placeholder = findVisible(root(), QStringLiteral("placeholderPage"));
+        for (int waited = 0; placeholder && waited < 3000; waited += 100) {
+            settle(100);
+            placeholder = findVisible(root(), QStringLiteral("placeholderPage"));
+        }
         if (placeholder)
             faults().append(context() + ": shows the placeholder of an unbuilt page");
         else

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kiravo
 
-// The billing screen's right-hand checkout panel: the sale in progress, its totals and the order actions.
+// The billing screen's right-hand checkout panel: the sale in progress section by section in the order
+// of the cart settings, the quick actions on top and the order (or KOT) actions at the foot.
 Rectangle {
     id: panel
     objectName: "cartSummaryScreen"
@@ -11,11 +12,931 @@ Rectangle {
     property var table: null
     property bool isOrder: true
     property var cart: Registry.get("CartController")
+    readonly property alias model: vm
+    // The "Customers" action waits for the name field a bounded number of times (40 ms apart).
+    readonly property int focusAttemptLimit: 25
+    property int focusAttempts: 0
+    readonly property alias focusLoopRunning: focusLoop.running
+    readonly property bool orderMode: vm.orderMode
+
+    signal editLineRequested(int index)
+    signal leavePageRequested()
+
+    CheckoutPanel {
+        id: vm
+        table: panel.table
+        startInOrderMode: panel.isOrder
+        onCustomerFocusRequested: { panel.focusAttempts = 0; focusLoop.restart() }
+        onChargesDialogRequested: chargesDialog.open()
+        onDiscountDialogRequested: discountDialog.openFor()
+        onStaffDialogRequested: staffDialog.openFor()
+        onEditLineRequested: (index) => panel.editLineRequested(index)
+        onLeavePageRequested: panel.leavePageRequested()
+    }
+    Component.onCompleted: vm.start()
+
+    Timer {
+        id: focusLoop
+        interval: 40; repeat: true
+        onTriggered: {
+            const field = panel.findByName(sectionColumn, "customerNameField")
+            if (field && field.visible) {
+                field.focusField()
+                stop()
+            } else if (++panel.focusAttempts >= panel.focusAttemptLimit) {
+                stop()
+            }
+        }
+    }
+
+    function findByName(item, name) {
+        if (!item) return null
+        if (item.objectName === name) return item
+        const kids = item.children
+        for (let i = 0; i < kids.length; ++i) {
+            const hit = findByName(kids[i], name)
+            if (hit) return hit
+        }
+        return null
+    }
+    function focusAmount() {
+        const f = findByName(sectionColumn, "amountCollectedField")
+        if (f && f.visible) f.focusField()
+    }
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 12
-        Label { text: "Items: " + (panel.cart ? panel.cart.cartItemCount : 0); font.bold: true }
-        Item { Layout.fillHeight: true }
+        spacing: 0
+
+        // Quick actions: pinned on top, out of the Tab order.
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 58
+            color: "white"
+            z: 2
+            layer.enabled: flick.contentY > 0
+            RowLayout {
+                anchors.fill: parent; anchors.margins: 4; spacing: 4
+                Repeater {
+                    model: vm.quickActions
+                    delegate: Rectangle {
+                        objectName: "quick_" + modelData.key
+                        Layout.fillWidth: true; Layout.fillHeight: true
+                        radius: 8
+                        color: modelData.highlighted ? "#E3F2FD" : "white"
+                        border.color: modelData.highlighted ? "#1565C0" : "#E0E0E0"
+                        activeFocusOnTab: false
+                        Column {
+                            anchors.centerIn: parent; width: parent.width - 4
+                            Label { text: modelData.icon; horizontalAlignment: Text.AlignHCenter; width: parent.width }
+                            Label {
+                                text: modelData.label; width: parent.width; elide: Text.ElideRight
+                                horizontalAlignment: Text.AlignHCenter; font.pixelSize: 11
+                                font.bold: modelData.highlighted; color: modelData.highlighted ? "#1565C0" : "black"
+                            }
+                        }
+                        MouseArea { anchors.fill: parent; onClicked: vm.tapQuickAction(modelData.key) }
+                    }
+                }
+            }
+        }
+
+        Flickable {
+            id: flick
+            objectName: "checkoutScroll"
+            Layout.fillWidth: true; Layout.fillHeight: true
+            clip: true
+            contentHeight: sectionColumn.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            Column {
+                id: sectionColumn
+                objectName: "sectionColumn"
+                width: flick.width
+                spacing: 8
+                padding: 8
+                Repeater {
+                    objectName: "sectionRepeater"
+                    model: vm.sections
+                    delegate: Loader {
+                        objectName: "section_" + modelData
+                        width: sectionColumn.width - 16
+                        sourceComponent: {
+                            switch (modelData) {
+                            case "customer": return customerSection
+                            case "items": return itemsSection
+                            case "summary": return summarySection
+                            case "loyaltyDiscount": return loyaltySection
+                            case "amountCollect": return amountSection
+                            case "otherCharge": return chargesSection
+                            case "staff": return staffSection
+                            case "remark": return remarkSection
+                            case "orderStatus": return statusSection
+                            case "dateTimeChange": return dateSection
+                            }
+                            return null
+                        }
+                    }
+                }
+                MyTextField {
+                    objectName: "kotRemarkField"
+                    width: sectionColumn.width - 16
+                    visible: !vm.orderMode && vm.sections.length > 0
+                    name: LocalString.tr("remarks"); maxLines: 3; minLines: 2
+                    text: panel.cart ? panel.cart.kotRemarkController : ""
+                    onEdited: (t) => panel.cart.kotRemarkController = t
+                }
+                Item { width: 1; height: vm.orderMode ? 200 : 100 }
+            }
+        }
+
+        // Action bar: out of the Tab order.
+        Rectangle {
+            objectName: "actionBar"
+            Layout.fillWidth: true
+            Layout.preferredHeight: barColumn.implicitHeight + 12
+            radius: 10; color: "#FAFAFA"; border.color: "#E0E0E0"
+            ColumnLayout {
+                id: barColumn
+                anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 6
+                spacing: 4
+                RowLayout {
+                    visible: vm.orderMode
+                    Layout.fillWidth: true
+                    Label {
+                        objectName: "guestsChip"
+                        text: "Guests : " + (panel.cart ? panel.cart.pax : 1)
+                        MouseArea { anchors.fill: parent; onClicked: guestsDialog.open() }
+                    }
+                    CheckBox {
+                        objectName: "paidBox"; text: "Paid"; focusPolicy: Qt.NoFocus
+                        checked: panel.cart ? panel.cart.paymentStatus === "PAID" : false
+                        onToggled: vm.setPaid(checked)
+                    }
+                    CheckBox {
+                        objectName: "roundOffBox"; text: "Round Off"; focusPolicy: Qt.NoFocus
+                        checked: panel.cart ? panel.cart.isRoundOffEnabled : false
+                        onToggled: vm.setRoundOff(checked)
+                    }
+                    Label {
+                        objectName: "grandTotalChip"
+                        Layout.fillWidth: true; horizontalAlignment: Text.AlignRight
+                        text: "G. Total: " + vm.grandTotalText; font.bold: true; color: "#1565C0"
+                    }
+                }
+                Flickable {
+                    visible: vm.orderMode
+                    Layout.fillWidth: true; Layout.preferredHeight: 30
+                    contentWidth: chipRow.implicitWidth; clip: true
+                    Row {
+                        id: chipRow; spacing: 6
+                        Repeater {
+                            model: panel.cart ? panel.cart.paymentMethods : []
+                            delegate: Rectangle {
+                                readonly property bool chosen: panel.cart && panel.cart.paymentMethod === modelData
+                                objectName: "payment_" + modelData
+                                height: 28; width: chipText.implicitWidth + 20; radius: 14
+                                border.color: chosen ? "#2E7D32" : "#E0E0E0"; border.width: chosen ? 2 : 1
+                                Label {
+                                    id: chipText; anchors.centerIn: parent
+                                    text: (chosen ? "✓ " : "") + modelData
+                                    color: chosen ? "#2E7D32" : "#333333"; font.pixelSize: 12
+                                }
+                                MouseArea { anchors.fill: parent; onClicked: vm.selectPaymentMethod(modelData) }
+                            }
+                        }
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 4
+                    Repeater {
+                        model: vm.orderMode ? ["PRINT BILL", "PRINT BOTH", "PRINT KOT", "CREATE"] : ["CREATE KOT", "CREATE AND PRINT KOT"]
+                        delegate: Button {
+                            objectName: "orderButton_" + index
+                            Layout.fillWidth: true
+                            focusPolicy: Qt.NoFocus
+                            text: modelData
+                            highlighted: !vm.orderMode || index < 2
+                            enabled: panel.cart ? panel.cart.isOrderButtonEnabled && !vm.busy : false
+                            onClicked: vm.orderMode ? vm.tapOrderButton(index) : vm.tapKotButton(index === 1)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- sections ------------------------------------------------------------------------------------------
+
+    Component {
+        id: customerSection
+        Column {
+            spacing: 6
+            visible: panel.cart && panel.cart.showCustomerSection
+            height: visible ? implicitHeight : 0
+            MyTextField {
+                id: nameField
+                objectName: "customerNameField"
+                width: parent.width; name: "Customer Name"; hintText: "Enter Customer Name"; maxLength: 100
+                text: panel.cart ? panel.cart.customerNameController : ""
+                validator: function () { return vm.nameError }
+                onEdited: (t) => vm.editCustomerName(t)
+                nextHandler: function () { vm.leaveCustomerField(); mobileField.focusField() }
+                onDone: vm.leaveCustomerField()
+            }
+            RowLayout {
+                width: parent.width
+                MyTextField {
+                    id: mobileField
+                    objectName: "customerMobileField"
+                    Layout.fillWidth: true; name: "Customer Mobile"; hintText: "Enter Customer Mobile"
+                    maxLength: 10; inputFilter: "digits"; keyboardType: "number"
+                    borderColor: vm.isMobileValid ? "#BDBDBD" : "#D32F2F"
+                    text: panel.cart ? panel.cart.customerMobileController : ""
+                    validator: function () { vm.validateCustomer(); return vm.mobileError }
+                    onEdited: (t) => vm.editCustomerMobile(t)
+                    nextHandler: function () {
+                        vm.leaveCustomerField()
+                        if (vm.showMoreCustomerDetails) gstField.focusField(); else panel.focusAmount()
+                    }
+                    onDone: vm.leaveCustomerField()
+                }
+                RoundButton {
+                    objectName: "moreCustomerDetails"
+                    focusPolicy: Qt.NoFocus
+                    text: vm.showMoreCustomerDetails ? "−" : "+"
+                    palette.buttonText: "#D32F2F"
+                    onClicked: vm.showMoreCustomerDetails = !vm.showMoreCustomerDetails
+                }
+            }
+            Flow {
+                objectName: "customerSuggestions"
+                width: parent.width; spacing: 6
+                readonly property var customers: Registry.get("CustomerController")
+                visible: customers && customers.customerSuggestions.length > 0
+                         && panel.cart && (panel.cart.customerNameController !== "" || panel.cart.customerMobileController !== "")
+                Repeater {
+                    model: parent.visible ? parent.customers.customerSuggestions : []
+                    delegate: Rectangle {
+                        readonly property real due: modelData.dueAmount || 0
+                        width: (parent.width - 6) / 2; height: width / 3.2; radius: 8
+                        color: panel.cart && (modelData.mobile || "") === panel.cart.customerMobileController.trim()
+                               && (modelData.name || "") === panel.cart.customerNameController.trim() ? "#E8F5E9" : "white"
+                        border.color: "#E0E0E0"
+                        Column {
+                            anchors.fill: parent; anchors.margins: 6
+                            RowLayout {
+                                width: parent.width
+                                Label { Layout.fillWidth: true; text: modelData.name || ""; elide: Text.ElideRight; font.bold: true }
+                                Label { text: modelData.mobile || "" }
+                            }
+                            Label {
+                                text: "₹" + due.toFixed(2)
+                                color: due > 0 ? "#D32F2F" : due < 0 ? "#2E7D32" : "#333333"
+                            }
+                        }
+                        MouseArea { anchors.fill: parent; onClicked: vm.pickSuggestion(index) }
+                    }
+                }
+            }
+            MyTextField {
+                id: gstField
+                objectName: "customerGstField"
+                visible: vm.showMoreCustomerDetails
+                width: parent.width; name: "GST"; maxLength: 100
+                text: panel.cart ? panel.cart.customerGstEditingController : ""
+                onEdited: (t) => panel.cart.customerGstEditingController = t
+                nextHandler: function () { addressField.focusField() }
+            }
+            MyTextField {
+                id: addressField
+                objectName: "customerAddressField"
+                visible: vm.showMoreCustomerDetails
+                width: parent.width; name: "Full Address"; minLines: 2; maxLines: 4; maxLength: 400
+                text: panel.cart ? panel.cart.customerAddressLine1EditingController : ""
+                onEdited: (t) => panel.cart.customerAddressLine1EditingController = t
+                nextHandler: function () { birthdayField.focusField() }
+            }
+            MyTextField {
+                id: birthdayField
+                objectName: "customerBirthdayField"
+                visible: vm.showMoreCustomerDetails
+                width: parent.width; name: "Birthday"; readOnly: true
+                text: panel.cart ? panel.cart.customerBirthdayController : ""
+                nextHandler: function () { birthdayPicker.open() }
+                onTapped: birthdayPicker.open()
+            }
+        }
+    }
+
+    Component {
+        id: itemsSection
+        Column {
+            spacing: 4
+            Rectangle {
+                objectName: "collapsedItemsBar"
+                visible: panel.cart && !panel.cart.showItems
+                width: parent.width; height: visible ? 40 : 0; radius: 8; color: "#F5F5F5"
+                RowLayout {
+                    anchors.fill: parent; anchors.margins: 8
+                    Label { text: "Total Items / Total Amount :"; Layout.fillWidth: true }
+                    Label { objectName: "collapsedItemsText"; text: vm.collapsedBarText; font.bold: true }
+                }
+                MouseArea { anchors.fill: parent; onClicked: panel.cart.showItems = true }
+            }
+            Column {
+                visible: panel.cart && panel.cart.showItems
+                width: parent.width
+                RowLayout {
+                    width: parent.width
+                    Label { text: "Item Name"; Layout.fillWidth: true; font.bold: true }
+                    Label { text: "Qty"; Layout.preferredWidth: 90; horizontalAlignment: Text.AlignHCenter; font.bold: true }
+                    Label { text: "Amount"; Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight; font.bold: true }
+                }
+                Label {
+                    objectName: "emptyCartText"
+                    visible: vm.lines.length === 0
+                    text: "Add Item to Cart"; color: "grey"; height: 60; verticalAlignment: Text.AlignVCenter
+                }
+                ListView {
+                    objectName: "cartLineList"
+                    width: parent.width
+                    height: Math.min(contentHeight, panel.height * 0.55)
+                    clip: true; interactive: contentHeight > height
+                    model: vm.lines
+                    delegate: Column {
+                        width: ListView.view.width
+                        spacing: 2
+                        RowLayout {
+                            width: parent.width
+                            Label {
+                                objectName: "lineName_" + index
+                                Layout.fillWidth: true; text: modelData.name; wrapMode: Text.Wrap; font.bold: true
+                                MouseArea { anchors.fill: parent; onClicked: vm.toggleDetails(index) }
+                            }
+                            RowLayout {
+                                Layout.preferredWidth: 90
+                                ToolButton { text: "−"; focusPolicy: Qt.NoFocus; palette.buttonText: "#D32F2F"
+                                             onClicked: modelData.loose ? vm.step(index, true) : vm.minus(index) }
+                                Label { objectName: "lineQty_" + index; text: modelData.quantityText; elide: Text.ElideRight
+                                        Layout.maximumWidth: 50 }
+                                ToolButton { text: "+"; focusPolicy: Qt.NoFocus; palette.buttonText: "#2E7D32"
+                                             onClicked: modelData.loose ? vm.step(index, false) : vm.plus(index) }
+                            }
+                            Label { Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight; text: modelData.total }
+                        }
+                        RowLayout {
+                            width: parent.width
+                            Label { text: modelData.remark === "" ? "No Special Instruction" : "Special Instruction"; font.pixelSize: 11; color: "grey" }
+                            ToolButton { text: modelData.remark === "" ? "+" : "✎"; focusPolicy: Qt.NoFocus
+                                         onClicked: instructionDialog.openFor(index, modelData.remark) }
+                            Item { Layout.fillWidth: true }
+                            ToolButton { text: "ⓘ"; focusPolicy: Qt.NoFocus; rotation: modelData.expanded ? 180 : 0
+                                         onClicked: vm.toggleDetails(index) }
+                            ToolButton { objectName: "deleteLine_" + index; text: "🗑"; focusPolicy: Qt.NoFocus
+                                         onClicked: deleteDialog.openFor(index) }
+                            ToolButton { visible: vm.orderMode; text: "✎"; focusPolicy: Qt.NoFocus
+                                         onClicked: panel.editLineRequested(index) }
+                        }
+                        Label { visible: modelData.remark !== ""; text: modelData.remark; color: "#D32F2F"; elide: Text.ElideRight; width: parent.width }
+                        Label {
+                            visible: modelData.addonText !== ""
+                            width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 11
+                            text: "Add-Ons: " + modelData.addonText + (modelData.addonMore !== "" ? ", " + modelData.addonMore : "")
+                            ToolTip.visible: addonHover.containsMouse && modelData.addonRest !== ""
+                            ToolTip.text: modelData.addonRest
+                            MouseArea { id: addonHover; anchors.fill: parent; hoverEnabled: true }
+                        }
+                        Column {
+                            visible: modelData.expanded
+                            width: parent.width
+                            Repeater {
+                                model: modelData.details
+                                delegate: RowLayout {
+                                    width: parent.width
+                                    Label { text: modelData.label; color: "grey"; font.bold: true; font.pixelSize: 11; Layout.fillWidth: true }
+                                    Label { text: modelData.value; color: "grey"; font.bold: true; font.pixelSize: 11 }
+                                }
+                            }
+                        }
+                        Rectangle {
+                            objectName: "batchBox_" + index
+                            visible: modelData.showBatchBox
+                            width: parent.width; height: visible ? batchCol.implicitHeight + 8 : 0
+                            radius: 8; color: "#E3F2FD"
+                            Column {
+                                id: batchCol; x: 4; y: 4; width: parent.width - 8; spacing: 4
+                                RowLayout {
+                                    width: parent.width
+                                    Label { text: "Batch & Serial"; font.bold: true; Layout.fillWidth: true }
+                                    ToolButton { visible: modelData.canEditBatch; text: "✎"; focusPolicy: Qt.NoFocus
+                                                 ToolTip.text: "Edit batch/serial"; onClicked: vm.changeBatchSerial(index) }
+                                    ToolButton { visible: modelData.serials.length > 0; text: "ⓘ"; focusPolicy: Qt.NoFocus
+                                                 ToolTip.text: "Serial details"; onClicked: serialDialog.openFor(modelData.serials) }
+                                }
+                                Flow {
+                                    width: parent.width; spacing: 4
+                                    Repeater {
+                                        model: modelData.batchChips
+                                        delegate: Rectangle {
+                                            height: 20; radius: 10; width: Math.min(chip.implicitWidth + 12, 220)
+                                            color: Qt.rgba(0, 0, 0, 0.05); border.color: modelData.color
+                                            Label { id: chip; anchors.centerIn: parent; width: parent.width - 10; elide: Text.ElideRight
+                                                    text: modelData.text; color: modelData.color; font.pixelSize: 11 }
+                                        }
+                                    }
+                                }
+                                Flow {
+                                    visible: modelData.serials.length > 0
+                                    width: parent.width; spacing: 4
+                                    Repeater {
+                                        model: modelData.shownSerials.concat(modelData.hiddenSerials !== "" ? [modelData.hiddenSerials] : [])
+                                        delegate: Rectangle {
+                                            height: 20; radius: 10; width: Math.min(serialText.implicitWidth + 12, 160); border.color: "#BDBDBD"
+                                            Label { id: serialText; anchors.centerIn: parent; width: parent.width - 10; elide: Text.ElideRight
+                                                    text: modelData; font.pixelSize: 11 }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                        Rectangle { width: parent.width; height: 1; color: "#EEEEEE" }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: summarySection
+        Column {
+            objectName: "priceSummary"
+            spacing: 2
+            Repeater {
+                model: vm.summaryRows
+                delegate: Loader {
+                    width: parent.width
+                    sourceComponent: modelData.kind === "divider" ? dividerRow : summaryRow
+                    property var rowData: modelData
+                }
+            }
+        }
+    }
+    Component { id: dividerRow; Rectangle { height: 1; color: "#E0E0E0" } }
+    Component {
+        id: summaryRow
+        Rectangle {
+            readonly property var d: parent ? parent.rowData : ({})
+            height: d.kind === "grand" ? 36 : 24
+            radius: 6
+            color: d.kind === "grand" ? "#E3F2FD" : d.kind === "due" ? "#FFF3E0" : "transparent"
+            RowLayout {
+                anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6
+                Label {
+                    objectName: "summaryLabel_" + (d.label || "")
+                    text: (d.label || "") + (d.kind === "charges" || d.kind === "discount" ? "  ✎" : "")
+                    font.bold: d.bold || false; Layout.fillWidth: true
+                    font.pixelSize: d.kind === "grand" ? 16 : 13
+                    color: d.kind === "grand" ? "#1565C0" : "#212121"
+                }
+                Label {
+                    objectName: "summaryValue_" + (d.label || "")
+                    text: d.value || ""; font.bold: d.bold || false
+                    color: d.color ? d.color : "#212121"; font.pixelSize: d.kind === "grand" ? 16 : 13
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: d.kind === "charges" || d.kind === "discount"
+                onClicked: d.kind === "charges" ? vm.tapQuickAction("charges") : vm.tapQuickAction("discount")
+            }
+        }
+    }
+
+    Component {
+        id: loyaltySection
+        Column {
+            spacing: 4
+            Rectangle {
+                objectName: "loyaltyApplied"
+                visible: vm.loyaltyAppliedText !== ""
+                width: parent.width; height: visible ? 34 : 0; radius: 8; border.color: "#2E7D32"
+                Label { anchors.centerIn: parent; text: vm.loyaltyAppliedText; color: "#2E7D32"; font.bold: true }
+            }
+            Rectangle {
+                objectName: "loyaltyNextTime"
+                visible: vm.nextTimeText !== ""
+                width: parent.width; height: visible ? 46 : 0; radius: 8; border.color: "#FFA000"
+                Column {
+                    anchors.centerIn: parent
+                    Label { text: "Next Time Discount -"; color: "#FFA000" }
+                    Label { text: vm.nextTimeText }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: amountSection
+        Column {
+            spacing: 4
+            MyTextField {
+                objectName: "amountCollectedField"
+                width: parent.width; name: "Amount collected"; keyboardType: "decimal"; inputFilter: "decimal"
+                maxLength: 100; textInputAction: "done"
+                text: panel.cart ? panel.cart.amountCollectedController : ""
+                validator: function (t) { return t === "" ? "Amount collected is required" : "" }
+                onEdited: (t) => vm.editAmountCollected(t)
+                // Enter in the amount collected bills the sale (the first order button).
+                onDone: (t) => { if (inputItem.activeFocus) vm.tapOrderButton(0) }
+            }
+            Label {
+                objectName: "amountHint"
+                visible: vm.amountHint !== ""
+                text: "ⓘ " + vm.amountHint; color: "#E65100"
+            }
+        }
+    }
+
+    Component {
+        id: chargesSection
+        Column {
+            visible: vm.appliedCharges.length > 0
+            spacing: 6
+            Label { text: "Other Charges"; font.bold: true }
+            Repeater {
+                model: vm.appliedCharges
+                delegate: RowLayout {
+                    width: parent.width
+                    Label { text: "• " + modelData.name; elide: Text.ElideRight; Layout.fillWidth: true; Layout.preferredWidth: 5 }
+                    Label { visible: modelData.percentage; text: modelData.valueText; color: "#1565C0" }
+                    RoundButton { text: "×"; focusPolicy: Qt.NoFocus; palette.buttonText: "#D32F2F"; onClicked: vm.removeCharge(modelData.name) }
+                    TextField {
+                        objectName: "chargeAmount_" + modelData.name
+                        Layout.preferredWidth: 3; Layout.fillWidth: true
+                        placeholderText: "0.00"; text: modelData.amountText
+                        readOnly: modelData.percentage; activeFocusOnTab: !modelData.percentage
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        onTextEdited: vm.editChargeAmount(modelData.name, text)
+                        TapHandler { enabled: modelData.percentage; onTapped: vm.editChargeAmount(modelData.name, "") }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: staffSection
+        RowLayout {
+            MyTextField {
+                objectName: "staffField"
+                Layout.fillWidth: true; name: LocalString.tr("Select Staff"); readOnly: true
+                text: panel.cart ? panel.cart.staffNameController : ""
+                onTapped: staffDialog.openFor()
+            }
+            ToolButton { text: "⊖"; palette.buttonText: "#D32F2F"; focusPolicy: Qt.NoFocus; onClicked: vm.removeStaff() }
+        }
+    }
+
+    Component {
+        id: remarkSection
+        MyTextField {
+            objectName: "remarkField"
+            name: LocalString.tr("remarks"); minLines: 2; maxLines: 3
+            text: panel.cart ? panel.cart.remarkController : ""
+            onEdited: (t) => panel.cart.remarkController = t
+        }
+    }
+
+    Component {
+        id: statusSection
+        Rectangle {
+            objectName: "orderStatusCard"
+            visible: vm.showStatusSection
+            height: visible ? 40 : 0; radius: 8; border.color: "#E0E0E0"
+            RowLayout {
+                anchors.fill: parent; anchors.margins: 8
+                Label { text: "◷ " + (panel.cart ? panel.cart.orderStatus.replace(/_/g, " ") : ""); Layout.fillWidth: true }
+                Label { text: "✎" }
+            }
+            MouseArea { anchors.fill: parent; onClicked: statusDialog.open() }
+        }
+    }
+
+    Component {
+        id: dateSection
+        RowLayout {
+            visible: vm.showDateTimeSection
+            height: visible ? implicitHeight : 0
+            MyTextField {
+                Layout.fillWidth: true; name: "Date"; readOnly: true; activeFocusOnTab: false
+                text: panel.cart ? panel.cart.orderDateController : ""
+                onTapped: orderDatePicker.open()
+            }
+            MyTextField {
+                Layout.fillWidth: true; name: "Time"; readOnly: true; activeFocusOnTab: false
+                text: panel.cart ? panel.cart.orderTimeController : ""
+                onTapped: { vm.markDateEdited(); timeDialog.open() }
+            }
+        }
+    }
+
+    // ---- dialogs ---------------------------------------------------------------------------------------------
+
+    Dialog {
+        id: questionDialog
+        objectName: "checkoutQuestion"
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        visible: vm.question !== ""
+        title: vm.questionKind === "discount" ? "Confirmation" : "KOT"
+        closePolicy: Popup.NoAutoClose
+        Label { text: vm.question; wrapMode: Text.Wrap; width: 320 }
+        footer: DialogButtonBox {
+            Button { objectName: "questionNo"; text: "No"; onClicked: vm.answerQuestion(false) }
+            Button { objectName: "questionYes"; text: "Yes"; highlighted: true; onClicked: vm.answerQuestion(true) }
+        }
+    }
+
+    Dialog {
+        id: splitDialog
+        objectName: "splitDialog"
+        anchors.centerIn: Overlay.overlay
+        width: Math.max(300, panel.Window.width * 0.3)
+        modal: true
+        visible: vm.splitOpen
+        closePolicy: Popup.NoAutoClose
+        title: "CASH + UPI"
+        onVisibleChanged: if (visible) cashField.focusField()
+        Column {
+            width: parent.width; spacing: 8
+            MyTextField {
+                id: cashField; objectName: "splitCashField"
+                width: parent.width; name: "Cash"; keyboardType: "decimal"; inputFilter: "decimal"; textInputAction: "done"
+                text: vm.splitCash
+                onEdited: (t) => vm.editSplitCash(t)
+                onDone: (t) => { if (inputItem.activeFocus) vm.submitSplit() }
+            }
+            MyTextField { objectName: "splitUpiField"; width: parent.width; name: "UPI"; readOnly: true; text: vm.splitUpi }
+            Label { visible: vm.splitError !== ""; text: vm.splitError; color: "#D32F2F" }
+        }
+        footer: DialogButtonBox {
+            Button { text: "Close"; onClicked: vm.closeSplit() }
+            Button { objectName: "splitSubmit"; text: "SUBMIT"; highlighted: true; onClicked: vm.submitSplit() }
+        }
+    }
+
+    Dialog {
+        id: pinDialog
+        objectName: "kotPinDialog"
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        visible: vm.pinOpen
+        title: "Enter PIN"
+        onVisibleChanged: if (visible) { pinField.text = ""; pinField.forceActiveFocus() }
+        onRejected: vm.cancelPin()
+        TextField {
+            id: pinField; objectName: "kotPinField"; echoMode: TextInput.Password; maximumLength: 4
+            inputMethodHints: Qt.ImhDigitsOnly
+            onAccepted: if (!vm.submitPin(text)) { text = ""; pinError.visible = true }
+        }
+        Label { id: pinError; visible: false; text: "Wrong PIN"; color: "#D32F2F"; y: 48 }
+        footer: DialogButtonBox {
+            Button { text: "Cancel"; onClicked: vm.cancelPin() }
+            Button { text: "OK"; highlighted: true; onClicked: if (!vm.submitPin(pinField.text)) { pinField.text = ""; pinError.visible = true } }
+        }
+    }
+
+    Dialog {
+        id: chargesDialog
+        objectName: "otherChargesSelectionDialog"
+        anchors.centerIn: Overlay.overlay
+        width: Math.max(360, panel.Window.width * 0.4); height: Math.max(400, panel.Window.height * 0.75)
+        modal: true
+        readonly property var charges: Registry.get("OtherChargesController")
+        header: RowLayout {
+            Label { text: "Select Other Charges"; font.bold: true; Layout.fillWidth: true; padding: 12 }
+            Label { text: vm.selectedChargeCount + " selected"; color: "#1565C0"; padding: 12 }
+        }
+        Item {
+            anchors.fill: parent
+            BusyIndicator { anchors.centerIn: parent; running: chargesDialog.charges && chargesDialog.charges.isLoading; visible: running }
+            Label {
+                anchors.centerIn: parent; color: "grey"; text: "No Enabled Charges Available"; horizontalAlignment: Text.AlignHCenter
+                visible: !(chargesDialog.charges && chargesDialog.charges.isLoading) && vm.chargeCards.length === 0
+            }
+            ListView {
+                anchors.fill: parent; clip: true; spacing: 6
+                visible: !(chargesDialog.charges && chargesDialog.charges.isLoading)
+                model: vm.chargeCards
+                delegate: Rectangle {
+                    objectName: "chargeCard_" + modelData.name
+                    width: ListView.view.width; height: 64; radius: 8
+                    color: modelData.selected ? "#FFFDE7" : "white"
+                    border.color: modelData.selected ? "#1565C0" : "#E0E0E0"; border.width: modelData.selected ? 2 : 1
+                    RowLayout {
+                        anchors.fill: parent; anchors.margins: 8
+                        Label { text: modelData.selected ? "●" : "○"; color: modelData.selected ? "#1565C0" : "grey"; font.pixelSize: 18 }
+                        Column {
+                            Layout.fillWidth: true
+                            Row { spacing: 6
+                                Label { text: modelData.name; font.bold: true }
+                                Label { text: modelData.type; color: "#1565C0"; font.pixelSize: 10 }
+                                Label { visible: modelData.inCart; text: "Already in Cart"; color: "#2E7D32"; font.pixelSize: 10 } }
+                            Row { spacing: 8
+                                Label { text: "Value: " + modelData.valueText }
+                                Label { text: modelData.taxText; color: modelData.taxText === "No Tax" ? "grey" : "#FFA000" }
+                                Label { text: modelData.estimated; color: "#2E7D32" } }
+                        }
+                    }
+                    MouseArea { anchors.fill: parent; onClicked: vm.toggleChargeSelection(modelData.id) }
+                }
+            }
+        }
+        footer: RowLayout {
+            Button { text: "Cancel"; Layout.fillWidth: true; Layout.margins: 8; onClicked: chargesDialog.close() }
+            Button {
+                objectName: "addSelectedCharges"
+                text: "ADD SELECTED CHARGES"; Layout.fillWidth: true; Layout.preferredWidth: 2; Layout.margins: 8
+                highlighted: vm.selectedChargeCount > 0; opacity: vm.selectedChargeCount > 0 ? 1 : 0.5
+                onClicked: if (vm.addSelectedCharges()) chargesDialog.close()
+            }
+        }
+    }
+
+    Dialog {
+        id: discountDialog
+        objectName: "billDiscountDialog"
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        title: "Bill Discount"
+        function openFor() {
+            discountValue.text = panel.cart && panel.cart.discountValue > 0 ? String(panel.cart.discountValue) : ""
+            percentBox.checked = panel.cart && panel.cart.discountType === "percentage"
+            open(); discountValue.forceActiveFocus()
+        }
+        function apply() {
+            const v = Number(discountValue.text) || 0
+            panel.cart.discountType = percentBox.checked ? "percentage" : "amount"
+            panel.cart.discountValue = v
+            panel.cart.discountController = discountValue.text
+            panel.cart.updateDiscount(percentBox.checked ? v * panel.cart.itemTotal / 100 : v)
+            close()
+        }
+        Column {
+            spacing: 8
+            TextField { id: discountValue; objectName: "billDiscountValue"; placeholderText: "0"; inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        onAccepted: discountDialog.apply() }
+            CheckBox { id: percentBox; text: "Percentage" }
+        }
+        footer: DialogButtonBox {
+            Button { text: "Cancel"; onClicked: discountDialog.close() }
+            Button { text: "APPLY"; highlighted: true; onClicked: discountDialog.apply() }
+        }
+    }
+
+    Dialog {
+        id: staffDialog
+        objectName: "staffPickDialog"
+        anchors.centerIn: Overlay.overlay
+        width: 360; height: Math.max(300, panel.Window.height * 0.75)
+        modal: true
+        title: "Select Staff"
+        readonly property var users: Registry.get("UserController")
+        function openFor() { if (users) users.reloadFromFirstPage(""); open() }
+        ListView {
+            anchors.fill: parent; clip: true
+            model: staffDialog.users ? staffDialog.users.staffGroups : []
+            delegate: Column {
+                width: ListView.view.width
+                Label { text: modelData.type; font.bold: true; color: "grey" }
+                Repeater {
+                    model: modelData.members
+                    delegate: ItemDelegate {
+                        width: parent.width
+                        text: (modelData.name || "") + "  " + (modelData.mobile || "")
+                        onClicked: { vm.pickStaff(modelData.id, modelData.name || "", modelData.mobile || ""); staffDialog.close() }
+                    }
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: statusDialog
+        objectName: "orderStatusDialog"
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        title: "Order Status"
+        Column {
+            Repeater {
+                model: vm.statusOptions
+                delegate: ItemDelegate {
+                    text: modelData.text
+                    font.bold: panel.cart && panel.cart.orderStatus === modelData.label
+                    palette.text: panel.cart && panel.cart.orderStatus === modelData.label ? "#1565C0" : "grey"
+                    onClicked: { vm.setOrderStatus(modelData.label); statusDialog.close() }
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: instructionDialog
+        objectName: "instructionDialog"
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        title: "Special Instruction"
+        property int lineIndex: -1
+        function openFor(i, text) { lineIndex = i; instructionField.text = text; open(); instructionField.forceActiveFocus() }
+        TextField { id: instructionField; width: 280; onAccepted: instructionDialog.submit() }
+        function submit() { vm.setInstruction(lineIndex, instructionField.text); close() }
+        footer: DialogButtonBox { Button { text: "SUBMIT"; highlighted: true; onClicked: instructionDialog.submit() } }
+    }
+
+    Dialog {
+        id: deleteDialog
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        title: LocalString.tr("confirmation")
+        property int lineIndex: -1
+        function openFor(i) { lineIndex = i; open() }
+        Label { text: LocalString.tr("del_conf") }
+        footer: DialogButtonBox {
+            Button { text: LocalString.tr("no"); onClicked: deleteDialog.close() }
+            Button { objectName: "deleteYes"; text: LocalString.tr("yes"); onClicked: { vm.deleteLine(deleteDialog.lineIndex); deleteDialog.close() } }
+        }
+    }
+
+    Dialog {
+        id: serialDialog
+        anchors.centerIn: Overlay.overlay
+        width: 500; modal: true
+        title: "Serial details"
+        property var rows: []
+        function openFor(serials) { rows = vm.serialDetails(serials); open() }
+        Column {
+            width: parent.width
+            Label { visible: serialDialog.rows.length === 0; text: "No local details found for these serials." }
+            Repeater {
+                model: serialDialog.rows
+                delegate: Column {
+                    Label { text: modelData.serial; font.bold: true }
+                    Repeater { model: modelData.lines; delegate: Label { text: modelData; color: "grey" } }
+                }
+            }
+        }
+        footer: DialogButtonBox { Button { text: "Close"; onClicked: serialDialog.close() } }
+    }
+
+    Dialog {
+        id: guestsDialog
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        title: "Update Number of Guests"
+        onOpened: { guestsField.text = panel.cart ? String(panel.cart.pax) : "1"; guestsField.forceActiveFocus() }
+        TextField { id: guestsField; placeholderText: "Number of Guests"; inputMethodHints: Qt.ImhDigitsOnly
+                    onAccepted: { vm.setGuests(text); guestsDialog.close() } }
+        footer: DialogButtonBox { Button { text: "CONFIRM"; highlighted: true; onClicked: { vm.setGuests(guestsField.text); guestsDialog.close() } } }
+    }
+
+    Dialog {
+        id: birthdayPicker
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        CalendarPicker {
+            firstDate: new Date(1900, 0, 1); lastDate: new Date(); selectedDate: new Date()
+            onPicked: (d) => {
+                panel.cart.customerBirthdayController = Qt.formatDate(d, "dd-MM-yyyy")
+                birthdayPicker.close()
+                panel.focusAmount()
+            }
+        }
+    }
+
+    Dialog {
+        id: orderDatePicker
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        onClosed: vm.markDateEdited()
+        CalendarPicker {
+            firstDate: new Date(Date.now() - 4015 * 86400000); lastDate: new Date(Date.now() + 365 * 86400000)
+            selectedDate: panel.cart ? panel.cart.selectedDate : new Date()
+            onPicked: (d) => { vm.pickDate(d); orderDatePicker.close() }
+        }
+    }
+
+    Dialog {
+        id: timeDialog
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        title: "Time"
+        RowLayout {
+            SpinBox { id: hourBox; from: 0; to: 23; value: new Date().getHours() }
+            SpinBox { id: minuteBox; from: 0; to: 59; value: new Date().getMinutes() }
+        }
+        footer: DialogButtonBox { Button { text: "OK"; onClicked: { vm.pickTime(hourBox.value, minuteBox.value); timeDialog.close() } } }
     }
 }

@@ -1,0 +1,494 @@
+// The checkout panel against the real cart and the stand-in backend: its sections from the cart settings,
+// the order/KOT switch with the admin PIN, the split payment, the discount question, the loyalty lookup,
+// the extra charges and their dialog, the summary's round-off, and the panel screen itself.
+
+#include "../cart/CartFixtures.h"
+#include "Await.h"
+#include "Render.h"
+#include "Screens.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "app/Application.h"
+#include "billing/BillingControllers.h"
+#include "cart/CartController.h"
+#include "checkout/CheckoutPanel.h"
+#include "core/BoxStore.h"
+#include "core/Modules.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/TavoConfig.h"
+#include "core/Toast.h"
+#include "db/AppDatabase.h"
+#include "db/DatabaseService.h"
+#include "invoices/InvoiceController.h"
+#include "net/BaseService.h"
+#include "net/SessionManager.h"
+#include "shell/AdminPinHelper.h"
+
+#include <QApplication>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kiravo::test::TestBackend;
+using namespace cartfx;
+namespace demo = kiravo::test::demo;
+
+namespace {
+template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task)); }
+void run(QCoro::Task<> task) { kiravo::test::await(std::move(task)); }
+
+QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+
+const QStringList kDefaultLayout{"customer", "items",  "summary", "loyaltyDiscount", "amountCollect",
+                                 "otherCharge", "staff", "remark", "orderStatus",   "dateTimeChange"};
+} // namespace
+
+class CheckoutTest : public QObject
+{
+    Q_OBJECT
+
+    TestBackend backend;
+    QTemporaryDir dir;
+    std::shared_ptr<SessionManager> session{new SessionManager};
+    CartController *cart = nullptr;
+    CartSettingController *settings = nullptr;
+    InvoiceController *invoice = nullptr;
+    AdminPinSettings pin;
+
+    Json requests(const QString &path) { return backend.requests(path); }
+
+    void signIn()
+    {
+        Json login = Json::object();
+        login["mobile"] = demo::kOwnerMobile;
+        login["otp"] = TestBackend::devOtp().toStdString();
+        const HttpResponse r = run(BaseService().postData(login, "auth/validateOtp", false));
+        QVERIFY(session->saveToken(text(r.body()["data"]["token"])));
+        QVERIFY(session->setSelectedStoreId(demo::kStoreId));
+    }
+
+    void settle() { run(cart->calculateGrandTotal()); QTest::qWait(150); }
+
+    QVariantMap tableMap(const QString &status, bool pendingKots)
+    {
+        QVariantMap t{{"id", 1}, {"tableNo", 1}, {"tableName", "T1"}, {"tableStatus", status}};
+        if (pendingKots)
+            t["pendingKots"] = QVariantList{QVariantMap{{"id", 9}}};
+        return t;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        kiravo::registerQmlModule();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        Registry::instance().reset();
+        Registry::instance().putShared(session, true);
+        DatabaseService::setDatabaseFactory([this](const QString &storeId) {
+            AppDatabase::Options options;
+            options.directory = dir.path();
+            return std::make_shared<AppDatabase>(storeId, options);
+        });
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        Product::setStoreGstEnabled(true);
+        BoxStore::instance().closeAll();
+        BoxStore::instance().setFolder(dir.filePath(QStringLiteral("boxes")));
+        Preferences::resetShared(dir.filePath(QStringLiteral("prefs.json")));
+        modules::cart::registerControllers();
+        modules::billing::registerControllers();
+        cart = Registry::instance().tryFind<CartController>();
+        QVERIFY(cart);
+        invoice = Registry::instance().tryFind<InvoiceController>();
+        if (!invoice)
+            invoice = Registry::instance().put(std::make_unique<InvoiceController>(), true);
+        settings = Registry::instance().put(std::make_unique<CartSettingController>(), true);
+        AdminPinHelper::setSettingsProvider([this] { return pin; });
+    }
+
+    void init()
+    {
+        QVERIFY(backend.reset());
+        signIn();
+        run(DatabaseService::initialize());
+        run(cart->clearCart());
+        cart->setIsOrderButtonEnabled(true);
+        cart->setPaymentMethod(QStringLiteral("CASH"));
+        cart->setIsAmountCollected(true);
+        cart->setIsOrderMode(true);
+        cart->setIsCreatingKot(false);
+        cart->setCustomerType(QStringLiteral("PICKUP"));
+        settings->setLayoutOrder(kDefaultLayout);
+        invoice->setEnableLoyaltyDiscount(false);
+        pin = {};
+        settle();
+    }
+
+    void cleanup() { run(DatabaseService::close()); }
+
+    void sections_data()
+    {
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<bool>("orderMode");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("default, order") << kDefaultLayout << true << kDefaultLayout;
+        QTest::newRow("default, KOT") << kDefaultLayout << false << QStringList{"items", "summary"};
+        QTest::newRow("reordered, unknown and twice")
+            << QStringList{"summary", "bogus", "Items", "staff", "items", "staff"} << true
+            << QStringList{"summary", "staff", "items", "staff"};
+        QTest::newRow("not loaded") << QStringList{} << true << QStringList{};
+    }
+    // The section column follows the cart settings' order at once, and the mode.
+    void sections()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(bool, orderMode);
+        QFETCH(QStringList, shown);
+        CheckoutPanel panel;
+        panel.setStartInOrderMode(orderMode);
+        panel.start();
+        QSignalSpy changed(&panel, &CheckoutPanel::sectionsChanged);
+        settings->setLayoutOrder(layout);
+        QVERIFY(changed.count() >= 1 || layout == kDefaultLayout);
+        QCOMPARE(panel.sections(), shown);
+    }
+
+    // The table's KOT action: to KOT mode after clearing the cart; back to order mode only with the
+    // admin PIN on a pending table. The KOT flag follows every switch, so the bill carries its charges.
+    void kotSwitchWithPin()
+    {
+        pin.enableAdminPin = true;
+        pin.adminPin = QStringLiteral("4321");
+        CheckoutPanel panel;
+        panel.setTable(tableMap(QStringLiteral("Pending"), false));
+        panel.start();
+        QVERIFY(run(cart->addItem(product(2, 100, 0), std::nullopt, 1, {})));
+        panel.tapQuickAction(QStringLiteral("kot"));
+        QCOMPARE(panel.questionKind(), QStringLiteral("clearForKot"));
+        panel.answerQuestion(false);
+        QVERIFY(panel.orderMode());
+        QCOMPARE(cart->cartItems().size(), 1);
+        panel.tapQuickAction(QStringLiteral("kot"));
+        panel.answerQuestion(true);
+        QVERIFY(!panel.orderMode());
+        QVERIFY(cart->isCreatingKot());
+        QVERIFY(cart->cartItems().isEmpty());
+        QCOMPARE(panel.sections(), (QStringList{"items", "summary"}));
+
+        // KOT mode: a fixed charge and a bill discount are left out of the ticket's totals.
+        QVERIFY(run(cart->addItem(product(2, 100, 0), std::nullopt, 2, {})));
+        cart->addExtraCharge(QStringLiteral("Packing"), false, QStringLiteral("fixed"), 20, 20, 0);
+        settle();
+        QCOMPARE(cart->grandTotal(), 200.0);
+
+        panel.tapQuickAction(QStringLiteral("kot"));
+        QVERIFY(panel.pinOpen());
+        QVERIFY(!panel.submitPin(QStringLiteral("1111")));
+        QVERIFY(!panel.orderMode());
+        QVERIFY(panel.submitPin(QStringLiteral("4321")));
+        QVERIFY(panel.orderMode());
+        QVERIFY(!cart->isCreatingKot());
+        QCOMPARE(cart->customerType(), QStringLiteral("DINE_IN"));
+        // Order mode bills the fixed charge and the dine-in service charge (5 % of 200, 18 % tax on it).
+        QTRY_COMPARE(cart->grandTotal(), 231.8);
+        QCOMPARE(panel.modeSwitches(), 2);
+
+        // An available table never asks for the PIN.
+        CheckoutPanel other;
+        other.setTable(tableMap(QStringLiteral("available"), false));
+        other.setStartInOrderMode(false);
+        other.start();
+        QVERIFY(cart->isCreatingKot());
+        other.tapQuickAction(QStringLiteral("kot"));
+        QVERIFY(!other.pinOpen());
+        QVERIFY(other.orderMode());
+        QVERIFY(!cart->isCreatingKot());
+    }
+
+    void split_data()
+    {
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<double>("upi");
+        QTest::newRow("part cash") << "300" << true << 700.0;
+        QTest::newRow("all cash") << "1000" << true << 0.0;
+        QTest::newRow("no cash") << "0" << true << 1000.0;
+        QTest::newRow("more than the amount") << "1200" << false << 0.0;
+        QTest::newRow("negative") << "-100" << false << 0.0;
+        QTest::newRow("not a number") << "abc" << false << 0.0;
+    }
+    // 0 ≤ cash ≤ amount collected, and the two parts add up to it; a refused split creates nothing.
+    void split()
+    {
+        QFETCH(QString, cash);
+        QFETCH(bool, accepted);
+        QFETCH(double, upi);
+        CheckoutPanel panel;
+        panel.start();
+        QVERIFY(run(cart->addItem(product(2, 1000, 0), std::nullopt, 1, {})));
+        settle();
+        panel.selectPaymentMethod(QStringLiteral("CASH + UPI"));
+        settle();
+        QCOMPARE(cart->amountCollectedController(), QStringLiteral("1000.00"));
+        cart->setPaymentSplit({});
+        panel.tapOrderButton(3);
+        QVERIFY(panel.splitOpen());
+        panel.editSplitCash(cash);
+        QCOMPARE(panel.submitSplit(), accepted);
+        if (!accepted) {
+            QVERIFY(panel.splitOpen());
+            QVERIFY(!panel.splitError().isEmpty());
+            QVERIFY(cart->paymentSplit().isEmpty());
+            panel.closeSplit();
+            QTest::qWait(200);
+            QCOMPARE(requests("order/createOrder/new").size(), size_t(0));
+            return;
+        }
+        QCOMPARE(cart->paymentSplit().size(), 2);
+        QCOMPARE(cart->paymentSplit()[0].amount.value_or(-1) + cart->paymentSplit()[1].amount.value_or(-1), 1000.0);
+        QCOMPARE(cart->paymentSplit()[1].amount.value_or(-1), upi);
+        QTRY_COMPARE(requests("order/createOrder/new").size(), size_t(1));
+        const Json body = requests("order/createOrder/new")[0]["body"];
+        QCOMPARE(body["paymentSplit"].size(), size_t(2));
+        QCOMPARE(body["paymentSplit"][1]["amount"].get<double>(), upi);
+        QTRY_VERIFY(cart->cartItems().isEmpty());
+    }
+
+    // "No" to the discount question drops a percentage discount whole: no later total brings it back,
+    // and the order goes without it. "Yes" keeps it.
+    void discountQuestion()
+    {
+        CheckoutPanel panel;
+        panel.start();
+        QVERIFY(run(cart->addItem(product(2, 100, 0), std::nullopt, 2, {})));
+        cart->setDiscountType(QStringLiteral("percentage"));
+        cart->setDiscountValue(10);
+        cart->setDiscountController(QStringLiteral("10"));
+        cart->updateDiscount(20);
+        settle();
+        QCOMPARE(cart->discount(), 20.0);
+        panel.tapOrderButton(0);
+        QCOMPARE(panel.questionKind(), QStringLiteral("discount"));
+        QCOMPARE(panel.question(), QStringLiteral("Sure want to apply ₹ 20.00 Discount for the customer?"));
+        panel.answerQuestion(false);
+        QTRY_COMPARE(requests("order/createOrder/new").size(), size_t(1));
+        QCOMPARE(requests("order/createOrder/new")[0]["body"]["discount"].get<double>(), 0.0);
+        QTRY_VERIFY(cart->cartItems().isEmpty());
+        QVERIFY(run(cart->addItem(product(2, 100, 0), std::nullopt, 2, {})));
+        run(cart->setCartItems());
+        settle();
+        QCOMPARE(cart->discount(), 0.0);
+        QCOMPARE(cart->grandTotal(), 200.0);
+
+        cart->updateDiscount(15);
+        settle();
+        panel.tapOrderButton(3);
+        panel.answerQuestion(true);
+        QTRY_COMPARE(requests("order/createOrder/new").size(), size_t(2));
+        QCOMPARE(requests("order/createOrder/new")[1]["body"]["discount"].get<double>(), 15.0);
+    }
+
+    // With loyalty on, typing while the mobile is incomplete resets only a discount loyalty applied;
+    // a full mobile looks the schemes up with the item total.
+    void loyalty()
+    {
+        invoice->setEnableLoyaltyDiscount(true);
+        CheckoutPanel panel;
+        panel.start();
+        QVERIFY(run(cart->addItem(product(2, 150, 0), std::nullopt, 2, {})));
+        cart->updateDiscount(25);
+        settle();
+        panel.editCustomerMobile(QStringLiteral("98"));
+        panel.editCustomerName(QStringLiteral("Ravi"));
+        settle();
+        QCOMPARE(cart->discount(), 25.0);
+
+        cart->updateDiscount(0);
+        settle();
+        panel.editCustomerMobile(QStringLiteral("9876500001"));
+        QTRY_VERIFY(cart->isLoyaltyDiscountApplied());
+        const Json lookup = requests("loyaltyDiscount/getDiscount").back();
+        QCOMPARE(text(lookup["query"]["grandTotal"]).toDouble(), 300.0);
+        QCOMPARE(cart->discount(), 30.0);
+        QCOMPARE(panel.loyaltyAppliedText(), QStringLiteral("Welcome back Applied - ₹30.00 Off"));
+        QCOMPARE(panel.nextTimeText(), QStringLiteral("Welcome back - 10.0%  Off upto ₹100.0"));
+        panel.editCustomerMobile(QStringLiteral("987650000"));
+        QTRY_VERIFY(!cart->isLoyaltyDiscountApplied());
+        QCOMPARE(cart->discount(), 0.0);
+        QVERIFY(panel.nextTimeText().isEmpty());
+    }
+
+    // The charge dialog lists the store's enabled definitions, prefilled from the sale; deselecting takes
+    // the charge off at once; adding skips charges already on the sale.
+    void chargeDialog()
+    {
+        CheckoutPanel panel;
+        panel.start();
+        QVERIFY(run(cart->addItem(product(2, 250, 0), std::nullopt, 1, {})));
+        settle();
+        cart->addExtraCharge(QStringLiteral("  packing charge "), false, QStringLiteral("fixed"), 20, 20, 0);
+        panel.openChargeDialog();
+        QTRY_COMPARE(panel.chargeCards().size(), 2);
+        QTRY_COMPARE(panel.selectedChargeCount(), 1);
+        const QVariantMap packing = panel.chargeCards()[0].toMap();
+        const QVariantMap service = panel.chargeCards()[1].toMap();
+        QVERIFY(packing["inCart"].toBool() && packing["selected"].toBool());
+        QCOMPARE(service["estimated"].toString(), QStringLiteral("Estimated: ₹12.50"));
+        QVERIFY(!panel.addSelectedCharges() || panel.selectedChargeCount() == 1);
+        panel.toggleChargeSelection(service["id"].toString());
+        QCOMPARE(panel.selectedChargeCount(), 2);
+        QVERIFY(panel.addSelectedCharges());
+        QCOMPARE(cart->extraCharges().size(), 2);
+        QCOMPARE(cart->extraCharges()[1].amount, 12.5);
+        panel.toggleChargeSelection(packing["id"].toString());
+        QCOMPARE(cart->extraCharges().size(), 1);
+        settle();
+        QCOMPARE(panel.appliedCharges().size(), 1);
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        panel.editChargeAmount(QStringLiteral("Service Charge"), QStringLiteral("99"));
+        QCOMPARE(toasts.last().first().toString(), QStringLiteral("Percent Type Charges Can not be Edited"));
+    }
+
+    void rules_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("round off up") << "roundOff" << "0.40" << "+₹0.40";
+        QTest::newRow("round off down") << "roundOff" << "-0.50" << "-₹0.50";
+        QTest::newRow("round off none") << "roundOff" << "0" << "+₹0.00";
+        QTest::newRow("unit none") << "unit" << "" << "1";
+        QTest::newRow("unit whole") << "unit" << "3.0" << "3";
+        QTest::newRow("unit half") << "unit" << "2.50" << "2.5";
+        QTest::newRow("unit cut") << "unit" << "1.234" << "1.23";
+        QTest::newRow("unit tiny") << "unit" << "0.004" << "0";
+        QTest::newRow("kg up") << "kg+" << "0.5" << "0.501";
+        QTest::newRow("kg down") << "kg-" << "0.5" << "0.499";
+        QTest::newRow("kg whole down") << "kg-" << "1" << "0";
+        QTest::newRow("gram up") << "gm+" << "250" << "251";
+        QTest::newRow("words") << "words" << "masala  CHAI" << "Masala  Chai";
+        QTest::newRow("date") << "date" << "2026-01-09" << "9/1/2026";
+        QTest::newRow("name short") << "name" << "|" << "Amount collected is less than grand total , Customer name is required ";
+        QTest::newRow("name paid") << "namePaid" << "|" << "";
+        QTest::newRow("mobile 9 digits") << "mobilePaid" << "|987654321" << "Invalid mobile number";
+        QTest::newRow("mobile empty paid") << "mobilePaid" << "|" << "";
+        QTest::newRow("mobile short") << "mobile" << "|" << "Amount collected is less than grand total, Customer Mobile is required";
+    }
+    void rules()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QString got;
+        const QStringList parts = input.split('|');
+        if (rule == "roundOff")
+            got = checkout::roundOffText(input.toDouble());
+        else if (rule == "unit")
+            got = checkout::formatUnitValue(input.isEmpty() ? std::nullopt : std::optional<double>(input.toDouble()));
+        else if (rule.startsWith("kg") || rule.startsWith("gm"))
+            got = QString::number(checkout::looseNext(rule.startsWith("kg") ? "KG" : "gm", input.toDouble(), rule.endsWith('-')));
+        else if (rule == "words")
+            got = checkout::capitaliseWords(input);
+        else if (rule == "date")
+            got = checkout::formatDate(QDateTime(QDate::fromString(input, Qt::ISODate), QTime(10, 0)));
+        else if (rule.startsWith("name"))
+            got = checkout::customerNameError(parts[0], parts.value(1), rule == "namePaid" ? 100 : 50, 100);
+        else
+            got = checkout::customerMobileError(parts[0], parts.value(1), rule == "mobilePaid" ? 100 : 50, 100);
+        QCOMPARE(got, expected);
+    }
+
+    // The summary's round-off row keeps the cart's sign (unrounded minus rounded).
+    void roundOffRow()
+    {
+        CheckoutPanel panel;
+        panel.start();
+        QVERIFY(run(cart->addItem(product(2, 99.5, 0), std::nullopt, 1, {})));
+        panel.setRoundOff(true);
+        settle();
+        QCOMPARE(cart->grandTotal(), 100.0);
+        QString shown;
+        for (const QVariant &r : panel.summaryRows())
+            if (r.toMap()["label"] == QStringLiteral("Round off"))
+                shown = r.toMap()["value"].toString();
+        QCOMPARE(shown, QStringLiteral("-₹0.50"));
+        panel.setRoundOff(false);
+        settle();
+    }
+
+    // The screen: sections in the layout's order; the customer focus loop ends when the field never
+    // shows; Tab goes name → mobile → amount collected.
+    void screen()
+    {
+        cart->setShowItems(true);
+        QVERIFY(run(cart->addItem(product(2, 120, 5, "PCS", "masala chai"), std::nullopt, 2, {})));
+        cart->addExtraCharge(QStringLiteral("Packing Charge"), false, QStringLiteral("fixed"), 20, 20, 0);
+        settle();
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
+                                             {430, 760});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        auto order = [&] {
+            QStringList names;
+            QQuickItem *column = kiravo::test::findItem(root, "sectionColumn");
+            for (QQuickItem *child : column->childItems())
+                if (child->objectName().startsWith("section_") && child->isVisible())
+                    names << child->objectName().mid(8);
+            return names;
+        };
+        QTRY_COMPARE(order(), kDefaultLayout);
+        kiravo::test::renderToPng(view.get(), "checkout-order");
+        settings->setLayoutOrder({"summary", "items", "remark"});
+        QTRY_COMPARE(order(), (QStringList{"summary", "items", "remark"}));
+
+        // "Customers" while the layout has no customer section: the loop gives up.
+        QMetaObject::invokeMethod(qvariant_cast<QObject *>(root->property("model")), "tapQuickAction",
+                                  Q_ARG(QString, "customers"));
+        QVERIFY(root->property("focusLoopRunning").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!root->property("focusLoopRunning").toBool(), 5000);
+        QCOMPARE(root->property("focusAttempts").toInt(), root->property("focusAttemptLimit").toInt());
+
+        // With the section there, the name takes the focus and Tab walks the fields.
+        settings->setLayoutOrder(kDefaultLayout);
+        cart->setShowCustomerSection(false);
+        QMetaObject::invokeMethod(qvariant_cast<QObject *>(root->property("model")), "tapQuickAction",
+                                  Q_ARG(QString, "customers"));
+        auto focusedIn = [&](const char *name) {
+            QQuickItem *field = kiravo::test::findItem(root, name);
+            for (QQuickItem *f = view->activeFocusItem(); f; f = f->parentItem())
+                if (f == field)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(focusedIn("customerNameField"));
+        QVERIFY(root->property("focusAttempts").toInt() < root->property("focusAttemptLimit").toInt());
+        for (char c : QByteArray("Asha"))
+            QTest::keyClick(view.get(), c);
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(focusedIn("customerMobileField"));
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(focusedIn("amountCollectedField"));
+        QCOMPARE(cart->customerNameController(), QStringLiteral("Asha"));
+        kiravo::test::renderToPng(view.get(), "checkout-customer");
+
+        // Enter in the amount collected bills the sale.
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_COMPARE(requests("order/createOrder/new").size(), size_t(1));
+        QTRY_VERIFY(cart->cartItems().isEmpty());
+
+        // KOT mode for a table.
+        cart->setIsOrderMode(false);
+        QTRY_COMPARE(order(), (QStringList{"items", "summary"}));
+        QVERIFY(kiravo::test::findItem(root, "kotRemarkField")->isVisible());
+        kiravo::test::renderToPng(view.get(), "checkout-kot");
+        cart->setIsOrderMode(true);
+        cart->setShowCustomerSection(false);
+    }
+};
+
+KIRAVO_TEST_MAIN(QApplication, CheckoutTest)
+#include "tst_checkout.moc"
