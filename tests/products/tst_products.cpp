@@ -700,8 +700,12 @@ private slots:
     {
         InventoryController *inv = Registry::instance().tryFind<InventoryController>();
         QVERIFY(inv);
-        inv->clearProductList();
-        await(inv->getProductList(true, 1, 0));
+        // The controller's own first load (its start hook) may still be debouncing: a newer request
+        // supersedes an older one, so ask again until page 1 is in.
+        for (int attempt = 0; attempt < 3 && inv->products().size() != InventoryController::kPageSize; ++attempt) {
+            inv->clearProductList();
+            await(inv->getProductList(true, 1, 0));
+        }
         QCOMPARE(inv->products().size(), InventoryController::kPageSize);
         QVERIFY(inv->totalPages() > 1);
         while (inv->currentPage() < inv->totalPages()) {
