@@ -210,6 +210,9 @@ QCoro::Task<std::optional<Batch>> BatchController::createBatch(qint64 productId,
         const BaseResponse r = co_await BatchRepo().createBatch(nb);
         if (r.ok() && r.data.is_object()) {
             made = Batch::fromJson(r.data);
+            // The created record carries no quantities: a new batch has its whole initial quantity available.
+            if (made->availableQty == 0)
+                made->availableQty = made->initialQuantity > 0 ? made->initialQuantity : initialQuantity;
             ToastBus::show(QStringLiteral("Batch created successfully"));
         } else {
             ToastBus::show(r.message.value_or(QStringLiteral("Failed to create batch")));

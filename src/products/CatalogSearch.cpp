@@ -4,6 +4,7 @@
 #include "catalog/PagedResponses.h"
 #include "core/Registry.h"
 #include "inventory/InventoryController.h"
+#include "products/ProductCardRules.h"
 #include "sync/SyncSupport.h"
 
 #include <QDebug>
@@ -111,7 +112,7 @@ void CatalogSearch::catalogAddProduct(const QVariantMap &item)
         return;
     CatalogProduct p;
     try {
-        p = CatalogProduct::fromJson(json::fromVariant(item));
+        p = CatalogProduct::fromJson(ProductCardRules::wholeNumbers(json::fromVariant(item)));
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ Catalogue item unreadable: " + QString::fromUtf8(e.what());
     }

@@ -41,15 +41,7 @@ ProductActions::ProductActions(QObject *parent) : QObject(parent) {}
 
 InventoryController *ProductActions::inventory() const { return Registry::instance().tryFind<InventoryController>(); }
 
-Product ProductActions::productFrom(const QVariantMap &map)
-{
-    try {
-        return Product::fromJson(json::fromVariant(map));
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ Product actions: unreadable product: " + QString::fromUtf8(e.what());
-        return {};
-    }
-}
+Product ProductActions::productFrom(const QVariantMap &map) { return ProductCardRules::productFromMap(map); }
 
 QString ProductActions::checkQuantity(const QString &text, bool required)
 {
@@ -403,7 +395,7 @@ bool ProductActions::printLabel(const QString &mode, const QVariantMap &product,
     std::optional<LabelVariant> lv;
     if (!variant.isEmpty()) {
         try {
-            const Variants v = Variants::fromJson(json::fromVariant(variant));
+            const Variants v = Variants::fromJson(ProductCardRules::wholeNumbers(json::fromVariant(variant)));
             LabelVariant l;
             l.name = v.name.value_or(QString());
             l.price = v.price;

@@ -8,6 +8,7 @@
 #include "ui/Utils.h"
 
 #include <QDebug>
+#include <cmath>
 
 namespace {
 
@@ -35,15 +36,7 @@ std::optional<double> entryNumber(const Json &entry)
     return ok ? std::optional<double>(v) : std::nullopt;
 }
 
-Product productFrom(const QVariantMap &map)
-{
-    try {
-        return Product::fromJson(json::fromVariant(map));
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ Product card: unreadable product: " + QString::fromUtf8(e.what());
-        return {};
-    }
-}
+Product productFrom(const QVariantMap &map) { return ProductCardRules::productFromMap(map); }
 
 QString capitalizeFirst(const QString &text)
 {
@@ -53,6 +46,31 @@ QString capitalizeFirst(const QString &text)
 }
 
 } // namespace
+
+Json ProductCardRules::wholeNumbers(Json value)
+{
+    if (value.is_object() || value.is_array()) {
+        for (auto &item : value)
+            item = wholeNumbers(std::move(item));
+        return value;
+    }
+    if (value.is_number_float()) {
+        const double v = value.get<double>();
+        if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9.0e15)
+            return Json(qint64(v));
+    }
+    return value;
+}
+
+Product ProductCardRules::productFromMap(const QVariantMap &map)
+{
+    try {
+        return Product::fromJson(wholeNumbers(json::fromVariant(map)));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Product card: unreadable product: " + QString::fromUtf8(e.what());
+        return {};
+    }
+}
 
 QString ProductCardRules::stockKey(qint64 productId, std::optional<qint64> variantId)
 {

@@ -19,6 +19,12 @@ class ProductCardRules : public QObject
 public:
     using QObject::QObject;
 
+    // A product map handed over from QML (whole numbers arrive as doubles there) as a record; an
+    // unreadable one gives an empty record.
+    static Product productFromMap(const QVariantMap &map);
+    // The map's JSON with whole-number doubles written as integers.
+    static Json wholeNumbers(Json value);
+
     // Stock key: the product id, or the product id, "-" and the variant id.
     static QString stockKey(qint64 productId, std::optional<qint64> variantId = std::nullopt);
     // The stock figure: 2 decimals, the variant total, or the infinity sign when nothing is managed.

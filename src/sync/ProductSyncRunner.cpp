@@ -152,12 +152,14 @@ QCoro::Task<int> addonsPhase(SyncProgressHolder *progress, std::function<void(in
     try {
         if (AddonSyncService *addons = DatabaseService::addonSyncServiceOrNull()) {
             QPointer<SyncProgressHolder> p(progress);
-            const AddonSyncResult r = co_await addons->syncAddonsManually([p, onCount](int chunk, int total, int saved) {
+            // A named callback: a temporary built inside the co_await expression is destroyed twice (GCC 12).
+            std::function<void(int, int, int)> report = [p, onCount](int chunk, int total, int saved) {
                 if (onCount)
                     onCount(saved);
                 if (p)
                     p->update(chunk, total, saved, {}, {}, QStringLiteral("Addons"));
-            });
+            };
+            const AddonSyncResult r = co_await addons->syncAddonsManually(report);
             co_return r.count;
         }
     } catch (...) {
@@ -171,13 +173,13 @@ QCoro::Task<int> addonCategoriesPhase(SyncProgressHolder *progress, std::functio
     try {
         if (AddonCategorySyncService *cats = DatabaseService::addonCategorySyncServiceOrNull()) {
             QPointer<SyncProgressHolder> p(progress);
-            const AddonCategorySyncResult r =
-                co_await cats->syncAddonCategoriesManually([p, onCount](int chunk, int total, int saved) {
-                    if (onCount)
-                        onCount(saved);
-                    if (p)
-                        p->update(chunk, total, saved, {}, {}, QStringLiteral("Addon Categories"));
-                });
+            std::function<void(int, int, int)> report = [p, onCount](int chunk, int total, int saved) {
+                if (onCount)
+                    onCount(saved);
+                if (p)
+                    p->update(chunk, total, saved, {}, {}, QStringLiteral("Addon Categories"));
+            };
+            const AddonCategorySyncResult r = co_await cats->syncAddonCategoriesManually(report);
             co_return r.count;
         }
     } catch (...) {
@@ -279,10 +281,11 @@ QCoro::Task<> ProductSyncButtonState::syncProducts()
         if (!self)
             co_return;
         setCategoriesCount(categories);
-        int addons = co_await addonsPhase(m_progress, [self](int n) {
+        std::function<void(int)> countAddons = [self](int n) {
             if (self)
                 self->setAddonsCount(n);
-        });
+        };
+        int addons = co_await addonsPhase(m_progress, countAddons);
         if (!self)
             co_return;
         const QString store = selectedStore();
@@ -293,10 +296,11 @@ QCoro::Task<> ProductSyncButtonState::syncProducts()
             }
         }
         setAddonsCount(addons);
-        const int addonCategories = co_await addonCategoriesPhase(m_progress, [self](int n) {
+        std::function<void(int)> countCategories = [self](int n) {
             if (self)
                 self->setAddonCategoriesCount(n);
-        });
+        };
+        const int addonCategories = co_await addonCategoriesPhase(m_progress, countCategories);
         if (!self)
             co_return;
         setAddonCategoriesCount(addonCategories);

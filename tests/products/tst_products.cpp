@@ -23,6 +23,7 @@
 #include "products/OfflineStockHistory.h"
 #include "products/ProductActions.h"
 #include "products/ProductCardRules.h"
+#include "products/ProductListModel.h"
 #include "products/SerialNumberScreen.h"
 #include "products/StockController.h"
 #include "stock/StockHistoryLogger.h"
@@ -193,6 +194,50 @@ private slots:
         QMap<QString, Json> prices{{"3", Json(100)}, {"4", Json("abc")}, {"5", Json()}};
         QCOMPARE(ProductCardRules::categoryLines(prices, true, 5, categories),
                  (QStringList{"Dine: ₹105.00,", "Web: ₹,"}));
+    }
+
+    // Maps handed back from QML carry whole numbers as doubles.
+    void mapsFromQml()
+    {
+        const QVariantMap map{{"id", 5.0}, {"name", "Tea"}, {"price", 20.0}, {"unit", 0.5},
+                              {"variants", QVariantList{QVariantMap{{"id", 2.0}, {"productId", 5.0}}}}};
+        const Product p = ProductCardRules::productFromMap(map);
+        QCOMPARE(p.id.value_or(0), 5);
+        QCOMPARE(p.unitValue(), 0.5);
+        QCOMPARE(p.variantsValue().value(0).id.value_or(0), 2);
+        const QVariantMap card = ProductCardRules().card(map, {}, {}, {});
+        QCOMPARE(card.value("name").toString(), QString("Tea"));
+        QCOMPARE(card.value("price").toString(), QString("₹20.00"));
+    }
+
+    // A merged later page arrives as inserted rows, a delete as removed rows, a new listing as a reset.
+    void listModelKeepsRows()
+    {
+        auto rows = [](QList<int> ids) {
+            QVariantList out;
+            for (int id : ids)
+                out << QVariantMap{{"id", id}, {"name", QString::number(id)}};
+            return out;
+        };
+        ProductListModel m;
+        m.apply(rows({1, 3, 5}));
+        QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted), removed(&m, &QAbstractItemModel::rowsRemoved),
+            reset(&m, &QAbstractItemModel::modelReset), changed(&m, &QAbstractItemModel::dataChanged);
+        m.apply(rows({1, 2, 3, 4, 5, 6}));
+        QCOMPARE(inserted.size(), 3);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(m.count(), 6);
+        QCOMPARE(m.data(m.index(3), ProductListModel::ProductIdRole).toLongLong(), 4);
+        QVariantList edited = rows({1, 2, 3, 4, 5, 6});
+        edited[2] = QVariantMap{{"id", 3}, {"name", "three"}};
+        m.apply(edited);
+        QCOMPARE(changed.size(), 1);
+        m.apply(rows({1, 2, 4, 5, 6}));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(reset.size(), 0);
+        m.apply(rows({9, 8}));
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(m.count(), 2);
     }
 
     void tags()
@@ -565,7 +610,7 @@ private slots:
         QVERIFY(!body.contains("batchNumber"));
         QVERIFY(!body.contains("purchasePrice"));
         QCOMPARE(body["initialQuantity"].get<double>(), 2.5);
-        QCOMPARE(c.totalAvailableQuantity(), made->availableQty);
+        QCOMPARE(c.totalAvailableQuantity(), 2.5);
     }
 
     void serialScreenRules_data()
@@ -655,8 +700,12 @@ private slots:
     {
         InventoryController *inv = Registry::instance().tryFind<InventoryController>();
         QVERIFY(inv);
-        inv->clearProductList();
-        await(inv->getProductList(true, 1, 0));
+        // The controller's own first load (its start hook) may still be debouncing: a newer request
+        // supersedes an older one, so ask again until page 1 is in.
+        for (int attempt = 0; attempt < 3 && inv->products().size() != InventoryController::kPageSize; ++attempt) {
+            inv->clearProductList();
+            await(inv->getProductList(true, 1, 0));
+        }
         QCOMPARE(inv->products().size(), InventoryController::kPageSize);
         QVERIFY(inv->totalPages() > 1);
         while (inv->currentPage() < inv->totalPages()) {

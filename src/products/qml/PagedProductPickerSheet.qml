@@ -17,7 +17,7 @@ Rectangle {
     property string title: "Select Product"
     property string allProductsLabel: "All Products"
     property bool searched: false
-    readonly property var products: inventoryController ? inventoryController.productList : []
+    ProductListModel { id: listing }
     implicitWidth: Window.window ? Window.window.width : 600
     implicitHeight: (Window.window ? Window.window.height : 800) * 0.85
     radius: 20
@@ -81,17 +81,17 @@ Rectangle {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            BusyIndicator { anchors.centerIn: parent; running: root.products.length === 0 && root.inventoryController && root.inventoryController.isLoading; visible: running }
+            BusyIndicator { anchors.centerIn: parent; running: listing.count === 0 && root.inventoryController && root.inventoryController.isLoading; visible: running }
             Text {
                 anchors.centerIn: parent
-                visible: !(root.inventoryController && root.inventoryController.isLoading) && root.products.length === 0 && !root.showAllOption
+                visible: !(root.inventoryController && root.inventoryController.isLoading) && listing.count === 0 && !root.showAllOption
                 text: "No products found"; color: "grey"
             }
             ListView {
                 id: list
                 anchors.fill: parent
                 clip: true
-                model: root.products
+                model: listing
                 header: ItemDelegate {
                     visible: root.showAllOption
                     height: visible ? implicitHeight : 0
@@ -109,16 +109,17 @@ Rectangle {
                         inv.loadProducts(false, inv.currentPage + 1)
                 }
                 delegate: ItemDelegate {
+                    readonly property var row: model.product
                     width: list.width
                     contentItem: RowLayout {
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Text { text: modelData.name ? modelData.name : "N/A"; font.pixelSize: 14 }
-                            Text { visible: !!(modelData.productCategory && modelData.productCategory.name); text: modelData.productCategory ? (modelData.productCategory.name || "") : ""; color: "grey"; font.pixelSize: 11 }
+                            Text { text: row.name ? row.name : "N/A"; font.pixelSize: 14 }
+                            Text { visible: !!(row.productCategory && row.productCategory.name); text: row.productCategory ? (row.productCategory.name || "") : ""; color: "grey"; font.pixelSize: 11 }
                         }
-                        Text { visible: root.selectedProduct && Number(root.selectedProduct.id) === Number(modelData.id); text: "✔"; color: "#0E7CF4"; font.pixelSize: 18 }
+                        Text { visible: root.selectedProduct && Number(root.selectedProduct.id) === Number(row.id); text: "✔"; color: "#0E7CF4"; font.pixelSize: 18 }
                     }
-                    onClicked: root.choose(modelData)
+                    onClicked: root.choose(row)
                 }
             }
         }

@@ -27,7 +27,7 @@ Item {
 
     UtilsWidget { id: fallbackDialogs }
     ProductActions {
-        id: actions
+        id: cardOps
         onRequiredNotice: (title, message) => Toasts.toastRequested(title + ": " + message)
     }
 
@@ -38,7 +38,11 @@ Item {
         current = product
         currentInDialog = inDialog === true
         currentRefresh = onRefresh || null
-        dialogs.showTavoDialog(actionList, { width: winW * 0.3 })
+        // The chosen entry runs once the dialog has closed.
+        dialogs.showTavoDialog(actionList, { width: winW * 0.3 }).then((code) => {
+            if (code !== undefined && code !== null)
+                root.run(code)
+        })
     }
 
     function run(code) {
@@ -58,8 +62,8 @@ Item {
             break
         }
         case 2:
-            dialogs.showConfirmationDialog(() => { if (root.currentRefresh) root.currentRefresh() },
-                                           () => actions.deleteProduct(p.id))
+            dialogs.showConfirmationDialog2(undefined, () => { if (root.currentRefresh) root.currentRefresh() },
+                                            () => cardOps.deleteProduct(p.id))
             break
         case 4:
             inventory.currentStockController = ""
@@ -69,7 +73,7 @@ Item {
                 dialogs.showWebDialog(productStock, { width: winW * 0.35, height: winH * 0.55, title: LocalString.tr("upd_st", LocalString.revision) })
             break
         case 5:
-            current = Object.assign({}, p, { isOutOfStock: actions.toggleOutOfStock(p) })
+            current = Object.assign({}, p, { isOutOfStock: cardOps.toggleOutOfStock(p) })
             root.refreshRequested()
             break
         case 6:
@@ -104,16 +108,16 @@ Item {
         console.log("[VariantFlow] " + code + " for variant " + (variant ? variant.id : ""))
         if (code === 0) {
             if (!allowed("edit")) { denied(); return }
-            actions.prepareEdit(product)
+            cardOps.prepareEdit(product)
             Navigator.toNamed("/addVariant", { product: product, isEdit: true })
         } else if (code === 1) {
             if (!allowed("delete")) { denied(); return }
             const only = (product.variants || []).length <= 1
             if (only)
-                dialogs.showConfirmationDialog(null, () => actions.deleteProduct(product.id),
-                    { message: "Are you sure you want to delete this variant? It will Delete Full Product" })
+                dialogs.showConfirmationDialog2("Are you sure you want to delete this variant? It will Delete Full Product",
+                                                null, () => cardOps.deleteProduct(product.id))
             else
-                dialogs.showConfirmationDialog(null, () => actions.deleteVariant(variant.id))
+                dialogs.showConfirmationDialog2(undefined, null, () => cardOps.deleteVariant(variant.id))
         } else if (code === 2) {
             if (!allowed("view")) { denied(); return }
             if (!variant || !variant.barcode) { Toasts.toastRequested("Barcode is required"); return }
@@ -166,13 +170,9 @@ Item {
                     ItemDelegate {
                         objectName: "productAction_" + modelData.code
                         width: column.width
-                        text: LocalString.tr(modelData.text, LocalString.revision)
+                        text: LocalString.tr(modelData.text, LocalString.revision).replace("&", "&&")
                         icon.color: "#0E7CF4"
-                        onClicked: {
-                            const code = modelData.code
-                            dialog.closeWith(code)
-                            Qt.callLater(() => root.run(code))
-                        }
+                        onClicked: dialog.closeWith(modelData.code)
                         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#EEEEEE" }
                     }
                 }
@@ -184,7 +184,7 @@ Item {
         id: productStock
         ProductStockDialog {
             product: root.current
-            actions: actions
+            actions: cardOps
             onCloseCount: (n) => {
                 if (n > 0 && dialog) dialog.closeWith(true)
                 if (n > 2 && root.currentInDialog) root.hostDialogCloseRequested()
@@ -193,7 +193,7 @@ Item {
     }
     Component {
         id: variantStock
-        VariantStockDialog { product: root.current; actions: actions }
+        VariantStockDialog { product: root.current; actions: cardOps }
     }
     Component {
         id: labelDialog
@@ -225,7 +225,7 @@ Item {
                 Layout.fillWidth: true
                 text: ("Print " + parent.copies + " Barcode (" + parent.mode + ")").toUpperCase()
                 onClicked: {
-                    if (actions.printLabel(parent.mode, root.current, parent.copies, root.currentVariant || ({})))
+                    if (cardOps.printLabel(parent.mode, root.current, parent.copies, root.currentVariant || ({})))
                         parent.dialog.closeWith(true)
                 }
             }

@@ -124,8 +124,8 @@ Item {
                                             onTriggered: {
                                                 if (!Utils.checkForPermission("category", "delete")) { Navigator.toNamed("/permissionDenied"); return }
                                                 const id = modelData.id
-                                                root.dialogs.showConfirmationDialog(null, () => actions.deleteCategory(id),
-                                                    { message: LocalString.tr("del_cat_conf", LocalString.revision) })
+                                                root.dialogs.showConfirmationDialog2(LocalString.tr("del_cat_conf", LocalString.revision),
+                                                                                     null, () => actions.deleteCategory(id))
                                             }
                                         }
                                     }

@@ -16,7 +16,8 @@ Rectangle {
     property int selectedTab: 0
     readonly property real winW: Window.window ? Window.window.width : width
     readonly property real winH: Window.window ? Window.window.height : height
-    readonly property var products: inventory ? inventory.productList : []
+    ProductListModel { id: listing }
+    readonly property int productCount: listing.count
     readonly property bool selecting: inventory ? inventory.hasSelection : false
     readonly property bool mayAdd: Utils.hasPermission("product", "add", Utils.permissionRevision)
     readonly property bool mayEdit: Utils.hasPermission("product", "edit", Utils.permissionRevision)
@@ -63,6 +64,7 @@ Rectangle {
         }
     }
     function chooseCategory(id) {
+        list.positionViewAtBeginning()
         inventory.selectedCategoryId = id || 0
         inventory.clearProductList()
         if (inventory.searchQuery !== "")
@@ -71,6 +73,7 @@ Rectangle {
             inventory.loadProducts(false, 1)
     }
     function searchChanged(text) {
+        list.positionViewAtBeginning()
         inventory.searchQuery = text
         if (text !== "") {
             inventory.clearProductList()
@@ -107,8 +110,8 @@ Rectangle {
     }
     function openBulkStock() { dialogs.showTavoDialog(bulkStock, { width: winW * 0.5 }) }
     function openBulkDelete() {
-        dialogs.showConfirmationDialog(null, () => actions.bulkDelete(),
-            { message: "Are you sure you want to delete the selected products? This action cannot be undone." })
+        dialogs.showConfirmationDialog2("Are you sure you want to delete the selected products? This action cannot be undone.",
+                                        null, () => actions.bulkDelete())
     }
 
     Connections {
@@ -195,7 +198,7 @@ Rectangle {
             id: tabs
             objectName: "productTabs"
             Layout.fillWidth: true
-            Layout.preferredHeight: 55
+            Layout.preferredHeight: 44
             TabButton {
                 objectName: "productsTab"
                 onClicked: page.chooseTab(0)
@@ -337,7 +340,7 @@ Rectangle {
                         EmptyState {
                             objectName: "productsEmpty"
                             anchors.centerIn: parent
-                            visible: !(page.inventory && page.inventory.isLoading) && page.products.length === 0
+                            visible: !(page.inventory && page.inventory.isLoading) && page.productCount === 0
                             message: page.inventory && page.inventory.isOfflineWithoutProducts === true
                                      ? LocalString.tr("connect_internet_load_products", LocalString.revision) : undefined
                         }
@@ -345,14 +348,14 @@ Rectangle {
                             id: list
                             objectName: "productListView"
                             anchors.fill: parent
-                            visible: !(page.inventory && page.inventory.isLoading) && page.products.length > 0
+                            visible: !(page.inventory && page.inventory.isLoading) && page.productCount > 0
                             clip: true
                             spacing: 5
-                            model: page.products
+                            model: listing
                             ScrollBar.vertical: ScrollBar {}
                             delegate: ProductItem {
+                                product: model.product
                                 width: list.width - 10
-                                product: modelData
                                 showActions: true
                                 isInDialog: false
                                 onActionsRequested: (p) => cardActions.openActions(p, false, null)
@@ -367,7 +370,7 @@ Rectangle {
                     BusyIndicator {
                         Layout.alignment: Qt.AlignHCenter
                         Layout.preferredHeight: 24
-                        visible: page.inventory && page.inventory.isLoadingMore && !page.inventory.isLoading && page.products.length > 0
+                        visible: page.inventory && page.inventory.isLoadingMore && !page.inventory.isLoading && page.productCount > 0
                         running: visible
                     }
                 }
@@ -471,10 +474,10 @@ Rectangle {
                 Layout.preferredHeight: page.winH * 0.65
                 visible: page.inventory.lowStockProducts.length > 0
                 clip: true; spacing: 5
-                model: page.inventory.lowStockProducts
+                model: ProductListModel { source: "lowStock" }
                 delegate: ProductItem {
+                    product: model.product
                     width: ListView.view.width
-                    product: modelData
                     showActions: true
                     isInDialog: true
                     onActionsRequested: (p) => cardActions.openActions(p, true, null)

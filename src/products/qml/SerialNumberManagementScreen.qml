@@ -26,7 +26,7 @@ Rectangle {
     }
     Component.onCompleted: Qt.callLater(() => screen.load())
 
-    function confirm(message, yes) { dialogs.showConfirmationDialog(null, yes, { message: message }) }
+    function confirm(message, yes) { dialogs.showConfirmationDialog2(message, null, yes) }
     function serialAction(value, serial) {
         if (value === "edit") Toasts.toastRequested("Edit serial functionality - coming soon")
         else if (value === "link") {

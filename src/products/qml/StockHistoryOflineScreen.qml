@@ -30,9 +30,8 @@ Rectangle {
 
     function confirmClear() {
         if (!history.mayClear()) { Navigator.toNamed("/permissionDenied"); return }
-        dialogs.showConfirmationDialog(null, () => history.clearAll(), {
-            message: "Clear offline history?\nThis will permanently remove all locally stored stock history entries."
-        })
+        dialogs.showConfirmationDialog2("Clear offline history?\nThis will permanently remove all locally stored stock history entries.",
+                                        null, () => history.clearAll())
     }
 
     Text { anchors.centerIn: parent; visible: !history.databaseOpen; text: "Database not initialized" }
@@ -167,7 +166,10 @@ Rectangle {
         Loader {
             source: "qrc:/Kiravo/orders/qml/OrderDetailsScreen.qml"
             onStatusChanged: if (status === Loader.Error) Utils.showToast("Order details are not available")
-            onLoaded: if (item && ("orderId" in item)) item.orderId = root.openOrderId
+            onLoaded: {
+                if (item && ("asDialog" in item)) item.asDialog = true
+                if (item && ("orderId" in item)) item.orderId = root.openOrderId
+            }
         }
     }
 }

@@ -27,7 +27,10 @@ Rectangle {
         Loader {
             source: "qrc:/Kiravo/orders/qml/OrderDetailsScreen.qml"
             onStatusChanged: if (status === Loader.Error) Utils.showToast("Order details are not available")
-            onLoaded: if (item && ("orderId" in item)) item.orderId = root.openOrderId
+            onLoaded: {
+                if (item && ("asDialog" in item)) item.asDialog = true
+                if (item && ("orderId" in item)) item.orderId = root.openOrderId
+            }
         }
     }
 
