@@ -123,11 +123,6 @@ function seed() {
             product(5, 'Cola 750 ml', 1, 1, 28, '2202', { price: 40, mrp: 40, stock: 48, barcode: '8901000005019' }),
             product(6, 'Herbal Shampoo 180 ml', 5, 1, 18, '3305', { price: 165, mrp: 180, stock: 20, barcode: '8901000006016' }),
         ],
-        tableCategories: [{ id: 1, name: 'Main Hall', storeId: STORE_ID }],
-        tables: [
-            { id: 1, name: 'T1', capacity: 4, tableCategoryId: 1, status: 'AVAILABLE', storeId: STORE_ID },
-            { id: 2, name: 'T2', capacity: 2, tableCategoryId: 1, status: 'AVAILABLE', storeId: STORE_ID },
-        ],
         customers: [
             {
                 id: 1,

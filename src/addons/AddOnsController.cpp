@@ -18,6 +18,7 @@
 #include "ui/Utils.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -34,9 +35,9 @@ bool dbOpen() { return DatabaseService::isDatabaseInitialized(); }
 
 void toast(const QString &text) { Utils::showToast(text); }
 
-QString orText(const std::optional<QString> &message, const char *fallback)
+QString orText(const std::optional<QString> &message, const QString &fallback)
 {
-    return message && !message->isEmpty() ? *message : QString::fromUtf8(fallback);
+    return message && !message->isEmpty() ? *message : fallback;
 }
 
 std::optional<qint64> readInt(const QString &text)
@@ -465,29 +466,6 @@ Json AddOnsController::editPayload(qint64 id, const AddOnForm &form, const QStri
     return j;
 }
 
-void AddOnsController::enqueue(const QString &entity, const Json &payload, const QString &type,
-                               std::optional<qint64> localId, std::optional<qint64> tempId)
-{
-    SyncQueueService *queue = DatabaseService::syncQueueService();
-    if (!queue)
-        return;
-    try {
-        queue->enqueue(entity, json::dumpText(payload), type, localId, tempId);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Queue enqueue failed: " + QString::fromUtf8(e.what());
-    }
-}
-
-QCoro::Task<> AddOnsController::offlineCreate(const AddOnForm &form, const QString &price)
-{
-    AddonMasterDao dao(DatabaseService::database());
-    const qint64 tempId = dao.getNextTempServerId();
-    const Json payload = createPayload(tempId, form, price);
-    dao.saveAddonFromApi(payload);
-    enqueue(QStringLiteral("addon"), payload, QStringLiteral("addon_create"), std::nullopt, tempId);
-    co_await fetchAllAddOns();
-}
-
 double AddOnsController::previousStockOf(std::optional<qint64> id) const
 {
     if (!id || *id < 1)
@@ -497,33 +475,6 @@ double AddOnsController::previousStockOf(std::optional<qint64> id) const
             if (a.id == id)
                 return a.currentStockCount;
     return 0;
-}
-
-QCoro::Task<> AddOnsController::offlineEdit(qint64 id, const AddOnForm &form, const QString &price,
-                                            double previousStock)
-{
-    const Json payload = editPayload(id, form, price);
-    // The form's stock value is a change: the local row takes the previous stock plus that change.
-    Json local = payload;
-    if (form.wantToManageStock) {
-        const double after = previousStock + readNumber(form.stockQty);
-        local["stockQty"] = after;
-        local["currentStockCount"] = after;
-    }
-    AddonMasterDao(DatabaseService::database()).saveAddonFromApi(local);
-    enqueue(QStringLiteral("addon"), payload, QStringLiteral("addon_edit"), id, std::nullopt);
-    co_await fetchAllAddOns();
-    logStockEdit(previousStock, id, form.name, form.wantToManageStock, previousStock + readNumber(form.stockQty));
-    setErrorMessage(QString());
-}
-
-QCoro::Task<> AddOnsController::offlineDelete(qint64 id)
-{
-    AddonMasterDao(DatabaseService::database()).deleteByServerId(id);
-    Json payload = Json::object();
-    payload["id"] = id;
-    enqueue(QStringLiteral("addon"), payload, QStringLiteral("addon_delete"), id, std::nullopt);
-    co_await fetchAllAddOns();
 }
 
 void AddOnsController::logStockEdit(double before, std::optional<qint64> id, const QString &name, bool manageStock,
@@ -537,62 +488,128 @@ void AddOnsController::logStockEdit(double before, std::optional<qint64> id, con
                    QStringLiteral("addon_edit"), after, before, after - before);
 }
 
+// One write of an add-on or an add-on category: to the server unless offline. A connection failure or
+// a time-out takes the local road, where the row and its queue entry commit together or not at all.
+struct AddOnsController::Write
+{
+    bool category = false; // reloads and reports on the category list
+    std::function<QCoro::Task<BaseResponse>()> send;
+    std::function<void(AppDatabase &, const BaseResponse &)> keep; // the accepted answer into the database
+    QString acceptedText, refusedText, failedText;
+    bool failureShowsReason = false; // the toast names the failure itself
+    bool spendsImage = false;        // an accepted write has used the picked image
+    std::function<void(SyncQueueService &)> local; // empty: no local road (the id is not a stored one)
+    QString invalidText, localText, localFailedText;
+    std::function<void()> done; // after the write is kept, on either road
+};
+
+QCoro::Task<> AddOnsController::reloadAfterWrite(bool category)
+{
+    if (category)
+        co_await fetchAllAddOnCategories();
+    else
+        co_await fetchAllAddOns();
+}
+
+QCoro::Task<> AddOnsController::runWrite(Write w)
+{
+    QPointer<AddOnsController> self(this);
+    const auto report = [this, &w](const QString &text) {
+        if (w.category)
+            setCategoryErrorMessage(text);
+        else
+            setErrorMessage(text);
+    };
+    const bool offlineRoad = dbOpen() && co_await offline();
+    if (!self)
+        co_return;
+    if (!offlineRoad) {
+        try {
+            const BaseResponse r = co_await w.send();
+            if (!self)
+                co_return;
+            if (!r.ok()) {
+                const QString text = orText(r.message, w.refusedText);
+                report(text);
+                toast(text);
+                co_return;
+            }
+            toast(orText(r.message, w.acceptedText));
+            if (w.spendsImage)
+                setSelectedImage(QString());
+            report(QString());
+            if (w.keep && dbOpen()) {
+                try {
+                    w.keep(DatabaseService::database(), r);
+                } catch (const std::exception &e) {
+                    qWarning().noquote() << "⚠️ Storing the saved add-on failed: " + QString::fromUtf8(e.what());
+                }
+            }
+            co_await reloadAfterWrite(w.category);
+            if (self && w.done)
+                w.done();
+            co_return;
+        } catch (const std::exception &e) {
+            if (!self)
+                co_return;
+            if (!(isFallbackError(e) && dbOpen())) {
+                report(w.failedText);
+                toast(w.failureShowsReason ? QString::fromUtf8(e.what()) : w.failedText);
+                co_return;
+            }
+        }
+    }
+    if (!w.local) {
+        report(w.invalidText);
+        toast(w.refusedText);
+        co_return;
+    }
+    try {
+        SyncQueueService *queue = dbOpen() ? DatabaseService::syncQueueService() : nullptr;
+        if (!queue)
+            throw std::runtime_error("the sync queue is not open");
+        w.local(*queue);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Offline add-on write failed: " + QString::fromUtf8(e.what());
+        report(w.localFailedText);
+        toast(w.localFailedText);
+        co_return;
+    }
+    report(QString());
+    co_await reloadAfterWrite(w.category);
+    if (!self)
+        co_return;
+    if (w.done)
+        w.done();
+    toast(w.localText);
+}
+
 QCoro::Task<> AddOnsController::addAddOn(AddOnForm form)
 {
     setIsLoading(true);
     try {
         const QString price = convertedPrice(form.price, form.taxRate, form.isIncludeTax, false);
-        const bool offlineRoad = dbOpen() && co_await offline();
-        if (!offlineRoad) {
-            bool fallback = false;
-            try {
-                AddOnForm sent = form;
-                sent.price = price;
-                const BaseResponse r = co_await m_repo->addAddons(sent, selectedImage());
-                if (r.ok()) {
-                    toast(orText(r.message, "Added Successfully"));
-                    setSelectedImage(QString());
-                    setErrorMessage(QString());
-                    if (r.data.is_object() && dbOpen()) {
-                        try {
-                            AddonMasterDao(DatabaseService::database()).saveAddonFromApi(r.data);
-                        } catch (const std::exception &) {
-                        }
-                    }
-                    co_await fetchAllAddOns();
-                } else {
-                    toast(orText(r.message, "Error"));
-                    setErrorMessage(r.message.value_or(QString()));
-                }
-            } catch (const std::exception &e) {
-                if (isFallbackError(e) && dbOpen()) {
-                    fallback = true;
-                } else {
-                    setErrorMessage(QStringLiteral("Failed to add add-on."));
-                    toast(QStringLiteral("Failed to add add-on."));
-                }
-            }
-            if (fallback) {
-                try {
-                    co_await offlineCreate(form, price);
-                    toast(QStringLiteral("Addon saved offline. Will sync when online."));
-                } catch (const std::exception &e) {
-                    qWarning().noquote() << "Offline addon save failed: " + QString::fromUtf8(e.what());
-                    setErrorMessage(QStringLiteral("Failed to add add-on."));
-                    toast(QStringLiteral("Failed to add add-on."));
-                }
-            }
-        } else {
-            try {
-                co_await offlineCreate(form, price);
-                setSelectedImage(QString());
-                toast(QStringLiteral("Addon saved offline. Will sync when online."));
-            } catch (const std::exception &e) {
-                qWarning().noquote() << "Offline addon save failed: " + QString::fromUtf8(e.what());
-                setErrorMessage(QStringLiteral("Failed to add add-on."));
-                toast(QStringLiteral("Failed to add add-on."));
-            }
-        }
+        AddOnForm sent = form;
+        sent.price = price;
+        Write w;
+        w.send = [this, sent, image = selectedImage()] { return m_repo->addAddons(sent, image); };
+        w.keep = [](AppDatabase &db, const BaseResponse &r) {
+            if (r.data.is_object())
+                AddonMasterDao(db).saveAddonFromApi(r.data);
+        };
+        w.acceptedText = QStringLiteral("Added Successfully");
+        w.refusedText = QStringLiteral("Error");
+        w.failedText = w.localFailedText = QStringLiteral("Failed to add add-on.");
+        w.spendsImage = true;
+        w.local = [form, price](SyncQueueService &queue) {
+            AddonMasterDao dao(queue.database());
+            const qint64 tempId = dao.getNextTempServerId();
+            const Json payload = createPayload(tempId, form, price);
+            queue.writeAndEnqueue([&] { dao.saveAddonFromApi(payload); }, QStringLiteral("addon"), payload,
+                                  QStringLiteral("addon_create"), std::nullopt, tempId);
+        };
+        w.localText = QStringLiteral("Addon saved offline. Will sync when online.");
+        co_await runWrite(std::move(w));
     } catch (const std::exception &) {
         setErrorMessage(QStringLiteral("Failed to add add-on."));
     }
@@ -607,69 +624,44 @@ QCoro::Task<> AddOnsController::editAddOn(QString id, AddOnForm form, bool hasNe
     setIsLoading(true);
     try {
         const QString price = convertedPrice(form.price, form.taxRate, form.isIncludeTax, true);
-        const bool offlineRoad = dbOpen() && co_await offline();
-        if (!offlineRoad) {
-            bool fallback = false;
-            try {
-                const QString image = hasNewImage ? selectedImage() : QString();
-                qInfo().noquote() << "Add-on edit image: " + image;
-                AddOnForm sent = form;
-                sent.price = price;
-                const BaseResponse r = co_await m_repo->editAddons(id, sent, image);
-                if (r.ok()) {
-                    toast(orText(r.message, "Edited Successfully"));
-                    setSelectedImage(QString());
-                    setErrorMessage(QString());
-                    if (r.data.is_object() && dbOpen()) {
-                        try {
-                            Json data = r.data;
-                            if (!data.contains("id") && idNumber)
-                                data["id"] = *idNumber;
-                            AddonMasterDao(DatabaseService::database()).saveAddonFromApi(data);
-                        } catch (const std::exception &) {
-                        }
-                    }
-                    co_await fetchAllAddOns();
-                    logStockEdit(before, idNumber, form.name, form.wantToManageStock, after);
-                } else {
-                    setErrorMessage(r.message.value_or(QString()));
-                    toast(orText(r.message, "Error in Editing"));
+        AddOnForm sent = form;
+        sent.price = price;
+        Write w;
+        w.send = [this, id, sent, image = hasNewImage ? selectedImage() : QString()] {
+            return m_repo->editAddons(id, sent, image);
+        };
+        w.keep = [idNumber](AppDatabase &db, const BaseResponse &r) {
+            if (!r.data.is_object())
+                return;
+            Json data = r.data;
+            if (!data.contains("id") && idNumber)
+                data["id"] = *idNumber;
+            AddonMasterDao(db).saveAddonFromApi(data);
+        };
+        w.acceptedText = QStringLiteral("Edited Successfully");
+        w.refusedText = QStringLiteral("Error in Editing");
+        w.failedText = w.localFailedText = QStringLiteral("Failed to edit add-on.");
+        w.failureShowsReason = true;
+        w.spendsImage = true;
+        if (idNumber && *idNumber >= 1) {
+            w.local = [id = *idNumber, form, price, after](SyncQueueService &queue) {
+                const Json payload = editPayload(id, form, price);
+                // The form's stock value is a change: the local row takes the previous stock plus that change.
+                Json local = payload;
+                if (form.wantToManageStock) {
+                    local["stockQty"] = after;
+                    local["currentStockCount"] = after;
                 }
-            } catch (const std::exception &e) {
-                if (isFallbackError(e) && dbOpen()) {
-                    fallback = true;
-                } else {
-                    setErrorMessage(QStringLiteral("Failed to edit add-on."));
-                    toast(QString::fromUtf8(e.what()));
-                }
-            }
-            if (fallback) {
-                if (!idNumber || *idNumber < 1) {
-                    setErrorMessage(QStringLiteral("Invalid addon ID"));
-                } else {
-                    try {
-                        co_await offlineEdit(*idNumber, form, price, before);
-                        toast(QStringLiteral("Addon updated offline. Will sync when online."));
-                    } catch (const std::exception &e) {
-                        qWarning().noquote() << "Offline addon edit failed: " + QString::fromUtf8(e.what());
-                        setErrorMessage(QStringLiteral("Failed to edit add-on."));
-                        toast(QStringLiteral("Error in Editing"));
-                    }
-                }
-            }
-        } else if (!idNumber || *idNumber < 1) {
-            setErrorMessage(QStringLiteral("Invalid addon ID"));
-            toast(QStringLiteral("Error in Editing"));
-        } else {
-            try {
-                co_await offlineEdit(*idNumber, form, price, before);
-                toast(QStringLiteral("Addon updated offline. Will sync when online."));
-            } catch (const std::exception &e) {
-                qWarning().noquote() << "Offline addon edit failed: " + QString::fromUtf8(e.what());
-                setErrorMessage(QStringLiteral("Failed to edit add-on."));
-                toast(QStringLiteral("Failed to edit add-on."));
-            }
+                queue.writeAndEnqueue([&] { AddonMasterDao(queue.database()).saveAddonFromApi(local); },
+                                      QStringLiteral("addon"), payload, QStringLiteral("addon_edit"), id, std::nullopt);
+            };
         }
+        w.invalidText = QStringLiteral("Invalid addon ID");
+        w.localText = QStringLiteral("Addon updated offline. Will sync when online.");
+        w.done = [this, before, idNumber, name = form.name, manage = form.wantToManageStock, after] {
+            logStockEdit(before, idNumber, name, manage, after);
+        };
+        co_await runWrite(std::move(w));
     } catch (const std::exception &e) {
         setErrorMessage(QStringLiteral("Failed to edit add-on."));
         toast(QString::fromUtf8(e.what()));
@@ -683,117 +675,42 @@ QCoro::Task<> AddOnsController::deleteAddOn(QString id)
     setIsLoading(true);
     setErrorMessage(QString());
     try {
-        const bool offlineRoad = dbOpen() && co_await offline();
-        if (!offlineRoad) {
-            bool fallback = false;
-            try {
-                const BaseResponse r = co_await m_repo->deleteAddOn(id);
-                if (r.ok()) {
-                    toast(orText(r.message, "Deleted Successfully"));
-                    if (idNumber && dbOpen()) {
-                        try {
-                            AddonMasterDao(DatabaseService::database()).deleteByServerId(*idNumber);
-                        } catch (const std::exception &) {
-                        }
-                    }
-                    co_await fetchAllAddOns();
-                    setErrorMessage(QString());
-                } else {
-                    const QString text = orText(r.message, "Failed to delete add-on.");
-                    setErrorMessage(text);
-                    toast(text);
-                }
-            } catch (const std::exception &e) {
-                if (isFallbackError(e) && dbOpen()) {
-                    fallback = true;
-                } else {
-                    setErrorMessage(QStringLiteral("Failed to delete add-on."));
-                    toast(QStringLiteral("Failed to delete add-on."));
-                }
-            }
-            if (fallback && idNumber) {
-                try {
-                    co_await offlineDelete(*idNumber);
-                    toast(QStringLiteral("Addon deleted offline. Will sync when online."));
-                } catch (const std::exception &) {
-                    toast(QStringLiteral("Failed to delete add-on."));
-                }
-            }
-        } else if (idNumber) {
-            try {
-                co_await offlineDelete(*idNumber);
-                toast(QStringLiteral("Addon deleted offline. Will sync when online."));
-            } catch (const std::exception &e) {
-                qWarning().noquote() << "Offline addon delete failed: " + QString::fromUtf8(e.what());
-                toast(QStringLiteral("Failed to delete add-on."));
-            }
+        Write w;
+        w.send = [this, id] { return m_repo->deleteAddOn(id); };
+        w.keep = [idNumber](AppDatabase &db, const BaseResponse &) {
+            if (idNumber)
+                AddonMasterDao(db).deleteByServerId(*idNumber);
+        };
+        w.acceptedText = QStringLiteral("Deleted Successfully");
+        w.refusedText = w.failedText = w.localFailedText = QStringLiteral("Failed to delete add-on.");
+        if (idNumber) {
+            w.local = [id = *idNumber](SyncQueueService &queue) {
+                queue.writeAndEnqueue([&] { AddonMasterDao(queue.database()).deleteByServerId(id); },
+                                      QStringLiteral("addon"), Json{{"id", id}}, QStringLiteral("addon_delete"), id,
+                                      std::nullopt);
+            };
         }
+        w.invalidText = QStringLiteral("Invalid addon ID");
+        w.localText = QStringLiteral("Addon deleted offline. Will sync when online.");
+        co_await runWrite(std::move(w));
     } catch (const std::exception &) {
         setErrorMessage(QStringLiteral("Failed to delete add-on."));
     }
     setIsLoading(false);
 }
 
-QCoro::Task<> AddOnsController::offlineCategoryCreate(const QString &name, qint64 displayOrder, bool isActive)
+namespace {
+Json categoryRow(qint64 id, const QString &name, const QString &store, qint64 displayOrder, bool isActive)
 {
-    try {
-        AddonCategoryDao dao(DatabaseService::database());
-        const QString store = storeId();
-        const qint64 tempId = dao.getNextTempServerId(store);
-        Json row = Json::object();
-        row["id"] = tempId;
-        row["name"] = json::ss(name);
-        row["storeId"] = json::ss(store);
-        row["displayOrder"] = displayOrder;
-        row["isActive"] = isActive;
-        dao.saveFromApi(row);
-        Json payload = Json::object();
-        payload["name"] = json::ss(name);
-        payload["displayOrder"] = displayOrder;
-        payload["isActive"] = isActive;
-        enqueue(QStringLiteral("addon_category"), payload, QStringLiteral("addon_category_create"), std::nullopt,
-                tempId);
-        co_await fetchAllAddOnCategories();
-        toast(QStringLiteral("Category saved offline. Will sync when online."));
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Offline create failed: " + QString::fromUtf8(e.what());
-        setCategoryErrorMessage(QStringLiteral("Failed to add add-on category."));
-        toast(QStringLiteral("Failed to add add-on category."));
-    }
+    Json row = Json::object();
+    row["id"] = id;
+    row["name"] = json::ss(name);
+    row["storeId"] = json::ss(store);
+    row["displayOrder"] = displayOrder;
+    row["isActive"] = isActive;
+    return row;
 }
-
-QCoro::Task<> AddOnsController::offlineCategoryEdit(qint64 id, const QString &name, qint64 displayOrder, bool isActive)
-{
-    try {
-        if (!dbOpen())
-            throw std::runtime_error("Database not initialized. Call DatabaseService.initialize() first.");
-        Json row = Json::object();
-        row["id"] = id;
-        row["name"] = json::ss(name);
-        row["storeId"] = json::ss(storeId());
-        row["displayOrder"] = displayOrder;
-        row["isActive"] = isActive;
-        AddonCategoryDao(DatabaseService::database()).saveFromApi(row);
-        Json payload = row;
-        payload.erase("storeId");
-        enqueue(QStringLiteral("addon_category"), payload, QStringLiteral("addon_category_edit"), id, std::nullopt);
-        co_await fetchAllAddOnCategories();
-        toast(QStringLiteral("Category updated offline. Will sync when online."));
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Offline edit failed: " + QString::fromUtf8(e.what());
-        setCategoryErrorMessage(QStringLiteral("Failed to edit add-on category."));
-        toast(QStringLiteral("Failed to edit add-on category."));
-    }
-}
-
-QCoro::Task<> AddOnsController::offlineCategoryDelete(qint64 id)
-{
-    AddonCategoryDao(DatabaseService::database()).deleteByServerId(id);
-    Json payload = Json::object();
-    payload["id"] = id;
-    enqueue(QStringLiteral("addon_category"), payload, QStringLiteral("addon_category_delete"), id, std::nullopt);
-    co_await fetchAllAddOnCategories();
-}
+} // namespace
 
 QCoro::Task<> AddOnsController::addAddOnCategory(QString name, qint64 displayOrder, bool isActive)
 {
@@ -804,38 +721,31 @@ QCoro::Task<> AddOnsController::addAddOnCategory(QString name, qint64 displayOrd
         const QString store = storeId();
         if (store.isEmpty()) {
             setCategoryErrorMessage(QStringLiteral("No store selected"));
-        } else if (!(dbOpen() && co_await offline())) {
-            bool fallback = false;
-            try {
-                const BaseResponse r = co_await m_repo->addAddOnCategory(name, store, displayOrder, isActive);
-                if (r.ok()) {
-                    toast(orText(r.message, "Category Added Successfully"));
-                    if (!r.data.is_null() && dbOpen()) {
-                        try {
-                            AddonCategoryDao(DatabaseService::database()).saveFromApi(r.data);
-                        } catch (const std::exception &e) {
-                            qWarning().noquote() << "DB sync error: " + QString::fromUtf8(e.what());
-                        }
-                    }
-                    co_await fetchAllAddOnCategories();
-                    setCategoryErrorMessage(QString());
-                } else {
-                    const QString text = orText(r.message, "Error adding category");
-                    setCategoryErrorMessage(text);
-                    toast(text);
-                }
-            } catch (const std::exception &e) {
-                if (isFallbackError(e) && dbOpen()) {
-                    fallback = true;
-                } else {
-                    setCategoryErrorMessage(QStringLiteral("Failed to add add-on category."));
-                    toast(QStringLiteral("Failed to add add-on category."));
-                }
-            }
-            if (fallback)
-                co_await offlineCategoryCreate(name, displayOrder, isActive);
         } else {
-            co_await offlineCategoryCreate(name, displayOrder, isActive);
+            Write w;
+            w.category = true;
+            w.send = [this, name, store, displayOrder, isActive] {
+                return m_repo->addAddOnCategory(name, store, displayOrder, isActive);
+            };
+            w.keep = [](AppDatabase &db, const BaseResponse &r) {
+                if (!r.data.is_null())
+                    AddonCategoryDao(db).saveFromApi(r.data);
+            };
+            w.acceptedText = QStringLiteral("Category Added Successfully");
+            w.refusedText = QStringLiteral("Error adding category");
+            w.failedText = w.localFailedText = QStringLiteral("Failed to add add-on category.");
+            w.local = [name, store, displayOrder, isActive](SyncQueueService &queue) {
+                AddonCategoryDao dao(queue.database());
+                const qint64 tempId = dao.getNextTempServerId(store);
+                const Json row = categoryRow(tempId, name, store, displayOrder, isActive);
+                Json payload = row;
+                payload.erase("id");
+                payload.erase("storeId");
+                queue.writeAndEnqueue([&] { dao.saveFromApi(row); }, QStringLiteral("addon_category"), payload,
+                                      QStringLiteral("addon_category_create"), std::nullopt, tempId);
+            };
+            w.localText = QStringLiteral("Category saved offline. Will sync when online.");
+            co_await runWrite(std::move(w));
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Add-on category create failed: " + QString::fromUtf8(e.what());
@@ -856,41 +766,34 @@ QCoro::Task<> AddOnsController::editAddOnCategory(QString id, QString name, qint
             setCategoryErrorMessage(QStringLiteral("Invalid category ID"));
         } else if (store.isEmpty()) {
             setCategoryErrorMessage(QStringLiteral("Invalid store"));
-        } else if (!(dbOpen() && co_await offline())) {
-            bool fallback = false;
-            try {
-                const BaseResponse r = co_await m_repo->editAddOnCategory(id, name, displayOrder, isActive);
-                if (r.ok()) {
-                    toast(orText(r.message, "Category Edited Successfully"));
-                    if (!r.data.is_null() && r.data.is_object() && dbOpen()) {
-                        try {
-                            Json data = r.data;
-                            if (!data.contains("id") || data["id"].is_null())
-                                data["id"] = *idNumber;
-                            AddonCategoryDao(DatabaseService::database()).saveFromApi(data);
-                        } catch (const std::exception &e) {
-                            qWarning().noquote() << "DB sync error: " + QString::fromUtf8(e.what());
-                        }
-                    }
-                    co_await fetchAllAddOnCategories();
-                    setCategoryErrorMessage(QString());
-                } else {
-                    const QString text = orText(r.message, "Error in Editing");
-                    setCategoryErrorMessage(text);
-                    toast(text);
-                }
-            } catch (const std::exception &e) {
-                if (isFallbackError(e) && dbOpen()) {
-                    fallback = true;
-                } else {
-                    setCategoryErrorMessage(QStringLiteral("Failed to edit add-on category."));
-                    toast(QString::fromUtf8(e.what()));
-                }
-            }
-            if (fallback)
-                co_await offlineCategoryEdit(*idNumber, name, displayOrder, isActive);
         } else {
-            co_await offlineCategoryEdit(*idNumber, name, displayOrder, isActive);
+            const Json row = categoryRow(*idNumber, name, store, displayOrder, isActive);
+            Write w;
+            w.category = true;
+            w.send = [this, id, name, displayOrder, isActive] {
+                return m_repo->editAddOnCategory(id, name, displayOrder, isActive);
+            };
+            w.keep = [idNumber](AppDatabase &db, const BaseResponse &r) {
+                if (!r.data.is_object())
+                    return;
+                Json data = r.data;
+                if (!data.contains("id") || data["id"].is_null())
+                    data["id"] = *idNumber;
+                AddonCategoryDao(db).saveFromApi(data);
+            };
+            w.acceptedText = QStringLiteral("Category Edited Successfully");
+            w.refusedText = QStringLiteral("Error in Editing");
+            w.failedText = w.localFailedText = QStringLiteral("Failed to edit add-on category.");
+            w.failureShowsReason = true;
+            w.local = [row, id = *idNumber](SyncQueueService &queue) {
+                Json payload = row;
+                payload.erase("storeId");
+                queue.writeAndEnqueue([&] { AddonCategoryDao(queue.database()).saveFromApi(row); },
+                                      QStringLiteral("addon_category"), payload, QStringLiteral("addon_category_edit"),
+                                      id, std::nullopt);
+            };
+            w.localText = QStringLiteral("Category updated offline. Will sync when online.");
+            co_await runWrite(std::move(w));
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Add-on category edit failed: " + QString::fromUtf8(e.what());
@@ -905,50 +808,25 @@ QCoro::Task<> AddOnsController::deleteAddOnCategory(QString id)
     setIsCategoryLoading(true);
     setCategoryErrorMessage(QString());
     try {
-        if (!(dbOpen() && co_await offline())) {
-            bool fallback = false;
-            try {
-                const BaseResponse r = co_await m_repo->deleteAddOnCategory(id);
-                if (r.ok()) {
-                    toast(orText(r.message, "Deleted Successfully"));
-                    if (idNumber && dbOpen()) {
-                        try {
-                            AddonCategoryDao(DatabaseService::database()).deleteByServerId(*idNumber);
-                        } catch (const std::exception &) {
-                        }
-                    }
-                    co_await fetchAllAddOnCategories();
-                    setCategoryErrorMessage(QString());
-                } else {
-                    const QString text = orText(r.message, "Failed to delete add-on category.");
-                    setCategoryErrorMessage(text);
-                    toast(text);
-                }
-            } catch (const std::exception &e) {
-                if (isFallbackError(e) && dbOpen()) {
-                    fallback = true;
-                } else {
-                    setCategoryErrorMessage(QStringLiteral("Failed to delete add-on category."));
-                    toast(QStringLiteral("Failed to delete add-on category."));
-                }
-            }
-            if (fallback && idNumber && *idNumber >= 1) {
-                try {
-                    co_await offlineCategoryDelete(*idNumber);
-                    toast(QStringLiteral("Category deleted offline. Will sync when online."));
-                } catch (const std::exception &) {
-                    toast(QStringLiteral("Failed to delete add-on category."));
-                }
-            }
-        } else if (idNumber && *idNumber >= 1) {
-            try {
-                co_await offlineCategoryDelete(*idNumber);
-                toast(QStringLiteral("Category deleted offline. Will sync when online."));
-            } catch (const std::exception &e) {
-                qWarning().noquote() << "Offline addon category delete failed: " + QString::fromUtf8(e.what());
-                toast(QStringLiteral("Failed to delete add-on category."));
-            }
+        Write w;
+        w.category = true;
+        w.send = [this, id] { return m_repo->deleteAddOnCategory(id); };
+        w.keep = [idNumber](AppDatabase &db, const BaseResponse &) {
+            if (idNumber)
+                AddonCategoryDao(db).deleteByServerId(*idNumber);
+        };
+        w.acceptedText = QStringLiteral("Deleted Successfully");
+        w.refusedText = w.failedText = w.localFailedText = QStringLiteral("Failed to delete add-on category.");
+        if (idNumber && *idNumber >= 1) {
+            w.local = [id = *idNumber](SyncQueueService &queue) {
+                queue.writeAndEnqueue([&] { AddonCategoryDao(queue.database()).deleteByServerId(id); },
+                                      QStringLiteral("addon_category"), Json{{"id", id}},
+                                      QStringLiteral("addon_category_delete"), id, std::nullopt);
+            };
         }
+        w.invalidText = QStringLiteral("Invalid category ID");
+        w.localText = QStringLiteral("Category deleted offline. Will sync when online.");
+        co_await runWrite(std::move(w));
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Add-on category delete failed: " + QString::fromUtf8(e.what());
     }

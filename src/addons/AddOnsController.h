@@ -124,14 +124,9 @@ private:
     void setAddOns(QList<AddOn> list);
     void setAllAddOns(QList<AddOn> list);
     void setCategories(QList<AddOnCategory> list);
-    void enqueue(const QString &entity, const Json &payload, const QString &type, std::optional<qint64> localId,
-                 std::optional<qint64> tempId);
-    QCoro::Task<> offlineCreate(const AddOnForm &form, const QString &price);
-    QCoro::Task<> offlineEdit(qint64 id, const AddOnForm &form, const QString &price, double previousStock);
-    QCoro::Task<> offlineDelete(qint64 id);
-    QCoro::Task<> offlineCategoryCreate(const QString &name, qint64 displayOrder, bool isActive);
-    QCoro::Task<> offlineCategoryEdit(qint64 id, const QString &name, qint64 displayOrder, bool isActive);
-    QCoro::Task<> offlineCategoryDelete(qint64 id);
+    struct Write;
+    QCoro::Task<> runWrite(Write w);
+    QCoro::Task<> reloadAfterWrite(bool category);
     double previousStockOf(std::optional<qint64> id) const;
     void logStockEdit(double before, std::optional<qint64> id, const QString &name, bool manageStock, double after);
 

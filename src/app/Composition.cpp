@@ -231,8 +231,12 @@ void wireStoreReaders()
     // The store settings reload the restaurant tables when table ordering turns on; the connectivity
     // listener follows the network controller's source.
     StoreController::hooks().reloadStoreTables = [] {
-        if (auto *inventory = Registry::instance().tryFind<InventoryController>())
-            detach(inventory->getStoreTables());
+        if (auto *inventory = Registry::instance().tryFind<InventoryController>()) {
+            const QVariant category = inventory->selectedTableCategoryId();
+            detach(inventory->getStoreTables(false, category.isNull() || category.toString().isEmpty()
+                                                        ? std::nullopt
+                                                        : std::optional<QString>(category.toString())));
+        }
     };
     StoreController::hooks().connectivity = []() -> ConnectivitySource * {
         auto *network = Registry::instance().tryFind<NetworkController>();
@@ -274,6 +278,8 @@ void composeApplication()
     modules::inventory::compose(a);
     modules::cart::compose(a);
     modules::addons::compose(a);
+    modules::producteditor::compose(a);
+    modules::products::compose(a);
     modules::billing::compose(a);
     modules::shell::compose(a);
     modules::auth::compose(a);
@@ -282,9 +288,11 @@ void composeApplication()
     modules::printing::compose(a);
     modules::invoices::compose(a);
     modules::contacts::compose(a);
+    modules::orders::compose(a);
     modules::reports::compose(a);
     modules::expenses::compose(a);
     modules::marketplace::compose(a);
+    modules::tables::compose(a);
     startup::installStoreServices();
     installSocketSignOutStep();
     Utils::installSignOutStep();
@@ -315,6 +323,7 @@ void registerStartupControllers()
     modules::billing::registerControllers();
     modules::inventory::registerControllers();
     modules::addons::registerControllers();
+    modules::products::registerControllers();
     // The order lists and sales figures.
     if (auto *orders = r.put(std::make_unique<OrderController>(std::make_shared<StoreOrderServices>()), true))
         orders->onInit();

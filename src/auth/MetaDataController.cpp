@@ -58,6 +58,21 @@ Seam<LocationReportContext()> &MetaDataController::reportContext()
     return s;
 }
 
+namespace {
+// Resumes the waiting coroutine when the timer fires. (Awaiting QTimer::timeout through qCoro binds its
+// private-signal argument to a null reference, which the undefined-behaviour sanitizer stops on.)
+struct TimerFired
+{
+    QTimer *timer;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        QObject::connect(timer, &QTimer::timeout, timer, [handle] { handle.resume(); }, Qt::SingleShotConnection);
+    }
+    void await_resume() const noexcept {}
+};
+} // namespace
+
 QCoro::Task<std::optional<GeoPoint>> PlatformPositionSource::currentPosition()
 {
     std::unique_ptr<QGeoPositionInfoSource> source(QGeoPositionInfoSource::createDefaultSource(nullptr));
@@ -77,7 +92,8 @@ QCoro::Task<std::optional<GeoPoint>> PlatformPositionSource::currentPosition()
     source->requestUpdate(0);
     if (source->error() != QGeoPositionInfoSource::NoError)
         co_return std::nullopt;
-    co_await qCoro(done, &QTimer::timeout);
+    TimerFired fired{done};
+    co_await fired;
     co_return point;
 }
 

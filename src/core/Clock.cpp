@@ -51,6 +51,9 @@ public:
     FakeTimer(FakeClock *clock, QObject *parent) : Timer(parent), m_clock(clock) {}
     void start(int msec) override
     {
+        // A timer that outlives its clock (a request still waiting when a test ends) stays idle.
+        if (!m_clock)
+            return;
         m_interval = std::max(0, msec);
         m_due = m_clock->m_elapsed + m_interval;
         m_active = true;
@@ -111,7 +114,12 @@ void Clock::singleShot(int msec, QObject *context, std::function<void()> fn)
 
 FakeClock::FakeClock(const QDateTime &start) : m_start(start) {}
 
-FakeClock::~FakeClock() = default;
+FakeClock::~FakeClock()
+{
+    for (auto &t : m_timers)
+        if (t)
+            t->m_clock = nullptr;
+}
 
 QDateTime FakeClock::now() const { return m_start.addMSecs(m_elapsed); }
 

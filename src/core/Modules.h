@@ -19,10 +19,14 @@ namespace inventory { void compose(Assembly &); void registerControllers(); }
 namespace invoices { void compose(Assembly &); void registerControllers(); }
 namespace marketplace { void compose(Assembly &); void registerControllers(); void registerLazyControllers(); }
 namespace notify { void compose(Assembly &); }
+namespace orders { void compose(Assembly &); }
+namespace producteditor { void compose(Assembly &); }
+namespace products { void compose(Assembly &); void registerControllers(); }
 namespace printing { void compose(Assembly &); void registerPrinter(); void registerPrinterManager(); void registerPaperSize(); }
 namespace reports { void compose(Assembly &); void registerControllers(); }
 namespace shell { void compose(Assembly &); }
 namespace stock { void compose(Assembly &); }
 namespace store { void compose(Assembly &); }
 namespace sync { void compose(Assembly &); void registerControllers(); }
+namespace tables { void compose(Assembly &); }
 } // namespace modules

@@ -1593,7 +1593,7 @@ QCoro::Task<> InventoryController::handleTablesReply(QCoro::Task<BulkTableRespon
         if (r.status) {
             m_tables.clear();
             for (const BulkTables &t : r.data) {
-                const QString status = json::lenient::toString(t.raw, "tableStatus");
+                const QString &status = t.tableStatus;
                 if (fromTableScreen || status != QLatin1String("unavailable"))
                     m_tables.append(t);
                 if (!fromTableScreen && status == QLatin1String("new_order") && hooks().playSound)
@@ -1657,12 +1657,11 @@ QString InventoryController::toggleTableForMerge(const BulkTables &table)
 {
     if (!table.id)
         return {};
-    const Json &raw = table.raw;
-    if (raw.contains("mergeGroupId") && !raw["mergeGroupId"].is_null())
+    if (table.mergeGroup)
         return QStringLiteral("Table is already part of a merge group");
-    if (raw.contains("lastOrderId") && !raw["lastOrderId"].is_null())
+    if (table.lastOrder)
         return QStringLiteral("Cannot merge a table that already has a bill");
-    const QString status = json::lenient::toString(raw, "tableStatus").toLower();
+    const QString status = table.status();
     if (status == QLatin1String("reserved") || status == QLatin1String("unavailable"))
         return QStringLiteral("Table is not available for merging");
     QVariantList ids = mergeSelectedTableIds();

@@ -121,13 +121,13 @@ QString sheetPath(QuaZip &zip, const QString &sheetName)
     return {};
 }
 
-// A table's category id as text, none when it has none.
-std::optional<QString> categoryText(const Json &table)
+// A number's text with one decimal place kept for whole values (50 reads 50.0).
+QString decimalText(double v)
 {
-    if (!table.is_object() || !table.contains("tableCategoryId") || table["tableCategoryId"].is_null())
-        return std::nullopt;
-    const Json &v = table["tableCategoryId"];
-    return v.is_string() ? json::qs(v.get<std::string>()) : json::dumpText(v);
+    QString t = QString::number(v, 'g', 15);
+    if (!t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e')))
+        t += QStringLiteral(".0");
+    return t;
 }
 
 } // namespace
@@ -557,20 +557,14 @@ void InventoryController::clearTable()
 
 void InventoryController::setEditTableValues(const BulkTables &table)
 {
-    const Json &t = table.raw;
-    auto numberText = [&](const char *key) {
-        if (!t.contains(key) || t[key].is_null())
-            return QString();
-        return t[key].is_string() ? json::lenient::toString(t, key) : json::dumpText(t[key]);
-    };
-    setTableNoController(numberText("tableNo"));
-    setTableCapacityController(numberText("tableCapacity"));
-    setTableChargesController(numberText("tableCharges"));
-    setTableChargesTaxRateController(numberText("tableChargesTaxRate"));
-    setTableNameController(json::lenient::toString(t, "tableName"));
-    setTableType(json::lenient::toString(t, "tableType"));
-    setTableChargesType(json::lenient::toString(t, "tableChargesType"));
-    setTableCategoryId(t.contains("tableCategoryId") ? json::toVariant(t["tableCategoryId"]) : QVariant());
+    setTableNoController(table.tableNo ? QString::number(*table.tableNo) : QString());
+    setTableCapacityController(table.tableCapacity ? QString::number(*table.tableCapacity) : QString());
+    setTableChargesController(decimalText(table.tableCharges));
+    setTableChargesTaxRateController(decimalText(table.tableChargesTaxRate));
+    setTableNameController(table.tableName.value_or(QString()));
+    setTableType(table.tableType.value_or(QString()));
+    setTableChargesType(table.tableChargesType.value_or(QString()));
+    setTableCategoryId(table.tableCategoryId ? QVariant(*table.tableCategoryId) : QVariant());
 }
 
 void InventoryController::setEditTableValuesFrom(const QVariant &table)
@@ -629,7 +623,10 @@ QCoro::Task<bool> InventoryController::createTableByCount()
             co_await m_repo->createTableByCount(tableCountController().trimmed().toInt(), variantJson(tableCategoryId()));
         ok = r.status;
         if (ok) {
-            co_await reloadAllTables();
+            std::optional<QString> category;
+            if (tableCategoryId().isValid() && !tableCategoryId().isNull())
+                category = tableCategoryId().toString();
+            co_await getStoreTables(true, std::move(category));
             qInfo().noquote() << "Tables created: " + QString::number(r.data.size());
         }
         showToast(r.message);
@@ -674,7 +671,10 @@ QCoro::Task<bool> InventoryController::editTable(BulkTables table)
     body["tableType"] = json::ss(tableType());
     body["tableChargesType"] = json::ss(tableChargesType());
     body["tableCapacity"] = tableCapacityController().trimmed().toLongLong();
-    body["tableStatus"] = tableAvailable() ? "available" : "unavailable";
+    // Only a switch the user turned changes the status: a reserved table or one with a waiting online
+    // order keeps the status the server gave it.
+    if (tableAvailable() != (table.status() == QLatin1String("available")))
+        body["tableStatus"] = tableAvailable() ? "available" : "unavailable";
     body["tableChargesTaxRate"] = json::ss(tableChargesTaxRateController());
     body["tableCategoryId"] = variantJson(tableCategoryId());
     bool ok = false;
@@ -734,7 +734,7 @@ QCoro::Task<bool> InventoryController::deleteTable(BulkTables table, bool isBack
         qWarning().noquote() << "❌ deleteTable: " + errorText(e);
     }
     // Named first: GCC 12 mishandles temporaries built inside a co_await's arguments.
-    std::optional<QString> category = categoryText(table.raw);
+    std::optional<QString> category = table.tableCategoryId;
     co_await getStoreTables(true, std::move(category));
     setIsOverlayShown(false);
     co_return ok;
@@ -799,9 +799,7 @@ QCoro::Task<bool> InventoryController::mergeSelectedTables()
 
 QCoro::Task<bool> InventoryController::unmergeTableGroup(BulkTables table)
 {
-    const Json &t = table.raw;
-    const Json group = t.contains("mergeGroupId") ? t["mergeGroupId"] : Json();
-    if (group.is_null()) {
+    if (!table.mergeGroup) {
         showToast(QStringLiteral("No merge group found"));
         co_return false;
     }
@@ -810,9 +808,9 @@ QCoro::Task<bool> InventoryController::unmergeTableGroup(BulkTables table)
         showToast(QStringLiteral("Store ID not found"));
         co_return false;
     }
-    Json main = t.contains("mergeGroupMainTableId") && !t["mergeGroupMainTableId"].is_null()
-                    ? t["mergeGroupMainTableId"]
-                    : Json(table.id.value_or(0));
+    const Json group = table.mergeGroup->id ? Json(json::ss(*table.mergeGroup->id)) : Json(nullptr);
+    const std::optional<qint64> mainId = table.mergeGroup->mainTableId ? table.mergeGroup->mainTableId : table.id;
+    Json main = mainId ? Json(*mainId) : Json(nullptr);
     setIsOverlayShown(true);
     try {
         const BaseResponse r = co_await m_repo->unmergeTables(group, main, store);

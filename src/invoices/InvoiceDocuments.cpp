@@ -1,4 +1,5 @@
 #include "invoices/InvoiceDocuments.h"
+#include "orders/OrderPriceSummary.h"
 
 #include "catalog/PriceTaxUtils.h"
 #include "invoices/InvoiceController.h"
@@ -404,35 +405,34 @@ double InvoiceDocuments::addonTax(const OrderModel &order)
 QList<SummaryLine> InvoiceDocuments::summaryLines(const OrderModel &o, const SummarySettings &s, bool expanded)
 {
     auto fmt = [&](double v) { return formatAmount(v, s.hideRupeeSymbol); };
-    const double itemTotal = o.itemTotal();
-    const double itemsTotal = o.itemTotalBeforeBillDiscount.value_or(0) > 0 ? *o.itemTotalBeforeBillDiscount : itemTotal;
-    const double discount = o.discount.value_or(0);
-    const double otherTotal = o.totalOtherCharges();
-    const double tableTotal = o.tableCharges();
-    const double tableTax = o.tableChargesTax();
-    const double otherTax = o.totalOtherChargesTax();
-    const double itemsCgst = o.cgstAmount.value_or(0) - tableTax / 2 - otherTax / 2;
-    const double itemsSgst = o.sgstAmount.value_or(0) - tableTax / 2 - otherTax / 2;
-    const double itemsIgst = o.igstAmount.value_or(0);
-    const double tax = o.tax.value_or(0);
-    const double taxableItems = o.taxableItemTotal.value_or(0);
-    const double nonTaxableItems = o.nonTaxableItemTotal.value_or(0);
-    const double taxableOther = o.taxableOtherCharges();
-    const double taxableTable = o.tableChargesTaxRate() > 0 ? tableTotal : 0;
-    const double base = itemTotal + otherTotal;
-    const double itemsShare = base > 0 ? round2(discount * itemTotal / base) : 0;
-    const double otherShare = base > 0 ? round2(discount * otherTotal / base) : 0;
-    const double itemsNet = itemsTotal - itemsShare;
-    const double otherNet = otherTotal - otherShare;
-    const double netAmount = itemsNet + otherNet + tableTotal;
-    const double roundOff = o.roundOff();
-    const double grand = o.m_roundedGrandTotal.value_or(0) != 0 ? *o.m_roundedGrandTotal : o.grandTotal.value_or(0);
-    const double paid = o.amountCollected.value_or(0);
-    const double previousDue = o.previousDue.value_or(0);
-    const double payable = grand + previousDue;
-    const double r = std::max(0.0, payable - paid - roundOff);
-    const double remainingDue = r >= 1 ? r : 0;
-    const double returnAmount = paid > payable ? paid - payable : 0;
+    // The amounts are the order details' own (one derivation, one round-off convention).
+    const OrderPriceSummary f = OrderPriceSummary::of(o);
+    const double itemsTotal = f.items;
+    const double discount = f.discount;
+    const double otherTotal = f.other;
+    const double tableTotal = f.table;
+    const double tableTax = f.tableTax;
+    const double otherTax = f.otherTax;
+    const double itemsCgst = f.itemsCgst;
+    const double itemsSgst = f.itemsSgst;
+    const double itemsIgst = f.igst;
+    const double tax = f.totalTax;
+    const double taxableItems = f.taxableItems;
+    const double nonTaxableItems = f.nonTaxableItems;
+    const double taxableOther = f.taxableOther;
+    const double taxableTable = f.taxableTable;
+    const double itemsShare = f.itemsDiscount;
+    const double otherShare = f.otherDiscount;
+    const double itemsNet = f.itemsNet;
+    const double otherNet = f.otherNet;
+    const double netAmount = f.netTotal;
+    const double roundOff = f.roundOff;
+    const double grand = f.grandTotal;
+    const double paid = f.paid;
+    const double previousDue = f.previousDue;
+    const double payable = f.payable;
+    const double remainingDue = f.remainingDue;
+    const double returnAmount = f.returnAmount;
     const double addOnTax = addonTax(o);
 
     QList<SummaryLine> out;
@@ -480,15 +480,15 @@ QList<SummaryLine> InvoiceDocuments::summaryLines(const OrderModel &o, const Sum
             row(QStringLiteral("Payment Status"), o.paymentStatus(), true);
         line(SummaryLine::Divider);
     }
-    if (remainingDue >= 1)
+    if (remainingDue >= 0.005)
         row(QStringLiteral("Remaining Due"), fmt(remainingDue), true, QStringLiteral("red"), 14);
-    if (remainingDue == 0 && s.showBillStatus) {
+    if (remainingDue < 0.005 && s.showBillStatus) {
         if (previousDue == 0)
             row(QStringLiteral("Status"), QStringLiteral("PAID"), true, QStringLiteral("green"));
         else if (previousDue > 0)
             row(QStringLiteral("Status"), QStringLiteral("FULLY PAID"), true, QStringLiteral("green"));
     }
-    if (returnAmount >= 1 && !s.hideAmountReturned)
+    if (returnAmount >= 0.005 && !s.hideAmountReturned)
         row(QStringLiteral("Return Amount"), fmt(returnAmount), true, QStringLiteral("teal"), 14);
 
     if (!expanded)

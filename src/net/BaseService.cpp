@@ -113,6 +113,14 @@ void reportTime(qint64 ms)
 // Body text as the awaited operations decode it.
 void decodeInto(HttpResponse &r, const QByteArray &raw)
 {
+    // The usual body is valid JSON: parse the bytes once. Anything else (a page, plain text, bytes that
+    // are not UTF-8) takes the text road, which replaces invalid sequences before parsing.
+    Json direct = json::parse(raw);
+    if (!direct.is_discarded()) {
+        r.bodyForm = RequestFailure::BodyForm::Json;
+        r.json = std::move(direct);
+        return;
+    }
     const QString text = QString::fromUtf8(raw);
     if (auto decoded = decodeResponseText(text)) {
         r.bodyForm = RequestFailure::BodyForm::Json;

@@ -4,6 +4,7 @@
 #include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "orders/OrderJson.h"
+#include "orders/OrderScreens.h"
 #include "ui/DateTimeUtils.h"
 #include "ui/Utils.h"
 
@@ -184,7 +185,7 @@ QVariantList groupsToList(const OrderGroups &groups)
     for (const auto &[key, orders] : groups) {
         QVariantList list;
         for (const OrderModel &o : orders)
-            list.append(json::toVariant(o.toJson()));
+            list.append(OrderScreens::mapOf(o));
         out.append(QVariantMap{{"date", key}, {"orders", list}});
     }
     return out;
@@ -263,11 +264,14 @@ QCoro::Task<> OrderController::getOrders(std::optional<QString> start, std::opti
         payment.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0 || payment.isEmpty() ? std::nullopt
                                                                                                : std::optional(payment);
     QPointer<OrderController> self(this);
+    const int page = currentPage();
+    if (page > 1)
+        m_pageInFlight = true;
     m_orderRepo.getOrder(
         typeFilter, end.value_or(orderEndDate()), false,
-        [self](const BaseResponse &reply) {
+        [self, page](const BaseResponse &reply) {
             if (self)
-                self->handleListReply(false, reply);
+                self->handleListReply(false, reply, page);
         },
         currentPage(), pageSize(), start.value_or(orderStartDate()), std::nullopt, paymentFilter);
     co_return;
@@ -285,12 +289,15 @@ QCoro::Task<> OrderController::getOnlineOrders(std::optional<QString> start, std
     const QString type = onlineOrderTypes().value(selectedOnlineTypeIndex());
     const QString status = onlineOrderStatuses().value(selectedOnlineStatusIndex());
     QPointer<OrderController> self(this);
+    const int page = onlineCurrentPage();
+    if (page > 1)
+        m_onlinePageInFlight = true;
     m_orderRepo.getOrder(
         type == QLatin1String("ALL") || type.isEmpty() ? QStringLiteral("ONLINE") : type, end.value_or(orderEndDate()),
         true,
-        [self](const BaseResponse &reply) {
+        [self, page](const BaseResponse &reply) {
             if (self)
-                self->handleListReply(true, reply);
+                self->handleListReply(true, reply, page);
         },
         onlineCurrentPage(), pageSize(), start.value_or(orderStartDate()),
         status == QLatin1String("ALL") || status.isEmpty() ? std::nullopt : std::optional(status), std::nullopt);
@@ -313,12 +320,22 @@ void OrderController::applyFigures(const Json &data)
     setBillingOrdersCount(count(data, "billingOrdersCount"));
 }
 
-void OrderController::handleListReply(bool online, const BaseResponse &reply)
+void OrderController::handleListReply(bool online, const BaseResponse &reply, int requestedPage)
 {
     OrderGroups &groups = online ? m_orderDataOnlineStore : m_orderData;
     auto &totals = online ? m_onlineDateWiseTotal : m_dateWiseTotal;
-    const int page = online ? onlineCurrentPage() : currentPage();
+    const int page = requestedPage;
     const bool firstPage = page == 0 || page == 1;
+    int &appended = online ? m_onlineAppendedPage : m_appendedPage;
+    if (!firstPage)
+        (online ? m_onlinePageInFlight : m_pageInFlight) = false;
+    // A further page that is already in the list (a second answer for it) is not appended again.
+    if (!firstPage && page <= appended) {
+        qInfo().noquote() << QStringLiteral("🔄 Page %1 is already listed; answer dropped").arg(page);
+        online ? setIsOnlineLoadingMore(false) : setIsLoadingMore(false);
+        online ? setIsOnlineLoading(false) : setIsLoading(false);
+        return;
+    }
     auto emitGroups = [&] {
         if (online) {
             Q_EMIT orderDataOnlineStoreChanged();
@@ -348,6 +365,7 @@ void OrderController::handleListReply(bool online, const BaseResponse &reply)
         groups.clear();
         totals.clear();
     }
+    appended = firstPage ? 1 : page;
     const Json &data = reply.data;
     applyFigures(data);
     const Json *byDate = find(data, "data");
@@ -369,7 +387,7 @@ void OrderController::handleListReply(bool online, const BaseResponse &reply)
             auto existing = std::find_if(groups.begin(), groups.end(), [&](const auto &g) { return g.first == key; });
             if (existing == groups.end())
                 groups.append({key, orders});
-            else if (page == 1)
+            else if (firstPage)
                 existing->second = orders;
             else
                 existing->second.append(orders);
@@ -399,6 +417,9 @@ void OrderController::handleListReply(bool online, const BaseResponse &reply)
 
 void OrderController::loadMoreData()
 {
+    // One further page at a time: a scroll at the end while a page loads asks for nothing more.
+    if (m_pageInFlight || currentPage() >= totalPages())
+        return;
     setCurrentPage(currentPage() + 1);
     if (totalPages() >= currentPage()) {
         setIsLoading(true);
@@ -413,6 +434,8 @@ void OrderController::loadMoreData()
 
 void OrderController::loadMoreOnlineOrder()
 {
+    if (m_onlinePageInFlight || onlineCurrentPage() >= onlineTotalPages())
+        return;
     setOnlineCurrentPage(onlineCurrentPage() + 1);
     if (onlineTotalPages() >= onlineCurrentPage()) {
         setIsOnlineLoading(true);
@@ -1165,4 +1188,22 @@ void OrderController::requestPeriodData()
 void OrderController::requestReport(const QString &reportType)
 {
     QCoro::connect(getReportUrl(reportType), this, [](const QString &) {});
+}
+
+void OrderController::requestRangeTotals()
+{
+    launch(getOrdersDateWiseBillingAndOnlineTotal());
+}
+
+bool OrderController::isOrderSelected(qint64 orderId, bool online) const
+{
+    for (const auto &[id, on] : online ? m_selectedOnlineOrders : m_selectedOrders)
+        if (id == orderId)
+            return on;
+    return false;
+}
+
+void OrderController::startSelection(bool online)
+{
+    online ? setIsAllOnlineOrdersSelected(true) : setIsAllOrdersSelected(true);
 }

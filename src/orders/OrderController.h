@@ -212,6 +212,10 @@ public:
     Q_INVOKABLE void requestPeriodDataOrder();
     Q_INVOKABLE void requestPeriodData();
     Q_INVOKABLE void requestReport(const QString &reportType);
+    Q_INVOKABLE void requestRangeTotals();
+    // Turns a list's selection mode on without ticking anything (a long press on a card).
+    Q_INVOKABLE void startSelection(bool online);
+    Q_INVOKABLE bool isOrderSelected(qint64 orderId, bool online) const;
 
     // Tests move "now" (the controller's own day stays the construction day).
     static void setNowProvider(std::function<QDateTime()> now);
@@ -231,7 +235,7 @@ Q_SIGNALS:
 
 private:
     struct ListSide;
-    void handleListReply(bool online, const BaseResponse &reply);
+    void handleListReply(bool online, const BaseResponse &reply, int requestedPage);
     void applyFigures(const Json &data);
     QCoro::Task<> deleteTicked(bool online);
     QCoro::Task<std::optional<OrderModel>> localCopy(qint64 orderId, const QString &tag, bool &failed);
@@ -247,5 +251,8 @@ private:
     QList<QPair<qint64, bool>> m_selectedOrders;
     QList<QPair<qint64, bool>> m_selectedOnlineOrders;
     OrderModel m_currentOrder;
+    // The last page of each list already shown, and whether a further page is on its way.
+    int m_appendedPage = 0, m_onlineAppendedPage = 0;
+    bool m_pageInFlight = false, m_onlinePageInFlight = false;
     QDateTime m_currentDate;
 };

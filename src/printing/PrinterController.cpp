@@ -1,4 +1,5 @@
 #include "printing/PrinterController.h"
+#include "orders/OrderPriceSummary.h"
 
 #include "core/Clock.h"
 #include "core/Registry.h"
@@ -578,7 +579,8 @@ QString PrinterController::normalizeForComparison(const QString &text)
 
 double PrinterController::printedGrandTotal(const OrderModel &order)
 {
-    return order.roundedGrandTotal() + order.previousDue.value_or(0);
+    // What the customer pays, as the order details and the invoice show it.
+    return OrderPriceSummary::of(order).payable;
 }
 
 QCoro::Task<> PrinterController::setNextVisitDiscount(QString phone, double itemTotal)

@@ -5,6 +5,7 @@
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
+#include "net/NetworkErrors.h"
 #include "net/SessionManager.h"
 #include "stock/SerialBatchService.h"
 
@@ -309,27 +310,29 @@ QCoro::Task<BaseResponse> SerialBatchRepository::deleteBatch(qint64 batchId)
 {
     try {
         const auto ref = m_service.findBatch(batchId);
-        if (ref && !m_service.deleteBatch(ref->localId))
-            co_return result(false, QStringLiteral("Failed to delete batch locally"));
-        // A row the server never acknowledged has no server id to address.
-        if (ref && ref->localOnly())
-            co_return result(true, QStringLiteral("Batch deleted locally. Server sync failed: ") +
-                                       QStringLiteral("the batch was never synced"));
+        // A row the server never acknowledged has nothing to delete there.
+        if (ref && ref->localOnly()) {
+            if (!m_service.deleteBatch(ref->localId))
+                co_return result(false, QStringLiteral("Failed to delete batch locally"));
+            co_return result(true, QStringLiteral("Batch deleted successfully"));
+        }
+        // The server decides first; the local row goes only after it agreed, so a refused or unsent
+        // delete leaves the batch where it was.
         const qint64 serverId = ref ? ref->serverId : batchId;
-        QString failure;
         try {
             const Json reply = (co_await BaseService().deleteData(ApiRoutes::deleteBatch + QLatin1Char('/') +
                                                                   QString::number(serverId)))
                                    .body();
-            if (succeeded(reply))
-                co_return result(true, QStringLiteral("Batch deleted and synced successfully"));
-            failure = bodyMessage(reply).value_or(QString());
+            if (!succeeded(reply))
+                co_return result(false, bodyMessage(reply).value_or(QStringLiteral("Failed to delete batch")));
         } catch (const HttpError &e) {
-            failure = failureText(e);
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
+            if (isNetworkError(e.failure()))
+                co_return result(false, QStringLiteral("Batch not deleted. Server unreachable: ") + failureText(e));
+            co_return result(false, failureText(e));
         }
-        co_return result(true, QStringLiteral("Batch deleted locally. Server sync failed: ") + failure);
+        if (ref && !m_service.deleteBatch(ref->localId))
+            co_return result(false, QStringLiteral("Failed to delete batch locally"));
+        co_return result(true, QStringLiteral("Batch deleted and synced successfully"));
     } catch (const std::exception &e) {
         co_return result(false, QStringLiteral("Failed to delete batch: ") + QString::fromUtf8(e.what()));
     }
@@ -355,6 +358,7 @@ QCoro::Task<BaseResponse> SerialBatchRepository::addSerialNumber(QString serialN
     pending["localId"] = localId;
     pending["syncStatus"] = "pending";
     QString failure;
+    bool refused = false;
     try {
         Json body = Json::object();
         body["serialNumber"] = json::ss(serialNumber);
@@ -378,13 +382,25 @@ QCoro::Task<BaseResponse> SerialBatchRepository::addSerialNumber(QString serialN
                 m_service.markSerialNumberSynced(localId, serverId.get<qint64>());
             co_return result(true, QStringLiteral("Serial number added and synced successfully"), data);
         }
-        failure = orUnknown(bodyMessage(reply).value_or(QString()));
+        refused = true;
+        failure = bodyMessage(reply).value_or(QStringLiteral("Failed to add serial number"));
     } catch (const HttpError &e) {
         failure = orUnknown(failureText(e));
+        refused = !isNetworkError(e.failure());
         qWarning().noquote() << "⚠️ Serial number sync failed: status " + QString::number(e.statusCode()) + ", " +
                                     failure;
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
+        refused = true;
+    }
+    // Only an unreachable server leaves the serial number pending; a refusal takes the local row back.
+    if (refused) {
+        try {
+            m_service.deleteSerialNumber(localId);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ Refused serial number not rolled back: " + QString::fromUtf8(e.what());
+        }
+        co_return result(false, failure);
     }
     co_return result(true, QStringLiteral("Serial number saved locally. Server sync failed: ") + failure, pending);
 }

@@ -898,6 +898,44 @@ private Q_SLOTS:
         QCOMPARE(backend.state()["addons"][1]["currentStockCount"], Json(7));
     }
 
+    // Offline, the local row and its queue entry commit together: a queue that refuses the entry keeps
+    // neither, and the failure is what the cashier is told.
+    void offlineWriteKeepsNothingWhenTheQueueFails_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("add-on create") << "create" << "Failed to add add-on.";
+        QTest::newRow("add-on edit") << "edit" << "Failed to edit add-on.";
+        QTest::newRow("add-on delete") << "delete" << "Failed to delete add-on.";
+        QTest::newRow("category create") << "category" << "Failed to add add-on category.";
+    }
+    void offlineWriteKeepsNothingWhenTheQueueFails()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, failure);
+        AddonMasterDao dao(DatabaseService::database());
+        dao.saveAddonFromApi(obj(R"({"id":2,"name":"Gift Wrap","storeId":"demo-store-1","price":20})"));
+        DatabaseService::database().customStatement(QStringLiteral(
+            "CREATE TRIGGER queue_full BEFORE INSERT ON pending_sync_operations BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        offline = true;
+        if (operation == "create")
+            run(c->addAddOn(form("Cheese", "10")));
+        else if (operation == "edit")
+            run(c->editAddOn("2", form("Wrap", "25"), false));
+        else if (operation == "delete")
+            run(c->deleteAddOn("2"));
+        else
+            run(c->addAddOnCategory("Sides", 4, false));
+        DatabaseService::database().customStatement(QStringLiteral("DROP TRIGGER queue_full"));
+        QCOMPARE(toasts().last(), failure);
+        QCOMPARE(queue().getPendingCount(), 0);
+        const auto kept = dao.getAddonByServerId(2);
+        QVERIFY(kept);
+        QCOMPARE(kept->name, QString("Gift Wrap"));
+        QVERIFY(!dao.getAddonByServerId(-1));
+        QVERIFY(AddonCategoryDao(DatabaseService::database()).getAllByStoreId(demo::kStoreId).isEmpty());
+    }
+
     void offlineEditOfTemporaryAndDelete()
     {
         offline = true;

@@ -36,10 +36,7 @@ namespace {
 // shrinks.
 const QSet<QString> kUnbuiltPages{
     QStringLiteral("WebCartPage"), QStringLiteral("CartScreen"), QStringLiteral("CartScreenGridView"), // billing
-    QStringLiteral("CartTableScreenGridView"), QStringLiteral("StoreTablesScreen"),                 // tables
-    QStringLiteral("OrderBottomPage"), QStringLiteral("OrderList"),                                 // order screens
-    QStringLiteral("ProductList"), QStringLiteral("PriceCategoryScreen"),                           // catalogue screens
-    QStringLiteral("BatchesListScreen"), QStringLiteral("ExpiringBatchesScreen"),                   // batch screens
+    QStringLiteral("BatchesListScreen"),                                                            // milk batches
     QStringLiteral("PurchaseHomeScreen"), QStringLiteral("PurchaseAIScreen"),                       // purchases, bill reading
     QStringLiteral("CustomBarcodePage"),                                                            // barcode labels
     QStringLiteral("MyAppointmentsScreen"),                                                         // appointments
@@ -51,8 +48,8 @@ const QSet<QString> kUnbuiltSeams{
     QStringLiteral("HomeController.milkProvider"), QStringLiteral("HomeController.milkFactory"), // milk distribution
 };
 
-// Requests shown by screens of unbuilt subsystems (the sync badge sits in the product list).
-const QSet<QString> kUnbuiltRequests{QStringLiteral("SyncStatusController::sheetRequested")};
+// Requests shown by screens of unbuilt subsystems.
+const QSet<QString> kUnbuiltRequests{};
 
 const QRegularExpression kFault(QStringLiteral(
     "TypeError|ReferenceError|is not a function|Cannot read property|Binding loop|• Exception: |"
@@ -310,7 +307,12 @@ class WalkTest : public QObject
         }
         if (kUnbuiltPages.contains(page))
             return;
+        // A slow machine may still show the previous entry's page for a moment.
         QQuickItem *placeholder = findVisible(root(), QStringLiteral("placeholderPage"));
+        for (int waited = 0; placeholder && waited < 3000; waited += 100) {
+            settle(100);
+            placeholder = findVisible(root(), QStringLiteral("placeholderPage"));
+        }
         if (placeholder)
             faults().append(context() + ": shows the placeholder of an unbuilt page");
         else

@@ -697,7 +697,7 @@ private slots:
     {
         BulkTableResponse list = run(repo.getStoreTables());
         QVERIFY(list.status);
-        QCOMPARE(list.data.size(), 2);
+        QCOMPARE(list.data.size(), 8);
         QCOMPARE(lastRequest(QString("tables/getAll/") + demo::kStoreId, "GET")["query"], Json::object());
         list = run(repo.getStoreTables(QString("1")));
         QCOMPARE(text(lastRequest(QString("tables/getAll/") + demo::kStoreId, "GET")["query"]["tableCategoryId"]),
@@ -708,8 +708,9 @@ private slots:
         Json edit = Json::object();
         edit["capacity"] = 6;
         QVERIFY(run(repo.editTable(made.data[0], edit)).ok());
-        QVERIFY(run(repo.assignTable(made.data[0], Json::object())).ok());
-        QVERIFY(run(repo.mergeTables(made.data[0].id.value(), demo::kStoreId, Json::array({*made.data[1].id}))).ok());
+        QVERIFY(run(repo.assignTable(made.data[0], Json::object({{"staffId", 1}}))).ok());
+        QVERIFY(run(repo.mergeTables(made.data[0].id.value(), demo::kStoreId,
+                                     Json::array({*made.data[0].id, *made.data[1].id}))).ok());
         QVERIFY(run(repo.unmergeTables(nullptr, made.data[0].id.value(), demo::kStoreId)).ok());
         QCOMPARE(keys(lastRequest("tables/unmerge", "POST")["body"]), (QStringList{"storeId", "mainTableId"}));
         QVERIFY(run(repo.deleteTable(made.data[1])).ok());

@@ -611,7 +611,7 @@ private slots:
         QTRY_VERIFY(!c->isTablesLoading());
         std::optional<BulkTables> patio;
         for (const auto &t : c->tableRecords())
-            if (json::lenient::toString(t.raw, "name") == "Patio 1")
+            if (t.tableName == QString("Patio 1"))
                 patio = t;
         QVERIFY(patio);
 
@@ -638,11 +638,11 @@ private slots:
         QVERIFY(!c->isMergeMode());
         QTRY_VERIFY(!c->isTablesLoading());
         const auto merged = c->findTableById(2);
-        QVERIFY(merged && !merged->raw["mergeGroupId"].is_null());
+        QVERIFY(merged && merged->mergeGroup);
         QVERIFY(!c->toggleTableForMerge(*merged).isEmpty());
         QVERIFY(run(c->unmergeTableGroup(*merged)));
         QTRY_VERIFY(!c->isTablesLoading());
-        QVERIFY(!c->findTableById(2)->raw.contains("mergeGroupId"));
+        QVERIFY(!c->findTableById(2)->mergeGroup);
 
         c->setTableCountController("2");
         const int before = int(c->tableRecords().size());

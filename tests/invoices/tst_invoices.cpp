@@ -349,13 +349,15 @@ private Q_SLOTS:
             << QStringList{"Discount", "💰 Discount Distribution:"};
         QTest::newRow("grand total fallback") << QByteArray(R"({"roundedGrandTotal":0,"grandTotal":99.6,"amountCollected":99.6})")
             << false << QStringList{"Grand Total=99.60"} << QStringList{};
-        QTest::newRow("previous due paid") << QByteArray(R"({"grandTotal":500,"previousDue":100,"amountCollected":700})")
-            << false << QStringList{"Total Payable=600.00", "Return Amount=100.00", "Status=FULLY PAID"}
+        // The order's total carries the previous due, as the cart sends it.
+        QTest::newRow("previous due paid") << QByteArray(R"({"grandTotal":600,"previousDue":100,"amountCollected":700})")
+            << false << QStringList{"Grand Total=500.00", "Total Payable=600.00", "Return Amount=100.00", "Status=FULLY PAID"}
             << QStringList{"Remaining Due"};
         QTest::newRow("nothing paid") << QByteArray(R"({"grandTotal":100})")
             << false << QStringList{"Remaining Due=100.00"} << QStringList{"Status"};
+        // A due under a rupee is a due all the same.
         QTest::newRow("under a rupee") << QByteArray(R"({"grandTotal":100,"amountCollected":99.4})")
-            << false << QStringList{"Status=PAID"} << QStringList{"Remaining Due"};
+            << false << QStringList{"Remaining Due=0.60"} << QStringList{"Status"};
         QTest::newRow("split payment") << QByteArray(R"({"grandTotal":100,"amountCollected":100,"paymentMethod":"CASH + UPI",
             "paymentSplit":[{"paymentMethod":"CASH","amount":40},{"paymentMethod":"UPI","amount":60}]})")
             << false << QStringList{"Payment Method=CASH (40), UPI (60)"} << QStringList{};

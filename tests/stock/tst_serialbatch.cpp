@@ -263,6 +263,24 @@ private slots:
         BaseResponse added = await(repo().addSerialNumber(QStringLiteral("SN-1"), 1, 50));
         QCOMPARE(added.message.value(), QString("Serial number added and synced successfully"));
         QVERIFY(added.data["serverId"].is_number_integer());
+        // Refused by the server (an error reply or a refusing envelope): nothing stays behind locally.
+        backend().queueAnswer(QStringLiteral("serial-numbers/create-manual"), 409, envelope(false, "Serial taken"));
+        BaseResponse refused = await(repo().addSerialNumber(QStringLiteral("SN-R"), 1, 50));
+        QCOMPARE(refused.status.value(), false);
+        QCOMPARE(refused.message.value(), QString("Serial taken"));
+        backend().queueAnswer(QStringLiteral("serial-numbers/create-manual"), 200, envelope(false, nullptr));
+        QCOMPARE(await(repo().addSerialNumber(QStringLiteral("SN-R"), 1, 50)).message.value(),
+                 QString("Failed to add serial number"));
+        QCOMPARE(DatabaseService::serialBatchService().getSerialNumbersForProduct(1).size(), 1);
+        // Unreachable: kept locally as pending.
+        {
+            Unreachable down(backend());
+            BaseResponse pendingSerial = await(repo().addSerialNumber(QStringLiteral("SN-P"), 1, 50));
+            QCOMPARE(pendingSerial.status.value(), true);
+            QVERIFY(pendingSerial.message->startsWith("Serial number saved locally. Server sync failed: "));
+            QCOMPARE(text(pendingSerial.data["syncStatus"]), QString("pending"));
+        }
+        QCOMPARE(DatabaseService::serialBatchService().getSerialNumbersForProduct(1).size(), 2);
         const int sent = requestCount(QStringLiteral("serial-numbers/create-manual"));
         BaseResponse dup = await(repo().addSerialNumber(QStringLiteral("SN-1"), 1, 50));
         QCOMPARE(dup.status.value(), false);
@@ -289,11 +307,23 @@ private slots:
 
     void deletesAndLinks()
     {
-        // A synced batch: the server refuses its deletion, the local row goes anyway.
+        // A synced batch: a refused deletion keeps the local row, so do an unsent one; an accepted one
+        // removes it.
         const qint64 serverBatch = await(repo().addBatch(QStringLiteral("B3"), 1, 5, 2)).data["serverId"].get<qint64>();
         backend().queueAnswer(QStringLiteral("/api/batch/delete/%1").arg(serverBatch), 200, envelope(false, "Locked"));
         BaseResponse del = await(repo().deleteBatch(serverBatch));
-        QCOMPARE(del.message.value(), QString("Batch deleted locally. Server sync failed: Locked"));
+        QCOMPARE(del.status.value(), false);
+        QCOMPARE(del.message.value(), QString("Locked"));
+        QCOMPARE(DatabaseService::serialBatchService().getBatchesForProduct(1).size(), 1);
+        {
+            Unreachable down(backend());
+            BaseResponse unsent = await(repo().deleteBatch(serverBatch));
+            QCOMPARE(unsent.status.value(), false);
+            QVERIFY(unsent.message->startsWith("Batch not deleted. Server unreachable: "));
+            QCOMPARE(DatabaseService::serialBatchService().getBatchesForProduct(1).size(), 1);
+        }
+        BaseResponse gone = await(repo().deleteBatch(serverBatch));
+        QCOMPARE(gone.message.value(), QString("Batch deleted and synced successfully"));
         QCOMPARE(DatabaseService::serialBatchService().getBatchesForProduct(1).size(), 0);
 
         const qint64 serial =

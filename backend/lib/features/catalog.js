@@ -1,6 +1,6 @@
 'use strict';
 // The demo store's catalogue: products with variants, categories, units, price categories, GST rates,
-// HSN codes, stock and its history, batches and restaurant tables, served in the client's JSON forms.
+// HSN codes, stock and its history and batches, served in the client's JSON forms.
 // The catalogue is generated deterministically (same ids, names and prices on every start and reset).
 
 const { ok, fail } = require('../http');
@@ -665,69 +665,6 @@ function register(router, { state }) {
     router.get('/api/bulkupload/download', () => ({
         status: 200, text: 'name,price,mrp,unit,category\n', headers: { 'content-type': 'text/csv' },
     }));
-
-    // Restaurant tables
-    const tablesOf = () => state.tables.filter((t) => !t.deletedAt);
-    router.get('/api/tables/getAll/:storeId', (ctx) => {
-        let list = tablesOf().filter((t) => t.storeId === ctx.params.storeId);
-        if (ctx.query.tableCategoryId) list = list.filter((t) => String(t.tableCategoryId) === ctx.query.tableCategoryId);
-        return ok(list, 'Tables fetched');
-    }, auth);
-    const newTable = (fields) => {
-        const table = { id: state.nextId('tables'), status: 'AVAILABLE', storeId: STORE_ID, capacity: 4, tableCategoryId: 1, ...fields };
-        state.tables.push(table);
-        return table;
-    };
-    router.post('/api/tables/create', (ctx) => {
-        const body = objectBody(ctx);
-        // The client sends "tableName" (null when empty) and "tableNo"; "name" is the stored field.
-        const given = [body.name, body.tableName].find((n) => typeof n === 'string' && n.trim());
-        const number = Number.isInteger(body.tableNo) ? body.tableNo : null;
-        if (!given && number === null) return fail(400, 'Table name is required', []);
-        const name = given ? given.trim() : `T${number}`;
-        return ok(newTable({ ...body, name, tableName: name, tableStatus: body.tableStatus ?? 'available' }), 'Table created');
-    }, auth);
-    router.post('/api/tables/createByCount/:storeId', (ctx) => {
-        const { tableCount, tableCategoryId } = objectBody(ctx);
-        if (!Number.isInteger(tableCount) || tableCount < 1 || tableCount > 200) return fail(400, 'tableCount must be from 1 to 200', []);
-        const made = [];
-        for (let i = 0; i < tableCount; i += 1) made.push(newTable({ name: `T${state.nextId('tables')}`, storeId: ctx.params.storeId, tableCategoryId }));
-        return ok(made, 'Tables created');
-    }, auth);
-    router.post('/api/tables/createTempTables', (ctx) => {
-        const body = objectBody(ctx);
-        return ok(newTable({ ...body, name: typeof body.name === 'string' ? body.name : `Temp ${state.nextId('tables')}`, isTemp: true }), 'Temporary table created');
-    }, auth);
-    router.put('/api/tables/edit/:id', (ctx) => {
-        const t = tablesOf().find((x) => x.id === Number(ctx.params.id));
-        if (!t) return fail(404, 'Table not found', []);
-        Object.assign(t, objectBody(ctx), { id: t.id });
-        return ok(t, 'Table updated');
-    }, auth);
-    router.delete('/api/tables/delete/:id', (ctx) => {
-        const t = tablesOf().find((x) => x.id === Number(ctx.params.id));
-        if (!t) return fail(404, 'Table not found', []);
-        t.deletedAt = now();
-        return ok(null, 'Table deleted');
-    }, auth);
-    router.post('/api/tables/assignTable/:id', (ctx) => {
-        const t = tablesOf().find((x) => x.id === Number(ctx.params.id));
-        if (!t) return fail(404, 'Table not found', []);
-        Object.assign(t, { assignment: objectBody(ctx), status: 'OCCUPIED' });
-        return ok(t, 'Table assigned');
-    }, auth);
-    router.post('/api/tables/merge', (ctx) => {
-        const { mainTableId, tableIds } = objectBody(ctx);
-        if (!Array.isArray(tableIds)) return fail(400, 'tableIds must be a list');
-        const groupId = `group-${mainTableId}`;
-        for (const t of tablesOf()) if (t.id === Number(mainTableId) || tableIds.map(Number).includes(t.id)) { t.groupId = groupId; t.mergeGroupId = groupId; }
-        return ok({ groupId, mainTableId }, 'Tables merged');
-    }, auth);
-    router.post('/api/tables/unmerge', (ctx) => {
-        const { groupId, mainTableId } = objectBody(ctx);
-        for (const t of tablesOf()) if ((groupId && t.groupId === groupId) || (mainTableId && t.groupId === `group-${mainTableId}`)) { delete t.groupId; delete t.mergeGroupId; }
-        return ok(null, 'Tables unmerged');
-    }, auth);
 
     // Batches
     router.post('/api/batch/create', (ctx) => {

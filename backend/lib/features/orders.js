@@ -50,6 +50,8 @@ function buildOrders() {
             amountCollected: 0, tableNo: customerType === 'DINE_IN' ? 4 : 0, customerName: 'Walk-in', customerPhone: '',
             createdByName: 'Asha Verma', createdAt: created, updatedAt: created, deletedAt: null,
             forDate: ymd(day(offset)), orderProducts, kotNos: [], orderStatusHistory: [],
+            // The web shop's orders carry their own order type.
+            ...(customerType.startsWith('ONLINE') ? { orderType: 'WEB' } : {}),
         };
     });
 }
@@ -155,8 +157,12 @@ function register(router, { state }) {
     }, auth);
 
     router.get('/api/order/searchOrderbyBillNumber', (ctx) => {
-        const found = live(state).filter((o) => o.billNo === ctx.query.billNumber);
-        return ok(found, 'Orders fetched');
+        // Bills whose number contains the typed text (any letter case), newest first.
+        const typed = String(ctx.query.billNumber ?? '').toLowerCase();
+        const found = typed ? live(state).filter((o) => String(o.billNo ?? '').toLowerCase().includes(typed)) : [];
+        found.sort((a, b) => (a.createdAt < b.createdAt ? 1 : -1));
+        return ok(found.map((o) => ({ id: o.id, grandTotal: o.grandTotal, billNo: o.billNo, createdAt: o.createdAt,
+            updatedAt: o.updatedAt, itemCount: (o.orderProducts ?? []).length })), 'Orders fetched');
     }, auth);
 
     router.delete('/api/order/deleteOrder/:id', (ctx) => {
@@ -181,6 +187,7 @@ function register(router, { state }) {
         const b = objectBody(ctx);
         if (typeof b.status !== 'string' || !b.status) return fail(400, 'status is required');
         o.status = b.status;
+        o.updatedAt = new Date().toISOString();
         for (const k of ['paymentStatus', 'paymentMethod', 'paymentSplit']) if (k in b) o[k] = b[k];
         if ('amountCollected' in b) o.amountCollected = Number(b.amountCollected);
         o.orderStatusHistory.push({ id: o.orderStatusHistory.length + 1, orderId: o.id, status: b.status,
@@ -230,9 +237,15 @@ function register(router, { state }) {
         // The table's running tickets are settled with it.
         for (const k of state.kots)
             if ((Number(k.tableId) === Number(b.tableId) || (b.tableNo != null && Number(k.tableNo) === Number(b.tableNo)))
-                && String(k.kotStatus).toUpperCase() === 'PENDING') k.kotStatus = 'COMPLETED';
+                && !k.settled) {
+                if (String(k.kotStatus).toUpperCase() === 'PENDING') k.kotStatus = 'COMPLETED';
+                k.settled = true;
+            }
         const order = live(state).find((o) => o.id === Number(b.orderId));
-        if (order) Object.assign(order, { paymentStatus: 'PAID', status: 'COMPLETED', paymentMethod: b.paymentMethod });
+        if (order) Object.assign(order, { paymentStatus: 'PAID', status: 'COMPLETED', paymentMethod: b.paymentMethod, tableSettled: true,
+            amountCollected: typeof b.amountCollected === 'number' ? b.amountCollected : order.amountCollected,
+            discount: typeof b.discount === 'number' && b.discount ? b.discount : order.discount,
+            paymentSplit: Array.isArray(b.paymentSplit) ? b.paymentSplit : order.paymentSplit });
         return ok(b, 'Table marked paid');
     }, auth);
     router.post('/api/order/switchOrderToTableDineIn', (ctx) => {

@@ -10,6 +10,8 @@ Rectangle {
     property var addOn
     signal editRequested()
     signal deleteRequested()
+    signal historyRequested()
+    signal offlineHistoryRequested()
     objectName: "addOnCard_" + (addOn ? addOn.id : "")
     implicitHeight: 100
     radius: 10
@@ -49,6 +51,8 @@ Rectangle {
                 id: menu
                 MenuItem { objectName: "editAddOn"; text: "Edit Add-on"; onTriggered: card.editRequested() }
                 MenuItem { objectName: "deleteAddOn"; text: "Delete"; onTriggered: card.deleteRequested() }
+                MenuItem { objectName: "addOnStockHistory"; text: "Stock History"; onTriggered: card.historyRequested() }
+                MenuItem { objectName: "addOnOfflineHistory"; text: "Offline Stock History"; onTriggered: card.offlineHistoryRequested() }
             }
         }
     }

@@ -110,6 +110,8 @@ Dialog {
         }
     }
 
+    ImagePickDialog { id: imagePick; onPicked: (path) => dialog.addOns.selectedImage = path }
+
     component FieldError: Label { color: "#C62828"; font.pixelSize: 11; visible: text !== "" }
 
     contentItem: ScrollView {
@@ -119,6 +121,23 @@ Dialog {
             spacing: 6
             Keys.onReturnPressed: dialog.submit()
             Keys.onEnterPressed: dialog.submit()
+            // The add-on's picture: a tap offers camera and gallery; the file is uploaded with the save.
+            RowLayout {
+                spacing: 10
+                Rectangle {
+                    objectName: "addOnImageTile"
+                    width: 80; height: 80; radius: 8; border.color: "#BDBDBD"
+                    readonly property string stored: dialog.editing && dialog.editing.addOnImage ? String(dialog.editing.addOnImage) : ""
+                    Image {
+                        anchors.fill: parent; anchors.margins: 3; fillMode: Image.PreserveAspectFit
+                        source: dialog.addOns.selectedImage !== "" ? "file://" + dialog.addOns.selectedImage
+                              : (parent.stored !== "" ? Utils.getImageUrl(parent.stored) : "")
+                    }
+                    Label { anchors.centerIn: parent; visible: dialog.addOns.selectedImage === "" && parent.stored === ""; text: "+"; font.pixelSize: 22 }
+                    MouseArea { anchors.fill: parent; onClicked: imagePick.open() }
+                }
+                Label { text: dialog.addOns.selectedImage !== "" ? "Image selected" : "Select Image"; color: "#616161" }
+            }
             Label { text: "Add-On Name *" }
             TextField { id: nameField; objectName: "addOnNameField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
             FieldError { text: dialog.errors.name || "" }

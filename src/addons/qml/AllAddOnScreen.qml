@@ -159,6 +159,8 @@ Rectangle {
                             addOn: modelData
                             onEditRequested: page.addOns.checkAffectedProducts(modelData.id)
                             onDeleteRequested: deleteDialog.openFor(modelData)
+                            onHistoryRequested: historyOpener.openStockHistory(0, modelData.id)
+                            onOfflineHistoryRequested: historyOpener.openOfflineHistory(0, modelData.id)
                         }
                     }
                 }
@@ -166,6 +168,9 @@ Rectangle {
             AddOnCategoryScreen { addOns: page.addOns }
         }
     }
+
+    // The add-on's stock history, online and from the store database.
+    ProductCardActions { id: historyOpener }
 
     AddOnFormDialog {
         id: formDialog

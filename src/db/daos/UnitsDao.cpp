@@ -170,10 +170,16 @@ void PriceCategoriesDao::saveFromApi(const QList<Json> &records, const QString &
             continue;
         const Json *name = find(r, "name");
         const Json *store = find(r, "storeId");
+        // The status travels with the record: an inactive category stays inactive when read back.
+        const Json *status = find(r, "status");
+        const QString statusText = status && status->is_string() && textOf(*status) == QLatin1String("INACTIVE")
+                                       ? QStringLiteral("INACTIVE")
+                                       : QStringLiteral("ACTIVE");
         exec(m_db,
-             "INSERT INTO price_category_masters (server_id, name, store_id) VALUES (?, ?, ?) "
-             "ON CONFLICT(server_id) DO UPDATE SET name = excluded.name, store_id = excluded.store_id",
-             {*serverId, name ? textOf(*name) : QString(), store ? textOf(*store) : storeId});
+             "INSERT INTO price_category_masters (server_id, name, store_id, status) VALUES (?, ?, ?, ?) "
+             "ON CONFLICT(server_id) DO UPDATE SET name = excluded.name, store_id = excluded.store_id, "
+             "status = excluded.status",
+             {*serverId, name ? textOf(*name) : QString(), store ? textOf(*store) : storeId, statusText});
     }
 }
 
@@ -188,6 +194,14 @@ qint64 PriceCategoriesDao::updateServerId(qint64 oldServerId, qint64 newServerId
 qint64 PriceCategoriesDao::updateStatus(qint64 serverId, const QString &status)
 {
     return exec(m_db, "UPDATE price_category_masters SET status = ? WHERE server_id = ?", {status, serverId});
+}
+
+qint64 UnitsDao::deleteByUnitId(const QString &idText)
+{
+    bool numeric = false;
+    const qint64 serverId = idText.toLongLong(&numeric);
+    return exec(m_db, "DELETE FROM units WHERE unit_uuid = ? OR server_id = ?",
+                {idText, numeric ? serverId : derivedServerId(idText)});
 }
 
 qint64 PriceCategoriesDao::deleteByServerId(qint64 serverId)

@@ -22,6 +22,8 @@ public:
     qint64 insertWithTempServerId(dao::Columns cols);
     // One upsert per record, in order (UUID ids by unit_uuid, numeric ids by server_id).
     void saveFromApi(const QList<Json> &records);
+    // Removes the unit whose server id or uuid is `idText`.
+    qint64 deleteByUnitId(const QString &idText);
     qint64 updateServerId(qint64 oldServerId, qint64 newServerId);
     qint64 updateUnitUuid(qint64 serverId, const std::optional<QString> &uuid);
 

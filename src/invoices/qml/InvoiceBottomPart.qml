@@ -71,24 +71,16 @@ Item {
             printer.printPickupDeliveryKot(orderModel)
     }
 
+    // The order goes to the cart in edit mode (its freshest copy), then the billing page opens; an order
+    // that is or was finished asks for the admin PIN first.
     function editOrder() {
         if (!Utils.checkForPermission("order", "edit")) {
             Navigator.toNamed("/permissionDenied")
             return
         }
-        const cart = controller("CartController")
-        if (!cart || typeof cart.setOrderEditData !== "function") {
-            console.log("⚠️ The cart cannot edit orders here")
-            return
-        }
-        Promise.resolve(typeof cart.getOrderByOrderId === "function" ? cart.getOrderByOrderId(Number(orderModel.id) || 0) : null)
-            .then((fresh) => Promise.resolve(cart.setOrderEditData(fresh ? fresh : orderModel)))
-            .then(() => {
-                Navigator.pop()
-                if (Navigator.currentRoute === "/CartTableScreenGridView")
-                    Navigator.toNamed("/cartScreen", { "table": orderModel.tableData, "fromTable": true })
-            })
+        orderActions.editOrder(orderModel)
     }
+    OrderActions { id: orderActions }
 
     function printOnOpen() {
         const colors = holder.invoiceColors

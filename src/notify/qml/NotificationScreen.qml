@@ -78,18 +78,23 @@ Rectangle {
             }
 
             // Nothing to configure (the settings did not load, or the store has none): say so.
-            Text {
-                objectName: "noNotificationSettings"
+            // The text keeps its own height (bound to a wrapped text's implicit height it loops).
+            Item {
                 visible: !root.controller || !root.controller.categories || root.controller.categories.length === 0
                 width: parent.width
-                height: visible ? Math.max(implicitHeight, scroll.height * 0.5) : 0
-                verticalAlignment: Text.AlignVCenter
-                horizontalAlignment: Text.AlignHCenter
-                text: "No notification settings to show. Check the connection and open this page again."
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
-                color: "#868E96"
-                wrapMode: Text.WordWrap
+                height: visible ? Math.max(noSettingsText.implicitHeight, scroll.height * 0.5) : 0
+                Text {
+                    id: noSettingsText
+                    objectName: "noNotificationSettings"
+                    width: parent.width
+                    anchors.verticalCenter: parent.verticalCenter
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "No notification settings to show. Check the connection and open this page again."
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    color: "#868E96"
+                    wrapMode: Text.WordWrap
+                }
             }
 
             Repeater {

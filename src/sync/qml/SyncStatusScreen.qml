@@ -14,6 +14,8 @@ Rectangle {
     property var failedOperations: []
     property bool loading: true
     signal editRequested(var operation)
+    // "Edit" of a failed product creation opens the product editor on its queued payload.
+    onEditRequested: (operation) => Navigator.toNamed("/addProduct", { syncPayload: operation.payload, pendingOperationId: operation.id })
 
     function loadData() {
         loading = true

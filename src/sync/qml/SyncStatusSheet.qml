@@ -13,6 +13,11 @@ Popup {
     property var failedOperations: []
     property bool loading: true
     signal editRequested(var operation)
+    // "Edit" of a failed product creation opens the product editor on its queued payload.
+    onEditRequested: (operation) => {
+        close()
+        Navigator.toNamed("/addProduct", { syncPayload: operation.payload, pendingOperationId: operation.id })
+    }
     parent: Overlay.overlay
     modal: true
     width: 380

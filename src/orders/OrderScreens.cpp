@@ -1,0 +1,357 @@
+#include "orders/OrderScreens.h"
+
+#include "catalog/UnitConverter.h"
+#include "catalog/UnitHelper.h"
+#include "i18n/LocalString.h"
+#include "orders/OrderPriceSummary.h"
+#include "shell/AdminPinHelper.h"
+#include "ui/DateTimeUtils.h"
+
+#include <QJSEngine>
+#include <cmath>
+#include <QLocale>
+#include <QQmlEngine>
+
+namespace {
+QString upper(const QString &s)
+{
+    return s.trimmed().toUpper();
+}
+bool isDineIn(const QString &customerType)
+{
+    return customerType == QLatin1String("DINE_IN") || customerType == QLatin1String("ONLINE_DINE_IN");
+}
+// Shortest decimal form with at least one decimal digit: 5 → "5.0", 2.5 → "2.5".
+QString shortDecimal(double v)
+{
+    QString t = QString::number(v, 'g', 15);
+    if (!t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e')))
+        t += QStringLiteral(".0");
+    return t;
+}
+QString money(double v)
+{
+    return OrderScreens::formatCurrency(v);
+}
+} // namespace
+
+OrderScreens &OrderScreens::instance()
+{
+    static OrderScreens *screens = new OrderScreens;
+    return *screens;
+}
+
+OrderScreens *OrderScreens::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+QString OrderScreens::statusAction(const QString &orderType, const QString &status, qint64 tableNo)
+{
+    const QString s = status.isEmpty() ? QStringLiteral("PENDING") : upper(status);
+    if (upper(orderType) == QLatin1String("WEB"))
+        return s == QLatin1String("PENDING") ? QStringLiteral("acceptDecline") : QStringLiteral("lightChip");
+    if (s == QLatin1String("COMPLETED") || s == QLatin1String("DELIVERED") || tableNo != 0)
+        return QStringLiteral("none");
+    return QStringLiteral("fullChip");
+}
+
+QString OrderScreens::acceptPrint(const QString &customerType, bool printOrder, bool printKot)
+{
+    if (customerType == QLatin1String("ONLINE_PICKUP"))
+        return printOrder ? QStringLiteral("receipt") : QStringLiteral("none");
+    if (customerType == QLatin1String("ONLINE_DINE_IN") || customerType == QLatin1String("ONLINE_DELIVERY")) {
+        if (printOrder && printKot)
+            return QStringLiteral("receiptAndKot");
+        if (printKot)
+            return QStringLiteral("kot");
+        if (printOrder)
+            return QStringLiteral("receipt");
+    }
+    return QStringLiteral("none");
+}
+
+QString OrderScreens::reprint(const QString &customerType, qint64 tableNo, bool onlyKot, bool onlyBill)
+{
+    const bool both = onlyKot == onlyBill;
+    if (isDineIn(customerType)) {
+        if (tableNo != 0 || (onlyBill && !onlyKot))
+            return QStringLiteral("receipt");
+        return QStringLiteral("receiptAndKot");
+    }
+    if (both)
+        return QStringLiteral("receiptAndKot");
+    return onlyBill ? QStringLiteral("receipt") : QStringLiteral("kot");
+}
+
+bool OrderScreens::canSelectForDeletion(const QString &status)
+{
+    const QString s = status.isEmpty() ? QStringLiteral("PENDING") : upper(status);
+    return s == QLatin1String("COMPLETED") || s == QLatin1String("DELIVERED") || s == QLatin1String("CANCELLED");
+}
+
+bool OrderScreens::deletionNeedsPin()
+{
+    return AdminPinHelper::shouldRequireAdminPinForAction();
+}
+
+bool OrderScreens::canEdit(const QString &status, const QString &customerType)
+{
+    const QString s = status.isEmpty() ? QStringLiteral("PENDING") : upper(status);
+    QString type = customerType;
+    type.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return !(s == QLatin1String("PENDING") && upper(type) == QLatin1String("DINE IN"));
+}
+
+bool OrderScreens::canAssignTable(const QString &customerType, const QString &createdAt, const QDateTime &now)
+{
+    if (customerType.isEmpty() || upper(customerType).contains(QLatin1String("DINE")))
+        return false;
+    const auto created = DateTimeUtils::parseIso(createdAt);
+    if (!created)
+        return false;
+    return created->secsTo(now) < 6 * 3600;
+}
+
+QString OrderScreens::listStatusColor(const QString &status)
+{
+    const QString s = status.isEmpty() ? QStringLiteral("PENDING") : status;
+    static const QStringList blue{"CONFIRMED", "ACCEPTED", "PREPARING", "READY", "OUT_FOR_DELIVERY"};
+    static const QStringList green{"DELIVERED", "COMPLETED", "ONLINE", "PAID"};
+    if (blue.contains(s))
+        return QStringLiteral("#0E7CF4");
+    if (green.contains(s))
+        return QStringLiteral("#43A047");
+    return QStringLiteral("#F44336");
+}
+
+QString OrderScreens::badgeColor(const QString &status)
+{
+    const QString s = upper(status.isEmpty() ? QStringLiteral("PENDING") : status);
+    static const QHash<QString, QString> colors{
+        {"PENDING", "#FFB500"},   {"ACCEPTED", "#EC7138"},  {"PREPARING", "#FFC107"}, {"OUT_FOR_DELIVERY", "#9C27B0"},
+        {"DELIVERED", "#43A047"}, {"COMPLETED", "#43A047"}, {"REJECTED", "#F44336"},  {"CANCELLED", "#F44336"}};
+    return colors.value(s, QStringLiteral("#C4C4C4"));
+}
+
+QString OrderScreens::badgeIcon(const QString &status)
+{
+    const QString s = upper(status.isEmpty() ? QStringLiteral("PENDING") : status);
+    static const QHash<QString, QString> icons{
+        {"PENDING", "⏳"},   {"ACCEPTED", "✓"},  {"PREPARING", "🍳"}, {"OUT_FOR_DELIVERY", "🛵"},
+        {"DELIVERED", "✔"}, {"COMPLETED", "✔"}, {"REJECTED", "✋"},  {"CANCELLED", "✕"}};
+    return icons.value(s, QStringLiteral("?"));
+}
+
+QString OrderScreens::timelineColor(const QString &status)
+{
+    static const QHash<QString, QString> colors{
+        {"PENDING", "#FF9800"},   {"ACCEPTED", "#2196F3"},  {"OUT_FOR_DELIVERY", "#9C27B0"}, {"COMPLETED", "#4CAF50"},
+        {"DELIVERED", "#388E3C"}, {"CANCELLED", "#F44336"}, {"REJECTED", "#F44336"},         {"PREPARING", "#FFC107"}};
+    return colors.value(status, QStringLiteral("#9E9E9E"));
+}
+
+QString OrderScreens::timelineIcon(const QString &status)
+{
+    static const QHash<QString, QString> icons{
+        {"PENDING", "⏳"},   {"ACCEPTED", "✓"},   {"OUT_FOR_DELIVERY", "🛵"}, {"COMPLETED", "▣"},
+        {"DELIVERED", "✔"}, {"CANCELLED", "✕"}, {"REJECTED", "✋"},          {"PREPARING", "🍳"}};
+    return icons.value(status, QStringLiteral("●"));
+}
+
+QString OrderScreens::dialogStatusColor(const QString &status)
+{
+    static const QHash<QString, QString> colors{
+        {"PENDING", "#FF9800"},   {"ACCEPTED", "#2196F3"},  {"PREPARING", "#FFC107"}, {"OUT_FOR_DELIVERY", "#9C27B0"},
+        {"DELIVERED", "#43A047"}, {"COMPLETED", "#43A047"}, {"REJECTED", "#F44336"},  {"CANCELLED", "#F44336"}};
+    return colors.value(status.toUpper(), QStringLiteral("#9E9E9E"));
+}
+
+QString OrderScreens::dialogStatusIcon(const QString &status)
+{
+    static const QHash<QString, QString> icons{
+        {"PENDING", "⏳"},   {"ACCEPTED", "✓"},  {"PREPARING", "🍳"}, {"OUT_FOR_DELIVERY", "🛵"},
+        {"DELIVERED", "✔"}, {"COMPLETED", "☑"}, {"REJECTED", "✋"},  {"CANCELLED", "✕"}};
+    return icons.value(status.toUpper(), QStringLiteral("●"));
+}
+
+QStringList OrderScreens::cancelReasons()
+{
+    return {QStringLiteral("Item is out of stock."),
+            QStringLiteral("Delivery address is out of service area."),
+            QStringLiteral("Unable to contact the customer."),
+            QStringLiteral("Store is currently too busy."),
+            QStringLiteral("Pricing or item information was incorrect."),
+            QStringLiteral("Customer requested cancellation."),
+            QStringLiteral("Payment not received or failed."),
+            QStringLiteral("Suspected fraudulent order."),
+            QStringLiteral("Incomplete or invalid customer details."),
+            QStringLiteral("Store is closed (Holiday/Emergency)."),
+            QStringLiteral("Technical issue with the order system."),
+            QStringLiteral("Other")};
+}
+
+namespace {
+// A record that went through the screens holds every number as a double (script numbers); whole ones
+// are integers again, as the server sends ids and counts.
+void wholeNumbers(Json &v)
+{
+    if (v.is_object() || v.is_array()) {
+        for (Json &child : v)
+            wholeNumbers(child);
+    } else if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9.0e15)
+            v = qint64(d);
+    }
+}
+} // namespace
+
+OrderModel OrderScreens::orderOf(const QVariantMap &order)
+{
+    QVariantMap plain = order;
+    plain.remove(QStringLiteral("view"));
+    Json j = json::fromVariant(plain);
+    wholeNumbers(j);
+    return OrderModel::fromJson(j);
+}
+
+Json OrderScreens::recordOf(const OrderModel &o)
+{
+    Json j = o.toJson();
+    if (o.m_status)
+        j["status"] = o.m_status->toStdString();
+    j["paymentStatus"] = o.paymentStatus().toStdString();
+    if (o.editedByName)
+        j["editedByName"] = o.editedByName->toStdString();
+    if (o.orderStatusHistory) {
+        Json history = Json::array();
+        for (const OrderStatusHistory &h : *o.orderStatusHistory)
+            history.push_back(h.toJson());
+        j["orderStatusHistory"] = history;
+    }
+    if (o.mergedTableContext)
+        j["mergedTableContext"] = *o.mergedTableContext;
+    Json kots = Json::array();
+    for (const QString &k : o.kotNos)
+        kots.push_back(k.toStdString());
+    j["kotNos"] = kots;
+    if (o.m_paymentStatus)
+        j["paymentStatus"] = o.m_paymentStatus->toStdString();
+    // Totals the record did not carry stay absent, so it reads back as the same generation of record.
+    if (!o.hasNewTotals)
+        j.erase("nonTaxableItemTotal");
+    else if (!o.nonTaxableItemTotal)
+        j["nonTaxableItemTotal"] = 0;
+    if (!o.itemTotalBeforeBillDiscount)
+        j.erase("itemTotalBeforeBillDiscount");
+    if (!o.taxableItemTotal)
+        j.erase("taxableItemTotal");
+    if (!o.m_roundedGrandTotal)
+        j.erase("roundedGrandTotal");
+    return j;
+}
+
+QVariantMap OrderScreens::mapOf(const OrderModel &o)
+{
+    return json::toVariant(recordOf(o)).toMap();
+}
+
+QVariantMap OrderScreens::viewOf(const QVariantMap &order)
+{
+    const OrderModel o = orderOf(order);
+    QVariantMap out = order;
+    out.insert(QStringLiteral("view"),
+               QVariantMap{{"billNo", o.billNoRaw.value_or(QString())},
+                           {"tableName", o.tableName()},
+                           {"assignedStaffName", o.assignedStaffName()},
+                           {"paymentMethodsString", o.paymentMethodsString()},
+                           {"status", o.orderStatus()},
+                           {"paymentStatus", o.paymentStatus()},
+                           {"itemCount", o.orderProducts ? int(o.orderProducts->size()) : 0},
+                           {"tableNo", o.tableNo.value_or(0)}});
+    return out;
+}
+
+QVariantList OrderScreens::priceSummaryLines(const QVariantMap &order)
+{
+    const OrderModel o = orderOf(order);
+    return OrderPriceSummary::of(o).detailLines(o, [](double v) { return money(v); });
+}
+
+QVariantMap OrderScreens::priceFigures(const QVariantMap &order)
+{
+    const OrderPriceSummary s = OrderPriceSummary::of(orderOf(order));
+    return {{"items", s.items},     {"discount", s.discount},     {"netTotal", s.netTotal},
+            {"totalTax", s.totalTax}, {"roundOff", s.roundOff},   {"grandTotal", s.grandTotal},
+            {"payable", s.payable}, {"paid", s.paid},             {"remainingDue", s.remainingDue},
+            {"returnAmount", s.returnAmount}, {"previousDue", s.previousDue}};
+}
+
+QVariantList OrderScreens::lineViews(const QVariantMap &order)
+{
+    const OrderModel o = orderOf(order);
+    QVariantList out;
+    for (const OrderProduct &l : o.orderProducts.value_or(QList<OrderProduct>{})) {
+        QStringList parts;
+        if (UnitHelper::isEditableUnit(l.unitName)) {
+            const double unit = l.unit.value_or(1);
+            const double perUnit = l.pricePerUnit ? *l.pricePerUnit
+                                                  : (unit > 0 ? l.price.value_or(0) / unit : l.price.value_or(0));
+            parts << shortDecimal(unit) + QStringLiteral(" × ") + UnitConverter::formatForDisplay(perUnit, l.unitName, 2);
+        } else {
+            parts << QString::number(l.quantity.value_or(0)) + QStringLiteral(" × ") + money(l.price.value_or(0));
+        }
+        if (l.taxRate.value_or(0) > 0)
+            parts << QStringLiteral("Tax ") + shortDecimal(*l.taxRate) + QStringLiteral("%");
+        if (l.discount.value_or(0) > 0)
+            parts << QStringLiteral("Disc ") + shortDecimal(*l.discount)
+                         + (l.discountType().value_or(QString()).toLower() == QLatin1String("percentage")
+                                ? QStringLiteral("%")
+                                : QString());
+        QVariantList addOns;
+        for (const AddOn &a : l.addOnItems.value_or(QList<AddOn>{}))
+            addOns << QVariantMap{{"name", a.name.value_or(QString())},
+                                  {"quantity", a.selectedQuantity},
+                                  {"price", a.getDisplayPrice(a.variantPrice.value_or(a.price.value_or(0)))}};
+        out << QVariantMap{{"name", l.productFullName()},
+                           {"total", QString::number(l.displayTotalAfterTax(), 'f', 2)},
+                           {"detail", parts.join(QStringLiteral("  •  "))},
+                           {"hsn", l.hsn.value_or(QString())},
+                           {"batch", l.batchNumber.value_or(QString())},
+                           {"serials", l.serialNumbers ? int(l.serialNumbers->size()) : 0},
+                           {"addOns", addOns},
+                           {"remark", l.remark.value_or(QString())}};
+    }
+    return out;
+}
+
+QString OrderScreens::formatCurrency(double value)
+{
+    const QString digits = QString::number(std::abs(value), 'f', 2);
+    return value < 0 ? QStringLiteral("₹-") + digits : QStringLiteral("₹") + digits;
+}
+
+QString OrderScreens::dayLabel(const QString &dateKey)
+{
+    return DateTimeUtils::formattedDateInEnglish(dateKey);
+}
+
+QString OrderScreens::dateTimeText(const QString &timestamp)
+{
+    const auto t = DateTimeUtils::parseIso(timestamp);
+    return t ? DateTimeUtils::format(*t, QStringLiteral("dd MMM yyyy hh:mm a")) : timestamp;
+}
+
+QString OrderScreens::timeText(const QString &timestamp)
+{
+    const auto t = DateTimeUtils::parseIso(timestamp);
+    return t ? DateTimeUtils::format(*t, QStringLiteral("hh:mm a")) : QString();
+}
+
+QString OrderScreens::dateText(const QString &timestamp)
+{
+    const auto t = DateTimeUtils::parseIso(timestamp);
+    return t ? DateTimeUtils::format(*t, QStringLiteral("dd MMM yyyy")) : timestamp;
+}

@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// Finds the store's bills by bill number as the user types and opens the chosen one in the details.
+Item {
+    id: root
+    objectName: "billSearchDialog"
+    property var dialog: null
+    property string hint: "Search by bill no."
+    // The opener's search (it outlives the dialog, which closes before the chosen bill is fetched).
+    property var search: null
+    Component.onCompleted: { if (search) search.search(""); field.forceActiveFocus() }
+
+    Column {
+        x: 12; y: 4
+        width: parent.width - 24
+        height: parent.height - 8
+        spacing: 8
+        Text { text: "Search Bills <font color='red'>*</font>"; textFormat: Text.StyledText; font.bold: true }
+        TextField {
+            id: field
+            objectName: "billSearchField"
+            width: parent.width
+            placeholderText: root.hint
+            maximumLength: 100
+            leftPadding: 30
+            onTextChanged: if (root.search) root.search.search(text)
+            Text { x: 8; anchors.verticalCenter: parent.verticalCenter; text: "🔍"; color: "#0E7CF4" }
+        }
+        Item {
+            width: parent.width
+            height: parent.height - field.height - 40
+            BusyIndicator { anchors.centerIn: parent; visible: (root.search && root.search.isSearching); running: visible }
+            Column {
+                anchors.centerIn: parent
+                visible: !(root.search && root.search.isSearching) && (field.text === "" || (root.search ? root.search.searchResults : []).length === 0)
+                Text { anchors.horizontalCenter: parent.horizontalCenter; text: field.text === "" ? "🔍" : "⊘"; font.pixelSize: 48; color: "grey" }
+                Text { anchors.horizontalCenter: parent.horizontalCenter; color: "grey"
+                       text: field.text === "" ? "Start typing to search bills" : "No bills found." }
+            }
+            ListView {
+                anchors.fill: parent
+                visible: !(root.search && root.search.isSearching) && field.text !== "" && (root.search ? root.search.searchResults : []).length > 0
+                clip: true
+                spacing: 6
+                model: (root.search ? root.search.searchResults : [])
+                footer: Item { width: 1; height: 300 }
+                delegate: Rectangle {
+                    required property var modelData
+                    objectName: "billResult"
+                    width: ListView.view.width
+                    height: 60
+                    radius: 8
+                    border.color: "#22000000"
+                    Column {
+                        x: 10; anchors.verticalCenter: parent.verticalCenter
+                        Text { text: modelData.billNo; font.bold: true }
+                        Text { text: "Grand total: " + modelData.grandTotalText; color: "#6C757D" }
+                    }
+                    Column {
+                        anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
+                        Text { anchors.right: parent.right; text: "Total Items: " + modelData.itemCount }
+                        Text { anchors.right: parent.right; text: modelData.stampLabel + " " + modelData.stamp; font.pixelSize: 11 }
+                    }
+                    MouseArea {
+    anchors.fill: parent
+                        onClicked: {
+                            const bill = modelData
+                            if (root.dialog) root.dialog.dismiss()
+                            root.search.select(bill)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

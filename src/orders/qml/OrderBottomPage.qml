@@ -1,0 +1,215 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The orders home: the sales summary header, the payment chips, store bills and online orders in two
+// tabs with their type and status chips and select-all, the date-grouped cards, bill search, bulk
+// deletion and refresh. Shares the order controller's range, filters, pages and selections.
+Rectangle {
+    id: root
+    objectName: "orderBottomPage"
+    color: "#F8F9FA"
+    readonly property var orders: Registry.get("OrderController")
+    readonly property var args: Navigator.arguments
+    readonly property int rev: Utils.permissionRevision
+    readonly property int tab: orders ? orders.tabIndex : 0
+    readonly property bool canBills: Utils.hasPermission("order", "view", rev)
+    readonly property bool canOnline: Utils.hasPermission("onlineorder", "view", rev)
+    readonly property bool selecting: orders ? (orders.isAllOrdersSelected || orders.isAllOnlineOrdersSelected) : false
+    function tr(k) { return LocalString.tr(k, LocalString.revision) }
+
+    OrderActions { id: actions }
+    UtilsWidget { id: dialogs }
+    BillSearchModel {
+        id: billSearch
+        onOrderReady: (order, orderId) => actions.openDetails(order, orderId)
+    }
+
+    Component.onCompleted: {
+        if (!orders) return
+        orders.tabIndex = 0
+        orders.reloadOrders()
+        orders.requestRangeTotals()
+        if (args && typeof args === "object" && args.from === "notificationOnlineOrder") {
+            orders.onlineCurrentPage = 1
+            orders.reloadOnlineOrders()
+            orders.tabIndex = 1
+        }
+    }
+    Component.onDestruction: OrderEditing.abandonUnfinished()
+
+    function selectTab(i) {
+        orders.requestPeriodDataOrder()
+        orders.tabIndex = i
+        if (i === 0) orders.reloadOrders()
+        else orders.reloadOnlineOrders()
+    }
+    function openSearch() {
+        if (!Utils.checkForPermission("salesSummary", "view")) return
+        const w = Overlay.overlay ? Overlay.overlay.width : 1000
+        const h = Overlay.overlay ? Overlay.overlay.height : 700
+        dialogs.showWebDialog(searchDialog, { width: Math.max(360, w * 0.4), height: h * 0.95 }).then(() => billSearch.search(""))
+    }
+    function refreshAll() {
+        orders.reloadOrders()
+        orders.reloadOnlineOrders()
+    }
+    Component { id: searchDialog; BillSearchDialog { search: billSearch; hint: "Search by bill no." } }
+
+    TavoToolBar {
+        id: bar
+        width: parent.width
+        title: root.tr("orders")
+        showBackButton: false
+        ToolButton { objectName: "billSearchButton"; text: "🔍"; onClicked: root.openSearch() }
+        ToolButton { objectName: "bulkDeleteButton"; visible: root.selecting; text: "🗑"; onClicked: actions.deleteTicked(root.tab !== 0) }
+        ToolButton { objectName: "ordersRefreshButton"; text: "⟳"; onClicked: root.refreshAll() }
+    }
+
+    Flickable {
+        id: page
+        objectName: "ordersHomePage"
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: column.implicitHeight + 40
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+        onAtYEndChanged: if (atYEnd && contentHeight > height) {
+            if (root.tab !== 0) root.orders.loadMoreOnlineOrder()
+            else root.orders.loadMoreData()
+        }
+
+        Column {
+            id: column
+            x: 12; y: 12
+            width: page.width - 24
+            spacing: 8
+
+            PermissionSizedBoxWidget {
+                permission: "salesSummary"
+                width: parent.width
+                child: Component { SalesSummaryHeader { width: column.width; tabIndex: root.tab } }
+            }
+
+            Item {
+                width: parent.width
+                height: 50
+                Flow {
+                    visible: root.canBills || root.canOnline
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    spacing: 6
+                    Repeater {
+                        model: root.orders ? root.orders.paymentMethods : []
+                        delegate: OrderChip {
+                            required property string modelData
+                            required property int index
+                            objectName: "paymentChip_" + index
+                            label: modelData.toUpperCase()
+                            selected: root.orders.selectedPaymentMethodIndex === index
+                            onClicked: { root.orders.selectedPaymentMethodIndex = index; root.orders.reloadOrders() }
+                        }
+                    }
+                }
+            }
+
+            TabBar {
+                width: parent.width
+                currentIndex: root.tab
+                TabButton {
+                    objectName: "homeStoreBillsTab"
+                    text: root.tr("sto_bill") + (root.canBills ? "\n₹ " + (Number(root.orders.billingOrdersAmount) || 0).toFixed(2) : "")
+                    onClicked: root.selectTab(0)
+                }
+                TabButton {
+                    objectName: "homeOnlineTab"
+                    text: root.tr("onl_ord") + (root.canOnline ? "\n₹" + (Number(root.orders.onlineOrdersAmount) || 0).toFixed(2) : "")
+                    onClicked: root.selectTab(1)
+                }
+            }
+            Row {
+                spacing: 8
+                visible: root.tab === 0 ? root.canBills : root.canOnline
+                ToolButton {
+                    objectName: "selectAllToggle"
+                    readonly property bool on: root.tab === 0 ? root.orders.isAllOrdersSelected : root.orders.isAllOnlineOrdersSelected
+                    text: (on ? "☑" : "☐") + " Select all"
+                    onClicked: root.tab === 0 ? root.orders.selectAllOrders() : root.orders.selectAllOnlineOrders()
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.selecting
+                    text: (root.tab === 0 ? root.orders.selectedOrderCount : root.orders.selectedOnlineOrderCount) + " selected"
+                }
+            }
+
+            // Store bills
+            Column {
+                visible: root.tab === 0
+                width: parent.width
+                spacing: 8
+                Flow {
+                    visible: root.canBills
+                    width: parent.width
+                    spacing: 6
+                    Repeater {
+                        model: root.orders ? root.orders.orderTypes : []
+                        delegate: OrderChip {
+                            required property string modelData
+                            required property int index
+                            label: modelData.toUpperCase().replace(/_/g, " ")
+                            selected: root.orders.selectedOrderTypeIndex === index
+                            onClicked: { root.orders.selectedOrderTypeIndex = index; root.orders.reloadOrders() }
+                        }
+                    }
+                }
+                OrderGroups { visible: root.canBills; width: parent.width; online: false; actions: actions }
+                Loader { active: !root.canBills; visible: active; width: parent.width; height: 300
+                         source: "qrc:/Kiravo/shell/qml/PermissionDeniedScreen.qml"
+                         onLoaded: if ("showAppBar" in item) item.showAppBar = false }
+            }
+            // Online orders
+            Column {
+                visible: root.tab !== 0
+                width: parent.width
+                spacing: 8
+                Flow {
+                    visible: root.canOnline
+                    width: parent.width
+                    spacing: 6
+                    Repeater {
+                        model: root.orders ? root.orders.onlineOrderTypes : []
+                        delegate: OrderChip {
+                            required property string modelData
+                            required property int index
+                            label: modelData.toUpperCase().replace(/_/g, " ")
+                            selected: root.orders.selectedOnlineTypeIndex === index
+                            onClicked: { root.orders.selectedOnlineTypeIndex = index; root.orders.reloadOnlineOrders() }
+                        }
+                    }
+                }
+                Flow {
+                    visible: root.canOnline
+                    width: parent.width
+                    spacing: 6
+                    Repeater {
+                        model: root.orders ? root.orders.onlineOrderStatuses : []
+                        delegate: OrderChip {
+                            required property string modelData
+                            required property int index
+                            label: modelData
+                            selected: root.orders.selectedOnlineStatusIndex === index
+                            onClicked: { root.orders.selectedOnlineStatusIndex = index; root.orders.reloadOnlineOrders() }
+                        }
+                    }
+                }
+                OrderGroups { visible: root.canOnline; width: parent.width; online: true; actions: actions }
+                Loader { active: !root.canOnline; visible: active; width: parent.width; height: 300
+                         source: "qrc:/Kiravo/shell/qml/PermissionDeniedScreen.qml"
+                         onLoaded: if ("showAppBar" in item) item.showAppBar = false }
+            }
+        }
+    }
+}

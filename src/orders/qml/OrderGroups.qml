@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// One tab's orders grouped by day: the loading box, the empty block, or a header per day (its label and
+// total) with the day's orders under it.
+Column {
+    id: root
+    objectName: online ? "onlineOrderGroups" : "storeBillGroups"
+    property bool online: false
+    property var actions: null
+    property bool compactRows: false // the order list's rows; the orders home uses cards
+    readonly property var orders: Registry.get("OrderController")
+    readonly property bool loading: orders ? (online ? orders.isOnlineLoading : orders.isLoading) : false
+    readonly property var groups: orders ? (online ? orders.onlineOrderList : orders.orderList) : []
+    readonly property var totals: orders ? (online ? orders.onlineDateWiseTotal : orders.dateWiseTotal) : ({})
+    readonly property bool loadingMore: orders ? (online ? orders.isOnlineLoadingMore : orders.isLoadingMore) : false
+    spacing: 0
+
+    BusyIndicator { visible: root.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter; height: visible ? 120 : 0 }
+    EmptyState { visible: !root.loading && root.groups.length === 0; width: parent.width }
+
+    Repeater {
+        model: root.loading ? [] : root.groups
+        delegate: Column {
+            required property var modelData
+            width: root.width
+            Rectangle {
+                objectName: "dayHeader"
+                width: parent.width
+                height: 36
+                radius: 6
+                color: "#E9ECEF"
+                Text { x: 10; anchors.verticalCenter: parent.verticalCenter; font.bold: true
+                       text: modelData.date !== "" ? OrderScreens.dayLabel(modelData.date) : "" }
+                Text { anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; font.bold: true
+                       text: "₹ " + (Number(root.totals[modelData.date]) || 0).toFixed(2) }
+            }
+            Repeater {
+                model: modelData.orders
+                delegate: Loader {
+                    required property var modelData
+                    width: root.width
+                    sourceComponent: root.compactRows ? row : card
+                    property var orderData: modelData
+                }
+            }
+        }
+    }
+    BusyIndicator { visible: root.loadingMore && !root.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+
+    Component {
+        id: card
+        OrderItemCard { order: parent ? parent.orderData : ({}); isOnlineOrder: root.online; actions: root.actions }
+    }
+    Component {
+        id: row
+        Rectangle {
+            id: line
+            objectName: "orderRow"
+            readonly property var order: parent ? parent.orderData : ({})
+            readonly property var view: OrderScreens.viewOf(order || {}).view
+            function text(v) { return v === undefined || v === null ? "" : String(v) }
+            height: 78
+            color: "white"
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#EEEEEE" }
+            Rectangle {
+                x: 8; anchors.verticalCenter: parent.verticalCenter
+                width: 50; height: 50; radius: 8; color: "#1A43A047"
+                Text { anchors.centerIn: parent; text: "↘"; color: "#43A047"; font.pixelSize: 24 }
+            }
+            Column {
+                x: 70; anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                Row {
+                    spacing: 6
+                    Text {
+                        font.bold: true
+                        text: root.online ? line.text(line.order.billNo)
+                                          : (line.text(line.order.billNo) === "" ? "Order Id #" + line.text(line.order.id) : line.order.billNo)
+                    }
+                    Rectangle {
+                        visible: !root.online && line.text(line.order.orderType) !== "" && line.order.orderType !== "ORDER"
+                        width: typeText.implicitWidth + 10; height: 18; radius: 4; color: "#1A0E7CF4"
+                        Text { id: typeText; anchors.centerIn: parent; text: line.text(line.order.orderType); color: "#0E7CF4"; font.pixelSize: 10 }
+                    }
+                }
+                Text {
+                    font.pixelSize: 11; color: "#6C757D"
+                    text: root.online ? OrderScreens.dateTimeText(line.text(line.order.createdAt))
+                                      : OrderScreens.dateText(line.text(line.order.forDate) !== "" ? line.order.forDate : line.text(line.order.createdAt))
+                                        + " " + OrderScreens.timeText(line.text(line.order.createdAt))
+                }
+                Text {
+                    visible: !root.online
+                    font.pixelSize: 11
+                    text: line.view.tableName !== "" && line.view.tableName !== "0" ? "Table No: " + line.view.tableName : line.text(line.order.customerType)
+                }
+                Rectangle {
+                    width: chipText.implicitWidth + 12; height: 18; radius: 6
+                    color: OrderScreens.listStatusColor(line.text(line.order.status))
+                    Text { id: chipText; anchors.centerIn: parent; text: line.view.status; color: "white"; font.pixelSize: 10; font.bold: true }
+                }
+            }
+            Column {
+                anchors.right: menuBox.left; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter
+                Text { anchors.right: parent.right; color: "#43A047"; font.bold: true
+                       text: "₹ " + (Number(line.order.grandTotal) || 0).toFixed(root.online ? 2 : 1) }
+                Text { anchors.right: parent.right; text: line.view.itemCount + " Items"; font.pixelSize: 11 }
+                Text { anchors.right: parent.right; visible: !root.online && text !== ""; text: line.view.assignedStaffName; font.pixelSize: 10 }
+            }
+            PermissionAwareWidget {
+                id: menuBox
+                anchors.right: parent.right; anchors.rightMargin: 4; anchors.verticalCenter: parent.verticalCenter
+                permission: "order"
+                child: Component {
+                    ToolButton {
+                        objectName: "orderRowMenu"
+                        text: "⋮"
+                        onClicked: rowMenu.popup()
+                        Menu {
+                            id: rowMenu
+                            MenuItem { visible: !root.online; height: visible ? implicitHeight : 0
+                                       text: LocalString.tr("edit", LocalString.revision); onTriggered: root.actions.editOrder(line.order) }
+                            MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: root.actions.deleteOrder(Number(line.order.id) || 0) }
+                        }
+                    }
+                }
+            }
+            MouseArea { anchors.fill: parent; z: -1; onClicked: root.actions.openDetails(line.order, Number(line.order.id) || 0) }
+        }
+    }
+}

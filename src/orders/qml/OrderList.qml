@@ -1,0 +1,179 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The store's orders of the chosen period by day: a summary card, store bills and online orders in two
+// tabs with their chips, day headers with the day's total, and further pages as the list is scrolled
+// to its end. Everything shown is the process-wide order controller's.
+Rectangle {
+    id: root
+    objectName: "orderList"
+    color: "#F8F9FA"
+    readonly property var orders: Registry.get("OrderController")
+    readonly property var args: Navigator.arguments
+    readonly property int rev: Utils.permissionRevision
+    readonly property int tab: orders ? orders.tabIndex : 0
+    function tr(k) { return LocalString.tr(k, LocalString.revision) }
+    function can(m, a) { return Utils.hasPermission(m, a, rev) }
+    function text(v) { return v === undefined || v === null ? "" : String(v) }
+
+    OrderActions { id: actions; asDialog: false }
+    UtilsWidget { id: dialogs }
+
+    Component.onCompleted: {
+        if (!orders) return
+        orders.requestRangeTotals()
+        if (args && typeof args === "object" && args.from === "notificationOnlineOrder") {
+            orders.onlineCurrentPage = 1
+            orders.reloadOnlineOrders()
+            orders.tabIndex = 1
+        }
+    }
+    Component.onDestruction: OrderEditing.abandonUnfinished()
+
+    function selectTab(i) {
+        orders.tabIndex = i
+        orders.requestPeriodDataOrder()
+        if (i === 0) orders.reloadOrders()
+        else orders.reloadOnlineOrders()
+    }
+    function openPeriod() {
+        const h = Overlay.overlay ? Overlay.overlay.height : 700
+        dialogs.showTavoBottomSheetWithOutScroll(filterSheet, { height: h * 0.9 }).then(() => {
+            orders.orderTypeTabIndex = 0
+            orders.requestRangeTotals()
+            if (root.tab === 1) orders.reloadOnlineOrders()
+            else orders.reloadOrders()
+        })
+    }
+    Component { id: filterSheet; OrderFilterSheet {} }
+
+    TavoToolBar {
+        id: bar
+        width: parent.width
+        title: root.tr("orders")
+        ToolButton {
+            objectName: "notificationButton"
+            text: "🔔"
+            onClicked: {
+                if (!root.can("notification", "view")) { Navigator.toNamed("/permissionDenied"); return }
+                if (!Navigator.toNamed("/notificationHome")) Utils.showToast("Notifications are not available")
+            }
+        }
+    }
+
+    Flickable {
+        id: page
+        objectName: "orderListPage"
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: column.implicitHeight + 200
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+        onAtYEndChanged: if (atYEnd && contentHeight > height) {
+            if (root.tab !== 0) root.orders.loadMoreOnlineOrder()
+            else root.orders.loadMoreData()
+        }
+
+        Column {
+            id: column
+            x: 12; y: 12
+            width: page.width - 24
+            spacing: 10
+
+            PermissionAwareWidget {
+                permission: "salesSummary"
+                width: parent.width
+                child: Component {
+                    Rectangle {
+                        objectName: "orderSummaryCard"
+                        width: column.width
+                        height: summary.implicitHeight + 20
+                        radius: 12
+                        color: "white"
+                        border.color: "#E0E0E0"
+                        Column {
+                            id: summary
+                            x: 10; y: 10
+                            width: parent.width - 20
+                            spacing: 6
+                            Item {
+                                objectName: "periodHeader"
+                                width: parent.width; height: 28
+                                Text { anchors.verticalCenter: parent.verticalCenter
+                                       text: LocalString.tr(root.orders.selectedOrderReportPeriodLabel, LocalString.revision) + " ▾"; font.bold: true }
+                                Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                       text: root.orders.orderStartDate + " - " + root.orders.orderEndDate }
+                                MouseArea { anchors.fill: parent; onClicked: root.openPeriod() }
+                            }
+                            Repeater {
+                                model: [[["sto_bill", "billingOrdersAmount"], ["onl_ord", "onlineOrdersAmount"]],
+                                        [["ytd_ord", "yesterdaySales"], ["tot_ord", "allTimeSales"]],
+                                        [["tot_bill_ord", "rangeBillingTotal"], ["tot_onl_ord", "rangeOnlineTotal"]]]
+                                delegate: Row {
+                                    required property var modelData
+                                    width: summary.width
+                                    Repeater {
+                                        model: modelData
+                                        delegate: Column {
+                                            required property var modelData
+                                            width: summary.width / 2
+                                            Text { text: root.tr(modelData[0]); color: "#6C757D"; font.pixelSize: 11 }
+                                            Text { text: "₹" + (Number(root.orders[modelData[1]]) || 0).toFixed(2); font.bold: true }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            TabBar {
+                id: tabs
+                objectName: "orderTabs"
+                width: parent.width
+                currentIndex: root.tab
+                TabButton {
+                    objectName: "storeBillsTab"
+                    text: root.tr("sto_bill") + "\n₹ " + (Number(root.orders ? root.orders.billingOrdersAmount : 0) || 0).toFixed(2)
+                    onClicked: root.selectTab(0)
+                }
+                TabButton {
+                    objectName: "onlineOrdersTab"
+                    text: root.tr("onl_ord") + "\n₹" + (Number(root.orders ? root.orders.onlineOrdersAmount : 0) || 0).toFixed(2)
+                    onClicked: root.selectTab(1)
+                }
+            }
+
+            Flow {
+                width: parent.width
+                spacing: 6
+                Repeater {
+                    model: root.tab === 0 ? (root.orders ? root.orders.paymentMethods : []) : (root.orders ? root.orders.onlineOrderStatuses : [])
+                    delegate: OrderChip {
+                        required property string modelData
+                        required property int index
+                        objectName: "orderChip_" + index
+                        label: modelData
+                        selected: root.tab === 0 ? root.orders.selectedPaymentMethodIndex === index
+                                                 : root.orders.selectedOnlineStatusIndex === index
+                        onClicked: {
+                            if (root.tab === 0) { root.orders.selectedPaymentMethodIndex = index; root.orders.reloadOrders() }
+                            else { root.orders.selectedOnlineStatusIndex = index; root.orders.reloadOnlineOrders() }
+                        }
+                    }
+                }
+            }
+
+            OrderGroups {
+                width: parent.width
+                online: root.tab !== 0
+                actions: actions
+                compactRows: true
+            }
+        }
+    }
+}

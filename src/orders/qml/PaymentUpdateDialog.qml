@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// How much was collected and how, sent with the new status (DELIVERED or COMPLETED). Each opening
+// starts afresh; a "CASH + UPI" split must add up to the amount.
+Item {
+    id: root
+    objectName: "paymentUpdateDialog"
+    property var dialog: null
+    property var orderId: 0
+    property real grandTotal: 0
+    property string status: "COMPLETED"
+    function tr(k) { return LocalString.tr(k, LocalString.revision) }
+    implicitHeight: column.implicitHeight + 24
+
+    PaymentUpdateForm {
+        id: form
+        onUpdated: (ok) => { if (ok && root.dialog) root.dialog.closeWith(true) }
+    }
+    Component.onCompleted: {
+        form.open(grandTotal)
+        amountField.forceActiveFocus()
+    }
+
+    Column {
+        id: column
+        x: 16; y: 8
+        width: parent.width - 32
+        spacing: 12
+        Text { text: root.tr("updt_pay_deets"); font.bold: true; font.pixelSize: 18 }
+        Text { text: root.tr("amt_coll") + " *"; font.bold: true; font.pixelSize: 13 }
+        TextField {
+            id: amountField
+            objectName: "amountCollectedField"
+            width: parent.width
+            placeholderText: "0.00"
+            inputMethodHints: Qt.ImhFormattedNumbersOnly
+            validator: DoubleValidator { bottom: 0; decimals: 2; notation: DoubleValidator.StandardNotation }
+            text: form.amountText
+            onTextEdited: form.amountText = text
+            Keys.onReturnPressed: root.submit()
+            Keys.onEnterPressed: root.submit()
+            KeyNavigation.tab: form.showSplitFields ? cashField : methodBox
+        }
+        Rectangle {
+            visible: Math.abs(form.difference) >= 0.005
+            width: parent.width
+            height: 40
+            radius: 10
+            color: "#33C4C4C4"
+            Text {
+                anchors.left: parent.left; anchors.leftMargin: 10; anchors.verticalCenter: parent.verticalCenter
+                text: "💡 " + root.tr(form.difference > 0 ? "need_to_ret" : "need_to_coll")
+            }
+            Text {
+                objectName: "paymentDifference"
+                anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
+                text: "₹ " + Math.abs(form.difference).toFixed(2)
+                font.bold: true; font.pixelSize: 18
+            }
+        }
+        Row {
+            visible: form.showSplitFields
+            spacing: 10
+            width: parent.width
+            Column {
+                width: (parent.width - 10) / 2
+                Text { text: "Cash"; font.bold: true }
+                TextField {
+                    id: cashField
+                    objectName: "cashSplitField"
+                    width: parent.width
+                    text: form.cashText
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    onTextEdited: form.cashText = text
+                    Keys.onReturnPressed: root.submit()
+                    KeyNavigation.tab: methodBox
+                }
+            }
+            Column {
+                width: (parent.width - 10) / 2
+                Text { text: "Upi"; font.bold: true }
+                TextField { objectName: "upiSplitField"; width: parent.width; readOnly: true; text: form.upiText }
+            }
+        }
+        Text { text: root.tr("pay_via") + " *"; font.bold: true; font.pixelSize: 13 }
+        ComboBox {
+            id: methodBox
+            objectName: "paymentMethodBox"
+            width: parent.width
+            model: form.paymentMethods
+            displayText: root.tr(currentText).toUpperCase()
+            currentIndex: Math.max(0, form.paymentMethods.indexOf(form.paymentMethod))
+            onActivated: (i) => form.paymentMethod = form.paymentMethods[i]
+            KeyNavigation.tab: updateButton
+        }
+        OrderButton {
+            id: updateButton
+            objectName: "updateOrderButton"
+            width: parent.width
+            height: 44
+            text: "Update Order"
+            font.pixelSize: 18
+            onClicked: root.submit()
+        }
+    }
+    function submit() { form.submit(Number(orderId) || 0, status) }
+}

@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The orders home's header: the period with its range (tap to choose another) and four sales cards.
+Rectangle {
+    id: root
+    objectName: "salesSummaryHeader"
+    readonly property var orders: Registry.get("OrderController")
+    property int tabIndex: 0
+    signal periodChosen()
+    radius: 12
+    gradient: Gradient {
+        GradientStop { position: 0; color: "#0E7CF4" }
+        GradientStop { position: 1; color: "#5AA9FF" }
+    }
+    implicitHeight: column.implicitHeight + 20
+    UtilsWidget { id: dialogs }
+
+    function choosePeriod() {
+        const h = Overlay.overlay ? Overlay.overlay.height : 700
+        dialogs.showTavoBottomSheetWithOutScroll(sheet, { height: h * 0.9 }).then(() => root.reload())
+    }
+    function reload() {
+        orders.orderTypeTabIndex = 0
+        orders.requestRangeTotals()
+        if (tabIndex !== 0) orders.reloadOnlineOrders()
+        else orders.reloadOrders()
+        periodChosen()
+    }
+    Component { id: sheet; OrderFilterSheet {} }
+
+    Column {
+        id: column
+        x: 10; y: 10
+        width: parent.width - 20
+        spacing: 5
+        Item {
+            objectName: "periodRow"
+            width: parent.width
+            height: 32
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                
+                Text { text: LocalString.tr(root.orders ? root.orders.selectedOrderReportPeriodLabel : "", LocalString.revision); color: "white"; font.bold: true }
+                Text { text: "▾"; color: "white" }
+            }
+            Text {
+                anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                text: root.orders ? root.orders.orderStartDate + " - " + root.orders.orderEndDate : ""
+                color: "white"
+            }
+            MouseArea { anchors.fill: parent; onClicked: root.choosePeriod() }
+        }
+        Repeater {
+            model: [[["Bill Sales", "In Store", "billingOrdersAmount", "billingOrdersCount"],
+                     ["Online Sales", "Only Online", "onlineOrdersAmount", "onlineOrdersCount"]],
+                    [["Today Sales", "Bill + Online", "todaySales", "todayOrdersCount"],
+                     ["Yesterday Sales", "Bill + Online", "yesterdaySales", "yesterdayOrdersCount"]]]
+            delegate: Row {
+                required property var modelData
+                width: column.width
+                spacing: 8
+                Repeater {
+                    model: modelData
+                    delegate: Rectangle {
+                        required property var modelData
+                        width: (column.width - 8) / 2
+                        height: 64
+                        radius: 10
+                        color: "white"
+                        Column {
+                            x: 10; y: 6
+                            width: parent.width - 20
+                            Text { text: modelData[0]; font.bold: true }
+                            Text { text: modelData[1]; font.pixelSize: 10; color: "#6C757D" }
+                            Item {
+                                width: parent.width
+                                height: 22
+                                Text { text: "₹" + (Number(root.orders ? root.orders[modelData[2]] : 0) || 0).toFixed(2); font.bold: true }
+                                Text { anchors.right: parent.right; text: (root.orders ? root.orders[modelData[3]] : 0) + " Orders"; color: "#0E7CF4" }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

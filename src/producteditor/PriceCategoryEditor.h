@@ -1,0 +1,41 @@
+#pragma once
+// The price categories screen's actions over the inventory controller's offline-first writes: list,
+// add, rename, switch on or off, delete. A blank name is refused before anything is sent or queued.
+
+#include "catalog/PriceCategory.h"
+#include "inventory/InventoryController.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class PriceCategoryEditor : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(InventoryController *inventory READ inventory CONSTANT)
+
+public:
+    explicit PriceCategoryEditor(QObject *parent = nullptr);
+    explicit PriceCategoryEditor(InventoryController *inventory, QObject *parent = nullptr);
+    InventoryController *inventory() const { return m_inventory; }
+
+    // Grid columns for the width available: 1 below 600, 2 below 900, else 3.
+    Q_INVOKABLE static int columnsFor(double width);
+    // "" when the name may be saved, else the message shown under the field.
+    Q_INVOKABLE static QString validateName(const QString &name);
+
+    Q_INVOKABLE void refresh(bool force = false);
+    // Start the write; false (with the message shown) when refused before sending.
+    Q_INVOKABLE bool add(const QString &name, const QString &description);
+    Q_INVOKABLE bool edit(const QVariantMap &category, const QString &name, const QString &description);
+    Q_INVOKABLE void setActive(const QVariantMap &category, bool active);
+    Q_INVOKABLE void remove(const QVariantMap &category);
+
+    QCoro::Task<CatalogWriteResult> addCategory(QString name, QString description);
+    QCoro::Task<CatalogWriteResult> editCategory(QVariantMap category, QString name, QString description);
+
+private:
+    QPointer<InventoryController> m_inventory;
+};

@@ -1,0 +1,1338 @@
+#include "producteditor/ProductEditorForm.h"
+
+#include "cart/CartController.h"
+#include "catalog/UnitHelper.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "catalog/HSNController.h"
+#include "catalog/InventoryRepo.h"
+#include "db/DatabaseService.h"
+#include "db/daos/UnitsDao.h"
+#include "i18n/LocalString.h"
+#include "printing/PaperSizePrintController.h"
+#include "shell/HomeController.h"
+#include "sync/SyncSupport.h"
+#include "ui/Utils.h"
+
+#include <QDebug>
+#include <cmath>
+
+namespace {
+
+QString trKey(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+
+std::optional<double> number(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QString idText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (d == std::floor(d))
+            return QString::number(qint64(d));
+    }
+    return v.toString();
+}
+
+QString plainDecimal(double v)
+{
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        return QString::number(qint64(v)) + QStringLiteral(".0");
+    return QString::number(v, 'g', 15);
+}
+
+Json unitJson(const QVariantMap &unit) { return unit.isEmpty() ? Json() : json::fromVariant(unit); }
+
+// A stored price as the form shows it: 95, 12.5.
+QString priceText(const Json &v)
+{
+    if (v.is_number())
+        return QString::number(v.get<double>(), 'g', 12);
+    return v.is_string() ? json::qs(v.get<std::string>()) : QString();
+}
+
+QVariantMap unitMap(const UnitModel &u) { return json::toVariant(u.toJson()).toMap(); }
+
+QString unitName(const QVariantMap &unit) { return unit.value(QStringLiteral("unit_name")).toString(); }
+
+qint64 addOnId(const QVariant &addOn) { return addOn.toMap().value(QStringLiteral("id")).toLongLong(); }
+
+QVariantList idsOf(const QVariantList &addOns)
+{
+    QVariantList ids;
+    for (const QVariant &a : addOns)
+        if (const qint64 id = addOnId(a); id != 0)
+            ids.append(id);
+    return ids;
+}
+
+QCoro::Task<> printDetached(QPointer<PaperSizePrintController> printer, QString mode, LabelProduct label, QString copies,
+                            std::optional<LabelVariant> variant)
+{
+    // Named first: GCC 12 mishandles a defaulted argument built inside a co_await.
+    LabelSettings settings;
+    if (printer)
+        co_await printer->startPrintingBarcodeExactMain(mode, label, copies, variant, settings);
+}
+
+} // namespace
+
+ProductEditorForm::ProductEditorForm(QObject *parent)
+    : ProductEditorForm(Registry::instance().tryFind<InventoryController>(), parent)
+{
+}
+
+ProductEditorForm::ProductEditorForm(InventoryController *inventory, QObject *parent)
+    : QObject(parent), m_inventory(inventory)
+{
+}
+
+QString ProductEditorForm::title() const { return isEdit() ? trKey("edit_product") : trKey("add_product"); }
+
+UnitList ProductEditorForm::units() const { return m_inventory ? m_inventory->unitModels() : UnitList{}; }
+
+QList<PriceCategory> ProductEditorForm::priceCategoryList() const
+{
+    QList<PriceCategory> out;
+    if (!m_inventory)
+        return out;
+    for (const QVariant &v : m_inventory->priceCategories())
+        out.append(PriceCategory::fromJson(json::fromVariant(v)));
+    return out;
+}
+
+QVariantList ProductEditorForm::rows() const { return m_inventory ? m_inventory->variantRows() : QVariantList{}; }
+
+// ---- opening and closing --------------------------------------------------------------------------
+
+void ProductEditorForm::open(const QVariant &arguments)
+{
+    if (!m_inventory)
+        return;
+    QVariantMap args;
+    if (arguments.typeId() == QMetaType::QVariantList) {
+        const QVariantList list = arguments.toList();
+        if (!list.isEmpty())
+            args.insert(QStringLiteral("product"), list.value(0));
+        if (list.size() > 1)
+            args.insert(QStringLiteral("isEdit"), list.value(1));
+    } else {
+        args = arguments.toMap();
+    }
+    const QVariantMap productArg = args.value(QStringLiteral("product")).toMap();
+    const bool edit = (args.value(QStringLiteral("isEdit")).toBool() || args.value(QStringLiteral("edit")).toBool()) &&
+                      !productArg.isEmpty();
+    const bool correction = !edit && args.contains(QStringLiteral("syncPayload")) &&
+                            args.value(QStringLiteral("pendingOperationId")).isValid();
+    setIsEdit(edit);
+    setIsCorrection(correction);
+    setIsFactorySynced(edit && args.value(QStringLiteral("isFactorySynced")).toBool());
+    setIsStockIn(true);
+    setProduct(edit ? productArg : QVariantMap{});
+    Q_EMIT modeChanged();
+
+    m_inventory->loadUnits(false);
+    m_inventory->loadPriceCategories(false);
+    if (auto *hsn = Registry::instance().tryFind<HSNController>())
+        hsn->getAllHSN(QString());
+
+    if (edit) {
+        try {
+            const Product p = Product::fromJson(json::fromVariant(productArg));
+            fillFromProduct(p);
+            // Factory products are recognised by their tag; the caller's flag or the tag both count.
+            for (const QString &tag : p.tagsList())
+                if (tag.trimmed().toLower() == QLatin1String("milk_distribution"))
+                    setIsFactorySynced(true);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ Product editor: the product cannot be read: " + QString::fromUtf8(e.what());
+        }
+        return;
+    }
+    if (correction) {
+        m_inventory->setFailedSyncOperationId(args.value(QStringLiteral("pendingOperationId")));
+        QVariant payload = args.value(QStringLiteral("syncPayload"));
+        Json p = payload.typeId() == QMetaType::QString ? json::parse(payload.toString()) : json::fromVariant(payload);
+        try {
+            const Product rebuilt = m_inventory->setInitialValueFromSyncPayload(p.is_object() ? p : Json::object());
+            fillFromProduct(rebuilt);
+            setProduct({});
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ Product editor: the queued payload cannot be read: " + QString::fromUtf8(e.what());
+        }
+        return;
+    }
+    resetNewProductDefaults();
+}
+
+void ProductEditorForm::resetNewProductDefaults()
+{
+    // Whatever the caller prefilled (a catalogue item) stays; the stock and tracking options start fresh.
+    m_inventory->setWantToManageStock(false);
+    m_inventory->setRequiresSerialNumber(false);
+    m_inventory->setAllowBatchSelection(false);
+    m_inventory->setBatchTrackingEnabled(false);
+    m_inventory->setTrackIMEI(false);
+    m_inventory->setTrackMACAddress(false);
+    m_inventory->setSerialNumberFormat(QString());
+    m_inventory->setSerialNumberFormatController(QString());
+    m_inventory->setHasWarranty(true);
+    m_inventory->setWarrantyPeriodMonths(12);
+    m_inventory->setWarrantyType(QStringLiteral("MANUFACTURER"));
+    m_inventory->setWarrantyMonthsController(QStringLiteral("12"));
+    const auto *home = Registry::instance().tryFind<HomeController>();
+    const double rate = home ? home->defaultTaxRate() : 0;
+    chooseGst({{QStringLiteral("gst_name"), QStringLiteral("GST ") + QString::number(rate)},
+               {QStringLiteral("gst_value"), rate}});
+    QVariantMap unit = home ? home->defaultUnit().toMap() : QVariantMap{};
+    setSelectedUnit(unit);
+    clearPriceCategoryPrices();
+}
+
+void ProductEditorForm::fillFromProduct(const Product &p)
+{
+    m_inventory->setEditInitialValue(p);
+    m_inventory->setWantToManageStock(p.wantToManageStockValue());
+    // The stock field of an edited product holds a change; the current figure is shown beside it.
+    if (isEdit())
+        m_inventory->setCurrentStockController(QString());
+    const double rate = p.taxRate.value_or(0);
+    chooseGst({{QStringLiteral("gst_name"), QStringLiteral("GST ") + QString::number(rate)},
+               {QStringLiteral("gst_value"), rate}});
+    m_inventory->setGstRateController(QString::number(rate));
+    if (p.productCategory && p.productCategory->name)
+        m_inventory->setCategoryNameController(*p.productCategory->name);
+    else
+        for (const ProductCategory &c : m_inventory->categories())
+            if (c.id && p.productCategoryId && *c.id == *p.productCategoryId)
+                m_inventory->setCategoryNameController(c.name.value_or(QString()));
+    // The unit: the product's detail, else the store unit of its id or name.
+    QVariantMap unit;
+    if (p.unitModel)
+        unit = unitMap(*p.unitModel);
+    for (const UnitModel &u : units())
+        if (unit.isEmpty() && ((p.unitId && u.id == p.unitId) ||
+                               (p.unitName && u.unit_name && u.unit_name->compare(*p.unitName, Qt::CaseInsensitive) == 0)))
+            unit = unitMap(u);
+    setSelectedUnit(unit);
+    // The product's own add-ons.
+    QVariantList addOns;
+    for (const AddOn &a : p.addons.value_or(QList<AddOn>{}))
+        addOns.append(json::toVariant(a.toJson()));
+    m_inventory->setSelectedAddOns(addOns);
+    m_inventory->setSelectedAddOnIds(idsOf(addOns));
+    // Price-category prices as stored.
+    QVariantMap prices;
+    const QMap<QString, Json> own = p.additionalPrice();
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        prices.insert(it.key(), priceText(it.value()));
+    const QString pid = p.id ? QString::number(*p.id) : QStringLiteral("0");
+    // Variant rows: their add-ons, units and prices.
+    QVariantList list = rows();
+    const QList<Variants> variants = p.variantsValue();
+    for (int i = 0; i < list.size() && i < variants.size(); ++i) {
+        QVariantMap row = list[i].toMap();
+        const Variants &v = variants[i];
+        QVariantList rowAddOns;
+        for (const AddOn &a : v.addons.value_or(QList<AddOn>{}))
+            rowAddOns.append(json::toVariant(a.toJson()));
+        row.insert(QStringLiteral("addOns"), rowAddOns);
+        row.insert(QStringLiteral("addOnIds"), idsOf(rowAddOns));
+        for (const UnitModel &u : units())
+            if (v.unitId && u.id == v.unitId)
+                row.insert(QStringLiteral("unit"), unitMap(u));
+        if (isEdit()) {
+            row.insert(QStringLiteral("storedStock"), v.currentStockCount.value_or(0));
+            row.insert(QStringLiteral("stock"), QString());
+        }
+        const QMap<QString, Json> rowPrices = v.additionalPrice();
+        for (auto it = rowPrices.cbegin(); it != rowPrices.cend(); ++it)
+            prices.insert(pid + QLatin1Char('_') + QString::number(i) + QLatin1Char('_') + it.key(),
+                          priceText(it.value()));
+        list[i] = row;
+    }
+    m_inventory->setVariantRows(list);
+    setPriceCategoryPrices(prices);
+    if (p.isPerishable.value_or(false) && p.shelfLife)
+        m_inventory->setShelfLifeController(QString::number(*p.shelfLife));
+}
+
+void ProductEditorForm::clearPriceCategoryPrices() { setPriceCategoryPrices({}); }
+
+void ProductEditorForm::close()
+{
+    if (!m_inventory)
+        return;
+    if (isCorrection())
+        m_inventory->setFailedSyncOperationId(QVariant());
+    m_inventory->setProductImageFile(QString());
+    m_inventory->setProductImagePath(QString());
+    m_inventory->setSelectedAddOns({});
+    m_inventory->setSelectedAddOnIds({});
+    m_inventory->setAdditionalImageFiles({});
+    m_inventory->setEditAdditionalImageFiles({});
+    m_inventory->setShowAdditionalImages(false);
+    m_inventory->setHideFromMainMenu(false);
+    m_inventory->setCanOverallDiscountApply(true);
+    m_inventory->setIsIncludeTax(false);
+    m_inventory->setWantToManageStock(true);
+    clearPriceCategoryPrices();
+    setProduct({});
+}
+
+// ---- field checks ---------------------------------------------------------------------------------
+
+QString ProductEditorForm::validateName(const QString &text)
+{
+    return text.trimmed().isEmpty() ? trKey("pl_ent_prod_name") : QString();
+}
+
+QString ProductEditorForm::validateCategory(const QString &text) { return text.isEmpty() ? trKey("cat_is_req") : QString(); }
+
+QString ProductEditorForm::validateMrp(const QString &text)
+{
+    return !text.trimmed().isEmpty() && !number(text) ? trKey("ent_val_mrp") : QString();
+}
+
+QString ProductEditorForm::validateDiscountedPrice(const QString &price, const QString &mrp)
+{
+    if (price.trimmed().isEmpty())
+        return {};
+    const auto p = number(price);
+    if (!p)
+        return trKey("ent_val_disc_pri");
+    if (!mrp.trimmed().isEmpty() && *p > number(mrp).value_or(0))
+        return trKey("disc_less_mrp");
+    return {};
+}
+
+QString ProductEditorForm::validateStock(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const auto v = number(text);
+    if (!v)
+        return trKey("ent_val_sto");
+    return *v < 0 ? QStringLiteral("Can not be Negative") : QString();
+}
+
+QString ProductEditorForm::validateLowStock(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const auto v = number(text);
+    if (!v)
+        return QStringLiteral("Please enter a valid number");
+    return *v < 0 ? QStringLiteral("Can not be Negative") : QString();
+}
+
+QString ProductEditorForm::validateShelfLife(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Enter shelf life hours");
+    bool ok = false;
+    const qint64 hours = text.trimmed().toLongLong(&ok);
+    return !ok || hours < 1 ? QStringLiteral("Invalid shelf life hours") : QString();
+}
+
+QString ProductEditorForm::validateVariantName(const QString &text)
+{
+    return text.trimmed().isEmpty() ? trKey("ent_var_name") : QString();
+}
+
+QString ProductEditorForm::validateVariantMrp(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return trKey("ent_mrp");
+    return number(text) ? QString() : trKey("ent_val_mrp");
+}
+
+QString ProductEditorForm::validateVariantPrice(const QString &price, const QString &mrp)
+{
+    if (price.trimmed().isEmpty())
+        return {};
+    const auto p = number(price);
+    if (!p)
+        return QStringLiteral("Please enter valid discounted price");
+    return *p > number(mrp).value_or(0) ? trKey("ent_val_disc_pri") : QString();
+}
+
+QString ProductEditorForm::validateQuickVariantPrice(const QString &price, const QString &mrp)
+{
+    if (price.trimmed().isEmpty())
+        return {};
+    const auto p = number(price);
+    if (!p)
+        return trKey("ent_val_disc_pri");
+    return *p > number(mrp).value_or(0) ? trKey("disc_less_mrp") : QString();
+}
+
+QVariantMap ProductEditorForm::formErrors() const
+{
+    QVariantMap e;
+    if (!m_inventory)
+        return e;
+    auto put = [&](const QString &field, const QString &message) {
+        if (!message.isEmpty())
+            e.insert(field, message);
+    };
+    const InventoryController &f = *m_inventory;
+    put(QStringLiteral("name"), validateName(f.productNameController()));
+    put(QStringLiteral("category"), validateCategory(f.categoryNameController()));
+    const QVariantList list = rows();
+    if (list.isEmpty()) {
+        put(QStringLiteral("mrp"), validateMrp(f.mrpController()));
+        put(QStringLiteral("price"), validateDiscountedPrice(f.sellingPriceController(), f.mrpController()));
+    }
+    if (f.wantToManageStock()) {
+        put(QStringLiteral("stock"), validateStock(f.currentStockController()));
+        put(QStringLiteral("lowStock"), validateLowStock(f.lowStockAlertController()));
+    }
+    if (f.isPerishable())
+        put(QStringLiteral("shelfLife"), validateShelfLife(f.shelfLifeController()));
+    for (int i = 0; i < list.size(); ++i) {
+        const QVariantMap row = list[i].toMap();
+        const QString prefix = QStringLiteral("variant.%1.").arg(i);
+        put(prefix + QStringLiteral("name"), validateVariantName(row.value(QStringLiteral("name")).toString()));
+        put(prefix + QStringLiteral("mrp"), validateVariantMrp(row.value(QStringLiteral("mrp")).toString()));
+        put(prefix + QStringLiteral("price"), validateVariantPrice(row.value(QStringLiteral("price")).toString(),
+                                                                   row.value(QStringLiteral("mrp")).toString()));
+        if (row.value(QStringLiteral("wantToManageStock")).toBool())
+            put(prefix + QStringLiteral("stock"), validateStock(row.value(QStringLiteral("stock")).toString()));
+    }
+    return e;
+}
+
+// ---- prices ---------------------------------------------------------------------------------------
+
+double ProductEditorForm::discountPercent(const QString &mrp, const QString &price)
+{
+    if (mrp.trimmed().isEmpty() || price.trimmed().isEmpty())
+        return 0;
+    const double m = number(mrp).value_or(0), p = number(price).value_or(0);
+    // No MRP to compare with: no discount (never a division by zero).
+    if (m <= 0)
+        return 0;
+    const double d = (m - p) / m * 100.0;
+    return std::isfinite(d) ? d : 0;
+}
+
+QString ProductEditorForm::discountBadge(const QString &mrp, const QString &price, int decimals)
+{
+    const double d = discountPercent(mrp, price);
+    return QString::number(d, 'f', std::max(0, decimals)) + (decimals > 0 ? QStringLiteral("% ") : QStringLiteral("% ")) +
+           trKey("off");
+}
+
+QString ProductEditorForm::reexpressPrice(const QString &text, bool wasIncluded, bool isIncluded, double rate)
+{
+    const auto v = number(text);
+    if (!v)
+        return text;
+    const double base = wasIncluded && rate > 0 ? *v * 100.0 / (100.0 + rate) : *v;
+    const double shown = std::round((isIncluded && rate > 0 ? base + base * rate / 100.0 : base) * 100.0) / 100.0;
+    if (std::fabs(shown - std::round(shown)) < 0.000001)
+        return QString::number(qint64(std::round(shown)));
+    return QString::number(shown, 'f', 2);
+}
+
+void ProductEditorForm::setIncludeTax(bool included)
+{
+    if (!m_inventory)
+        return;
+    const bool previous = m_inventory->isIncludeTax();
+    m_inventory->setIsIncludeTax(included);
+    if (previous == included)
+        return;
+    const double rate = m_inventory->selectedGst().value(QStringLiteral("gst_value")).toDouble();
+    QVariantMap prices = priceCategoryPrices();
+    for (auto it = prices.begin(); it != prices.end(); ++it)
+        it.value() = reexpressPrice(it.value().toString(), previous, included, rate);
+    setPriceCategoryPrices(prices);
+}
+
+QString ProductEditorForm::variantPriceKey(int row, const QVariant &categoryId) const
+{
+    const QString pid = idText(product().value(QStringLiteral("id")));
+    return (pid.isEmpty() ? QStringLiteral("0") : pid) + QLatin1Char('_') + QString::number(row) + QLatin1Char('_') +
+           idText(categoryId);
+}
+
+QString ProductEditorForm::priceCategoryPrice(const QString &key) const
+{
+    return priceCategoryPrices().value(key).toString();
+}
+
+void ProductEditorForm::setPriceCategoryPrice(const QString &key, const QString &text)
+{
+    QVariantMap prices = priceCategoryPrices();
+    prices.insert(key, text);
+    setPriceCategoryPrices(prices);
+}
+
+QVariantList ProductEditorForm::activePriceCategories() const
+{
+    QVariantList out;
+    if (!m_inventory)
+        return out;
+    for (const QVariant &v : m_inventory->priceCategories())
+        if (v.toMap().value(QStringLiteral("status")).toString() == QLatin1String("ACTIVE"))
+            out.append(v);
+    return out;
+}
+
+bool ProductEditorForm::hasActivePriceCategory() const { return !activePriceCategories().isEmpty(); }
+
+void ProductEditorForm::chooseCategory(const QVariantMap &category)
+{
+    if (!m_inventory)
+        return;
+    m_inventory->setCategoryNameController(category.value(QStringLiteral("name")).toString());
+    m_inventory->setProductCategoryId(category.value(QStringLiteral("id")).toLongLong());
+    m_inventory->toggleBottomSheet(false);
+}
+
+bool ProductEditorForm::addCategory(const QString &name)
+{
+    if (!Utils::checkForPermission(QStringLiteral("category"), QStringLiteral("add"))) {
+        ToastBus::show(QStringLiteral("Permission Denied"));
+        return false;
+    }
+    kvsync::startDetached(addCategoryDetached(QPointer<ProductEditorForm>(this), name), QStringLiteral("Category add"));
+    return true;
+}
+
+QCoro::Task<> ProductEditorForm::addCategoryDetached(QPointer<ProductEditorForm> form, QString name)
+{
+    if (!form || !form->m_inventory)
+        co_return;
+    QPointer<InventoryController> inv = form->m_inventory;
+    const QString shown = name.trimmed().isEmpty() ? QStringLiteral("Others") : name.trimmed();
+    const CatalogWriteResult r = co_await inv->addCategory(name);
+    if (!inv || !r.ok || !r.id)
+        co_return;
+    inv->setProductCategoryId(*r.id);
+    inv->setCategoryNameController(shown);
+}
+
+void ProductEditorForm::setGstText(const QString &text)
+{
+    if (!m_inventory)
+        return;
+    m_inventory->setGstRateController(text);
+    m_inventory->setSelectedGst({{QStringLiteral("gst_name"), QStringLiteral("GST ") + text},
+                                 {QStringLiteral("gst_value"), number(text).value_or(0)}});
+}
+
+void ProductEditorForm::chooseGst(const QVariantMap &gst)
+{
+    if (!m_inventory)
+        return;
+    QVariantMap chosen = gst;
+    chosen.insert(QStringLiteral("gst_value"), gst.value(QStringLiteral("gst_value")).toString().toDouble());
+    m_inventory->setSelectedGst(chosen);
+    m_inventory->setGstRateController(QString::number(chosen.value(QStringLiteral("gst_value")).toDouble()));
+}
+
+bool ProductEditorForm::taxDiffersFromDefault() const
+{
+    const auto *home = Registry::instance().tryFind<HomeController>();
+    const double def = home ? home->defaultTaxRate() : 0;
+    const double rate = m_inventory ? m_inventory->selectedGst().value(QStringLiteral("gst_value")).toDouble() : 0;
+    return def != 0 && rate != def;
+}
+
+// ---- units ----------------------------------------------------------------------------------------
+
+void ProductEditorForm::chooseUnit(const QVariantMap &unit) { setSelectedUnit(unit); }
+
+QString ProductEditorForm::baseUnitLabel(const QVariantMap &unit) const
+{
+    const QString baseId = idText(unit.value(QStringLiteral("base_unit_id")));
+    if (baseId.isEmpty())
+        return {};
+    QString baseName;
+    for (const UnitModel &u : units())
+        if (u.id && *u.id == baseId)
+            baseName = u.unit_name.value_or(QString());
+    if (baseName.isEmpty())
+        baseName = baseId;
+    const double factor = unit.value(QStringLiteral("unit")).toDouble();
+    if (factor > 0 && factor != 1)
+        return QStringLiteral("1 ") + unitName(unit) + QStringLiteral(" = ") + plainDecimal(factor) + QLatin1Char(' ') +
+               baseName;
+    return QStringLiteral("Base: ") + baseName;
+}
+
+QString ProductEditorForm::baseUnitName(const QVariantMap &unit) const
+{
+    if (unit.isEmpty())
+        return {};
+    try {
+        return UnitHelper::getBaseUnitName(UnitModel::fromJson(unitJson(unit)), units()).value_or(QString());
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+bool ProductEditorForm::isOwnUnit(const QVariantMap &unit) const
+{
+    const QString store = m_inventory ? m_inventory->unitListStoreId().trimmed() : QString();
+    const QString unitStore = unit.value(QStringLiteral("storeId")).toString().trimmed();
+    return !store.isEmpty() && !idText(unit.value(QStringLiteral("id"))).isEmpty() && unitStore == store;
+}
+
+QVariantMap ProductEditorForm::stockUnit() const
+{
+    if (isEdit()) {
+        const QVariantMap detail = product().value(QStringLiteral("unitDetail")).toMap();
+        if (!detail.isEmpty())
+            return detail;
+        const QString name = product().value(QStringLiteral("unitName")).toString();
+        if (!name.isEmpty())
+            for (const UnitModel &u : units())
+                if (u.unit_name && u.unit_name->compare(name, Qt::CaseInsensitive) == 0)
+                    return unitMap(u);
+        return name.isEmpty() ? QVariantMap{} : QVariantMap{{QStringLiteral("unit_name"), name}};
+    }
+    return selectedUnit();
+}
+
+QString ProductEditorForm::validateUnitName(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("Please enter unit name") : QString();
+}
+
+QString ProductEditorForm::validateUnitValue(const QString &text)
+{
+    return text.trimmed().isEmpty() ? trKey("pl_ent_unit_val") : QString();
+}
+
+QString ProductEditorForm::createUnit(const QString &name, const QString &value, const QString &category,
+                                      const QString &baseUnitId)
+{
+    const QString refusal = !validateUnitName(name).isEmpty() ? validateUnitName(name) : validateUnitValue(value);
+    if (!refusal.isEmpty() || !m_inventory)
+        return refusal;
+    auto add = [](QPointer<InventoryController> inv, QString n, QString v, QString b, QString c) -> QCoro::Task<> {
+        if (inv)
+            co_await inv->addNewUnit(n, v, b, c);
+    };
+    kvsync::startDetached(add(m_inventory, name.trimmed(), value.trimmed(), baseUnitId, category),
+                          QStringLiteral("Unit add"));
+    return {};
+}
+
+QCoro::Task<> ProductEditorForm::unitWrite(QPointer<InventoryController> inv, QString unitId, bool remove, QString name,
+                                           QString value, QString category, QString baseUnitId)
+{
+    InventoryRepo repo;
+    BaseResponse r;
+    try {
+        if (remove)
+            r = co_await repo.deleteUnit(unitId);
+        else
+            r = co_await repo.updateUnit(unitId, baseUnitId,
+                                         category.isEmpty() ? std::nullopt : std::optional<QString>(category), name, value);
+    } catch (const std::exception &e) {
+        r.status = false;
+        r.message = QStringLiteral("Please check your connection and try again");
+        qWarning().noquote() << "❌ Unit write: " + QString::fromUtf8(e.what());
+    }
+    ToastBus::show(r.message.value_or(r.ok() ? QStringLiteral("Unit saved") : QStringLiteral("Failed")));
+    if (r.ok() && inv) {
+        if (DatabaseService::isDatabaseInitialized() && remove)
+            UnitsDao(DatabaseService::database()).deleteByUnitId(unitId);
+        co_await inv->getUnitList(true);
+    }
+}
+
+QString ProductEditorForm::updateUnit(const QVariantMap &unit, const QString &name, const QString &value,
+                                      const QString &category, const QString &baseUnitId)
+{
+    const QString refusal = !validateUnitName(name).isEmpty() ? validateUnitName(name) : validateUnitValue(value);
+    if (!refusal.isEmpty() || !m_inventory)
+        return refusal;
+    kvsync::startDetached(unitWrite(m_inventory, idText(unit.value(QStringLiteral("id"))), false, name.trimmed(),
+                                    value.trimmed(), category, baseUnitId),
+                          QStringLiteral("Unit edit"));
+    return {};
+}
+
+void ProductEditorForm::deleteUnit(const QVariantMap &unit)
+{
+    if (!m_inventory || !isOwnUnit(unit))
+        return;
+    kvsync::startDetached(unitWrite(m_inventory, idText(unit.value(QStringLiteral("id"))), true, {}, {}, {}, {}),
+                          QStringLiteral("Unit delete"));
+}
+
+// ---- stock ----------------------------------------------------------------------------------------
+
+double ProductEditorForm::stockFigure(const QString &typed, bool enteredInBase, const QString &unitName,
+                                      const UnitList &units, bool isEdit, bool isStockIn)
+{
+    double v = number(typed).value_or(0);
+    if (enteredInBase && !unitName.trimmed().isEmpty())
+        v = UnitHelper::stockEntryToMainUnit(true, unitName, units, v);
+    if (isEdit)
+        v = isStockIn ? std::fabs(v) : -std::fabs(v);
+    return v;
+}
+
+double ProductEditorForm::productStockFigure() const
+{
+    if (!m_inventory)
+        return 0;
+    return stockFigure(m_inventory->currentStockController(), m_inventory->stockEntryInBaseUnit(),
+                       unitName(stockUnit()), units(), isEdit(), isStockIn());
+}
+
+double ProductEditorForm::currentStockValue() const
+{
+    if (!isEdit())
+        return 0;
+    const Json p = json::fromVariant(product());
+    const double own = json::lenient::toDouble(p, "currentStockCount", 0);
+    try {
+        if (json::lenient::toBool(p, "isProductWiseStock", true))
+            return own;
+        const Json *variants = json::optArray(p, "variants");
+        if (json::lenient::toBool(p, "haveVariant") && variants && !variants->empty()) {
+            const QVariantMap stock = m_inventory ? m_inventory->stockMap() : QVariantMap{};
+            const QString pid = QString::number(json::lenient::toInt(p, "id"));
+            double sum = 0;
+            for (const Json &v : *variants) {
+                if (const auto count = json::lenient::toOptDouble(v, "currentStockCount"))
+                    sum += *count;
+                else
+                    sum += stock.value(pid + QLatin1Char('-') + QString::number(json::lenient::toInt(v, "id"))).toDouble();
+            }
+            return sum;
+        }
+    } catch (const std::exception &) {
+    }
+    return own;
+}
+
+// ---- variant rows ---------------------------------------------------------------------------------
+
+void ProductEditorForm::addVariantRow()
+{
+    if (!m_inventory)
+        return;
+    m_inventory->addVariantController();
+    QVariantList list = rows();
+    QVariantMap row = list.last().toMap();
+    row.insert(QStringLiteral("unitFactor"), 1.0);
+    row.insert(QStringLiteral("addOns"), QVariantList{});
+    row.insert(QStringLiteral("unit"), QVariantMap{});
+    list.last() = row;
+    m_inventory->setVariantRows(list);
+}
+
+void ProductEditorForm::removeVariantRow(int index)
+{
+    if (!m_inventory || index < 0 || index >= rows().size())
+        return;
+    const int count = int(rows().size());
+    m_inventory->removeVariantController(index);
+    // Prices keyed by row follow their rows: the removed row's go, later rows move up by one.
+    const QString pid = variantPriceKey(0, QString()).section(QLatin1Char('_'), 0, 0);
+    QVariantMap prices = priceCategoryPrices(), moved;
+    for (auto it = prices.cbegin(); it != prices.cend(); ++it) {
+        const QStringList parts = it.key().split(QLatin1Char('_'));
+        if (parts.size() != 3 || parts[0] != pid) {
+            moved.insert(it.key(), it.value());
+            continue;
+        }
+        const int row = parts[1].toInt();
+        if (row == index || row >= count)
+            continue;
+        const int to = row > index ? row - 1 : row;
+        moved.insert(parts[0] + QLatin1Char('_') + QString::number(to) + QLatin1Char('_') + parts[2], it.value());
+    }
+    setPriceCategoryPrices(moved);
+}
+
+void ProductEditorForm::setVariantField(int row, const QString &key, const QVariant &value)
+{
+    if (!m_inventory)
+        return;
+    QVariantList list = rows();
+    if (row < 0 || row >= list.size())
+        return;
+    QVariantMap map = list[row].toMap();
+    if (map.value(key) == value)
+        return;
+    map.insert(key, value);
+    list[row] = map;
+    m_inventory->setVariantRows(list);
+    if (key == QLatin1String("price") || key == QLatin1String("mrp"))
+        m_inventory->calculateDiscountPercentage(row);
+}
+
+void ProductEditorForm::chooseVariantUnit(int row, const QVariantMap &unit)
+{
+    setVariantField(row, QStringLiteral("unit"), unit);
+    setVariantField(row, QStringLiteral("unitId"), idText(unit.value(QStringLiteral("id"))));
+    setVariantField(row, QStringLiteral("unitFactor"), unit.value(QStringLiteral("unit")).toDouble());
+}
+
+QString ProductEditorForm::setVariantDontManageStock(int row, bool dontManage)
+{
+    if (m_inventory && m_inventory->wantToManageStock() && !dontManage) {
+        const QString refusal = QStringLiteral("Enable \"Don't manage stock\" for the product first.");
+        ToastBus::show(refusal);
+        return refusal;
+    }
+    setVariantField(row, QStringLiteral("wantToManageStock"), !dontManage);
+    return {};
+}
+
+Json ProductEditorForm::storedVariant(int row) const
+{
+    if (!isEdit() || row < 0)
+        return Json();
+    const Json p = json::fromVariant(product());
+    const Json *variants = json::optArray(p, "variants");
+    if (!variants || row >= int(variants->size()))
+        return Json();
+    return (*variants)[size_t(row)];
+}
+
+bool ProductEditorForm::rowHasStoredVariant(int row) const { return storedVariant(row).is_object(); }
+
+double ProductEditorForm::storedVariantStock(int row) const
+{
+    const Json v = storedVariant(row);
+    return v.is_object() ? json::lenient::toDouble(v, "currentStockCount", 0) : 0;
+}
+
+// ---- add-ons --------------------------------------------------------------------------------------
+
+QVariantList ProductEditorForm::mappedAddOns(int row) const
+{
+    if (!m_inventory)
+        return {};
+    if (row < 0)
+        return m_inventory->selectedAddOns();
+    return rows().value(row).toMap().value(QStringLiteral("addOns")).toList();
+}
+
+namespace {
+void storeMapping(InventoryController &inv, ProductEditorForm &form, int row, const QVariantList &list)
+{
+    if (row < 0) {
+        inv.setSelectedAddOns(list);
+        inv.setSelectedAddOnIds(idsOf(list));
+        return;
+    }
+    form.setVariantField(row, QStringLiteral("addOns"), list);
+    form.setVariantField(row, QStringLiteral("addOnIds"), idsOf(list));
+}
+} // namespace
+
+void ProductEditorForm::toggleAddOn(int row, const QVariantMap &addOn)
+{
+    if (!m_inventory)
+        return;
+    QVariantList list = mappedAddOns(row);
+    const qint64 id = addOn.value(QStringLiteral("id")).toLongLong();
+    for (int i = 0; i < list.size(); ++i)
+        if (addOnId(list[i]) == id) {
+            list.removeAt(i);
+            storeMapping(*m_inventory, *this, row, list);
+            return;
+        }
+    list.append(addOn);
+    storeMapping(*m_inventory, *this, row, list);
+}
+
+void ProductEditorForm::removeAddOn(int row, const QVariant &id)
+{
+    if (!m_inventory)
+        return;
+    QVariantList list = mappedAddOns(row);
+    for (int i = 0; i < list.size(); ++i)
+        if (addOnId(list[i]) == id.toLongLong()) {
+            list.removeAt(i);
+            storeMapping(*m_inventory, *this, row, list);
+            return;
+        }
+}
+
+void ProductEditorForm::setAddOnPrice(int row, const QVariant &id, const QString &text)
+{
+    if (!m_inventory)
+        return;
+    QVariantList list = mappedAddOns(row);
+    const QString key = row >= 0 ? QStringLiteral("variantPrice") : QStringLiteral("price");
+    for (QVariant &a : list)
+        if (addOnId(a) == id.toLongLong()) {
+            QVariantMap m = a.toMap();
+            if (const auto v = number(text))
+                m.insert(key, *v);
+            else
+                m.remove(key);
+            a = m;
+        }
+    storeMapping(*m_inventory, *this, row, list);
+}
+
+// ---- tags, barcode --------------------------------------------------------------------------------
+
+void ProductEditorForm::setFoodTag(const QString &tag, bool on)
+{
+    if (!m_inventory)
+        return;
+    QStringList tags = m_inventory->selectedTags();
+    tags.removeAll(tag);
+    if (on)
+        tags.append(tag);
+    m_inventory->setSelectedTags(tags);
+}
+
+QString ProductEditorForm::addCustomTag(const QString &text)
+{
+    const QString tag = text.trimmed();
+    if (tag.isEmpty())
+        return QStringLiteral("Please enter a tag name");
+    if (!m_inventory)
+        return {};
+    QStringList tags = m_inventory->selectedTags();
+    if (tags.contains(tag))
+        return QStringLiteral("Tag already exists");
+    tags.append(tag);
+    m_inventory->setSelectedTags(tags);
+    return {};
+}
+
+void ProductEditorForm::removeTag(const QString &tag)
+{
+    if (!m_inventory)
+        return;
+    QStringList tags = m_inventory->selectedTags();
+    tags.removeAll(tag);
+    m_inventory->setSelectedTags(tags);
+}
+
+void ProductEditorForm::setPerishable(bool on)
+{
+    if (!m_inventory)
+        return;
+    m_inventory->setIsPerishable(on);
+    if (!on)
+        m_inventory->setShelfLifeController(QString());
+}
+
+QString ProductEditorForm::generateBarcode(int row)
+{
+    if (!m_inventory)
+        return {};
+    const QString name = row < 0 ? m_inventory->productNameController()
+                                 : rows().value(row).toMap().value(QStringLiteral("name")).toString();
+    if (name.trimmed().isEmpty()) {
+        const QString refusal = QStringLiteral("Product Name is Required to Generate the Barcode");
+        ToastBus::show(refusal);
+        return refusal;
+    }
+    const QString code = InventoryController::generateNumericCode();
+    if (row < 0)
+        m_inventory->setBarcodeController(code);
+    else
+        setVariantField(row, QStringLiteral("barcode"), code);
+    return {};
+}
+
+bool ProductEditorForm::canGenerateImage() const
+{
+    return m_inventory && !m_inventory->productNameController().trimmed().isEmpty() &&
+           !m_inventory->categoryNameController().trimmed().isEmpty();
+}
+
+void ProductEditorForm::generateImage(bool additional)
+{
+    if (!m_inventory)
+        return;
+    kvsync::startDetached(generateDetached(m_inventory, additional, isEdit() && !m_inventory->galleryUrls().isEmpty()),
+                          QStringLiteral("Image generation"));
+}
+
+QCoro::Task<> ProductEditorForm::generateDetached(QPointer<InventoryController> inv, bool additional, bool isEdit)
+{
+    if (!inv)
+        co_return;
+    const std::optional<QString> path = co_await inv->generateProductImageWithAi(additional);
+    if (!inv || !path || path->isEmpty())
+        co_return;
+    if (additional)
+        inv->addPickedAdditionalImage(*path, isEdit);
+    else
+        inv->setPickedProductImage(*path);
+}
+
+void ProductEditorForm::removeAdditionalImage(int index, bool uploaded)
+{
+    if (!m_inventory)
+        return;
+    if (uploaded) {
+        QStringList urls = m_inventory->galleryUrls();
+        if (index >= 0 && index < urls.size())
+            urls.removeAt(index);
+        m_inventory->setGalleryUrls(urls);
+        return;
+    }
+    const bool edit = isEdit() && (!m_inventory->galleryUrls().isEmpty() || !m_inventory->editAdditionalImageFiles().isEmpty());
+    QStringList files = edit ? m_inventory->editAdditionalImageFiles() : m_inventory->additionalImageFiles();
+    if (index >= 0 && index < files.size())
+        files.removeAt(index);
+    if (edit)
+        m_inventory->setEditAdditionalImageFiles(files);
+    else
+        m_inventory->setAdditionalImageFiles(files);
+}
+
+bool ProductEditorForm::printLabels(int row, const QString &mode, const QString &copies)
+{
+    auto *printer = Registry::instance().tryFind<PaperSizePrintController>();
+    if (!m_inventory || copies.trimmed().isEmpty())
+        return false;
+    LabelProduct label;
+    label.name = m_inventory->productNameController();
+    label.barcode = m_inventory->barcodeController();
+    label.price = number(m_inventory->sellingPriceController()).value_or(number(m_inventory->mrpController()).value_or(0));
+    label.mrp = number(m_inventory->mrpController());
+    label.taxRate = m_inventory->selectedGst().value(QStringLiteral("gst_value")).toDouble();
+    label.unitName = unitName(selectedUnit());
+    label.isIncludeTax = m_inventory->isIncludeTax();
+    std::optional<LabelVariant> variant;
+    if (row >= 0) {
+        const QVariantMap r = rows().value(row).toMap();
+        LabelVariant v;
+        v.name = r.value(QStringLiteral("name")).toString();
+        v.price = number(r.value(QStringLiteral("price")).toString()).value_or(0);
+        v.mrp = number(r.value(QStringLiteral("mrp")).toString()).value_or(0);
+        label.barcode = r.value(QStringLiteral("barcode")).toString();
+        variant = v;
+    }
+    if (label.barcode->trimmed().isEmpty()) {
+        ToastBus::show(QStringLiteral("Barcode is required"));
+        return false;
+    }
+    if (!printer)
+        return false;
+    kvsync::startDetached(printDetached(printer, mode, label, copies, variant), QStringLiteral("Barcode labels"));
+    return true;
+}
+
+// ---- quick variant editor -------------------------------------------------------------------------
+
+void ProductEditorForm::openVariants(const QVariant &arguments)
+{
+    if (!m_inventory)
+        return;
+    QVariantMap args;
+    if (arguments.typeId() == QMetaType::QVariantList) {
+        const QVariantList list = arguments.toList();
+        args.insert(QStringLiteral("product"), list.value(0));
+        args.insert(QStringLiteral("isEdit"), list.value(1, true));
+    } else {
+        args = arguments.toMap();
+    }
+    const QVariantMap productArg = args.value(QStringLiteral("product")).toMap();
+    setProduct(productArg);
+    setIsEdit(args.value(QStringLiteral("isEdit"), true).toBool() && !productArg.isEmpty());
+    Q_EMIT modeChanged();
+    m_inventory->loadUnits(false);
+    if (args.value(QStringLiteral("addRow")).toBool()) {
+        m_inventory->clearVariantControllerList();
+        addVariantRow();
+        return;
+    }
+    if (rows().isEmpty() && !productArg.isEmpty()) {
+        try {
+            fillFromProduct(Product::fromJson(json::fromVariant(productArg)));
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ Variant editor: the product cannot be read: " + QString::fromUtf8(e.what());
+        }
+    }
+}
+
+QVariantMap ProductEditorForm::quickErrors() const
+{
+    QVariantMap e;
+    const QVariantList list = rows();
+    for (int i = 0; i < list.size(); ++i) {
+        const QVariantMap row = list[i].toMap();
+        auto put = [&](const char *field, const QString &message) {
+            if (!message.isEmpty())
+                e.insert(QStringLiteral("variant.%1.").arg(i) + QLatin1String(field), message);
+        };
+        put("name", validateVariantName(row.value(QStringLiteral("name")).toString()));
+        put("mrp", validateVariantMrp(row.value(QStringLiteral("mrp")).toString()));
+        put("price", validateQuickVariantPrice(row.value(QStringLiteral("price")).toString(),
+                                               row.value(QStringLiteral("mrp")).toString()));
+    }
+    return e;
+}
+
+QCoro::Task<> ProductEditorForm::clearSale()
+{
+    QPointer<CartController> cart = Registry::instance().tryFind<CartController>();
+    if (cart)
+        co_await cart->clearCart();
+}
+
+QCoro::Task<bool> ProductEditorForm::saveVariants()
+{
+    if (saving() || !m_inventory || !quickErrors().isEmpty())
+        co_return false;
+    QPointer<ProductEditorForm> self(this);
+    QPointer<InventoryController> inv = m_inventory;
+    const qint64 productId = json::lenient::toInt(json::fromVariant(product()), "id");
+    const Json body = buildBody();
+    const QVariantList list = rows();
+    setSaving(true);
+    bool allOk = true;
+    for (int i = 0; i < list.size() && i < int(body["variants"].size()); ++i) {
+        Json v = body["variants"][size_t(i)];
+        v["productId"] = productId;
+        const qint64 variantId = list[i].toMap().value(QStringLiteral("id")).toLongLong();
+        CatalogWriteResult r;
+        if (variantId != 0 && isEdit())
+            r = co_await inv->editVariant(variantId, v);
+        else
+            r = co_await inv->addVariant(v);
+        if (!self || !inv)
+            co_return false;
+        allOk = allOk && r.ok;
+    }
+    setSaving(false);
+    if (!allOk)
+        co_return false;
+    co_await clearSale();
+    if (!self || !inv)
+        co_return true;
+    inv->clearVariantControllerList();
+    clearPriceCategoryPrices();
+    inv->refreshProducts(false);
+    Q_EMIT closeRequested();
+    co_return true;
+}
+
+QCoro::Task<bool> ProductEditorForm::saveWithoutVariants()
+{
+    if (saving() || !m_inventory)
+        co_return false;
+    if (!validateVariantMrp(m_inventory->mrpController()).isEmpty() ||
+        !validateDiscountedPrice(m_inventory->sellingPriceController(), m_inventory->mrpController()).isEmpty())
+        co_return false;
+    QPointer<ProductEditorForm> self(this);
+    QPointer<InventoryController> inv = m_inventory;
+    inv->clearVariantControllerList();
+    const qint64 productId = json::lenient::toInt(json::fromVariant(product()), "id");
+    Json body = buildBody();
+    body["currentStockCount"] = json::lenient::toDouble(json::fromVariant(product()), "currentStockCount", 0);
+    setSaving(true);
+    const CatalogWriteResult r = co_await inv->editProduct(productId, body, QString());
+    if (!self || !inv)
+        co_return r.ok;
+    setSaving(false);
+    if (!r.ok)
+        co_return false;
+    co_await clearSale();
+    if (!self || !inv)
+        co_return true;
+    inv->refreshProducts(false);
+    Q_EMIT closeRequested();
+    co_return true;
+}
+
+QCoro::Task<> ProductEditorForm::variantsDetached(QPointer<ProductEditorForm> form, bool withoutVariants)
+{
+    if (!form)
+        co_return;
+    if (withoutVariants)
+        co_await form->saveWithoutVariants();
+    else
+        co_await form->saveVariants();
+}
+
+void ProductEditorForm::submitVariants()
+{
+    kvsync::startDetached(variantsDetached(QPointer<ProductEditorForm>(this), false), QStringLiteral("Variant save"));
+}
+
+void ProductEditorForm::submitWithoutVariants()
+{
+    kvsync::startDetached(variantsDetached(QPointer<ProductEditorForm>(this), true), QStringLiteral("Variant delete"));
+}
+
+// ---- saving ---------------------------------------------------------------------------------------
+
+Json ProductEditorForm::buildBody() const
+{
+    if (!m_inventory)
+        return Json::object();
+    Json body = m_inventory->createProduct();
+    const UnitList storeUnits = units();
+    const QVariantMap unit = selectedUnit();
+    if (!idText(unit.value(QStringLiteral("id"))).isEmpty()) {
+        body["unitId"] = json::ss(idText(unit.value(QStringLiteral("id"))));
+        body["unitName"] = json::ss(unitName(unit));
+        body["unit"] = unit.value(QStringLiteral("unit")).toDouble();
+    }
+    // Price-category prices of the product, and of each row under its own key.
+    const QVariantMap prices = priceCategoryPrices();
+    auto pricesFor = [&](const QString &prefix) {
+        Json out = Json::object();
+        for (const PriceCategory &c : priceCategoryList()) {
+            if (!c.id)
+                continue;
+            const QString id = QString::number(*c.id);
+            if (const auto v = number(prices.value(prefix + id).toString()))
+                out[json::ss(id)] = *v;
+        }
+        return out;
+    };
+    body["additionalPrice"] = json::dumpText(pricesFor(QString())).toStdString();
+    // Extra images: the uploaded ones kept, then the picked files (uploaded when the product is sent).
+    const QStringList images = m_inventory->galleryUrls() + m_inventory->editAdditionalImageFiles() +
+                               m_inventory->additionalImageFiles();
+    if (!images.isEmpty() || isEdit()) {
+        Json list = Json::array();
+        for (const QString &i : images)
+            list.push_back(json::ss(i));
+        body["additionalImages[]"] = std::move(list);
+    }
+    if (m_inventory->wantToManageStock()) {
+        const double figure = productStockFigure();
+        body["currentStockCount"] =
+            isEdit() ? json::lenient::toDouble(json::fromVariant(product()), "currentStockCount", 0) + figure : figure;
+    }
+    if (isEdit() && !m_inventory->wantToManageStock())
+        body.erase("currentStockCount");
+    if (!body.contains("variants") || !body["variants"].is_array())
+        return body;
+    const QVariantList list = rows();
+    for (int i = 0; i < list.size() && i < int(body["variants"].size()); ++i) {
+        const QVariantMap row = list[i].toMap();
+        Json &v = body["variants"][size_t(i)];
+        v["additionalPrice"] = json::dumpText(pricesFor(variantPriceKey(i, QString()))).toStdString();
+        // Each row maps its own add-ons, with the price it carries for this variant.
+        Json addons = Json::array();
+        for (const QVariant &a : row.value(QStringLiteral("addOns")).toList()) {
+            const QVariantMap m = a.toMap();
+            Json entry = Json::object();
+            entry["addonId"] = m.value(QStringLiteral("id")).toLongLong();
+            entry["variantPrice"] = m.contains(QStringLiteral("variantPrice"))
+                                        ? Json(m.value(QStringLiteral("variantPrice")).toDouble())
+                                        : Json();
+            addons.push_back(std::move(entry));
+        }
+        v["addons"] = std::move(addons);
+        const QVariantMap rowUnit = row.value(QStringLiteral("unit")).toMap();
+        if (!rowUnit.isEmpty() && !idText(rowUnit.value(QStringLiteral("id"))).isEmpty()) {
+            v["unitId"] = json::ss(idText(rowUnit.value(QStringLiteral("id"))));
+            v["unit"] = rowUnit.value(QStringLiteral("unit")).toDouble();
+        }
+        if (row.value(QStringLiteral("wantToManageStock")).toBool()) {
+            const QVariantMap stockIn = rowHasStoredVariant(i) ? json::toVariant(storedVariant(i)).toMap()
+                                                                      .value(QStringLiteral("unitDetails")).toMap()
+                                                               : rowUnit;
+            const double figure =
+                stockFigure(row.value(QStringLiteral("stock")).toString(),
+                            row.value(QStringLiteral("stockInBaseUnit")).toBool(),
+                            unitName(stockIn.isEmpty() ? rowUnit : stockIn), storeUnits, isEdit(),
+                            row.value(QStringLiteral("isStockIn"), true).toBool());
+            v["currentStockCount"] = isEdit() ? storedVariantStock(i) + figure : figure;
+        }
+    }
+    return body;
+}
+
+void ProductEditorForm::submit(bool closeAfter)
+{
+    kvsync::startDetached(saveDetached(QPointer<ProductEditorForm>(this), closeAfter), QStringLiteral("Product save"));
+}
+
+QCoro::Task<> ProductEditorForm::saveDetached(QPointer<ProductEditorForm> form, bool closeAfter)
+{
+    if (form)
+        co_await form->save(closeAfter);
+}
+
+QCoro::Task<CatalogWriteResult> ProductEditorForm::save(bool closeAfter)
+{
+    CatalogWriteResult refused;
+    // A second tap while a save runs would create the product twice.
+    if (saving() || !m_inventory)
+        co_return refused;
+    const QVariantMap errors = formErrors();
+    if (!errors.isEmpty()) {
+        refused.message = errors.contains(QStringLiteral("name")) ? errors.value(QStringLiteral("name")).toString()
+                                                                  : trKey("fill_all_fields");
+        ToastBus::show(refused.message);
+        co_return refused;
+    }
+    if (!isEdit() && m_inventory->wantToManageStock() && m_inventory->currentStockController().trimmed().isEmpty()) {
+        refused.message = QStringLiteral("Please enter stock value or mark don't want to manage stock");
+        ToastBus::show(refused.message);
+        co_return refused;
+    }
+    if (!Utils::checkForPermission(QStringLiteral("product"), isEdit() ? QStringLiteral("edit") : QStringLiteral("add"))) {
+        refused.message = QStringLiteral("Permission Denied");
+        if (!isEdit() && closeAfter)
+            Navigator::instance().toNamed(Navigator::kPermissionDenied);
+        else
+            ToastBus::show(refused.message);
+        co_return refused;
+    }
+    QPointer<ProductEditorForm> self(this);
+    QPointer<InventoryController> inv = m_inventory;
+    setSaving(true);
+    const Json body = buildBody();
+    const QString image = inv->productImageFile();
+    const bool edit = isEdit();
+    const qint64 id = json::lenient::toInt(json::fromVariant(product()), "id");
+    CatalogWriteResult result;
+    if (edit)
+        result = co_await inv->editProduct(id, body, image);
+    else
+        result = co_await inv->addProduct(body, image);
+    if (!self || !inv)
+        co_return result;
+    if (result.ok) {
+        // The sale in progress may hold the old product: emptied, but only once the edit is saved.
+        if (edit)
+            if (auto *cart = Registry::instance().tryFind<CartController>())
+                co_await cart->clearCart();
+        if (!self || !inv)
+            co_return result;
+        inv->clearProductControllers();
+        clearPriceCategoryPrices();
+        setIsStockIn(true);
+        // The new or changed product shows in the listings (billing included) at once.
+        inv->refreshProducts(false);
+        setSaving(false);
+        Q_EMIT saved(true, result.queued);
+        if (edit || closeAfter)
+            Q_EMIT closeRequested();
+        else
+            resetNewProductDefaults();
+        co_return result;
+    }
+    setSaving(false);
+    Q_EMIT saved(false, false);
+    co_return result;
+}

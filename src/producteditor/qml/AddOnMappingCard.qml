@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The add-ons mapped to one variant row (`row` >= 0) or to the product (`row` -1): three chips and a
+// "View all" chip, "Add AddOns" with the store's add-ons to map, and the price each mapped add-on carries
+// here. Every row maps onto its own variant.
+Rectangle {
+    id: root
+    property ProductEditorForm form
+    property int row: -1
+    property bool readOnly: false
+    property var addOnsController: Registry.get("AddOnsController")
+    readonly property var inv: form ? form.inventory : null
+    readonly property var mapped: inv ? (inv.variantRows, inv.selectedAddOns, form.mappedAddOns(row)) : []
+    readonly property bool isVariant: row >= 0
+    objectName: "addOnCard_" + row
+    implicitHeight: column.implicitHeight + 20
+    radius: 10; border.color: "#E0E0E0"; color: "#FAFAFA"
+
+    ColumnLayout {
+        id: column
+        x: 10; y: 10; width: parent.width - 20
+        spacing: 6
+        Text { text: root.isVariant ? "Add-ons for this variant" : "Add-ons"; font.bold: true }
+        Text { visible: root.isVariant; text: "Map add-ons that customers can select with this variant."; font.pixelSize: 11; color: "#616161" }
+        Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+        RowLayout {
+            Layout.fillWidth: true
+            Flow {
+                Layout.fillWidth: true; spacing: 8
+                Text {
+                    visible: root.mapped.length === 0; width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 12; color: "#757575"
+                    text: "No add-ons mapped. Tap \"+ Add AddOns\" to map add-ons for this variant."
+                }
+                Repeater {
+                    model: root.mapped.slice(0, 3)
+                    delegate: Rectangle {
+                        objectName: "addOnChip"
+                        radius: 12; color: "#E3F2FD"; height: 26; width: chipRow.implicitWidth + 16
+                        Row {
+                            id: chipRow; anchors.centerIn: parent; spacing: 6
+                            Text { text: modelData.name || ""; font.pixelSize: 12 }
+                            Text {
+                                text: "\u2715"; font.pixelSize: 12; color: "#616161"
+                                MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: root.form.removeAddOn(root.row, modelData.id) }
+                            }
+                        }
+                    }
+                }
+                Rectangle {
+                    objectName: "viewAllAddOns"
+                    visible: root.mapped.length > 3
+                    radius: 12; color: "#EEEEEE"; height: 26; width: moreText.implicitWidth + 16
+                    Text { id: moreText; anchors.centerIn: parent; font.pixelSize: 12
+                           text: root.isVariant ? "View all (" + (root.mapped.length - 3) + " more)" : "View More (" + (root.mapped.length - 3) + ")" }
+                    MouseArea { anchors.fill: parent; onClicked: picker.open() }
+                }
+            }
+            Button {
+                objectName: "addAddOns_" + root.row
+                text: "+ Add AddOns"
+                palette.button: "#2E7D32"; palette.buttonText: "white"
+                onClicked: { if (root.addOnsController) root.addOnsController.loadAllAddOns(); picker.open() }
+            }
+        }
+        Text {
+            visible: root.mapped.length > 0
+            text: root.isVariant ? "Price for this size" : "Add-on price"; font.bold: true; font.pixelSize: 12
+        }
+        Text {
+            visible: root.mapped.length > 0; font.pixelSize: 11; color: "#757575"
+            text: root.isVariant ? "Leave blank to use default add-on price" : "Set product-level add-on price"
+        }
+        Repeater {
+            model: root.mapped
+            delegate: RowLayout {
+                Layout.fillWidth: true
+                readonly property var shown: root.isVariant && modelData.variantPrice !== undefined && modelData.variantPrice !== null
+                                             ? modelData.variantPrice : modelData.price
+                Text { Layout.preferredWidth: 6; Layout.fillWidth: true; elide: Text.ElideRight; text: modelData.name || "" }
+                MyTextField {
+                    objectName: "addOnPrice_" + root.row + "_" + index
+                    Layout.preferredWidth: 140
+                    name: "\u20B9"; keyboardType: "decimal"; inputFilter: "decimal"; readOnly: root.readOnly
+                    hintText: parent.shown !== undefined && parent.shown !== null ? String(parent.shown) : "\u2014"
+                    text: root.isVariant ? (modelData.variantPrice !== undefined && modelData.variantPrice !== null ? String(modelData.variantPrice) : "")
+                                         : (modelData.price !== undefined && modelData.price !== null ? String(modelData.price) : "")
+                    onEdited: (t) => root.form.setAddOnPrice(root.row, modelData.id, t)
+                }
+            }
+        }
+    }
+
+    Popup {
+        id: picker
+        objectName: "addOnMapPicker"
+        parent: Overlay.overlay; modal: true; anchors.centerIn: parent
+        width: Math.min(parent ? parent.width * 0.4 : 500, 520); height: parent ? parent.height * 0.6 : 500
+        background: Rectangle { radius: 12; color: "white" }
+        readonly property var all: root.addOnsController ? root.addOnsController.allAddOns : []
+        contentItem: ColumnLayout {
+            Text { text: "Add-Ons"; font.bold: true; font.pixelSize: 18 }
+            Text { visible: picker.all.length === 0; text: "No Add-Ons Available"; color: "#757575" }
+            ListView {
+                Layout.fillWidth: true; Layout.fillHeight: true; clip: true
+                model: picker.all
+                delegate: CheckDelegate {
+                    objectName: "mapAddOn_" + modelData.id
+                    width: ListView.view.width
+                    text: (modelData.name || "") + "  \u20B9" + (modelData.price !== undefined && modelData.price !== null ? modelData.price : 0)
+                    checked: root.mapped.some(a => a.id === modelData.id)
+                    onClicked: root.form.toggleAddOn(root.row, modelData)
+                }
+            }
+            Button { objectName: "addOnPickerDone"; Layout.alignment: Qt.AlignRight; text: "Done"; onClicked: picker.close() }
+        }
+    }
+}

@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// A product left without variants needs its own price: MRP and discounted price, then the product is
+// saved without variants.
+Popup {
+    id: root
+    objectName: "deleteVariantDialog"
+    property ProductEditorForm form
+    readonly property var inv: form ? form.inventory : null
+    property string mrpError: ""
+    property string priceError: ""
+    parent: Overlay.overlay; modal: true; anchors.centerIn: parent
+    width: Math.max(320, (parent ? parent.width : 1000) * 0.35)
+    background: Rectangle { radius: 12; color: "white" }
+    onOpened: { mrpError = ""; priceError = ""; mrp.focusField() }
+    function submit() {
+        mrpError = root.form.validateVariantMrp(inv.mrpController)
+        priceError = root.form.validateDiscountedPrice(inv.sellingPriceController, inv.mrpController)
+        if (mrpError !== "" || priceError !== "")
+            return
+        form.submitWithoutVariants()
+        close()
+    }
+    contentItem: ColumnLayout {
+        Text { text: LocalString.tr("upd_price_unit", LocalString.revision); font.bold: true; font.pixelSize: 16 }
+        Text { text: LocalString.tr("atl_one_var_or_price", LocalString.revision); wrapMode: Text.Wrap; Layout.fillWidth: true }
+        MyTextField { id: mrp; objectName: "deleteVariantMrp"; Layout.fillWidth: true; name: "MRP"; isRequired: true
+                      keyboardType: "decimal"; inputFilter: "decimal"; text: root.inv ? root.inv.mrpController : ""
+                      onEdited: (t) => { root.inv.mrpController = t; root.inv.calculateProductDiscountPercentage() } }
+        Text { visible: root.mrpError !== ""; text: root.mrpError; color: "red"; font.pixelSize: 11 }
+        MyTextField {
+            objectName: "deleteVariantPrice"; Layout.fillWidth: true; name: LocalString.tr("disc_price", LocalString.revision)
+            keyboardType: "decimal"; inputFilter: "decimal"; text: root.inv ? root.inv.sellingPriceController : ""
+            onEdited: (t) => { root.inv.sellingPriceController = t; root.inv.calculateProductDiscountPercentage() }
+            onDone: root.submit()
+            suffixIcon: Component { Text { text: root.inv ? root.form.discountBadge(root.inv.mrpController, root.inv.sellingPriceController, 0) : "" } }
+        }
+        Text { objectName: "deleteVariantPriceError"; visible: root.priceError !== ""; text: root.priceError; color: "red"; font.pixelSize: 11 }
+        Button { objectName: "submitDeleteVariant"; Layout.fillWidth: true; text: LocalString.tr("sub_del_var", LocalString.revision).toUpperCase()
+                 onClicked: root.submit() }
+    }
+}

@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The main menu's "Price Category" page: the store's price categories as cards (switch, edit, delete)
+// and "Add Category". Every change goes through the inventory controller, online or queued.
+Rectangle {
+    id: root
+    objectName: "priceCategoryScreen"
+    color: "white"
+    PriceCategoryEditor { id: editor }
+    readonly property var inv: editor.inventory
+    readonly property var categories: inv ? inv.priceCategories : []
+    readonly property bool loading: inv ? inv.isPriceCategoryLoading : false
+    property var editing: null
+
+    Component.onCompleted: editor.refresh(false)
+
+    function openAdd() { editing = null; nameField.text = ""; descField.text = ""; nameError.text = ""; dialog.open() }
+    function openEdit(c) { editing = c; nameField.text = c.name || ""; descField.text = c.discription || ""; nameError.text = ""; dialog.open() }
+    function save() {
+        nameError.text = editor.validateName(nameField.text)
+        if (nameError.text !== "")
+            return
+        if (editing) editor.edit(editing, nameField.text, descField.text)
+        else editor.add(nameField.text, descField.text)
+        dialog.close()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        TavoToolBar {
+            Layout.fillWidth: true; title: "Price Category"; showBackButton: false
+            ToolButton { objectName: "refreshPriceCategories"; text: "\u21BB"; ToolTip.visible: hovered; ToolTip.text: "Refresh"
+                         onClicked: editor.refresh(true) }
+        }
+        Item {
+            Layout.fillWidth: true; Layout.fillHeight: true
+            Column {
+                anchors.centerIn: parent; spacing: 8; visible: root.loading
+                Spinner { anchors.horizontalCenter: parent.horizontalCenter }
+                Text { text: "Loading categories..." }
+            }
+            Column {
+                objectName: "noPriceCategories"
+                anchors.centerIn: parent; spacing: 8; visible: !root.loading && root.categories.length === 0
+                Text { text: "\u25A6"; font.pixelSize: 64; color: "#BDBDBD"; anchors.horizontalCenter: parent.horizontalCenter }
+                Text { text: "No Price Categories Found"; font.bold: true; font.pixelSize: 18; anchors.horizontalCenter: parent.horizontalCenter }
+                Text { text: "Click '+' to add your first category."; color: "#757575"; anchors.horizontalCenter: parent.horizontalCenter }
+            }
+            GridView {
+                id: grid
+                objectName: "priceCategoryGrid"
+                visible: !root.loading && root.categories.length > 0
+                anchors.fill: parent; anchors.margins: 12; clip: true
+                readonly property int columns: editor.columnsFor(width)
+                cellWidth: width / columns; cellHeight: cellWidth / 2.5
+                model: root.categories
+                delegate: Item {
+                    width: grid.cellWidth; height: grid.cellHeight
+                    Rectangle {
+                        objectName: "priceCategoryCard_" + index
+                        anchors.fill: parent; anchors.margins: 6; radius: 10; border.color: "#E0E0E0"
+                        ColumnLayout {
+                            anchors.fill: parent; anchors.margins: 10
+                            RowLayout {
+                                Layout.fillWidth: true
+                                Text { Layout.fillWidth: true; text: modelData.name || ""; font.bold: true; elide: Text.ElideRight }
+                                Switch { objectName: "priceCategoryActive_" + index; checked: modelData.status === "ACTIVE"
+                                         onToggled: editor.setActive(modelData, checked) }
+                            }
+                            Text {
+                                Layout.fillWidth: true; maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.Wrap; color: "#616161"
+                                text: modelData.discription === undefined || modelData.discription === null ? "No description" : modelData.discription
+                            }
+                            Item { Layout.fillHeight: true }
+                            RowLayout {
+                                Layout.alignment: Qt.AlignRight
+                                Button { objectName: "editPriceCategory_" + index; text: "Edit"; flat: true; palette.buttonText: "#0E7CF4"
+                                         onClicked: root.openEdit(modelData) }
+                                Button { objectName: "deletePriceCategory_" + index; text: "Delete"; flat: true; palette.buttonText: "red"
+                                         onClicked: { confirm.category = modelData; confirm.open() } }
+                            }
+                        }
+                    }
+                }
+            }
+            RoundButton {
+                objectName: "addPriceCategory"
+                anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 20
+                text: "+ Add Category"; radius: 20; implicitWidth: 150
+                onClicked: root.openAdd()
+            }
+        }
+    }
+
+    Popup {
+        id: dialog
+        objectName: "priceCategoryDialog"
+        parent: Overlay.overlay; modal: true; anchors.centerIn: parent
+        width: Math.min(500, (parent ? parent.width : 600) * 0.9)
+        background: Rectangle { radius: 12; color: "white" }
+        onOpened: nameField.focusField()
+        contentItem: ColumnLayout {
+            Text { text: root.editing ? "\u270E Edit Price Category" : "+ Add Price Category"; font.bold: true; font.pixelSize: 16 }
+            MyTextField { id: nameField; objectName: "priceCategoryName"; Layout.fillWidth: true; name: "Category Name"; isRequired: true
+                          onDone: descField.focusField() }
+            Text { id: nameError; objectName: "priceCategoryNameError"; visible: text !== ""; color: "red"; font.pixelSize: 11 }
+            MyTextField { id: descField; objectName: "priceCategoryDescription"; Layout.fillWidth: true; name: "Description"; onDone: root.save() }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                Button { text: "Cancel"; flat: true; onClicked: dialog.close() }
+                Button { objectName: "savePriceCategory"; text: root.editing ? "Save Changes" : "Add Category"; onClicked: root.save() }
+            }
+        }
+    }
+    Dialog {
+        id: confirm
+        objectName: "deletePriceCategoryDialog"
+        property var category: null
+        parent: Overlay.overlay; modal: true; anchors.centerIn: parent
+        title: "Delete Category"
+        Text { text: "Are you sure you want to delete '" + (confirm.category ? confirm.category.name : "") + "'?" }
+        footer: DialogButtonBox {
+            Button { text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "confirmDeletePriceCategory"; text: "Delete"; palette.buttonText: "red"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+        onAccepted: editor.remove(category)
+    }
+}

@@ -1,0 +1,520 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The product editor ("/addProduct"): a panel 44 % of the window wide and 95 % high over the dimmed
+// page. Arguments: {isEdit, product, isFactorySynced} to edit, {syncPayload, pendingOperationId} to
+// correct a queued creation that failed, nothing to add. Every field is the inventory controller's
+// product form, opened and saved through ProductEditorForm.
+Rectangle {
+    id: root
+    objectName: "productEditorScreen"
+    color: "#80000000"
+    property var args: null
+    readonly property var inv: form.inventory
+    readonly property var home: Registry.get("HomeController")
+    readonly property bool hideAddOns: home ? home.hideAddOns === true : false
+    readonly property bool hideBatch: home ? home.hideBatch === true : false
+    readonly property bool hideTag: home ? home.hideTag === true : false
+    readonly property bool hasVariants: inv ? inv.variantRows.length > 0 : false
+    readonly property bool showAddVariant: !form.isEdit || form.product.haveVariant === true
+    property var errors: ({})
+
+    ProductEditorForm {
+        id: form
+        onCloseRequested: Navigator.pop()
+    }
+    StockSectionForm { id: stockForm; inv: form.inventory }
+
+    Component.onCompleted: {
+        args = Navigator.arguments
+        form.open(args)
+        nameField.focusField()
+    }
+    Component.onDestruction: form.close()
+
+    function validateAll() {
+        errors = form.formErrors()
+        return Object.keys(errors).length === 0
+    }
+    function submit(closeAfter) {
+        validateAll()
+        form.submit(closeAfter)
+    }
+    function text(v) { return v !== undefined && v !== null ? String(v) : "" }
+
+    MouseArea { anchors.fill: parent }   // the dimmed page takes no taps
+
+    Rectangle {
+        id: panel
+        objectName: "productEditorPanel"
+        width: root.width >= 600 ? root.width * 0.44 : root.width
+        height: root.width >= 600 ? root.height * 0.95 : root.height
+        anchors.centerIn: parent
+        radius: root.width >= 600 ? 14 : 0
+        color: "white"
+        clip: true
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+            TavoToolBar {
+                Layout.fillWidth: true
+                title: form.title
+                showNetworkSpeed: false
+                onBackRequested: Navigator.pop()
+            }
+            Flickable {
+                id: flick
+                objectName: "productEditorForm"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentHeight: content.implicitHeight + 40
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
+
+                ColumnLayout {
+                    id: content
+                    x: 16; y: 12
+                    width: flick.width - 32
+                    spacing: 10
+
+                    ProductImagesArea { Layout.fillWidth: true; form: form }
+
+                    Rectangle {
+                        objectName: "factoryNotice"
+                        visible: form.isFactorySynced
+                        Layout.fillWidth: true; radius: 8; color: "#FFF8E1"; border.color: "#FFB300"
+                        implicitHeight: notice.implicitHeight + 16
+                        Text {
+                            id: notice; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap
+                            text: "\u24D8 This product is synced from the factory. Name, MRP, and selling price are read-only."
+                        }
+                    }
+
+                    MyTextField {
+                        id: nameField
+                        objectName: "productName"
+                        Layout.fillWidth: true
+                        name: LocalString.tr("name", LocalString.revision); isRequired: true
+                        readOnly: form.isFactorySynced
+                        text: root.inv ? root.inv.productNameController : ""
+                        validator: (t) => form.validateName(t)
+                        onEdited: (t) => root.inv.productNameController = t
+                    }
+                    MyTextField {
+                        objectName: "productDescriptionField"
+                        Layout.fillWidth: true; name: "Description"; maxLines: 2; minLines: 2
+                        text: root.inv ? root.inv.descriptionController : ""
+                        onEdited: (t) => root.inv.descriptionController = t
+                    }
+
+                    // Category
+                    MyTextField {
+                        objectName: "productCategory"
+                        Layout.fillWidth: true
+                        name: LocalString.tr("category", LocalString.revision); isRequired: true; readOnly: true
+                        text: root.inv ? root.inv.categoryNameController : ""
+                        validator: (t) => form.validateCategory(t)
+                        onTapped: categoryPicker.openPicker()
+                        suffixIcon: Component { Text { text: "\u25BE"; font.pixelSize: 16 } }
+                    }
+                    Text { visible: root.errors.category !== undefined; text: root.text(root.errors.category); color: "red"; font.pixelSize: 11 }
+                    Text {
+                        objectName: "addCategoryButton"
+                        Layout.alignment: Qt.AlignRight
+                        text: "+ " + LocalString.tr("add_category", LocalString.revision).toUpperCase()
+                        color: "#0E7CF4"; font.bold: true
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: {
+                                if (!Utils.checkForPermission("category", "add")) { Navigator.toNamed("/permissionDenied"); return }
+                                addCategoryDialog.open()
+                            }
+                        }
+                    }
+
+                    // Prices of a product without variants
+                    ColumnLayout {
+                        objectName: "priceBlock"
+                        visible: !root.hasVariants
+                        Layout.fillWidth: true
+                        spacing: 8
+                        MyTextField {
+                            objectName: "productMrp"
+                            Layout.fillWidth: true; name: "MRP"; keyboardType: "decimal"; inputFilter: "decimal"
+                            readOnly: form.isFactorySynced
+                            text: root.inv ? root.inv.mrpController : ""
+                            validator: (t) => form.validateMrp(t)
+                            onEdited: (t) => { root.inv.mrpController = t; root.inv.calculateProductDiscountPercentage() }
+                        }
+                        MyTextField {
+                            objectName: "productPurchasePrice"
+                            Layout.fillWidth: true; name: "Purchase Price"; keyboardType: "decimal"; inputFilter: "decimal"
+                            readOnly: form.isFactorySynced
+                            text: root.inv ? root.inv.purchasePriceController : ""
+                            onEdited: (t) => root.inv.purchasePriceController = t
+                        }
+                        MyTextField {
+                            objectName: "productPrice"
+                            Layout.fillWidth: true; name: LocalString.tr("disc_price", LocalString.revision)
+                            keyboardType: "decimal"; inputFilter: "decimal"; readOnly: form.isFactorySynced
+                            text: root.inv ? root.inv.sellingPriceController : ""
+                            validator: (t) => form.validateDiscountedPrice(t, root.inv ? root.inv.mrpController : "")
+                            onEdited: (t) => { root.inv.sellingPriceController = t; root.inv.calculateProductDiscountPercentage() }
+                            suffixIcon: Component {
+                                Text {
+                                    objectName: "discountBadge"
+                                    font.bold: true; color: "#2E7D32"
+                                    text: root.inv ? form.discountBadge(root.inv.mrpController, root.inv.sellingPriceController, 0) : ""
+                                }
+                            }
+                        }
+                        Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+                        Repeater {
+                            model: root.inv ? (root.inv.priceCategories, form.activePriceCategories()) : []
+                            delegate: MyTextField {
+                                objectName: "priceCategory_" + modelData.id
+                                Layout.fillWidth: true; name: modelData.name || ""; keyboardType: "decimal"; inputFilter: "decimal"
+                                text: form.priceCategoryPrices[String(modelData.id)] !== undefined ? String(form.priceCategoryPrices[String(modelData.id)]) : ""
+                                onEdited: (t) => form.setPriceCategoryPrice(String(modelData.id), t)
+                            }
+                        }
+                        UnitSelector {
+                            objectName: "productUnit"
+                            Layout.fillWidth: true
+                            form: form
+                            selected: form.selectedUnit
+                            onChosen: (u) => form.chooseUnit(u)
+                        }
+                        AddOnMappingCard {
+                            visible: !root.hideAddOns
+                            Layout.fillWidth: true
+                            form: form; row: -1
+                        }
+                    }
+
+                    // Switches
+                    SettingsSwitchTile {
+                        objectName: "applyDiscount"
+                        Layout.fillWidth: true; label: "Apply Discount While Creating Order?"
+                        value: root.inv ? root.inv.canOverallDiscountApply : true
+                        onToggled: (v) => root.inv.canOverallDiscountApply = v
+                    }
+                    Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+                    SettingsSwitchTile {
+                        objectName: "hideFromMenu"
+                        visible: root.inv ? (root.inv.priceCategories, form.hasActivePriceCategory()) : false
+                        Layout.fillWidth: true; label: "Hide From Main Menu ?"
+                        value: root.inv ? root.inv.hideFromMainMenu : false
+                        onToggled: (v) => root.inv.hideFromMainMenu = v
+                    }
+                    SettingsSwitchTile {
+                        objectName: "dontManageStock"
+                        Layout.fillWidth: true; label: "Don't want to manage stock?"
+                        value: root.inv ? !root.inv.wantToManageStock : false
+                        onToggled: (v) => root.inv.wantToManageStock = !v
+                    }
+                    Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+                    SettingsSwitchTile {
+                        objectName: "includeTax"
+                        Layout.fillWidth: true; label: "Price includes Tax?"
+                        value: root.inv ? root.inv.isIncludeTax : false
+                        onToggled: (v) => form.setIncludeTax(v)
+                    }
+
+                    TipsBox {
+                        visible: form.isEdit && root.inv && root.inv.wantToManageStock
+                        Layout.fillWidth: true; text: LocalString.tr("use_dash", LocalString.revision)
+                    }
+
+                    // Stock
+                    ColumnLayout {
+                        objectName: "stockBlock"
+                        visible: root.inv ? root.inv.wantToManageStock : false
+                        Layout.fillWidth: true
+                        spacing: 8
+                        StockEntryBlock {
+                            Layout.fillWidth: true
+                            form: form
+                            isEdit: form.isEdit
+                            stockIn: form.isStockIn
+                            inBase: root.inv ? root.inv.stockEntryInBaseUnit : false
+                            unit: (form.product, form.selectedUnit, form.stockUnit())
+                            stockText: root.inv ? root.inv.currentStockController : ""
+                            currentText: form.isEdit ? String(Math.trunc(form.currentStockValue())) : "0"
+                            fieldName: "productStock"
+                            onStockInSet: (v) => form.isStockIn = v
+                            onInBaseSet: (v) => root.inv.stockEntryInBaseUnit = v
+                            onStockEdited: (t) => root.inv.currentStockController = t
+                        }
+                        MyTextField {
+                            objectName: "lowStockAlert"
+                            Layout.fillWidth: true; name: "Low Stock Alert Quantity"; hintText: "0.0"
+                            keyboardType: "decimal"; inputFilter: "decimal"
+                            text: root.inv ? root.inv.lowStockAlertController : ""
+                            validator: (t) => form.validateLowStock(t)
+                            onEdited: (t) => root.inv.lowStockAlertController = t
+                        }
+                        ResponsiveBatchTrackingSection {
+                            visible: !root.hideBatch && root.inv !== null && root.inv.wantToManageStock
+                            Layout.fillWidth: true
+                            form: stockForm
+                            batchController: Registry.get("BatchController")
+                            product: form.isEdit ? form.product : null
+                            isEdit: form.isEdit
+                        }
+                        SerialNumberWarrantySection {
+                            Layout.fillWidth: true
+                            form: stockForm
+                            product: form.isEdit ? form.product : null
+                            isEdit: form.isEdit
+                        }
+                    }
+
+                    // Barcode of a product without variants
+                    ColumnLayout {
+                        visible: !root.hasVariants
+                        Layout.fillWidth: true
+                        MyTextField {
+                            objectName: "productBarcode"
+                            Layout.fillWidth: true; name: "Barcode"
+                            text: root.inv ? root.inv.barcodeController : ""
+                            onEdited: (t) => root.inv.barcodeController = t
+                        }
+                        RowLayout {
+                            Layout.alignment: Qt.AlignRight
+                            Button {
+                                objectName: "printBarcode"; text: "Print"
+                                onClicked: root.inv.barcodeController === "" ? Utils.showToast("Barcode is required") : labelDialog.openFor(-1)
+                            }
+                            Button { objectName: "generateBarcode"; text: "Generate"; flat: true; onClicked: form.generateBarcode(-1) }
+                        }
+                    }
+
+                    // GST and HSN
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 10
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            MyTextField {
+                                objectName: "gstRate"
+                                Layout.fillWidth: true; name: "GST Tax Rate"
+                                hintText: LocalString.tr("ent_gst_sel", LocalString.revision)
+                                keyboardType: "decimal"; inputFilter: "decimal"
+                                text: root.inv ? root.inv.gstRateController : ""
+                                onEdited: (t) => form.setGstText(t)
+                                suffixIcon: Component {
+                                    Text {
+                                        text: "\u25BE"; font.pixelSize: 16
+                                        MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: gstDialog.openPicker() }
+                                    }
+                                }
+                            }
+                            Text {
+                                objectName: "taxDiffers"
+                                visible: root.inv ? (root.inv.selectedGst, form.taxDiffersFromDefault()) : false
+                                text: "Tax Different from Default"; color: "red"; font.bold: true; font.pixelSize: 11
+                            }
+                        }
+                        MyTextField {
+                            objectName: "hsnCode"
+                            Layout.fillWidth: true; Layout.alignment: Qt.AlignTop; name: "HSN Code"
+                            hintText: LocalString.tr("ent_hsn_code", LocalString.revision)
+                            text: root.inv ? root.inv.hsnCodeController : ""
+                            onEdited: (t) => root.inv.hsnCodeController = t
+                            suffixIcon: Component {
+                                Text {
+                                    text: "\u2315"; font.pixelSize: 18
+                                    MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: hsnDialog.open() }
+                                }
+                            }
+                        }
+                    }
+
+                    // Variant rows
+                    Repeater {
+                        objectName: "variantRows"
+                        model: root.inv ? root.inv.variantRows.length : 0
+                        delegate: VariantRow {
+                            required property int index
+                            Layout.fillWidth: true
+                            form: form
+                            rowIndex: index
+                            hideAddOns: root.hideAddOns
+                        }
+                    }
+
+                    // Tags
+                    ColumnLayout {
+                        objectName: "tagsBlock"
+                        visible: !root.hideTag
+                        Layout.fillWidth: true
+                        RowLayout {
+                            Layout.fillWidth: true
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                Text { text: "Tags"; font.bold: true; font.pixelSize: 16 }
+                                Text { text: "Select applicable tags or add custom ones"; font.pixelSize: 11; color: "#757575" }
+                            }
+                            Button { objectName: "addTag"; text: "+ Add New"; onClicked: tagDialog.openDialog() }
+                        }
+                        Flow {
+                            Layout.fillWidth: true; spacing: 8
+                            Repeater {
+                                model: root.inv ? root.inv.foodTypeTags : []
+                                delegate: Button {
+                                    objectName: "foodTag_" + modelData
+                                    text: String(modelData).toUpperCase()
+                                    checkable: true
+                                    checked: root.inv.selectedTags.indexOf(modelData) >= 0
+                                    onClicked: { form.setFoodTag(modelData, checked); checked = Qt.binding(() => root.inv.selectedTags.indexOf(modelData) >= 0) }
+                                }
+                            }
+                            Repeater {
+                                model: root.inv ? root.inv.selectedTags.filter(t => root.inv.foodTypeTags.indexOf(t) < 0) : []
+                                delegate: Button {
+                                    objectName: "customTag_" + index
+                                    text: modelData + "  \u2715"
+                                    onClicked: form.removeTag(modelData)
+                                }
+                            }
+                        }
+                    }
+
+                    Button {
+                        objectName: "addVariantInline"
+                        visible: root.showAddVariant
+                        Layout.fillWidth: true
+                        text: LocalString.tr("add_var", LocalString.revision).toUpperCase()
+                        onClicked: form.addVariantRow()
+                    }
+
+                    // Perishable
+                    SettingsSwitchTile {
+                        objectName: "perishable"
+                        Layout.fillWidth: true; label: "Perishable (Milk)"
+                        value: root.inv ? root.inv.isPerishable : false
+                        onToggled: (v) => form.setPerishable(v)
+                    }
+                    Text { text: "Enable if this product expires (shelf life hours)"; font.pixelSize: 11; color: "#757575" }
+                    MyTextField {
+                        objectName: "shelfLife"
+                        visible: root.inv ? root.inv.isPerishable : false
+                        Layout.fillWidth: true; name: "Shelf life (hours)"; isRequired: true
+                        keyboardType: "number"; inputFilter: "digits"
+                        text: root.inv ? root.inv.shelfLifeController : ""
+                        validator: (t) => form.validateShelfLife(t)
+                        onEdited: (t) => root.inv.shelfLifeController = t
+                    }
+
+                    Text {
+                        objectName: "formErrorSummary"
+                        visible: Object.keys(root.errors).length > 0
+                        Layout.fillWidth: true; wrapMode: Text.Wrap; color: "red"; font.pixelSize: 12
+                        text: Object.keys(root.errors).map(k => root.errors[k]).join("\n")
+                    }
+                    Item { Layout.preferredHeight: 20 }
+                }
+            }
+            // The save actions, fixed at the bottom.
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: saveColumn.implicitHeight + 16
+                color: "white"
+                Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
+                ColumnLayout {
+                    id: saveColumn
+                    x: 16; y: 8; width: parent.width - 32
+                    Text {
+                        objectName: "saveAndContinue"
+                        visible: !form.isEdit
+                        Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter
+                        text: "Save & Continue"; color: "#0E7CF4"; font.bold: true
+                        MouseArea { anchors.fill: parent; enabled: !form.saving; onClicked: root.submit(false) }
+                    }
+                    CustomButtons {
+                        objectName: "submitProduct"
+                        Layout.fillWidth: true
+                        buttonWidth: saveColumn.width - 20
+                        enabled: !form.saving
+                        label: LocalString.tr("submit", LocalString.revision)
+                        onTapped: root.submit(true)
+                    }
+                }
+            }
+        }
+        RoundButton {
+            objectName: "addVariantFloating"
+            visible: root.showAddVariant
+            anchors.right: parent.right; anchors.bottom: parent.bottom
+            anchors.rightMargin: 16; anchors.bottomMargin: 90
+            text: "+"; font.pixelSize: 20
+            ToolTip.visible: hovered; ToolTip.text: LocalString.tr("add_var", LocalString.revision)
+            onClicked: form.addVariantRow()
+        }
+        Keys.onReturnPressed: root.submit(true)
+        Keys.onEnterPressed: root.submit(true)
+    }
+
+    BarcodeLabelDialog { id: labelDialog; form: form }
+    CategoryPickerDialog { id: categoryPicker; form: form }
+    GstPickerDialog { id: gstDialog; form: form }
+    HsnSearchDialog { id: hsnDialog; onChosen: (code) => root.inv.hsnCodeController = code }
+
+    Popup {
+        id: addCategoryDialog
+        objectName: "addCategoryDialog"
+        parent: Overlay.overlay; modal: true; anchors.centerIn: parent
+        width: Math.max(300, (parent ? parent.width : 1000) * 0.3)
+        background: Rectangle { radius: 12; color: "white" }
+        onOpened: { catName.text = ""; catError.text = ""; catName.focusField() }
+        function submit() {
+            catError.text = catName.text.trim() === "" ? LocalString.tr("ent_cat_name", LocalString.revision) : ""
+            if (catError.text !== "")
+                return
+            form.addCategory(catName.text)
+            root.inv.loadPriceCategories(false)
+            close()
+        }
+        contentItem: ColumnLayout {
+            MyTextField { id: catName; objectName: "newCategoryName"; Layout.fillWidth: true; isRequired: true
+                          name: LocalString.tr("cat_name", LocalString.revision); onDone: addCategoryDialog.submit() }
+            Text { id: catError; visible: text !== ""; color: "red"; font.pixelSize: 11 }
+            Button { objectName: "submitCategory"; Layout.fillWidth: true; text: LocalString.tr("submit", LocalString.revision); onClicked: addCategoryDialog.submit() }
+        }
+    }
+
+    Popup {
+        id: tagDialog
+        objectName: "tagDialog"
+        parent: Overlay.overlay; modal: true; anchors.centerIn: parent
+        width: Math.max(300, (parent ? parent.width : 1000) * 0.3)
+        background: Rectangle { radius: 12; color: "white" }
+        function openDialog() { tagName.text = ""; tagError.text = ""; open(); tagName.focusField() }
+        function add() {
+            tagError.text = form.addCustomTag(tagName.text)
+            if (tagError.text === "")
+                close()
+        }
+        contentItem: ColumnLayout {
+            Text { text: "Add Custom Tag"; font.bold: true; font.pixelSize: 16 }
+            MyTextField { id: tagName; objectName: "tagName"; Layout.fillWidth: true; name: "Tag Name"; hintText: "Enter tag name"
+                          isRequired: true; onDone: tagDialog.add() }
+            Text { id: tagError; objectName: "tagError"; visible: text !== ""; color: "red"; font.pixelSize: 11 }
+            Button { objectName: "addTagButton"; Layout.fillWidth: true; text: "Add"; onClicked: tagDialog.add() }
+        }
+    }
+
+    Rectangle {
+        objectName: "aiImageLoader"
+        anchors.fill: parent
+        color: "#A0000000"
+        readonly property var ai: Registry.get("AiController")
+        visible: ai ? ai.isGenerating === true : false
+        Spinner { anchors.centerIn: parent }
+        MouseArea { anchors.fill: parent }
+    }
+}

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The quick variant editor ("/addVariant", arguments [product, isEdit] or {product, isEdit, addRow}):
+// name, unit, MRP, purchase and discounted price per row, an add-row button and submit. An edited
+// product whose rows are all removed is saved with its own prices through the delete-variant dialog.
+Rectangle {
+    id: root
+    objectName: "variantEditor"
+    color: "white"
+    readonly property var inv: form.inventory
+    readonly property var product: form.product
+    property var errors: ({})
+
+    ProductEditorForm { id: form; onCloseRequested: Navigator.pop() }
+    Component.onCompleted: form.openVariants(Navigator.arguments)
+
+    function submit() {
+        errors = form.quickErrors()
+        if (Object.keys(errors).length > 0)
+            return
+        if (form.isEdit && inv.variantRows.length === 0) {
+            deleteDialog.open()
+            return
+        }
+        form.submitVariants()
+    }
+    function err(i, field) { const e = errors["variant." + i + "." + field]; return e === undefined ? "" : e }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        TavoToolBar {
+            Layout.fillWidth: true; showNetworkSpeed: false
+            title: LocalString.tr(form.isEdit ? "edit" : "all", LocalString.revision) + " " + LocalString.tr("variant", LocalString.revision)
+            onBackRequested: Navigator.pop()
+        }
+        Flickable {
+            id: flick
+            Layout.fillWidth: true; Layout.fillHeight: true
+            contentHeight: content.implicitHeight + 40; clip: true
+            ColumnLayout {
+                id: content
+                x: 16; y: 12; width: flick.width - 32
+                spacing: 8
+                Text { text: root.product.name || ""; font.bold: true; font.pixelSize: 18 }
+                Text {
+                    objectName: "taxInfo"
+                    visible: root.product.isIncludeTax === true && Number(root.product.taxRate || 0) > 0
+                    text: "Variant prices include " + Math.round(Number(root.product.taxRate || 0)) + "% tax"
+                    color: "#1565C0"
+                }
+                Text { text: LocalString.tr("add_new_var", LocalString.revision).toUpperCase(); font.bold: true }
+                Repeater {
+                    model: root.inv ? root.inv.variantRows.length : 0
+                    delegate: ColumnLayout {
+                        required property int index
+                        readonly property var row: root.inv.variantRows[index] || ({})
+                        objectName: "quickRow_" + index
+                        Layout.fillWidth: true
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Text { Layout.fillWidth: true; font.bold: true; text: LocalString.tr("variant", LocalString.revision) + " " + (index + 1) }
+                            RoundButton { objectName: "quickRemove_" + index; text: "\u2715"; implicitWidth: 30; implicitHeight: 30
+                                          onClicked: root.inv.removeVariantController(index) }
+                        }
+                        MyTextField { objectName: "quickName_" + index; Layout.fillWidth: true; isRequired: true
+                                      name: LocalString.tr("name", LocalString.revision); text: row.name || ""
+                                      onEdited: (t) => form.setVariantField(index, "name", t) }
+                        Text { visible: root.err(index, "name") !== ""; text: root.err(index, "name"); color: "red"; font.pixelSize: 11 }
+                        UnitSelector { Layout.fillWidth: true; form: form; selected: row.unit || ({})
+                                       onChosen: (u) => form.chooseVariantUnit(index, u) }
+                        MyTextField { objectName: "quickMrp_" + index; Layout.fillWidth: true; name: "MRP"; isRequired: true
+                                      keyboardType: "decimal"; inputFilter: "decimal"; text: row.mrp || ""
+                                      onEdited: (t) => form.setVariantField(index, "mrp", t) }
+                        Text { visible: root.err(index, "mrp") !== ""; text: root.err(index, "mrp"); color: "red"; font.pixelSize: 11 }
+                        MyTextField { objectName: "quickPurchase_" + index; Layout.fillWidth: true; name: "Purchase Price"
+                                      keyboardType: "decimal"; inputFilter: "decimal"; text: row.purchasePrice || ""
+                                      onEdited: (t) => form.setVariantField(index, "purchasePrice", t) }
+                        MyTextField {
+                            objectName: "quickPrice_" + index; Layout.fillWidth: true; name: LocalString.tr("disc_price", LocalString.revision)
+                            keyboardType: "decimal"; inputFilter: "decimal"; text: row.price || ""
+                            onEdited: (t) => form.setVariantField(index, "price", t)
+                            suffixIcon: Component { Text { visible: (row.mrp || "") !== ""; font.pixelSize: 11
+                                                           text: form.discountBadge(row.mrp || "", row.price || "", 1) } }
+                        }
+                        Text { visible: root.err(index, "price") !== ""; text: root.err(index, "price"); color: "red"; font.pixelSize: 11 }
+                    }
+                }
+                Button {
+                    objectName: "quickAddVariant"; Layout.alignment: Qt.AlignRight
+                    text: "+ " + LocalString.tr("add_var", LocalString.revision).toUpperCase()
+                    onClicked: form.addVariantRow()
+                }
+                CustomButtons {
+                    objectName: "quickSubmit"; Layout.fillWidth: true; buttonWidth: content.width - 20
+                    enabled: !form.saving
+                    label: LocalString.tr("submit", LocalString.revision); onTapped: root.submit()
+                }
+            }
+        }
+    }
+    DeleteVariantDialog { id: deleteDialog; form: form }
+}

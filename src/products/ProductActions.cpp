@@ -1,0 +1,471 @@
+#include "products/ProductActions.h"
+
+#include "catalog/InventoryRepo.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
+#include "inventory/InventoryController.h"
+#include "printing/LabelPrint.h"
+#include "printing/PaperSizePrintController.h"
+#include "products/ProductCardRules.h"
+#include "sync/SyncSupport.h"
+#include "ui/Utils.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace {
+
+QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+
+double parsedOrZero(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? v : 0;
+}
+
+// The label settings are a named local: no braced temporary in a co_await (GCC 12).
+QCoro::Task<> printLabels(QPointer<PaperSizePrintController> printer, QString mode, LabelProduct product,
+                          QString copies, std::optional<LabelVariant> variant)
+{
+    LabelSettings settings;
+    if (printer)
+        co_await printer->startPrintingBarcodeExactMain(mode, product, copies, variant, settings);
+}
+
+} // namespace
+
+ProductActions::ProductActions(QObject *parent) : QObject(parent) {}
+
+InventoryController *ProductActions::inventory() const { return Registry::instance().tryFind<InventoryController>(); }
+
+Product ProductActions::productFrom(const QVariantMap &map)
+{
+    try {
+        return Product::fromJson(json::fromVariant(map));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Product actions: unreadable product: " + QString::fromUtf8(e.what());
+        return {};
+    }
+}
+
+QString ProductActions::checkQuantity(const QString &text, bool required)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return required ? localText("pl_sto_val") : QString();
+    if (parsedOrZero(t) < 0)
+        return QStringLiteral("Can not be Negative");
+    return {};
+}
+
+ProductActions::StockPlan ProductActions::planProductStock(const Product &p, bool manageStock, bool stockIn,
+                                                           const QString &quantity, bool canEdit, bool inDialog)
+{
+    StockPlan plan;
+    if (manageStock && !checkQuantity(quantity, true).isEmpty()) {
+        plan.valid = false;
+        return plan;
+    }
+    double change = manageStock ? parsedOrZero(quantity) : 0;
+    if (!stockIn)
+        change = -change;
+    const QString denied = QStringLiteral("Permission Denied");
+    // The product does not manage stock yet: switching it on sends the management flag and the change.
+    if (!p.wantToManageStockValue()) {
+        if (!canEdit) {
+            plan.toast = denied;
+            return plan;
+        }
+        plan.manageStock = manageStock;
+        plan.change = change;
+        plan.close = inDialog ? 2 : 1;
+        return plan;
+    }
+    // It manages stock and the box was ticked: management goes off, no stock change.
+    if (!manageStock) {
+        if (!canEdit) {
+            plan.toast = denied;
+            return plan;
+        }
+        plan.manageStock = false;
+        plan.close = 1;
+        return plan;
+    }
+    const double next = p.currentStockCountValue() + change;
+    if (next < 0) {
+        plan.toast = QStringLiteral("Stock can't be negative");
+        return plan;
+    }
+    if (p.isOutOfStock.value_or(false)) {
+        if (!canEdit) {
+            plan.toast = denied;
+            return plan;
+        }
+        plan.statusCalls << false;
+        plan.manageStock = true;
+    }
+    if (next == 0)
+        plan.statusCalls << true;
+    else if (next > 0)
+        plan.statusCalls << false;
+    plan.change = change;
+    plan.close = inDialog ? 3 : 2;
+    return plan;
+}
+
+QVariantMap ProductActions::collectVariantStock(const Product &p, const QVariantList &manage,
+                                                const QVariantList &stockIn, const QVariantList &quantities,
+                                                bool *made)
+{
+    QVariantMap record;
+    bool any = false;
+    const QList<Variants> variants = p.variantsValue();
+    for (int i = 0; i < variants.size(); ++i) {
+        const Variants &v = variants[i];
+        if (!p.id || !v.id)
+            continue;
+        const bool flag = manage.value(i).toBool();
+        const QString text = quantities.value(i).toString().trimmed();
+        if (flag && !text.isEmpty())
+            any = true;
+        double qty = parsedOrZero(text);
+        if (stockIn.value(i).toBool())
+            qty = std::fabs(qty);
+        else
+            qty = -std::fabs(qty);
+        QVariantMap entry;
+        entry.insert(QStringLiteral("wantToManageStock"), flag);
+        entry.insert(QStringLiteral("stockCount"), qty);
+        entry.insert(QStringLiteral("variant"), json::toVariant(v.toJson()));
+        record.insert(ProductCardRules::stockKey(*p.id, *v.id), entry);
+    }
+    if (made)
+        *made = any;
+    return record;
+}
+
+std::optional<qint64> ProductActions::parseBulkNumber(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^-?\\d+$"));
+    const QString t = text.trimmed();
+    if (!whole.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+int ProductActions::submitProductStock(const QVariantMap &product, bool manageStock, bool stockIn,
+                                       const QString &quantity, bool inDialog)
+{
+    const Product p = productFrom(product);
+    if (!p.id)
+        return 0;
+    const StockPlan plan =
+        planProductStock(p, manageStock, stockIn, quantity, Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("edit")), inDialog);
+    qInfo().noquote() << "📦 Stock dialog: valid " + QString::number(plan.valid) + ", change " +
+                             (plan.change ? QString::number(*plan.change) : QStringLiteral("none"));
+    if (!plan.toast.isEmpty())
+        ToastBus::show(plan.toast);
+    if (!plan.valid || (!plan.change && !plan.manageStock))
+        return 0;
+    kvsync::startDetached(runProductStock(p, plan), QStringLiteral("Product stock update"));
+    return plan.close;
+}
+
+QCoro::Task<> ProductActions::runProductStock(Product p, StockPlan plan)
+{
+    QPointer<ProductActions> self(this);
+    QPointer<InventoryController> inv = inventory();
+    if (!inv)
+        co_return;
+    const qint64 id = *p.id;
+    // Management switched off: only the flag is saved.
+    if (plan.manageStock && !*plan.manageStock && !plan.change) {
+        co_await saveManageStock(p, false, false);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    for (bool mark : plan.statusCalls) {
+        co_await inv->updateStockStatus(mark, id);
+        if (!inv)
+            co_return;
+    }
+    if (plan.manageStock && self)
+        co_await self->saveManageStock(p, *plan.manageStock, false);
+    if (!inv || !plan.change)
+        co_return;
+    const bool ok = co_await inv->updateStockCount(id, *plan.change);
+    if (inv)
+        co_await inv->getProductList(true);
+    if (self)
+        Q_EMIT self->finished(QStringLiteral("stock"), ok);
+}
+
+QCoro::Task<> ProductActions::saveManageStock(Product p, bool manage, bool closeAfter)
+{
+    Q_UNUSED(closeAfter)
+    QPointer<ProductActions> self(this);
+    p.wantToManageStock = manage;
+    BaseResponse r;
+    try {
+        r = co_await InventoryRepo().editProductWantToManageStock(p);
+    } catch (const std::exception &e) {
+        r.status = false;
+        r.message = QString::fromUtf8(e.what());
+    }
+    ToastBus::show(r.ok() ? QStringLiteral("Product edited successfully")
+                       : r.message.value_or(QStringLiteral("Failed to edit product")));
+    InventoryController *inv = inventory();
+    if (inv) {
+        inv->clearProductControllers();
+        co_await inv->getProductList(false, 1);
+    }
+    if (self)
+        Q_EMIT self->finished(QStringLiteral("manage"), r.ok());
+}
+
+bool ProductActions::submitVariantStock(const QVariantMap &product, const QVariantList &manage,
+                                        const QVariantList &stockIn, const QVariantList &quantities)
+{
+    const Product p = productFrom(product);
+    bool made = false;
+    const QVariantMap record = collectVariantStock(p, manage, stockIn, quantities, &made);
+    if (!made) {
+        Q_EMIT requiredNotice(QStringLiteral("Required"), QStringLiteral("Please enter stock value for at least one variant"));
+        return false;
+    }
+    qInfo().noquote() << "Collected Stock Data: " + json::dumpText(json::fromVariant(record));
+    kvsync::startDetached(runVariantStock(record), QStringLiteral("Variant stock update"));
+    return true;
+}
+
+QCoro::Task<> ProductActions::runVariantStock(QVariantMap record)
+{
+    QPointer<ProductActions> self(this);
+    InventoryController *inv = inventory();
+    if (!inv)
+        co_return;
+    const bool ok = co_await inv->updateVariantStockCountById(record);
+    if (self)
+        Q_EMIT self->finished(QStringLiteral("variantStock"), ok);
+}
+
+bool ProductActions::toggleOutOfStock(const QVariantMap &product)
+{
+    const Product p = productFrom(product);
+    const bool mark = !p.isOutOfStock.value_or(false);
+    qInfo().noquote() << "update stock " + QString::number(p.currentStockCountValue());
+    if (InventoryController *inv = inventory(); inv && p.id)
+        kvsync::startDetached([](QPointer<InventoryController> c, bool m, qint64 id) -> QCoro::Task<> {
+            if (c)
+                co_await c->updateStockStatus(m, id);
+        }(inv, mark, *p.id), QStringLiteral("Stock status"));
+    return mark;
+}
+
+bool ProductActions::toggleFavorite(const QVariantMap &product)
+{
+    Product p = productFrom(product);
+    const bool value = !p.isFavorite.value_or(false);
+    p.isFavorite = value;
+    if (InventoryController *inv = inventory())
+        kvsync::startDetached([](QPointer<InventoryController> c, bool v, Product prod) -> QCoro::Task<> {
+            if (c)
+                co_await c->changeFavorite(v, prod);
+        }(inv, value, p), QStringLiteral("Favourite"));
+    return value;
+}
+
+void ProductActions::deleteProduct(qint64 productId)
+{
+    if (InventoryController *inv = inventory())
+        kvsync::startDetached([](QPointer<InventoryController> c, qint64 id) -> QCoro::Task<> {
+            if (c)
+                co_await c->deleteProduct(id);
+        }(inv, productId), QStringLiteral("Delete product"));
+}
+
+void ProductActions::deleteVariant(qint64 variantId)
+{
+    if (InventoryController *inv = inventory())
+        kvsync::startDetached([](QPointer<InventoryController> c, qint64 id) -> QCoro::Task<> {
+            if (c)
+                co_await c->deleteVariant(id);
+        }(inv, variantId), QStringLiteral("Delete variant"));
+}
+
+bool ProductActions::bulkStock(const QString &mode, const QString &text, bool doNotManage)
+{
+    if (doNotManage) {
+        kvsync::startDetached(runBulkStock(0, QStringLiteral("reset"), true), QStringLiteral("Bulk stock"));
+        return false; // the dialog stays open
+    }
+    const auto n = parseBulkNumber(text);
+    if (!n) {
+        ToastBus::show(QStringLiteral("Please enter a valid number"));
+        return false;
+    }
+    const bool change = mode == QLatin1String("change");
+    kvsync::startDetached(runBulkStock(double(*n), change ? QStringLiteral("reset") : QStringLiteral("change"), false),
+                          QStringLiteral("Bulk stock"));
+    return true;
+}
+
+QCoro::Task<> ProductActions::runBulkStock(double value, QString type, bool doNotManage)
+{
+    QPointer<ProductActions> self(this);
+    QPointer<InventoryController> inv = inventory();
+    if (!inv)
+        co_return;
+    const bool ok = co_await inv->updateBulkStock(value, type, doNotManage);
+    if (inv)
+        co_await inv->getProductList(true);
+    if (self)
+        Q_EMIT self->finished(QStringLiteral("bulkStock"), ok);
+}
+
+void ProductActions::bulkDelete()
+{
+    if (!Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("delete"))) {
+        ToastBus::show(QStringLiteral("Permission Denied"));
+        return;
+    }
+    if (InventoryController *inv = inventory())
+        kvsync::startDetached([](QPointer<InventoryController> c) -> QCoro::Task<> {
+            if (c)
+                co_await c->bulkDeleteProduct();
+        }(inv), QStringLiteral("Bulk delete"));
+}
+
+void ProductActions::addCategory(const QString &name)
+{
+    if (!Utils::checkForPermission(QStringLiteral("category"), QStringLiteral("add"))) {
+        ToastBus::show(QStringLiteral("Permission Denied"));
+        return;
+    }
+    if (InventoryController *inv = inventory())
+        kvsync::startDetached([](QPointer<InventoryController> c, QString n) -> QCoro::Task<> {
+            if (c)
+                co_await c->addCategory(n);
+        }(inv, name), QStringLiteral("Add category"));
+}
+
+void ProductActions::editCategory(qint64 id, const QString &name)
+{
+    if (!Utils::checkForPermission(QStringLiteral("category"), QStringLiteral("edit"))) {
+        ToastBus::show(QStringLiteral("Permission Denied"));
+        return;
+    }
+    if (InventoryController *inv = inventory())
+        kvsync::startDetached([](QPointer<InventoryController> c, qint64 i, QString n) -> QCoro::Task<> {
+            if (c)
+                co_await c->editCategory(i, n);
+        }(inv, id, name), QStringLiteral("Edit category"));
+}
+
+void ProductActions::deleteCategory(qint64 id)
+{
+    if (InventoryController *inv = inventory())
+        kvsync::startDetached([](QPointer<InventoryController> c, qint64 i) -> QCoro::Task<> {
+            if (c)
+                co_await c->deleteCategory(i);
+        }(inv, id), QStringLiteral("Delete category"));
+}
+
+void ProductActions::prepareEdit(const QVariantMap &product)
+{
+    if (InventoryController *inv = inventory())
+        inv->setEditInitialValue(productFrom(product));
+}
+
+bool ProductActions::printLabel(const QString &mode, const QVariantMap &product, const QString &copies,
+                                const QVariantMap &variant)
+{
+    if (copies.isEmpty())
+        return false;
+    PaperSizePrintController *printer = Registry::instance().tryFind<PaperSizePrintController>();
+    if (!printer)
+        return false;
+    const Product p = productFrom(product);
+    LabelProduct label;
+    label.name = p.name;
+    label.barcode = p.barcode;
+    label.unitName = p.unitModel && p.unitModel->unit_name ? p.unitModel->unit_name : p.unitName;
+    label.price = p.price;
+    label.mrp = p.mrp;
+    label.taxRate = p.taxRate;
+    label.isIncludeTax = p.isIncludeTax;
+    std::optional<LabelVariant> lv;
+    if (!variant.isEmpty()) {
+        try {
+            const Variants v = Variants::fromJson(json::fromVariant(variant));
+            LabelVariant l;
+            l.name = v.name.value_or(QString());
+            l.price = v.price;
+            l.mrp = v.mrp;
+            if (v.unitModel && v.unitModel->unit_name)
+                l.unitName = v.unitModel->unit_name;
+            lv = l;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Label variant unreadable: " + QString::fromUtf8(e.what());
+            return false;
+        }
+    } else if (p.haveVariantValue()) {
+        return false;
+    }
+    kvsync::startDetached(printLabels(printer, mode, label, copies, lv), QStringLiteral("Label print"));
+    return true;
+}
+
+void ProductActions::search(const QString &text)
+{
+    if (InventoryController *inv = inventory())
+        kvsync::startDetached([](QPointer<InventoryController> c, QString t) -> QCoro::Task<> {
+            if (c)
+                co_await c->searchProductByName(t);
+        }(inv, text), QStringLiteral("Product search"));
+}
+
+void ProductActions::loadLowStock()
+{
+    if (InventoryController *inv = inventory())
+        kvsync::startDetached([](QPointer<InventoryController> c) -> QCoro::Task<> {
+            if (c)
+                co_await c->getLowStockProduct();
+        }(inv), QStringLiteral("Low stock"));
+}
+
+void ProductActions::batchStockChange(qint64 productId, const QVariant &batchId, const QString &direction,
+                                      const QString &quantity)
+{
+    bool ok = false;
+    const double q = quantity.trimmed().toDouble(&ok);
+    InventoryController *inv = inventory();
+    if (!ok || q <= 0 || !inv)
+        return;
+    const double change = direction == QLatin1String("REMOVE") ? -q : q;
+    kvsync::startDetached([](QPointer<ProductActions> self, QPointer<InventoryController> c, qint64 pid, QVariant batch,
+                             double delta) -> QCoro::Task<> {
+        if (!c)
+            co_return;
+        // The stock request carries the batch of the product form; the form is given back afterwards.
+        const bool tracking = c->batchTrackingEnabled();
+        const QVariant selected = c->selectedBatchId();
+        c->setBatchTrackingEnabled(true);
+        c->setSelectedBatchId(batch);
+        const bool done = co_await c->updateStockCount(pid, delta);
+        if (c) {
+            c->setBatchTrackingEnabled(tracking);
+            c->setSelectedBatchId(selected);
+        }
+        if (done)
+            ToastBus::show(delta > 0 ? QStringLiteral("Stock added successfully") : QStringLiteral("Stock removed successfully"));
+        if (self)
+            Q_EMIT self->finished(QStringLiteral("batchStock"), done);
+    }(this, inv, productId, batchId, change), QStringLiteral("Batch stock"));
+}

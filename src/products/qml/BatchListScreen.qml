@@ -1,0 +1,267 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The batches of one product (or of a variant whose stock is kept per variant): header with totals,
+// filter chips, batch cards with history and stock change, and the new-batch form.
+Rectangle {
+    id: root
+    objectName: "batchListScreen"
+    property var dialog
+    property var product: ({})
+    property var variant: null
+    property var controller: Registry.get("BatchController")
+    property var dialogs: Window.window && Window.window.utilsWidget ? Window.window.utilsWidget : ownDialogs
+    property string selectedFilter: "all"
+    readonly property real winW: Window.window ? Window.window.width : width
+    readonly property real winH: Window.window ? Window.window.height : height
+    readonly property var targetVariant: variant && product.isProductWiseStock === false ? variant.id : null
+    readonly property var shown: controller ? (controller.batches, controller.filteredBatches(selectedFilter)) : []
+    property var historyBatch: null
+    property var stockBatch: null
+    implicitWidth: 640
+    implicitHeight: 600
+    color: "white"
+
+    UtilsWidget { id: ownDialogs }
+    ProductActions {
+        id: batchActions
+        onFinished: (tag, ok) => { if (tag === "batchStock" && ok) root.fetch() }
+    }
+
+    function fetch() {
+        if (controller && product && product.id !== undefined)
+            controller.loadBatches(product.id, targetVariant)
+    }
+    Component.onCompleted: Qt.callLater(fetch)
+
+    function openCreate() {
+        controller.clearBatchForm()
+        dialogs.showTavoStickyButtonDialogBox(createBar, createBody, { width: winW * 0.4, barrier: true })
+    }
+
+    Connections {
+        target: root.controller
+        function onDatePickerRequested(kind, helpText, firstDate, lastDate, initialDate) {
+            datePopup.kind = kind
+            datePopup.helpText = helpText
+            datePopup.firstDate = firstDate
+            datePopup.lastDate = lastDate
+            datePopup.initialDate = initialDate
+            datePopup.open()
+        }
+    }
+    StockDatePopup {
+        id: datePopup
+        property string kind: ""
+        onPicked: (date) => kind === "manufacturing" ? root.controller.pickManufacturingDate(date) : root.controller.pickExpiryDate(date)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 6
+        TavoToolBar {
+            Layout.fillWidth: true
+            title: "Batches - " + (root.product && root.product.name ? root.product.name : "Product")
+            showBackButton: false
+            ToolButton { objectName: "refreshBatches"; text: "⟳"; ToolTip.visible: hovered; ToolTip.text: "Refresh"; onClicked: root.fetch() }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 10
+            Rectangle {
+                Layout.preferredWidth: 50; Layout.preferredHeight: 50; radius: 8; color: "#F2F2F2"; clip: true
+                Image { anchors.fill: parent; visible: !!(root.product && root.product.productImage); fillMode: Image.PreserveAspectCrop
+                        source: root.product && root.product.productImage ? MediaUtils.resolveProductImageUrl(root.product.productImage) : "" }
+                Text { anchors.centerIn: parent; visible: !(root.product && root.product.productImage); text: "📦"; color: "grey" }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Text { text: root.product && root.product.name ? root.product.name : "Product"; font.bold: true }
+                Text { visible: root.variant !== null; text: "Variant: " + (root.variant ? root.variant.name : "") }
+                Text { objectName: "batchTotalStock"; text: "Total Stock: " + (root.controller ? root.controller.totalAvailableQuantity.toFixed(1) : "0.0") }
+            }
+            Rectangle {
+                radius: 10; color: "#0E7CF4"
+                implicitWidth: bc.implicitWidth + 14; implicitHeight: 26
+                Text { id: bc; anchors.centerIn: parent; color: "white"; text: (root.controller ? root.controller.batches.length : 0) + " Batches" }
+            }
+            Rectangle {
+                visible: root.controller && root.controller.expiredBatchesCount > 0
+                radius: 10; color: "#E53935"
+                implicitWidth: ec.implicitWidth + 14; implicitHeight: 26
+                Text { id: ec; anchors.centerIn: parent; color: "white"; text: (root.controller ? root.controller.expiredBatchesCount : 0) + " Expired" }
+            }
+        }
+        Row {
+            Layout.leftMargin: 10
+            spacing: 6
+            Repeater {
+                model: [["all", "All"], ["available", "Available"], ["expiringSoon", "Expiring Soon"], ["expired", "Expired"]]
+                Rectangle {
+                    objectName: "batchFilter_" + modelData[0]
+                    readonly property bool chosen: root.selectedFilter === modelData[0]
+                    radius: 14; height: 28; width: bf.implicitWidth + 24
+                    color: chosen ? "#0E7CF4" : "#EEEEEE"
+                    Text { id: bf; anchors.centerIn: parent; text: modelData[1]; color: parent.chosen ? "white" : "#212529"; font.bold: parent.chosen }
+                    MouseArea { anchors.fill: parent; onClicked: root.selectedFilter = modelData[0] }
+                }
+            }
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            BusyIndicator { anchors.centerIn: parent; running: root.controller && root.controller.isLoading; visible: running }
+            Column {
+                anchors.centerIn: parent
+                spacing: 8
+                visible: !(root.controller && root.controller.isLoading) && root.shown.length === 0
+                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "📦"; font.pixelSize: 48; color: "grey" }
+                Text { objectName: "batchEmptyText"; anchors.horizontalCenter: parent.horizontalCenter
+                       text: root.controller ? root.controller.emptyTextFor(root.selectedFilter) : "" }
+                Button {
+                    objectName: "createFirstBatch"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: root.selectedFilter === "all" && root.product && root.product.id !== undefined
+                    text: "Create First Batch"
+                    onClicked: root.openCreate()
+                }
+            }
+            ListView {
+                id: list
+                anchors.fill: parent
+                anchors.margins: 10
+                visible: !(root.controller && root.controller.isLoading) && root.shown.length > 0
+                clip: true; spacing: 8
+                model: root.shown
+                delegate: Rectangle {
+                    objectName: "batchCard"
+                    width: list.width
+                    height: col.implicitHeight + 16
+                    radius: 10; border.color: "#E0E0E0"
+                    ColumnLayout {
+                        id: col
+                        x: 10; y: 8; width: parent.width - 20
+                        RowLayout {
+                            Text { Layout.fillWidth: true; text: modelData.displayName; font.bold: true }
+                            ExpiryStatusIndicator { expiryDate: modelData.expiryDate }
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Text { Layout.fillWidth: true; text: "● Available " + Number(modelData.availableQuantity || 0).toFixed(1); color: modelData.hasStock ? "#43A047" : "#E53935" }
+                            Text { Layout.fillWidth: true; text: "● Reserved " + Number(modelData.reservedQuantity || 0).toFixed(1); color: "#FB8C00" }
+                            Text { Layout.fillWidth: true; text: "● Sold " + Number(modelData.soldQuantity || 0).toFixed(1); color: "#1E88E5" }
+                        }
+                        RowLayout {
+                            Text { visible: modelData.formattedManufacturingDate !== ""; text: "Mfg: " + modelData.formattedManufacturingDate }
+                            Text { visible: modelData.purchasePrice !== undefined; text: "Cost: ₹" + Number(modelData.purchasePrice || 0).toFixed(2) }
+                            Item { Layout.fillWidth: true }
+                            Button {
+                                text: "History"
+                                onClicked: { root.historyBatch = modelData; root.dialogs.showTavoDialog(historyDialog, { width: root.winW * 0.4 }) }
+                            }
+                            Button {
+                                text: "Update Stock"
+                                onClicked: { root.stockBatch = modelData; root.dialogs.showTavoDialog(stockDialog, { width: root.winW * 0.35 }) }
+                            }
+                        }
+                    }
+                }
+            }
+            RoundButton {
+                objectName: "addBatchButton"
+                anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 16
+                visible: root.product && root.product.id !== undefined
+                text: "+ Add Batch"
+                onClicked: root.openCreate()
+            }
+        }
+    }
+
+    Component {
+        id: createBody
+        ColumnLayout {
+            width: root.winW * 0.4 - 40
+            Text { Layout.alignment: Qt.AlignHCenter; text: "Create New Batch"; font.bold: true; font.pixelSize: 16 }
+            Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+            BatchFormFields { Layout.fillWidth: true; controller: root.controller }
+        }
+    }
+    Component {
+        id: createBar
+        Button {
+            id: createButton
+            objectName: "createBatchButton"
+            property var dialog
+            width: root.winW * 0.4 - 40
+            enabled: !(root.controller && root.controller.isCreating)
+            text: root.controller && root.controller.isCreating ? "…" : "Create Batch"
+            onClicked: root.controller.submitCreate(root.product.id, root.targetVariant)
+            Connections {
+                target: root.controller
+                function onCreated(ok) { if (ok && createButton.dialog) createButton.dialog.closeWith(true) }
+            }
+        }
+    }
+    Component {
+        id: stockDialog
+        ColumnLayout {
+            property var dialog
+            property string direction: "ADD"
+            width: root.winW * 0.35 - 40
+            Text { Layout.alignment: Qt.AlignHCenter; text: "Update Stock – " + (root.stockBatch ? root.stockBatch.displayName : ""); font.bold: true }
+            Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+            Rectangle {
+                Layout.fillWidth: true; implicitHeight: 40; radius: 8; color: "#EEEEEE"
+                Text { anchors.centerIn: parent; text: "Current Stock " + Number(root.stockBatch ? root.stockBatch.availableQuantity || 0 : 0).toFixed(1) }
+            }
+            Row {
+                Button { text: "Add Stock"; palette.button: parent.parent.direction === "ADD" ? "#43A047" : "#EEEEEE"; onClicked: parent.parent.direction = "ADD" }
+                Button { text: "Remove Stock"; palette.button: parent.parent.direction === "REMOVE" ? "#E53935" : "#EEEEEE"; onClicked: parent.parent.direction = "REMOVE" }
+            }
+            MyTextField { id: qty; Layout.fillWidth: true; name: "Quantity"; hintText: "Enter quantity"; keyboardType: "decimal"; autofocus: true }
+            Button {
+                Layout.fillWidth: true
+                text: parent.direction === "ADD" ? "Add Stock" : "Remove Stock"
+                onClicked: {
+                    if (!root.controller.checkStockChange(qty.text))
+                        return
+                    batchActions.batchStockChange(root.product.id, root.stockBatch.id, parent.direction, qty.text)
+                    parent.dialog.closeWith(true)
+                }
+            }
+        }
+    }
+    Component {
+        id: historyDialog
+        ColumnLayout {
+            id: historyBox
+            property var dialog
+            property var items: []
+            property bool loading: true
+            width: root.winW * 0.4 - 40
+            Component.onCompleted: if (root.historyBatch) root.controller.loadHistory(root.historyBatch.id)
+            Connections {
+                target: root.controller
+                function onHistoryReady(batchId, items) { historyBox.items = items; historyBox.loading = false }
+            }
+            Text { text: "Batch History – " + (root.historyBatch ? root.historyBatch.displayName : ""); font.bold: true }
+            BusyIndicator { visible: historyBox.loading; running: visible }
+            Text { visible: !historyBox.loading && historyBox.items.length === 0; text: "No history available"; color: "grey" }
+            Column {
+                Layout.fillWidth: true
+            Repeater {
+                model: historyBox.items
+                RowLayout {
+                    readonly property var row: root.controller.historyRow(modelData)
+                    width: parent.width
+                    Text { text: row.incoming ? "⊕" : "⊖"; color: row.incoming ? "#43A047" : "#E53935" }
+                    Column { Layout.fillWidth: true; Text { text: row.title } Text { text: row.subtitle; color: "grey"; font.pixelSize: 11 } }
+                    Text { text: row.amount; color: row.incoming ? "#43A047" : "#E53935"; font.bold: true }
+                }
+            }
+            }
+        }
+    }
+}

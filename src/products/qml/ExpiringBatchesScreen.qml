@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The store's batches that expire within 30 days or have expired (the home screen's expiry alert).
+Rectangle {
+    id: root
+    objectName: "expiringBatchesScreen"
+    property var controller: Registry.get("BatchController")
+    color: "white"
+    Component.onCompleted: if (controller) controller.loadExpiringBatches()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 6
+        TavoToolBar {
+            Layout.fillWidth: true
+            title: "Expiring Batches"
+            showBackButton: false
+            ToolButton { text: "⟳"; onClicked: root.controller.loadExpiringBatches() }
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            BusyIndicator { anchors.centerIn: parent; running: root.controller && root.controller.isLoadingExpiring; visible: running }
+            Column {
+                anchors.centerIn: parent
+                spacing: 8
+                visible: !(root.controller && root.controller.isLoadingExpiring) && root.controller && root.controller.expiringBatches.length === 0
+                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "📦"; font.pixelSize: 48; color: "grey" }
+                Text { objectName: "noExpiringBatches"; anchors.horizontalCenter: parent.horizontalCenter; text: "No batches expiring soon" }
+            }
+            ListView {
+                id: list
+                anchors.fill: parent
+                anchors.margins: 10
+                clip: true; spacing: 8
+                model: root.controller ? root.controller.expiringBatches : []
+                delegate: Rectangle {
+                    width: list.width
+                    height: col.implicitHeight + 16
+                    radius: 10; border.color: "#E0E0E0"
+                    ColumnLayout {
+                        id: col
+                        x: 10; y: 8; width: parent.width - 20
+                        RowLayout {
+                            Text { Layout.fillWidth: true; text: modelData.displayName + (modelData.productName ? " · " + modelData.productName : ""); font.bold: true }
+                            ExpiryStatusIndicator { expiryDate: modelData.expiryDate }
+                        }
+                        Text { text: "Available " + Number(modelData.availableQuantity || 0).toFixed(1) }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// A sheet to pick one product of the store from the shared listing: pages load as the list scrolls,
+// a name search runs 350 ms after typing stops, an optional "All Products" row picks none. Closing it
+// after a search puts the listing back on its first page. Put it in a bottom sheet (`dialog`); it
+// closes with the chosen product map, or undefined.
+Rectangle {
+    id: root
+    objectName: "pagedProductPickerSheet"
+    property var dialog
+    property var inventoryController: Registry.get("InventoryController")
+    property bool showAllOption: false
+    property var selectedProduct: null
+    property string title: "Select Product"
+    property string allProductsLabel: "All Products"
+    property bool searched: false
+    readonly property var products: inventoryController ? inventoryController.productList : []
+    implicitWidth: Window.window ? Window.window.width : 600
+    implicitHeight: (Window.window ? Window.window.height : 800) * 0.85
+    radius: 20
+    color: "white"
+
+    Component.onCompleted: Qt.callLater(() => {
+        if (!inventoryController) return
+        inventoryController.searchQuery = ""
+        inventoryController.loadProducts(false, 1)
+    })
+    Component.onDestruction: {
+        delay.stop()
+        if (searched && inventoryController) {
+            inventoryController.searchQuery = ""
+            inventoryController.loadProducts(false, 1)
+        }
+    }
+
+    function choose(product) {
+        if (inventoryController) inventoryController.searchQuery = ""
+        if (dialog) dialog.closeWith(product)
+    }
+    Timer {
+        id: delay
+        interval: 350
+        onTriggered: {
+            const text = field.text.trim()
+            root.inventoryController.currentPage = 1
+            if (text !== "") {
+                root.searched = true
+                pickerActions.search(text)
+            } else {
+                root.inventoryController.searchQuery = ""
+                root.inventoryController.loadProducts(false, 1)
+            }
+        }
+    }
+    ProductActions { id: pickerActions }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        RowLayout {
+            Layout.fillWidth: true
+            Text { Layout.fillWidth: true; text: root.title; font.bold: true; font.pixelSize: 17 }
+            ToolButton { objectName: "pickerClose"; text: "✕"; onClicked: if (root.dialog) root.dialog.closeWith(undefined) }
+        }
+        Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+        RowLayout {
+            Layout.fillWidth: true
+            TextField {
+                id: field
+                objectName: "pickerSearch"
+                Layout.fillWidth: true
+                focus: true
+                placeholderText: "🔍 Search products"
+                onTextChanged: delay.restart()
+            }
+            ToolButton { visible: field.text.trim() !== ""; text: "✕"; onClicked: field.text = "" }
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            BusyIndicator { anchors.centerIn: parent; running: root.products.length === 0 && root.inventoryController && root.inventoryController.isLoading; visible: running }
+            Text {
+                anchors.centerIn: parent
+                visible: !(root.inventoryController && root.inventoryController.isLoading) && root.products.length === 0 && !root.showAllOption
+                text: "No products found"; color: "grey"
+            }
+            ListView {
+                id: list
+                anchors.fill: parent
+                clip: true
+                model: root.products
+                header: ItemDelegate {
+                    visible: root.showAllOption
+                    height: visible ? implicitHeight : 0
+                    width: list.width
+                    text: "📥 " + root.allProductsLabel
+                    onClicked: root.choose(undefined)
+                }
+                footer: BusyIndicator { running: root.inventoryController && root.inventoryController.isLoadingMore; visible: running }
+                onContentYChanged: {
+                    if (field.text.trim() !== "" || !root.inventoryController) return
+                    const inv = root.inventoryController
+                    if (inv.isLoading || inv.isLoadingMore) return
+                    if (inv.totalPages > 0 && inv.currentPage >= inv.totalPages) return
+                    if (contentY >= contentHeight - height - 240)
+                        inv.loadProducts(false, inv.currentPage + 1)
+                }
+                delegate: ItemDelegate {
+                    width: list.width
+                    contentItem: RowLayout {
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Text { text: modelData.name ? modelData.name : "N/A"; font.pixelSize: 14 }
+                            Text { visible: !!(modelData.productCategory && modelData.productCategory.name); text: modelData.productCategory ? (modelData.productCategory.name || "") : ""; color: "grey"; font.pixelSize: 11 }
+                        }
+                        Text { visible: root.selectedProduct && Number(root.selectedProduct.id) === Number(modelData.id); text: "✔"; color: "#0E7CF4"; font.pixelSize: 18 }
+                    }
+                    onClicked: root.choose(modelData)
+                }
+            }
+        }
+    }
+}

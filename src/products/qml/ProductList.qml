@@ -1,0 +1,486 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The store's inventory page ("Product" in the menu): the product listing with its low-stock strip,
+// menu, category chips, search, paging and bulk selection, and the category list in the second tab.
+// Everything it lists and filters lives in the app-wide inventory controller.
+Rectangle {
+    id: page
+    objectName: "productListScreen"
+    color: "white"
+    property var inventory: Registry.get("InventoryController")
+    property var store: Registry.get("StoreController")
+    property var dialogs: Window.window && Window.window.utilsWidget ? Window.window.utilsWidget : ownDialogs
+    property int selectedTab: 0
+    readonly property real winW: Window.window ? Window.window.width : width
+    readonly property real winH: Window.window ? Window.window.height : height
+    readonly property var products: inventory ? inventory.productList : []
+    readonly property bool selecting: inventory ? inventory.hasSelection : false
+    readonly property bool mayAdd: Utils.hasPermission("product", "add", Utils.permissionRevision)
+    readonly property bool mayEdit: Utils.hasPermission("product", "edit", Utils.permissionRevision)
+    readonly property bool isService: store && store.isServiceProvider === true
+
+    UtilsWidget { id: ownDialogs }
+    ProductActions { id: actions }
+    ProductCardActions {
+        id: cardActions
+        onHostDialogCloseRequested: if (page.lowStockDialog) page.lowStockDialog.closeWith(true)
+    }
+    property var lowStockDialog: null
+
+    Component.onCompleted: {
+        if (!inventory)
+            return
+        inventory.loadCategories(false)
+        inventory.loadPriceCategories(false)
+        actions.loadLowStock()
+        const category = inventory.selectedCategoryId
+        inventory.clearProductList()
+        inventory.searchQuery = ""
+        inventory.selectedCategoryId = category
+        inventory.loadProducts(false, 1)
+    }
+    Component.onDestruction: {
+        if (!inventory)
+            return
+        inventory.searchQuery = ""
+        inventory.clearSelectedItems()
+    }
+
+    function chooseTab(index) {
+        selectedTab = index
+        tabs.currentIndex = index
+        if (index === 0) {
+            inventory.clearSelectedItems()
+            if (inventory.priceCategories.length === 0)
+                inventory.loadPriceCategories(false)
+            inventory.loadProducts(false, 1)
+            inventory.loadCategories(false)
+        } else {
+            inventory.loadCategories(false)
+        }
+    }
+    function chooseCategory(id) {
+        inventory.selectedCategoryId = id || 0
+        inventory.clearProductList()
+        if (inventory.searchQuery !== "")
+            actions.search(inventory.searchQuery)
+        else
+            inventory.loadProducts(false, 1)
+    }
+    function searchChanged(text) {
+        inventory.searchQuery = text
+        if (text !== "") {
+            inventory.clearProductList()
+            actions.search(text)
+        } else {
+            inventory.clearProductList()
+            inventory.loadProducts(false, 1)
+        }
+    }
+    function loadMore() {
+        if (selectedTab !== 0 || inventory.isLoadingMore || inventory.currentPage >= inventory.totalPages)
+            return
+        if (inventory.searchQuery !== "")
+            inventory.loadNextPageProductSearch()
+        else
+            inventory.loadNextPageProduct()
+    }
+    function addProduct() {
+        if (!Utils.checkForPermission("product", "add")) { Navigator.toNamed("/permissionDenied"); return }
+        inventory.clearProductControllers()
+        inventory.clearVariantControllerList()
+        search.text = ""
+        Navigator.toNamed("/addProduct")
+        addWatch.watching = true
+    }
+    function openBulkUpload() {
+        if (!Utils.checkForPermission("product", "add")) { Navigator.toNamed("/permissionDenied"); return }
+        dialogs.showTavoDialog(uploadChooser, { width: winW * 0.35 })
+    }
+    function openLowStock() {
+        if (!Utils.checkForPermission("product", "edit")) { Navigator.toNamed("/permissionDenied"); return }
+        actions.loadLowStock()
+        dialogs.showTavoDialog(lowStockList, { width: winW * 0.4 })
+    }
+    function openBulkStock() { dialogs.showTavoDialog(bulkStock, { width: winW * 0.5 }) }
+    function openBulkDelete() {
+        dialogs.showConfirmationDialog(null, () => actions.bulkDelete(),
+            { message: "Are you sure you want to delete the selected products? This action cannot be undone." })
+    }
+
+    Connections {
+        id: addWatch
+        property bool watching: false
+        target: Navigator
+        function onStackChanged() {
+            if (!addWatch.watching || Navigator.currentRoute === "/addProduct")
+                return
+            addWatch.watching = false
+            page.inventory.clearProductList()
+            page.inventory.loadCategories(false)
+            page.inventory.loadProducts(false, 1)
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        TavoToolBar {
+            Layout.fillWidth: true
+            title: page.isService ? "Services" : "Product"
+            showBackButton: false
+            subtitle: page.selectedTab === 0 && page.selecting
+                      ? "Selected: " + page.inventory.selectedProductIds.length + " " + LocalString.tr("items", LocalString.revision) : ""
+            // The selection's bulk actions replace the usual controls.
+            ToolButton {
+                objectName: "bulkUpdateStock"
+                visible: page.selecting
+                text: "📦"; ToolTip.visible: hovered; ToolTip.text: "Update Stock"
+                onClicked: page.openBulkStock()
+            }
+            ToolButton {
+                objectName: "bulkDeleteSelected"
+                visible: page.selecting
+                text: "🗑"; ToolTip.visible: hovered; ToolTip.text: "Delete Selected"
+                onClicked: page.openBulkDelete()
+            }
+            SyncStatusIndicator { visible: !page.selecting }
+            ProductSyncButton { visible: !page.selecting; label: "Sync Inventory" }
+            Button {
+                objectName: "bulkUploadButton"
+                visible: !page.selecting && page.mayAdd
+                text: "⬆ " + LocalString.tr("bulk_upl", LocalString.revision).toUpperCase()
+                onClicked: page.openBulkUpload()
+            }
+            ToolButton {
+                objectName: "refreshProducts"
+                visible: !page.selecting
+                text: "⟳"
+                onClicked: page.selectedTab === 1 ? page.inventory.loadCategories(false) : page.inventory.loadProducts(false, 0)
+            }
+            Item {
+                objectName: "lowStockBell"
+                visible: !page.selecting && page.mayAdd
+                width: 40; height: 36
+                readonly property int count: page.inventory ? page.inventory.lowStockCount : 0
+                KIcon {
+                    id: bell
+                    anchors.centerIn: parent
+                    name: parent.count > 0 ? "bellAlert" : "bell"
+                    size: 24
+                    color: parent.count > 0 ? "#E53935" : "#424242"
+                    SequentialAnimation on rotation {
+                        running: bell.parent.count > 0
+                        loops: Animation.Infinite
+                        NumberAnimation { to: 12; duration: 120 }
+                        NumberAnimation { to: -12; duration: 240 }
+                        NumberAnimation { to: 0; duration: 120 }
+                        PauseAnimation { duration: 1500 }
+                    }
+                }
+                Rectangle {
+                    visible: parent.count > 0
+                    anchors.right: parent.right; anchors.top: parent.top
+                    radius: 8; color: "#E53935"
+                    width: Math.max(16, badge.implicitWidth + 6); height: 16
+                    Text { id: badge; anchors.centerIn: parent; color: "white"; font.pixelSize: 10; text: String(parent.parent.count) }
+                }
+                MouseArea { anchors.fill: parent; onClicked: page.openLowStock() }
+            }
+        }
+        TabBar {
+            id: tabs
+            objectName: "productTabs"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 55
+            TabButton {
+                objectName: "productsTab"
+                onClicked: page.chooseTab(0)
+                contentItem: Row {
+                    spacing: 6
+                    Text {
+                        objectName: "selectAllToggle"
+                        text: page.inventory && page.inventory.isAllSelected ? "☑" : "☐"
+                        font.pixelSize: 18
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: {
+                                if (page.inventory.isAllSelected) page.inventory.clearSelectedItems()
+                                else page.inventory.selectAllItems()
+                            }
+                        }
+                    }
+                    Text { text: LocalString.tr("products", LocalString.revision); font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+                }
+            }
+            TabButton {
+                objectName: "categoriesTab"
+                text: LocalString.tr("categories", LocalString.revision)
+                onClicked: page.chooseTab(1)
+            }
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            // Products.
+            Item {
+                anchors.fill: parent
+                visible: page.selectedTab === 0
+                PermissionAwareWidget {
+                    anchors.centerIn: parent
+                    visible: !allowed
+                    permission: "product"
+                }
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    visible: Utils.hasPermission("product", "view", Utils.permissionRevision)
+                    spacing: 6
+                    // Low stock.
+                    RowLayout {
+                        objectName: "lowStockStrip"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: false
+                        Layout.preferredHeight: 45
+                        Layout.maximumHeight: 45
+                        visible: page.inventory && page.inventory.lowStockProducts.length > 0
+                        Rectangle {
+                            color: "#FCE4EC"; radius: 6
+                            implicitWidth: lowLabel.implicitWidth + 16; implicitHeight: 30
+                            Text { id: lowLabel; anchors.centerIn: parent; text: "⚠ Low Stock"; color: "#E53935"; font.bold: true }
+                        }
+                        ListView {
+                            Layout.fillWidth: true; Layout.preferredHeight: 32
+                            orientation: ListView.Horizontal; spacing: 6; clip: true
+                            model: page.inventory ? page.inventory.lowStockProducts : []
+                            delegate: Rectangle {
+                                color: "#FFC107"; radius: 12
+                                width: chip.implicitWidth + 16; height: 28
+                                Text { id: chip; anchors.centerIn: parent; text: modelData.name ? modelData.name : "Unnamed Product" }
+                            }
+                        }
+                    }
+                    // Price-category menus.
+                    ListView {
+                        objectName: "menuStrip"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 35
+                        visible: page.inventory && page.inventory.priceCategories.length > 0
+                        orientation: ListView.Horizontal; spacing: 6; clip: true
+                        model: page.inventory ? [{ id: 0, name: "Main Menu", status: "ACTIVE" }].concat(
+                                   page.inventory.priceCategories.filter(c => c.status === "ACTIVE")) : []
+                        delegate: Rectangle {
+                            width: page.winW / 10; height: 32
+                            radius: 8; border.color: "#FFB300"
+                            color: (page.inventory.selectedMenu === (modelData.id || 0)) ? "#FFC107" : "white"
+                            Text { anchors.centerIn: parent; text: String(modelData.name || "").toUpperCase(); elide: Text.ElideRight; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: { page.inventory.selectedMenu = modelData.id || 0; page.inventory.loadProducts(false, 1) }
+                            }
+                        }
+                    }
+                    // Categories.
+                    ListView {
+                        objectName: "categoryChips"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 40
+                        orientation: ListView.Horizontal; spacing: 6; clip: true
+                        model: page.inventory ? page.inventory.categoryFilterList : []
+                        delegate: Rectangle {
+                            readonly property bool chosen: Number(page.inventory.selectedCategoryId) === Number(modelData.id || 0)
+                            objectName: "categoryChip_" + (modelData.id || 0)
+                            width: catText.implicitWidth + 24; height: 34
+                            radius: 17; border.color: "#0E7CF4"
+                            color: chosen ? "#0E7CF4" : "white"
+                            Text { id: catText; anchors.centerIn: parent; color: parent.chosen ? "white" : "#212529"
+                                   text: LocalString.tr(String(modelData.name || ""), LocalString.revision) }
+                            MouseArea { anchors.fill: parent; onClicked: page.chooseCategory(modelData.id || 0) }
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        TextField {
+                            id: search
+                            objectName: "productSearch"
+                            Layout.fillWidth: true
+                            placeholderText: "🔍 " + LocalString.tr("search_by_prod_name", LocalString.revision)
+                            focus: true
+                            onTextChanged: page.searchChanged(text)
+                        }
+                        ToolButton {
+                            objectName: "clearProductSearch"
+                            visible: page.inventory && page.inventory.searchQuery !== ""
+                            text: "✕"
+                            onClicked: search.text = ""
+                        }
+                        Button {
+                            objectName: "addProductButton"
+                            visible: page.mayAdd
+                            text: "+ " + LocalString.tr("add_product", LocalString.revision)
+                            onClicked: page.addProduct()
+                        }
+                        Button {
+                            objectName: "bulkUpdateButton"
+                            visible: page.mayEdit
+                            text: LocalString.tr("Bulk Update", LocalString.revision)
+                            onClicked: Toasts.toastRequested("Bulk Update is not available yet")
+                        }
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        LoadingPanel { anchors.centerIn: parent; visible: page.inventory && page.inventory.isLoading }
+                        EmptyState {
+                            objectName: "productsEmpty"
+                            anchors.centerIn: parent
+                            visible: !(page.inventory && page.inventory.isLoading) && page.products.length === 0
+                            message: page.inventory && page.inventory.isOfflineWithoutProducts === true
+                                     ? LocalString.tr("connect_internet_load_products", LocalString.revision) : undefined
+                        }
+                        ListView {
+                            id: list
+                            objectName: "productListView"
+                            anchors.fill: parent
+                            visible: !(page.inventory && page.inventory.isLoading) && page.products.length > 0
+                            clip: true
+                            spacing: 5
+                            model: page.products
+                            ScrollBar.vertical: ScrollBar {}
+                            delegate: ProductItem {
+                                width: list.width - 10
+                                product: modelData
+                                showActions: true
+                                isInDialog: false
+                                onActionsRequested: (p) => cardActions.openActions(p, false, null)
+                                onVariantAction: (p, v, code) => cardActions.variantAction(p, v, code)
+                            }
+                            onContentYChanged: {
+                                if (contentHeight > height && contentY >= contentHeight - height - 200)
+                                    page.loadMore()
+                            }
+                        }
+                    }
+                    BusyIndicator {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredHeight: 24
+                        visible: page.inventory && page.inventory.isLoadingMore && !page.inventory.isLoading && page.products.length > 0
+                        running: visible
+                    }
+                }
+            }
+            // Categories.
+            ProductCategoryList {
+                anchors.fill: parent
+                visible: page.selectedTab === 1
+                isPicker: false
+                onCategorySelected: (category) => {
+                    page.selectedTab = 0
+                    tabs.currentIndex = 0
+                    page.chooseCategory(category.id || 0)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: bulkStock
+        ColumnLayout {
+            objectName: "bulkStockDialog"
+            property var dialog
+            property string mode: "increase"
+            property bool doNotManage: false
+            width: page.winW * 0.5 - 40
+            spacing: 8
+            Text { text: "Update Selected Products Stock"; font.bold: true; font.pixelSize: 16 }
+            RowLayout {
+                Text { text: "Don't want to manage stock?"; Layout.fillWidth: true }
+                CheckBox { objectName: "bulkDontManage"; onToggled: parent.parent.doNotManage = checked }
+            }
+            Text { visible: !parent.doNotManage; text: "Select Mode:" }
+            Row {
+                visible: !parent.doNotManage
+                spacing: 8
+                Button { text: "Update By"; highlighted: parent.parent.mode === "increase"; onClicked: parent.parent.mode = "increase" }
+                Button { text: "Change Value"; highlighted: parent.parent.mode === "change"; onClicked: parent.parent.mode = "change" }
+            }
+            MyTextField {
+                id: bulkValue
+                objectName: "bulkStockValue"
+                visible: !parent.doNotManage
+                Layout.fillWidth: true
+                name: parent.mode === "increase" ? "Stock Update By" : "New Stock Value"
+                keyboardType: "number"
+                isRequired: true
+                autofocus: true
+            }
+            TipsBox { visible: !parent.doNotManage; Layout.fillWidth: true; text: LocalString.tr("use_dash", LocalString.revision) }
+            Button {
+                objectName: "bulkStockUpdate"
+                Layout.fillWidth: true
+                text: "Update"
+                onClicked: {
+                    if (actions.bulkStock(parent.mode, bulkValue.text, parent.doNotManage))
+                        parent.dialog.closeWith(true)
+                }
+            }
+        }
+    }
+    Component {
+        id: uploadChooser
+        Column {
+            property var dialog
+            width: page.winW * 0.35 - 40
+            Repeater {
+                model: [{ key: "use_exl", id: "excel" }, { key: "use_rm_cat", id: "catalog" }, { key: "use_barcode", id: "barcode" }]
+                ItemDelegate {
+                    objectName: "upload_" + modelData.id
+                    width: parent.width
+                    text: LocalString.tr(modelData.key, LocalString.revision) + "  ›"
+                    onClicked: {
+                        parent.dialog.closeWith(modelData.id)
+                        if (modelData.id === "catalog")
+                            page.dialogs.showWebDialog(catalogScreen, { width: page.winW * 0.9, height: page.winH * 0.92 })
+                        else if (modelData.id === "excel")
+                            Toasts.toastRequested("Spreadsheet upload is not available yet")
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: catalogScreen
+        ReadyMadeCatalog {}
+    }
+    Component {
+        id: lowStockList
+        ColumnLayout {
+            objectName: "lowStockDialog"
+            property var dialog
+            width: page.winW * 0.4
+            Component.onCompleted: page.lowStockDialog = dialog
+            Component.onDestruction: page.lowStockDialog = null
+            Text { text: "Low Stock Products"; font.bold: true; font.pixelSize: 16 }
+            BusyIndicator { visible: page.inventory.isLowStockLoading; running: visible }
+            Text { visible: !page.inventory.isLowStockLoading && page.inventory.lowStockProducts.length === 0; text: "No low stock products" }
+            ListView {
+                Layout.fillWidth: true
+                Layout.preferredHeight: page.winH * 0.65
+                visible: page.inventory.lowStockProducts.length > 0
+                clip: true; spacing: 5
+                model: page.inventory.lowStockProducts
+                delegate: ProductItem {
+                    width: ListView.view.width
+                    product: modelData
+                    showActions: true
+                    isInDialog: true
+                    onActionsRequested: (p) => cardActions.openActions(p, true, null)
+                    onVariantAction: (p, v, code) => cardActions.variantAction(p, v, code)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,336 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// One product's serial numbers and batches: add, generate, link, unlink and delete them.
+Rectangle {
+    id: root
+    objectName: "serialNumberManagementScreen"
+    property var dialog
+    property var product: ({})
+    property var dialogs: Window.window && Window.window.utilsWidget ? Window.window.utilsWidget : ownDialogs
+    readonly property real winW: Window.window ? Window.window.width : width
+    readonly property real winH: Window.window ? Window.window.height : height
+    property var focusSerial: null
+    property var focusBatch: null
+    implicitWidth: 900
+    implicitHeight: 700
+    color: "white"
+
+    UtilsWidget { id: ownDialogs }
+    SerialNumberScreen {
+        id: screen
+        productId: root.product && root.product.id !== undefined ? root.product.id : 0
+        productName: root.product && root.product.name ? root.product.name : ""
+    }
+    Component.onCompleted: Qt.callLater(() => screen.load())
+
+    function confirm(message, yes) { dialogs.showConfirmationDialog(null, yes, { message: message }) }
+    function serialAction(value, serial) {
+        if (value === "edit") Toasts.toastRequested("Edit serial functionality - coming soon")
+        else if (value === "link") {
+            focusSerial = serial
+            if (screen.linkCandidates(serial).length > 0)
+                dialogs.showTavoDialog(linkOne, { width: winW * 0.35 })
+        } else if (value === "unlink") unlinkConfirm(serial)
+        else if (value === "delete")
+            confirm("Are you sure you want to delete serial \"" + serial.serialNumber + "\"?", () => screen.deleteSerial(serial.id))
+    }
+    function unlinkConfirm(serial) {
+        confirm("Unlink serial \"" + serial.serialNumber + "\" from its batch? The serial will remain available but no longer associated with any batch.",
+                () => screen.unlinkSerial(serial.id))
+    }
+    function batchAction(value, batch) {
+        if (value === "edit") Toasts.toastRequested("Edit batch functionality - coming soon")
+        else if (value === "view_serials") { focusBatch = batch; dialogs.showTavoDialog(batchSerials, { width: winW * 0.4 }) }
+        else if (value === "delete" && batch.id !== undefined && batch.id !== null)
+            confirm("Are you sure you want to delete batch \"" + (batch.batchNumber || "") + "\"?\n\nThis will unlink all associated serial numbers.",
+                    () => screen.deleteBatch(batch.id))
+    }
+    function openLinkMany() {
+        if (screen.serialNumbers.length === 0) { Toasts.toastRequested("No serial numbers to link."); return }
+        if (screen.batches.length === 0) { Toasts.toastRequested("No batches available. Add a batch first."); return }
+        dialogs.showTavoDialog(linkMany, { width: winW * 0.45 })
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        TavoToolBar {
+            Layout.fillWidth: true
+            title: "Serial Number Management"
+            subtitle: screen.productName
+            onBackRequested: if (root.dialog) root.dialog.closeWith(undefined)
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            BusyIndicator { anchors.centerIn: parent; running: screen.isLoading; visible: running }
+            Flickable {
+                anchors.fill: parent
+                visible: !screen.isLoading
+                contentHeight: sections.implicitHeight + 80
+                clip: true
+                ColumnLayout {
+                    id: sections
+                    x: 14; y: 10; width: parent.width - 28
+                    spacing: 12
+                    Rectangle {
+                        Layout.fillWidth: true; radius: 10; color: "#F8F9FA"
+                        implicitHeight: header.implicitHeight + 20
+                        RowLayout {
+                            id: header
+                            x: 10; y: 10; width: parent.width - 20
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                Text { text: "Product Information"; font.bold: true; font.pixelSize: 15 }
+                                Text { text: "Product: " + screen.productName }
+                                Text { text: "Serial Numbers: " + (root.product.requiresSerialNumber === true ? "✔ Required" : "✖ Not Required")
+                                       color: root.product.requiresSerialNumber === true ? "#43A047" : "#E53935" }
+                            }
+                            Button { objectName: "generateBulkSerials"; text: "Generate Bulk Serial Numbers"
+                                     onClicked: root.dialogs.showTavoStickyButtonDialogBox(generateBar, generateBody, { width: root.winW * 0.4, height: root.winH * 0.4 }) }
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Text { text: "Serial Numbers"; font.bold: true; font.pixelSize: 15 }
+                        Rectangle { radius: 9; color: "#0E7CF4"; implicitWidth: sc.implicitWidth + 12; implicitHeight: 20
+                                    Text { id: sc; anchors.centerIn: parent; color: "white"; text: String(screen.serialNumbers.length) } }
+                        Item { Layout.fillWidth: true }
+                        Button { objectName: "linkToBatch"; text: "Link to Batch"; onClicked: root.openLinkMany() }
+                    }
+                    Rectangle {
+                        Layout.fillWidth: true; implicitHeight: 50; radius: 8; color: "#EEEEEE"
+                        visible: screen.serialNumbers.length === 0
+                        Text { anchors.centerIn: parent; text: "No serial numbers added yet"; color: "grey" }
+                    }
+                    // Repeated tiles sit in plain positioners: a layout must not rebuild delegates while it arranges them.
+                    Grid {
+                        id: serialGrid
+                        Layout.fillWidth: true
+                        columns: 2
+                        spacing: 8
+                        visible: screen.serialNumbers.length > 0
+                        Repeater {
+                            model: screen.serialNumbers
+                            Rectangle {
+                                readonly property bool linked: modelData.batchId !== undefined && modelData.batchId !== null
+                                objectName: "serialTile"
+                                width: (serialGrid.width - 8) / 2
+                                implicitHeight: tile.implicitHeight + 16
+                                radius: 8; border.color: linked ? "#43A047" : "#FB8C00"
+                                RowLayout {
+                                    id: tile
+                                    x: 8; y: 8; width: parent.width - 16
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        Text { Layout.fillWidth: true; text: modelData.serialNumber || ""; font.bold: true; elide: Text.ElideRight }
+                                        Text { visible: !!modelData.imei; text: "IMEI: " + (modelData.imei || "") }
+                                        Text { visible: !!modelData.macAddress; text: "MAC: " + (modelData.macAddress || "") }
+                                        Text { text: parent.parent.parent.linked ? "Linked" : "Unlinked"; color: parent.parent.parent.linked ? "#43A047" : "#FB8C00" }
+                                    }
+                                    ToolButton {
+                                        text: "⋮"
+                                        onClicked: serialMenu.popup()
+                                        Menu {
+                                            id: serialMenu
+                                            MenuItem { text: "Edit"; onTriggered: root.serialAction("edit", modelData) }
+                                            MenuItem { text: "Link to Batch"; onTriggered: root.serialAction("link", modelData) }
+                                            MenuItem { text: "Unlink from Batch"; onTriggered: root.serialAction("unlink", modelData) }
+                                            MenuItem { text: "Delete"; onTriggered: root.serialAction("delete", modelData) }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Text { text: "Batches (" + screen.batches.length + ")"; font.bold: true; font.pixelSize: 15 }
+                        Item { Layout.fillWidth: true }
+                        Button { objectName: "addBatchFromSerials"; text: "Add Batch"; onClicked: root.dialogs.showTavoDialog(addBatch, { width: root.winW * 0.5 }) }
+                    }
+                    Text { visible: screen.batches.length === 0; text: "No batches created yet"; color: "grey" }
+                    Column {
+                        id: batchColumn
+                        Layout.fillWidth: true
+                        spacing: 8
+                    Repeater {
+                        model: screen.batches
+                        Rectangle {
+                            objectName: "serialBatchCard"
+                            width: batchColumn.width
+                            implicitHeight: bcol.implicitHeight + 16
+                            radius: 8; border.color: "#E0E0E0"
+                            RowLayout {
+                                id: bcol
+                                x: 8; y: 8; width: parent.width - 16
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    Text { text: modelData.batchNumber || ""; font.bold: true }
+                                    Text { text: "Available: " + Utils.shortestNumber(Number(modelData.availableQuantity || 0)) + " units" }
+                                    Text { text: "Linked Serials: " + screen.linkedCount(modelData.id) }
+                                    Text { visible: !!modelData.expiryDate; text: "Expires: " + String(modelData.expiryDate || "").substring(0, 10) }
+                                }
+                                ToolButton {
+                                    text: "⋮"
+                                    onClicked: batchMenu.popup()
+                                    Menu {
+                                        id: batchMenu
+                                        MenuItem { text: "Edit"; onTriggered: root.batchAction("edit", modelData) }
+                                        MenuItem { text: "View Linked Serials"; onTriggered: root.batchAction("view_serials", modelData) }
+                                        MenuItem { text: "Delete"; onTriggered: root.batchAction("delete", modelData) }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    }
+                }
+            }
+            RoundButton {
+                objectName: "addSerialOptions"
+                anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 16
+                text: "+"
+                font.pixelSize: 22
+                onClicked: root.dialogs.showTavoDialog(addOptions, { width: root.winW * 0.38 })
+            }
+        }
+    }
+
+    Component {
+        id: addOptions
+        Column {
+            property var dialog
+            width: root.winW * 0.38 - 40
+            Text { text: "Add New Item"; font.bold: true; font.pixelSize: 16 }
+            Repeater {
+                model: [["Add Serial Numbers", "Add individual serial numbers manually", "serial"],
+                        ["Add Batch", "Create and manage a new product batch", "batch"],
+                        ["Generate Serial Numbers", "Automatically generate multiple serials", "generate"]]
+                ItemDelegate {
+                    width: parent.width
+                    text: modelData[0] + "\n" + modelData[1] + "  ›"
+                    onClicked: {
+                        parent.dialog.closeWith(modelData[2])
+                        if (modelData[2] === "serial") root.dialogs.showTavoDialog(addSerial, { width: root.winW * 0.5 })
+                        else if (modelData[2] === "batch") root.dialogs.showTavoDialog(addBatch, { width: root.winW * 0.5 })
+                        else root.dialogs.showTavoStickyButtonDialogBox(generateBar, generateBody, { width: root.winW * 0.4, height: root.winH * 0.4 })
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: addSerial
+        AddSerialDialog { product: root.product; onAdd: (values) => screen.addSerialNumber(values) }
+    }
+    Component {
+        id: addBatch
+        AddBatchDialog { onAdd: (values) => screen.addBatch(values) }
+    }
+    property string generatePrefix: "SN-"
+    property string generateCount: ""
+    Component {
+        id: generateBody
+        ColumnLayout {
+            width: root.winW * 0.4 - 40
+            Component.onCompleted: root.generatePrefix = screen.defaultPrefix(screen.productName)
+            Text { text: "Generate Serial Numbers"; font.bold: true }
+            MyTextField { Layout.fillWidth: true; name: "Prefix"; hintText: "e.g., SN-001-"; text: root.generatePrefix; onEdited: (t) => root.generatePrefix = t }
+            MyTextField { objectName: "serialCount"; Layout.fillWidth: true; name: "Number of Serials *"; keyboardType: "number"; autofocus: true
+                          onEdited: (t) => root.generateCount = t }
+        }
+    }
+    Component {
+        id: generateBar
+        Button {
+            property var dialog
+            objectName: "generateSerials"
+            text: "Generate"
+            width: root.winW * 0.4 - 40
+            onClicked: if (screen.generate(root.generatePrefix, root.generateCount) && dialog) dialog.closeWith(true)
+        }
+    }
+    Component {
+        id: linkOne
+        Column {
+            property var dialog
+            width: root.winW * 0.35 - 40
+            Text { text: "Link to Batch"; font.bold: true; font.pixelSize: 16 }
+            Text { text: "Assigning batch for: " + (root.focusSerial ? root.focusSerial.serialNumber : "") }
+            Repeater {
+                model: root.focusSerial ? screen.linkCandidates(root.focusSerial) : []
+                ItemDelegate {
+                    width: parent.width
+                    text: "▤ " + (modelData.batchNumber || ("Batch " + modelData.id)) + (modelData.expiryDate ? "  Expires: " + String(modelData.expiryDate).substring(0, 10) : "") + "  ›"
+                    onClicked: { parent.dialog.closeWith(true); screen.linkSerials([root.focusSerial.id], modelData.id) }
+                }
+            }
+        }
+    }
+    Component {
+        id: linkMany
+        ColumnLayout {
+            id: linkManyBox
+            property var dialog
+            property var chosen: []
+            property var batchId: null
+            width: root.winW * 0.45 - 40
+            Text { text: "Link Serials to Batch — " + parent.chosen.length + " Selected"; font.bold: true }
+            Text { text: "Select Serials" }
+            Column {
+            Repeater {
+                model: screen.serialNumbers
+                CheckBox {
+                    text: modelData.serialNumber + (modelData.batchId !== undefined && modelData.batchId !== null ? "  Currently linked to batch " + modelData.batchId : "")
+                    onToggled: {
+                        const list = linkManyBox.chosen.filter(id => id !== modelData.id)
+                        if (checked) list.push(modelData.id)
+                        linkManyBox.chosen = list
+                    }
+                }
+            }
+            }
+            Text { text: "Select Batch" }
+            ComboBox {
+                Layout.fillWidth: true
+                displayText: currentIndex < 0 ? "Choose batch" : currentText
+                currentIndex: -1
+                model: screen.batches.map(b => b.batchNumber || ("Batch " + b.id))
+                onActivated: (i) => parent.batchId = screen.batches[i].id
+            }
+            Button {
+                Layout.fillWidth: true
+                text: "Link Selected Serials"
+                onClicked: {
+                    const ids = screen.idsToLink(parent.chosen, parent.batchId)
+                    if (ids.length === 0) return
+                    parent.dialog.closeWith(true)
+                    screen.linkSerials(ids, parent.batchId)
+                }
+            }
+        }
+    }
+    Component {
+        id: batchSerials
+        Column {
+            property var dialog
+            width: root.winW * 0.4 - 40
+            readonly property var linked: root.focusBatch ? screen.serialNumbers.filter(s => s.batchId !== undefined && s.batchId !== null && Number(s.batchId) === Number(root.focusBatch.id)) : []
+            Text { text: "Serial numbers in " + (root.focusBatch && root.focusBatch.batchNumber ? root.focusBatch.batchNumber : "batch"); font.bold: true }
+            Text { visible: parent.linked.length === 0; text: "No serials linked to this batch." }
+            Repeater {
+                model: parent.linked
+                RowLayout {
+                    width: parent.width
+                    Text { Layout.fillWidth: true; text: modelData.serialNumber }
+                    Button { text: "Unlink"; onClicked: { parent.parent.dialog.closeWith(true); root.unlinkConfirm(modelData) } }
+                }
+            }
+            Button { anchors.right: parent.right; text: "Close"; onClicked: parent.dialog.closeWith(undefined) }
+        }
+    }
+}

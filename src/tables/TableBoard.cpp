@@ -1,0 +1,1260 @@
+#include "tables/TableBoard.h"
+
+#include "auth/UserController.h"
+#include "cart/CartController.h"
+#include "catalog/UnitConverter.h"
+#include "catalog/UnitHelper.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
+#include "inventory/InventoryController.h"
+#include "orders/OrderController.h"
+#include "orders/OrderModel.h"
+#include "printing/PaperSizePrintController.h"
+#include "printing/PrinterController.h"
+#include "printing/PrinterManagerController.h"
+#include "shell/AdminPinHelper.h"
+#include "shell/HomeController.h"
+#include "store/StoreController.h"
+#include "sync/SyncSupport.h"
+#include "ui/Utils.h"
+
+#include <QDebug>
+#include <cmath>
+
+namespace {
+
+QString translated(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+
+bool can(const char *module, const char *action)
+{
+    return Utils::checkForPermission(QString::fromLatin1(module), QString::fromLatin1(action));
+}
+
+void denied() { Navigator::instance().toNamed(Navigator::kPermissionDenied); }
+
+void detach(QCoro::Task<> task, const char *label) { kvsync::startDetached(std::move(task), QString::fromLatin1(label)); }
+
+template <class T> QCoro::Task<> drop(QCoro::Task<T> task) { co_await std::move(task); }
+
+double round2(double v) { return std::round(v * 100.0) / 100.0; }
+
+// Halves away from zero.
+double roundWhole(double v) { return std::round(v); }
+
+std::optional<double> number(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const double v = text->trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+qint64 wholeOr0(const QString &text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+double numberOr0(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+QString money(double v) { return QString::number(v, 'f', 2); }
+
+// A plain decimal text: 500 reads 500.0, 12.5 reads 12.5.
+QString plainDecimal(double v)
+{
+    QString t = QString::number(v, 'g', 15);
+    if (!t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e')))
+        t += QStringLiteral(".0");
+    return t;
+}
+
+// An ISO time read as it stands (no conversion to local time).
+std::optional<QDateTime> readTime(const std::optional<QString> &text)
+{
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    QDateTime t = QDateTime::fromString(*text, Qt::ISODateWithMs);
+    if (!t.isValid())
+        t = QDateTime::fromString(*text, Qt::ISODate);
+    if (!t.isValid())
+        return std::nullopt;
+    return t;
+}
+
+QString jm(const QTime &t) { return QLocale(QLocale::English).toString(t, QStringLiteral("h:mm AP")); }
+
+bool hasCustomer(const OrderModel &o)
+{
+    return !o.customerName.value_or(QString()).trimmed().isEmpty() ||
+           !o.customerPhone.value_or(QString()).trimmed().isEmpty();
+}
+
+QString textOf(const Json &v) { return v.is_string() ? json::qs(v.get<std::string>()) : QString(); }
+
+} // namespace
+
+TableBoard::TableBoard(QObject *parent) : QObject(parent)
+{
+    m_blink.setInterval(300);
+    connect(&m_blink, &QTimer::timeout, this, &TableBoard::tick);
+    if (InventoryController *inv = inventory()) {
+        connect(inv, &InventoryController::tablesChanged, this, [this] {
+            Q_EMIT tilesChanged();
+            if (anyNewOrder() && !m_blink.isActive()) {
+                setBlinkColour(QStringLiteral("#FFF44336"));
+                m_blink.start();
+            }
+        });
+        connect(inv, &InventoryController::mergeSelectedTableIdsChanged, this, &TableBoard::tilesChanged);
+        connect(inv, &InventoryController::isMergeModeChanged, this, &TableBoard::tilesChanged);
+        connect(inv, &InventoryController::mainMergeTableIdChanged, this, &TableBoard::tilesChanged);
+    }
+}
+
+TableBoard::~TableBoard() { qDeleteAll(m_stepTimers); }
+
+TableBoard *TableBoard::instance()
+{
+    if (auto *b = Registry::instance().tryFind<TableBoard>())
+        return b;
+    return Registry::instance().put(std::make_unique<TableBoard>(), true);
+}
+
+InventoryController *TableBoard::inventory() const { return Registry::instance().tryFind<InventoryController>(); }
+CartController *TableBoard::cart() const { return Registry::instance().tryFind<CartController>(); }
+
+std::optional<QString> TableBoard::selectedCategory() const
+{
+    InventoryController *inv = inventory();
+    if (!inv)
+        return std::nullopt;
+    const QVariant id = inv->selectedTableCategoryId();
+    if (!id.isValid() || id.isNull() || id.toString().isEmpty())
+        return std::nullopt;
+    return id.toString();
+}
+
+std::optional<BulkTables> TableBoard::tableFrom(const QVariant &value)
+{
+    const QVariantMap map = value.toMap();
+    if (map.isEmpty())
+        return std::nullopt;
+    // The loaded record keeps the server's object as it came.
+    if (auto *inv = Registry::instance().tryFind<InventoryController>(); inv && map.value(QStringLiteral("id")).isValid()) {
+        if (auto t = inv->findTableById(map.value(QStringLiteral("id")).toLongLong()))
+            return t;
+    }
+    try {
+        return BulkTables::fromJson(json::fromVariant(value));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Not a table: " + QString::fromUtf8(e.what());
+        return std::nullopt;
+    }
+}
+
+// ---- grid ---------------------------------------------------------------------------------------------
+
+TableBoard::GridShape TableBoard::gridShape(double w)
+{
+    if (w < 480)
+        return {3, 0.59};
+    if (w < 900)
+        return {4, 0.8};
+    if (w < 1050)
+        return {5, 0.83};
+    if (w < 1300)
+        return {6, 0.85};
+    if (w < 1500)
+        return {7, 0.95};
+    return {8, 0.89};
+}
+
+QVariantMap TableBoard::gridShapeFor(double windowWidth)
+{
+    const GridShape s = gridShape(windowWidth);
+    return {{QStringLiteral("columns"), s.columns}, {QStringLiteral("ratio"), s.ratio}};
+}
+
+QString TableBoard::tileColour(const BulkTables &t, const QString &blink)
+{
+    const QString s = t.status();
+    if (t.isTemp()) {
+        if (s == QLatin1String("available"))
+            return QStringLiteral("#FFE3F2FD");
+        if (s == QLatin1String("occupied"))
+            return QStringLiteral("#FFE8EAF6");
+        if (s == QLatin1String("pending"))
+            return QStringLiteral("#FFFFEBEE");
+        return QStringLiteral("#FFF3E5F5");
+    }
+    if (s == QLatin1String("available"))
+        return QStringLiteral("#FFC8E6C9");
+    if (s == QLatin1String("occupied"))
+        return QStringLiteral("#FFFFE0B2");
+    if (s == QLatin1String("pending"))
+        return QStringLiteral("#FFFFCDD2");
+    if (s == QLatin1String("new_order"))
+        return blink.isEmpty() ? QStringLiteral("#FFBBDEFB") : blink;
+    if (s == QLatin1String("unavailable"))
+        return QStringLiteral("#FFE0E0E0");
+    return QStringLiteral("#FFFFFFFF");
+}
+
+QString TableBoard::statusColour(const QString &status)
+{
+    const QString s = status.toLower();
+    if (s == QLatin1String("occupied"))
+        return QStringLiteral("#FFE65100");
+    if (s == QLatin1String("available"))
+        return QStringLiteral("#FF1B5E20");
+    if (s == QLatin1String("pending") || s == QLatin1String("unavailable"))
+        return QStringLiteral("#FFB71C1C");
+    return QStringLiteral("#FF0E7CF4");
+}
+
+QString TableBoard::detailsStatusColour(const QString &status)
+{
+    const QString s = status.toLower();
+    if (s == QLatin1String("occupied"))
+        return QStringLiteral("#FFFF9800");
+    if (s == QLatin1String("available"))
+        return QStringLiteral("#FF4CAF50");
+    if (s == QLatin1String("unavailable") || s == QLatin1String("pending"))
+        return QStringLiteral("#FFF44336");
+    return QStringLiteral("#FF0E7CF4");
+}
+
+QString TableBoard::mergeBadgeText(const BulkTables &t) const
+{
+    if (!t.mergeGroup)
+        return {};
+    InventoryController *inv = inventory();
+    auto numberOf = [&](qint64 id) {
+        const auto found = inv ? inv->findTableById(id) : std::nullopt;
+        return found && found->tableNo ? QString::number(*found->tableNo) : QString::number(id);
+    };
+    const MergeGroup &g = *t.mergeGroup;
+    if (g.isMainTable) {
+        if (g.mergedTableIds.size() < 2)
+            return {};
+        QStringList others;
+        for (qint64 id : g.mergedTableIds)
+            if (!t.id || id != *t.id)
+                others << numberOf(id);
+        QString text = others.mid(0, 2).join(QStringLiteral(", "));
+        if (g.mergedTableIds.size() > 3)
+            text += QStringLiteral(" +") + QString::number(g.mergedTableIds.size() - 3);
+        return text;
+    }
+    if (!g.mainTableId)
+        return {};
+    return QStringLiteral("→ ") + numberOf(*g.mainTableId);
+}
+
+// The running total of a table: its open bill's item total when the table awaits payment, else the
+// lines of its KOTs that are not void.
+static double runningTotal(const BulkTables &table)
+{
+    if (table.lastOrder && table.tableStatus == QLatin1String("pending"))
+        return table.lastOrder->itemTotalBeforeBillDiscount.value_or(0);
+    double total = 0;
+    for (const KOT &k : table.pendingKots) {
+        if (k.isVoid())
+            continue;
+        for (const KotItem &i : k.kotItems.value_or(QList<KotItem>{})) {
+            if (i.isVoid)
+                continue;
+            if (TableBoard::isEditableUnitLine(i)) {
+                const double perUnit = number(i.pricePerUnit).value_or(0);
+                const double rate = perUnit > 0 ? perUnit : number(i.price).value_or(0);
+                const double measure = i.unit ? *i.unit : number(i.quantity).value_or(0);
+                total += rate * measure + number(i.addOnTotal).value_or(0);
+            } else {
+                total += number(i.totalAmount).value_or(0);
+            }
+        }
+    }
+    return total;
+}
+
+QString TableBoard::orderTimeText(const QVariant &table) const
+{
+    const auto t = tableFrom(table);
+    if (!t || !t->lastOrder)
+        return {};
+    const auto when = readTime(t->lastOrder->forDate ? t->lastOrder->forDate : t->lastOrder->createdAt);
+    const QDateTime at = when.value_or(QDateTime::currentDateTime());
+    if (at.date() == QDate::currentDate())
+        return jm(at.time());
+    return QLocale(QLocale::English).toString(at.date(), QStringLiteral("d MMM")) + QStringLiteral(", ") + jm(at.time());
+}
+
+QVariantMap TableBoard::tileFor(const BulkTables &t) const
+{
+    InventoryController *inv = inventory();
+    const QString s = t.status();
+    const bool mergeMode = inv && inv->isMergeMode();
+    const bool selected =
+        mergeMode && t.id && inv->mergeSelectedTableIds().contains(QVariant::fromValue<qint64>(*t.id));
+    QVariantMap m;
+    const Json json = t.toJson();
+    m[QStringLiteral("table")] = json::toVariant(json);
+    m[QStringLiteral("id")] = t.id ? QVariant(*t.id) : QVariant();
+    m[QStringLiteral("status")] = s;
+    m[QStringLiteral("statusLabel")] = t.tableStatus.toUpper();
+    m[QStringLiteral("hasName")] = t.tableName && !t.tableName->trimmed().isEmpty();
+    m[QStringLiteral("name")] = t.tableName.value_or(QString()).toUpper();
+    m[QStringLiteral("number")] = t.tableNo ? QString::number(*t.tableNo) : QStringLiteral("!");
+    m[QStringLiteral("text")] = t.tableText().isEmpty() ? QStringLiteral("!") : t.tableText();
+    m[QStringLiteral("capacity")] = t.tableCapacity.value_or(0);
+    m[QStringLiteral("isTemp")] = t.isTemp();
+    m[QStringLiteral("blinks")] = s == QLatin1String("new_order") && !t.isTemp();
+    m[QStringLiteral("colour")] = tileColour(t, QString());
+    m[QStringLiteral("statusColour")] = statusColour(s);
+    m[QStringLiteral("detailsStatusColour")] = detailsStatusColour(s);
+    m[QStringLiteral("selected")] = selected;
+    QString border = QStringLiteral("#34000000");
+    int width = 1;
+    if (selected) {
+        border = QStringLiteral("#FF0E7CF4");
+        width = 2;
+    } else if (t.mergeGroup) {
+        border = t.mergeGroup->isMainTable ? QStringLiteral("#FF0E7CF4") : QStringLiteral("#FFB5CEE9");
+        width = 2;
+    }
+    m[QStringLiteral("borderColour")] = border;
+    m[QStringLiteral("borderWidth")] = width;
+    m[QStringLiteral("mergeRole")] = t.mergeGroup ? (t.mergeGroup->isMainTable ? QStringLiteral("main") : QStringLiteral("merged")) : QString();
+    m[QStringLiteral("mergeBadge")] = mergeBadgeText(t);
+    m[QStringLiteral("showMenuBook")] = s == QLatin1String("occupied") || s == QLatin1String("pending");
+    m[QStringLiteral("showPrint")] = s == QLatin1String("pending") && t.lastOrder != nullptr;
+    m[QStringLiteral("showSplit")] = t.mergeGroup && t.mergeGroup->isMainTable && !t.lastOrder;
+    m[QStringLiteral("showRunningTotal")] = t.tableStatus == QLatin1String("occupied");
+    m[QStringLiteral("runningTotal")] = money(runningTotal(t));
+    m[QStringLiteral("timeSpent")] = t.timeSpent().value_or(QString());
+    m[QStringLiteral("tableType")] = t.tableType.value_or(QStringLiteral("-"));
+    m[QStringLiteral("charge")] = t.tableCharges > 0 ? plainDecimal(t.tableCharges) + QStringLiteral("/ ") +
+                                                           t.tableChargesType.value_or(QString())
+                                                     : QString();
+    // The facts row.
+    QVariantList facts;
+    auto fact = [&](const char *icon, const QString &text, const char *colour) {
+        facts.append(QVariantMap{{QStringLiteral("icon"), QString::fromLatin1(icon)},
+                                 {QStringLiteral("text"), text},
+                                 {QStringLiteral("colour"), QString::fromLatin1(colour)}});
+    };
+    if (t.tableStatus == QLatin1String("pending") && t.lastOrder) {
+        const QString bill = t.lastOrder->billNo();
+        if (!bill.isEmpty())
+            fact("receipt", bill, "#FF0E7CF4");
+        fact("cart", QStringLiteral("₹") + money(t.lastOrder->grandTotal.value_or(0)), "#FFB71C1C");
+    }
+    if (const auto spent = t.timeSpent(); spent && !spent->isEmpty())
+        fact("clock", *spent, "#FF424242");
+    if (!t.lastOrder) {
+        if (const auto at = readTime(t.reservedOn))
+            fact("event", jm(at->time()), "#FF424242");
+    } else {
+        fact("clockFilled", orderTimeText(json::toVariant(json)), "#FF424242");
+    }
+    if (t.assignedStaffId.value_or(0) > 0 && t.assignedStaffName)
+        fact("person", *t.assignedStaffName, "#FF424242");
+    m[QStringLiteral("facts")] = facts;
+    // The details dialog.
+    QString createdBy;
+    if (t.assignedStaffId.value_or(0) > 0) {
+        auto *store = Registry::instance().tryFind<StoreController>();
+        if (!t.assignedStaffName)
+            createdBy = QStringLiteral("-");
+        else if (store && *t.assignedStaffName == store->selectedStoreName())
+            createdBy = QStringLiteral("OWNER");
+        else
+            createdBy = *t.assignedStaffName;
+    }
+    m[QStringLiteral("createdBy")] = createdBy;
+    m[QStringLiteral("billNo")] = t.lastOrder ? t.lastOrder->billNo() : QString();
+    m[QStringLiteral("billAmount")] = t.lastOrder ? plainDecimal(t.lastOrder->grandTotal.value_or(0)) : QString();
+    m[QStringLiteral("totalBill")] = t.lastOrder && t.lastOrder->grandTotal ? money(*t.lastOrder->grandTotal) : QString();
+    m[QStringLiteral("hasLastOrder")] = t.lastOrder != nullptr;
+    m[QStringLiteral("reservedAt")] = readTime(t.reservedOn) ? jm(readTime(t.reservedOn)->time()) : QString();
+    return m;
+}
+
+QVariantList TableBoard::tiles() const
+{
+    QVariantList out;
+    if (InventoryController *inv = inventory())
+        for (const BulkTables &t : inv->tableRecords())
+            out.append(tileFor(t));
+    return out;
+}
+
+QVariantList TableBoard::availableTables() const
+{
+    QVariantList out;
+    if (InventoryController *inv = inventory())
+        for (const BulkTables &t : inv->tableRecords())
+            if (t.status() == QLatin1String("available"))
+                out.append(tileFor(t));
+    return out;
+}
+
+bool TableBoard::anyNewOrder() const
+{
+    if (InventoryController *inv = inventory())
+        for (const BulkTables &t : inv->tableRecords())
+            if (t.status() == QLatin1String("new_order"))
+                return true;
+    return false;
+}
+
+void TableBoard::tick()
+{
+    if (!anyNewOrder()) {
+        m_blink.stop();
+        setBlinkColour(QString());
+        return;
+    }
+    const QString c = blinkColour();
+    if (c == QLatin1String("#FFF44336"))
+        setBlinkColour(QStringLiteral("#FFFF9800"));
+    else if (c == QLatin1String("#FFFF9800"))
+        setBlinkColour(QStringLiteral("#FF4CAF50"));
+    else
+        setBlinkColour(QStringLiteral("#FFF44336"));
+}
+
+void TableBoard::reload()
+{
+    if (InventoryController *inv = inventory())
+        detach(inv->getStoreTables(false, selectedCategory()), "Store tables");
+}
+
+void TableBoard::reloadAll()
+{
+    if (InventoryController *inv = inventory())
+        detach(inv->getStoreTables(true), "Store tables");
+}
+
+void TableBoard::selectCategory(const QVariant &categoryId)
+{
+    if (InventoryController *inv = inventory()) {
+        inv->setSelectedTableCategoryId(categoryId.isNull() || categoryId.toString().isEmpty() ? QVariant() : categoryId);
+        reload();
+    }
+}
+
+// ---- actions ------------------------------------------------------------------------------------------
+
+QString TableBoard::tapTable(const QVariant &value)
+{
+    const auto t = tableFrom(value);
+    if (!t)
+        return {};
+    InventoryController *inv = inventory();
+    if (inv && inv->isMergeMode()) {
+        const QString refusal = inv->toggleTableForMerge(*t);
+        if (!refusal.isEmpty())
+            ToastBus::show(refusal);
+        return QStringLiteral("mergeToggled");
+    }
+    if (CartController *c = cart())
+        c->setSelectedTable(*t);
+    return handleTableAction(*t);
+}
+
+QString TableBoard::toggleMerge(const QVariant &value)
+{
+    const auto t = tableFrom(value);
+    InventoryController *inv = inventory();
+    if (!t || !inv)
+        return {};
+    const QString refusal = inv->toggleTableForMerge(*t);
+    if (!refusal.isEmpty())
+        ToastBus::show(refusal);
+    return refusal;
+}
+
+void TableBoard::submitMerge()
+{
+    if (InventoryController *inv = inventory())
+        detach(drop(inv->mergeSelectedTables()), "Merge tables");
+}
+
+bool TableBoard::canMerge() const
+{
+    InventoryController *inv = inventory();
+    return inv && inv->canSubmitMergeSelection();
+}
+
+void TableBoard::addTempTable()
+{
+    if (InventoryController *inv = inventory())
+        detach(drop(inv->addTempTable()), "Temporary table");
+}
+
+void TableBoard::unmerge(const QVariant &value)
+{
+    const auto t = tableFrom(value);
+    if (InventoryController *inv = inventory(); inv && t)
+        detach(drop(inv->unmergeTableGroup(*t)), "Unmerge tables");
+}
+
+QString TableBoard::handleTableAction(const BulkTables &t)
+{
+    const QString s = t.status();
+    if (s == QLatin1String("new_order"))
+        return t.lastOrder ? QStringLiteral("confirmAccept") : QString();
+    if (s == QLatin1String("occupied"))
+        return showKotOrNavigateToCart(json::toVariant(t.toJson()));
+    if (s == QLatin1String("pending")) {
+        if (!can("order", "add"))
+            return {};
+        preparePendingPayment(t);
+        return QStringLiteral("pendingPayment");
+    }
+    if (s == QLatin1String("available")) {
+        CartController *c = cart();
+        if (c) {
+            // Cleared before the table is set: clearing forgets the sale's table.
+            detach(c->clearCart(), "Clear cart");
+            c->setSelectedTable(t);
+        }
+        if (auto *home = Registry::instance().tryFind<HomeController>())
+            home->setIsGridView(true);
+        Q_EMIT tableCartReady(json::toVariant(t.toJson()), false, !t.pendingKots.isEmpty());
+        return QStringLiteral("billingKot");
+    }
+    if (s == QLatin1String("reserved"))
+        ToastBus::show(QStringLiteral("tbl_reserved"));
+    else if (s == QLatin1String("unavailable"))
+        ToastBus::show(translated("tbl_not_avl"));
+    return {};
+}
+
+QString TableBoard::showKotOrNavigateToCart(const QVariant &value)
+{
+    const auto t = tableFrom(value);
+    if (!t)
+        return {};
+    if (CartController *c = cart())
+        c->setSelectedTable(*t);
+    if (can("kot", "view")) {
+        setKotTable(*t);
+        return QStringLiteral("kotView");
+    }
+    if (can("order", "add")) {
+        if (AdminPinHelper::shouldRequireAdminPinForPendingTable(t->tableStatus))
+            return QStringLiteral("pinCart");
+        navigateToCart(json::toVariant(t->toJson()));
+        return QStringLiteral("cart");
+    }
+    ToastBus::show(QStringLiteral("Permission Denied"));
+    return {};
+}
+
+void TableBoard::navigateToCart(const QVariant &value)
+{
+    if (const auto t = tableFrom(value))
+        detach(navigateToCartTask(*t), "Open table cart");
+}
+
+QCoro::Task<> TableBoard::navigateToCartTask(BulkTables table)
+{
+    QPointer<TableBoard> self(this);
+    QPointer<CartController> c = cart();
+    if (!c)
+        co_return;
+    co_await c->clearCart();
+    if (!c)
+        co_return;
+    c->setCustomerType(QStringLiteral("DINE_IN"));
+    c->setSelectedTable(table);
+    Utils::showLoading();
+    try {
+        co_await c->addPendingKotItemsToCart(table);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Table cart not loaded: " + QString::fromUtf8(e.what());
+    }
+    Utils::hideLoading();
+    if (self)
+        Q_EMIT tableCartReady(json::toVariant(table.toJson()), true, !table.pendingKots.isEmpty());
+}
+
+bool TableBoard::startCounterSale(const QString &customerType)
+{
+    const bool pickup = customerType == QLatin1String("PICKUP");
+    if (!can(pickup ? "pickupbill" : "deliverybill", "add")) {
+        denied();
+        return false;
+    }
+    if (CartController *c = cart()) {
+        detach(c->clearCart(), "Clear cart");
+        c->clearCustomerData();
+        c->setCustomerType(customerType);
+        c->setSelectedTable(BulkTables{});
+        c->setOrderStatus(QStringLiteral("COMPLETED"));
+    }
+    if (auto *home = Registry::instance().tryFind<HomeController>())
+        home->setIsGridView(true);
+    Q_EMIT tableCartReady(QVariant(), true, false);
+    return true;
+}
+
+void TableBoard::acceptOrder(const QVariant &value)
+{
+    if (const auto t = tableFrom(value))
+        detach(drop(acceptOrderTask(*t)), "Accept online order");
+}
+
+QCoro::Task<bool> TableBoard::acceptOrderTask(BulkTables table)
+{
+    QPointer<TableBoard> self(this);
+    auto *orders = Registry::instance().tryFind<OrderController>();
+    if (!orders || !table.lastOrderId || !table.lastOrder)
+        co_return false;
+    const bool ok = co_await orders->updateOrderData(*table.lastOrderId, QStringLiteral("ACCEPTED"), std::nullopt,
+                                                     table.lastOrder->grandTotal.value_or(0));
+    if (!self)
+        co_return ok;
+    Q_EMIT closeDialogsRequested();
+    if (ok) {
+        if (auto *printer = Registry::instance().tryFind<PrinterController>())
+            detach(printer->startPrintingPickupDeliveryKot(*table.lastOrder), "Online order KOT");
+        if (InventoryController *inv = inventory())
+            detach(inv->getStoreTables(), "Store tables");
+    }
+    co_return ok;
+}
+
+void TableBoard::printLastOrderBill(const QVariant &value)
+{
+    const auto t = tableFrom(value);
+    auto *printer = Registry::instance().tryFind<PrinterController>();
+    if (t && t->lastOrder && printer)
+        detach(printer->printOrder(*t->lastOrder), "Print bill");
+}
+
+void TableBoard::printLastOrderKot(const QVariant &value)
+{
+    const auto t = tableFrom(value);
+    auto *printer = Registry::instance().tryFind<PrinterController>();
+    if (t && t->lastOrder && printer)
+        detach(printer->startPrintingPickupDeliveryKot(*t->lastOrder), "Print KOT");
+}
+
+// ---- pending payment ----------------------------------------------------------------------------------
+
+void TableBoard::preparePendingPayment(const BulkTables &table)
+{
+    m_paymentTable = table;
+    if (CartController *c = cart()) {
+        const OrderModel *o = table.lastOrder.get();
+        const double collected = o ? o->amountCollected.value_or(0) : 0;
+        c->setAmountCollected(collected);
+        c->setAmountCollectedController(plainDecimal(collected));
+        c->setGrandTotal(o ? o->grandTotal.value_or(0) : 0);
+        const QString method = o ? textOf(o->paymentMethod) : QString();
+        c->setPaymentMethod(method.isEmpty() ? QStringLiteral("CASH") : method);
+        const QList<SplitPaymentMethod> split = o ? o->splitPaymentMethod() : QList<SplitPaymentMethod>{};
+        c->setAmountCollected(numberOr0(c->amountCollectedController()));
+        // The split fields: the order's parts, else everything in cash.
+        if (!split.isEmpty()) {
+            for (const SplitPaymentMethod &p : split) {
+                const QString amount = plainDecimal(p.amount.value_or(0));
+                if (p.paymentMethod.value_or(QString()) == QLatin1String("CASH"))
+                    setCashField(amount);
+                else
+                    setUpiField(amount);
+            }
+        } else {
+            setCashField(c->amountCollectedController());
+            setUpiField(QStringLiteral("0"));
+        }
+        c->setPaymentSplit({});
+    }
+    syncTablePaidShortfallOption();
+    Q_EMIT paymentChanged();
+}
+
+double TableBoard::amountDue() const
+{
+    if (!m_paymentTable || !m_paymentTable->lastOrder)
+        return 0;
+    return m_paymentTable->lastOrder->grandTotal.value_or(0) + m_paymentTable->lastOrder->previousDue.value_or(0);
+}
+
+double TableBoard::amountCollected() const
+{
+    CartController *c = cart();
+    return c ? c->amountCollected() : 0;
+}
+
+// Collecting the due or more settles the bill; the difference above it is change to return.
+bool TableBoard::isSettled() const { return amountCollected() - amountDue() > -1; }
+
+QString TableBoard::hintKey() const
+{
+    const double d = amountCollected() - amountDue();
+    if (d <= -1)
+        return QStringLiteral("need_to_coll");
+    if (d >= 1)
+        return QStringLiteral("need_to_ret");
+    return {};
+}
+
+double TableBoard::hintAmount() const { return roundWhole(std::abs(amountDue() - amountCollected())); }
+
+bool TableBoard::showShortfallOptions() const { return !isSettled(); }
+
+bool TableBoard::showMakeAvailable() const
+{
+    return m_paymentTable && (m_paymentTable->pendingKots.isEmpty() || m_paymentTable->grandTotal() == 0);
+}
+
+QVariant TableBoard::paymentTableModel() const
+{
+    return m_paymentTable ? json::toVariant(m_paymentTable->toJson()) : QVariant();
+}
+
+void TableBoard::syncTablePaidShortfallOption()
+{
+    CartController *c = cart();
+    if (!c)
+        return;
+    const QString current = c->pendingPaymentOption();
+    if (isSettled()) {
+        c->setPendingPaymentOption(QStringLiteral("Complete Payment"));
+        return;
+    }
+    const bool customer = m_paymentTable && m_paymentTable->lastOrder && hasCustomer(*m_paymentTable->lastOrder);
+    if (current == QLatin1String("Discount"))
+        return;
+    c->setPendingPaymentOption(customer ? QStringLiteral("Udhaar") : QString());
+}
+
+void TableBoard::setAmountCollectedText(const QString &text)
+{
+    CartController *c = cart();
+    if (!c)
+        return;
+    c->setAmountCollectedController(text);
+    setCashField(text);
+    setUpiField(QStringLiteral("0"));
+    c->setAmountCollected(numberOr0(text));
+    syncTablePaidShortfallOption();
+    Q_EMIT paymentChanged();
+}
+
+void TableBoard::editCashField(const QString &text)
+{
+    setCashField(text);
+    if (CartController *c = cart())
+        setUpiField(money(numberOr0(c->amountCollectedController()) - numberOr0(text)));
+}
+
+void TableBoard::editUpiField(const QString &text)
+{
+    setUpiField(text);
+    if (CartController *c = cart())
+        setCashField(money(numberOr0(c->amountCollectedController()) - numberOr0(text)));
+}
+
+QString TableBoard::markAsPaid()
+{
+    CartController *c = cart();
+    if (!c || !m_paymentTable)
+        return {};
+    if (!can("order", "add")) {
+        denied();
+        return {};
+    }
+    QString option = c->pendingPaymentOption();
+    const bool settled = isSettled();
+    if (!settled && option != QLatin1String("Udhaar") && option != QLatin1String("Discount")) {
+        ToastBus::show(translated("sel_udhaar_or_disc"));
+        return {};
+    }
+    if (c->paymentMethod().toUpper() == QLatin1String("CASH + UPI")) {
+        const double cash = numberOr0(cashField()), upi = numberOr0(upiField());
+        // The two parts must make up the amount collected, neither below zero.
+        if (cash < 0 || upi < 0 || std::abs(round2(cash + upi) - round2(numberOr0(c->amountCollectedController()))) > 0.005) {
+            ToastBus::show(QStringLiteral("Cash and UPI must add up to the amount collected, neither below 0"));
+            return {};
+        }
+        SplitPaymentMethod cashPart, upiPart;
+        cashPart.paymentMethod = QStringLiteral("CASH");
+        cashPart.amount = cash;
+        cashPart.remarks = QString();
+        upiPart.paymentMethod = QStringLiteral("UPI");
+        upiPart.amount = upi;
+        upiPart.remarks = QString();
+        c->setPaymentSplit({cashPart, upiPart});
+    }
+    if (settled) {
+        c->setPendingPaymentOption(QStringLiteral("Complete Payment"));
+        c->setDiscount(0);
+        return QStringLiteral("confirmClear");
+    }
+    const OrderModel *o = m_paymentTable->lastOrder.get();
+    if (option == QLatin1String("Udhaar")) {
+        c->setDiscount(0);
+        const double due = (o ? o->grandTotal.value_or(0) + o->previousDue.value_or(0) : 0) - amountCollected();
+        const double rounded = due >= 1 ? roundWhole(due) : 0;
+        if (rounded > 0 && (!o || !hasCustomer(*o))) {
+            // Editing a waiting bill is guarded like the other pending-table actions.
+            if (AdminPinHelper::shouldRequireAdminPinForPendingTable(m_paymentTable->tableStatus))
+                return QStringLiteral("pinBilling");
+            return QStringLiteral("billing");
+        }
+        if (rounded > 0)
+            return QStringLiteral("confirm");
+        c->setPendingPaymentOption(QStringLiteral("Complete Payment"));
+        return QStringLiteral("confirmClear");
+    }
+    const double gap = amountDue() - amountCollected();
+    c->setDiscount(std::abs(gap) >= 1 ? roundWhole(gap) : 0);
+    return QStringLiteral("confirm");
+}
+
+void TableBoard::settle(bool printBill) { detach(drop(settleTask(printBill)), "Settle table"); }
+
+QCoro::Task<bool> TableBoard::settleTask(bool printBill)
+{
+    QPointer<TableBoard> self(this);
+    QPointer<CartController> c = cart();
+    if (!c || !m_paymentTable)
+        co_return false;
+    const BulkTables table = *m_paymentTable;
+    if (printBill && table.lastOrder)
+        if (auto *printer = Registry::instance().tryFind<PrinterController>())
+            detach(printer->printOrder(*table.lastOrder), "Print bill");
+    const bool ok = co_await c->markTablePaid(table);
+    if (c)
+        c->setPendingPaymentOption(QStringLiteral("Complete Payment"));
+    if (self)
+        Q_EMIT closeDialogsRequested();
+    co_return ok;
+}
+
+void TableBoard::makePaymentTableAvailable()
+{
+    if (!can("order", "add")) {
+        denied();
+        return;
+    }
+    if (InventoryController *inv = inventory(); inv && m_paymentTable)
+        detach(drop(inv->markTableAvailable(*m_paymentTable)), "Make table available");
+}
+
+// ---- KOT panel ----------------------------------------------------------------------------------------
+
+void TableBoard::openKotPanel(const QVariant &value)
+{
+    if (const auto t = tableFrom(value))
+        setKotTable(*t);
+}
+
+void TableBoard::setKotTable(const BulkTables &table)
+{
+    // A new table drops the stepped updates still waiting for the previous one.
+    qDeleteAll(m_stepTimers);
+    m_stepTimers.clear();
+    Q_EMIT pendingUpdatesChanged();
+    m_kotTable = table;
+    Q_EMIT kotTableChanged();
+}
+
+QVariant TableBoard::kotTableModel() const { return m_kotTable ? json::toVariant(m_kotTable->toJson()) : QVariant(); }
+
+double TableBoard::kotTotal() const { return m_kotTable ? runningTotal(*m_kotTable) : 0; }
+
+bool TableBoard::isEditableUnitLine(const KotItem &i)
+{
+    return (i.unit || (i.unitName && !i.unitName->isEmpty())) && UnitHelper::isEditableUnit(i.unitName);
+}
+
+double TableBoard::kotPerUnitPrice(const KotItem &i)
+{
+    const auto perUnit = number(i.pricePerUnit);
+    if (perUnit && *perUnit > 0)
+        return *perUnit;
+    return number(i.price ? i.price : std::optional<QString>(QStringLiteral("0"))).value_or(0);
+}
+
+double TableBoard::kotItemDisplayTotal(const KotItem &i, bool editableUnit, double addOnTotal)
+{
+    if (editableUnit) {
+        const double quantity = i.unit ? *i.unit : number(i.quantity).value_or(0);
+        const auto perUnit = number(i.pricePerUnit);
+        if (perUnit && *perUnit > 0 && quantity > 0)
+            return *perUnit * quantity + addOnTotal;
+    }
+    if (const auto total = number(i.totalAmount); total && *total > 0)
+        return *total;
+    return number(i.price).value_or(0) + addOnTotal;
+}
+
+QVariantMap TableBoard::kotHeader(int kotIndex) const
+{
+    QVariantMap m;
+    if (!m_kotTable || kotIndex < 0 || kotIndex >= m_kotTable->pendingKots.size())
+        return m;
+    const KOT &k = m_kotTable->pendingKots[kotIndex];
+    const QString status = k.kotStatus.value_or(QString()).toUpper();
+    const bool hasLines = !k.kotItems.value_or(QList<KotItem>{}).isEmpty();
+    m[QStringLiteral("showHeader")] = k.createdByName.has_value() && hasLines;
+    m[QStringLiteral("createdBy")] = k.createdByName.value_or(QString());
+    m[QStringLiteral("kotNo")] = k.kotNo.value_or(QString());
+    m[QStringLiteral("status")] = status;
+    const auto at = readTime(k.createdAt);
+    m[QStringLiteral("time")] = at ? jm(at->time()) : QString();
+    QString remarks;
+    if (status == QLatin1String("VOID") && k.remarks && !k.remarks->isEmpty())
+        remarks = k.remarks->size() > 20 ? k.remarks->left(20) + QStringLiteral("...") : *k.remarks;
+    m[QStringLiteral("remarks")] = remarks;
+    if (status == QLatin1String("VOID")) {
+        m[QStringLiteral("icon")] = QStringLiteral("cancel");
+        m[QStringLiteral("colour")] = QStringLiteral("#CCF44336");
+        m[QStringLiteral("background")] = QStringLiteral("#1AF44336");
+        m[QStringLiteral("edge")] = QStringLiteral("#FFF44336");
+        m[QStringLiteral("badge")] = QStringLiteral("CANCELLED");
+    } else if (status == QLatin1String("COMPLETED")) {
+        m[QStringLiteral("icon")] = QStringLiteral("check");
+        m[QStringLiteral("colour")] = QStringLiteral("#CC4CAF50");
+        m[QStringLiteral("background")] = QStringLiteral("#1A4CAF50");
+        m[QStringLiteral("edge")] = QStringLiteral("#FF4CAF50");
+        m[QStringLiteral("badge")] = QStringLiteral("COMPLETED");
+    } else {
+        m[QStringLiteral("icon")] = QStringLiteral("kitchen");
+        m[QStringLiteral("colour")] = QStringLiteral("#B3E98B11");
+        m[QStringLiteral("background")] = QStringLiteral("#FFFFFFFF");
+        m[QStringLiteral("edge")] = QString();
+        m[QStringLiteral("badge")] = QString();
+    }
+    return m;
+}
+
+QVariantList TableBoard::kotLines(int kotIndex) const
+{
+    QVariantList out;
+    if (!m_kotTable || kotIndex < 0 || kotIndex >= m_kotTable->pendingKots.size())
+        return out;
+    const KOT &k = m_kotTable->pendingKots[kotIndex];
+    const bool kotVoid = k.isVoid();
+    const bool pendingTable = m_kotTable->status() == QLatin1String("pending");
+    const bool viewKot = can("kot", "view"), editKot = can("kot", "edit"), deleteKot = can("kot", "delete");
+    const QList<KotItem> items = k.kotItems.value_or(QList<KotItem>{});
+    for (const KotItem &i : items) {
+        const bool editable = isEditableUnitLine(i);
+        const bool voided = i.isVoid || kotVoid;
+        const double addOnTotal = number(i.addOnTotal).value_or(0);
+        const double total = kotItemDisplayTotal(i, editable, addOnTotal);
+        QVariantMap m;
+        m[QStringLiteral("title")] = editable ? i.name : i.name + QStringLiteral(" x ") + i.quantity;
+        m[QStringLiteral("measured")] = (i.unit || (i.unitName && !i.unitName->isEmpty())) && editable
+                                            ? UnitConverter::formatForDisplay(i.unit, i.unitName).trimmed()
+                                            : QString();
+        m[QStringLiteral("quantity")] = i.quantity.isEmpty() ? QStringLiteral("0") : i.quantity;
+        m[QStringLiteral("voided")] = voided;
+        m[QStringLiteral("itemCancelled")] = i.isVoid && !kotVoid;
+        m[QStringLiteral("totalRight")] = pendingTable || voided;
+        m[QStringLiteral("total")] = QStringLiteral("₹") + money(total);
+        m[QStringLiteral("showStepper")] = !pendingTable && !voided && !editable && viewKot;
+        m[QStringLiteral("showEdit")] = !pendingTable && !voided && !editable && editKot;
+        m[QStringLiteral("showDelete")] = !pendingTable && !voided && deleteKot;
+        m[QStringLiteral("hasPrice")] = i.price.has_value();
+        m[QStringLiteral("unitPrice")] = editable && i.unitName && !i.unitName->isEmpty()
+                                             ? QStringLiteral("₹") + money(kotPerUnitPrice(i)) + QStringLiteral(" / ") + *i.unitName
+                                             : QStringLiteral("₹") + money(number(i.price).value_or(0));
+        m[QStringLiteral("rowTotal")] = pendingTable ? QString() : QStringLiteral("₹") + money(total);
+        QStringList addOns;
+        for (const AddOn &a : i.addOns) {
+            const double base = a.variantPrice ? *a.variantPrice : a.price.value_or(0);
+            addOns << a.name.value_or(QString()) + QStringLiteral("(₹") + a.getDisplayPrice(base) +
+                          QStringLiteral(") × ") + QString::number(a.selectedQuantity);
+        }
+        m[QStringLiteral("addOns")] = addOns.isEmpty() ? QString() : QStringLiteral("Addons: [") + addOns.join(QStringLiteral(", ")) + QLatin1Char(']');
+        m[QStringLiteral("remark")] = i.remark;
+        m[QStringLiteral("key")] = QString::number(kotIndex) + QLatin1Char(':') + QString::number(out.size());
+        out.append(m);
+    }
+    return out;
+}
+
+void TableBoard::stepQuantity(int kotIndex, int lineIndex, int delta)
+{
+    if (!can("kot", "edit") || !m_kotTable || kotIndex < 0 || kotIndex >= m_kotTable->pendingKots.size())
+        return;
+    KOT &k = m_kotTable->pendingKots[kotIndex];
+    if (!k.kotItems || lineIndex < 0 || lineIndex >= k.kotItems->size())
+        return;
+    KotItem &line = (*k.kotItems)[lineIndex];
+    const QString key = QString::number(kotIndex) + QLatin1Char(':') + QString::number(lineIndex);
+    const qint64 quantity = wholeOr0(line.quantity);
+    if (delta < 0 && quantity < 2) {
+        ToastBus::show(QStringLiteral("Quantity cannot be less than 1"));
+        return;
+    }
+    // What the server holds: the quantity before the first of this line's waiting steps.
+    QTimer *timer = m_stepTimers.value(key);
+    const qint64 base = timer ? timer->property("base").toLongLong() : quantity;
+    const qint64 next = quantity + (delta > 0 ? 1 : -1);
+    line.quantity = QString::number(next);
+    Q_EMIT kotTableChanged();
+    // Each line waits on its own timer: a tap on another line leaves this one's update alone.
+    if (!timer) {
+        timer = new QTimer;
+        timer->setSingleShot(true);
+        timer->setProperty("base", base);
+        m_stepTimers.insert(key, timer);
+        Q_EMIT pendingUpdatesChanged();
+    }
+    timer->setProperty("plus", delta > 0);
+    timer->setInterval(stepDelayMs);
+    QObject::disconnect(timer, nullptr, this, nullptr);
+    connect(timer, &QTimer::timeout, this, [this, key, kotIndex, lineIndex] {
+        QTimer *t = m_stepTimers.take(key);
+        if (!t || !m_kotTable || kotIndex >= m_kotTable->pendingKots.size())
+            return;
+        const qint64 base = t->property("base").toLongLong();
+        const bool plus = t->property("plus").toBool();
+        t->deleteLater();
+        Q_EMIT pendingUpdatesChanged();
+        KOT sent = m_kotTable->pendingKots[kotIndex];
+        if (!sent.kotItems || lineIndex >= sent.kotItems->size())
+            return;
+        const qint64 wanted = wholeOr0((*sent.kotItems)[lineIndex].quantity);
+        const std::optional<QString> remark = (*sent.kotItems)[lineIndex].remark;
+        // The update compares with what the server holds, so a raise is checked against the stock.
+        (*sent.kotItems)[lineIndex].quantity = QString::number(base);
+        detach(stepTask(key, sent, lineIndex, remark, wanted, plus, base), "KOT quantity");
+    });
+    timer->start();
+}
+
+QCoro::Task<> TableBoard::stepTask(QString key, KOT kot, int lineIndex, std::optional<QString> remark,
+                                   qint64 quantity, bool overlay, qint64 shownBefore)
+{
+    Q_UNUSED(key);
+    QPointer<TableBoard> self(this);
+    QPointer<CartController> c = cart();
+    if (!c)
+        co_return;
+    if (overlay)
+        Utils::showLoading();
+    const qint64 kotId = kot.id.value_or(0);
+    const BaseResponse r = co_await c->updateKot(kot, lineIndex, remark, quantity, false);
+    if (overlay)
+        Utils::hideLoading();
+    if (!self || !self->m_kotTable)
+        co_return;
+    for (KOT &k : self->m_kotTable->pendingKots) {
+        if (k.id.value_or(0) != kotId || !k.kotItems || lineIndex >= k.kotItems->size())
+            continue;
+        KotItem &line = (*k.kotItems)[lineIndex];
+        if (r.ok()) {
+            const double price = number(line.price).value_or(0);
+            line.totalAmount = QString::number(price * double(wholeOr0(line.quantity)));
+        } else if (!self->m_stepTimers.contains(key)) {
+            // A refused update leaves the line as the server holds it.
+            line.quantity = QString::number(shownBefore);
+        }
+    }
+    Q_EMIT self->kotTableChanged();
+}
+
+bool TableBoard::submitLineEdit(int kotIndex, int lineIndex, const QString &quantityText, const QString &instructions)
+{
+    if (!m_kotTable || kotIndex < 0 || kotIndex >= m_kotTable->pendingKots.size())
+        return true;
+    const KOT &k = m_kotTable->pendingKots[kotIndex];
+    if (!k.kotItems || lineIndex < 0 || lineIndex >= k.kotItems->size())
+        return true;
+    const KotItem &line = (*k.kotItems)[lineIndex];
+    const qint64 q = wholeOr0(quantityText);
+    if (q == 0) {
+        ToastBus::show(QStringLiteral("Item Quantity can not be 0 or delete the item"));
+        return false;
+    }
+    CartController *c = cart();
+    if (!c)
+        return true;
+    c->setKotEditQtyController(quantityText);
+    const qint64 current = wholeOr0(line.quantity);
+    if (q == current && instructions == line.remark)
+        return true;
+    const std::optional<qint64> entered = q == current ? std::nullopt : std::optional<qint64>(q);
+    QPointer<TableBoard> self(this);
+    auto task = [](QPointer<TableBoard> self, QPointer<CartController> c, KOT kot, int index, QString remark,
+                   std::optional<qint64> entered) -> QCoro::Task<> {
+        const BaseResponse r = co_await c->updateKot(kot, index, remark, entered, entered.has_value());
+        if (!self || !self->m_kotTable || !r.ok())
+            co_return;
+        for (KOT &k : self->m_kotTable->pendingKots) {
+            if (k.id != kot.id || !k.kotItems || index >= k.kotItems->size())
+                continue;
+            KotItem &line = (*k.kotItems)[index];
+            line.remark = remark;
+            if (entered) {
+                line.quantity = QString::number(*entered);
+                line.totalAmount = QString::number(number(line.price).value_or(0) * double(*entered));
+            }
+        }
+        Q_EMIT self->kotTableChanged();
+    };
+    detach(task(self, c, k, lineIndex, instructions, entered), "KOT line edit");
+    c->setSpecialInstructionsController(QString());
+    return true;
+}
+
+void TableBoard::deleteLine(int kotIndex, int lineIndex) { detach(drop(deleteLineTask(kotIndex, lineIndex)), "KOT line delete"); }
+
+QCoro::Task<bool> TableBoard::deleteLineTask(int kotIndex, int lineIndex)
+{
+    QPointer<TableBoard> self(this);
+    QPointer<CartController> c = cart();
+    if (!c || !can("kot", "delete") || !m_kotTable || kotIndex < 0 || kotIndex >= m_kotTable->pendingKots.size())
+        co_return false;
+    const KOT kot = m_kotTable->pendingKots[kotIndex];
+    if (!kot.kotItems || lineIndex < 0 || lineIndex >= kot.kotItems->size())
+        co_return false;
+    const KotItem &line = (*kot.kotItems)[lineIndex];
+    bool ok = false;
+    const qint64 variant = line.variantId ? line.variantId->toLongLong(&ok) : 0;
+    const std::optional<qint64> variantId = ok ? std::optional<qint64>(variant) : std::nullopt;
+    const BaseResponse r = co_await c->deleteKotById(kot.id.value_or(0), variantId, line.productId.toLongLong(),
+                                                     wholeOr0(line.quantity));
+    if (!self || !r.ok() || !self->m_kotTable)
+        co_return false;
+    for (KOT &k : self->m_kotTable->pendingKots)
+        if (k.id == kot.id && k.kotItems && lineIndex < k.kotItems->size())
+            k.kotItems->removeAt(lineIndex);
+    Q_EMIT self->kotTableChanged();
+    co_return true;
+}
+
+void TableBoard::printKot(int kotIndex)
+{
+    if (!m_kotTable || kotIndex < 0 || kotIndex >= m_kotTable->pendingKots.size())
+        return;
+    const qint64 id = m_kotTable->pendingKots[kotIndex].id.value_or(0);
+    auto task = [](qint64 id) -> QCoro::Task<> {
+        auto *manager = Registry::instance().tryFind<PrinterManagerController>();
+        if (!manager)
+            co_return;
+        const auto items = co_await manager->getPrinterItemsByKotId(id);
+        if (!items || items->isEmpty())
+            co_return;
+        if (auto *paper = Registry::instance().tryFind<PaperSizePrintController>())
+            co_await paper->printKotToAssignedDevices(*items, false);
+    };
+    detach(task(id), "Print KOT");
+}
+
+QString TableBoard::createKot()
+{
+    if (!m_kotTable)
+        return {};
+    if (!can("kot", "add")) {
+        denied();
+        return {};
+    }
+    if (CartController *c = cart()) {
+        detach(c->clearCart(), "Clear cart");
+        c->setProperty("billingMode", 0);
+        c->setSelectedTable(*m_kotTable);
+    }
+    if (auto *home = Registry::instance().tryFind<HomeController>())
+        home->setIsGridView(true);
+    Utils::hideLoading();
+    Q_EMIT tableCartReady(json::toVariant(m_kotTable->toJson()), false, !m_kotTable->pendingKots.isEmpty());
+    return QStringLiteral("billingKot");
+}
+
+QString TableBoard::createBill()
+{
+    if (!m_kotTable)
+        return {};
+    if (!can("order", "add")) {
+        denied();
+        return {};
+    }
+    if (AdminPinHelper::shouldRequireAdminPinForPendingTable(m_kotTable->tableStatus))
+        return QStringLiteral("pinCart");
+    detach(navigateToCartTask(*m_kotTable), "Open table cart");
+    return QStringLiteral("cart");
+}
+
+QString TableBoard::staffAction()
+{
+    if (!m_kotTable)
+        return {};
+    if (auto *users = Registry::instance().tryFind<UserController>())
+        detach(drop(users->getUsersData()), "Staff list");
+    if (!can("kot", "edit")) {
+        denied();
+        return {};
+    }
+    if (InventoryController *inv = inventory())
+        inv->setSelectedStaffId(m_kotTable->assignedStaffId.value_or(0));
+    return QStringLiteral("staff");
+}
+
+void TableBoard::closeStaffPicker()
+{
+    if (InventoryController *inv = inventory())
+        inv->setSelectedStaffId(0);
+}
+
+QString TableBoard::changeTableAction()
+{
+    if (!can("kot", "edit")) {
+        denied();
+        return {};
+    }
+    return QStringLiteral("picker");
+}
+
+void TableBoard::makeKotTableAvailable()
+{
+    if (!can("table", "add") && !can("tables", "add")) {
+        denied();
+        return;
+    }
+    if (InventoryController *inv = inventory(); inv && m_kotTable)
+        detach(drop(inv->markTableAvailable(*m_kotTable)), "Make table available");
+}
+
+void TableBoard::moveTo(const QVariant &picked)
+{
+    if (const auto t = tableFrom(picked))
+        detach(drop(moveToTask(*t)), "Move table");
+}
+
+QCoro::Task<bool> TableBoard::moveToTask(BulkTables picked)
+{
+    QPointer<TableBoard> self(this);
+    auto *store = Registry::instance().tryFind<StoreController>();
+    if (!store || !m_kotTable)
+        co_return false;
+    const BulkTables from = *m_kotTable;
+    const bool ok = co_await store->moveTable(picked.tableNo.value_or(0), QString::number(picked.id.value_or(0)),
+                                              from.tableNo.value_or(0), QString::number(from.id.value_or(0)),
+                                              store->selectedStoreId());
+    if (!self)
+        co_return ok;
+    Q_EMIT closeDialogsRequested();
+    if (InventoryController *inv = inventory())
+        co_await inv->getStoreTables(false, selectedCategory());
+    co_return ok;
+}

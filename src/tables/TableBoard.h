@@ -1,0 +1,181 @@
+#pragma once
+// The table board's state and rules: the tiles of the store's tables (colours, facts, merge marks), the
+// action a tap takes for each status, the pending-payment dialog, the KOT panel of a running table and
+// the table picker. The screens draw what it answers; the table list and the merge state belong to the
+// inventory controller, the sale in progress to the cart controller.
+
+#include "catalog/BulkTableResponse.h"
+#include "core/Property.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+
+class InventoryController;
+class CartController;
+
+class TableBoard : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Found in the registry")
+    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY tilesChanged)
+    Q_PROPERTY(QVariantList availableTables READ availableTables NOTIFY tilesChanged)
+    Q_PROPERTY(bool canMerge READ canMerge NOTIFY tilesChanged)
+    KV_READONLY_PROPERTY(QString, blinkColour, setBlinkColour, QStringLiteral("#FFF44336"))
+
+    // Pending-payment dialog state.
+    Q_PROPERTY(QVariant paymentTable READ paymentTableModel NOTIFY paymentChanged)
+    Q_PROPERTY(double amountDue READ amountDue NOTIFY paymentChanged)
+    Q_PROPERTY(double amountCollected READ amountCollected NOTIFY paymentChanged)
+    Q_PROPERTY(bool isSettled READ isSettled NOTIFY paymentChanged)
+    Q_PROPERTY(QString hintKey READ hintKey NOTIFY paymentChanged)
+    Q_PROPERTY(double hintAmount READ hintAmount NOTIFY paymentChanged)
+    Q_PROPERTY(bool showShortfallOptions READ showShortfallOptions NOTIFY paymentChanged)
+    Q_PROPERTY(bool showMakeAvailable READ showMakeAvailable NOTIFY paymentChanged)
+    KV_PROPERTY(QString, cashField, setCashField, {})
+    KV_PROPERTY(QString, upiField, setUpiField, {})
+
+    // KOT panel state: the table it draws and the stepped quantities not yet sent.
+    Q_PROPERTY(QVariant kotTable READ kotTableModel NOTIFY kotTableChanged)
+    Q_PROPERTY(int pendingUpdates READ pendingUpdates NOTIFY pendingUpdatesChanged)
+
+public:
+    explicit TableBoard(QObject *parent = nullptr);
+    ~TableBoard() override;
+
+    // The one instance, registered on first use.
+    static TableBoard *instance();
+
+    // ---- grid --------------------------------------------------------------------------------
+    struct GridShape
+    {
+        int columns;
+        double ratio;
+    };
+    static GridShape gridShape(double windowWidth);
+    Q_INVOKABLE static QVariantMap gridShapeFor(double windowWidth);
+    // Background of a tile by status and type; `blink` is the blink colour (empty for none).
+    static QString tileColour(const BulkTables &table, const QString &blink);
+    static QString statusColour(const QString &status);
+    static QString detailsStatusColour(const QString &status);
+    // "1, 2 +3" on a main table; "→ 5" on another member; empty when none.
+    QString mergeBadgeText(const BulkTables &table) const;
+    QVariantList tiles() const;
+    QVariantList availableTables() const;
+    QVariantMap tileFor(const BulkTables &table) const;
+    Q_INVOKABLE void reload();
+    Q_INVOKABLE void reloadAll();
+    Q_INVOKABLE void selectCategory(const QVariant &categoryId);
+    Q_INVOKABLE QString orderTimeText(const QVariant &table) const;
+
+    // ---- actions -----------------------------------------------------------------------------
+    // What a tile tap does, after the inventory's merge mode is handled: "kotView", "cart", "pinCart",
+    // "pendingPayment", "confirmAccept", "billingKot", "mergeToggled" or "" (a toast or nothing).
+    Q_INVOKABLE QString tapTable(const QVariant &table);
+    QString handleTableAction(const BulkTables &table);
+    // The menu-book icon: "kotView", "cart", "pinCart" or "".
+    Q_INVOKABLE QString showKotOrNavigateToCart(const QVariant &table);
+    // Loads the table into the cart and asks for its billing page in order mode.
+    Q_INVOKABLE void navigateToCart(const QVariant &table);
+    QCoro::Task<> navigateToCartTask(BulkTables table);
+    // Starts a sale without a table: "PICKUP" or "DELIVERY"; false without the right (route opened).
+    Q_INVOKABLE bool startCounterSale(const QString &customerType);
+    Q_INVOKABLE void acceptOrder(const QVariant &table);
+    QCoro::Task<bool> acceptOrderTask(BulkTables table);
+    Q_INVOKABLE void printLastOrderBill(const QVariant &table);
+    Q_INVOKABLE void printLastOrderKot(const QVariant &table);
+    Q_INVOKABLE void unmerge(const QVariant &table);
+    Q_INVOKABLE QString toggleMerge(const QVariant &table);
+    Q_INVOKABLE void submitMerge();
+    bool canMerge() const;
+    Q_INVOKABLE void addTempTable();
+
+    // ---- pending payment ---------------------------------------------------------------------
+    void preparePendingPayment(const BulkTables &table);
+    void syncTablePaidShortfallOption();
+    Q_INVOKABLE void setAmountCollectedText(const QString &text);
+    Q_INVOKABLE void editCashField(const QString &text);
+    Q_INVOKABLE void editUpiField(const QString &text);
+    // Mark as Paid: "confirmClear" (plain settle, prints when asked), "confirm" (Udhaar or Discount),
+    // "billing" (the bill opens for a customer), "pinBilling" (the same behind the admin PIN) or "".
+    Q_INVOKABLE QString markAsPaid();
+    // Settles the table; `printBill` prints the open bill first.
+    Q_INVOKABLE void settle(bool printBill);
+    QCoro::Task<bool> settleTask(bool printBill);
+    Q_INVOKABLE void makePaymentTableAvailable();
+    double amountDue() const;
+    double amountCollected() const;
+    bool isSettled() const;
+    QString hintKey() const;
+    double hintAmount() const;
+    bool showShortfallOptions() const;
+    bool showMakeAvailable() const;
+    QVariant paymentTableModel() const;
+    const std::optional<BulkTables> &paymentTable() const { return m_paymentTable; }
+
+    // ---- KOT panel ---------------------------------------------------------------------------
+    Q_INVOKABLE void openKotPanel(const QVariant &table);
+    void setKotTable(const BulkTables &table);
+    QVariant kotTableModel() const;
+    const std::optional<BulkTables> &kotTable() const { return m_kotTable; }
+    // Lines of a KOT for the panel: display texts and flags.
+    Q_INVOKABLE QVariantList kotLines(int kotIndex) const;
+    Q_INVOKABLE QVariantMap kotHeader(int kotIndex) const;
+    static double kotPerUnitPrice(const KotItem &item);
+    static double kotItemDisplayTotal(const KotItem &item, bool editableUnit, double addOnTotal);
+    static bool isEditableUnitLine(const KotItem &item);
+    // +1 or -1 on a line; the update is sent when that line has been left alone for `stepDelayMs`.
+    Q_INVOKABLE void stepQuantity(int kotIndex, int lineIndex, int delta);
+    int pendingUpdates() const { return int(m_stepTimers.size()); }
+    static inline int stepDelayMs = 500;
+    // The edit dialog's submit: false keeps the dialog open.
+    Q_INVOKABLE bool submitLineEdit(int kotIndex, int lineIndex, const QString &quantityText,
+                                    const QString &instructions);
+    Q_INVOKABLE void deleteLine(int kotIndex, int lineIndex);
+    QCoro::Task<bool> deleteLineTask(int kotIndex, int lineIndex);
+    Q_INVOKABLE void printKot(int kotIndex);
+    // The panel's buttons: "billingKot", "cart", "pinCart", "staff", "picker" or "" (denied/none).
+    Q_INVOKABLE QString createKot();
+    Q_INVOKABLE QString createBill();
+    Q_INVOKABLE QString staffAction();
+    Q_INVOKABLE void closeStaffPicker();
+    Q_INVOKABLE QString changeTableAction();
+    Q_INVOKABLE void makeKotTableAvailable();
+    // The table picker's choice: the running order moves to `picked`.
+    Q_INVOKABLE void moveTo(const QVariant &picked);
+    QCoro::Task<bool> moveToTask(BulkTables picked);
+    Q_INVOKABLE double kotTotal() const;
+
+    static std::optional<BulkTables> tableFrom(const QVariant &value);
+
+Q_SIGNALS:
+    void tilesChanged();
+    void paymentChanged();
+    void kotTableChanged();
+    void pendingUpdatesChanged();
+    // The billing page for `table` (order mode: make the bill; otherwise add a KOT).
+    void tableCartReady(const QVariant &table, bool isOrderMode, bool hasKots);
+    void closeDialogsRequested();
+
+private:
+    InventoryController *inventory() const;
+    CartController *cart() const;
+    std::optional<QString> selectedCategory() const;
+    QCoro::Task<> stepTask(QString key, KOT kot, int lineIndex, std::optional<QString> remark, qint64 quantity,
+                           bool overlay, qint64 shownBefore);
+    void tick();
+    bool anyNewOrder() const;
+
+    std::optional<BulkTables> m_paymentTable;
+    std::optional<BulkTables> m_kotTable;
+    QHash<QString, QTimer *> m_stepTimers;
+    QTimer m_blink;
+};

@@ -1,0 +1,271 @@
+#include "tables/TableForms.h"
+
+#include "cart/CartController.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
+#include "inventory/InventoryController.h"
+#include "invoices/InvoiceController.h"
+#include "store/StoreController.h"
+#include "sync/SyncSupport.h"
+#include "tables/TableBoard.h"
+#include "ui/Utils.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+QString translated(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+
+bool can(const char *action) { return Utils::checkForPermission(QStringLiteral("tables"), QString::fromLatin1(action)); }
+
+template <class T> QCoro::Task<> drop(QCoro::Task<T> task) { co_await std::move(task); }
+
+void detach(QCoro::Task<> task, const char *label) { kvsync::startDetached(std::move(task), QString::fromLatin1(label)); }
+
+InventoryController *inventory() { return Registry::instance().tryFind<InventoryController>(); }
+
+bool busyTable(const BulkTables &t)
+{
+    return t.tableStatus == QLatin1String("occupied") || t.tableStatus == QLatin1String("pending");
+}
+
+} // namespace
+
+TableForms *TableForms::instance()
+{
+    if (auto *f = Registry::instance().tryFind<TableForms>())
+        return f;
+    return Registry::instance().put(std::make_unique<TableForms>(), true);
+}
+
+void TableForms::switchTableOrderingOn()
+{
+    auto *store = Registry::instance().tryFind<StoreController>();
+    if (!store || store->enableTableOrdering())
+        return;
+    store->setEnableTableOrdering(true);
+    if (auto *invoices = Registry::instance().tryFind<InvoiceController>()) {
+        invoices->setEnableTableOrdering(true);
+        invoices->updateEnableTableOrdering(true);
+    }
+}
+
+void TableForms::startAdd()
+{
+    if (InventoryController *inv = inventory())
+        inv->clearTable();
+}
+
+bool TableForms::submitTable(bool isAdd, const QVariant &table)
+{
+    InventoryController *inv = inventory();
+    if (!inv)
+        return true;
+    bool ok = false;
+    const qint64 capacity = inv->tableCapacityController().trimmed().toLongLong(&ok);
+    if (ok && capacity > 50) {
+        ToastBus::show(translated("tbl_cap_error"));
+        return false;
+    }
+    if (isAdd) {
+        const qint64 number = inv->tableNoController().trimmed().toLongLong(&ok);
+        if (!ok) {
+            ToastBus::show(translated("enr_tbl_no").toUpper());
+            return false;
+        }
+        if (number < 0) {
+            ToastBus::show(QStringLiteral("Table Number Can't Be Negative"));
+            return false;
+        }
+    }
+    detach(drop(submitTableTask(isAdd, TableBoard::tableFrom(table))), "Save table");
+    return true;
+}
+
+QCoro::Task<bool> TableForms::submitTableTask(bool isAdd, std::optional<BulkTables> table)
+{
+    QPointer<TableForms> self(this);
+    InventoryController *inv = inventory();
+    bool ok = false;
+    if (isAdd) {
+        ok = co_await inv->createTable();
+        switchTableOrderingOn();
+    } else if (!can("edit")) {
+        ToastBus::show(QStringLiteral("Permission Denied"));
+    } else if (table) {
+        ok = co_await inv->editTable(*table);
+    }
+    if (self)
+        Q_EMIT saved(ok);
+    co_return ok;
+}
+
+bool TableForms::submitBulk()
+{
+    InventoryController *inv = inventory();
+    if (!inv)
+        return true;
+    const QString text = inv->tableCountController().trimmed();
+    if (text.isEmpty()) {
+        ToastBus::show(translated("enr_tbl_count"));
+        return false;
+    }
+    bool ok = false;
+    const qint64 count = text.toLongLong(&ok);
+    if (!ok || count < 1) {
+        ToastBus::show(translated("enr_vld_tbl_count"));
+        return false;
+    }
+    detach(drop(submitBulkTask()), "Create tables");
+    return true;
+}
+
+QCoro::Task<bool> TableForms::submitBulkTask()
+{
+    QPointer<TableForms> self(this);
+    InventoryController *inv = inventory();
+    const bool ok = co_await inv->createTableByCount();
+    switchTableOrderingOn();
+    if (auto *cart = Registry::instance().tryFind<CartController>())
+        detach(cart->clearCart(), "Clear cart");
+    if (InventoryController *again = inventory())
+        again->setTableCountController(QString());
+    if (self)
+        Q_EMIT saved(ok);
+    co_return ok;
+}
+
+bool TableForms::prepareEdit(const QVariant &value)
+{
+    const auto t = TableBoard::tableFrom(value);
+    InventoryController *inv = inventory();
+    if (!t || !inv)
+        return false;
+    if (busyTable(*t)) {
+        ToastBus::show(QStringLiteral("Table is not available to edit"));
+        return false;
+    }
+    inv->setEditTableValues(*t);
+    inv->setTableAvailable(t->tableStatus == QLatin1String("available"));
+    if (!can("edit")) {
+        ToastBus::show(QStringLiteral("Permission Denied"));
+        return false;
+    }
+    return true;
+}
+
+bool TableForms::canDelete(const QVariant &value)
+{
+    const auto t = TableBoard::tableFrom(value);
+    if (!t)
+        return false;
+    if (busyTable(*t)) {
+        ToastBus::show(QStringLiteral("Table is not available to edit"));
+        return false;
+    }
+    if (!can("delete")) {
+        ToastBus::show(QStringLiteral("Permission Denied"));
+        return false;
+    }
+    return true;
+}
+
+void TableForms::deleteTable(const QVariant &value)
+{
+    const auto t = TableBoard::tableFrom(value);
+    if (InventoryController *inv = inventory(); inv && t)
+        detach(drop(inv->deleteTable(*t)), "Delete table");
+}
+
+void TableForms::setAvailability(const QVariant &value, bool available)
+{
+    const auto t = TableBoard::tableFrom(value);
+    InventoryController *inv = inventory();
+    if (!t || !inv)
+        return;
+    inv->setTableAvailable(available);
+    inv->setEditTableValues(*t);
+    detach(drop(inv->editTable(*t)), "Table availability");
+}
+
+void TableForms::setTableOrdering(bool on)
+{
+    if (!can("edit")) {
+        ToastBus::show(QStringLiteral("Permission Denied"));
+        return;
+    }
+    if (auto *store = Registry::instance().tryFind<StoreController>())
+        store->setEnableTableOrdering(on);
+    if (auto *invoices = Registry::instance().tryFind<InvoiceController>()) {
+        invoices->setEnableTableOrdering(on);
+        invoices->updateEnableTableOrdering(on);
+    }
+    if (auto *cart = Registry::instance().tryFind<CartController>())
+        detach(cart->clearCart(), "Clear cart");
+}
+
+QString TableForms::qrContent(const QString &storeUrl, const BulkTables &table)
+{
+    return storeUrl + QStringLiteral("?tableNo=") + (table.tableNo ? QString::number(*table.tableNo) : QStringLiteral("null"));
+}
+
+QString TableForms::qrContentFor(const QVariant &value) const
+{
+    const auto t = TableBoard::tableFrom(value);
+    auto *store = Registry::instance().tryFind<StoreController>();
+    return t ? qrContent(store ? store->storeUrl() : QString(), *t) : QString();
+}
+
+QString TableForms::qrFileName(const QString &storeName, const QString &tableText)
+{
+    QString name = storeName + QLatin1Char('_') + tableText + QStringLiteral("_qr_code");
+    for (QChar c : QStringLiteral("<>:\"/\\|?*"))
+        name.replace(c, QLatin1Char('_'));
+    return name;
+}
+
+QString TableForms::qrFileNameFor(const QVariant &value) const
+{
+    const auto t = TableBoard::tableFrom(value);
+    auto *store = Registry::instance().tryFind<StoreController>();
+    return t ? qrFileName(store ? store->selectedStoreName() : QString(), t->tableText()) : QString();
+}
+
+QString TableForms::downloadPath(const QString &fileName)
+{
+    const QString profile = qEnvironmentVariable("USERPROFILE");
+    const QString folder = profile.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
+                                             : QDir(profile).filePath(QStringLiteral("Downloads"));
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(fileName + QStringLiteral(".png"));
+}
+
+QString TableForms::documentsPath(const QString &fileName)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(fileName + QStringLiteral(".png"));
+}
+
+bool TableForms::fileWritten(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && info.size() > 0;
+}
+
+void TableForms::openFile(const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+void TableForms::copyText(const QString &text)
+{
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        app->clipboard()->setText(text);
+}

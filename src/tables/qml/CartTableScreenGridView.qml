@@ -1,0 +1,381 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The live table board: tiles by category, the table actions, merging, the KOT view, the pending
+// payment and the billing page of a table.
+Page {
+    id: screen
+    objectName: "cartTableScreen"
+    property var board: TableScreens.board()
+    property var categories: TableScreens.categories()
+    property var inventory: Registry.get("InventoryController")
+    property var store: Registry.get("StoreController")
+    readonly property int rev: Utils.permissionRevision
+    readonly property var shape: board.gridShapeFor(width)
+    readonly property real scale9: 9 * (0.9 + (Math.max(360, Math.min(1600, width)) - 360) / 1240 * 0.5)
+    readonly property var selectedCategory: inventory ? inventory.selectedTableCategoryId : null
+
+    function can(m, a) { return Utils.hasPermission(m, a, rev) }
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
+
+    Component.onCompleted: {
+        const printer = Registry.get("PrinterController")
+        if (printer && typeof printer.getStoreSetting === "function") printer.getStoreSetting(true)
+        Qt.callLater(() => { if (screen.categories.tableCategories.length > 0) screen.board.reload() })
+        if (screen.categories.tableCategories.length === 0 && screen.inventory && screen.inventory.tables.length === 0)
+            screen.board.reload()
+    }
+    Connections {
+        target: screen.categories
+        function onTableCategoriesChanged() { screen.board.reload() }
+    }
+    Connections {
+        target: screen.board
+        function onTableCartReady(table, isOrderMode, hasKots) { billing.show(table, isOrderMode, hasKots) }
+        function onCloseDialogsRequested() { screen.closeDialogs() }
+    }
+
+    UtilsWidget { id: dialogs }
+    AdminPinPrompt { id: pinPrompt }
+    property var openDialogs: []
+    Connections {
+        target: dialogs
+        function onOpened(d) { screen.openDialogs = screen.openDialogs.concat([d]) }
+        function onClosed(d, v) { screen.openDialogs = screen.openDialogs.filter(x => x !== d) }
+    }
+    function closeDialogs() {
+        for (const d of openDialogs.slice().reverse()) d.closeWith(undefined)
+    }
+
+    header: TavoToolBar {
+        title: screen.t("sel_tbl").toUpperCase()
+        showBackButton: Navigator.currentRoute === "/cartTableScreen"
+        onBackRequested: Navigator.pop()
+        Rectangle {
+            objectName: "tableRefresh"
+            width: 34; height: 34; radius: 17; color: "#E3F2FD"
+            Text { anchors.centerIn: parent; text: "⟳"; font.pixelSize: 18; color: "#0E7CF4" }
+            MouseArea { anchors.fill: parent; onClicked: screen.board.reload() }
+        }
+        Rectangle {
+            objectName: "pickUpTile"
+            visible: screen.can("pickupbill", "view")
+            width: 80; height: 34; radius: 6; color: "#0E7CF4"
+            Text { anchors.centerIn: parent; text: "Pick Up"; color: "white"; font.bold: true }
+            MouseArea { anchors.fill: parent; onClicked: screen.board.startCounterSale("PICKUP") }
+        }
+        Rectangle {
+            objectName: "deliveryTile"
+            visible: screen.can("deliverybill", "view")
+            width: 80; height: 34; radius: 6; color: "#0E7CF4"
+            Text { anchors.centerIn: parent; text: "Delivery"; color: "white"; font.bold: true }
+            MouseArea { anchors.fill: parent; onClicked: screen.board.startCounterSale("DELIVERY") }
+        }
+    }
+
+    Flickable {
+        id: body
+        anchors.fill: parent
+        anchors.bottomMargin: mergeBar.visible ? mergeBar.height : 0
+        contentHeight: column.height + 90
+        clip: true
+        boundsBehavior: Flickable.DragOverBounds
+        onDragEnded: if (contentY < -60) screen.board.reload()
+        Column {
+            id: column
+            x: 10; y: 10
+            width: body.width - 20
+            spacing: 10
+            Row {
+                objectName: "tableCategoryBar"
+                visible: screen.categories.tableCategories.length > 0
+                height: 40
+                spacing: 8
+                Repeater {
+                    model: [{ id: null, name: "All Categories" }].concat(screen.categories.tableCategories)
+                    delegate: Rectangle {
+                        required property var modelData
+                        readonly property bool on: (modelData.id === null && (screen.selectedCategory === null || screen.selectedCategory === undefined || screen.selectedCategory === ""))
+                                                   || (modelData.id !== null && String(screen.selectedCategory) === String(modelData.id))
+                        objectName: "tableCategoryChip_" + modelData.name
+                        width: chipText.implicitWidth + 24; height: 32; radius: 16
+                        color: on ? "#0E7CF4" : "white"; border.color: on ? "#0E7CF4" : "#34000000"
+                        Text { id: chipText; anchors.centerIn: parent; text: modelData.name; color: parent.on ? "white" : "#212529"; font.bold: parent.on }
+                        MouseArea { anchors.fill: parent; onClicked: screen.board.selectCategory(modelData.id) }
+                    }
+                }
+            }
+            BusyIndicator {
+                visible: screen.inventory && screen.inventory.isTablesLoading && screen.board.tiles.length === 0
+                running: visible
+                anchors.horizontalCenter: parent.horizontalCenter
+                height: visible ? screen.height * 0.6 : 0
+            }
+            Column {
+                objectName: "noTables"
+                visible: !(screen.inventory && screen.inventory.isTablesLoading) && screen.board.tiles.length === 0
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 12
+                topPadding: 60
+                Text { anchors.horizontalCenter: parent.horizontalCenter; text: screen.t("no_tbl_found"); font.pixelSize: 18; color: "#616161" }
+                Button { objectName: "addTablesButton"; anchors.horizontalCenter: parent.horizontalCenter; text: screen.t("add_tbls")
+                    onClicked: manageDialog.open() }
+            }
+            Grid {
+                id: grid
+                objectName: "tableGrid"
+                visible: screen.board.tiles.length > 0
+                columns: screen.shape.columns
+                spacing: 8
+                readonly property real cellW: (column.width - (columns - 1) * spacing) / columns
+                readonly property real cellH: cellW / screen.shape.ratio
+                Repeater {
+                    model: screen.board.tiles
+                    delegate: TableTile {
+                        required property var modelData
+                        width: grid.cellW; height: grid.cellH
+                        tile: modelData
+                        board: screen.board
+                        scale9: screen.scale9
+                        onTapped: screen.runAction(modelData.table, screen.board.tapTable(modelData.table))
+                        onDetailsRequested: { screen.detailsTile = modelData; dialogs.showTavoDialog(detailsBody, { barrier: true }) }
+                        onMenuBookRequested: screen.runAction(modelData.table, screen.board.showKotOrNavigateToCart(modelData.table))
+                        onPrintRequested: screen.board.printLastOrderBill(modelData.table)
+                        onSplitRequested: dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.board.unmerge(modelData.table) },
+                            { message: "Unmerge selected tables?\n\n⚠️ Warning: Unmerging will clear all items. You'll need to add them again." })
+                    }
+                }
+                Rectangle {
+                    objectName: "addTempTable"
+                    width: grid.cellW; height: grid.cellH; radius: 8
+                    color: "white"; border.color: "#9E9E9E"
+                    Column { anchors.centerIn: parent; spacing: 6
+                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: "+"; font.pixelSize: 28; color: "#616161" }
+                        Text { text: "Add Temp Table"; font.pixelSize: 12; color: "#616161" } }
+                    MouseArea { anchors.fill: parent
+                        onClicked: dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => screen.board.addTempTable(),
+                                                                  { message: "Sure want to Add Temp Table?" }) }
+                }
+            }
+        }
+    }
+
+    // Merge button and selection bar.
+    Rectangle {
+        objectName: "mergeButton"
+        readonly property bool on: screen.inventory && screen.inventory.isMergeMode
+        anchors.right: parent.right; anchors.bottom: mergeBar.visible ? mergeBar.top : parent.bottom; anchors.margins: 16
+        width: mergeText.implicitWidth + 40; height: 44; radius: 22
+        color: on ? "#E53935" : "#0E7CF4"
+        Text { id: mergeText; anchors.centerIn: parent; color: "white"; font.bold: true; text: parent.on ? "✕ Cancel" : "⇆ Merge" }
+        MouseArea { anchors.fill: parent
+            onClicked: { if (parent.on) screen.inventory.cancelMergeSelection(); else { screen.inventory.startMergeSelection(); Utils.showToast("Select 2+ tables to merge") } } }
+    }
+    Rectangle {
+        id: mergeBar
+        objectName: "mergeBar"
+        visible: screen.inventory && screen.inventory.isMergeMode
+        anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
+        height: 64; color: "white"
+        Rectangle { width: parent.width; height: 1; color: "#22000000" }
+        Flickable {
+            anchors.left: parent.left; anchors.right: barButtons.left; anchors.verticalCenter: parent.verticalCenter
+            anchors.leftMargin: 10; height: 36
+            contentWidth: chips.width; clip: true
+            Row {
+                id: chips
+                spacing: 6
+                Repeater {
+                    model: { screen.board.tiles; return screen.board.tiles.filter(t => t.selected) }
+                    delegate: Rectangle {
+                        required property var modelData
+                        readonly property bool main: screen.inventory && String(screen.inventory.mainMergeTableId) === String(modelData.id)
+                        objectName: "mergeChip_" + modelData.text
+                        width: chipLabel.implicitWidth + 20; height: 32; radius: 16
+                        color: main ? "#0E7CF4" : "#F5F5F5"
+                        Text { id: chipLabel; anchors.centerIn: parent; text: (parent.main ? "★ " : "") + modelData.text; color: parent.main ? "white" : "#212529" }
+                        MouseArea { anchors.fill: parent; onClicked: screen.inventory.setMainMergeTable(modelData.id) }
+                    }
+                }
+            }
+        }
+        Row {
+            id: barButtons
+            anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            Button { objectName: "mergeCancel"; text: "Cancel"; onClicked: screen.inventory.cancelMergeSelection() }
+            Button { objectName: "mergeSubmit"; text: "✓ Merge"; enabled: screen.board.canMerge
+                onClicked: screen.board.submitMerge() }
+        }
+    }
+
+    // ---- actions ------------------------------------------------------------------------------
+    property var detailsTile: null
+    function runAction(table, what) {
+        if (what === "kotView") openKotView(table)
+        else if (what === "pinCart") pinPrompt.showAdminPinValidationDialog("Enter PIN").then(ok => { if (ok === true) screen.board.navigateToCart(table) })
+        else if (what === "pendingPayment") dialogs.showTavoDialog(paymentBody, { barrier: true })
+        else if (what === "confirmAccept")
+            dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => screen.board.acceptOrder(table), { message: "Do you want to accept the order?" })
+    }
+    function openKotView(table) {
+        const w = screen.width >= 1024 ? screen.width * 0.4 : -1
+        dialogs.showTavoDialog(kotViewBody, { barrier: true, width: w })
+    }
+
+    Component {
+        id: kotViewBody
+        Column {
+            id: kv
+            property var dialog: null
+            readonly property var table: screen.board.kotTable
+            width: screen.width >= 1024 ? screen.width * 0.4 - 8 : 520
+            spacing: 8
+            padding: 8
+            Item {
+                width: kv.width - 16; height: 28
+                Row { spacing: 12
+                    Text { text: screen.t("pending_kots"); font.bold: true; font.pixelSize: 16 }
+                    Text { visible: kv.table && kv.table.lastOrder; text: "🖨 KOT"; color: "#0E7CF4"; font.pixelSize: 13
+                        MouseArea { anchors.fill: parent; onClicked: screen.board.printLastOrderKot(kv.table) } }
+                    Text { visible: kv.table && kv.table.lastOrder; text: "🖨"; font.pixelSize: 16
+                        MouseArea { anchors.fill: parent; onClicked: screen.board.printLastOrderBill(kv.table) } } }
+                Text { anchors.right: parent.right; text: screen.t("tbl_no") + " : " + (kv.table && kv.table.tableNo !== null ? kv.table.tableNo : ""); font.bold: true }
+            }
+            Row {
+                visible: kv.table && (kv.table.assignedStaffName || "") !== ""
+                Text { text: "Created by : " }
+                Text { color: "#0E7CF4"; text: kv.table && screen.store && kv.table.assignedStaffName !== screen.store.selectedStoreName ? kv.table.assignedStaffName : "" }
+            }
+            Rectangle { width: kv.width - 16; height: 1; color: "#E0E0E0" }
+            KotPanel {
+                width: kv.width - 16
+                onAction: (what) => screen.kotPanelAction(what, kv.dialog)
+            }
+        }
+    }
+    function kotPanelAction(what, kotDialog) {
+        const table = board.kotTable
+        if (what === "createBill") {
+            if (!can("order", "add")) { Navigator.toNamed("/permissionDenied"); return }
+            if (kotDialog) kotDialog.closeWith(undefined)
+            const next = board.createBill()
+            if (next === "pinCart")
+                pinPrompt.showAdminPinValidationDialog("Enter PIN").then(ok => { if (ok === true) screen.board.navigateToCart(table) })
+        } else if (what === "staff") {
+            const staff = TableScreens.page("StaffListBottom")
+            if (staff.toString() === "") return
+            dialogs.showDialogPage(staffBody, { height: screen.height * 0.7 }).then(() => screen.board.closeStaffPicker())
+        } else if (what === "picker") {
+            dialogs.showTavoDialog(pickerBody, { barrier: true, width: screen.width * 0.5 }).then(picked => {
+                if (picked && typeof picked === "object") screen.board.moveTo(picked)
+            })
+        }
+    }
+    Component {
+        id: staffBody
+        Loader {
+            property var dialog: null
+            width: screen.width * 0.6; height: screen.height * 0.7
+            Component.onCompleted: setSource(TableScreens.page("StaffListBottom"), { selectionMode: true, tableMode: true, table: screen.board.kotTable })
+            Connections { target: item; ignoreUnknownSignals: true; function onPicked() { if (dialog) dialog.closeWith(true) } }
+        }
+    }
+    Component { id: pickerBody; TablePickerBody {} }
+    Component {
+        id: paymentBody
+        PendingPaymentBody {
+            id: pay
+            onOutcome: (what) => {
+                const table = screen.board.paymentTable
+                const cart = Registry.get("CartController")
+                if (what === "confirmClear")
+                    dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.board.settle(cart.printBillOnPayment) },
+                                                   { message: screen.t("clr_tble") })
+                else if (what === "confirm")
+                    dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.board.settle(cart.printBillOnPayment) },
+                                                   { message: screen.t("clr_tble") })
+                else if (what === "billing") { pay.dialog.closeWith(undefined); screen.board.navigateToCart(table) }
+                else if (what === "pinBilling")
+                    pinPrompt.showAdminPinValidationDialog("Enter PIN").then(ok => { if (ok === true) { pay.dialog.closeWith(undefined); screen.board.navigateToCart(table) } })
+            }
+        }
+    }
+    Component {
+        id: detailsBody
+        Column {
+            property var dialog: null
+            readonly property var d: screen.detailsTile || ({})
+            width: 380
+            spacing: 6
+            padding: 12
+            Row { spacing: 8
+                Rectangle { width: 34; height: 34; radius: 17; color: "#0E7CF4"
+                    Text { anchors.centerIn: parent; text: d.number || "!"; color: "white"; font.bold: true } }
+                Text { anchors.verticalCenter: parent.verticalCenter; font.bold: true; font.pixelSize: 15
+                    text: d.hasName ? "Table Name: " + d.table.tableName : "Table No.: " + (d.table && d.table.tableNo !== null ? d.table.tableNo : "-") } }
+            Rectangle { width: 356; height: 1; color: "#E0E0E0" }
+            Text { visible: (d.timeSpent || "") !== ""; text: "Time Spent : " + (d.timeSpent || "") }
+            Text { text: "Table Type : " + (d.tableType || "-") }
+            Text { visible: (d.charge || "") !== ""; text: "Table Charge : " + (d.charge || "") }
+            Text { text: "Status : " + (d.statusLabel || ""); font.bold: true; color: d.detailsStatusColour || "#0E7CF4" }
+            Text { visible: !d.hasLastOrder && (d.reservedAt || "") !== ""; text: "Reserved On : " + (d.reservedAt || "") }
+            Text { visible: d.hasLastOrder === true; text: "Order Time : " + (d.table ? screen.board.orderTimeText(d.table) : "") }
+            Text { visible: (d.createdBy || "") !== ""; text: "Created By : " + (d.createdBy || "") }
+            Text { visible: d.status === "pending" && d.hasLastOrder && screen.can("order", "add"); font.bold: true
+                text: "Bill Amount : " + (d.billAmount || "0") + "\nBill No : " + (d.billNo || "") }
+            Rectangle { visible: (d.status === "occupied" || d.status === "pending") && (d.totalBill || "") !== ""
+                width: 356; height: 40; radius: 6; color: "#E8F5E9"; border.color: "#A5D6A7"
+                Text { anchors.verticalCenter: parent.verticalCenter; x: 10; text: "Total Bill" }
+                Text { anchors.verticalCenter: parent.verticalCenter; anchors.right: parent.right; anchors.rightMargin: 10; color: "#2E7D32"; font.bold: true
+                    text: "₹ " + (d.totalBill || "") } }
+        }
+    }
+
+    // The tables management screen for a store without tables.
+    Popup {
+        id: manageDialog
+        objectName: "manageTablesDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: screen.width * 0.7 + 20
+        height: screen.height * 0.8 + 20
+        modal: true
+        closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+        contentItem: Loader { active: manageDialog.visible; source: "StoreTablesScreen.qml" }
+    }
+
+    // The billing page of a table (or a counter sale), over the board.
+    Rectangle {
+        id: billing
+        objectName: "tableBillingHost"
+        property var args: null
+        anchors.fill: parent
+        z: 20
+        visible: args !== null
+        color: "white"
+        function show(table, isOrderMode, hasKots) { args = { table: table, isOrderMode: isOrderMode, hasKots: hasKots } }
+        function close() { args = null; screen.board.reload() }
+        Rectangle {
+            id: billingBar
+            width: parent.width; height: 40; color: "#F5F5F5"
+            Row { anchors.verticalCenter: parent.verticalCenter; x: 10; spacing: 8
+                KIcon { name: "back"; size: 20 }
+                Text { text: "Tables"; font.bold: true } }
+            MouseArea { objectName: "billingBack"; anchors.fill: parent; onClicked: billing.close() }
+        }
+        Loader {
+            id: billingLoader
+            anchors.top: billingBar.bottom; anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
+            active: billing.args !== null
+            readonly property url pageUrl: TableScreens.page("WebCartPage").toString() !== "" ? TableScreens.page("WebCartPage") : TableScreens.page("CartScreen")
+            onActiveChanged: {
+                if (active && pageUrl.toString() !== "")
+                    setSource(pageUrl, { table: billing.args.table, isOrderMode: billing.args.isOrderMode })
+            }
+            Connections { target: billingLoader.item; ignoreUnknownSignals: true; function onCloseRequested() { billing.close() } }
+        }
+        Text { visible: billingLoader.pageUrl.toString() === ""; anchors.centerIn: parent; text: "Billing is not available"; color: "#757575" }
+    }
+}

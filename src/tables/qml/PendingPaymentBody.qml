@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The pending-payment dialog of a table whose bill awaits payment.
+Column {
+    id: body
+    objectName: "pendingPaymentDialog"
+    property var dialog: null
+    property var board: TableScreens.board()
+    property var cart: Registry.get("CartController")
+    readonly property var table: board.paymentTable
+    readonly property var order: table && table.lastOrder ? table.lastOrder : null
+    readonly property bool isTemp: table && String(table.tableType || "").toUpperCase() === "TEMP"
+    readonly property int rev: Utils.permissionRevision
+    signal outcome(string what)
+    width: 460
+    spacing: 10
+    padding: 12
+
+    Text { text: LocalString.tr("tbl_no", LocalString.revision) + " : " + (body.table && body.table.tableNo !== null ? body.table.tableNo : ""); font.pixelSize: 16; font.bold: true }
+    MyTextField {
+        id: amount
+        objectName: "amountCollectedField"
+        width: body.width - 24
+        name: LocalString.tr("amt_coll", LocalString.revision)
+        isRequired: true
+        keyboardType: "number"
+        autofocus: true
+        text: body.cart ? body.cart.amountCollectedController : ""
+        validator: (t) => t === "" ? LocalString.tr("amt_coll_req", LocalString.revision) : ""
+        onEdited: (t) => body.board.setAmountCollectedText(t)
+        onDone: body.submit()
+    }
+    Rectangle {
+        objectName: "paymentHint"
+        visible: body.board.hintKey !== ""
+        width: body.width - 24; height: 36; radius: 6; color: "#FFF8E1"
+        Row { anchors.verticalCenter: parent.verticalCenter; x: 8; spacing: 6
+            KIcon { name: "bulb"; size: 18; color: "#F9A825" }
+            Text { text: LocalString.tr(body.board.hintKey, LocalString.revision); font.pixelSize: 13 } }
+        Text { objectName: "paymentHintAmount"; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
+            text: "₹ " + body.board.hintAmount.toFixed(2); font.bold: true; font.pixelSize: 13 }
+    }
+    Rectangle {
+        visible: body.order !== null && ((body.order.customerName || "") !== "" || (body.order.customerPhone || "") !== "")
+        width: body.width - 24; height: custCol.implicitHeight + 12; radius: 6; border.color: "#E0E0E0"
+        Column { id: custCol; x: 8; y: 6; spacing: 2
+            Text { text: LocalString.tr("cust_deets", LocalString.revision); font.underline: true; font.bold: true }
+            Text { text: LocalString.tr("cust_name", LocalString.revision) + ": " + (body.order ? body.order.customerName || "" : "") }
+            Text { text: LocalString.tr("cust_mobi", LocalString.revision) + ": " + (body.order ? body.order.customerPhone || "" : "") } }
+    }
+    Row {
+        visible: body.cart && body.cart.paymentMethod.toUpperCase() === "CASH + UPI"
+        spacing: 8
+        MyTextField { objectName: "cashField"; width: (body.width - 32) / 2; name: "CASH"; keyboardType: "number"; text: body.board.cashField
+            onEdited: (t) => body.board.editCashField(t) }
+        MyTextField { objectName: "upiField"; width: (body.width - 32) / 2; name: "UPI"; keyboardType: "number"; text: body.board.upiField
+            onEdited: (t) => body.board.editUpiField(t) }
+    }
+    Grid {
+        columns: 4
+        spacing: 6
+        Repeater {
+            model: body.cart ? body.cart.paymentMethods : []
+            delegate: Rectangle {
+                required property var modelData
+                readonly property bool chosen: body.cart && body.cart.paymentMethod === modelData
+                objectName: "paymentMethod_" + modelData
+                width: (body.width - 24 - 18) / 4; height: 34; radius: 6
+                color: chosen ? "#B5CEE9" : "white"; border.color: chosen ? "#0E7CF4" : "#BDBDBD"
+                Text { anchors.centerIn: parent; text: modelData; font.pixelSize: 12; elide: Text.ElideRight; width: Math.min(implicitWidth, parent.width - 6) }
+                MouseArea { anchors.fill: parent; onClicked: body.cart.paymentMethod = modelData }
+            }
+        }
+    }
+    Column {
+        visible: body.board.showShortfallOptions
+        Repeater {
+            model: ["Udhaar", "Discount"]
+            delegate: RadioButton {
+                required property var modelData
+                objectName: "shortfall_" + modelData
+                text: modelData
+                checked: body.cart && body.cart.pendingPaymentOption === modelData
+                onClicked: body.cart.pendingPaymentOption = modelData
+            }
+        }
+    }
+    Row {
+        spacing: 12
+        CheckBox { objectName: "printBillCheck"; text: "Print Bill"; checked: body.cart && body.cart.printBillOnPayment
+            onToggled: body.cart.printBillOnPayment = checked }
+        CheckBox { visible: body.isTemp; text: "Delete Temporary Table"; checked: body.cart && body.cart.deleteTempTableOnPayment
+            onToggled: body.cart.deleteTempTableOnPayment = checked }
+    }
+    Button {
+        objectName: "markAsPaidButton"
+        visible: Utils.hasPermission("order", "add", body.rev)
+        width: body.width - 24
+        text: "Mark as Paid"
+        onClicked: body.submit()
+    }
+    Button {
+        objectName: "paymentMakeAvailable"
+        visible: body.board.showMakeAvailable
+        width: body.width - 24
+        text: "Make Available"
+        onClicked: body.board.makePaymentTableAvailable()
+    }
+
+    function submit() { outcome(board.markAsPaid()) }
+}

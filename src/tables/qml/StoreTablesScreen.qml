@@ -1,0 +1,401 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// Managing the store's tables: the "Tables" tab (tiles by category with edit, delete, availability and
+// the QR card) and the "Categories" tab, with the store's table-ordering switch.
+Page {
+    id: screen
+    objectName: "storeTablesScreen"
+    property var inventory: Registry.get("InventoryController")
+    property var store: Registry.get("StoreController")
+    property var categories: TableScreens.categories()
+    property var forms: TableScreens.forms()
+    property int selectedTabIndex: 0
+    property var categoryFilterId: null
+    readonly property int rev: Utils.permissionRevision
+    readonly property bool mobile: width < 600
+    readonly property int columns: width > 1200 ? 6 : (width > 800 ? 4 : 2)
+
+    function can(m, a) { return Utils.hasPermission(m, a, rev) }
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
+    function reloadTables() { if (inventory) inventory.loadTables(true, categoryFilterId) }
+    function statusColour(s) {
+        s = String(s || "").toLowerCase()
+        return s === "occupied" ? "#FB8C00" : s === "available" ? "#43A047" : (s === "unavailable" || s === "pending") ? "#E53935" : "#0E7CF4"
+    }
+    function cardColour(table) {
+        const s = String(table.tableStatus || "").toLowerCase()
+        const temp = String(table.tableType || "").toUpperCase() === "TEMP"
+        if (s === "occupied") return temp ? "#E8EAF6" : "#FFF3E0"
+        if (s === "available") return temp ? "#E3F2FD" : "#E8F5E9"
+        if (s === "unavailable" || s === "pending") return "#FFEBEE"
+        return temp ? "#F3E5F5" : "#0E7CF4"
+    }
+    function decimal(v) { const n = Number(v || 0); return Number.isInteger(n) ? n.toFixed(1) : String(n) }
+
+    Component.onCompleted: {
+        Qt.callLater(reloadTables)
+        if (store && typeof store.refreshStoreUrl === "function") store.refreshStoreUrl()
+    }
+    Connections {
+        target: screen.categories
+        function onTableCategoriesChanged() { if (screen.selectedTabIndex === 0) screen.reloadTables() }
+    }
+    onSelectedTabIndexChanged: if (selectedTabIndex === 1 && categories.tableCategories.length === 0) categories.reload()
+
+    UtilsWidget { id: dialogs }
+
+    function openAdd() {
+        if (selectedTabIndex === 1) { showCategoryDialog(null); return }
+        if (!can("tables", "add")) { Navigator.toNamed("/permissionDenied"); return }
+        dialogs.showTavoDialog(addChoice, { barrier: true, width: 300 })
+    }
+
+    header: Column {
+        width: screen.width
+        TavoToolBar {
+            width: parent.width
+            title: screen.t("all_tbls").toUpperCase()
+            showBackButton: Navigator.currentRoute === "/storeTables"
+            onBackRequested: Navigator.pop()
+            Button {
+                objectName: "toolbarAddTables"
+                visible: screen.width > 800 && screen.can("tables", "add")
+                text: screen.selectedTabIndex === 0 ? screen.t("add_tbls") : "Add Category"
+                onClicked: screen.openAdd()
+            }
+            Rectangle {
+                objectName: "tablesRefresh"
+                width: 34; height: 34; radius: 17; color: "#E3F2FD"
+                Text { anchors.centerIn: parent; text: "⟳"; font.pixelSize: 18; color: "#0E7CF4" }
+                MouseArea { anchors.fill: parent; onClicked: screen.selectedTabIndex === 1 ? screen.categories.reload() : screen.reloadTables() }
+            }
+            Switch {
+                objectName: "tableOrderingSwitch"
+                checked: screen.store ? screen.store.enableTableOrdering : false
+                onToggled: { const v = checked; checked = Qt.binding(() => screen.store ? screen.store.enableTableOrdering : false); screen.forms.setTableOrdering(v) }
+            }
+        }
+        TabBar {
+            id: tabs
+            width: parent.width
+            currentIndex: screen.selectedTabIndex
+            onCurrentIndexChanged: screen.selectedTabIndex = currentIndex
+            TabButton { objectName: "tablesTab"; text: "Tables" }
+            TabButton { objectName: "categoriesTab"; text: "Categories" }
+        }
+    }
+
+    // Tables tab.
+    Flickable {
+        visible: screen.selectedTabIndex === 0
+        anchors.fill: parent
+        contentHeight: tablesColumn.height + 100
+        clip: true
+        Column {
+            id: tablesColumn
+            x: 10; y: 10
+            width: parent.width - 20
+            spacing: 10
+            Flickable {
+                width: parent.width; height: 40
+                contentWidth: chipRow.width; clip: true
+                Row {
+                    id: chipRow
+                    spacing: 8
+                    Repeater {
+                        model: [{ id: null, name: "All Categories" }].concat(screen.categories.tableCategories)
+                        delegate: Rectangle {
+                            required property var modelData
+                            readonly property bool on: String(modelData.id) === String(screen.categoryFilterId)
+                            objectName: "manageCategoryChip_" + modelData.name
+                            width: label.implicitWidth + 24; height: 32; radius: 16
+                            color: on ? "#0E7CF4" : "white"; border.color: on ? "#0E7CF4" : "#BDBDBD"
+                            Text { id: label; anchors.centerIn: parent; text: modelData.name; color: parent.on ? "white" : "#212529"; font.bold: parent.on }
+                            MouseArea { anchors.fill: parent; onClicked: { screen.categoryFilterId = modelData.id; screen.inventory.loadTables(true, modelData.id) } }
+                        }
+                    }
+                }
+            }
+            BusyIndicator { visible: screen.inventory && screen.inventory.isTablesLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+            EmptyState { visible: screen.inventory && !screen.inventory.isTablesLoading && screen.inventory.tables.length === 0
+                width: parent.width; height: 240 }
+            Grid {
+                id: cards
+                visible: screen.inventory && !screen.inventory.isTablesLoading && screen.inventory.tables.length > 0
+                columns: screen.columns
+                spacing: 10
+                readonly property real cellW: (tablesColumn.width - (columns - 1) * spacing) / columns
+                Repeater {
+                    model: screen.inventory ? screen.inventory.tables : []
+                    delegate: Rectangle {
+                        id: card
+                        required property var modelData
+                        objectName: "manageTable_" + (modelData.tableName ? modelData.tableName : modelData.tableNo)
+                        width: cards.cellW; height: screen.mobile ? screen.width / 2 : 150
+                        radius: 10
+                        color: screen.cardColour(modelData)
+                        readonly property bool dark: screen.cardColour(modelData) === "#0E7CF4"
+                        MouseArea { anchors.fill: parent; onClicked: tileMenu.popup() }
+                        Menu {
+                            id: tileMenu
+                            MenuItem { text: screen.t("edit"); onTriggered: screen.editTable(card.modelData) }
+                            MenuItem { text: screen.t("del"); onTriggered: screen.deleteTable(card.modelData) }
+                        }
+                        Column {
+                            anchors.fill: parent; anchors.margins: 10
+                            spacing: 6
+                            Item {
+                                width: parent.width; height: 30
+                                Row { spacing: 6
+                                    Rectangle { visible: !!card.modelData.tableName; width: nm.implicitWidth + 16; height: 26; radius: 13; color: "#0E7CF4"
+                                        Text { id: nm; anchors.centerIn: parent; text: card.modelData.tableName || ""; color: "white" } }
+                                    Rectangle { visible: !card.modelData.tableName; width: 28; height: 28; radius: 14; color: "#0E7CF4"
+                                        Text { anchors.centerIn: parent; text: card.modelData.tableNo !== null ? card.modelData.tableNo : "!"; color: "white"; font.bold: true } }
+                                    Text { visible: (card.modelData.tableCapacity || 0) > 0; anchors.verticalCenter: parent.verticalCenter
+                                        text: "▭ " + card.modelData.tableCapacity; color: card.dark ? "white" : "#424242" } }
+                                Text { objectName: "tableQrShare"; anchors.right: parent.right; text: "⤴"; font.pixelSize: 20; color: card.dark ? "white" : "#0E7CF4"
+                                    MouseArea { anchors.fill: parent; onClicked: screen.openQr(card.modelData) } }
+                            }
+                            Text { text: screen.t("table") + ": " + (card.modelData.tableType || ""); color: card.dark ? "white" : "#212529" }
+                            Row { spacing: 4
+                                Rectangle { width: 6; height: 6; radius: 3; anchors.verticalCenter: parent.verticalCenter; color: card.dark ? "white" : screen.statusColour(card.modelData.tableStatus) }
+                                Text { text: String(card.modelData.tableStatus || "").toUpperCase(); elide: Text.ElideRight; color: card.dark ? "white" : screen.statusColour(card.modelData.tableStatus) } }
+                            Text { visible: (card.modelData.tableCharges || 0) > 0; color: card.dark ? "white" : "#212529"; font.pixelSize: 12
+                                text: screen.t("tbl_charge") + ": " + (card.modelData.tableChargesType || "") + "/" + screen.decimal(card.modelData.tableCharges) }
+                            Text { visible: (card.modelData.tableChargesTaxRate || 0) > 0; color: card.dark ? "white" : "#212529"; font.pixelSize: 12
+                                text: "Tax: " + screen.decimal(card.modelData.tableChargesTaxRate) + "%" }
+                        }
+                        Text { anchors.left: parent.left; anchors.bottom: parent.bottom; anchors.margins: 10; text: "⋯"; color: "#9E9E9E" }
+                        Switch {
+                            objectName: "tableAvailability"
+                            anchors.right: parent.right; anchors.bottom: parent.bottom
+                            scale: screen.mobile ? 0.8 : 0.7
+                            visible: ["occupied", "pending", "new_order"].indexOf(card.modelData.tableStatus) < 0
+                            checked: card.modelData.tableStatus === "available"
+                            onToggled: {
+                                const v = checked
+                                checked = Qt.binding(() => card.modelData.tableStatus === "available")
+                                screen.askAvailability(card.modelData, v)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Categories tab.
+    Item {
+        visible: screen.selectedTabIndex === 1
+        anchors.fill: parent
+        BusyIndicator { anchors.centerIn: parent; visible: screen.categories.isLoading; running: visible }
+        EmptyState { anchors.fill: parent; visible: !screen.categories.isLoading && screen.categories.tableCategories.length === 0
+            message: "No categories found" }
+        ListView {
+            anchors.fill: parent; anchors.margins: 10
+            visible: !screen.categories.isLoading && screen.categories.tableCategories.length > 0
+            spacing: 8
+            model: screen.categories.tableCategories
+            delegate: Rectangle {
+                required property var modelData
+                objectName: "categoryItem_" + modelData.name
+                width: ListView.view.width; height: 64; radius: 8; color: "white"; border.color: "#1F000000"
+                Column { x: 12; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 110
+                    Text { text: modelData.name || ""; font.bold: true; font.pixelSize: 15 }
+                    Text { visible: !!modelData.description; text: modelData.description || ""; color: "#757575"; elide: Text.ElideRight; maximumLineCount: 2; width: parent.width } }
+                Row { anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; spacing: 12
+                    KIcon { objectName: "editCategory"; name: "edit"; color: "#0E7CF4"; MouseArea { anchors.fill: parent; onClicked: screen.showCategoryDialog(modelData) } }
+                    KIcon { objectName: "deleteCategory"; name: "delete"; color: "#E53935"; MouseArea { anchors.fill: parent; onClicked: screen.deleteCategory(modelData) } } }
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "tablesFab"
+        visible: screen.can("tables", "add")
+        anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 16
+        width: fabText.implicitWidth + 36; height: 44; radius: 22; color: "#0E7CF4"
+        Text { id: fabText; anchors.centerIn: parent; color: "white"; font.bold: true
+            text: "+ " + (screen.selectedTabIndex === 0 ? screen.t("add_tbls") : "Add Category") }
+        MouseArea { anchors.fill: parent; onClicked: screen.openAdd() }
+    }
+
+    // ---- table dialogs ------------------------------------------------------------------------
+    function editTable(table) {
+        if (forms.prepareEdit(table)) { editingTable = table; dialogs.showTavoStickyButtonDialogBox(formButtons, formBody, { barrier: true }) }
+    }
+    function deleteTable(table) {
+        if (!forms.canDelete(table)) return
+        dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.forms.deleteTable(table) },
+                                       { message: t("are_you_sure_delete_tbl") })
+    }
+    function askAvailability(table, v) {
+        if (!can("tables", "edit")) { Navigator.toNamed("/permissionDenied"); return }
+        dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.forms.setAvailability(table, v) },
+                                       { message: t(v ? "are_you_sure_enable_tbl" : "are_you_sure_disable_tbl") })
+    }
+    property var editingTable: null
+    Component {
+        id: addChoice
+        Column {
+            property var dialog: null
+            width: 280
+            Button { objectName: "createBulkTables"; flat: true; width: parent.width; text: screen.t("crt_bulk_tbl")
+                onClicked: dialogs.showTavoDialog(bulkBody, { barrier: true, width: Math.max(320, screen.width * 0.25) }) }
+            Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
+            Button { objectName: "createOneByOne"; flat: true; width: parent.width; text: screen.t("create_one_by_one")
+                onClicked: { screen.forms.startAdd(); screen.editingTable = null; dialogs.showTavoStickyButtonDialogBox(formButtons, formBody, { barrier: true }) } }
+        }
+    }
+    Component {
+        id: formButtons
+        Button {
+            property var dialog: null
+            objectName: "tableFormSubmit"
+            text: screen.t("submit")
+            onClicked: if (screen.forms.submitTable(screen.editingTable === null, screen.editingTable)) dialog.closeWith(true)
+        }
+    }
+    Component {
+        id: formBody
+        TableFormBody { adding: screen.editingTable === null; inventory: screen.inventory; categories: screen.categories }
+    }
+    Component {
+        id: bulkBody
+        Column {
+            property var dialog: null
+            width: Math.max(300, screen.width * 0.25 - 8)
+            spacing: 10
+            padding: 10
+            MyTextField { objectName: "tableCountField"; width: parent.width - 20; name: screen.t("tbl_count"); isRequired: true; keyboardType: "number"; autofocus: true
+                text: screen.inventory.tableCountController; onEdited: (v) => screen.inventory.tableCountController = v
+                validator: (v) => v === "" ? screen.t("enr_tbl_count") : (isNaN(Number(v)) || (Number.isInteger(Number(v)) && Number(v) < 0) ? screen.t("enr_vld_tbl_count") : "")
+                onDone: submitBulk.clicked() }
+            Text { text: "Table Category"; font.bold: true }
+            ComboBox {
+                objectName: "bulkCategory"
+                width: parent.width - 20
+                model: [{ id: null, name: "No Category" }].concat(screen.categories.tableCategories)
+                textRole: "name"
+                displayText: currentIndex < 0 ? "Select Category" : currentText
+                currentIndex: { const id = screen.inventory.tableCategoryId; for (let i = 0; i < model.length; ++i) if (String(model[i].id) === String(id)) return i; return -1 }
+                onActivated: (i) => screen.inventory.tableCategoryId = model[i].id
+            }
+            Button { id: submitBulk; objectName: "bulkSubmit"; anchors.horizontalCenter: parent.horizontalCenter; width: screen.width * 0.4 > 300 ? 200 : 160
+                text: screen.t("submit"); onClicked: if (screen.forms.submitBulk()) dialog.closeWith(true) }
+        }
+    }
+
+    // ---- categories ---------------------------------------------------------------------------
+    property var editingCategory: null
+    function showCategoryDialog(category) {
+        if (category && !category.id) { Utils.showToast("Invalid category data. Cannot edit."); return }
+        editingCategory = category
+        if (category) categories.editCategory(category); else categories.clearForm()
+        categories.isNameValidationOn = true
+        dialogs.showTavoStickyButtonDialogBox(categoryButtons, categoryBody, { barrier: true, width: screen.width * 0.4, height: screen.height * 0.4 })
+    }
+    function deleteCategory(category) {
+        if (!category.id) { Utils.showToast("Invalid category ID. Cannot delete."); return }
+        if (!can("tables", "delete")) { Utils.showToast("Permission Denied"); return }
+        dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.categories.remove(category.id) },
+                                       { message: "Are you sure you want to delete this category?" })
+    }
+    Component {
+        id: categoryBody
+        Column {
+            property var dialog: null
+            width: Math.max(320, screen.width * 0.4 - 16)
+            spacing: 10
+            padding: 10
+            MyTextField { objectName: "categoryNameField"; width: parent.width - 20; name: "Category Name"; isRequired: true; autofocus: true
+                text: screen.categories.nameController; onEdited: (v) => screen.categories.nameController = v
+                validator: (v) => screen.categories.isNameValidationOn && String(v || "").trim() === "" ? "Category name is required" : "" }
+            MyTextField { width: parent.width - 20; name: "Description"; maxLines: 3
+                text: screen.categories.descriptionController; onEdited: (v) => screen.categories.descriptionController = v }
+        }
+    }
+    Component {
+        id: categoryButtons
+        Button {
+            id: saveButton
+            property var dialog: null
+            objectName: "categorySubmit"
+            text: screen.categories.isSaving ? "Saving..." : screen.t("submit")
+            onClicked: {
+                if (screen.categories.isSaving) return
+                if (screen.categories.nameController.trim() === "") return
+                const editing = screen.editingCategory !== null
+                if (!screen.can("tables", editing ? "edit" : "add")) { Utils.showToast("Permission Denied"); return }
+                screen.categories.save()
+            }
+            Connections {
+                target: screen.categories
+                function onSaved(ok) { if (ok && saveButton.dialog) { screen.categories.isNameValidationOn = false; saveButton.dialog.closeWith(true) } }
+            }
+        }
+    }
+
+    // ---- QR card ------------------------------------------------------------------------------
+    property var qrTable: null
+    function openQr(table) {
+        qrTable = table
+        console.log("Qr code is " + forms.qrContentFor(table))
+        dialogs.showWebDialog(qrBody, { title: table.tableName ? table.tableName : String(table.tableNo), width: screen.width * 0.3 })
+    }
+    Component {
+        id: qrBody
+        Column {
+            id: qr
+            property var dialog: null
+            width: Math.max(280, screen.width * 0.3 - 16)
+            spacing: 8
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+                Button { objectName: "qrDownload"; text: "⭳"; ToolTip.visible: hovered; ToolTip.text: "Download QR Code"; onClicked: qr.save(false) }
+                Button { objectName: "qrShare"; text: "⤴"; ToolTip.visible: hovered; ToolTip.text: "Share QR Code"; onClicked: qr.save(true) }
+            }
+            Rectangle {
+                id: card
+                width: qr.width; height: cardColumn.height + 40
+                radius: 12; color: "white"; border.color: "#E0E0E0"
+                gradient: Gradient { GradientStop { position: 0; color: "#FFF8E1" } GradientStop { position: 1; color: "#FFFFFF" } }
+                Column {
+                    id: cardColumn
+                    y: 20
+                    width: parent.width
+                    spacing: 10
+                    Item { width: 1; height: screen.height * 0.1 }
+                    Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 140; height: 140; color: "white"
+                        QrCodeItem { objectName: "tableQrCode"; anchors.fill: parent; anchors.margins: 10; text: screen.forms.qrContentFor(screen.qrTable) } }
+                    Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: qrText.implicitWidth + 20; height: 28; radius: 6; color: "#FFECB3"
+                        Text { id: qrText; anchors.centerIn: parent; font.bold: true; color: "#E65100"
+                            text: screen.qrTable ? (screen.qrTable.tableName ? screen.qrTable.tableName : String(screen.qrTable.tableNo)) : "" } }
+                    Column { anchors.horizontalCenter: parent.horizontalCenter; spacing: 2
+                        Text { anchors.horizontalCenter: parent.horizontalCenter; font.bold: true; text: screen.store ? screen.store.selectedStoreName : "" } }
+                }
+            }
+            function save(share) {
+                Utils.showLoading()
+                const name = screen.forms.qrFileNameFor(screen.qrTable)
+                const path = share ? screen.forms.documentsPath(name) : screen.forms.downloadPath(name)
+                const ok = card.grabToImage((result) => {
+                    const saved = result.saveToFile(path)
+                    Utils.hideLoading()
+                    if (!saved) { Utils.showToast(share ? "QR file not saved properly." : "Failed to capture QR code."); return }
+                    if (share) {
+                        screen.forms.copyText("\nCheck out my product catalog created on *Kiravo*\n" + screen.forms.qrContentFor(screen.qrTable))
+                        Utils.showToast("QR saved to Documents folder")
+                    } else {
+                        screen.forms.openFile(path)
+                        Utils.showToast((screen.qrTable.tableName ? screen.qrTable.tableName : String(screen.qrTable.tableNo)) + " QR Code saved to Downloads folder")
+                    }
+                })
+                if (!ok) { Utils.hideLoading(); Utils.showToast(share ? "Error Occurred: QR not captured." : "Failed to capture QR code.") }
+            }
+        }
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The add/edit form of one table, bound to the inventory controller's table form.
+Column {
+    id: form
+    objectName: "tableForm"
+    property var dialog: null
+    property bool adding: true
+    property var inventory: null
+    property var categories: null
+    readonly property bool mobile: Window.width > 0 && Window.width < 600
+    readonly property real fieldW: (width - 30) / 2
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
+    function categoryLabel() {
+        const id = inventory ? inventory.tableCategoryId : null
+        const list = categories ? categories.tableCategories : []
+        if (id === null || id === undefined || id === "") return chosenNone ? "No Category" : "Select Category"
+        for (const c of list) if (String(c.id) === String(id)) return c.name
+        return list.length > 0 ? list[0].name : "Select Category"
+    }
+    property bool chosenNone: false
+    width: 560
+    spacing: 10
+    padding: 10
+
+    MyTextField {
+        objectName: "tableNoField"
+        visible: form.adding
+        width: form.width - 20
+        name: form.t("tbl_no") + "."
+        isRequired: true
+        keyboardType: "number"
+        autofocus: form.adding
+        text: form.inventory ? form.inventory.tableNoController : ""
+        onEdited: (v) => form.inventory.tableNoController = v
+        validator: (v) => v === "" ? form.t("enr_tbl_no") : (isNaN(Number(v)) ? form.t("enr_vld_tble_no") : "")
+    }
+    MyTextField {
+        objectName: "tableNameField"
+        width: form.width - 20
+        name: "Table Name or Note"
+        autofocus: !form.adding
+        text: form.inventory ? form.inventory.tableNameController : ""
+        onEdited: (v) => form.inventory.tableNameController = v
+    }
+    Row {
+        spacing: 10
+        MyTextField { objectName: "tableChargeField"; width: form.fieldW; name: form.t(form.adding ? "tbl_charge" : "tbl_charges"); keyboardType: "number"
+            text: form.inventory ? form.inventory.tableChargesController : ""; onEdited: (v) => form.inventory.tableChargesController = v }
+        MyTextField { objectName: "tableTaxField"; width: form.fieldW; name: "Tax Rate (%) - Table Charges"; keyboardType: "number"
+            text: form.inventory ? form.inventory.tableChargesTaxRateController : ""; onEdited: (v) => form.inventory.tableChargesTaxRateController = v }
+    }
+    Row {
+        spacing: 10
+        MyTextField { objectName: "tableCapacityField"; width: form.fieldW; name: form.t("tbl_capacity"); keyboardType: "number"
+            text: form.inventory ? form.inventory.tableCapacityController : ""; onEdited: (v) => form.inventory.tableCapacityController = v }
+        Rectangle {
+            objectName: "tableCategoryField"
+            width: form.fieldW; height: 44; radius: 10; border.color: "#BDBDBD"
+            anchors.bottom: parent.bottom
+            Text { anchors.verticalCenter: parent.verticalCenter; x: 12; text: { form.inventory ? form.inventory.tableCategoryId : null; return form.categoryLabel() } }
+            Text { anchors.verticalCenter: parent.verticalCenter; anchors.right: parent.right; anchors.rightMargin: 10; text: "▾" }
+            MouseArea { anchors.fill: parent; onClicked: categoryMenu.popup(0, parent.height) }
+            Menu {
+                id: categoryMenu
+                width: parent.width
+                MenuItem { text: "No Category"; onTriggered: { form.chosenNone = true; form.inventory.tableCategoryId = null } }
+                Repeater {
+                    model: form.categories ? form.categories.tableCategories : []
+                    delegate: MenuItem { required property var modelData; text: modelData.name; onTriggered: form.inventory.tableCategoryId = modelData.id }
+                }
+            }
+        }
+    }
+    Text { text: form.t("tbl_charge_type"); font.bold: true }
+    Grid {
+        columns: 4
+        spacing: 8
+        Repeater {
+            model: form.inventory ? form.inventory.tableChargesTypes : []
+            delegate: Rectangle {
+                required property var modelData
+                readonly property bool on: form.inventory.tableChargesType === modelData
+                objectName: "chargeType_" + modelData
+                width: (form.width - 20 - 24) / 4; height: 34; radius: 6
+                color: on ? "#B5CEE9" : "white"; border.color: on ? "#0E7CF4" : "#BDBDBD"
+                Text { anchors.centerIn: parent; text: modelData }
+                MouseArea { anchors.fill: parent; onClicked: form.inventory.tableChargesType = modelData }
+            }
+        }
+    }
+    Text { text: form.t("tbl_type"); font.bold: true }
+    Grid {
+        columns: form.mobile ? 3 : 4
+        spacing: 8
+        Repeater {
+            model: form.inventory ? form.inventory.tableTypes : []
+            delegate: Rectangle {
+                required property var modelData
+                readonly property bool on: form.inventory.tableType === modelData
+                objectName: "tableType_" + modelData
+                width: (form.width - 20 - 24) / 4; height: 34; radius: 6
+                color: on ? "#B5CEE9" : "white"; border.color: on ? "#0E7CF4" : "#BDBDBD"
+                Text { anchors.centerIn: parent; text: modelData }
+                MouseArea { anchors.fill: parent; onClicked: form.inventory.tableType = modelData }
+            }
+        }
+    }
+}

@@ -1,0 +1,657 @@
+// The order screens: the price summary every screen shares, the status action matrix, what acceptance
+// prints, the one rule for picking orders to delete, the payment form; then, on the application's
+// wiring against the stand-in, one sold order read alike by the checkout, the details, the receipt and
+// the invoice, an online order accepted and declined from its live event, the period sheet's query, the
+// bill search and the paging guard.
+
+#include "../cart/CartFixtures.h"
+#include "Await.h"
+#include "Screens.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "app/Application.h"
+#include "cart/CartController.h"
+#include "core/BoxStore.h"
+#include "core/Navigator.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "i18n/LocalString.h"
+#include "invoices/InvoiceController.h"
+#include "invoices/InvoiceDocuments.h"
+#include "live/LiveEventBridge.h"
+#include "net/BaseService.h"
+#include "net/SessionManager.h"
+#include "net/SocketController.h"
+#include "orders/OrderController.h"
+#include "orders/OrderPriceSummary.h"
+#include "orders/OrderScreens.h"
+#include "orders/OrderViewModels.h"
+#include "printing/PrinterController.h"
+#include "printing/PrinterManagerController.h"
+#include "store/StoreController.h"
+
+#include <QApplication>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+using kiravo::test::await;
+using kiravo::test::findItem;
+using kiravo::test::TestBackend;
+namespace demo = kiravo::test::demo;
+
+namespace {
+OrderModel order(const char *text)
+{
+    return OrderModel::fromJson(json::parse(QByteArray(text)));
+}
+// The value of the summary row with this label; empty when the row is not there.
+QString rowValue(const QVariantList &lines, const QString &label)
+{
+    for (const QVariant &l : lines) {
+        const QVariantMap m = l.toMap();
+        if (m.value("kind") == QLatin1String("row") && m.value("label") == label)
+            return m.value("value").toString();
+    }
+    return {};
+}
+QString invoiceValue(const QList<SummaryLine> &lines, const QString &label)
+{
+    for (const SummaryLine &l : lines)
+        if (l.kind == SummaryLine::Row && l.label == label)
+            return l.value;
+    return {};
+}
+} // namespace
+
+// ---- rules, without a server ---------------------------------------------------------------------------
+
+class OrderRulesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void priceSummary_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<double>("itemsDiscount");
+        QTest::addColumn<double>("otherDiscount");
+        QTest::addColumn<double>("nonTaxable");
+        QTest::addColumn<double>("grandTotal");
+        QTest::addColumn<double>("payable");
+        QTest::addColumn<double>("remainingDue");
+        QTest::addColumn<double>("returnAmount");
+        QTest::addColumn<QString>("status"); // the "Status" row, empty when absent
+
+        QTest::newRow("no discount") << QByteArray(R"({"itemTotal":450,"tax":0,"grandTotal":450,"amountCollected":450})")
+                                     << 0.0 << 0.0 << 0.0 << 450.0 << 450.0 << 0.0 << 0.0 << "PAID";
+        // One base for the split: the items before the bill discount and the charges.
+        QTest::newRow("discount split") << QByteArray(R"({"itemTotal":900,"itemTotalBeforeBillDiscount":900,"discount":100,
+            "nonTaxableItemTotal":0,"totalOtherCharges":100,"grandTotal":900,"amountCollected":900})")
+                                        << 90.0 << 10.0 << 0.0 << 900.0 << 900.0 << 0.0 << 0.0 << "PAID";
+        QTest::newRow("discount base before bill discount") << QByteArray(R"({"itemTotal":1000,"itemTotalBeforeBillDiscount":1200,
+            "discount":120,"nonTaxableItemTotal":5,"totalOtherCharges":0,"grandTotal":1080,"amountCollected":1080})")
+                                        << 120.0 << 0.0 << 5.0 << 1080.0 << 1080.0 << 0.0 << 0.0 << "PAID";
+        // The non-taxable part is what the taxable part leaves of the items.
+        QTest::newRow("non-taxable fallback") << QByteArray(R"({"itemTotal":1000,"taxableItemTotal":600,"tax":30,
+            "cgstAmount":15,"sgstAmount":15,"grandTotal":1030,"amountCollected":1030})")
+                                        << 0.0 << 0.0 << 400.0 << 1030.0 << 1030.0 << 0.0 << 0.0 << "PAID";
+        // Round-off as the order body carries it: 100.40 rounded to 100 carries +0.40.
+        QTest::newRow("round-off down") << QByteArray(R"({"itemTotal":100.4,"grandTotal":100.4,"roundOff":0.4,"amountCollected":100})")
+                                        << 0.0 << 0.0 << 0.0 << 100.0 << 100.0 << 0.0 << 0.0 << "PAID";
+        QTest::newRow("round-off up, part paid") << QByteArray(R"({"itemTotal":100.6,"grandTotal":100.6,"roundOff":-0.4,"amountCollected":60})")
+                                        << 0.0 << 0.0 << 0.0 << 101.0 << 101.0 << 41.0 << 0.0 << "";
+        QTest::newRow("rounded total given") << QByteArray(R"({"itemTotal":992.5,"grandTotal":992.5,"roundedGrandTotal":993,
+            "roundOff":-0.5,"amountCollected":993})")
+                                        << 0.0 << 0.0 << 0.0 << 993.0 << 993.0 << 0.0 << 0.0 << "PAID";
+        // A due under 1 is still a due.
+        QTest::newRow("due under one") << QByteArray(R"({"itemTotal":100,"grandTotal":100,"amountCollected":99.4})")
+                                       << 0.0 << 0.0 << 0.0 << 100.0 << 100.0 << 0.6 << 0.0 << "";
+        // The previous due is inside the order's total, as the cart sends it.
+        QTest::newRow("previous due paid") << QByteArray(R"({"itemTotal":450,"grandTotal":500,"previousDue":50,"amountCollected":500})")
+                                           << 0.0 << 0.0 << 0.0 << 450.0 << 500.0 << 0.0 << 0.0 << "FULLY PAID";
+        QTest::newRow("paid above") << QByteArray(R"({"itemTotal":450,"grandTotal":450,"amountCollected":500})")
+                                    << 0.0 << 0.0 << 0.0 << 450.0 << 450.0 << 0.0 << 50.0 << "PAID";
+        QTest::newRow("charges and table") << QByteArray(R"({"itemTotal":200,"itemTotalBeforeBillDiscount":200,"discount":30,
+            "nonTaxableItemTotal":0,"totalOtherCharges":100,"tableCharges":50,"tableChargesTax":9,"tableChargesTaxRate":18,
+            "tax":9,"cgstAmount":4.5,"sgstAmount":4.5,"grandTotal":329,"amountCollected":300})")
+                                           << 20.0 << 10.0 << 0.0 << 329.0 << 329.0 << 29.0 << 0.0 << "";
+    }
+    void priceSummary()
+    {
+        QFETCH(QByteArray, record);
+        const OrderModel o = order(record.constData());
+        const OrderPriceSummary s = OrderPriceSummary::of(o);
+        QTEST(s.itemsDiscount, "itemsDiscount");
+        QTEST(s.otherDiscount, "otherDiscount");
+        QTEST(s.nonTaxableItems, "nonTaxable");
+        QTEST(s.grandTotal, "grandTotal");
+        QTEST(s.payable, "payable");
+        QTEST(s.remainingDue, "remainingDue");
+        QTEST(s.returnAmount, "returnAmount");
+        QCOMPARE(s.remainingDue, std::max(0.0, std::round(o.dueAmount() * 100) / 100));
+
+        // The details' rows and the invoice's summary show the same amounts.
+        auto fmt = [](double v) { return OrderScreens::formatCurrency(v); };
+        const QVariantList rows = s.detailLines(o, fmt);
+        QTEST(rowValue(rows, "Status"), "status");
+        QCOMPARE(rowValue(rows, "Grand Total"), fmt(s.grandTotal));
+        QCOMPARE(rowValue(rows, "Total Payable"), fmt(s.payable));
+        QCOMPARE(rowValue(rows, "Remaining Due"), s.remainingDue > 0 ? fmt(s.remainingDue) : QString());
+        SummarySettings settings;
+        settings.showBillStatus = true;
+        const QList<SummaryLine> invoice = InvoiceDocuments::summaryLines(o, settings, true);
+        QCOMPARE(invoiceValue(invoice, "Grand Total"), InvoiceDocuments::formatAmount(s.grandTotal, false));
+        QCOMPARE(invoiceValue(invoice, "Remaining Due"),
+                 s.remainingDue > 0 ? InvoiceDocuments::formatAmount(s.remainingDue, false) : QString());
+        QCOMPARE(invoiceValue(invoice, "Status"), rowValue(rows, "Status"));
+        QCOMPARE(PrinterController::printedGrandTotal(o), s.payable);
+    }
+
+    // A record back from the screens carries every number as a double: it still reads whole.
+    void recordFromScript()
+    {
+        const QVariantMap fromScript{{"id", 102.0}, {"status", "COMPLETED"}, {"tableNo", 4.0}, {"grandTotal", 329.7},
+                                     {"orderProducts", QVariantList{QVariantMap{{"id", 1.0}, {"quantity", 2.0}, {"price", 10.0}}}}};
+        const QVariantMap view = OrderScreens::viewOf(fromScript).value("view").toMap();
+        QCOMPARE(view.value("status").toString(), QStringLiteral("COMPLETED"));
+        QCOMPARE(view.value("tableName").toString(), QStringLiteral("4"));
+        QCOMPARE(view.value("itemCount").toInt(), 1);
+        QCOMPARE(OrderScreens::orderOf(fromScript).id, std::optional<qint64>(102));
+
+        // The lists hand the screens records that read back with their status, history and totals.
+        const OrderModel read = order(R"({"id":7,"status":"DELIVERED","paymentStatus":"PAID","editedByName":"Ravi",
+            "orderStatusHistory":[{"status":"PENDING","createdAt":"2026-01-01T10:00:00Z"},{"status":"DELIVERED"}],
+            "itemTotal":100,"otherCharges":[{"name":"Packing","amount":20}],"grandTotal":120,"amountCollected":120})");
+        const OrderModel back = OrderScreens::orderOf(OrderScreens::mapOf(read));
+        QCOMPARE(back.orderStatus(), QStringLiteral("DELIVERED"));
+        QCOMPARE(back.paymentStatus(), QStringLiteral("PAID"));
+        QCOMPARE(back.editedByName.value_or(QString()), QStringLiteral("Ravi"));
+        QCOMPARE(back.orderStatusHistory.value_or(QList<OrderStatusHistory>{}).size(), 2);
+        QCOMPARE(back.totalOtherCharges(), 20.0);
+        QCOMPARE(OrderPriceSummary::of(back).netTotal, OrderPriceSummary::of(read).netTotal);
+        QCOMPARE(OrderPriceSummary::of(back).payable, OrderPriceSummary::of(read).payable);
+    }
+
+    void statusActions_data()
+    {
+        QTest::addColumn<QString>("orderType");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<qint64>("tableNo");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("web pending") << "WEB" << "PENDING" << qint64(0) << "acceptDecline";
+        QTest::newRow("web pending as the shop writes it") << "WEB" << "Pending" << qint64(0) << "acceptDecline";
+        QTest::newRow("web no status") << "WEB" << "" << qint64(0) << "acceptDecline";
+        QTest::newRow("web accepted") << "WEB" << "ACCEPTED" << qint64(0) << "lightChip";
+        QTest::newRow("web completed") << "WEB" << "COMPLETED" << qint64(0) << "lightChip";
+        QTest::newRow("web on a table") << "WEB" << "PREPARING" << qint64(3) << "lightChip";
+        QTest::newRow("bill pending") << "ORDER" << "PENDING" << qint64(0) << "fullChip";
+        QTest::newRow("bill preparing") << "" << "PREPARING" << qint64(0) << "fullChip";
+        QTest::newRow("bill cancelled") << "ORDER" << "CANCELLED" << qint64(0) << "fullChip";
+        QTest::newRow("bill completed") << "ORDER" << "COMPLETED" << qint64(0) << "none";
+        QTest::newRow("bill delivered") << "ORDER" << "DELIVERED" << qint64(0) << "none";
+        QTest::newRow("bill on a table") << "ORDER" << "PENDING" << qint64(4) << "none";
+    }
+    void statusActions()
+    {
+        QFETCH(QString, orderType);
+        QFETCH(QString, status);
+        QFETCH(qint64, tableNo);
+        QTEST(OrderScreens::statusAction(orderType, status, tableNo), "action");
+    }
+
+    void acceptPrint_data()
+    {
+        QTest::addColumn<QString>("customerType");
+        QTest::addColumn<bool>("printOrder");
+        QTest::addColumn<bool>("printKot");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("pickup, order") << "ONLINE_PICKUP" << true << false << "receipt";
+        QTest::newRow("pickup, both") << "ONLINE_PICKUP" << true << true << "receipt";
+        QTest::newRow("pickup, KOT only") << "ONLINE_PICKUP" << false << true << "none";
+        QTest::newRow("delivery, both") << "ONLINE_DELIVERY" << true << true << "receiptAndKot";
+        QTest::newRow("dine-in, KOT") << "ONLINE_DINE_IN" << false << true << "kot";
+        QTest::newRow("delivery, order") << "ONLINE_DELIVERY" << true << false << "receipt";
+        QTest::newRow("delivery, none") << "ONLINE_DELIVERY" << false << false << "none";
+        QTest::newRow("counter bill") << "DINE_IN" << true << true << "none";
+    }
+    void acceptPrint()
+    {
+        QFETCH(QString, customerType);
+        QFETCH(bool, printOrder);
+        QFETCH(bool, printKot);
+        QTEST(OrderScreens::acceptPrint(customerType, printOrder, printKot), "printed");
+    }
+
+    // One rule for tap, long press and select-all: finished orders only; the edit action skips a
+    // dine-in order still running on its table.
+    void selectionAndEditRules()
+    {
+        for (const char *s : {"COMPLETED", "DELIVERED", "CANCELLED"})
+            QVERIFY(OrderScreens::canSelectForDeletion(QString::fromLatin1(s)));
+        for (const char *s : {"ACCEPTED", "PREPARING", "OUT_FOR_DELIVERY", "PENDING", "REJECTED", ""})
+            QVERIFY(!OrderScreens::canSelectForDeletion(QString::fromLatin1(s)));
+        QVERIFY(!OrderScreens::canEdit("PENDING", "DINE_IN"));
+        QVERIFY(OrderScreens::canEdit("COMPLETED", "DINE_IN"));
+        QVERIFY(OrderScreens::canEdit("PENDING", "PICKUP"));
+        const QDateTime now = QDateTime::fromString("2026-01-10T12:00:00Z", Qt::ISODate);
+        QVERIFY(OrderScreens::canAssignTable("PICKUP", "2026-01-10T06:01:00Z", now));
+        QVERIFY(!OrderScreens::canAssignTable("PICKUP", "2026-01-10T06:00:00Z", now));
+        QVERIFY(!OrderScreens::canAssignTable("DINE_IN", "2026-01-10T11:00:00Z", now));
+    }
+
+    void paymentForm_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("cash"); // empty: the cash part follows the amount
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("whole") << "CASH" << "500" << "" << "";
+        QTest::newRow("part") << "CASH" << "300" << "" << "";
+        QTest::newRow("empty") << "CASH" << "" << "" << "amt_coll_req";
+        QTest::newRow("not a number") << "UPI" << "abc" << "" << "amt_coll_req";
+        QTest::newRow("above the total") << "CASH" << "600" << "" << "amt_coll_greater";
+        QTest::newRow("split adds up") << "CASH + UPI" << "100" << "60" << "";
+        QTest::newRow("split cash above the amount")
+            << "CASH + UPI" << "100" << "120" << "Cash and UPI must add up to the amount collected, neither below 0";
+        QTest::newRow("split negative cash")
+            << "CASH + UPI" << "100" << "-10" << "Cash and UPI must add up to the amount collected, neither below 0";
+    }
+    void paymentForm()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, amount);
+        QFETCH(QString, cash);
+        PaymentUpdateForm form;
+        form.open(500);
+        form.setPaymentMethod(method);
+        form.setAmountText(amount);
+        if (!cash.isEmpty())
+            form.setCashText(cash);
+        QTEST(form.problem(), "problem");
+        if (method == QLatin1String("CASH + UPI") && cash == QLatin1String("60"))
+            QCOMPARE(form.upiText(), QStringLiteral("40.00"));
+        // The next opening starts afresh, whatever the last one held.
+        form.open(200);
+        QCOMPARE(form.amountText(), QString());
+        QCOMPARE(form.paymentMethod(), QStringLiteral("CASH"));
+        QCOMPARE(form.grandTotal(), 200.0);
+    }
+};
+
+// ---- the screens on the application's wiring, against the stand-in -------------------------------------
+
+class OrderScreensTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    QTemporaryDir dir;
+    OrderController *orders = nullptr;
+    static constexpr const char *kDeviceToken = "Windows_orders-1";
+
+    void signIn()
+    {
+        const auto reply = backend.control("POST", "/api/auth/validateOtp",
+                                           Json{{"mobile", demo::kOwnerMobile},
+                                                {"otp", json::ss(TestBackend::devOtp())},
+                                                {"deviceToken", kDeviceToken}});
+        QCOMPARE(reply.status, 200);
+        const Json &data = reply.body["data"];
+        SessionManager s;
+        s.saveUserData(data);
+        QVERIFY(s.saveToken(json::lenient::toString(data, "token")));
+        s.saveRefreshToken(json::lenient::toString(data, "refreshToken"));
+        s.saveDeviceToken(QString::fromLatin1(kDeviceToken));
+        s.setSelectedStoreId(QString::fromLatin1(demo::kStoreId));
+        Preferences::shared().setString("MOBILE_NUMBER", QString::fromLatin1(demo::kOwnerMobile));
+        auto *store = Registry::instance().find<StoreController>();
+        await(store->initializeStores());
+    }
+    Json serverOrder(qint64 id)
+    {
+        const auto reply = backend.control("GET", "/__control/state");
+        for (const Json &o : reply.body["orders"])
+            if (o.value("id", Json(0)).get<qint64>() == id)
+                return o;
+        return Json();
+    }
+    std::unique_ptr<QQuickView> showDetails(qint64 id)
+    {
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        auto view = std::make_unique<QQuickView>(engine, nullptr);
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(1280, 800);
+        QQmlComponent component(engine);
+        component.setData(QByteArray("import QtQuick\nimport Kiravo\nOrderDetailsScreen { asDialog: true; orderId: ")
+                              + QByteArray::number(id) + "\n property int closes: 0\n onCloseRequested: closes++ }",
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrdersTest.qml")));
+        if (component.status() != QQmlComponent::Ready) {
+            qWarning() << component.errors();
+            return nullptr;
+        }
+        auto *item = qobject_cast<QQuickItem *>(component.create());
+        if (!item)
+            return nullptr;
+        view->setContent(QUrl(), &component, item);
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            return nullptr;
+        return view;
+    }
+    QQuickItem *waitItem(QQuickView &view, const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        QTest::qWaitFor([&] {
+            found = findItem(view.contentItem(), name);
+            return found && found->isVisible();
+        }, 8000);
+        return found && found->isVisible() ? found : nullptr;
+    }
+    bool press(QQuickView &view, const QString &name)
+    {
+        QQuickItem *item = waitItem(view, name);
+        if (!item)
+            return false;
+        if (item->metaObject()->indexOfSignal("clicked()") >= 0)
+            return QMetaObject::invokeMethod(item, "clicked");
+        QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        qSetMessagePattern(QStringLiteral("%{if-warning}%{message}%{endif}%{if-critical}%{message}%{endif}"));
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        Preferences::resetShared(dir.filePath("prefs.json"));
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        PrinterManagerController::platform().startOnInit = false;
+        BoxStore::instance().closeAll();
+        BoxStore::instance().setFolder(dir.filePath(QStringLiteral("boxes")));
+        kiravo::initializeServices();
+        kiravo::registerQmlModule();
+        kiravo::installNotificationServices(kiravo::test::screenEngine());
+        Product::setStoreGstEnabled(true);
+        signIn();
+        orders = Registry::instance().find<OrderController>();
+        QVERIFY(orders);
+    }
+    void init()
+    {
+        QVERIFY(backend.reset());
+        signIn();
+    }
+
+    // One sale with a bill discount, a taxable charge, a previous due and round-off: the checkout's
+    // totals, then the order as the server keeps it, read by the details, the receipt and the invoice.
+    void checkoutDetailsReceiptAndInvoiceAgree()
+    {
+        CartController cart;
+        CartController::AddOptions o;
+        o.checkStock = false;
+        QVERIFY(await(cart.addItem(cartfx::product(1, 149.90, 5), std::nullopt, 2, o)));
+        QVERIFY(await(cart.addItem(cartfx::product(2, 60, 12), std::nullopt, 1, o)));
+        cart.setDiscountType(QStringLiteral("percentage"));
+        cart.setDiscountValue(10);
+        cart.addExtraCharge(QStringLiteral("Packing"), true, QStringLiteral("fixed"), 20, 20, 18);
+        cart.setDueAmount(35.5);
+        cart.setIsRoundOffEnabled(true);
+        cart.setIsAmountCollected(true);
+        cart.setPaymentMethod(QStringLiteral("CASH"));
+        await(cart.calculateGrandTotal(300));
+        QVERIFY(cart.roundOffAmount() != 0);
+
+        const HttpResponse created = await(BaseService().postData(cart.buildOrderBody(), "order/createOrder/new", true));
+        QCOMPARE(created.statusCode, 200);
+        const qint64 id = created.body()["data"]["id"].get<qint64>();
+        const std::optional<OrderModel> stored = await(orders->getOrderData(id));
+        QVERIFY(stored);
+
+        const OrderPriceSummary s = OrderPriceSummary::of(*stored);
+        QCOMPARE(s.payable, cart.grandTotal());
+        QCOMPARE(s.remainingDue, cart.pendingAmount());
+        QCOMPARE(s.roundOff, cart.roundOffAmount());
+        QCOMPARE(s.totalTax, cart.tax());
+        QCOMPARE(s.previousDue, 35.5);
+        QCOMPARE(PrinterController::printedGrandTotal(*stored), cart.grandTotal());
+        const QVariantList details = OrderScreens::priceSummaryLines(json::toVariant(stored->toJson()).toMap());
+        QCOMPARE(rowValue(details, "Total Payable"), OrderScreens::formatCurrency(cart.grandTotal()));
+        QCOMPARE(rowValue(details, "Remaining Due"), OrderScreens::formatCurrency(cart.pendingAmount()));
+        const QList<SummaryLine> invoice = InvoiceDocuments::summaryLines(*stored, SummarySettings{}, false);
+        QCOMPARE(invoiceValue(invoice, "Total Payable"), InvoiceDocuments::formatAmount(cart.grandTotal(), false));
+        QCOMPARE(invoiceValue(invoice, "Remaining Due"), InvoiceDocuments::formatAmount(cart.pendingAmount(), false));
+        QCOMPARE(invoiceValue(invoice, "Grand Total"), rowValue(details, "Grand Total"));
+    }
+
+    // The live event of a new web-shop order opens the details; "Accept" with the receipt tile on tells
+    // the server and closes the screen. A refused acceptance prints nothing and keeps the screen.
+    void onlineOrderAcceptedFromLiveEvent()
+    {
+        auto *live = Registry::instance().find<SocketController>();
+        QVERIFY(live);
+        live->connectAndListen(nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(live->status(), SocketController::SocketStatus::Connected, 10000);
+        QSignalSpy asked(&LiveEventBridge::instance(), &LiveEventBridge::orderDetailsRequested);
+        if (Navigator::instance().depth() == 0)
+            Navigator::instance().toNamed(QStringLiteral("/permissionDenied"), {}, false);
+        const Json event{{"socketNotification",
+                          {{"id", "N-106"}, {"customerType", "ONLINE_ORDER"}, {"orderId", "106"}, {"title", "New order"}}}};
+        QCOMPARE(backend.emitEvent(kDeviceToken, event), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 1, 10000);
+        const qint64 id = asked.first().first().toLongLong();
+        QCOMPARE(id, qint64(106));
+
+        auto view = showDetails(id);
+        QVERIFY(view);
+        QQuickItem *screen = view->rootObject();
+
+        // Refused: nothing printed, the screen stays, the order is still pending.
+        QVERIFY(backend.queueAnswer("order/changeOrderStatus/106", 200, Json{{"status", false}, {"message", "Store closed"}}));
+        QVERIFY(press(*view, "acceptButton"));
+        QVERIFY(press(*view, "confirmYes"));
+        QTRY_COMPARE(backend.requests("order/changeOrderStatus/106").size(), size_t(1));
+        QTest::qWait(300);
+        QCOMPARE(screen->property("closes").toInt(), 0);
+        QCOMPARE(json::lenient::toString(serverOrder(106), "status"), QStringLiteral("Pending"));
+        QVERIFY(waitItem(*view, "acceptButton"));
+
+        // Accepted with the receipt tile on.
+        QVERIFY(press(*view, "acceptButton"));
+        QQuickItem *tile = waitItem(*view, "printTile_ORDER");
+        QVERIFY(tile);
+        auto *details = screen->findChild<OrderDetailsModel *>();
+        QVERIFY(details);
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, tile->mapToScene({tile->width() / 2, tile->height() / 2}).toPoint());
+        QTRY_VERIFY(details->isPrintOrder());
+        QVERIFY(press(*view, "confirmYes"));
+        QTRY_COMPARE(screen->property("closes").toInt(), 1);
+        QCOMPARE(json::lenient::toString(serverOrder(106), "status"), QStringLiteral("ACCEPTED"));
+        const Json sent = backend.requests("order/changeOrderStatus/106").back()["body"];
+        QCOMPARE(sent["status"], Json("ACCEPTED"));
+        QCOMPARE(details->lastPrint(), QStringLiteral("receipt"));
+        QVERIFY(!details->isPrintOrder()); // the next acceptance starts with the tiles off
+    }
+
+    void onlineOrderDeclined()
+    {
+        auto view = showDetails(106);
+        QVERIFY(view);
+        QVERIFY(press(*view, "declineButton"));
+        QVERIFY(press(*view, "confirmYes"));
+        QTRY_COMPARE(json::lenient::toString(serverOrder(106), "status"), QStringLiteral("REJECTED"));
+        // Declined: the light chip replaces the buttons.
+        QTRY_VERIFY(waitItem(*view, "statusChip"));
+        QVERIFY(!findItem(view->contentItem(), "acceptButton")->isVisible());
+    }
+
+    // The period sheet and the chips decide the list request's query.
+    void filterSheetQuery()
+    {
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrderList.qml")));
+        QVERIFY(view);
+        QVERIFY(press(*view, "orderChip_1")); // "Cash"
+        QTRY_VERIFY(!backend.requests("order/getOrderDateWise").empty());
+        QQuickItem *header = waitItem(*view, "periodHeader");
+        QVERIFY(header);
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, header->mapToScene({10, 10}).toPoint());
+        QVERIFY(press(*view, "period_2")); // Yesterday
+        const size_t before = backend.requests("order/getOrderDateWise").size();
+        QVERIFY(press(*view, "periodSubmit"));
+        QTRY_VERIFY(backend.requests("order/getOrderDateWise").size() > before);
+        const Json q = backend.requests("order/getOrderDateWise").back()["query"];
+        const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(json::lenient::toString(q, "startDate"), yesterday);
+        QCOMPARE(json::lenient::toString(q, "endDate"), yesterday);
+        QCOMPARE(json::lenient::toString(q, "paymentMethod"), QStringLiteral("Cash"));
+        QCOMPARE(json::lenient::toString(q, "includeOnline"), QStringLiteral("false"));
+        QCOMPARE(json::lenient::toString(q, "page"), QStringLiteral("1"));
+        QVERIFY(!q.contains("status"));
+        const Json totals = backend.requests("order/getOrdersDateWiseBillingAndOnlineTotal").back()["query"];
+        QCOMPARE(json::lenient::toString(totals, "startDate"), yesterday);
+        QCOMPARE(orders->selectedOrderReportPeriodLabel(), QStringLiteral("Yesterday"));
+        orders->setSelectedPaymentMethodIndex(0);
+        orders->setSelectedOrderReportPeriod(0);
+        await(orders->getSelectedPeriodDataOrder());
+    }
+
+    // Typing "B-10" then "B-105" quickly sends one search, for the last text.
+    void billSearchAfterPause()
+    {
+        BillSearchModel search;
+        search.search(QStringLiteral("B-10"));
+        search.search(QStringLiteral("B-105"));
+        QVERIFY(search.isSearching());
+        QTRY_VERIFY(!search.isSearching());
+        const Json sent = backend.requests("order/searchOrderbyBillNumber");
+        QCOMPARE(sent.size(), size_t(1));
+        QCOMPARE(json::lenient::toString(sent[0]["query"], "billNumber"), QStringLiteral("B-105"));
+        QCOMPARE(search.searchResults().size(), 1);
+        const QVariantMap bill = search.searchResults().first().toMap();
+        QCOMPARE(bill.value("billNo").toString(), QStringLiteral("B-105"));
+        QSignalSpy ready(&search, &BillSearchModel::orderReady);
+        search.select(bill);
+        QTRY_COMPARE(ready.count(), 1);
+        QCOMPARE(ready.first().at(1).toLongLong(), qint64(105));
+        // Cleared at once: no request, no results.
+        search.search(QStringLiteral("B"));
+        search.search(QString());
+        QVERIFY(!search.isSearching());
+        QTest::qWait(700);
+        QCOMPARE(backend.requests("order/searchOrderbyBillNumber").size(), size_t(1));
+    }
+
+    // Two scrolls to the end while page 2 loads ask for it once, and its orders are listed once.
+    void furtherPageOnce()
+    {
+        orders->reloadOrders();
+        QTRY_VERIFY(!orders->isLoading());
+        Json page2 = Json::object();
+        page2["status"] = true;
+        page2["data"] = Json{{"data", {{"2020-01-02", Json::array({Json{{"id", 9001}, {"billNo", "P2"}, {"grandTotal", 5}}})}}},
+                             {"currentPage", 2}, {"totalPages", 3}};
+        const size_t before = backend.requests("order/getOrderDateWise").size();
+        orders->setCurrentPage(1);
+        // The first page says three pages exist.
+        Json page1 = Json::object();
+        page1["status"] = true;
+        page1["data"] = Json{{"data", {{"2020-01-01", Json::array()}}}, {"currentPage", 1}, {"totalPages", 3}};
+        QVERIFY(backend.queueAnswer("order/getOrderDateWise", 200, page1));
+        orders->reloadOrders();
+        QTRY_VERIFY(orders->totalPages() == 3 && !orders->isLoading());
+        QVERIFY(backend.queueAnswer("order/getOrderDateWise", 200, page2, 300));
+        orders->loadMoreData();
+        orders->loadMoreData();
+        QTRY_VERIFY(!orders->isLoadingMore());
+        QTest::qWait(400);
+        QCOMPARE(backend.requests("order/getOrderDateWise").size(), before + 2);
+        int listed = 0;
+        for (const auto &g : orders->orderData())
+            for (const OrderModel &o : g.second)
+                listed += o.id == 9001 ? 1 : 0;
+        QCOMPARE(listed, 1);
+        QCOMPARE(orders->currentPage(), 2);
+    }
+
+    // A cancellation carries its reason and the comment typed in the reason sheet; a later direct
+    // change keeps the comment and sends no reason.
+    void statusChangeWithReason()
+    {
+        OrderDetailsModel details;
+        details.setOrderId(103);
+        await(details.load(std::nullopt));
+        QVERIFY(details.hasOrder());
+        details.setStatusComments(QStringLiteral("Customer called"));
+        QVERIFY(await(details.changeStatusNow(QStringLiteral("CANCELLED"), QStringLiteral("Customer requested cancellation."))));
+        Json body = backend.requests("order/changeOrderStatus/103").back()["body"];
+        QCOMPARE(body["status"], Json("CANCELLED"));
+        QCOMPARE(body["reason"], Json("Customer requested cancellation."));
+        QCOMPARE(body["comments"], Json("Customer called"));
+        QVERIFY(await(details.changeStatusNow(QStringLiteral("PREPARING"), QString())));
+        body = backend.requests("order/changeOrderStatus/103").back()["body"];
+        QCOMPARE(body["reason"], Json(nullptr));
+        QCOMPARE(body["comments"], Json("Customer called"));
+        QTRY_COMPARE(details.selectedStatus(), QStringLiteral("PREPARING"));
+    }
+
+    // Editing hands the server's copy of the order to the cart; an order that was finished asks for the
+    // admin PIN when the store has it on. Leaving the order screens abandons an unfinished edit.
+    void editLoadsTheCart()
+    {
+        auto *cart = Registry::instance().find<CartController>();
+        auto *settings = Registry::instance().find<InvoiceController>();
+        QVERIFY(cart && settings);
+        QSignalSpy loaded(&OrderEditing::instance(), &OrderEditing::loaded);
+        settings->setEnableAdminPin(false);
+        QVERIFY(await(OrderEditing::instance().loadNow(std::nullopt, 101)));
+        QVERIFY(cart->isEditMode());
+        QCOMPARE(cart->cartItems().size(), 1);
+        QCOMPARE(loaded.last().at(1).toBool(), false);
+        settings->setEnableAdminPin(true);
+        QVERIFY(await(OrderEditing::instance().loadNow(std::nullopt, 101)));
+        QCOMPARE(loaded.last().at(1).toBool(), true); // COMPLETED
+        QVERIFY(OrderScreens::deletionNeedsPin());
+        settings->setEnableAdminPin(false);
+        QVERIFY(!OrderScreens::deletionNeedsPin());
+        OrderEditing::instance().abandonUnfinished();
+        QTRY_VERIFY(!cart->isEditMode());
+        QCOMPARE(cart->cartItems().size(), 0);
+        // Nothing to edit: the cart stays as it is.
+        QSignalSpy failed(&OrderEditing::instance(), &OrderEditing::failed);
+        QVERIFY(!await(OrderEditing::instance().loadNow(std::nullopt, 999999)));
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(!cart->isEditMode());
+    }
+
+    // The payment dialog sends the status with the payment; a refused update keeps it open.
+    void paymentUpdateSent()
+    {
+        PaymentUpdateForm form;
+        form.open(250);
+        form.setPaymentMethod(QStringLiteral("CASH + UPI"));
+        form.setAmountText(QStringLiteral("250"));
+        form.setCashText(QStringLiteral("100"));
+        QVERIFY(await(form.submitNow(101, QStringLiteral("COMPLETED"))));
+        const Json body = backend.requests("order/changeOrderStatus/101").back()["body"];
+        QCOMPARE(body["status"], Json("COMPLETED"));
+        QCOMPARE(body["paymentStatus"], Json("PAID"));
+        QCOMPARE(body["amountCollected"], Json("250.0"));
+        QCOMPARE(body["paymentMethod"], Json("CASH + UPI"));
+        QCOMPARE(body["paymentSplit"].size(), size_t(2));
+        QCOMPARE(body["paymentSplit"][0]["amount"].get<double>(), 100.0);
+        QCOMPARE(body["paymentSplit"][1]["amount"].get<double>(), 150.0);
+        QCOMPARE(orders->paymentMethod(), QStringLiteral("CASH"));
+        QCOMPARE(orders->amountCollected(), 0.0);
+        // Parts that do not add up are never sent.
+        form.setCashText(QStringLiteral("300"));
+        QVERIFY(!await(form.submitNow(101, QStringLiteral("COMPLETED"))));
+        QCOMPARE(backend.requests("order/changeOrderStatus/101").size(), size_t(1));
+    }
+};
+
+KIRAVO_TEST_MAIN(QApplication, OrderRulesTest, OrderScreensTest)
+#include "tst_orderscreens.moc"

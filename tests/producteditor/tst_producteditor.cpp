@@ -1,0 +1,505 @@
+// The product editor's form against the stand-in backend and a store database, through the inventory
+// controller's real writes: what a save sends (online, queued offline, then pushed), the typed stock
+// conversion, the field checks and the save guards, and the price categories screen's actions.
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "catalog/InventoryRepo.h"
+#include "core/Registry.h"
+#include "core/TavoConfig.h"
+#include "db/AppDatabase.h"
+#include "i18n/LocalString.h"
+#include "db/DatabaseService.h"
+#include "db/daos/PendingSyncOperationsDao.h"
+#include "inventory/InventoryController.h"
+#include "net/ApiRoutes.h"
+#include "net/BaseService.h"
+#include "net/SessionManager.h"
+#include "producteditor/PriceCategoryEditor.h"
+#include "producteditor/ProductEditorForm.h"
+#include "sync/SyncQueueService.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kiravo::test::TestBackend;
+namespace demo = kiravo::test::demo;
+
+namespace {
+
+template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task), 120000); }
+
+QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+Json obj(const char *t) { return json::parse(QByteArray(t)); }
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    std::shared_ptr<SessionManager> session{new SessionManager};
+};
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+QVariantMap unitNamed(InventoryController &c, const QString &name)
+{
+    for (const QVariant &u : c.unitList())
+        if (u.toMap().value("unit_name").toString() == name)
+            return u.toMap();
+    return {};
+}
+
+// The keys of `expected` as found in `actual` (the rest of the body is not compared).
+Json pick(const Json &actual, const Json &expected)
+{
+    if (!expected.is_object() || !actual.is_object())
+        return actual;
+    Json out = Json::object();
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        if (actual.contains(it.key()))
+            out[it.key()] = it.value().is_array() && actual[it.key()].is_array()
+                                ? [&] {
+                                      Json list = Json::array();
+                                      for (size_t i = 0; i < actual[it.key()].size(); ++i)
+                                          list.push_back(i < it.value().size() ? pick(actual[it.key()][i], it.value()[i])
+                                                                               : actual[it.key()][i]);
+                                      return list;
+                                  }()
+                                : pick(actual[it.key()], it.value());
+    return out;
+}
+
+// Whole doubles as integers: what the client writes (90.0) and what the server echoes (90) compare equal.
+Json normalised(Json v)
+{
+    if (v.is_number_float() && v.get<double>() == double(qint64(v.get<double>())))
+        return Json(qint64(v.get<double>()));
+    if (v.is_structured())
+        for (auto &e : v)
+            e = normalised(e);
+    return v;
+}
+
+// Same JSON, printed whole when it differs.
+bool sameJson(const Json &actual, const Json &expected)
+{
+    if (json::dumpText(normalised(actual)) == json::dumpText(normalised(expected)))
+        return true;
+    qWarning().noquote() << "actual:  " << json::dumpText(actual) << "\nexpected:" << json::dumpText(expected);
+    return false;
+}
+
+} // namespace
+
+class ProductEditorTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+
+    std::unique_ptr<InventoryController> make()
+    {
+        auto c = std::make_unique<InventoryController>();
+        run(c->getUnitList(true));
+        run(c->getAllPriceCategory(true));
+        run(c->getProductCategoryList(true));
+        return c;
+    }
+
+    Json bodies(const QString &path, const char *method)
+    {
+        Json out = Json::array();
+        for (const Json &r : backend.requests(path))
+            if (r["method"] == method)
+                out.push_back(r["body"]);
+        return out;
+    }
+
+    // Name, category, two variants in two units, the product's and the variants' add-ons and
+    // price-category prices, stock managed per variant.
+    void fillTwoVariantProduct(ProductEditorForm &form, InventoryController &c)
+    {
+        form.open(QVariantMap{});
+        c.setProductNameController(QStringLiteral("Masala Chai"));
+        form.chooseCategory({{"id", 1}, {"name", "Beverages"}});
+        form.setGstText(QStringLiteral("5"));
+        c.setWantToManageStock(false);
+        form.toggleAddOn(-1, {{"id", 1}, {"name", "Extra Cheese"}, {"price", 20}});
+        form.addVariantRow();
+        form.addVariantRow();
+        const QVariantMap kg = unitNamed(c, "KG"), box = unitNamed(c, "Box");
+        const QVariantMap rows[2] = {
+            {{"name", "Small"}, {"mrp", "60"}, {"price", "50"}, {"barcode", "111"}},
+            {{"name", "Large"}, {"mrp", "110"}, {"price", "100"}, {"barcode", "222"}}};
+        for (int i = 0; i < 2; ++i)
+            for (auto it = rows[i].cbegin(); it != rows[i].cend(); ++it)
+                form.setVariantField(i, it.key(), it.value());
+        form.chooseVariantUnit(0, kg);
+        form.chooseVariantUnit(1, box);
+        form.setVariantDontManageStock(0, false);
+        form.setVariantField(0, "stock", "500");
+        form.setVariantField(0, "stockInBaseUnit", true); // grams into kilograms
+        form.setVariantDontManageStock(1, false);
+        form.setVariantField(1, "stock", "24");
+        form.setVariantField(1, "stockInBaseUnit", true); // pieces into boxes of 12
+        form.toggleAddOn(0, {{"id", 2}, {"name", "Ginger"}, {"price", 10}});
+        form.setAddOnPrice(0, 2, QStringLiteral("12"));
+        form.toggleAddOn(1, {{"id", 3}, {"name", "Honey"}, {"price", 15}});
+        form.setPriceCategoryPrice(form.variantPriceKey(0, 1), QStringLiteral("45"));
+        form.setPriceCategoryPrice(form.variantPriceKey(1, 1), QStringLiteral("95"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        DatabaseService::setDatabaseFactory([](const QString &storeId) {
+            AppDatabase::Options options;
+            options.directory = fixture().dir.filePath("db");
+            return std::make_shared<AppDatabase>(storeId, options);
+        });
+        Registry::instance().putShared(fixture().session, true);
+        Registry::instance().put(std::make_unique<InventoryRepo>(), true);
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+    }
+
+    void init()
+    {
+        QVERIFY(backend.reset());
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        Json body = Json::object();
+        body["mobile"] = demo::kOwnerMobile;
+        body["otp"] = TestBackend::devOtp().toStdString();
+        const HttpResponse login = run(BaseService().postData(body, QStringLiteral("auth/validateOtp"), false));
+        SessionManager session;
+        QVERIFY(session.saveToken(text(login.body()["data"]["token"])));
+        QVERIFY(session.setSelectedStoreId(demo::kStoreId));
+        fixture().session->setSelectedStoreId(demo::kStoreId);
+        InventoryRepo::setSelectedStoreIdProvider({});
+        run(DatabaseService::close());
+        QDir(fixture().dir.filePath("db")).removeRecursively();
+        QDir().mkpath(fixture().dir.filePath("db"));
+        run(DatabaseService::initialize());
+        run(DatabaseService::initializeSyncService());
+    }
+
+    void cleanup() { backend.pointClientHere(); }
+    void cleanupTestCase() { run(DatabaseService::close()); }
+
+    // A quantity typed in the base unit is stored in main units; an edit's figure is a signed change.
+    void stockFigure_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("inBase");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<bool>("isEdit");
+        QTest::addColumn<bool>("stockIn");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("grams into kilograms") << "500" << true << "KG" << false << true << 0.5;
+        QTest::newRow("main unit as typed") << "500" << false << "KG" << false << true << 500.0;
+        QTest::newRow("pieces into boxes") << "24" << true << "Box" << false << true << 2.0;
+        QTest::newRow("no unit: as typed") << "7" << true << "" << false << true << 7.0;
+        QTest::newRow("out stock removes") << "5" << false << "KG" << true << false << -5.0;
+        QTest::newRow("in stock adds a minus") << "-5" << false << "KG" << true << true << 5.0;
+        QTest::newRow("not a number") << "5a" << false << "KG" << false << true << 0.0;
+    }
+    void stockFigure()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, inBase);
+        QFETCH(QString, unit);
+        QFETCH(bool, isEdit);
+        QFETCH(bool, stockIn);
+        QFETCH(double, expected);
+        auto c = make();
+        QCOMPARE(ProductEditorForm::stockFigure(typed, inBase, unit, c->unitModels(), isEdit, stockIn), expected);
+    }
+
+    // Messages are translation keys or texts shown as written.
+    void fieldChecks_data()
+    {
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blank name") << "name" << "   " << "" << "pl_ent_prod_name";
+        QTest::newRow("price equal to MRP") << "price" << "100" << "100" << "";
+        QTest::newRow("price above MRP") << "price" << "101" << "100" << "disc_less_mrp";
+        QTest::newRow("price without MRP") << "price" << "101" << "" << "";
+        QTest::newRow("price not a number") << "price" << "1x" << "100" << "ent_val_disc_pri";
+        QTest::newRow("quick price above MRP") << "quick" << "101" << "100" << "disc_less_mrp";
+        QTest::newRow("quick price equal") << "quick" << "100" << "100" << "";
+        QTest::newRow("negative stock") << "stock" << "-5" << "" << "Can not be Negative";
+        QTest::newRow("stock not a number") << "stock" << "5a" << "" << "ent_val_sto";
+        QTest::newRow("low stock not a number") << "low" << "x" << "" << "Please enter a valid number";
+        QTest::newRow("shelf life zero") << "shelf" << "0" << "" << "Invalid shelf life hours";
+        QTest::newRow("shelf life fraction") << "shelf" << "2.5" << "" << "Invalid shelf life hours";
+        QTest::newRow("shelf life blank") << "shelf" << "" << "" << "Enter shelf life hours";
+        QTest::newRow("badge at MRP 0") << "badge" << "0" << "50" << "0% |off";
+        QTest::newRow("badge rounds") << "badge" << "100" << "87.6" << "12% |off";
+        QTest::newRow("badge without MRP") << "badge" << "" << "50" << "0% |off";
+        QTest::newRow("blank price category") << "priceCategory" << "  " << "" << "Please enter category name";
+    }
+    void fieldChecks()
+    {
+        QFETCH(QString, check);
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(QString, message);
+        QString got;
+        if (check == "name")
+            got = ProductEditorForm::validateName(a);
+        else if (check == "price")
+            got = ProductEditorForm::validateDiscountedPrice(a, b);
+        else if (check == "quick")
+            got = ProductEditorForm::validateQuickVariantPrice(a, b);
+        else if (check == "stock")
+            got = ProductEditorForm::validateStock(a);
+        else if (check == "low")
+            got = ProductEditorForm::validateLowStock(a);
+        else if (check == "shelf")
+            got = ProductEditorForm::validateShelfLife(a);
+        else if (check == "badge")
+            got = ProductEditorForm::discountBadge(a, b, 0);
+        else if (check == "priceCategory")
+            got = PriceCategoryEditor::validateName(a);
+        // Keys are looked up in the translation tables ("12% |off": the text, then the key's translation).
+        const QStringList parts = message.split(QLatin1Char('|'));
+        QCOMPARE(got, parts.size() == 2 ? parts[0] + LocalString::instance().tr(parts[1]) : LocalString::instance().tr(message));
+    }
+
+    void taxSwitchReexpressesCategoryPrices_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("included");
+        QTest::newRow("18 %") << "100" << 18.0 << "118";
+        QTest::newRow("no tax") << "100" << 0.0 << "100";
+        QTest::newRow("not a number") << "abc" << 18.0 << "abc";
+        QTest::newRow("fraction") << "99" << 5.0 << "103.95";
+    }
+    void taxSwitchReexpressesCategoryPrices()
+    {
+        QFETCH(QString, price);
+        QFETCH(double, rate);
+        QFETCH(QString, included);
+        auto c = make();
+        ProductEditorForm form(c.get());
+        form.open(QVariantMap{});
+        form.setGstText(QString::number(rate));
+        form.setPriceCategoryPrice("1", price);
+        form.setIncludeTax(true);
+        QCOMPARE(form.priceCategoryPrice("1"), included);
+        form.setIncludeTax(false);
+        QCOMPARE(form.priceCategoryPrice("1"), price);
+    }
+
+    // Removing a row moves the later rows' price-category prices with them.
+    void removingARowKeepsLaterRowsPrices()
+    {
+        auto c = make();
+        ProductEditorForm form(c.get());
+        form.open(QVariantMap{});
+        for (int i = 0; i < 3; ++i) {
+            form.addVariantRow();
+            form.setVariantField(i, "name", QStringLiteral("V%1").arg(i));
+            form.setPriceCategoryPrice(form.variantPriceKey(i, 1), QString::number(10 * (i + 1)));
+        }
+        form.removeVariantRow(1);
+        QCOMPARE(c->variantRows().size(), 2);
+        QCOMPARE(c->variantRows()[1].toMap().value("name").toString(), QString("V2"));
+        QCOMPARE(form.priceCategoryPrice(form.variantPriceKey(1, 1)), QString("30"));
+        QCOMPARE(form.priceCategoryPrice(form.variantPriceKey(0, 1)), QString("10"));
+        QVERIFY(form.priceCategoryPrice(form.variantPriceKey(2, 1)).isEmpty());
+    }
+
+    // The whole body a new product with two variants sends, online, compared as JSON: each row maps its
+    // own add-ons, carries its price-category prices and its stock converted once.
+    void addWithVariantsSendsTheWholeProduct()
+    {
+        auto c = make();
+        ProductEditorForm form(c.get());
+        fillTwoVariantProduct(form, *c);
+        QSignalSpy closed(&form, &ProductEditorForm::closeRequested);
+        const CatalogWriteResult r = run(form.save(true));
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QVERIFY(!r.queued);
+        const Json sent = bodies("product", "POST");
+        QCOMPARE(sent.size(), size_t(1));
+        Json expected = obj(R"({
+            "name": "Masala Chai", "productCategoryId": 1, "taxRate": 5, "haveVariant": true,
+            "addons": [1], "additionalPrice": "{}", "wantToManageStock": false,
+            "variants": [
+              {"name": "Small", "mrp": 60, "price": 50, "barcode": "111", "unitId": "1", "unit": 1,
+               "wantToManageStock": true, "currentStockCount": 0.5,
+               "addons": [{"addonId": 2, "variantPrice": 12}], "additionalPrice": "?"},
+              {"name": "Large", "mrp": 110, "price": 100, "barcode": "222", "unitId": "7", "unit": 12,
+               "wantToManageStock": true, "currentStockCount": 2,
+               "addons": [{"addonId": 3, "variantPrice": null}], "additionalPrice": "?"}]})");
+        expected["variants"][0]["additionalPrice"] = "{\"1\":45.0}";
+        expected["variants"][1]["additionalPrice"] = "{\"1\":95.0}";
+        QVERIFY(sameJson(pick(sent[0], expected), expected));
+        QCOMPARE(closed.count(), 1);
+        // Saved: the form is emptied for the next product.
+        QVERIFY(c->productNameController().isEmpty());
+        QVERIFY(c->variantRows().isEmpty());
+        QVERIFY(form.priceCategoryPrices().isEmpty());
+        // The server kept each variant's own add-on.
+        const Json created = backend.state()["products"].back();
+        QCOMPARE(created["variants"][0]["addons"][0]["id"].get<qint64>(), 2);
+        QCOMPARE(created["variants"][1]["addons"][0]["id"].get<qint64>(), 3);
+    }
+
+    // Offline (the call meets a connection error) the edit is kept locally and queued with the same
+    // body; the push sends it when the server is back.
+    void editOfflineIsQueuedThenPushed()
+    {
+        auto c = make();
+        ProductEditorForm form(c.get());
+        fillTwoVariantProduct(form, *c);
+        QVERIFY(run(form.save(true)).ok);
+        const Json created = backend.state()["products"].back();
+        const qint64 id = created["id"].get<qint64>();
+        // Open the stored product as the product card does.
+        Json product = created;
+        product["unitDetail"] = nullptr;
+        form.open(QVariantMap{{"isEdit", true}, {"product", json::toVariant(product)}});
+        QCOMPARE(c->variantRows().size(), 2);
+        QCOMPARE(c->variantRows()[0].toMap().value("addOns").toList().size(), 1);
+        QCOMPARE(form.priceCategoryPrice(form.variantPriceKey(1, 1)), QString("95"));
+        form.setVariantField(1, "price", "90");
+        form.setVariantField(1, "isStockIn", false);
+        form.setVariantField(1, "stockInBaseUnit", false);
+        form.setVariantField(1, "stock", "1"); // one box out of two
+        form.setPriceCategoryPrice(form.variantPriceKey(1, 1), QStringLiteral("85"));
+
+        ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9/"));
+        const CatalogWriteResult r = run(form.save(true));
+        backend.pointClientHere();
+        QVERIFY(r.ok && r.queued);
+        QCOMPARE(r.message, QString("Product saved offline. Will sync when online."));
+        const auto ops = PendingSyncOperationsDao(DatabaseService::database()).getPendingOperations();
+        QCOMPARE(ops.size(), 1);
+        QCOMPARE(ops[0].type, QString("product_edit"));
+        Json expected = obj(R"({"name": "Masala Chai", "variants": [
+            {"name": "Small", "currentStockCount": 0.5},
+            {"name": "Large", "price": 90, "currentStockCount": 1, "additionalPrice": "?"}]})");
+        expected["variants"][1]["additionalPrice"] = "{\"1\":85.0}";
+        QVERIFY(sameJson(pick(json::parse(*ops[0].payloadJson), expected), expected));
+
+        run(DatabaseService::syncQueueService()->processQueue());
+        QCOMPARE(DatabaseService::syncQueueService()->getPendingCount(), 0);
+        const Json puts = bodies(QStringLiteral("product/%1").arg(id), "PUT");
+        QCOMPARE(puts.size(), size_t(1));
+        QVERIFY(sameJson(pick(puts[0], expected), expected));
+        const Json after = backend.state()["products"].back();
+        QCOMPARE(after["variants"][1]["price"].get<double>(), 90.0);
+        QCOMPARE(after["variants"][1]["currentStockCount"].get<double>(), 1.0);
+    }
+
+    // A refused save leaves the typed stock as typed: the retry sends the same converted figure.
+    void retryAfterARefusalConvertsOnce()
+    {
+        auto c = make();
+        ProductEditorForm form(c.get());
+        form.open(QVariantMap{});
+        c->setProductNameController(QStringLiteral("Sugar"));
+        form.chooseCategory({{"id", 1}, {"name", "Grocery"}});
+        c->setWantToManageStock(true);
+        form.chooseUnit(unitNamed(*c, "KG"));
+        c->setStockEntryInBaseUnit(true);
+        c->setCurrentStockController(QStringLiteral("500"));
+        QVERIFY(backend.queueAnswer("product", 400, obj(R"({"status": false, "message": "Try again"})"), 0, "POST"));
+        QVERIFY(!run(form.save(true)).ok);
+        QCOMPARE(c->currentStockController(), QString("500"));
+        QVERIFY(run(form.save(true)).ok);
+        const Json sent = bodies("product", "POST");
+        QCOMPARE(sent.size(), size_t(2));
+        QCOMPARE(sent[0]["currentStockCount"].get<double>(), 0.5);
+        QCOMPARE(sent[1]["currentStockCount"].get<double>(), 0.5);
+    }
+
+    // An invalid form saves nothing, in add mode too; a second tap while a save runs adds nothing.
+    void guardsAgainstInvalidFormsAndDoubleTaps()
+    {
+        auto c = make();
+        ProductEditorForm form(c.get());
+        form.open(QVariantMap{});
+        c->setProductNameController(QStringLiteral("Bread"));
+        form.chooseCategory({{"id", 1}, {"name", "Bakery"}});
+        c->setMrpController(QStringLiteral("40"));
+        c->setSellingPriceController(QStringLiteral("45")); // above the MRP
+        QVERIFY(!run(form.save(true)).ok);
+        QVERIFY(form.formErrors().contains("price"));
+        QCOMPARE(bodies("product", "POST").size(), size_t(0));
+
+        c->setSellingPriceController(QStringLiteral("35"));
+        QVERIFY(backend.queueAnswer("product", 200, obj(R"({"status": true, "message": "ok", "data": {"id": 999, "name": "Bread"}})"),
+                                    300, "POST"));
+        auto first = form.save(true);
+        auto second = form.save(true);
+        QVERIFY(!run(std::move(second)).ok);
+        QVERIFY(run(std::move(first)).ok);
+        QCOMPARE(bodies("product", "POST").size(), size_t(1));
+    }
+
+    // Read back from the store database, an inactive price category stays inactive (its price fields
+    // stay hidden in the editor).
+    void priceCategoryStatusSurvivesTheStoreDatabase()
+    {
+        auto online = make();
+        auto local = std::make_unique<InventoryController>();
+        run(local->getAllPriceCategory(false)); // from the store database this time
+        QCOMPARE(bodies("additionalPriceCategory/getall", "GET").size(), size_t(1));
+        QStringList statuses;
+        for (const QVariant &v : local->priceCategories())
+            statuses << v.toMap().value("name").toString() + "=" + v.toMap().value("status").toString();
+        QCOMPARE(statuses, QStringList({"Wholesale=ACTIVE", "Staff=INACTIVE"}));
+        ProductEditorForm form(local.get());
+        QCOMPARE(form.activePriceCategories().size(), 1);
+    }
+
+    // The price categories screen's actions against the server: a blank name is refused before anything
+    // is sent; add, rename, switch off and delete reach the server and the list follows.
+    void priceCategoriesScreenActions()
+    {
+        auto c = make();
+        PriceCategoryEditor editor(c.get());
+        QVERIFY(!run(editor.addCategory(QStringLiteral("   "), QString())).ok);
+        QCOMPARE(bodies("additionalPriceCategory/add", "POST").size(), size_t(0));
+
+        QVERIFY(run(editor.addCategory(QStringLiteral(" Festival "), QStringLiteral("Diwali prices"))).ok);
+        QCOMPARE(text(bodies("additionalPriceCategory/add", "POST")[0]["name"]), QString("Festival"));
+        QVariantMap added;
+        for (const QVariant &v : c->priceCategories())
+            if (v.toMap().value("name") == "Festival")
+                added = v.toMap();
+        QVERIFY(!added.isEmpty());
+        QVERIFY(!run(editor.editCategory(added, QString(), QString())).ok);
+        QVERIFY(run(editor.editCategory(added, QStringLiteral("Festive"), QStringLiteral("Diwali"))).ok);
+        QVERIFY(run(c->updatePriceCategory(added.value("id").toLongLong(), false)).ok);
+        Json record = Json::object();
+        const Json state = backend.state();
+        for (const Json &p : state["priceCategories"])
+            if (json::lenient::toInt(p, "id") == added.value("id").toLongLong())
+                record = p;
+        QVERIFY2(record.contains("name"), qPrintable(json::dumpText(state["priceCategories"])));
+        QCOMPARE(text(record["name"]), QString("Festive"));
+        QCOMPARE(text(record["status"]), QString("INACTIVE"));
+        QVERIFY(run(c->deletePriceCategory(added.value("id").toLongLong())).ok);
+        for (const QVariant &v : c->priceCategories())
+            QVERIFY(v.toMap().value("id") != added.value("id"));
+        QCOMPARE(PriceCategoryEditor::columnsFor(599), 1);
+        QCOMPARE(PriceCategoryEditor::columnsFor(600), 2);
+        QCOMPARE(PriceCategoryEditor::columnsFor(900), 3);
+    }
+};
+
+KIRAVO_TEST_MAIN(QCoreApplication, ProductEditorTest)
+#include "tst_producteditor.moc"

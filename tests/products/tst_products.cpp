@@ -1,0 +1,691 @@
+// The product screens' rules and view models: the card's figures and actions, the stock dialogs'
+// decisions, the online stock history against the stand-in (paging, unreadable replies, a reset while a
+// page is in flight), the offline history over a store file, batches, serial numbers, the ready-made
+// catalogue, and the shared listing paged and searched through the real inventory controller.
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "catalog/Product.h"
+#include "core/Modules.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/TavoConfig.h"
+#include "db/AppDatabase.h"
+#include "db/DatabaseService.h"
+#include "inventory/InventoryController.h"
+#include "net/ApiRoutes.h"
+#include "net/BaseService.h"
+#include "net/SessionManager.h"
+#include "products/BatchController.h"
+#include "products/CatalogSearch.h"
+#include "products/OfflineStockHistory.h"
+#include "products/ProductActions.h"
+#include "products/ProductCardRules.h"
+#include "products/SerialNumberScreen.h"
+#include "products/StockController.h"
+#include "stock/StockHistoryLogger.h"
+#include "ui/Utils.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using kiravo::test::await;
+using kiravo::test::TestBackend;
+namespace demo = kiravo::test::demo;
+
+namespace {
+
+Product product(const char *json) { return Product::fromJson(Json::parse(json)); }
+
+QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+
+// Waits until `done` holds, serving the event loop (replies, timers).
+bool until(const std::function<bool()> &done) { return QTest::qWaitFor(done, 15000); }
+
+} // namespace
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    TestBackend backend;
+    std::shared_ptr<SessionManager> session{new SessionManager};
+    bool started = false;
+
+    static Fixture &get()
+    {
+        static Fixture f;
+        return f;
+    }
+
+    bool start()
+    {
+        if (started)
+            return true;
+        kiravo::test::isolateHome();
+        Preferences::resetShared(dir.filePath(QStringLiteral("prefs.json")));
+        DatabaseService::setDatabaseFactory([this](const QString &storeId) {
+            AppDatabase::Options options;
+            options.directory = dir.path();
+            return std::make_shared<AppDatabase>(storeId, options);
+        });
+        Registry::instance().putShared(session, true);
+        if (!backend.start())
+            return false;
+        backend.pointClientHere();
+        started = true;
+        return true;
+    }
+
+    void signIn(const char *mobile = demo::kOwnerMobile)
+    {
+        backend.reset();
+        Json body = Json::object();
+        body["mobile"] = mobile;
+        body["otp"] = TestBackend::devOtp().toStdString();
+        const HttpResponse login = await(BaseService().postData(body, QStringLiteral("auth/validateOtp"), false));
+        session->saveToken(text(login.body()["data"]["token"]));
+        session->setSelectedStoreId(demo::kStoreId);
+    }
+
+    void freshStore()
+    {
+        static int n = 0;
+        session->setSelectedStoreId(QStringLiteral("pr%1").arg(++n));
+        await(DatabaseService::initialize());
+        session->setSelectedStoreId(demo::kStoreId);
+    }
+};
+
+// ---- the card ------------------------------------------------------------------------------------
+
+class ProductCardTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void figures_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QVariantList>("selected");
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("background");
+        const QString inf = QStringLiteral("\u267E\uFE0F");
+        QTest::newRow("unmanaged, unit 1 Pcs")
+            << R"({"id": 1, "wantToManageStock": false, "unit": 1, "unitName": "Pcs"})" << QVariantList{} << inf
+            << " (1.0/Pcs) Stock" << "#FFFFFF";
+        QTest::newRow("variants, none managed")
+            << R"({"id": 2, "wantToManageStock": true, "isProductWiseStock": false, "haveVariant": true,
+                  "variants": [{"id": 1, "wantToManageStock": false}, {"id": 2}]})"
+            << QVariantList{} << inf << " Stock" << "#FFFFFF";
+        QTest::newRow("two managed variants")
+            << R"({"id": 3, "wantToManageStock": true, "isProductWiseStock": false, "haveVariant": true,
+                  "variants": [{"id": 1, "wantToManageStock": true, "currentStockCount": 3},
+                               {"id": 2, "wantToManageStock": true, "currentStockCount": 4.5}]})"
+            << QVariantList{} << "7.50" << " Stock" << "#FFFFFF";
+        QTest::newRow("serials without batches are pink")
+            << R"({"id": 4, "wantToManageStock": false, "requiresSerialNumber": true, "unitName": "Pcs"})"
+            << QVariantList{} << inf << " (1.0/Pcs) Stock" << "#FACBDA";
+        QTest::newRow("low stock is amber")
+            << R"({"id": 5, "wantToManageStock": true, "currentStockCount": 3, "lowStockAlertQty": 5,
+                  "unit": 1, "unitDetail": {"unit_name": "Kg"}})"
+            << QVariantList{} << "3.00" << " (1.0/Kg) Stock" << "#F8E7BC";
+        QTest::newRow("at the alert quantity it is white")
+            << R"({"id": 6, "wantToManageStock": true, "currentStockCount": 5, "lowStockAlertQty": 5})"
+            << QVariantList{} << "5.00" << " (1.0/) Stock" << "#FFFFFF";
+        QTest::newRow("selected comes first")
+            << R"({"id": 7, "wantToManageStock": true, "currentStockCount": 0})" << QVariantList{7} << "0.00"
+            << " (1.0/) Stock" << "#4DEC7138";
+    }
+    void figures()
+    {
+        QFETCH(QString, json);
+        QFETCH(QVariantList, selected);
+        const Product p = Product::fromJson(Json::parse(json.toStdString()));
+        QTEST(ProductCardRules::stockFigure(p, {}), "stock");
+        QTEST(ProductCardRules::unitText(p), "unit");
+        QTEST(ProductCardRules::background(p, selected), "background");
+    }
+
+    void actionEntries_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QList<int>>("codes");
+        QTest::newRow("plain") << R"({"id": 1})" << QList<int>{1, 2, 4, 5, 7, 6, 10};
+        QTest::newRow("with variants") << R"({"id": 1, "haveVariant": true})" << QList<int>{1, 2, 4, 5, 0, 7};
+        QTest::newRow("batch tracking") << R"({"id": 1, "haveVariant": true, "batchTrackingEnabled": true})"
+                                        << QList<int>{1, 2, 4, 5, 0, 7, 8, 9};
+        QTest::newRow("serials only") << R"({"id": 1, "requiresSerialNumber": true})"
+                                      << QList<int>{1, 2, 4, 5, 7, 9, 6, 10};
+    }
+    void actionEntries()
+    {
+        QFETCH(QString, json);
+        QFETCH(QList<int>, codes);
+        QList<int> got;
+        for (const QVariant &e : ProductCardRules::actionEntries(Product::fromJson(Json::parse(json.toStdString()))))
+            got << e.toMap().value("code").toInt();
+        QCOMPARE(got, codes);
+        const auto marked = ProductCardRules::actionEntries(product(R"({"id": 1, "isOutOfStock": true})"));
+        QCOMPARE(marked.at(3).toMap().value("text").toString(), QString("Mark In Stock"));
+    }
+
+    void taxAndCategoryPrices()
+    {
+        const bool gst = Product::storeGstEnabled();
+        Product::setStoreGstEnabled(false);
+        QVariantMap off = ProductCardRules::taxSuffix(product(R"({"id": 1, "price": 100, "taxRate": 5})"));
+        QCOMPARE(off.value("text").toString(), QString(" + 5.0%"));
+        QCOMPARE(off.value("struck").toBool(), true);
+        QVERIFY(ProductCardRules::taxSuffix(product(R"({"id": 1, "price": 100})")).isEmpty());
+        Product::setStoreGstEnabled(true);
+        QCOMPARE(ProductCardRules::taxSuffix(product(R"({"id": 1, "taxRate": 5, "isIncludeTax": true})"))
+                     .value("text")
+                     .toString(),
+                 QString(" +  (incl. 5.0%)"));
+        Product::setStoreGstEnabled(gst);
+
+        const QVariantList categories{QVariantMap{{"id", 3}, {"name", "Dine"}}, QVariantMap{{"id", 4}, {"name", "Web"}},
+                                      QVariantMap{{"id", 5}, {"name", "Bulk"}}};
+        QMap<QString, Json> prices{{"3", Json(100)}, {"4", Json("abc")}, {"5", Json()}};
+        QCOMPARE(ProductCardRules::categoryLines(prices, true, 5, categories),
+                 (QStringList{"Dine: ₹105.00,", "Web: ₹,"}));
+    }
+
+    void tags()
+    {
+        QCOMPARE(ProductCardRules::tagSticker(" VEG ").value("icon").toString(), QString("veg"));
+        QCOMPARE(ProductCardRules::tagSticker(" VEG ").value("text").toString(), QString(" VEG "));
+        QCOMPARE(ProductCardRules::tagSticker("milk_distribution").value("text").toString(), QString("Milk distribution"));
+        QCOMPARE(ProductCardRules::tagSticker("fresh").value("tone").toString(), QString("grey"));
+    }
+};
+
+// ---- the stock dialogs ---------------------------------------------------------------------------
+
+class StockDialogTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void productDialog_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("manage");
+        QTest::addColumn<bool>("stockIn");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<bool>("canEdit");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<QVariant>("manageSaved"); // invalid: not saved
+        QTest::addColumn<QList<bool>>("marks");
+        QTest::addColumn<QVariant>("change"); // invalid: nothing sent
+        const char *five = R"({"id": 1, "wantToManageStock": true, "currentStockCount": 5})";
+        const char *marked = R"({"id": 1, "wantToManageStock": true, "currentStockCount": 0, "isOutOfStock": true})";
+        const char *unmanaged = R"({"id": 1, "wantToManageStock": false})";
+        QTest::newRow("out 5 of 5") << five << true << false << "5" << true << true << "" << QVariant() << QList<bool>{true}
+                                    << QVariant(-5.0);
+        QTest::newRow("out 6 of 5") << five << true << false << "6" << true << true << "Stock can't be negative"
+                                    << QVariant() << QList<bool>{} << QVariant();
+        QTest::newRow("in 10, marked out") << marked << true << true << "10" << true << true << "" << QVariant(true)
+                                           << QList<bool>{false, false} << QVariant(10.0);
+        QTest::newRow("in 10, marked out, no right") << marked << true << true << "10" << false << true
+                                                     << "Permission Denied" << QVariant() << QList<bool>{} << QVariant();
+        QTest::newRow("starts managing") << unmanaged << true << true << "3" << true << true << "" << QVariant(true)
+                                         << QList<bool>{} << QVariant(3.0);
+        QTest::newRow("stops managing") << five << false << true << "" << true << true << "" << QVariant(false)
+                                        << QList<bool>{} << QVariant();
+        QTest::newRow("empty") << five << true << true << "" << true << false << "" << QVariant() << QList<bool>{}
+                               << QVariant();
+        QTest::newRow("negative") << five << true << true << "-2" << true << false << "" << QVariant() << QList<bool>{}
+                                  << QVariant();
+    }
+    void productDialog()
+    {
+        QFETCH(QString, json);
+        QFETCH(bool, manage);
+        QFETCH(bool, stockIn);
+        QFETCH(QString, quantity);
+        QFETCH(bool, canEdit);
+        QFETCH(bool, valid);
+        QFETCH(QString, toast);
+        QFETCH(QVariant, manageSaved);
+        QFETCH(QList<bool>, marks);
+        QFETCH(QVariant, change);
+        const auto plan = ProductActions::planProductStock(Product::fromJson(Json::parse(json.toStdString())), manage,
+                                                           stockIn, quantity, canEdit, false);
+        QCOMPARE(plan.valid, valid);
+        QCOMPARE(plan.toast, toast);
+        QCOMPARE(plan.manageStock.has_value(), manageSaved.isValid());
+        if (manageSaved.isValid())
+            QCOMPARE(*plan.manageStock, manageSaved.toBool());
+        QCOMPARE(plan.statusCalls, marks);
+        QCOMPARE(plan.change.has_value(), change.isValid());
+        if (change.isValid())
+            QCOMPARE(*plan.change, change.toDouble());
+    }
+
+    void quantityChecks()
+    {
+        QCOMPARE(ProductActions::checkQuantity("", true), QString("Please enter stock value"));
+        QCOMPARE(ProductActions::checkQuantity("", false), QString());
+        QCOMPARE(ProductActions::checkQuantity("-2", false), QString("Can not be Negative"));
+        QCOMPARE(ProductActions::checkQuantity("abc", true), QString());
+    }
+
+    void variantRecord()
+    {
+        const Product p = product(R"({"id": 9, "haveVariant": true, "isProductWiseStock": false, "variants": [
+            {"id": 1, "wantToManageStock": true}, {"id": 2, "wantToManageStock": true}, {"id": 3}]})");
+        bool made = false;
+        QVariantMap r = ProductActions::collectVariantStock(p, {true, true, true}, {true, false, false}, {"4", "1", "5"},
+                                                            &made);
+        QVERIFY(made);
+        QCOMPARE(r.value("9-1").toMap().value("stockCount").toDouble(), 4.0);
+        QCOMPARE(r.value("9-2").toMap().value("stockCount").toDouble(), -1.0);
+        QCOMPARE(r.value("9-3").toMap().value("stockCount").toDouble(), -5.0);
+        QCOMPARE(r.value("9-1").toMap().value("variant").toMap().value("id").toInt(), 1);
+        ProductActions::collectVariantStock(p, {true, true, false}, {true, true, false}, {"", " ", "7"}, &made);
+        QVERIFY(!made);
+    }
+
+    void bulkNumber_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("decimal") << "12.5" << QVariant();
+        QTest::newRow("word") << "ten" << QVariant();
+        QTest::newRow("empty") << "" << QVariant();
+        QTest::newRow("minus") << " -5 " << QVariant(qint64(-5));
+        QTest::newRow("whole") << "40" << QVariant(qint64(40));
+    }
+    void bulkNumber()
+    {
+        QFETCH(QString, input);
+        QFETCH(QVariant, value);
+        const auto n = ProductActions::parseBulkNumber(input);
+        QCOMPARE(n.has_value(), value.isValid());
+        if (n)
+            QCOMPARE(*n, value.toLongLong());
+    }
+};
+
+// ---- online stock history ------------------------------------------------------------------------
+
+class StockHistoryTest : public QObject
+{
+    Q_OBJECT
+    TestBackend &backend() { return Fixture::get().backend; }
+    static Json rows(int from, int count, const char *type = "ADD")
+    {
+        Json list = Json::array();
+        for (int i = 0; i < count; ++i) {
+            Json r = Json::object();
+            r["id"] = from + i;
+            r["type"] = type;
+            r["stockCount"] = 2;
+            r["currentStockCount"] = 12;
+            r["stockAddedOn"] = "2025-03-05 10:20:00";
+            r["product"] = Json{{"id", 1}, {"name", "Tea"}};
+            list.push_back(r);
+        }
+        return Json{{"status", true}, {"message", "ok"}, {"data", Json{{"data", list}}}};
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(Fixture::get().start()); }
+    void init() { Fixture::get().signIn(); }
+
+    void types_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QString>("readable");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("add purchase") << "ADD PURCHASE" << 2.0 << "ADD PURCHASE" << "Purchase Added: +2.0";
+        QTest::newRow("order, lower case") << "order" << 2.0 << "Order Placed" << "Ordered: -2.0";
+        QTest::newRow("reset") << "RESET" << 4.0 << "Stock Reset" << "Stock Reset";
+        QTest::newRow("empty") << "" << 2.5 << "Unknown" << "Change: 2.5";
+        QTest::newRow("other") << "TRANSFER" << 1.0 << "TRANSFER" << "Change: 1.0";
+    }
+    void types()
+    {
+        QFETCH(QString, type);
+        QFETCH(double, quantity);
+        const QVariantMap v = StockController::describe(type, quantity);
+        QTEST(v.value("readable").toString(), "readable");
+        QTEST(v.value("change").toString(), "change");
+    }
+
+    void pagesUntilAnEmptyPage()
+    {
+        StockController c;
+        backend().queueAnswer(QStringLiteral("stock/getStockHistoryByProductIdVariantId"), 200, rows(1, 3));
+        await(c.fetchStockHistory(QStringLiteral("today"), std::nullopt, 31));
+        QCOMPARE(c.count(), 3);
+        QCOMPARE(c.currentPage(), 2);
+        const Json first = backend().requests(QStringLiteral("stock/getStockHistoryByProductIdVariantId")).back()["query"];
+        QCOMPARE(text(first["addonId"]), QString("31"));
+        QVERIFY(!first.contains("productId"));
+        QCOMPARE(text(first["page"]), QString("1"));
+        // The next page names only the period and keeps the item.
+        backend().queueAnswer(QStringLiteral("stock/getStockHistoryByProductIdVariantId"), 200, rows(4, 0));
+        await(c.fetchStockHistory(QStringLiteral("today")));
+        const Json second = backend().requests(QStringLiteral("stock/getStockHistoryByProductIdVariantId")).back()["query"];
+        QCOMPARE(text(second["page"]), QString("2"));
+        QCOMPARE(text(second["addonId"]), QString("31"));
+        QVERIFY(!c.hasMore());
+        const size_t sent = backend().requests(QStringLiteral("stock/getStockHistoryByProductIdVariantId")).size();
+        await(c.fetchStockHistory(QStringLiteral("today")));
+        QCOMPARE(backend().requests(QStringLiteral("stock/getStockHistoryByProductIdVariantId")).size(), sent);
+        // Both rows of the day share one heading.
+        QCOMPARE(c.groupedStockByDate().size(), 1);
+    }
+
+    void unreadableRepliesEndLoading_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("page not a list") << QByteArray(R"({"status": true, "data": {"data": "oops"}})");
+        QTest::newRow("row not an object") << QByteArray(R"({"status": true, "data": {"data": [1, 2]}})");
+        QTest::newRow("variant not an object")
+            << QByteArray(R"({"status": true, "data": {"data": [{"id": 1, "variant": "x"}]}})");
+        QTest::newRow("not JSON") << QByteArray("<html>");
+    }
+    void unreadableRepliesEndLoading()
+    {
+        QFETCH(QByteArray, body);
+        StockController c;
+        backend().queueRawAnswer(QStringLiteral("stock/getStockHistoryByProductIdVariantId"), 200, body);
+        await(c.fetchStockHistory(QStringLiteral("today"), 5));
+        QVERIFY(!c.isLoading());
+        QVERIFY(!c.isLoadingMore());
+        QVERIFY(!c.hasMore());
+        QCOMPARE(c.count(), 0);
+        // A reset starts over and the next reply is read.
+        c.reset();
+        backend().queueAnswer(QStringLiteral("stock/getStockHistoryByProductIdVariantId"), 200, rows(1, 2));
+        await(c.fetchStockHistory(QStringLiteral("today")));
+        QCOMPARE(c.count(), 2);
+    }
+
+    void resetReplacesTheRequestInFlight()
+    {
+        StockController c;
+        backend().queueAnswer(QStringLiteral("stock/getStockHistoryByProductIdVariantId"), 200, rows(1, 5));
+        c.fetch(QStringLiteral("today"), 7);
+        QVERIFY(c.isLoading());
+        // Another period is picked while the first page is on its way.
+        c.reset();
+        backend().queueAnswer(QStringLiteral("stock/getStockHistoryByProductIdVariantId"), 200, rows(100, 2, "REMOVE"), 400);
+        c.fetch(QStringLiteral("week"));
+        // The first reply comes back first (the second is held longer) and must not land in the new
+        // listing; the second one does.
+        QVERIFY(until([&] { return c.count() > 0 && !c.isLoading(); }));
+        QCOMPARE(backend().requests(QStringLiteral("stock/getStockHistoryByProductIdVariantId")).size(), size_t(2));
+        QCOMPARE(c.count(), 2);
+        QCOMPARE(c.stockHistory().first().type, QString("REMOVE"));
+        QCOMPARE(c.selectedPeriod(), QString("week"));
+    }
+};
+
+// ---- offline stock history -----------------------------------------------------------------------
+
+class OfflineHistoryTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(Fixture::get().start()); }
+    void init()
+    {
+        Fixture::get().signIn();
+        Fixture::get().freshStore();
+    }
+    void cleanup() { TavoConfig::instance().setUserType(QString()); }
+
+    void summaryFilterAndClearing()
+    {
+        stock::logStockChange("add", "31", "Cheese", "addon", "manual_stock_update", 5, 0, 5);
+        stock::logStockChange("deduct", "31", "Cheese", "addon", "create_order", 2, 5, -3, QStringLiteral("77"));
+        stock::logStockChange("deduct", "31", "Cheese", "addon", "edit_order", 0, 2, -2);
+        stock::logStockChange("update", "31", "Cheese", "addon", "addon_edit", 1, 0, 1);
+        stock::logStockChange("add", "12", "Tea", "product", "manual_stock_update", 3, 0, 3);
+
+        OfflineStockHistory h;
+        h.setAddonId(31);
+        h.start();
+        QVERIFY(until([&] { return h.delivered(); }));
+        QCOMPARE(h.title(), QString("Add-on Stock History"));
+        QCOMPARE(h.entries(), 4);
+        QCOMPARE(h.added(), QString("+5"));
+        QCOMPARE(h.deducted(), QString("\u22125"));
+        h.setFilter(QStringLiteral("deduct"));
+        QCOMPARE(h.shownRows().size(), 2);
+        QCOMPARE(h.footer(), QString("Offline mode · 2 records"));
+        QCOMPARE(h.entries(), 4);
+        QStringList sources;
+        for (const QVariant &r : h.shownRows())
+            sources << r.toMap().value("source").toString();
+        QVERIFY(sources.contains("create order"));
+
+        // A staff member without the delete right clears nothing.
+        TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+        Utils::clearAssignedPermissions();
+        QVERIFY(!h.clearAll());
+        QCOMPARE(h.entries(), 4);
+        // The owner clears every item's history; the live list follows.
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        QVERIFY(h.clearAll());
+        QVERIFY(until([&] { return h.entries() == 0; }));
+        QCOMPARE(h.footer(), QString("Offline mode · 0 records"));
+    }
+
+    void scopeOfAProductNotStored()
+    {
+        OfflineStockHistory h;
+        h.setProductId(424242);
+        h.start();
+        QVERIFY(until([&] { return h.resolved(); }));
+        QCOMPARE(h.title(), QString("Stock History"));
+        QVERIFY(h.itemIds().isEmpty());
+    }
+
+    void signedChanges()
+    {
+        QCOMPARE(OfflineStockHistory::signedChange(2.5), QString("+2.50"));
+        QCOMPARE(OfflineStockHistory::signedChange(-3), QString("-3.00"));
+        QCOMPARE(OfflineStockHistory::signedChange(0), QString("0.00"));
+    }
+};
+
+// ---- batches, serial numbers, catalogue -----------------------------------------------------------
+
+class BatchesAndSerialsTest : public QObject
+{
+    Q_OBJECT
+    TestBackend &backend() { return Fixture::get().backend; }
+private slots:
+    void initTestCase() { QVERIFY(Fixture::get().start()); }
+    void init() { Fixture::get().signIn(); }
+
+    void formRules()
+    {
+        BatchController c;
+        const QDateTime now = QDateTime::currentDateTime();
+        c.pickManufacturingDate(now.addDays(-10));
+        c.pickExpiryDate(now.addDays(-20)); // before manufacturing: kept out
+        QVERIFY(!c.selectedExpiryDate());
+        c.pickExpiryDate(now.addDays(-10)); // the same day passes
+        QVERIFY(c.selectedExpiryDate());
+        QVERIFY(!c.validateBatchInputs());
+        c.setPurchasePriceText(QStringLiteral("abc"));
+        QCOMPARE(c.validateBatchInputs().value_or(QString()), QString("Please enter a valid purchase price"));
+        c.setPurchasePriceText(QStringLiteral("-1"));
+        QCOMPARE(c.validateBatchInputs().value_or(QString()), QString("Please enter a valid purchase price"));
+        c.clearBatchForm();
+        c.pickManufacturingDate(now.addDays(2));
+        QCOMPARE(c.validateBatchInputs().value_or(QString()), QString("Manufacturing date cannot be in the future"));
+        c.setInitialQuantityText(QStringLiteral("0"));
+        QVERIFY(!c.submitCreate(1, {}));
+        QCOMPARE(BatchController::targetVariant(true, 5), std::nullopt);
+        QCOMPARE(BatchController::targetVariant(false, 5), std::optional<qint64>(5));
+    }
+
+    void filtersAndCreate()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        Batch expired, soon, fresh, empty;
+        expired.id = 1, expired.availableQty = 4, expired.expiryDate = now.addDays(-1);
+        soon.id = 2, soon.availableQty = 1, soon.expiryDate = now.addDays(10);
+        fresh.id = 3, fresh.availableQty = 2, fresh.expiryDate = now.addDays(200);
+        empty.id = 4;
+        const QList<Batch> all{expired, soon, fresh, empty};
+        auto ids = [](const QList<Batch> &list) {
+            QList<qint64> out;
+            for (const Batch &b : list)
+                out << *b.id;
+            return out;
+        };
+        QCOMPARE(ids(BatchController::filtered(all, "available")), (QList<qint64>{2, 3}));
+        QCOMPARE(ids(BatchController::filtered(all, "expiringSoon")), (QList<qint64>{2}));
+        QCOMPARE(ids(BatchController::filtered(all, "expired")), (QList<qint64>{1}));
+        QCOMPARE(ids(BatchController::filtered(all, "all")).size(), 4);
+        QCOMPARE(BatchController::emptyText("expiringSoon"), QString("No batches expiring soon"));
+        QCOMPARE(BatchController::batchView(empty).value("displayName").toString(), QString("Batch #4"));
+
+        // A created batch joins the list; a blank number is left out of the request.
+        BatchController c;
+        c.setBatchNumberText(QStringLiteral("   "));
+        c.setInitialQuantityText(QStringLiteral("2.5"));
+        const auto made = await(c.createBatch(1, std::nullopt, 2.5));
+        QVERIFY(made);
+        QCOMPARE(c.batches().size(), 1);
+        const Json body = backend().requests(QStringLiteral("batch/create")).back()["body"];
+        QVERIFY(!body.contains("batchNumber"));
+        QVERIFY(!body.contains("purchasePrice"));
+        QCOMPARE(body["initialQuantity"].get<double>(), 2.5);
+        QCOMPARE(c.totalAvailableQuantity(), made->availableQty);
+    }
+
+    void serialScreenRules_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("short") << "TV" << "TV-";
+        QTest::newRow("long") << "Tablet" << "TAB-";
+        QTest::newRow("none") << "" << "SN-";
+    }
+    void serialScreenRules()
+    {
+        QFETCH(QString, name);
+        QTEST(SerialNumberScreen::defaultPrefix(name), "prefix");
+        QCOMPARE(SerialNumberScreen::parseCount("1000"), std::optional<int>(1000));
+        for (const char *bad : {"1001", "0", "2.5", "-3"})
+            QCOMPARE(SerialNumberScreen::parseCount(bad), std::nullopt);
+        SerialNumberScreen s;
+        QVERIFY(!s.generate("SN-", ""));
+    }
+
+    void catalogueCards_data()
+    {
+        QTest::addColumn<QVariantMap>("item");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("image");
+        QTest::newRow("price first") << QVariantMap{{"price", 45}, {"mrp", 50}, {"images", "a.png"}} << "₹45.00" << "a.png";
+        QTest::newRow("mrp only") << QVariantMap{{"mrp", 50}, {"images_3", "c.png"}, {"images_video", "v.mp4"}}
+                                  << "₹50.00" << "c.png";
+        QTest::newRow("neither") << QVariantMap{{"images_video", "v.mp4"}} << "₹0.0" << "";
+    }
+    void catalogueCards()
+    {
+        QFETCH(QVariantMap, item);
+        const QVariantMap v = CatalogSearch::cardView(item);
+        QTEST(v.value("price").toString(), "price");
+        QTEST(v.value("image").toString(), "image");
+        QCOMPARE(CatalogSearch::cardView({{"product_name", "fresh GREEN tea"}}).value("name").toString(),
+                 QString("Fresh Green Tea"));
+    }
+
+    void catalogueSearchPagesAndFillsTheForm()
+    {
+        CatalogSearch c;
+        c.search(QString());
+        QVERIFY(until([&] { return !c.isCatalogLoading() && !c.catalogProducts().isEmpty(); }));
+        const Json query = backend().requests(QStringLiteral("product/searchSuperCatalog")).back()["query"];
+        QCOMPARE(text(query["pageSize"]), QString("60"));
+        QCOMPARE(text(query["page"]), QString("1"));
+        const int first = int(c.catalogProducts().size());
+        if (c.catalogTotalPages() > 1) {
+            c.loadMore(QString());
+            QVERIFY(until([&] { return !c.isCatalogLoadingMore() && c.catalogProducts().size() > first; }));
+        }
+        modules::inventory::registerControllers();
+        InventoryController *inv = Registry::instance().tryFind<InventoryController>();
+        QVERIFY(inv);
+        const QVariantMap item{{"product_name", "Masala Oats"}, {"price", 45}, {"mrp", 50},
+                               {"l2_category_name", "Breakfast"}, {"images", "http://x/o.png"}};
+        c.catalogAddProduct(item);
+        QCOMPARE(inv->productNameController(), QString("Masala Oats"));
+        QCOMPARE(inv->categoryNameController(), QString("Breakfast"));
+        QCOMPARE(inv->sellingPriceController(), QString("45"));
+        QCOMPARE(inv->mrpController(), QString("50"));
+        QVERIFY(!inv->wantToManageStock());
+    }
+};
+
+// ---- the shared listing ---------------------------------------------------------------------------
+
+class ListingTest : public QObject
+{
+    Q_OBJECT
+    TestBackend &backend() { return Fixture::get().backend; }
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(Fixture::get().start());
+        Fixture::get().signIn();
+        Fixture::get().freshStore();
+        modules::inventory::registerControllers();
+    }
+
+    // Page by page through every product of the demo store, then, with the server gone, a name search
+    // finds products beyond the first page in the store database.
+    void pagesThroughEverythingThenSearchesOffline()
+    {
+        InventoryController *inv = Registry::instance().tryFind<InventoryController>();
+        QVERIFY(inv);
+        inv->clearProductList();
+        await(inv->getProductList(true, 1, 0));
+        QCOMPARE(inv->products().size(), InventoryController::kPageSize);
+        QVERIFY(inv->totalPages() > 1);
+        while (inv->currentPage() < inv->totalPages()) {
+            const int before = int(inv->products().size());
+            inv->loadNextPageProduct();
+            QVERIFY(until([&] { return !inv->isLoadingMore() && inv->products().size() > before; }));
+        }
+        const int total = int(inv->products().size());
+        QCOMPARE(total, 360);
+        QString last;
+        for (const Product &p : inv->products())
+            if (p.id && *p.id == 300)
+                last = p.name.value_or(QString());
+        QVERIFY(!last.isEmpty());
+
+        ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9/"));
+        inv->clearProductList();
+        inv->setSearchQuery(last);
+        await(inv->searchProductByName(last));
+        backend().pointClientHere();
+        inv->setSearchQuery(QString());
+        bool found = false;
+        for (const Product &p : inv->products())
+            found = found || (p.id && *p.id == 300);
+        QVERIFY2(found, qPrintable("not found offline: " + last));
+    }
+};
+
+KIRAVO_TEST_MAIN(QCoreApplication, ProductCardTest, StockDialogTest, StockHistoryTest, OfflineHistoryTest,
+                 BatchesAndSerialsTest, ListingTest)
+
+#include "tst_products.moc"

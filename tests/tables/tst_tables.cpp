@@ -1,0 +1,769 @@
+// Restaurant tables through the production wiring and the stand-in backend: the table record, table
+// categories, the board's tiles, status transitions, merging, bulk creation, the pending-payment rules,
+// the KOT panel's stepper, and a whole dine-in service from the first KOT to the freed table.
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "cart/CartController.h"
+#include "core/BoxStore.h"
+#include "core/Modules.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/TavoConfig.h"
+#include "core/Toast.h"
+#include "db/AppDatabase.h"
+#include "db/DatabaseService.h"
+#include "inventory/InventoryController.h"
+#include "net/BaseService.h"
+#include "net/SessionManager.h"
+#include "orders/OrderModel.h"
+#include "shell/AdminPinHelper.h"
+#include "store/StoreController.h"
+#include "tables/TableBoard.h"
+#include "tables/TableCategories.h"
+#include "tables/TableForms.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kiravo::test::TestBackend;
+namespace demo = kiravo::test::demo;
+
+namespace {
+template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task), 60000); }
+void run(QCoro::Task<> task) { kiravo::test::await(std::move(task), 60000); }
+
+QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+Json obj(const QString &t) { return json::parse(t.toUtf8()); }
+
+QStringList toasts(const QSignalSpy &spy)
+{
+    QStringList out;
+    for (const auto &args : spy)
+        out << args.first().toString();
+    return out;
+}
+} // namespace
+
+class TablesTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    QTemporaryDir dir;
+    std::shared_ptr<SessionManager> session{new SessionManager};
+    InventoryController *inventory = nullptr;
+    CartController *cart = nullptr;
+    TableBoard *board = nullptr;
+
+    void signIn()
+    {
+        Json login = Json::object();
+        login["mobile"] = demo::kOwnerMobile;
+        login["otp"] = TestBackend::devOtp().toStdString();
+        const HttpResponse r = run(BaseService().postData(login, "auth/validateOtp", false));
+        QVERIFY(session->saveToken(text(r.body()["data"]["token"])));
+        QVERIFY(session->setSelectedStoreId(demo::kStoreId));
+    }
+
+    // The body of the last request to `path` with `method`.
+    Json lastBody(const QString &path, const char *method)
+    {
+        const Json all = backend.requests(path);
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (text((*it)["method"]) == QLatin1String(method))
+                return (*it)["body"];
+        return Json::object();
+    }
+    size_t count(const QString &path, const char *method)
+    {
+        size_t n = 0;
+        for (const Json &r : backend.requests(path))
+            n += text(r["method"]) == QLatin1String(method);
+        return n;
+    }
+
+    // Reloads every table and waits for the reply.
+    void reload(bool all = true)
+    {
+        run(inventory->getStoreTables(all));
+        QTRY_VERIFY(!inventory->isTablesLoading());
+    }
+    BulkTables table(qint64 id)
+    {
+        const auto t = inventory->findTableById(id);
+        if (!t)
+            qFatal("table %lld not loaded", id);
+        return *t;
+    }
+    // A KOT on table `no` with one line, as the billing page sends it.
+    qint64 sendKot(qint64 tableNo, qint64 productId, const QString &name, int quantity, double price)
+    {
+        Json line = obj(QStringLiteral(R"({"name":"%1","quantity":"%2","productId":"%3","variantId":null,"price":"%4",
+                                           "pricePerUnit":"%4","totalAmount":"%5","remark":"","addOns":[],"isVoid":false})")
+                            .arg(name)
+                            .arg(quantity)
+                            .arg(productId)
+                            .arg(price)
+                            .arg(price * quantity));
+        Json body = Json::object();
+        body["storeId"] = demo::kStoreId;
+        body["tableNo"] = tableNo;
+        body["createdByName"] = "Asha";
+        body["kotItems"] = Json::array({line});
+        const HttpResponse r = run(BaseService().postData(body, "kot/create", true));
+        return r.body()["data"]["id"].get<qint64>();
+    }
+    // A dine-in bill made on a table and waiting for payment.
+    qint64 makeBill(qint64 tableId, qint64 tableNo, double grandTotal, const QString &customer = {})
+    {
+        Json body = obj(QStringLiteral(R"({"storeId":"%1","customerType":"DINE_IN","status":"PENDING","paymentStatus":"PENDING",
+            "tableId":%2,"tableNo":%3,"grandTotal":%4,"itemTotalBeforeBillDiscount":%4,"customerName":"%5","customerPhone":"",
+            "amountCollected":0,"items":[{"productId":5,"name":"Cola","quantity":1,"price":%4}]})")
+                            .arg(demo::kStoreId)
+                            .arg(tableId)
+                            .arg(tableNo)
+                            .arg(grandTotal)
+                            .arg(customer));
+        const HttpResponse r = run(BaseService().postData(body, "order/createOrder/new", true));
+        return r.body()["data"]["id"].get<qint64>();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        Registry::instance().reset();
+        Registry::instance().putShared(session, true);
+        DatabaseService::setDatabaseFactory([this](const QString &storeId) {
+            AppDatabase::Options options;
+            options.directory = dir.path();
+            return std::make_shared<AppDatabase>(storeId, options);
+        });
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        BoxStore::instance().closeAll();
+        BoxStore::instance().setFolder(dir.filePath(QStringLiteral("boxes")));
+        Preferences::resetShared(dir.filePath(QStringLiteral("prefs.json")));
+        modules::cart::registerControllers();
+        modules::inventory::registerControllers();
+        cart = Registry::instance().tryFind<CartController>();
+        inventory = Registry::instance().tryFind<InventoryController>();
+        QVERIFY(cart && inventory);
+        inventory->isOffline = []() -> QCoro::Task<bool> { co_return false; };
+        board = TableBoard::instance();
+        TableBoard::stepDelayMs = 30;
+    }
+
+    void init()
+    {
+        QVERIFY(backend.reset());
+        signIn();
+        run(DatabaseService::initialize());
+        run(cart->clearCart());
+        inventory->cancelMergeSelection();
+        inventory->setSelectedTableCategoryId({});
+    }
+
+    void cleanup() { run(DatabaseService::close()); }
+
+    // ---- the record -------------------------------------------------------------------------------
+
+    void record_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+        const QString base = QStringLiteral(R"({"id":1,"tableNo":7,"tableStatus":"available")");
+        QTest::newRow("charge number") << base + R"(,"tableCharges":50})" << "tableCharges" << "50";
+        QTest::newRow("charge text") << base + R"(,"tableCharges":"50"})" << "tableCharges" << "50";
+        QTest::newRow("charge unreadable") << base + R"(,"tableCharges":"abc"})" << "tableCharges" << "0";
+        QTest::newRow("charge null") << base + R"(,"tableCharges":null})" << "tableCharges" << "0";
+        QTest::newRow("rate text") << base + R"(,"tableChargesTaxRate":"5"})" << "tableChargesTaxRate" << "5";
+        QTest::newRow("rate absent") << base + "}" << "tableChargesTaxRate" << "0";
+        QTest::newRow("kots absent") << base + "}" << "kots" << "0";
+        QTest::newRow("kots null") << base + R"(,"pendingKots":null})" << "kots" << "0";
+        QTest::newRow("kots object") << base + R"(,"pendingKots":{}})" << "kots" << "0";
+        QTest::newRow("merged ids") << base + R"(,"mergeGroup":{"id":9,"mergedTableIds":[3,"4","x",0,-2]}})"
+                                    << "merged" << "3,4|9|active|not main";
+        QTest::newRow("text of a name") << base + R"(,"tableName":"Patio"})" << "tableText" << "Patio";
+        QTest::newRow("text of an empty name") << base + R"(,"tableName":""})" << "tableText" << "7";
+        QTest::newRow("no status") << R"({"id":1})" << "fails" << "yes";
+        QTest::newRow("text id") << R"({"id":"1","tableStatus":"available"})" << "fails" << "yes";
+        QTest::newRow("number name") << base + R"(,"tableName":5})" << "fails" << "yes";
+        QTest::newRow("ids not a list") << base + R"(,"mergeGroup":{"mergedTableIds":3}})" << "fails" << "yes";
+        QTest::newRow("group not an object") << base + R"(,"mergeGroup":[1]})" << "fails" << "yes";
+        QTest::newRow("keys without bill or group")
+            << base + "}" << "keys"
+            << "id,tableNo,tableStatus,tableName,reservedOn,tableCharges,tableChargesType,tableChargesTaxRate,tableType,"
+               "tableCapacity,tableQrLink,createdAt,updatedAt,lastOrderId,tableCategoryId,assignedStaffName,"
+               "assignedStaffId,pendingKots";
+    }
+    void record()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        BulkTables t;
+        try {
+            t = BulkTables::fromJson(obj(json));
+        } catch (const JsonTypeError &) {
+            QCOMPARE(field, QStringLiteral("fails"));
+            return;
+        }
+        QVERIFY2(field != QLatin1String("fails"), "read a table that must fail");
+        QString got;
+        if (field == QLatin1String("tableCharges"))
+            got = QString::number(t.tableCharges);
+        else if (field == QLatin1String("tableChargesTaxRate"))
+            got = QString::number(t.tableChargesTaxRate);
+        else if (field == QLatin1String("kots"))
+            got = QString::number(t.pendingKots.size());
+        else if (field == QLatin1String("tableText"))
+            got = t.tableText();
+        else if (field == QLatin1String("merged")) {
+            QStringList ids;
+            for (qint64 id : t.mergedTableIds())
+                ids << QString::number(id);
+            got = ids.join(',') + '|' + t.mergeGroup->id.value_or("-") + '|' + (t.mergeGroup->isActive ? "active" : "inactive") +
+                  '|' + (t.mergeGroup->isMainTable ? "main" : "not main");
+        } else if (field == QLatin1String("keys")) {
+            QStringList keys;
+            const Json j = t.toJson();
+            for (auto it = j.begin(); it != j.end(); ++it)
+                keys << QString::fromStdString(it.key());
+            got = keys.join(',');
+        }
+        QCOMPARE(got, expected);
+    }
+
+    void derivedValues()
+    {
+        const QString kot = QStringLiteral(R"({"id":%1,"kotStatus":"PENDING","kotItems":"%2"})");
+        const QString a = QStringLiteral(R"([{\"name\":\"A\",\"quantity\":\"1\",\"totalAmount\":\"120\"}])");
+        const QString b = QStringLiteral(R"([{\"name\":\"B\",\"quantity\":\"1\",\"price\":\"80.5\"},{\"name\":\"C\",\"quantity\":\"1\"}])");
+        const BulkTables t = BulkTables::fromJson(
+            obj(QStringLiteral(R"({"tableStatus":"occupied","pendingKots":[%1,%2]})").arg(kot.arg(1).arg(a), kot.arg(2).arg(b))));
+        QCOMPARE(t.grandTotal(), 200.5);
+        const QDateTime now = QDateTime::currentDateTime();
+        auto spent = [&](qint64 secondsAgo) {
+            BulkTables x;
+            x.reservedOn = now.addSecs(-secondsAgo).toUTC().toString(Qt::ISODate);
+            return x.timeSpent(now).value_or("none");
+        };
+        QCOMPARE(spent(59), QStringLiteral("59s"));
+        QCOMPARE(spent(61), QStringLiteral("1m 1s"));
+        QCOMPARE(spent(3 * 3600 + 5 * 60), QStringLiteral("3h 5m"));
+        QCOMPARE(spent(26 * 3600), QStringLiteral("1d 2h"));
+        QCOMPARE(spent(-120), QStringLiteral("0s"));
+        // A list reply without its message is a failed reply.
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, BulkTableResponse::fromJson(obj(R"({"status":true,"data":[]})")));
+    }
+
+    void categoryReply_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("count"); // -1: no list
+        QTest::newRow("TRUE") << R"({"status":"TRUE","data":[{"id":"1","name":"Hall"}]})" << "true" << 1;
+        QTest::newRow("1") << R"({"status":1,"data":[]})" << "true" << 0;
+        QTest::newRow("0") << R"({"status":0})" << "false" << -1;
+        QTest::newRow("false text") << R"({"status":"false"})" << "false" << -1;
+        QTest::newRow("numeric id") << R"({"status":true,"data":[{"id":3,"name":"Hall"}]})" << "true" << -1;
+        QTest::newRow("non-object skipped") << R"({"status":true,"data":[5,{"id":"2"},"x"]})" << "true" << 1;
+    }
+    void categoryReply()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, status);
+        QFETCH(int, count);
+        const TableCategoryResponse r = TableCategoryResponse::fromJson(obj(json));
+        QCOMPARE(r.status.value_or(false) ? QString("true") : QString("false"), status);
+        QCOMPARE(r.data ? int(r.data->size()) : -1, count);
+        if (r.data && !r.data->isEmpty() && !json.contains("Hall"))
+            QVERIFY(!r.data->first().description.has_value() && r.data->first().name.isEmpty());
+    }
+
+    // Categories round-trip through the server; a blank name never leaves the form.
+    void categories()
+    {
+        TableCategoryController c(false);
+        run(c.loadTableCategories());
+        QCOMPARE(c.tableCategories().size(), 2);
+        QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
+        c.setNameController("   ");
+        QVERIFY(!run(c.createTableCategory()));
+        QCOMPARE(toasts(toast).last(), QStringLiteral("Category name is required"));
+        QCOMPARE(count("tableCategory", "POST"), size_t(0));
+        c.setNameController(" Rooftop ");
+        c.setDescriptionController("  ");
+        QVERIFY(run(c.createTableCategory()));
+        const Json sent = lastBody("tableCategory", "POST");
+        QCOMPARE(text(sent["name"]), QStringLiteral("Rooftop"));
+        QVERIFY(!sent.contains("description"));
+        QCOMPARE(c.tableCategories().size(), 3);
+        QVERIFY(c.nameController().isEmpty());
+        const QString id = *c.tableCategories().last().id;
+        c.setFormForEditing(c.tableCategories().last());
+        c.setNameController("Roof");
+        QVERIFY(run(c.updateTableCategory(id)));
+        QCOMPARE(c.tableCategories().last().name, QStringLiteral("Roof"));
+        QVERIFY(run(c.deleteTableCategory(id)));
+        QCOMPARE(c.tableCategories().size(), 2);
+    }
+
+    // ---- the board -------------------------------------------------------------------------------
+
+    void gridShape_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("479") << 479.0 << 3;
+        QTest::newRow("480") << 480.0 << 4;
+        QTest::newRow("1049") << 1049.0 << 5;
+        QTest::newRow("1299") << 1299.0 << 6;
+        QTest::newRow("1499") << 1499.0 << 7;
+        QTest::newRow("1500") << 1500.0 << 8;
+    }
+    void gridShape()
+    {
+        QFETCH(double, width);
+        QFETCH(int, columns);
+        QCOMPARE(TableBoard::gridShape(width).columns, columns);
+    }
+
+    void tileColour_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("available") << "available" << "NORMAL" << "#FFC8E6C9";
+        QTest::newRow("temp available") << "available" << "temp" << "#FFE3F2FD";
+        QTest::newRow("temp new order") << "new_order" << "TEMP" << "#FFF3E5F5";
+        QTest::newRow("new order") << "new_order" << "NORMAL" << "#FFBBDEFB";
+        QTest::newRow("reserved") << "Reserved" << "VIP" << "#FFFFFFFF";
+        QTest::newRow("pending") << "pending" << "" << "#FFFFCDD2";
+    }
+    void tileColour()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, type);
+        QFETCH(QString, colour);
+        BulkTables t;
+        t.tableStatus = status;
+        if (!type.isEmpty())
+            t.tableType = type;
+        QCOMPARE(TableBoard::tileColour(t, QString()), colour);
+    }
+
+    // available → occupied (a KOT) → pending (a bill) → available (settled); the switch takes a table out
+    // of service and the board's reload leaves it out; a reserved table only toasts.
+    void statusTransitions()
+    {
+        reload();
+        QCOMPARE(table(1).tableStatus, QStringLiteral("available"));
+        sendKot(1, 5, "Cola", 2, 40);
+        reload();
+        BulkTables t = table(1);
+        QCOMPARE(t.tableStatus, QStringLiteral("occupied"));
+        QCOMPARE(t.pendingKots.size(), 1);
+        QVERIFY(t.timeSpent().has_value());
+        QVariantMap tile = board->tileFor(t);
+        QCOMPARE(tile["runningTotal"].toString(), QStringLiteral("80.00"));
+        QVERIFY(tile["showMenuBook"].toBool());
+        makeBill(1, 1, 80);
+        reload();
+        t = table(1);
+        QCOMPARE(t.tableStatus, QStringLiteral("pending"));
+        QVERIFY(t.lastOrder && t.lastOrderId);
+        QVERIFY(board->tileFor(t)["showPrint"].toBool());
+        // A pending tile tapped directly opens the payment, without the PIN.
+        QCOMPARE(board->tapTable(json::toVariant(t.toJson())), QStringLiteral("pendingPayment"));
+        board->setAmountCollectedText("80");
+        QCOMPARE(board->markAsPaid(), QStringLiteral("confirmClear"));
+        QVERIFY(run(board->settleTask(false)));
+        reload();
+        QCOMPARE(table(1).tableStatus, QStringLiteral("available"));
+        QVERIFY(table(1).pendingKots.isEmpty());
+
+        // Out of service: listed on the management screen, left out of the board.
+        inventory->setEditTableValues(table(2));
+        inventory->setTableAvailable(false);
+        QVERIFY(run(inventory->editTable(table(2))));
+        reload(false);
+        QVERIFY(!inventory->findTableById(2));
+        reload(true);
+        QCOMPARE(table(2).tableStatus, QStringLiteral("unavailable"));
+        QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
+        QCOMPARE(board->tapTable(json::toVariant(table(7).toJson())), QString());
+        QCOMPARE(toasts(toast).last(), QStringLiteral("tbl_reserved"));
+    }
+
+    // A live KOT notification reloads the board of the chosen category, without the tables out of service.
+    void liveReloadKeepsTheCategory()
+    {
+        QVERIFY(StoreController::hooks().reloadStoreTables);
+        inventory->setSelectedTableCategoryId(QStringLiteral("2"));
+        const size_t before = backend.requests("tables/getAll/" + QString(demo::kStoreId)).size();
+        StoreController::hooks().reloadStoreTables();
+        QTRY_COMPARE(backend.requests("tables/getAll/" + QString(demo::kStoreId)).size(), before + 1);
+        QTRY_VERIFY(!inventory->isTablesLoading());
+        QCOMPARE(text(backend.requests("tables/getAll/" + QString(demo::kStoreId)).back()["query"]["tableCategoryId"]),
+                 QStringLiteral("2"));
+        QList<qint64> numbers;
+        for (const BulkTables &t : inventory->tableRecords())
+            numbers << t.tableNo.value_or(-1);
+        QCOMPARE(numbers, (QList<qint64>{6, 7}));
+    }
+
+    // An edit sends the status only when the availability switch changed it.
+    void editKeepsTheServerStatus_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("switchOn");
+        QTest::addColumn<QString>("sent"); // "-" for no key
+        QTest::newRow("reserved, untouched") << "reserved" << false << "-";
+        QTest::newRow("new order, untouched") << "new_order" << false << "-";
+        QTest::newRow("available, untouched") << "available" << true << "-";
+        QTest::newRow("available, switched off") << "available" << false << "unavailable";
+        QTest::newRow("unavailable, switched on") << "unavailable" << true << "available";
+    }
+    void editKeepsTheServerStatus()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, switchOn);
+        QFETCH(QString, sent);
+        BulkTables t = BulkTables::fromJson(obj(QStringLiteral(R"({"id":3,"tableNo":3,"tableStatus":"%1"})").arg(status)));
+        inventory->setEditTableValues(t);
+        inventory->setTableAvailable(t.tableStatus == QLatin1String("available"));
+        inventory->setTableAvailable(switchOn);
+        run(inventory->editTable(t));
+        const Json body = backend.requests("tables/edit/3").back()["body"];
+        QCOMPARE(body.contains("tableStatus") ? text(body["tableStatus"]) : QString("-"), sent);
+        QVERIFY(!body.contains("tableNo"));
+    }
+
+    // Selection rules, the merge on the server, the badges, and the unmerge.
+    void mergeAndUnmerge()
+    {
+        sendKot(6, 5, "Cola", 1, 40); // occupied tables can be merged
+        makeBill(5, 5, 100);
+        reload();
+        QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
+        inventory->startMergeSelection();
+        QCOMPARE(board->tapTable(json::toVariant(table(5).toJson())), QStringLiteral("mergeToggled"));
+        QCOMPARE(toasts(toast).last(), QStringLiteral("Cannot merge a table that already has a bill"));
+        board->tapTable(json::toVariant(table(7).toJson()));
+        QCOMPARE(toasts(toast).last(), QStringLiteral("Table is not available for merging"));
+        for (qint64 id : {1, 2, 3, 6})
+            board->tapTable(json::toVariant(table(id).toJson()));
+        QCOMPARE(inventory->mainMergeTableId().toLongLong(), 1);
+        board->tapTable(json::toVariant(table(1).toJson())); // the main table leaves: the next one is main
+        QCOMPARE(inventory->mainMergeTableId().toLongLong(), 2);
+        board->tapTable(json::toVariant(table(1).toJson()));
+        QVERIFY(board->canMerge());
+        QVERIFY(board->tileFor(table(3))["selected"].toBool());
+        QVERIFY(!board->tileFor(table(4))["selected"].toBool()); // the seeded bill of table 4
+        QVERIFY(run(inventory->mergeSelectedTables()));
+        QVERIFY(!inventory->isMergeMode());
+        QTRY_VERIFY(!inventory->isTablesLoading());
+        const Json sent = backend.requests("tables/merge").back()["body"];
+        QCOMPARE(json::dumpText(sent["tableIds"]), QStringLiteral("[2,3,6,1]"));
+        QCOMPARE(sent["mainTableId"], Json(2));
+        // Main tile: "Main" and two other numbers with the count beyond three; the others point at it.
+        QCOMPARE(board->tileFor(table(2))["mergeRole"].toString(), QStringLiteral("main"));
+        QCOMPARE(board->tileFor(table(2))["mergeBadge"].toString(), QStringLiteral("3, 6 +1"));
+        QCOMPARE(board->tileFor(table(1))["mergeBadge"].toString(), QStringLiteral("→ 2"));
+        QVERIFY(board->tileFor(table(2))["showSplit"].toBool());
+        QCOMPARE(board->tileFor(table(3))["borderColour"].toString(), QStringLiteral("#FFB5CEE9"));
+        inventory->startMergeSelection();
+        board->tapTable(json::toVariant(table(3).toJson()));
+        QCOMPARE(toasts(toast).last(), QStringLiteral("Table is already part of a merge group"));
+        inventory->cancelMergeSelection();
+        QVERIFY(run(inventory->unmergeTableGroup(table(3))));
+        QTRY_VERIFY(!inventory->isTablesLoading());
+        const Json un = backend.requests("tables/unmerge").back()["body"];
+        QCOMPARE(un["mainTableId"], Json(2));
+        for (qint64 id : {1, 2, 3, 6})
+            QVERIFY(!table(id).mergeGroup);
+    }
+
+    // The bulk count's checks, then tables numbered by the server after the highest number.
+    void bulkCreation_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("empty") << "" << "Please Enter Table Count";
+        QTest::newRow("zero") << "0" << "Please Enter Valid Table Count";
+        QTest::newRow("fraction") << "2.5" << "Please Enter Valid Table Count";
+        QTest::newRow("negative") << "-1" << "Please Enter Valid Table Count";
+        QTest::newRow("three") << "3" << "";
+    }
+    void bulkCreation()
+    {
+        QFETCH(QString, count);
+        QFETCH(QString, refusal);
+        TableForms forms;
+        inventory->setTableCountController(count);
+        inventory->setTableCategoryId(QStringLiteral("2"));
+        QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
+        QSignalSpy saved(&forms, &TableForms::saved);
+        const bool accepted = forms.submitBulk();
+        QCOMPARE(accepted, refusal.isEmpty());
+        if (!accepted) {
+            QCOMPARE(toasts(toast).last(), refusal);
+            QCOMPARE(inventory->tableCountController(), count); // a refused count stays
+            QVERIFY(backend.requests("tables/createByCount/" + QString(demo::kStoreId)).empty());
+            return;
+        }
+        QVERIFY(saved.wait(20000));
+        QVERIFY(saved.first().first().toBool());
+        QVERIFY(inventory->tableCountController().isEmpty());
+        QTRY_VERIFY(!inventory->isTablesLoading());
+        const Json body = backend.requests("tables/createByCount/" + QString(demo::kStoreId)).back()["body"];
+        QCOMPARE(body["tableCount"], Json(3));
+        QCOMPARE(text(body["tableCategoryId"]), QStringLiteral("2"));
+        // The reload followed the form's category: the terrace tables and the three new ones.
+        QList<qint64> numbers;
+        for (const BulkTables &t : inventory->tableRecords())
+            numbers << t.tableNo.value_or(-1);
+        QCOMPARE(numbers, (QList<qint64>{6, 7, 8, 9, 10, 11}));
+    }
+
+    // The add/edit submit's checks: capacity, number, and a first table switches table ordering on.
+    void tableForm_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("capacity");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("capacity 51") << "20" << "51" << "Table Capacity can't be greater then 50";
+        QTest::newRow("negative number") << "-1" << "4" << "Table Number Can't Be Negative";
+        QTest::newRow("fraction") << "7.5" << "4" << "PLEASE ENTER TABLE NO.";
+        QTest::newRow("empty number") << "" << "4" << "PLEASE ENTER TABLE NO.";
+        QTest::newRow("capacity 50") << "20" << "50" << "";
+        QTest::newRow("number 0") << "0" << "" << "";
+    }
+    void tableForm()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, capacity);
+        QFETCH(QString, refusal);
+        TableForms forms;
+        forms.startAdd();
+        inventory->setTableNoController(number);
+        inventory->setTableCapacityController(capacity);
+        inventory->setTableChargesTaxRateController("5");
+        QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
+        QSignalSpy saved(&forms, &TableForms::saved);
+        QCOMPARE(forms.submitTable(true), refusal.isEmpty());
+        if (!refusal.isEmpty()) {
+            QCOMPARE(toasts(toast).last(), refusal);
+            return;
+        }
+        QVERIFY(saved.wait(20000));
+        const Json body = backend.requests("tables/create").back()["body"];
+        QCOMPARE(body["tableNo"], Json(number.toLongLong()));
+        QCOMPARE(body["tableCapacity"], capacity.isEmpty() ? Json() : Json(50));
+        QCOMPARE(body["tableCharges"], Json());
+        QCOMPARE(body["tableChargesTaxRate"], Json("5"));
+    }
+
+    // ---- payment -----------------------------------------------------------------------------------
+
+    // The dialog's rules: settled when less than one rupee is missing, over-collection included (change
+    // to return); a shortfall needs Udhaar or Discount; a split must add up; Udhaar without a customer
+    // asks for the admin PIN when the store has one.
+    void paymentRules_data()
+    {
+        QTest::addColumn<double>("due");
+        QTest::addColumn<QString>("collected");
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("option"); // chosen before Mark as Paid ("" = as preselected)
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<bool>("pin");
+        QTest::addColumn<QString>("preselected");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<double>("discount");
+        QTest::newRow("499.50 of 500") << 500.0 << "499.50" << "" << "" << "CASH" << "" << false << "Complete Payment" << "" << "confirmClear" << 0.0;
+        QTest::newRow("499 of 500 with customer") << 500.0 << "499" << "Ravi" << "" << "CASH" << "" << false << "Udhaar" << "need_to_coll 1.00" << "confirm" << 0.0;
+        QTest::newRow("499 of 500 without customer") << 500.0 << "499" << "" << "" << "CASH" << "" << false << "" << "need_to_coll 1.00" << "" << 0.0;
+        QTest::newRow("Udhaar without customer") << 500.0 << "400" << "" << "Udhaar" << "CASH" << "" << false << "" << "need_to_coll 100.00" << "billing" << 0.0;
+        QTest::newRow("Udhaar without customer, PIN") << 500.0 << "400" << "" << "Udhaar" << "CASH" << "" << true << "" << "need_to_coll 100.00" << "pinBilling" << 0.0;
+        QTest::newRow("discount rounds away from zero") << 500.0 << "489.50" << "" << "Discount" << "CASH" << "" << false << "" << "need_to_coll 11.00" << "confirm" << 11.0;
+        QTest::newRow("over-collection settles") << 500.0 << "600" << "" << "Discount" << "CASH" << "" << false << "Complete Payment" << "need_to_ret 100.00" << "confirmClear" << 0.0;
+        QTest::newRow("split adds up") << 500.0 << "500" << "" << "" << "CASH + UPI" << "300" << false << "Complete Payment" << "" << "confirmClear" << 0.0;
+        QTest::newRow("split above the amount") << 500.0 << "500" << "" << "" << "CASH + UPI" << "-100" << false << "Complete Payment" << "" << "" << 0.0;
+    }
+    void paymentRules()
+    {
+        QFETCH(double, due);
+        QFETCH(QString, collected);
+        QFETCH(QString, customer);
+        QFETCH(QString, option);
+        QFETCH(QString, method);
+        QFETCH(QString, cash);
+        QFETCH(bool, pin);
+        QFETCH(QString, preselected);
+        QFETCH(QString, hint);
+        QFETCH(QString, outcome);
+        QFETCH(double, discount);
+        AdminPinSettings settings;
+        settings.enableAdminPin = pin;
+        settings.adminPin = QStringLiteral("4321");
+        AdminPinHelper::setSettingsProvider([settings] { return settings; });
+        const BulkTables t = BulkTables::fromJson(obj(QStringLiteral(
+            R"({"id":9,"tableNo":9,"tableStatus":"pending","lastOrderId":77,"lastOrder":{"id":77,"grandTotal":%1,
+                "customerName":"%2","customerPhone":"","amountCollected":0,"paymentMethod":"%3"}})")
+                                                          .arg(due)
+                                                          .arg(customer, method)));
+        cart->setPendingPaymentOption({});
+        board->preparePendingPayment(t);
+        board->setAmountCollectedText(collected);
+        QCOMPARE(cart->pendingPaymentOption(), preselected);
+        QCOMPARE(board->hintKey().isEmpty() ? QString() : board->hintKey() + ' ' + QString::number(board->hintAmount(), 'f', 2), hint);
+        if (!option.isEmpty())
+            cart->setPendingPaymentOption(option);
+        if (!cash.isEmpty()) {
+            board->editCashField(cash);
+            QCOMPARE(board->upiField(), QString::number(collected.toDouble() - cash.toDouble(), 'f', 2));
+        }
+        QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
+        QCOMPARE(board->markAsPaid(), outcome);
+        QCOMPARE(cart->discount(), discount);
+        if (outcome.isEmpty())
+            QVERIFY(!toasts(toast).isEmpty());
+        if (method == QLatin1String("CASH + UPI") && !outcome.isEmpty()) {
+            const Json body = cart->buildMarkTablePaidBody(t);
+            QCOMPARE(body["paymentSplit"].size(), size_t(2));
+            QCOMPARE(body["paymentSplit"][1]["amount"].get<double>(), 200.0);
+        }
+        AdminPinHelper::setSettingsProvider({});
+    }
+
+    // ---- KOT panel ---------------------------------------------------------------------------------
+
+    // Each line has its own pending update; a raise beyond the stock is refused and the line goes back.
+    void kotStepper()
+    {
+        const qint64 kotId = sendKot(6, 6, "Herbal Shampoo", 1, 165);
+        Json second = backend.state()["kots"].back();
+        Q_UNUSED(second);
+        sendKot(6, 5, "Cola", 2, 40);
+        reload();
+        board->setKotTable(table(6));
+        QCOMPARE(board->kotTable()->pendingKots.size(), 2);
+        const size_t before = backend.requests("kot/update/" + QString::number(kotId)).size();
+        // Taps on two lines within the delay: both updates go out.
+        board->stepQuantity(0, 0, +1);
+        board->stepQuantity(1, 0, -1);
+        QCOMPARE(board->pendingUpdates(), 2);
+        QTRY_COMPARE(board->pendingUpdates(), 0);
+        QTRY_COMPARE(backend.requests("kot/update/" + QString::number(kotId)).size(), before + 1);
+        const qint64 colaKot = *board->kotTable()->pendingKots[1].id;
+        QTRY_COMPARE(backend.requests("kot/update/" + QString::number(colaKot)).size(), size_t(1));
+        QCOMPARE(board->kotTable()->pendingKots[0].kotItems->first().quantity, QStringLiteral("2"));
+        QCOMPARE(board->kotTable()->pendingKots[1].kotItems->first().quantity, QStringLiteral("1"));
+        // Minus at 1 is refused.
+        QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
+        board->stepQuantity(1, 0, -1);
+        QCOMPARE(toasts(toast).last(), QStringLiteral("Quantity cannot be less than 1"));
+        QCOMPARE(board->pendingUpdates(), 0);
+        // 20 in stock: 2 → 23 asks for 21 more and is refused.
+        for (int i = 0; i < 21; ++i)
+            board->stepQuantity(0, 0, +1);
+        QCOMPARE(board->kotTable()->pendingKots[0].kotItems->first().quantity, QStringLiteral("23"));
+        QTRY_VERIFY(toasts(toast).contains(QStringLiteral("Stock not available for Herbal Shampoo 180 ml")));
+        QTRY_COMPARE(board->kotTable()->pendingKots[0].kotItems->first().quantity, QStringLiteral("2"));
+        QCOMPARE(backend.requests("kot/update/" + QString::number(kotId)).size(), before + 1);
+    }
+
+    // ---- the whole service ---------------------------------------------------------------------------
+
+    // A table opens with two KOTs (one edited, one voided), the KOT reaches its printer's share, the table
+    // merges with a second one, the bill is made, settled with a split payment and the table is free again.
+    void dineInService()
+    {
+        // Open table 1: an available table starts a KOT sale on it.
+        reload();
+        QSignalSpy billing(board, &TableBoard::tableCartReady);
+        QCOMPARE(board->tapTable(json::toVariant(table(1).toJson())), QStringLiteral("billingKot"));
+        QCOMPARE(billing.size(), 1);
+        QCOMPARE(billing.first().at(1).toBool(), false);
+        QCOMPARE(cart->selectedTable().id, std::optional<qint64>(1));
+        // Two KOTs from the billing page.
+        cart->setTableNoController("1");
+        QVERIFY(run(cart->addItem(*run(cart->getProductFromApi(5)), std::nullopt, 2, {})));
+        QVERIFY(run(cart->createKot()).ok());
+        cart->setTableNoController("1");
+        QVERIFY(run(cart->addItem(*run(cart->getProductFromApi(2)), std::nullopt, 1, {})));
+        QVERIFY(run(cart->createKot()).ok());
+        reload();
+        QCOMPARE(table(1).tableStatus, QStringLiteral("occupied"));
+        QCOMPARE(table(1).pendingKots.size(), 2);
+        // The first is edited in the panel; the second is voided.
+        board->setKotTable(table(1));
+        QVERIFY(board->submitLineEdit(0, 0, "3", "less ice"));
+        const qint64 firstKot = *table(1).pendingKots[0].id, secondKot = *table(1).pendingKots[1].id;
+        QTRY_COMPARE(backend.requests("kot/update/" + QString::number(firstKot)).size(), size_t(1));
+        Json voidIt = Json::object();
+        voidIt["kotStatus"] = "VOID";
+        voidIt["remarks"] = "Guest changed their mind";
+        QCOMPARE(run(BaseService().putData(voidIt, "kot/update/" + QString::number(secondKot))).statusCode, 200);
+        reload();
+        const BulkTables running = table(1);
+        QCOMPARE(running.pendingKots[0].kotItems->first().quantity, QStringLiteral("3"));
+        QVERIFY(running.pendingKots[1].isVoid());
+        board->setKotTable(running);
+        QVERIFY(board->kotLines(1).first().toMap()["voided"].toBool());
+        QCOMPARE(board->kotHeader(1)["badge"].toString(), QStringLiteral("CANCELLED"));
+        QCOMPARE(board->kotTotal(), 120.0); // 3 × 40, the voided KOT left out
+        // The KOT reaches its printer: the server's share of the edited KOT names the line.
+        const HttpResponse share = run(BaseService().getData("printer/getPrinterItemsByKotId", true,
+                                                             {{QStringLiteral("kotId"), firstKot}}));
+        QVERIFY2(json::dumpText(share.body()).contains("Cola"), qPrintable(json::dumpText(share.body())));
+        // Merge with table 2.
+        inventory->startMergeSelection();
+        board->tapTable(json::toVariant(table(1).toJson()));
+        board->tapTable(json::toVariant(table(2).toJson()));
+        QVERIFY(run(inventory->mergeSelectedTables()));
+        QTRY_VERIFY(!inventory->isTablesLoading());
+        QVERIFY(table(2).mergeGroup && table(1).mergeGroup->isMainTable);
+        // The bill is made for the table; it waits for payment.
+        makeBill(1, 1, 120, "Meera");
+        reload();
+        const BulkTables pending = table(1);
+        QCOMPARE(pending.tableStatus, QStringLiteral("pending"));
+        // Settled with a split payment: 70 cash, 50 UPI.
+        QCOMPARE(board->tapTable(json::toVariant(pending.toJson())), QStringLiteral("pendingPayment"));
+        cart->setPaymentMethod(QStringLiteral("CASH + UPI"));
+        board->setAmountCollectedText("120");
+        board->editCashField("70");
+        QCOMPARE(board->upiField(), QStringLiteral("50.00"));
+        QCOMPARE(board->markAsPaid(), QStringLiteral("confirmClear"));
+        QSignalSpy closed(board, &TableBoard::closeDialogsRequested);
+        QVERIFY(run(board->settleTask(false)));
+        QCOMPARE(closed.size(), 1);
+        const Json paid = backend.requests("order/markTablePaid").back()["body"];
+        QCOMPARE(paid["paymentSplit"].size(), size_t(2));
+        QCOMPARE(paid["paymentSplit"][0]["amount"].get<double>(), 70.0);
+        QCOMPARE(paid["paymentSplit"][1]["amount"].get<double>(), 50.0);
+        QCOMPARE(paid["amountCollected"].get<double>(), 120.0);
+        QCOMPARE(paid["orderId"], Json(*pending.lastOrderId));
+        // The table is free again.
+        QTRY_VERIFY(!inventory->isTablesLoading());
+        reload();
+        QCOMPARE(table(1).tableStatus, QStringLiteral("available"));
+        QVERIFY(table(1).pendingKots.isEmpty());
+        QVERIFY(!table(1).lastOrder);
+        QCOMPARE(cart->pendingPaymentOption(), QStringLiteral("Complete Payment"));
+    }
+};
+
+KIRAVO_TEST_MAIN(QGuiApplication, TablesTest)
+#include "tst_tables.moc"
