@@ -1,6 +1,8 @@
 #include "checkout/CheckoutPanel.h"
 
+#include "addons/AddOnPicker.h"
 #include "auth/UserController.h"
+#include "inventory/InventoryController.h"
 #include "billing/BillingControllers.h"
 #include "cart/CartController.h"
 #include "catalog/UnitHelper.h"
@@ -1252,6 +1254,46 @@ void CheckoutPanel::changeBatchSerial(int index)
         co_await c->replaceCartItemBatchSerial(line, next, old);
     };
     kvsync::startDetached(change(cart(), *l), QStringLiteral("Batch and serial change"));
+}
+
+QObject *CheckoutPanel::addOnPickerFor(int index, bool editing)
+{
+    const Cart *l = lineAt(index);
+    auto *inventory = find<InventoryController>();
+    if (!l || !inventory)
+        return nullptr;
+    const QList<AddOn> selected = editing ? l->lineAddons() : QList<AddOn>{};
+    m_pickerOld.clear();
+    QVariantList working;
+    for (const AddOn &a : selected) {
+        m_pickerOld << AddOn::fromJson(a.toJson()); // copies, so the picker never edits the line's own
+        working << json::toVariant(a.toJson());
+    }
+    inventory->setSelectedAddOns(working);
+    if (m_picker)
+        m_picker->deleteLater();
+    m_picker = new AddOnPicker(this);
+    m_picker->setIsAdd(false);
+    m_picker->setIsCartEdit(true);
+    m_picker->setIsCart(true);
+    m_picker->productAddons = l->variant ? l->variant->addons : l->product.addons;
+    m_picker->product = l->product;
+    m_picker->variant = l->variant;
+    m_pickerLine = index;
+    m_picker->open();
+    return m_picker.data();
+}
+
+void CheckoutPanel::closeAddOnPicker(bool accepted)
+{
+    const Cart *l = lineAt(m_pickerLine);
+    if (accepted && l && m_picker)
+        kvsync::startDetached(cart()->replaceCartItemAddons(*l, m_picker->selectedAddOns(), m_pickerOld),
+                              QStringLiteral("Line add-ons"));
+    if (auto *inventory = find<InventoryController>())
+        inventory->setSelectedAddOns({});
+    m_pickerLine = -1;
+    m_pickerOld.clear();
 }
 
 QVariantList CheckoutPanel::serialDetails(const QStringList &serials) const

@@ -5,6 +5,7 @@
 // remark, status and date, the line list and the create/print/KOT actions. Every value it changes lives
 // in the cart engine or a shared controller; the panel keeps only what one shown panel owns.
 
+#include "catalog/AddOn.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -17,6 +18,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+class AddOnPicker;
 class CartController;
 struct Cart;
 
@@ -164,6 +166,10 @@ public:
     Q_INVOKABLE void setInstruction(int index, const QString &text);
     Q_INVOKABLE void toggleDetails(int index);
     Q_INVOKABLE void changeBatchSerial(int index);
+    // The add-on picker for a line (its add-ons preselected when editing); null for a missing line.
+    Q_INVOKABLE QObject *addOnPickerFor(int index, bool editing);
+    // The picker closed: with `accepted` the line takes the picked add-ons.
+    Q_INVOKABLE void closeAddOnPicker(bool accepted);
     // The local rows of serial numbers, one map per serial ({"serial", "found", "lines"}); empty when the
     // store database cannot be read.
     Q_INVOKABLE QVariantList serialDetails(const QStringList &serials) const;
@@ -228,4 +234,7 @@ private:
     QStringList m_selectedChargeIds;
     bool m_chargeDialogReady = false;
     QList<QMetaObject::Connection> m_connections;
+    QPointer<AddOnPicker> m_picker;
+    int m_pickerLine = -1;
+    QList<AddOn> m_pickerOld;
 };

@@ -21,6 +21,7 @@
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
+#include "inventory/InventoryController.h"
 #include "invoices/InvoiceController.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
@@ -107,6 +108,8 @@ private slots:
         if (!invoice)
             invoice = Registry::instance().put(std::make_unique<InvoiceController>(), true);
         settings = Registry::instance().put(std::make_unique<CartSettingController>(), true);
+        if (!Registry::instance().tryFind<InventoryController>())
+            Registry::instance().put(std::make_unique<InventoryController>(), true);
         AdminPinHelper::setSettingsProvider([this] { return pin; });
     }
 
@@ -351,6 +354,32 @@ private slots:
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         panel.editChargeAmount(QStringLiteral("Service Charge"), QStringLiteral("99"));
         QCOMPARE(toasts.last().first().toString(), QStringLiteral("Percent Type Charges Can not be Edited"));
+    }
+
+    // A line's add-on picker works on copies; what it picks replaces the line's add-ons only when taken.
+    void lineAddOns()
+    {
+        CheckoutPanel panel;
+        panel.start();
+        Product p = product(2, 100, 0);
+        p.addons = QList<AddOn>{addOn(3, 10, 0)};
+        QVERIFY(run(cart->addItem(p, std::nullopt, 1, {})));
+        QVERIFY(panel.lines().first().toMap()["canAddAddons"].toBool());
+        const QVariantMap offered = json::toVariant(addOn(3, 10, 0).toJson()).toMap();
+        for (bool take : {false, true}) {
+            QObject *picker = panel.addOnPickerFor(0, false);
+            QVERIFY(picker);
+            bool toggled = false;
+            QVERIFY(QMetaObject::invokeMethod(picker, "toggle", Q_RETURN_ARG(bool, toggled), Q_ARG(QVariantMap, offered)));
+            QVERIFY(toggled);
+            panel.closeAddOnPicker(take);
+            QVERIFY(Registry::instance().tryFind<InventoryController>()->selectedAddOns().isEmpty());
+            QTest::qWait(50);
+            QCOMPARE(cart->cartItems().first().lineAddons().size(), take ? 1 : 0);
+        }
+        settle();
+        QCOMPARE(cart->itemTotal(), 110.0);
+        QVERIFY(!panel.addOnPickerFor(5, true));
     }
 
     void rules_data()

@@ -402,12 +402,19 @@ Rectangle {
                         }
                         Label { visible: modelData.remark !== ""; text: modelData.remark; color: "#D32F2F"; elide: Text.ElideRight; width: parent.width }
                         Label {
+                            objectName: "addAddOns_" + index
+                            visible: modelData.canAddAddons
+                            text: "⊕ Add-Ons"; color: "#1565C0"; font.pixelSize: 11
+                            MouseArea { anchors.fill: parent; onClicked: addOnDialog.openFor(index, false) }
+                        }
+                        Label {
                             visible: modelData.addonText !== ""
                             width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 11
-                            text: "Add-Ons: " + modelData.addonText + (modelData.addonMore !== "" ? ", " + modelData.addonMore : "")
+                            text: "✎ Add-Ons: " + modelData.addonText + (modelData.addonMore !== "" ? ", " + modelData.addonMore : "")
                             ToolTip.visible: addonHover.containsMouse && modelData.addonRest !== ""
                             ToolTip.text: modelData.addonRest
-                            MouseArea { id: addonHover; anchors.fill: parent; hoverEnabled: true }
+                            MouseArea { id: addonHover; anchors.fill: parent; hoverEnabled: true
+                                        onClicked: addOnDialog.openFor(index, true) }
                         }
                         Column {
                             visible: modelData.expanded
@@ -854,6 +861,36 @@ Rectangle {
         TextField { id: instructionField; width: 280; onAccepted: instructionDialog.submit() }
         function submit() { vm.setInstruction(lineIndex, instructionField.text); close() }
         footer: DialogButtonBox { Button { text: "SUBMIT"; highlighted: true; onClicked: instructionDialog.submit() } }
+    }
+
+    Dialog {
+        id: addOnDialog
+        objectName: "lineAddOnDialog"
+        anchors.centerIn: Overlay.overlay
+        width: Math.max(360, panel.Window.width * 0.4); height: Math.max(400, panel.Window.height * 0.6)
+        modal: true
+        padding: 0
+        property bool taken: false
+        function openFor(i, editing) {
+            const picker = vm.addOnPickerFor(i, editing)
+            if (!picker) return
+            taken = false
+            pickerLoader.picker = picker
+            pickerLoader.active = true
+            open()
+        }
+        onClosed: { vm.closeAddOnPicker(taken); pickerLoader.active = false }
+        Loader {
+            id: pickerLoader
+            property var picker: null
+            anchors.fill: parent
+            active: false
+            sourceComponent: AddOnsScreen {
+                picker: pickerLoader.picker
+                onAccepted: { addOnDialog.taken = true; addOnDialog.close() }
+                onDone: addOnDialog.close()
+            }
+        }
     }
 
     Dialog {
