@@ -702,7 +702,11 @@ private slots:
         QVERIFY(inv);
         // The controller's own first load (its start hook) may still be debouncing: a newer request
         // supersedes an older one, so ask again until page 1 is in.
+        // A reply to the start hook's requests under an earlier session may also end this session: sign in
+        // again then.
         for (int attempt = 0; attempt < 3 && inv->products().size() != InventoryController::kPageSize; ++attempt) {
+            if (attempt > 0)
+                Fixture::get().signIn();
             inv->clearProductList();
             await(inv->getProductList(true, 1, 0));
         }
