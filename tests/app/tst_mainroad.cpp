@@ -135,7 +135,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
         auto *inventory = Registry::instance().tryFind<InventoryController>();
         QVERIFY(inventory);
-        // The next start of the app (the splash with a saved token and store) pulls the catalogue.
+        // The next start of the app (the splash with a saved token and store) pulls the catalogue; the
+        // sign-in's location report is let through first (a restart under it ends the page it runs on).
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(QStringLiteral("auth/updateUserPrivateData")).empty(), 30000);
+        QTest::qWait(200);
         Navigator::instance().offAllNamed(QStringLiteral("/splashScreen"));
         QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized(), 30000);

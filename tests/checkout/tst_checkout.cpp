@@ -504,6 +504,26 @@ private slots:
         QCOMPARE(cart->customerNameController(), QStringLiteral("Asha"));
         kiravo::test::renderToPng(view.get(), "checkout-customer");
 
+        // The dialogs, for a look.
+        QObject *model = qvariant_cast<QObject *>(root->property("model"));
+        QMetaObject::invokeMethod(model, "tapQuickAction", Q_ARG(QString, "charges"));
+        QTest::qWait(600);
+        kiravo::test::renderToPng(view.get(), "checkout-charges-dialog");
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTest::qWait(200);
+        QVERIFY(QMetaObject::invokeMethod(model, "selectPaymentMethod", Q_ARG(QString, "CASH + UPI")));
+        settle();
+        QVERIFY(QMetaObject::invokeMethod(model, "tapOrderButton", Q_ARG(int, 3)));
+        QTRY_VERIFY(model->property("splitOpen").toBool());
+        QVERIFY(QMetaObject::invokeMethod(model, "editSplitCash", Q_ARG(QString, "5000")));
+        QTest::qWait(300);
+        kiravo::test::renderToPng(view.get(), "checkout-split-refused");
+        QVERIFY(QMetaObject::invokeMethod(model, "closeSplit"));
+        QVERIFY(QMetaObject::invokeMethod(model, "selectPaymentMethod", Q_ARG(QString, "CASH")));
+        settle();
+        QMetaObject::invokeMethod(kiravo::test::findItem(root, "amountCollectedField"), "focusField");
+        QTRY_VERIFY(focusedIn("amountCollectedField"));
+
         // Enter in the amount collected bills the sale.
         QTest::keyClick(view.get(), Qt::Key_Return);
         QTRY_COMPARE(requests("order/createOrder/new").size(), size_t(1));

@@ -763,7 +763,7 @@ Rectangle {
             }
         }
         footer: RowLayout {
-            Button { text: "Cancel"; Layout.fillWidth: true; Layout.margins: 8; onClicked: chargesDialog.close() }
+            Button { text: "Cancel"; Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.margins: 8; onClicked: chargesDialog.close() }
             Button {
                 objectName: "addSelectedCharges"
                 text: "ADD SELECTED CHARGES"; Layout.fillWidth: true; Layout.preferredWidth: 2; Layout.margins: 8
