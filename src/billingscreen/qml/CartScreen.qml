@@ -15,6 +15,16 @@ Rectangle {
     property var table: null
     property bool isOrderMode: true
     property bool showBackButton: true
+    // The sale is done and the page should go (a new table order): a host that shows this screen
+    // inside itself (the table board, the billing page) closes it; a pushed route is popped.
+    signal closeRequested()
+    function leavePage() {
+        vm.closeReset()
+        if (Navigator.currentRoute === "/cartScreen")
+            Navigator.pop()
+        else
+            closeRequested()
+    }
     readonly property var cart: Registry.get("CartController")
     readonly property var inventory: Registry.get("InventoryController")
     readonly property real windowWidth: Window.width > 0 ? Window.width : width
@@ -378,6 +388,8 @@ Rectangle {
                     anchors.bottomMargin: screen.windowHeight * 0.01
                     table: vm.hasResolvedTable ? vm.table : null
                     isOrder: screen.cart ? screen.cart.isOrderMode : screen.isOrderMode
+                    onEditLineRequested: (index) => lineEdit.openLine(index)
+                    onLeavePageRequested: screen.leavePage()
                 }
             }
         }

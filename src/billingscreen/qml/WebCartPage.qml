@@ -11,6 +11,7 @@ Item {
     property bool isAppointment: false
     property bool isAppointmentEdit: false
     property var appointmentId: null
+    signal closeRequested()
 
     CartScreen {
         id: cartScreen
@@ -18,6 +19,7 @@ Item {
         table: page.table
         isOrderMode: page.isOrderMode
         showBackButton: false
+        onCloseRequested: page.closeRequested()
     }
     Timer {
         interval: 500; running: true
