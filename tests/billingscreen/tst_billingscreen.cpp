@@ -215,14 +215,14 @@ private Q_SLOTS:
         QCOMPARE(offeredCustomerTypes(master, false).size(), 11);
         QCOMPARE(offeredCustomerTypes(master, true), (QStringList{"DINE_IN", "ZOMATO_DINE_IN", "SWIGGY_DINE_IN"}));
 
-        BulkTables named = BulkTables::fromJson(json::parse(QByteArray(R"({"id":5,"tableName":"Patio","tableNo":3})")));
+        BulkTables named = BulkTables::fromJson(json::parse(QByteArray(R"({"id":5,"tableName":"Patio","tableNo":3,"tableStatus":"occupied"})")));
         QCOMPARE(tableChipText(named), QStringLiteral("Table: Patio"));
-        BulkTables numbered = BulkTables::fromJson(json::parse(QByteArray(R"({"id":5,"tableName":"","tableNo":7})")));
+        BulkTables numbered = BulkTables::fromJson(json::parse(QByteArray(R"({"id":5,"tableName":"","tableNo":7,"tableStatus":"occupied"})")));
         QCOMPARE(tableChipText(numbered), QStringLiteral("Table: 7"));
-        QVERIFY(!hasTableContext(BulkTables::fromJson(json::parse(QByteArray(R"({"status":"available"})")))));
+        QVERIFY(!hasTableContext(BulkTables::fromJson(json::parse(QByteArray(R"({"tableStatus":"available"})")))));
         const auto none = [](qint64) { return std::optional<qint64>(); };
         for (auto [ids, text] : {std::pair{"[5]", ""}, {"[5,6]", "6"}, {"[5,6,7]", "6, 7"}, {"[5,6,7,8,9]", "6, 7 +2"}}) {
-            const QByteArray body = QByteArray(R"({"id":5,"tableNo":5,"mergeGroup":{"mainTableId":5,"mergedTableIds":)") +
+            const QByteArray body = QByteArray(R"({"id":5,"tableNo":5,"tableStatus":"occupied","mergeGroup":{"mainTableId":5,"mergedTableIds":)") +
                                     ids + "}}";
             QCOMPARE(mergedTablesText(BulkTables::fromJson(json::parse(body)), none), QString::fromLatin1(text));
         }
