@@ -4,6 +4,7 @@
 #include "auth/UserController.h"
 #include "inventory/InventoryController.h"
 #include "billing/BillingControllers.h"
+#include "billing/CartSettingModel.h"
 #include "cart/CartController.h"
 #include "catalog/UnitHelper.h"
 #include "contacts/ContactsBook.h"
@@ -168,6 +169,7 @@ CheckoutPanel::CheckoutPanel(QObject *parent) : QObject(parent)
         ContactsBook::instance().customers();
     OtherChargesController::ensureRegistered();
     DiscountController::ensureRegistered();
+    CartSettingController::ensureRegistered();
     if (!find<UserController>())
         Registry::instance().put(std::make_unique<UserController>(), true);
     m_cart = find<CartController>();
@@ -281,7 +283,11 @@ QString CheckoutPanel::tableStatus() const { return m_table.toMap().value(QStrin
 QStringList CheckoutPanel::sections() const
 {
     auto *settings = find<CartSettingController>();
-    return checkout::visibleSections(settings ? settings->layoutOrder() : QStringList{}, orderMode());
+    // No stored layout (or none loaded yet): the default order.
+    QStringList layout = settings ? settings->layoutOrder() : QStringList{};
+    if (layout.isEmpty())
+        layout = cartsettings::sectionKeys();
+    return checkout::visibleSections(layout, orderMode());
 }
 
 void CheckoutPanel::start()
