@@ -143,7 +143,8 @@ private slots:
         QTest::newRow("reordered, unknown and twice")
             << QStringList{"summary", "bogus", "Items", "staff", "items", "staff"} << true
             << QStringList{"summary", "staff", "items", "staff"};
-        QTest::newRow("not loaded") << QStringList{} << true << QStringList{};
+        // No layout stored or loaded yet: the default order (the panel is never empty).
+        QTest::newRow("not loaded") << QStringList{} << true << kDefaultLayout;
     }
     // The section column follows the cart settings' order at once, and the mode.
     void sections()
