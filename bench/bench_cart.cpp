@@ -2,52 +2,16 @@
 // not part of it), against a bare loop that prices the same lines; and the heap a cart takes per line for
 // 100, 300 and 1000 lines (linear when the figure stays flat).
 
-#include "cart/CartController.h"
-#include "catalog/Product.h"
+#include "CartBench.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 namespace {
 
-void dropMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-template <class T> void await(QCoro::Task<T> task)
-{
-    bool done = false;
-    auto wrap = [&]() -> QCoro::Task<> {
-        co_await std::move(task);
-        done = true;
-    };
-    auto running = wrap();
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-Product line(int i)
-{
-    Product p;
-    p.id = i;
-    p.name = QStringLiteral("Item %1").arg(i);
-    p.price = 10 + i % 17;
-    p.mrp = p.price;
-    p.taxRate = (i % 3) * 6;
-    p.unitName = QStringLiteral("PCS");
-    p.unit = 1.0;
-    return p;
-}
-
-void fill(CartController &cart, int lines)
-{
-    CartController::AddOptions o;
-    o.checkStock = false;
-    o.setItem = false;
-    for (int i = 1; i <= lines; ++i)
-        await(cart.addItem(line(i), std::nullopt, 1 + i % 3, o));
-    await(cart.setCartItems());
-}
+using bench::await;
+using bench::fill;
+using bench::line;
 
 void baseline(benchmark::State &state)
 {
@@ -55,7 +19,7 @@ void baseline(benchmark::State &state)
     QList<int> quantities;
     for (int i = 1; i <= 300; ++i) {
         products << line(i);
-        quantities << 1 + i % 3;
+        quantities << bench::lineQuantity(i);
     }
     for (auto _ : state) {
         double total = 0, tax = 0;
@@ -107,11 +71,5 @@ BENCHMARK(memoryPerLine)->Name("cart_memory/lines")->Arg(100)->Arg(300)->Arg(100
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    qInstallMessageHandler(dropMessages);
-    Product::setStoreGstEnabled(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::cartBenchMain(argc, argv);
 }

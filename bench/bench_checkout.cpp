@@ -3,42 +3,14 @@
 // key's fingerprint and the text sent (the network wait is not part of it); against a bare loop that
 // writes the same 50 lines as JSON. The budget is 5 ms for this work (in the benchmarks' release build).
 
-#include "cart/CartController.h"
-#include "catalog/Product.h"
+#include "CartBench.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QEventLoop>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-void dropMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-template <class T> void await(QCoro::Task<T> task)
-{
-    bool done = false;
-    auto wrap = [&]() -> QCoro::Task<> {
-        co_await std::move(task);
-        done = true;
-    };
-    auto running = wrap();
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-Product line(int i)
-{
-    Product p;
-    p.id = i;
-    p.name = QStringLiteral("Item %1").arg(i);
-    p.price = 10 + i % 17;
-    p.mrp = p.price;
-    p.taxRate = (i % 3) * 6;
-    p.unitName = QStringLiteral("PCS");
-    p.unit = 1.0;
-    return p;
-}
+using bench::await;
 
 void baseline(benchmark::State &state)
 {
@@ -47,7 +19,7 @@ void baseline(benchmark::State &state)
         for (int i = 1; i <= 50; ++i) {
             Json l = Json::object();
             l["productId"] = i;
-            l["quantity"] = 1 + i % 3;
+            l["quantity"] = bench::lineQuantity(i);
             l["price"] = 10.0 + i % 17;
             l["name"] = "Item";
             items.push_back(l);
@@ -59,12 +31,7 @@ void baseline(benchmark::State &state)
 void clientWork(benchmark::State &state)
 {
     CartController cart;
-    CartController::AddOptions o;
-    o.checkStock = false;
-    o.setItem = false;
-    for (int i = 1; i <= 50; ++i)
-        await(cart.addItem(line(i), std::nullopt, 1 + i % 3, o));
-    await(cart.setCartItems());
+    bench::fill(cart, 50);
     cart.addExtraCharge(QStringLiteral("Packing"), true, QStringLiteral("fixed"), 20, 20, 18);
     cart.updateDiscount(25);
     for (auto _ : state) {
@@ -91,11 +58,5 @@ BENCHMARK(clientWork)->Name("checkout_create/client_work_50_lines")->Unit(benchm
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    qInstallMessageHandler(dropMessages);
-    Product::setStoreGstEnabled(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::cartBenchMain(argc, argv);
 }

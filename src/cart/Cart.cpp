@@ -10,14 +10,33 @@
 
 namespace cartmath {
 
+namespace {
+
+// x written with `digits` decimals and read back. Arithmetic when x·10^digits is clearly off a half (the
+// same double the text reads back as: k / 10^d correctly rounded), the text itself near a half: the totals
+// call this for every line on every change.
+double roundDecimals(double x, int digits, double scale)
+{
+    const double y = x * scale; // within |y|·2^-53 of the exact product
+    if (std::isfinite(y) && std::abs(y) < 1e15) {
+        const double fl = std::floor(y);
+        const double off = std::abs(y - fl - 0.5);
+        if (off > std::abs(y) * 1e-15 + 1e-300)
+            return x == 0 ? 0.0 : std::copysign((y - fl < 0.5 ? fl : fl + 1) / scale, x); // as "-0.00", "0.00"
+    }
+    return QString::number(x, 'f', digits).toDouble();
+}
+
+} // namespace
+
 double round2(double x)
 {
-    return QString::number(x, 'f', 2).toDouble();
+    return roundDecimals(x, 2, 100.0);
 }
 
 double round3(double x)
 {
-    return QString::number(x, 'f', 3).toDouble();
+    return roundDecimals(x, 3, 1000.0);
 }
 
 double roundWhole(double x)
@@ -166,11 +185,15 @@ QString Cart::productFullName() const
     return name;
 }
 
-QList<AddOn> Cart::lineAddons() const
+const QList<AddOn> &addOnList(const std::optional<QList<AddOn>> &list)
 {
-    if (variant)
-        return variantAddons.value_or(QList<AddOn>{});
-    return addons.value_or(QList<AddOn>{});
+    static const QList<AddOn> none;
+    return list ? *list : none;
+}
+
+const QList<AddOn> &Cart::lineAddons() const
+{
+    return addOnList(variant ? variantAddons : addons);
 }
 
 std::optional<BatchSelectionResult> Cart::batchSelection() const

@@ -78,9 +78,12 @@ struct Cart
     // Alias of the pre-tax unit price.
     double priceWithTax() const { return priceWithOutTax; }
     QString productFullName() const;
-    QList<AddOn> lineAddons() const; // variant add-ons on a variant line, else the product add-ons
+    const QList<AddOn> &lineAddons() const; // variant add-ons on a variant line, else the product add-ons
     std::optional<BatchSelectionResult> batchSelection() const;
 };
+
+// The add-ons an optional list holds, none for none; no copy (a loop over a temporary list detaches it).
+const QList<AddOn> &addOnList(const std::optional<QList<AddOn>> &list);
 
 // The add-on of a line as order and KOT bodies send it.
 struct OrderAddon

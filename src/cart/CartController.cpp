@@ -16,6 +16,7 @@
 #include <QCoroSignal>
 #include <QCoroTimer>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <QDebug>
 #include <algorithm>
 #include <cmath>
@@ -386,7 +387,7 @@ QCoro::Task<bool> CartController::doAddItem(Product product, std::optional<Varia
     if (o.serialNumbers)
         s.serialNumbers = o.serialNumbers;
     double addOnSum = 0;
-    for (const AddOn &a : s.addons.value_or(QList<AddOn>{}))
+    for (const AddOn &a : addOnList(s.addons))
         addOnSum += addOnPrice(a, variant.has_value()) * a.selectedQuantity;
     setCartTotal(cartTotal() + double(qty) * (s.price.value_or(0) + addOnSum));
     ensureCartProduct(product);
@@ -480,7 +481,7 @@ QCoro::Task<bool> CartController::doUpdateQuantity(Product product, std::optiona
         if (o.taxRate)
             s.taxRate = o.taxRate;
         double addOnSum = 0;
-        for (const AddOn &a : s.addons.value_or(QList<AddOn>{}))
+        for (const AddOn &a : addOnList(s.addons))
             addOnSum += addOnPrice(a, isVariant) * a.selectedQuantity;
         setCartTotal(cartTotal() + double(qty) * (price + addOnSum));
         bool found = false;
@@ -928,81 +929,94 @@ QCoro::Task<> CartController::setCartItems(QList<Product> products)
     // Product order: the given list, then the products of keys it lacks (from their snapshots).
     QList<qint64> ordered;
     QSet<qint64> seen;
-    for (const Product &p : products)
+    ordered.reserve(products.size());
+    for (const Product &p : std::as_const(products)) // a non-const loop would copy the shared list
         if (!seen.contains(p.id.value_or(0))) {
             seen.insert(p.id.value_or(0));
             ordered << p.id.value_or(0);
         }
-    for (const auto *map : {&m_productLines, &m_variantLines})
+
+    // One pass over the entries: re-price the menu-priced counted lines after a menu change, sum the
+    // cart total, and group the shown lines by product (product lines, then variant lines, each in
+    // insertion order), so a rebuild stays linear in the lines.
+    struct Entry
+    {
+        const QString *key;
+        const CartLineState *state;
+        bool variantLine;
+    };
+    const int menu = selectedMenu();
+    QHash<qint64, QVarLengthArray<Entry, 2>> byProduct;
+    byProduct.reserve(m_productLines.size() + m_variantLines.size());
+    double total = 0;
+    for (auto *map : {&m_productLines, &m_variantLines}) {
+        const bool variantLine = map == &m_variantLines;
         for (const QString &k : map->keys()) {
+            CartLineState *s = map->find(k);
             const qint64 pid = cartkeys::productIdOf(k).toLongLong();
             if (!seen.contains(pid)) {
                 seen.insert(pid);
                 ordered << pid;
-                ensureCartProduct(map->find(k)->product);
+                ensureCartProduct(s->product);
             }
+            if (s->priceMenu && *s->priceMenu != menu) {
+                bool fromMenu = false;
+                const double menuValue = menuPrice(s->product, s->variant, &fromMenu);
+                s->price = fromMenu ? menuValue : s->basePrice;
+                s->priceMenu = menu;
+            }
+            double addOnSum = 0;
+            for (const AddOn &a : addOnList(s->addons))
+                addOnSum += addOnPrice(a, variantLine) * double(a.selectedQuantity);
+            total += double(s->quantity) * (s->price.value_or(0) + addOnSum);
+            if (s->quantity > 0)
+                byProduct[pid].append(Entry{&k, s, variantLine});
         }
+    }
+    QList<Entry> entries;
+    entries.reserve(m_productLines.size() + m_variantLines.size());
+    for (const qint64 id : ordered)
+        if (const auto it = byProduct.constFind(id); it != byProduct.constEnd())
+            for (const Entry &e : *it)
+                entries << e;
 
-    // Re-pricing of the menu-priced counted lines after a menu change.
-    const int menu = selectedMenu();
-    for (auto *map : {&m_productLines, &m_variantLines})
-        for (const QString &k : map->keys()) {
-            CartLineState *s = map->find(k);
-            if (!s->priceMenu || *s->priceMenu == menu)
-                continue;
-            bool fromMenu = false;
-            Product base = s->product;
-            std::optional<Variants> variant = s->variant;
-            const double menuValue = menuPrice(base, variant, &fromMenu);
-            s->price = fromMenu ? menuValue : s->basePrice;
-            s->priceMenu = menu;
-        }
-
-    // Keys grouped by product id in one pass, so a rebuild stays linear in the lines.
-    QHash<QString, QList<QString>> productKeys, variantKeys;
-    for (const QString &k : m_productLines.keys())
-        if (m_productLines.find(k)->quantity > 0)
-            productKeys[cartkeys::productIdOf(k)] << k;
-    for (const QString &k : m_variantLines.keys())
-        if (m_variantLines.find(k)->quantity > 0)
-            variantKeys[cartkeys::productIdOf(k)] << k;
-    // A line whose entries did not change is moved over from the last build instead of built again.
-    QHash<QString, int> previous;
-    for (int i = 0; i < m_cartItems.size(); ++i)
-        previous.insert(m_cartItems[i].lineKey, i);
+    // Lines whose entries did not change stay as built: those at the same place are kept where they are
+    // (the common case, one line changed or one appended), the others are moved over from the last build.
     const bool gst = Product::storeGstEnabled();
-    auto take = [&](const QString &k, const CartLineState &s, bool variantLine) {
-        const auto it = previous.constFind(k);
-        if (it != previous.constEnd() && m_builtMenu == menu && m_builtGst == gst &&
-            unchangedLine(m_cartItems[*it], s, variantLine))
-            return std::move(m_cartItems[*it]);
-        return buildLine(k, s, variantLine);
-    };
-    QList<Cart> lines;
-    lines.reserve(m_productLines.size() + m_variantLines.size());
-    for (const qint64 id : ordered) {
-        const QString pid = QString::number(id);
-        for (const QString &k : productKeys.value(pid))
-            lines << take(k, *m_productLines.find(k), false);
-        for (const QString &k : variantKeys.value(pid))
-            lines << take(k, *m_variantLines.find(k), true);
+    const bool reuse = m_builtMenu == menu && m_builtGst == gst;
+    qsizetype common = 0;
+    while (common < m_cartItems.size() && common < entries.size() &&
+           m_cartItems[common].lineKey == *entries[common].key)
+        ++common;
+    for (qsizetype i = 0; i < common; ++i) {
+        const Entry &e = entries[i];
+        if (!reuse || !unchangedLine(m_cartItems[i], *e.state, e.variantLine))
+            m_cartItems[i] = buildLine(*e.key, *e.state, e.variantLine);
+    }
+    if (common < m_cartItems.size() || common < entries.size()) {
+        QHash<QString, qsizetype> previous;
+        for (qsizetype i = common; i < m_cartItems.size(); ++i)
+            previous.insert(m_cartItems[i].lineKey, i);
+        QList<Cart> tail;
+        tail.reserve(entries.size() - common);
+        for (qsizetype i = common; i < entries.size(); ++i) {
+            const Entry &e = entries[i];
+            const auto it = previous.constFind(*e.key);
+            if (reuse && it != previous.constEnd() && unchangedLine(m_cartItems[*it], *e.state, e.variantLine))
+                tail << std::move(m_cartItems[*it]);
+            else
+                tail << buildLine(*e.key, *e.state, e.variantLine);
+        }
+        m_cartItems.erase(m_cartItems.begin() + common, m_cartItems.end());
+        for (Cart &line : tail)
+            m_cartItems << std::move(line);
     }
     m_builtMenu = menu;
     m_builtGst = gst;
-    m_cartItems = std::move(lines);
     while (m_showMoreDetails.size() < m_cartItems.size())
         m_showMoreDetails << false;
     while (m_showMoreDetails.size() > m_cartItems.size())
         m_showMoreDetails.removeLast();
-    double total = 0;
-    for (auto *map : {&m_productLines, &m_variantLines})
-        for (const QString &k : map->keys()) {
-            const CartLineState *s = map->find(k);
-            double addOnSum = 0;
-            for (const AddOn &a : s->addons.value_or(QList<AddOn>{}))
-                addOnSum += addOnPrice(a, map == &m_variantLines) * double(a.selectedQuantity);
-            total += double(s->quantity) * (s->price.value_or(0) + addOnSum);
-        }
     setCartTotal(total);
     getCartItem();
     Q_EMIT cartItemsChanged();
@@ -1102,6 +1116,7 @@ void CartController::computeTotals(std::optional<double> collected)
         bool discountable;
     };
     QList<LineFig> figs;
+    figs.reserve(m_cartItems.size());
     double sumNet = 0, sumDiscount = 0;
     const bool gst = Product::storeGstEnabled();
     for (Cart &l : m_cartItems) {

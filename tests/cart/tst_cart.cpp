@@ -22,6 +22,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
+
 using namespace cartfx;
 
 namespace {
@@ -132,6 +137,31 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(cartmath::numText(value), text);
+    }
+
+    // Money rounding is "write with 2 (3) decimals and read back", exact halves away from zero; the fast
+    // road must give the same double as the text on halves, near-halves, negatives and large amounts.
+    void roundingMatchesTheText()
+    {
+        QList<double> values = {0.125, 0.375, 2.675, 1.005, 1.015, -0.125, -2.675, -0.001, -0.0, 0.0,
+                                0.0049999999, 0.005, 1e13 + 0.125, 123456789.125, 1e16, -1e16, 0.1 + 0.2,
+                                59.0 * 0.09, 12.5 / 100.0, 1.0 / 3.0, std::nextafter(0.125, 1.0),
+                                std::nextafter(0.125, 0.0), std::numeric_limits<double>::infinity()};
+        std::mt19937_64 rng(20261217);
+        std::uniform_real_distribution<double> money(-100000.0, 100000.0);
+        for (int i = 0; i < 20000; ++i) {
+            values << money(rng);
+            values << double(qint64(money(rng) * 1000)) / 1000.0; // three-decimal amounts: many near halves
+            values << double(qint64(money(rng) * 8)) / 8.0;      // exact binary halves of a paisa
+        }
+        for (const double x : values) {
+            const double two = QString::number(x, 'f', 2).toDouble();
+            const double three = QString::number(x, 'f', 3).toDouble();
+            QVERIFY2(std::bit_cast<quint64>(cartmath::round2(x)) == std::bit_cast<quint64>(two),
+                     qPrintable(QString::number(x, 'g', 17)));
+            QVERIFY2(std::bit_cast<quint64>(cartmath::round3(x)) == std::bit_cast<quint64>(three),
+                     qPrintable(QString::number(x, 'g', 17)));
+        }
     }
 
     void payloadQuantity_data()
