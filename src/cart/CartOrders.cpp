@@ -98,7 +98,7 @@ double textNumber(const std::optional<QString> &t)
     return ok ? d : 0.0;
 }
 
-QString tr(const char *key)
+QString localText(const char *key)
 {
     return LocalString::instance().text(QString::fromLatin1(key));
 }
@@ -645,7 +645,7 @@ QCoro::Task<BaseResponse> CartController::createOrder()
 {
     const QString heldId = restoredHoldCartId();
     if (grandTotal() < 0 && dueAmount() >= 0)
-        co_return cartresp::failure(tr("gr_tot_neg"));
+        co_return cartresp::failure(localText("gr_tot_neg"));
     const double pending = std::max(0.0, grandTotal() - amountCollected());
     const bool needCustomer = amountCollected() == 0 || dueAmount() > 0.01 || pending > 0.01;
     const bool noCustomer = customerNameController().trimmed().isEmpty() && customerMobileController().trimmed().isEmpty();
@@ -810,7 +810,7 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
     if (auto *invoice = Registry::instance().tryFind<InvoiceController>())
         invoice->setIsPinVerified(false);
     if (amountCollected() == 0 && customerMobileController().isEmpty() && customerNameController().isEmpty()) {
-        ToastBus::show(tr("enter_customer_details"));
+        ToastBus::show(localText("enter_customer_details"));
         logPerformance(QStringLiteral("createOrderButtonTap ENDED (Validation Failed) - Total: %1ms").arg(total.elapsed()));
         co_return;
     }
@@ -857,7 +857,7 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
 QCoro::Task<BaseResponse> CartController::editOrder()
 {
     if (grandTotal() < 0)
-        co_return cartresp::failure(tr("gr_tot_neg"));
+        co_return cartresp::failure(localText("gr_tot_neg"));
     if (!co_await checkForAmountCollected())
         co_return cartresp::failure(LocalString::instance().text(QStringLiteral("Amount Collected is Invalid")));
     if (const auto d = parseOrderDate(orderDateController(), orderTimeController())) {
@@ -920,7 +920,7 @@ QCoro::Task<> CartController::createAppointmentOrder(QString appointmentId, QStr
     qDebug().noquote() << "Creating booking order";
     const QString heldId = restoredHoldCartId();
     if (grandTotal() < 0 && dueAmount() >= 0) {
-        ToastBus::show(tr("gr_tot_neg"));
+        ToastBus::show(localText("gr_tot_neg"));
         co_return;
     }
     const QString name = customerNameController().trimmed();
@@ -989,10 +989,10 @@ QCoro::Task<BaseResponse> CartController::createKot()
             if (auto *inv = Registry::instance().tryFind<InventoryController>())
                 startDetached(inv->getProductList(false, 1), this);
             co_await setCartItems(m_cartProducts);
-            ToastBus::show(tr("kot_created"));
-            out = cartresp::success(tr("kot_created"), r.data);
+            ToastBus::show(localText("kot_created"));
+            out = cartresp::success(localText("kot_created"), r.data);
         } else {
-            const QString text = cartresp::messageOf(r).isEmpty() ? tr("kot_not_created") : cartresp::messageOf(r);
+            const QString text = cartresp::messageOf(r).isEmpty() ? localText("kot_not_created") : cartresp::messageOf(r);
             ToastBus::show(text);
             out = cartresp::failure(text);
         }
@@ -1100,10 +1100,10 @@ QCoro::Task<BaseResponse> CartController::deleteKotById(qint64 kotId, std::optio
             startDetached(inv->getProductList(false, 1), this);
         }
         m_selectedKotIds.clear();
-        ToastBus::show(tr("kot_deleted"));
-        co_return cartresp::success(tr("kot_deleted"), r.data);
+        ToastBus::show(localText("kot_deleted"));
+        co_return cartresp::success(localText("kot_deleted"), r.data);
     }
-    const QString text = tr("kot_not_deleted").toUpper();
+    const QString text = localText("kot_not_deleted").toUpper();
     ToastBus::show(text);
     co_return cartresp::failure(text);
 }
@@ -1425,9 +1425,9 @@ QCoro::Task<bool> CartController::markTablePaid(BulkTables table)
             else
                 startDetached(inv->getStoreTables(), this);
         }
-        text = cartresp::messageOf(r).isEmpty() ? tr("table_marked_paid") : cartresp::messageOf(r);
+        text = cartresp::messageOf(r).isEmpty() ? localText("table_marked_paid") : cartresp::messageOf(r);
     } else {
-        text = cartresp::messageOf(r).isEmpty() ? tr("table_marked_paid_failed") : cartresp::messageOf(r);
+        text = cartresp::messageOf(r).isEmpty() ? localText("table_marked_paid_failed") : cartresp::messageOf(r);
     }
     ToastBus::show(text);
     Utils::hideLoading();

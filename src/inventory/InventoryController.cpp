@@ -33,7 +33,7 @@
 
 namespace {
 
-QString tr(const char *key)
+QString localText(const char *key)
 {
     return LocalString::instance().tr(QString::fromLatin1(key));
 }
@@ -48,11 +48,6 @@ bool isOfflineError(const std::exception &e)
 }
 
 QString offlineText(const char *what) { return QString::fromLatin1(what) + QStringLiteral(" saved offline. Will sync when online."); }
-
-ProductCategory categoryFromRow(const dao::ResultRow &row)
-{
-    return ProductCategory::fromJson(LocalCategoryRepository::categoryJson(row));
-}
 
 // Queues one operation on the given database; throws when the row cannot be written.
 void enqueueIn(AppDatabase &db, const QString &entityType, const Json &payload, const QString &type,
@@ -620,11 +615,11 @@ void InventoryController::setCategoriesFrom(const QList<ProductCategory> &list)
     QVariantList picker, filter, all;
     QVariantMap placeholder;
     placeholder.insert(QStringLiteral("id"), 0);
-    placeholder.insert(QStringLiteral("name"), tr("sel_cat"));
+    placeholder.insert(QStringLiteral("name"), localText("sel_cat"));
     picker.append(placeholder);
     QVariantMap allEntry;
     allEntry.insert(QStringLiteral("id"), 0);
-    allEntry.insert(QStringLiteral("name"), tr("all"));
+    allEntry.insert(QStringLiteral("name"), localText("all"));
     filter.append(allEntry);
     bool selectedListed = selectedCategoryId() == 0;
     for (const ProductCategory &c : list) {
@@ -775,16 +770,16 @@ QCoro::Task<CatalogWriteResult> InventoryController::editCategory(qint64 categor
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_repo->editCategory(categoryId, name);
         if (!r.ok()) {
-            result.message = tr("fail_to_edit_cat");
+            result.message = localText("fail_to_edit_cat");
             co_return;
         }
         if (r.data.is_object() && DatabaseService::isDatabaseInitialized())
             DatabaseService::localCategoryRepository().saveCategory(ProductCategory::fromJson(r.data));
         result.ok = true;
-        result.message = tr("cat_edited");
+        result.message = localText("cat_edited");
         co_await getProductCategoryList(false);
     };
-    w.onlineError = tr("fail_to_edit_cat");
+    w.onlineError = localText("fail_to_edit_cat");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
         ProductCategoryDao(db).renamePending(categoryId, name);
         Json payload = Json::object();
@@ -796,7 +791,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::editCategory(qint64 categor
                       std::nullopt, std::nullopt);
     };
     w.offlineMessage = QStringLiteral("Category updated offline. Will sync when online.");
-    w.offlineFailure = tr("fail_to_edit_cat");
+    w.offlineFailure = localText("fail_to_edit_cat");
     w.afterOffline = [this]() -> QCoro::Task<> { co_await getProductCategoryList(false); };
     co_return co_await runWrite(std::move(w));
 }
@@ -809,16 +804,16 @@ QCoro::Task<CatalogWriteResult> InventoryController::deleteCategory(qint64 categ
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_repo->deleteCategory(categoryId);
         if (!r.ok()) {
-            result.message = tr("fail_to_del_cat");
+            result.message = localText("fail_to_del_cat");
             co_return;
         }
         if (DatabaseService::isDatabaseInitialized())
             DatabaseService::localCategoryRepository().deleteCategoryByServerId(categoryId);
         result.ok = true;
-        result.message = tr("cat_del");
+        result.message = localText("cat_del");
         co_await getProductCategoryList(false);
     };
-    w.onlineError = tr("fail_to_del_cat");
+    w.onlineError = localText("fail_to_del_cat");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
         DatabaseService::localCategoryRepository().deleteCategoryByServerId(categoryId);
         // A temporary id whose creation was sent (it may exist on the server) is deleted like any other:
@@ -833,7 +828,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::deleteCategory(qint64 categ
                   std::nullopt, std::nullopt);
     };
     w.offlineMessage = QStringLiteral("Category deleted offline. Will sync when online.");
-    w.offlineFailure = tr("fail_to_del_cat");
+    w.offlineFailure = localText("fail_to_del_cat");
     w.afterOffline = [this]() -> QCoro::Task<> { co_await getProductCategoryList(false); };
     co_return co_await runWrite(std::move(w));
 }
@@ -1160,11 +1155,11 @@ QCoro::Task<CatalogWriteResult> InventoryController::addProduct(Json body, QStri
             payload["_productImagePath"] = json::ss(imagePath);
         const BaseResponse r = co_await m_repo->addProductWithPayload(payload);
         if (!r.ok()) {
-            result.message = r.message.value_or(tr("failed"));
+            result.message = r.message.value_or(localText("failed"));
             co_return;
         }
         result.ok = true;
-        result.message = tr("prod_added");
+        result.message = localText("prod_added");
         if (r.data.is_object()) {
             const Product created = Product::fromJson(r.data);
             result.id = created.id;
@@ -1235,15 +1230,15 @@ QCoro::Task<CatalogWriteResult> InventoryController::editProduct(qint64 productI
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_repo->editProductWithPayload(productId, body);
         if (!r.ok()) {
-            result.message = r.message.value_or(tr("failed"));
+            result.message = r.message.value_or(localText("failed"));
             co_return;
         }
         result.ok = true;
-        result.message = tr("prod_edited");
+        result.message = localText("prod_edited");
         if (r.data.is_object() && DatabaseService::isDatabaseInitialized())
             DatabaseService::localProductRepository().saveProduct(Product::fromJson(r.data));
     };
-    w.onlineError = tr("error_editing_product");
+    w.onlineError = localText("error_editing_product");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
         Json local = body;
         local.erase("_productImagePath");
@@ -1254,7 +1249,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::editProduct(qint64 productI
             enqueueIn(db, QStringLiteral("product"), body, QStringLiteral("product_edit"), productId, std::nullopt);
     };
     w.offlineMessage = QStringLiteral("Product saved offline. Will sync when online.");
-    w.offlineFailure = tr("error_editing_product");
+    w.offlineFailure = localText("error_editing_product");
     w.afterOffline = [this]() -> QCoro::Task<> { co_await getProductList(false, 1); };
     CatalogWriteResult result = co_await runWrite(std::move(w));
     result.id = productId;
@@ -1276,14 +1271,14 @@ QCoro::Task<CatalogWriteResult> InventoryController::deleteProduct(qint64 produc
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_repo->deleteProductById(productId);
         result.ok = r.ok();
-        result.message = r.ok() ? tr("prod_del") : tr("fail_to_del_prod");
+        result.message = r.ok() ? localText("prod_del") : localText("fail_to_del_prod");
         if (!r.ok())
             co_return;
         if (DatabaseService::isDatabaseInitialized())
             DatabaseService::localProductRepository().deleteProductByServerId(productId);
         dropFromListing();
     };
-    w.onlineError = tr("fail_to_del_prod");
+    w.onlineError = localText("fail_to_del_prod");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
         DatabaseService::localProductRepository().deleteProductByServerId(productId);
         if (productId < 0 && PendingSyncOperationsDao(db).deleteForTemporary(QStringLiteral("product_"),
@@ -1294,7 +1289,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::deleteProduct(qint64 produc
         enqueueIn(db, QStringLiteral("product"), payload, QStringLiteral("product_delete"), productId, std::nullopt);
     };
     w.offlineMessage = QStringLiteral("Product deleted offline. Will sync when online.");
-    w.offlineFailure = tr("fail_to_del_prod");
+    w.offlineFailure = localText("fail_to_del_prod");
     w.afterOffline = [&]() -> QCoro::Task<> {
         dropFromListing();
         co_return;
@@ -1369,7 +1364,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::updateStockStatus(bool isOu
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_repo->updateStockStatus(isOutOfStock, productId);
         result.ok = r.ok();
-        result.message = r.ok() ? tr("st_stat_updt") : tr("fail_to_updt_st_stat");
+        result.message = r.ok() ? localText("st_stat_updt") : localText("fail_to_updt_st_stat");
         if (!r.ok())
             co_return;
         if (DatabaseService::isDatabaseInitialized())
@@ -1377,7 +1372,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::updateStockStatus(bool isOu
         setProductFlag(shown, false, isOutOfStock);
         co_await getProductList(false, 1);
     };
-    w.onlineError = tr("fail_to_updt_st_stat");
+    w.onlineError = localText("fail_to_updt_st_stat");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
         ProductDao(db).updateProductStockStatus(productId, isOutOfStock);
         Json payload = Json::object();
@@ -1387,8 +1382,8 @@ QCoro::Task<CatalogWriteResult> InventoryController::updateStockStatus(bool isOu
         enqueueIn(db, QStringLiteral("product"), payload, QStringLiteral("product_change_out_of_stock"), productId,
                   std::nullopt);
     };
-    w.offlineMessage = tr("st_stat_updt");
-    w.offlineFailure = tr("fail_to_updt_st_stat");
+    w.offlineMessage = localText("st_stat_updt");
+    w.offlineFailure = localText("fail_to_updt_st_stat");
     w.afterOffline = [&]() -> QCoro::Task<> {
         setProductFlag(shown, false, isOutOfStock);
         co_return;
@@ -1413,7 +1408,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::addVariant(Json body)
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_repo->addVariantWithPayload(body);
         result.ok = r.ok();
-        result.message = r.ok() ? tr("var_added") : r.message.value_or(tr("failed_to_add_var"));
+        result.message = r.ok() ? localText("var_added") : r.message.value_or(localText("failed_to_add_var"));
         if (!r.ok() || !r.data.is_object())
             co_return;
         const Variants v = Variants::fromJson(r.data);
@@ -1421,7 +1416,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::addVariant(Json body)
         if (DatabaseService::isDatabaseInitialized() && v.id)
             DatabaseService::localProductRepository().saveVariant(v, *productId);
     };
-    w.onlineError = tr("failed_to_add_var");
+    w.onlineError = localText("failed_to_add_var");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &result) {
         const qint64 temp =
             SyncIdMappingDao(db).freshTempId(QStringLiteral("variant"), VariantDao(db).getNextTempServerId());
@@ -1431,7 +1426,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::addVariant(Json body)
         result.id = temp;
     };
     w.offlineMessage = offlineText("Variant");
-    w.offlineFailure = tr("failed_to_add_var");
+    w.offlineFailure = localText("failed_to_add_var");
     co_return co_await runWrite(std::move(w));
 }
 
@@ -1449,11 +1444,11 @@ QCoro::Task<CatalogWriteResult> InventoryController::editVariant(qint64 variantI
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_repo->editVariantWithPayload(variantId, body);
         result.ok = r.ok();
-        result.message = r.ok() ? tr("var_edited") : r.message.value_or(tr("failed_to_edit_var"));
+        result.message = r.ok() ? localText("var_edited") : r.message.value_or(localText("failed_to_edit_var"));
         if (r.ok() && r.data.is_object() && productId && DatabaseService::isDatabaseInitialized())
             DatabaseService::localProductRepository().saveVariant(Variants::fromJson(r.data), *productId);
     };
-    w.onlineError = tr("failed_to_edit_var");
+    w.onlineError = localText("failed_to_edit_var");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
         if (productId)
             DatabaseService::localProductRepository().saveVariant(Variants::fromJson(body), *productId);
@@ -1478,7 +1473,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::editVariant(qint64 variantI
         enqueueIn(db, QStringLiteral("variant"), body, QStringLiteral("variant_edit"), variantId, std::nullopt);
     };
     w.offlineMessage = QStringLiteral("Variant updated offline. Will sync when online.");
-    w.offlineFailure = tr("failed_to_edit_var");
+    w.offlineFailure = localText("failed_to_edit_var");
     CatalogWriteResult result = co_await runWrite(std::move(w));
     result.id = variantId;
     co_return result;
@@ -1494,11 +1489,11 @@ QCoro::Task<CatalogWriteResult> InventoryController::deleteVariant(qint64 varian
         v.id = variantId;
         const BaseResponse r = co_await m_repo->deleteVariant(v);
         result.ok = r.ok();
-        result.message = r.ok() ? tr("var_del") : r.message.value_or(tr("fail_to_del_var"));
+        result.message = r.ok() ? localText("var_del") : r.message.value_or(localText("fail_to_del_var"));
         if (r.ok() && DatabaseService::isDatabaseInitialized())
             VariantDao(DatabaseService::database()).deleteVariantByServerId(variantId);
     };
-    w.onlineError = tr("fail_to_del_var");
+    w.onlineError = localText("fail_to_del_var");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
         VariantDao variants(db);
         if (variantId >= 0) {
@@ -1529,7 +1524,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::deleteVariant(qint64 varian
         variants.deleteVariantByServerId(variantId);
     };
     w.offlineMessage = QStringLiteral("Variant deleted offline. Will sync when online.");
-    w.offlineFailure = tr("fail_to_del_var");
+    w.offlineFailure = localText("fail_to_del_var");
     CatalogWriteResult result = co_await runWrite(std::move(w));
     result.id = variantId;
     co_return result;

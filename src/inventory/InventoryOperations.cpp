@@ -28,7 +28,7 @@
 
 namespace {
 
-QString tr(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
 
 QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
@@ -158,7 +158,7 @@ QCoro::Task<bool> InventoryController::updateStockValue(qint64 productId, std::o
                 batch["batchData"] = *b;
         const BaseResponse r = co_await m_repo->updateStockValue(productId, Clock::get().now(), change, variantId, batch);
         if (!r.ok()) {
-            showToast(tr("fail_to_updt_stock"));
+            showToast(localText("fail_to_updt_stock"));
             co_return false;
         }
         std::optional<double> count;
@@ -185,7 +185,7 @@ QCoro::Task<bool> InventoryController::updateStockValue(qint64 productId, std::o
         }
         co_await getProductList(false, 1, selectedCategoryId());
         Q_EMIT productListChanged();
-        showToast(tr("stock_updt"));
+        showToast(localText("stock_updt"));
         co_return true;
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ updateStockValue: " + errorText(e);
@@ -327,13 +327,13 @@ QCoro::Task<bool> InventoryController::bulkDeleteProduct()
     }
     setIsOverlayShown(false);
     if (!r.ok()) {
-        showToast(tr("fail_to_del_prod"));
+        showToast(localText("fail_to_del_prod"));
         co_return false;
     }
     if (DatabaseService::isDatabaseInitialized())
         for (qint64 id : selectedIds())
             DatabaseService::localProductRepository().deleteProductByServerId(id);
-    showToast(tr("prod_del"));
+    showToast(localText("prod_del"));
     co_await getProductList(true, 1);
     clearSelectedItems();
     co_return true;
@@ -350,17 +350,17 @@ QCoro::Task<bool> InventoryController::updateBulkStock(double value, QString typ
             co_await m_repo->bulkUpdateOrResetStock(isAllSelected(), selectedIds(), value, serverType, !doNotManage);
         setIsOverlayShown(false);
         if (!r.ok()) {
-            showToast(r.message.value_or(tr("stock_upd_failed")));
+            showToast(r.message.value_or(localText("stock_upd_failed")));
             co_return false;
         }
-        showToast(tr("stock_upd_success"));
+        showToast(localText("stock_upd_success"));
         co_await getProductList(true, 1);
         clearSelectedItems();
         co_return true;
     } catch (const std::exception &e) {
         setIsOverlayShown(false);
         qWarning().noquote() << "❌ updateBulkStock: " + errorText(e);
-        showToast(tr("stock_upd_error"));
+        showToast(localText("stock_upd_error"));
         co_return false;
     }
 }
@@ -373,7 +373,7 @@ QCoro::Task<bool> InventoryController::changeProductOrder(qint64 productId, qint
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ changeProductOrder: " + errorText(e);
     }
-    showToast(r.ok() ? tr("prod_ord_changd") : tr("fail_to_change_prod_ord"));
+    showToast(r.ok() ? localText("prod_ord_changd") : localText("fail_to_change_prod_ord"));
     co_return r.ok();
 }
 
@@ -409,7 +409,7 @@ void InventoryController::applyLowStock(const BaseResponse &r)
     } else {
         setLowStockProducts({});
         setLowStockCount(0);
-        showToast(r.message.value_or(tr("failed_to_get_low_stock_product")));
+        showToast(r.message.value_or(localText("failed_to_get_low_stock_product")));
     }
     setIsLowStockLoading(false);
 }
@@ -460,7 +460,7 @@ QCoro::Task<bool> InventoryController::uploadInventory(QString path)
         const BaseResponse r = co_await m_repo->uploadInventory(path, storeId());
         setIsOverlayShown(false);
         if (!r.ok()) {
-            showToast(r.message.value_or(tr("fail_to_upload_inv")));
+            showToast(r.message.value_or(localText("fail_to_upload_inv")));
             co_return false;
         }
         showToast(QString::number(uploadItemCount()) + QStringLiteral(" Items Uploaded"));
@@ -471,7 +471,7 @@ QCoro::Task<bool> InventoryController::uploadInventory(QString path)
     } catch (const std::exception &e) {
         setIsOverlayShown(false);
         qWarning().noquote() << "❌ uploadInventory: " + errorText(e);
-        showToast(tr("fail_to_upload_inv") + QStringLiteral(": ") + errorText(e));
+        showToast(localText("fail_to_upload_inv") + QStringLiteral(": ") + errorText(e));
         co_return false;
     }
 }
@@ -490,7 +490,7 @@ void InventoryController::downloadSampleFile()
 void InventoryController::setPickedProductImage(const QString &path)
 {
     if (path.isEmpty()) {
-        showToast(tr("no_img_sel"));
+        showToast(localText("no_img_sel"));
         return;
     }
     setProductImageFile(path);
@@ -500,7 +500,7 @@ void InventoryController::setPickedProductImage(const QString &path)
 void InventoryController::addPickedAdditionalImage(const QString &path, bool isEdit)
 {
     if (path.isEmpty()) {
-        showToast(tr("no_img_sel"));
+        showToast(localText("no_img_sel"));
         return;
     }
     QStringList list = isEdit ? editAdditionalImageFiles() : additionalImageFiles();

@@ -16,7 +16,7 @@
 using namespace json;
 
 namespace {
-QString tr(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
 
 std::optional<QString> optText(const Json &j, const char *key)
 {
@@ -123,7 +123,7 @@ QCoro::Task<> BusinessCardController::loadSetting()
 bool BusinessCardController::noteEdited(const QString &text)
 {
     if (text.size() > kNoteLimit) {
-        Utils::showToast(tr("only_90_allowed"));
+        Utils::showToast(localText("only_90_allowed"));
         return false;
     }
     setBusinessNote(text);
@@ -152,7 +152,7 @@ void BusinessCardController::updateBusinessNote()
 void BusinessCardController::qrPicked(const QString &path)
 {
     if (path.isEmpty()) {
-        Utils::showToast(tr("no_img_sel"));
+        Utils::showToast(localText("no_img_sel"));
         return;
     }
     setQrImage(path);
@@ -178,10 +178,10 @@ QCoro::Task<bool> BusinessCardController::updateBusinessCardSetting()
     if (!self)
         co_return false;
     if (!r.ok()) {
-        Utils::showToast(tr("bizz_card_sett_not_upd"));
+        Utils::showToast(localText("bizz_card_sett_not_upd"));
         co_return false;
     }
-    Utils::showToast(tr("bizz_card_sett_upd"));
+    Utils::showToast(localText("bizz_card_sett_upd"));
     co_await loadSetting();
     co_return true;
 }
@@ -200,7 +200,7 @@ QString BusinessCardController::cardImagePath()
 
 void BusinessCardController::openCustomCardChat() const
 {
-    Utils::launchWhatsapp(kCustomCardNumber, tr("i_want_custom_vis_card"));
+    Utils::launchWhatsapp(kCustomCardNumber, localText("i_want_custom_vis_card"));
 }
 
 GalleryController::GalleryController(QObject *parent) : QObject(parent) {}

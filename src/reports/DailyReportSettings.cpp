@@ -39,7 +39,7 @@ bool matches(const QRegularExpression &re, const QString &text)
     return re.match(text).hasMatch();
 }
 
-QString tr(const char *key)
+QString localText(const char *key)
 {
     return LocalString::instance().tr(QString::fromLatin1(key));
 }
@@ -294,11 +294,11 @@ bool DailyReportSettingsController::addRecipient(const QString &text, QStringLis
         return false;
     auto setError = [&](const QString &e) { email ? setEmailError(e) : setMobileError(e); };
     if (list.size() >= 4) {
-        setError(tr(maxKey));
+        setError(localText(maxKey));
         return false;
     }
     if (!matches(pattern, entry)) {
-        setError(tr(invalidKey));
+        setError(localText(invalidKey));
         return false;
     }
     if (!list.contains(entry))
@@ -356,33 +356,33 @@ bool DailyReportSettingsController::validateBeforeSave()
     setEmailError({});
     setMobileError({});
     if (!matches(timePattern(), time())) {
-        Utils::showToast(tr("time_should_be_hhmm"));
+        Utils::showToast(localText("time_should_be_hhmm"));
         return false;
     }
     if (selectedReportTypes().isEmpty()) {
-        setReportTypeError(tr("select_at_least_one_report_type"));
+        setReportTypeError(localText("select_at_least_one_report_type"));
         return false;
     }
     if (selectedChannels().isEmpty()) {
-        setChannelError(tr("select_at_least_one_channel"));
+        setChannelError(localText("select_at_least_one_channel"));
         return false;
     }
     if (selectedChannels().contains(QStringLiteral("email")) && emails().isEmpty()) {
-        setEmailError(tr("add_at_least_one_email"));
+        setEmailError(localText("add_at_least_one_email"));
         return false;
     }
     if (selectedChannels().contains(QStringLiteral("whatsapp")) && mobileNumbers().isEmpty()) {
-        setMobileError(tr("add_at_least_one_mobile"));
+        setMobileError(localText("add_at_least_one_mobile"));
         return false;
     }
     for (const QString &e : emails())
         if (!matches(emailPattern(), e)) {
-            setEmailError(tr("one_or_more_emails_invalid"));
+            setEmailError(localText("one_or_more_emails_invalid"));
             return false;
         }
     for (const QString &m : mobileNumbers())
         if (!matches(mobilePattern(), m)) {
-            setMobileError(tr("one_or_more_mobiles_invalid"));
+            setMobileError(localText("one_or_more_mobiles_invalid"));
             return false;
         }
     return true;

@@ -16,7 +16,7 @@
 using namespace json;
 
 namespace {
-QString tr(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
 
 // Starts a task without waiting; a failure is logged.
 void start(QCoro::Task<> task, const char *what)
@@ -43,7 +43,7 @@ StoreController::StoreController(QObject *parent) : QObject(parent)
     m_aiController = Registry::instance().put(std::make_unique<AiController>(), true);
     StoreParentCategory all;
     all.id = QStringLiteral("0");
-    all.name = tr("all");
+    all.name = localText("all");
     m_parentCategories.push_back(all);
     connect(this, &StoreController::selectedCategoryIdChanged, this, &StoreController::selectedStoreCategoryChanged);
 }
@@ -401,7 +401,7 @@ void StoreController::deleteStore(const QString &ownerId)
             }
             Utils::hideLoading();
             if (answer.ok()) {
-                Utils::showToast(tr("sto_del"));
+                Utils::showToast(localText("sto_del"));
                 co_await SessionManager().logout();
                 Navigator::instance().offAll(QStringLiteral("/splashScreen"));
             } else {
@@ -422,14 +422,14 @@ QCoro::Task<> StoreController::deleteStoreByRelated(QString storeId)
         throw;
     }
     Utils::hideLoading();
-    Utils::showToast(answer.ok() ? tr("sto_del") : answer.message.value_or(QString()));
+    Utils::showToast(answer.ok() ? localText("sto_del") : answer.message.value_or(QString()));
 }
 
 QCoro::Task<bool> StoreController::startScreenLock()
 {
     if (!hooks().authenticate)
         co_return false; // no authentication on this device: the switch stays as it was
-    co_return co_await hooks().authenticate(tr("auth_to_show_bal"));
+    co_return co_await hooks().authenticate(localText("auth_to_show_bal"));
 }
 
 // ---- records -----------------------------------------------------------------------------------

@@ -17,7 +17,7 @@
 using namespace json;
 
 namespace {
-QString tr(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
 
 void startTask(QCoro::Task<> task, const char *what)
 {
@@ -66,9 +66,9 @@ QVariantMap StoreController::validateEditForm() const
 {
     QVariantMap errors;
     if (storeNameController().isEmpty())
-        errors.insert("name", tr("name_req"));
+        errors.insert("name", localText("name_req"));
     if (storeAddressController().isEmpty())
-        errors.insert("address", tr("add_req"));
+        errors.insert("address", localText("add_req"));
     if (const QString e = emailError(storeEmailController()); !e.isEmpty())
         errors.insert("email", LocalString::instance().tr(e));
     return errors;
@@ -111,7 +111,7 @@ QCoro::Task<> StoreController::afterSave()
     SessionManager session;
     session.saveHaveAnyStore();
     session.saveIsRegistered();
-    Utils::showToast(tr("sto_upd"));
+    Utils::showToast(localText("sto_upd"));
     co_await getStores();
 }
 
@@ -124,7 +124,7 @@ QCoro::Task<bool> StoreController::editStore()
     if (!self)
         co_return false;
     if (!answer.ok()) {
-        Utils::showToast(answer.message.value_or(tr("some_wrong")));
+        Utils::showToast(answer.message.value_or(localText("some_wrong")));
         co_return false;
     }
     // The pictures are the store's now: a later save does not send them again.
@@ -149,7 +149,7 @@ QCoro::Task<bool> StoreController::editStoreMap()
     if (!self)
         co_return false;
     if (!answer.ok()) {
-        Utils::showToast(answer.message.value_or(tr("some_wrong")));
+        Utils::showToast(answer.message.value_or(localText("some_wrong")));
         co_return false;
     }
     // The pictures are the store's now: a later save does not send them again.
@@ -167,7 +167,7 @@ QCoro::Task<bool> StoreController::startRegistration()
 {
     Preferences &prefs = Preferences::shared();
     if (selectedCategoryId() == 0) {
-        Utils::showToast(tr("select_cat"));
+        Utils::showToast(localText("select_cat"));
         co_return false;
     }
     Utils::showLoading();
@@ -204,7 +204,7 @@ QCoro::Task<bool> StoreController::startRegistration()
     }
     if (!answer.ok()) {
         Utils::hideLoading();
-        Utils::showToast(answer.message.value_or(tr("some_wrong")));
+        Utils::showToast(answer.message.value_or(localText("some_wrong")));
         co_return false;
     }
     SessionManager session;
@@ -217,7 +217,7 @@ QCoro::Task<bool> StoreController::startRegistration()
     try {
         if (answer.data && answer.data->mobile)
             prefs.setString(prefkey::mobileNumber, *answer.data->mobile);
-        Utils::showToast(tr("sto_cr"));
+        Utils::showToast(localText("sto_cr"));
     } catch (const std::exception &e) {
         qWarning().noquote() << "Store sign-up follow-up: " + QString::fromUtf8(e.what());
     }
@@ -363,7 +363,7 @@ QCoro::Task<> StoreController::getCategories()
             setIsCategoryLoading(false);
         } else {
             setIsCategoryLoading(false);
-            Utils::showToast(tr("err"));
+            Utils::showToast(localText("err"));
         }
     } catch (const std::exception &e) {
         if (self)
@@ -382,7 +382,7 @@ void StoreController::getParentCategories()
             std::vector<StoreParentCategory> list;
             StoreParentCategory all;
             all.id = QStringLiteral("0");
-            all.name = tr("all");
+            all.name = localText("all");
             list.push_back(all);
             if (answer.ok()) {
                 if (answer.data.is_object() && answer.data.contains("data") && answer.data["data"].is_array())
@@ -406,7 +406,7 @@ StoreCategory StoreController::selectedStoreCategoryRecord() const
         if (c.id && *c.id == selectedCategoryId())
             return c;
     StoreCategory placeholder;
-    placeholder.name = tr("sel_cat");
+    placeholder.name = localText("sel_cat");
     return placeholder;
 }
 
@@ -441,7 +441,7 @@ void StoreController::removeStoreLogo()
 void StoreController::setPickedBanner(const QString &path)
 {
     if (path.isEmpty()) {
-        Utils::showToast(tr("no_img_sel"));
+        Utils::showToast(localText("no_img_sel"));
         return;
     }
     offerPicture(QStringLiteral("banner"), MediaUtils::localPathOf(path));
@@ -450,7 +450,7 @@ void StoreController::setPickedBanner(const QString &path)
 void StoreController::setPickedLogo(const QString &path)
 {
     if (path.isEmpty()) {
-        Utils::showToast(tr("no_img_sel"));
+        Utils::showToast(localText("no_img_sel"));
         return;
     }
     offerPicture(QStringLiteral("logo"), MediaUtils::localPathOf(path));
@@ -622,7 +622,7 @@ void StoreController::saveStore()
             ok = self ? co_await self->editStore() : false;
         } catch (const std::exception &e) {
             qWarning().noquote() << "editStore: " + QString::fromUtf8(e.what());
-            Utils::showToast(tr("some_wrong"));
+            Utils::showToast(localText("some_wrong"));
         }
         if (self)
             Q_EMIT self->storeSaved(ok);
@@ -651,7 +651,7 @@ void StoreController::registerStore()
             ok = self ? co_await self->startRegistration() : false;
         } catch (const std::exception &e) {
             qWarning().noquote() << "startRegistration: " + QString::fromUtf8(e.what());
-            Utils::showToast(tr("some_wrong"));
+            Utils::showToast(localText("some_wrong"));
         }
         if (self)
             Q_EMIT self->registrationFinished(ok);

@@ -110,7 +110,7 @@ QString documentsFolder()
     return g_documents.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : g_documents;
 }
 
-QString tr(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
 } // namespace
 
 void StoreScreens::setFoldersOverride(const QString &downloads, const QString &documents)
@@ -141,7 +141,7 @@ QString StoreScreens::saveMenuQrCard(const QString &grabbedFile, const QString &
         return {};
     }
     if (!share) {
-        Utils::showToast(tr("qr_down_succ"));
+        Utils::showToast(localText("qr_down_succ"));
         return path;
     }
     if (!shareFacility()(path, TavoConfig::getCatalogText(storeUrl)))

@@ -242,6 +242,7 @@ private slots:
         QVERIFY(run(cart->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 2, {})));
         const BaseResponse kot = run(cart->createKot());
         QVERIFY(kot.ok());
+        QCOMPARE(kot.message.value_or(QString()), QStringLiteral("KOT Created Successfully")); // the text, not its key
         const Json kotBody = requests("kot/create").back()["body"];
         QCOMPARE(text(kotBody["tableName"]), QStringLiteral("T1"));
         QCOMPARE(text(kotBody["kotItems"][0]["quantity"]), QStringLiteral("2"));

@@ -147,6 +147,17 @@ private slots:
         QCOMPARE(InventoryController::getTotalPageKey("s1", 4, std::nullopt), QString("product_totalPage_s1_cat4_priceCat0"));
     }
 
+    // Messages are the language's texts, never their keys (a member's unqualified tr() is QObject::tr).
+    void onlineCategoryWritesReportTheirTexts()
+    {
+        auto c = make();
+        const CatalogWriteResult added = run(c->addCategory(QStringLiteral("Namkeen")));
+        QVERIFY2(added.ok && !added.queued && added.id, qPrintable(added.message));
+        const CatalogWriteResult edited = run(c->editCategory(*added.id, QStringLiteral("Namkeen & Snacks")));
+        QVERIFY(edited.ok);
+        QCOMPARE(edited.message, QString("Category edited successfully"));
+    }
+
     // Offline, or when the attempt cannot reach the server, a write lands in the store database under a
     // temporary id and in the queue; the push then creates it with the server's id.
     void offlineCategoryIsQueuedThenPushed_data()

@@ -821,7 +821,7 @@ private Q_SLOTS:
         QCOMPARE(card.storeLink(), QString("https://shop.example.in/demo"));
 
         QVERIFY(!card.noteEdited(QString(91, QChar('n'))));
-        QCOMPARE(toasts.last(), LocalString::instance().tr("only_90_allowed"));
+        QCOMPARE(toasts.last(), QStringLiteral("Only 90 characters allowed"));
         QVERIFY(backend.requests("promotionalSetting").empty() || backend.requests("promotionalSetting").back()["method"] == Json("GET"));
         QVERIFY(card.noteEdited(QString(90, QChar('n'))));
         card.messageEdited("Visit us");
@@ -836,7 +836,7 @@ private Q_SLOTS:
         QCOMPARE(card.qrImageUrl(), QString("uploads/qr.png"));
         QVERIFY(backend.queueAnswer("promotionalSetting", 500, Json{{"message", "down"}}, 0, "POST"));
         card.qrPicked("/tmp/none.png");
-        QTRY_COMPARE(toasts.last(), LocalString::instance().tr("bizz_card_sett_not_upd"));
+        QTRY_COMPARE(toasts.last(), LocalString::instance().text(QStringLiteral("bizz_card_sett_not_upd")));
         QVERIFY(!card.isQrImageUnchanged());
         QCOMPARE(card.qrImage(), QString("/tmp/none.png"));
         QVERIFY(card.buildShareText().startsWith("\nOrder online at https://shop.example.in/demo\n\n")); // the record read had no message

@@ -548,7 +548,7 @@ private Q_SLOTS:
         QCOMPARE(sent["email"], Json("shop@example.com"));
         QCOMPARE(sent["categoryId"], Json("3"));
         QCOMPARE(store->selectedStoreName(), QString("Kiravo Mart 2"));
-        QVERIFY(toasts.contains(LocalString::instance().tr("sto_upd")));
+        QVERIFY(toasts.contains(LocalString::instance().text(QStringLiteral("sto_upd"))));
 
         QVERIFY(backend.queueAnswer("/api/store/" + QString(demo::kStoreId), 400,
                                     Json{{"status", false}, {"message", "GST number is not valid"}}));
@@ -637,7 +637,7 @@ private Q_SLOTS:
         await(store->initializeStores());
         store->setSelectedCategoryId(0);
         QVERIFY(!await(store->startRegistration()));
-        QCOMPARE(toasts.last(), LocalString::instance().tr("select_cat"));
+        QCOMPARE(toasts.last(), LocalString::instance().text(QStringLiteral("select_cat")));
         store->setSelectedCategoryId(2);
         store->setNameController("New Shop");
         QVERIFY(await(store->startRegistration()));
@@ -770,7 +770,7 @@ private Q_SLOTS:
         store->applyCroppedPicture("banner", "/tmp/b.png", "/tmp/b_cropped.png");
         QVERIFY(store->bannerFile().isEmpty());
         store->setPickedBanner("");
-        QCOMPARE(toasts.last(), LocalString::instance().tr("no_img_sel"));
+        QCOMPARE(toasts.last(), LocalString::instance().text(QStringLiteral("no_img_sel")));
         QCOMPARE(crops.size(), 2);
     }
 
