@@ -107,12 +107,13 @@ AddonSyncService::AddonSyncService(std::shared_ptr<SyncAddOnsApi> addOns, AppDat
 QCoro::Task<AddonSyncResult> AddonSyncService::syncAddonsManually(SyncProgressFn onProgress)
 {
     AddonSyncResult result;
+    const AppDatabase::Use use(m_db);
     try {
         const QString storeId = m_store ? m_store() : QString();
         if (storeId.isEmpty() || !m_addOns)
             co_return result;
         const BaseResponse r = co_await kvsync::withLimit(m_addOns->getAllAddOns(storeId));
-        if (!r.ok() || r.data.is_null())
+        if (!r.ok() || r.data.is_null() || m_db.cancelRequested())
             co_return result;
         const QList<Json> items = listOf(r.data);
         const int n = int(items.size());
@@ -134,6 +135,8 @@ QCoro::Task<AddonSyncResult> AddonSyncService::syncAddonsManually(SyncProgressFn
             if (onProgress)
                 onProgress(chunk, chunks, result.count);
             co_await Clock::sleep(50);
+            if (m_db.cancelRequested())
+                break;
         }
         if (n == 0 && onProgress)
             onProgress(1, 1, 0);
@@ -154,7 +157,9 @@ MasterDataSyncService::MasterDataSyncService(AppDatabase &database, std::shared_
 
 QCoro::Task<> MasterDataSyncService::syncMasterData(QString storeId)
 {
-    // Started together; each step reports and swallows its own failure.
+    // Started together; each step reports and swallows its own failure, and writes nothing once a close
+    // is asked for (the close waits for the hold).
+    const AppDatabase::Use use(m_db);
     QCoro::Task<> units = syncUnits(storeId);
     QCoro::Task<> gst = syncGstRates();
     QCoro::Task<> prices = syncPriceCategories(storeId);
@@ -169,7 +174,7 @@ QCoro::Task<> MasterDataSyncService::syncUnits(QString storeId)
 {
     try {
         const BaseResponse r = co_await m_repo->getUnitList(storeId);
-        if (!r.ok() || r.data.is_null())
+        if (!r.ok() || r.data.is_null() || m_db.cancelRequested())
             co_return;
         const QList<Json> items = kvsync::dataItems(r.data, true);
         if (!items.isEmpty())
@@ -183,7 +188,7 @@ QCoro::Task<> MasterDataSyncService::syncGstRates()
 {
     try {
         const BaseResponse r = co_await m_repo->getAllGST();
-        if (!r.ok() || r.data.is_null())
+        if (!r.ok() || r.data.is_null() || m_db.cancelRequested())
             co_return;
         const QList<Json> items = kvsync::dataItems(r.data, false);
         if (!items.isEmpty())
@@ -197,7 +202,7 @@ QCoro::Task<> MasterDataSyncService::syncPriceCategories(QString storeId)
 {
     try {
         const BaseResponse r = co_await m_repo->getAllPriceCategory();
-        if (!r.ok() || r.data.is_null())
+        if (!r.ok() || r.data.is_null() || m_db.cancelRequested())
             co_return;
         const QList<Json> items = kvsync::dataItems(r.data, false);
         if (!items.isEmpty())
@@ -234,6 +239,8 @@ QCoro::Task<CategorySyncResult> CategorySyncService::syncCategoriesManually(bool
                                                                             std::optional<QString> selectedMenu)
 {
     CategorySyncResult result;
+    // Held for the run: a close (sign-out, store switch) waits for it; it writes nothing once one is asked.
+    const AppDatabase::Use use(m_db);
     try {
         if (!force && !isSyncNeeded()) {
             result.success = true;
@@ -248,6 +255,10 @@ QCoro::Task<CategorySyncResult> CategorySyncService::syncCategoriesManually(bool
         qInfo().noquote() << "📥 Fetching categories from API...";
         const ProductCategoryResponse r = co_await kvsync::withLimit(
             m_repo->getProductCategory(1, 300, selectedMenu.value_or(QStringLiteral("0"))));
+        if (m_db.cancelRequested()) {
+            result.message = QStringLiteral("Sync cancelled: the store database is closing");
+            co_return result;
+        }
         if (r.ok() && r.data) {
             const QList<ProductCategory> list = r.data->data.value_or(QList<ProductCategory>{});
             qInfo().noquote() << "📦 Fetched " + QString::number(list.size()) + " categories from API";
@@ -272,10 +283,14 @@ QCoro::Task<CategorySyncResult> CategorySyncService::syncCategoriesManually(bool
 
 QCoro::Task<> CategorySyncService::syncCategoriesInBackground(std::optional<QString> selectedMenu)
 {
+    // Started detached: without the hold a close during the offline test freed the service under it.
+    const AppDatabase::Use use(m_db);
     try {
         bool offline = false;
         if (isOffline)
             offline = co_await isOffline();
+        if (m_db.cancelRequested())
+            co_return;
         if (offline) {
             qInfo().noquote() << "📴 Offline - skipping category background sync";
             co_return;

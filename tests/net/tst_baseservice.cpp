@@ -340,6 +340,22 @@ private Q_SLOTS:
         QCOMPARE(SessionManager().getRefreshToken().value_or(""), QStringLiteral("ref-1"));
     }
 
+    // A request of an earlier session answered 401 after a new sign-in fails alone: the new session stays.
+    void expiredAnswerOfAnEarlierSessionKeepsTheNewOne()
+    {
+        saveTokens("old", "ref-1");
+        backend.queueAnswer("probe/late", 401, Json::parse(R"({"status":false,"canRefresh":false})"), 300);
+        auto late = BaseService().getData("probe/late");
+        QTRY_COMPARE(backend.requests("probe/late").size(), size_t(1));
+        saveTokens("new", "ref-2");
+        const auto failure = failureOf(std::move(late));
+        QVERIFY(failure);
+        QCOMPARE(failure->statusCode, 401);
+        QCOMPARE(SessionManager().getToken().value_or(""), QStringLiteral("new"));
+        QCOMPARE(SessionManager().getRefreshToken().value_or(""), QStringLiteral("ref-2"));
+        QCOMPARE(dialogs, 0);
+    }
+
     void otherStatusesPassThrough()
     {
         saveTokens("tok", "ref");

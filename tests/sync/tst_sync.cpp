@@ -30,6 +30,7 @@
 #include "sync/SyncSupport.h"
 
 #include <QCoreApplication>
+#include <QCoroTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -40,6 +41,13 @@ using kiravo::test::TestBackend;
 namespace demo = kiravo::test::demo;
 
 namespace {
+
+// An offline test that answers "online" after a while (free, so its frame owns nothing of a caller).
+QCoro::Task<bool> slowOnlineProbe()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+    co_return false;
+}
 
 template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task), 120000); }
 
@@ -1072,6 +1080,20 @@ private slots:
         for (const auto &g : GstRatesDao(storeDb()).getAll())
             QVERIFY(g.gstValue != 3);
         QCOMPARE(AddonCategoryDao(storeDb()).getAllByStoreId(demo::kStoreId).size(), 1);
+    }
+
+    // The background category pull runs detached: a close during its offline test waits for it, and it
+    // stops without touching the closed store (it resumed on freed services before).
+    void closeDuringTheBackgroundCategoryPull()
+    {
+        DatabaseService::categorySyncService().isOffline = [] { return slowOnlineProbe(); };
+        const int before = count("productCategory");
+        kvsync::startDetached(DatabaseService::categorySyncService().syncCategoriesInBackground(std::nullopt),
+                              QStringLiteral("category pull"));
+        run(DatabaseService::close());
+        QVERIFY(!DatabaseService::isDatabaseInitialized());
+        QTest::qWait(500); // past the probe's answer
+        QCOMPARE(count("productCategory"), before);
     }
 
     void categoryPull()
