@@ -1211,52 +1211,38 @@ QVariantMap CartScreenModel::heldCartPreview(const QString &id) const
     return {};
 }
 
-void CartScreenModel::restoreHeldCart(const QString &id)
+// Runs a held-cart change of the cart and tells the list when it is done (the task starts on the call).
+void CartScreenModel::changeHeldCarts(QCoro::Task<> change, const char *label)
 {
-    if (!m_cart)
-        return;
-    QPointer<CartScreenModel> self(this);
-    detach([](QPointer<CartScreenModel> self, QPointer<CartController> cart, QString id) -> QCoro::Task<> {
-        co_await cart->restoreHeldCartById(id);
+    detach([](QPointer<CartScreenModel> self, QCoro::Task<> change) -> QCoro::Task<> {
+        co_await std::move(change);
         if (self)
             Q_EMIT self->heldCartsChanged();
-    }(self, m_cart, id), "Restore held cart");
+    }(QPointer<CartScreenModel>(this), std::move(change)), label);
+}
+
+void CartScreenModel::restoreHeldCart(const QString &id)
+{
+    if (m_cart)
+        changeHeldCarts(m_cart->restoreHeldCartById(id), "Restore held cart");
 }
 
 void CartScreenModel::deleteHeldCart(const QString &id)
 {
-    if (!m_cart)
-        return;
-    QPointer<CartScreenModel> self(this);
-    detach([](QPointer<CartScreenModel> self, QPointer<CartController> cart, QString id) -> QCoro::Task<> {
-        co_await cart->deleteHeldCartById(id);
-        if (self)
-            Q_EMIT self->heldCartsChanged();
-    }(self, m_cart, id), "Delete held cart");
+    if (m_cart)
+        changeHeldCarts(m_cart->deleteHeldCartById(id), "Delete held cart");
 }
 
 void CartScreenModel::deleteHeldCarts(const QStringList &ids)
 {
-    if (!m_cart)
-        return;
-    QPointer<CartScreenModel> self(this);
-    detach([](QPointer<CartScreenModel> self, QPointer<CartController> cart, QStringList ids) -> QCoro::Task<> {
-        co_await cart->deleteMultipleHeldCarts(ids);
-        if (self)
-            Q_EMIT self->heldCartsChanged();
-    }(self, m_cart, ids), "Delete held carts");
+    if (m_cart)
+        changeHeldCarts(m_cart->deleteMultipleHeldCarts(ids), "Delete held carts");
 }
 
 void CartScreenModel::deleteAllHeldCarts()
 {
-    if (!m_cart)
-        return;
-    QPointer<CartScreenModel> self(this);
-    detach([](QPointer<CartScreenModel> self, QPointer<CartController> cart) -> QCoro::Task<> {
-        co_await cart->deleteAllHeldCarts();
-        if (self)
-            Q_EMIT self->heldCartsChanged();
-    }(self, m_cart), "Delete all held carts");
+    if (m_cart)
+        changeHeldCarts(m_cart->deleteAllHeldCarts(), "Delete all held carts");
 }
 
 bool CartScreenModel::renameHeldCart(const QString &id, const QString &name)

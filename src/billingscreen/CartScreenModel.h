@@ -163,6 +163,7 @@ Q_SIGNALS:
     void serverSearchStarted(const QString &query);
 
 private:
+    void changeHeldCarts(QCoro::Task<> change, const char *label);
     QCoro::Task<> runLocalSearch(QString text, quint64 ticket);
     QCoro::Task<> runScan(QString code);
     QCoro::Task<> addWithChoices(Product product, std::optional<Variants> variant, QList<AddOn> addons);

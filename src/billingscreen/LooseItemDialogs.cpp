@@ -39,6 +39,18 @@ template <class T> void detachValue(QCoro::Task<T> task, const char *label)
                           QLatin1String(label));
 }
 
+// The catalogue's stored copy of the product a dialog opens on; none, logged after `missing`, when absent.
+QCoro::Task<std::optional<Product>> storedProduct(qint64 id, QString missing)
+{
+    auto *inv = Registry::instance().tryFind<InventoryController>();
+    if (!inv)
+        co_return std::nullopt;
+    std::optional<Product> base = co_await inv->getProductFromDb(id);
+    if (!base)
+        qWarning().noquote() << missing + QString::number(id);
+    co_return base;
+}
+
 QList<AddOn> addOnsFrom(const QVariantList &list)
 {
     QList<AddOn> out;
@@ -162,15 +174,8 @@ QCoro::Task<WeightDialogModel *> WeightDialogModel::openForNew(Product product, 
                                                               QObject *parent)
 {
     QPointer<QObject> owner(parent);
-    auto *inv = Registry::instance().tryFind<InventoryController>();
-    if (!inv)
-        co_return nullptr;
-    const auto base = co_await inv->getProductFromDb(product.id.value_or(0));
-    if (!base) {
-        qWarning().noquote() << "❌ baseProduct is NULL for productId: " + QString::number(product.id.value_or(0));
-        co_return nullptr;
-    }
-    if (!owner)
+    const auto base = co_await storedProduct(product.id.value_or(0), QStringLiteral("❌ baseProduct is NULL for productId: "));
+    if (!base || !owner)
         co_return nullptr;
     auto *model = new WeightDialogModel(owner);
     model->setup(product, variant, *base, storeUnits());
@@ -584,15 +589,8 @@ QCoro::Task<UnitDialogModel *> UnitDialogModel::openForNew(Product product, std:
                                                           QObject *parent)
 {
     QPointer<QObject> owner(parent);
-    auto *inv = Registry::instance().tryFind<InventoryController>();
-    if (!inv)
-        co_return nullptr;
-    const auto base = co_await inv->getProductFromDb(product.id.value_or(0));
-    if (!base) {
-        qWarning().noquote() << "EditableUnitDialog: baseProduct null for " + QString::number(product.id.value_or(0));
-        co_return nullptr;
-    }
-    if (!owner)
+    const auto base = co_await storedProduct(product.id.value_or(0), QStringLiteral("EditableUnitDialog: baseProduct null for "));
+    if (!base || !owner)
         co_return nullptr;
     auto *model = new UnitDialogModel(owner);
     model->setup(product, variant, *base, storeUnits());

@@ -534,23 +534,25 @@ void CheckoutPanel::removeLoyaltyDiscount()
     c->applyNextTimeDiscount(std::nullopt);
 }
 
-void CheckoutPanel::editCustomerName(const QString &text)
+// Emptying the name or the mobile empties the whole customer, the previous due with it.
+void CheckoutPanel::clearCustomer(CartController *c)
 {
-    CartController *c = cart();
-    if (!c)
-        return;
-    const bool loyalty = find<InvoiceController>() && find<InvoiceController>()->enableLoyaltyDiscount();
-    if (text.isEmpty()) {
-        c->setCustomerMobileController({});
-        c->setRemarkController({});
-        c->setCustomerGstEditingController({});
-        c->setCustomerAddressLine1EditingController({});
-        c->setDueAmount(0);
-        c->scheduleGrandTotal(c->amountCollected());
-    }
-    c->setCustomerNameController(text);
+    c->setCustomerNameController({});
+    c->setCustomerMobileController({});
+    c->setRemarkController({});
+    c->setCustomerGstEditingController({});
+    c->setCustomerAddressLine1EditingController({});
+    c->setDueAmount(0);
+    c->scheduleGrandTotal(c->amountCollected());
+}
+
+// After a change of the customer: suggestions for what was typed; a full mobile number recomputes the
+// totals and looks up the loyalty discount, anything shorter drops a loyalty discount.
+void CheckoutPanel::followCustomer(CartController *c, const QString &typed)
+{
     if (auto *customers = find<CustomerController>())
-        customers->getCustomerSuggestions(text);
+        customers->getCustomerSuggestions(typed);
+    const bool loyalty = find<InvoiceController>() && find<InvoiceController>()->enableLoyaltyDiscount();
     if (c->customerMobileController().size() == 10) {
         c->scheduleGrandTotal(c->amountCollected());
         if (loyalty)
@@ -561,33 +563,28 @@ void CheckoutPanel::editCustomerName(const QString &text)
     Q_EMIT customerChanged();
 }
 
+void CheckoutPanel::editCustomerName(const QString &text)
+{
+    CartController *c = cart();
+    if (!c)
+        return;
+    if (text.isEmpty())
+        clearCustomer(c);
+    c->setCustomerNameController(text);
+    followCustomer(c, text);
+}
+
 void CheckoutPanel::editCustomerMobile(const QString &text)
 {
     CartController *c = cart();
     if (!c)
         return;
-    const bool loyalty = find<InvoiceController>() && find<InvoiceController>()->enableLoyaltyDiscount();
-    if (text.isEmpty()) {
-        c->setCustomerNameController({});
-        c->setRemarkController({});
-        c->setCustomerGstEditingController({});
-        c->setCustomerAddressLine1EditingController({});
-        c->setDueAmount(0);
-        c->scheduleGrandTotal(c->amountCollected());
-    }
+    if (text.isEmpty())
+        clearCustomer(c);
     c->setCustomerMobileController(text);
     if (!isMobileValid())
         setIsMobileValid(true);
-    if (auto *customers = find<CustomerController>())
-        customers->getCustomerSuggestions(text);
-    if (text.size() == 10) {
-        c->scheduleGrandTotal(c->amountCollected());
-        if (loyalty)
-            kvsync::startDetached(c->fetchdiscountlist(), QStringLiteral("Loyalty lookup"));
-    } else if (loyalty) {
-        removeLoyaltyDiscount();
-    }
-    Q_EMIT customerChanged();
+    followCustomer(c, text);
 }
 
 void CheckoutPanel::leaveCustomerField()

@@ -218,6 +218,8 @@ private:
     QCoro::Task<> loadTableCharge();
     QCoro::Task<> loadChargeDefinitions();
     void removeLoyaltyDiscount();
+    void clearCustomer(CartController *c);
+    void followCustomer(CartController *c, const QString &typed);
     const Cart *lineAt(int index) const;
     QVariantMap lineMap(const Cart &line, int index) const;
     QString tableStatus() const;
