@@ -742,12 +742,8 @@ private Q_SLOTS:
         QVERIFY(backend.reset());
         offline = false;
         toasts().clear();
-        Json body = Json::object();
-        body["mobile"] = demo::kOwnerMobile;
-        body["otp"] = TestBackend::devOtp().toStdString();
-        const HttpResponse login = run(BaseService().postData(body, QStringLiteral("auth/validateOtp"), false));
         SessionManager s;
-        QVERIFY(s.saveToken(text(login.body()["data"]["token"])));
+        QVERIFY(s.saveToken(TestBackend::signInToken()));
         QVERIFY(s.setSelectedStoreId(demo::kStoreId));
         session->setSelectedStoreId(demo::kStoreId);
         InventoryRepo::setSelectedStoreIdProvider({});

@@ -94,11 +94,7 @@ class CartRoadTest : public QObject
 
     void signIn()
     {
-        Json login = Json::object();
-        login["mobile"] = demo::kOwnerMobile;
-        login["otp"] = TestBackend::devOtp().toStdString();
-        const HttpResponse r = run(BaseService().postData(login, "auth/validateOtp", false));
-        QVERIFY(session->saveToken(text(r.body()["data"]["token"])));
+        QVERIFY(session->saveToken(TestBackend::signInToken()));
         QVERIFY(session->setSelectedStoreId(demo::kStoreId));
     }
 

@@ -121,12 +121,8 @@ private slots:
     {
         QVERIFY(backend.reset());
         Preferences::resetShared(files.filePath(QString("prefs-%1.json").arg(QTest::currentTestFunction())));
-        Json body = Json::object();
-        body["mobile"] = demo::kOwnerMobile;
-        body["otp"] = TestBackend::devOtp().toStdString();
-        const HttpResponse login = run(BaseService().postData(body, QStringLiteral("auth/validateOtp"), false));
         SessionManager session;
-        QVERIFY(session.saveToken(text(login.body()["data"]["token"])));
+        QVERIFY(session.saveToken(TestBackend::signInToken()));
         QVERIFY(session.setSelectedStoreId(demo::kStoreId));
         InventoryRepo::setSelectedStoreIdProvider({});
     }

@@ -102,12 +102,8 @@ private slots:
     {
         QVERIFY(backend.reset());
         offline = false;
-        Json body = Json::object();
-        body["mobile"] = demo::kOwnerMobile;
-        body["otp"] = TestBackend::devOtp().toStdString();
-        const HttpResponse login = run(BaseService().postData(body, QStringLiteral("auth/validateOtp"), false));
         SessionManager session;
-        QVERIFY(session.saveToken(text(login.body()["data"]["token"])));
+        QVERIFY(session.saveToken(TestBackend::signInToken()));
         QVERIFY(session.setSelectedStoreId(demo::kStoreId));
         fixture().session->setSelectedStoreId(demo::kStoreId);
         InventoryRepo::setSelectedStoreIdProvider({});

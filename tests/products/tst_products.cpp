@@ -84,11 +84,7 @@ struct Fixture
     void signIn(const char *mobile = demo::kOwnerMobile)
     {
         backend.reset();
-        Json body = Json::object();
-        body["mobile"] = mobile;
-        body["otp"] = TestBackend::devOtp().toStdString();
-        const HttpResponse login = await(BaseService().postData(body, QStringLiteral("auth/validateOtp"), false));
-        session->saveToken(text(login.body()["data"]["token"]));
+        session->saveToken(TestBackend::signInToken(mobile));
         session->setSelectedStoreId(demo::kStoreId);
     }
 

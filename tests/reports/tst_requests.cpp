@@ -118,13 +118,9 @@ private slots:
         QVERIFY(backend.reset());
         Registry::instance().reset();
         Preferences::resetShared(files.filePath(QString("prefs-%1.json").arg(QTest::currentTestFunction())));
-        Json login = Json::object();
-        login["mobile"] = demo::kOwnerMobile;
-        login["otp"] = TestBackend::devOtp().toStdString();
-        const HttpResponse reply = run(BaseService().postData(login, "auth/validateOtp", false));
         SessionManager session;
         TavoConfig::instance().setUserType(QStringLiteral("OWNER")); // every right
-        QVERIFY(session.saveToken(text(reply.body()["data"]["token"])));
+        QVERIFY(session.saveToken(TestBackend::signInToken()));
         QVERIFY(session.setSelectedStoreId(demo::kStoreId));
     }
 

@@ -112,11 +112,7 @@ struct Fixture
     void signIn()
     {
         backend.reset();
-        Json body = Json::object();
-        body["mobile"] = demo::kOwnerMobile;
-        body["otp"] = TestBackend::devOtp().toStdString();
-        const HttpResponse login = await(BaseService().postData(body, QStringLiteral("auth/validateOtp"), false));
-        session->saveToken(text(login.body()["data"]["token"]));
+        session->saveToken(TestBackend::signInToken());
         session->setSelectedStoreId(demo::kStoreId);
     }
 

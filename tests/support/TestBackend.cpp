@@ -1,7 +1,9 @@
 #include "TestBackend.h"
 
 #if __has_include("net/ApiRoutes.h")
+#include "Await.h"
 #include "net/ApiRoutes.h"
+#include "net/BaseService.h"
 #define KIRAVO_HAVE_API_ROUTES 1
 #endif
 
@@ -293,4 +295,20 @@ Json TestBackend::state()
     return reply.body.is_object() ? reply.body : Json::object();
 }
 
+QString TestBackend::signInToken(const QString &mobile)
+{
+    Json body = Json::object();
+    body["mobile"] = mobile.toStdString();
+    body["otp"] = devOtp().toStdString();
+    try {
+        const HttpResponse r = await(BaseService().postData(body, QStringLiteral("auth/validateOtp"), false));
+        const Json token = r.body()["data"]["token"];
+        return token.is_string() ? QString::fromStdString(token.get<std::string>()) : QString();
+    } catch (const std::exception &e) {
+        qWarning("TestBackend: sign-in of %s failed: %s", qPrintable(mobile), e.what());
+        return {};
+    }
+}
+
 } // namespace kiravo::test
+

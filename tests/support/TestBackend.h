@@ -63,6 +63,9 @@ public:
 
     // The one-time password the backend accepts (KIRAVO_DEV_OTP, else the backend's default).
     static QString devOtp();
+    // Signs `mobile` in through the client's own road (auth/validateOtp with the dev OTP) and returns
+    // the session token it gets; empty when the sign-in failed.
+    static QString signInToken(const QString &mobile = QString::fromLatin1(demo::kOwnerMobile));
 
     // The next request to `path` (any method unless `method` is given) gets this answer instead.
     bool queueAnswer(const QString &path, int status, const Json &body, int delayMs = 0, const QString &method = {});
