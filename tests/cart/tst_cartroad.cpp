@@ -120,18 +120,8 @@ private slots:
         qSetMessagePattern(QStringLiteral("%{if-warning}%{message}%{endif}%{if-critical}%{message}%{endif}"));
         QVERIFY(backend.start());
         backend.pointClientHere();
-        Registry::instance().reset();
-        Registry::instance().putShared(session, true);
-        DatabaseService::setDatabaseFactory([this](const QString &storeId) {
-            AppDatabase::Options options;
-            options.directory = dir.path();
-            return std::make_shared<AppDatabase>(storeId, options);
-        });
-        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        kiravo::test::installOwnerFolder(dir.path(), session);
         Product::setStoreGstEnabled(true);
-        BoxStore::instance().closeAll();
-        BoxStore::instance().setFolder(dir.filePath(QStringLiteral("boxes")));
-        Preferences::resetShared(dir.filePath(QStringLiteral("prefs.json")));
 
         // The production registrations: the cart at its start-up slot, the printing controllers.
         PrinterManagerController::platform().startOnInit = false;

@@ -84,18 +84,8 @@ private slots:
         kiravo::registerQmlModule();
         QVERIFY(backend.start());
         backend.pointClientHere();
-        Registry::instance().reset();
-        Registry::instance().putShared(session, true);
-        DatabaseService::setDatabaseFactory([this](const QString &storeId) {
-            AppDatabase::Options options;
-            options.directory = dir.path();
-            return std::make_shared<AppDatabase>(storeId, options);
-        });
-        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        kiravo::test::installOwnerFolder(dir.path(), session);
         Product::setStoreGstEnabled(true);
-        BoxStore::instance().closeAll();
-        BoxStore::instance().setFolder(dir.filePath(QStringLiteral("boxes")));
-        Preferences::resetShared(dir.filePath(QStringLiteral("prefs.json")));
         modules::cart::registerControllers();
         modules::billing::registerControllers();
         cart = Registry::instance().tryFind<CartController>();

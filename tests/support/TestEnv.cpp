@@ -1,5 +1,13 @@
 #include "TestEnv.h"
 
+#include "core/BoxStore.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/TavoConfig.h"
+#include "db/AppDatabase.h"
+#include "db/DatabaseService.h"
+#include "net/SessionManager.h"
+
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,6 +28,21 @@ QString isolateHome()
 QString testDataPath(const QString &relative)
 {
     return QDir(QStringLiteral(KIRAVO_TEST_DATA_DIR)).filePath(relative);
+}
+
+void installOwnerFolder(const QString &folder, std::shared_ptr<SessionManager> session)
+{
+    Registry::instance().reset();
+    Registry::instance().putShared(std::move(session), true);
+    DatabaseService::setDatabaseFactory([folder](const QString &storeId) {
+        AppDatabase::Options options;
+        options.directory = folder;
+        return std::make_shared<AppDatabase>(storeId, options);
+    });
+    TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+    BoxStore::instance().closeAll();
+    BoxStore::instance().setFolder(QDir(folder).filePath(QStringLiteral("boxes")));
+    Preferences::resetShared(QDir(folder).filePath(QStringLiteral("prefs.json")));
 }
 
 } // namespace kiravo::test

@@ -135,17 +135,7 @@ private slots:
         kiravo::test::isolateHome();
         QVERIFY(backend.start());
         backend.pointClientHere();
-        Registry::instance().reset();
-        Registry::instance().putShared(session, true);
-        DatabaseService::setDatabaseFactory([this](const QString &storeId) {
-            AppDatabase::Options options;
-            options.directory = dir.path();
-            return std::make_shared<AppDatabase>(storeId, options);
-        });
-        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
-        BoxStore::instance().closeAll();
-        BoxStore::instance().setFolder(dir.filePath(QStringLiteral("boxes")));
-        Preferences::resetShared(dir.filePath(QStringLiteral("prefs.json")));
+        kiravo::test::installOwnerFolder(dir.path(), session);
         modules::cart::registerControllers();
         modules::inventory::registerControllers();
         cart = Registry::instance().tryFind<CartController>();
