@@ -414,7 +414,7 @@ void CartScreenModel::refreshAfterEditor()
 void CartScreenModel::fetchPrinters()
 {
     if (auto *printers = Registry::instance().tryFind<PrinterManagerController>())
-        detach(printers->fetchPrinters(true), "Saved printers");
+        detach(printers->loadSavedPrinters(true), "Saved printers");
 }
 
 void CartScreenModel::syncGrid()

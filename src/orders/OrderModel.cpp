@@ -284,7 +284,9 @@ QList<ExtraCharge> OrderModel::parseOtherCharges(const Json &value)
                                                    textForm(*taxable).toLower() == QLatin1String("true"));
                 const Json *type = find(e, "type");
                 const Json *rawValue = find(e, "rawValue");
-                out.append(ExtraCharge(name ? textForm(*name) : QString(), orderjson::safeDouble(find(e, "amount")),
+                // The cart sends a charge's amount as "baseAmount".
+                const Json *amount = find(e, "amount") ? find(e, "amount") : find(e, "baseAmount");
+                out.append(ExtraCharge(name ? textForm(*name) : QString(), orderjson::safeDouble(amount),
                                        orderjson::safeDouble(find(e, "taxRate")), isTaxable,
                                        orderjson::safeDouble(rawValue ? rawValue : find(e, "value")),
                                        type ? textForm(*type) : QStringLiteral("fixed")));

@@ -275,10 +275,14 @@ QString OrderProduct::productFullName() const
         withUnit = !hidden && UnitHelper::isEditableUnit(unitName);
     }
     QString name = productNameRaw.value_or(QString());
-    if (variantName)
+    if (variantName && !name.contains(QStringLiteral(" (") + *variantName + QLatin1Char(')')))
         name += QStringLiteral(" (") + *variantName + QLatin1Char(')');
-    if (withUnit)
-        name += QLatin1Char(' ') + UnitConverter::formatForProductName(unit, unitName);
+    if (withUnit) {
+        // The cart names a measured line with its measure already ("Rice 1.25 KG"): never twice.
+        const QString measure = UnitConverter::formatForProductName(unit, unitName);
+        if (!measure.isEmpty() && !name.endsWith(QLatin1Char(' ') + measure, Qt::CaseInsensitive))
+            name += QLatin1Char(' ') + measure;
+    }
     return Utils::capitalizeFirstChar(name);
 }
 

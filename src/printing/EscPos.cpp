@@ -130,6 +130,38 @@ QByteArray EscPosGenerator::rowLine(const QList<PosColumn> &columns, const QList
     return out;
 }
 
+QStringList EscPosGenerator::splitCell(const QString &text, int capacity)
+{
+    // Lines of at most `capacity` characters, broken at a blank where the words fit; a word longer than a
+    // line is cut.
+    if (text.size() <= capacity)
+        return text.isEmpty() ? QStringList{} : QStringList{text};
+    QStringList lines;
+    QString line;
+    auto flush = [&] {
+        if (!line.isEmpty())
+            lines << line;
+        line.clear();
+    };
+    for (const QString &word : text.split(QLatin1Char(' '))) {
+        if (line.isEmpty() && word.isEmpty())
+            continue;
+        if (!line.isEmpty() && line.size() + 1 + word.size() <= capacity) {
+            line += QLatin1Char(' ') + word;
+            continue;
+        }
+        flush();
+        QString rest = word;
+        while (rest.size() > capacity) {
+            lines << rest.left(capacity);
+            rest = rest.mid(capacity);
+        }
+        line = rest;
+    }
+    flush();
+    return lines;
+}
+
 QByteArray EscPosGenerator::row(const QList<PosColumn> &columns)
 {
     // Split each cell at its column's capacity; the row prints as many lines as its longest cell needs.
@@ -137,9 +169,7 @@ QByteArray EscPosGenerator::row(const QList<PosColumn> &columns)
     int lines = 1;
     for (const PosColumn &col : columns) {
         const int capacity = std::max(1, charsPerLine(col.styles) * col.width / 12);
-        QStringList parts;
-        for (int at = 0; at < col.text.size(); at += capacity)
-            parts << col.text.mid(at, capacity);
+        QStringList parts = splitCell(col.text, capacity);
         if (parts.isEmpty())
             parts << QString();
         lines = std::max(lines, int(parts.size()));

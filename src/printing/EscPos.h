@@ -58,6 +58,8 @@ public:
     QByteArray text(const QString &text, const PosStyles &styles = {}, int linesAfter = 0);
     // One row of columns; a cell longer than its column continues on the next printed line.
     QByteArray row(const QList<PosColumn> &columns);
+    // A cell's text as lines of at most `capacity` characters, broken at blanks where the words fit.
+    static QStringList splitCell(const QString &text, int capacity);
     // A rule of `ch` across the line in the current font.
     QByteArray hr(char ch = '-');
     QByteArray emptyLines(int n);

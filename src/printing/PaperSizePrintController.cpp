@@ -2,12 +2,14 @@
 
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "net/ErrorLogger.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
 #include "ui/DateTimeUtils.h"
 
 #include <QDateTime>
 #include <QDebug>
+#include <QPointer>
 
 namespace {
 QCoro::Task<QByteArray> noBytes()
@@ -199,7 +201,6 @@ QCoro::Task<> PaperSizePrintController::startPrintingBarcodeExactMain(QString mo
 
 QCoro::Task<> PaperSizePrintController::runFamilyJob(QString operation, QString label, Builder build)
 {
-    Q_UNUSED(label)
     // Bytes are held per job: a later job never changes what an earlier one sends.
     m_bytes58.clear();
     m_bytes80.clear();
@@ -210,17 +211,33 @@ QCoro::Task<> PaperSizePrintController::runFamilyJob(QString operation, QString 
         need80 |= entry.toMap().contains(QStringLiteral("80mm"));
     }
     QByteArray bytes58, bytes80;
-    auto *p = printer();
-    if (need58) {
-        if (p)
-            p->setSelectedPageSize(0);
-        bytes58 = co_await build(PaperSize::mm58);
+    const QPointer<PaperSizePrintController> self(this);
+    QPointer<PrinterController> p = printer();
+    QString buildError;
+    try {
+        if (need58) {
+            if (p)
+                p->setSelectedPageSize(0);
+            bytes58 = co_await build(PaperSize::mm58);
+        }
+        if (need80) {
+            if (p)
+                p->setSelectedPageSize(1);
+            bytes80 = co_await build(PaperSize::mm80);
+        }
+    } catch (const std::exception &e) {
+        buildError = QString::fromUtf8(e.what());
     }
-    if (need80) {
-        if (p)
-            p->setSelectedPageSize(1);
-        bytes80 = co_await build(PaperSize::mm80);
+    if (!buildError.isEmpty()) {
+        // A build that fails prints nothing of the job, and says so.
+        const QString what = label.isEmpty() ? operation : operation + QStringLiteral(" ") + label;
+        qWarning().noquote() << "❌ Print build failed (" + what + "): " + buildError;
+        ErrorLogger::logError(buildError, QString(), QStringLiteral("Print build ") + what);
+        ToastBus::show(QStringLiteral("Printing failed: ") + buildError);
+        co_return;
     }
+    if (!self)
+        co_return;
     m_bytes58 = bytes58;
     m_bytes80 = bytes80;
     qDebug().noquote() << QStringLiteral("✅ Bytes generation completed | 58mm: %1 | 80mm: %2")
@@ -277,13 +294,20 @@ QCoro::Task<> PaperSizePrintController::sendOne(Send send)
         message = QString::fromUtf8(e.what());
     }
     qWarning().noquote() << "❌ Failed to print on " + name + ": " + message;
+    keepFailed(send, message);
+    ToastBus::show(QStringLiteral("Printing failed on ") + name + QStringLiteral(": ") + message);
+}
+
+void PaperSizePrintController::keepFailed(const Send &send, const QString &message)
+{
+    const QString name = send.printer.displayName().isEmpty() ? send.printer.name.value_or(QString())
+                                                              : send.printer.displayName();
     m_failures << Failure{send, message};
     // A printer that stays down under automatic printing must not pile up jobs without end.
     while (m_failures.size() > kMaxFailures)
         m_failures.removeFirst();
     Q_EMIT failedPrintsChanged();
     Q_EMIT printFailed(name, message);
-    ToastBus::show(QStringLiteral("Printing failed on ") + name + QStringLiteral(": ") + message);
 }
 
 QCoro::Task<> PaperSizePrintController::sendEach(QList<Send> sends)

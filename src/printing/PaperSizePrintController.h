@@ -68,6 +68,8 @@ public:
     };
     // Starts every send at once; completes when each has succeeded or been recorded as failed.
     QCoro::Task<> sendEach(QList<Send> sends);
+    // Keeps a send that could not go out for Retry (the cashier sees it with the message).
+    void keepFailed(const Send &send, const QString &message);
     struct Failure
     {
         Send send;

@@ -82,6 +82,7 @@ struct Page
 
     QFont font(qreal pt, bool bold) const
     {
+        PrinterController::loadPrintFonts();
         QFont f;
         // Montserrat first; Devanagari and Bengali fall back to the Noto faces.
         f.setFamilies({fontFamilies(), QStringLiteral("Noto Sans Devanagari"), QStringLiteral("Noto Sans Bengali"),

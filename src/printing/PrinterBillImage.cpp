@@ -21,6 +21,7 @@ constexpr int kWidth = 500;
 
 QFont billFont(int px, int weight)
 {
+    PrinterController::loadPrintFonts();
     QFont f;
     f.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Devanagari"), QStringLiteral("Noto Sans Bengali"),
                    QStringLiteral("DejaVu Sans")});
@@ -241,11 +242,10 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
                 note += QStringLiteral("(") + (dtype == QLatin1String("percentage") ? QStringLiteral("Disc (%)") : QStringLiteral("Disc")) +
                         QStringLiteral(": ") + amount(discount) + QStringLiteral(")");
             }
-            const qint64 qty = line.quantity.value_or(0);
             const qreal a = c.text(line.productFullName() + line.extraFieldNames() + note.trimmed(), N, 5, y, kWidth / 2.0 - 30, Qt::AlignLeft);
-            c.text(QString::number(qty), N, kWidth / 2.0 - 20, y, 80, Qt::AlignLeft);
+            c.text(quantityText(lineQuantity(line)), N, kWidth / 2.0 - 20, y, 80, Qt::AlignLeft);
             const qreal b = c.text(amount(p), N, kWidth - 200, y, kWidth / 6.0 + 10, Qt::AlignLeft);
-            c.right(QStringLiteral(" ") + money(p * double(qty)), N, y);
+            c.right(QStringLiteral(" ") + money(lineAmount(line, p)), N, y);
             y = std::max(a, b) + 4;
             for (const AddOn &addOn : line.addOnItems.value_or(QList<AddOn>{})) {
                 const QString text = QStringLiteral("- ") + addOn.name.value_or(QString()) + QStringLiteral(" (") +
@@ -261,14 +261,18 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
         // Totals
         c.rule(y + S);
         y = c.row(QStringLiteral("Item Total:"), B,
-                  money(order.itemTotalBeforeBillDiscount ? *order.itemTotalBeforeBillDiscount : order.itemTotal()), B,
+                  money(itemTotalOf(order)), B,
                   y + S + R);
         c.rule(y + R);
         y = y + R + S;
         if (order.discount.value_or(0) != 0)
             y = c.row(QStringLiteral("Discount:"), N, QStringLiteral("(-) ") + money(std::fabs(*order.discount)), N, y) + S;
-        if (order.totalOtherCharges() != 0)
+        if (order.totalOtherCharges() != 0) {
             y = c.row(QStringLiteral("Extra Charges:"), N, money(order.totalOtherCharges()), N, y) + S;
+            for (const ExtraCharge &charge : order.getExtraCharges())
+                if (charge.amount != 0)
+                    y = c.row(QStringLiteral("  ") + charge.name, N, money(charge.amount), N, y) + S;
+        }
         if (order.tableCharges() != 0)
             y = c.row(QStringLiteral("Table Charges:"), N, money(order.tableCharges()), N, y) + S;
         if (!st.hideCgstSgst) {

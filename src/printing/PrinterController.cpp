@@ -13,6 +13,7 @@
 #include "net/SessionManager.h"
 #include "orders/OrderController.h"
 #include "orders/OrderRepo.h"
+#include "catalog/UnitHelper.h"
 #include "printing/PaperSizePrintController.h"
 #include "printing/PrinterManagerController.h"
 #include "store/SettingRepo.h"
@@ -26,6 +27,7 @@
 #include <QStandardPaths>
 #include <QDebug>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QJSValue>
 #include <QPainter>
@@ -35,6 +37,24 @@
 #include <cmath>
 
 namespace {
+// Starts a print job without waiting for it; an error inside it is logged and shown, never lost.
+void startJob(QCoro::Task<> job, QString what)
+{
+    [](QCoro::Task<> task, QString name) -> QCoro::Task<> {
+        QString error;
+        try {
+            co_await std::move(task);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        if (error.isEmpty())
+            co_return;
+        qWarning().noquote() << "❌ " + name + " failed: " + error;
+        ErrorLogger::logError(error, QString(), name);
+        ToastBus::show(QStringLiteral("Printing failed: ") + error);
+    }(std::move(job), std::move(what));
+}
+
 QString someWrong()
 {
     return LocalString::instance().tr(QStringLiteral("some_wrong"));
@@ -142,6 +162,7 @@ PosColumn col(const QString &text, int width, PosStyles styles = {})
 namespace {
 QFont kotFont(qreal px, int weight, bool italic = false)
 {
+    PrinterController::loadPrintFonts();
     QFont f;
     f.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Devanagari"), QStringLiteral("Noto Sans Bengali")});
     f.setPixelSize(int(std::round(px)));
@@ -353,8 +374,31 @@ QByteArray PrinterController::printTextWithNewlines(EscPosGenerator &gen, const 
     return out;
 }
 
+QStringList PrinterController::loadPrintFonts()
+{
+    // Indic text on paper never depends on the fonts the machine happens to have.
+    static const QStringList families = [] {
+        QStringList out;
+        for (const char *file : {"NotoSansDevanagari-Regular.ttf", "NotoSansDevanagari-Bold.ttf",
+                                 "NotoSansBengali-Regular.ttf", "NotoSansBengali-Bold.ttf"}) {
+            const QString path = QStringLiteral(":/resources/fonts/noto/") + QLatin1String(file);
+            const int id = QFontDatabase::addApplicationFont(path);
+            if (id < 0) {
+                qWarning().noquote() << "❌ Print font missing:" << path;
+                continue;
+            }
+            for (const QString &f : QFontDatabase::applicationFontFamilies(id))
+                if (!out.contains(f))
+                    out << f;
+        }
+        return out;
+    }();
+    return families;
+}
+
 QFont PrinterController::imageFont(int fontWeight, int fontSize)
 {
+    loadPrintFonts();
     QFont font;
     font.setFamilies({QStringLiteral("Roboto Mono"), QStringLiteral("DejaVu Sans Mono"),
                       QStringLiteral("Noto Sans Devanagari"), QStringLiteral("Noto Sans Bengali"),
@@ -576,6 +620,53 @@ QString PrinterController::normalizeForComparison(const QString &text)
 }
 
 // --- receipt -------------------------------------------------------------------------------------------
+
+double PrinterController::lineQuantity(const OrderProduct &line)
+{
+    const double count = double(line.quantity.value_or(0));
+    const double measure = line.unit.value_or(1);
+    if (measure > 0 && std::fabs(measure - 1) > 1e-9 && UnitHelper::isEditableUnit(line.unitName))
+        return count * measure;
+    return count;
+}
+
+QString PrinterController::quantityText(double quantity)
+{
+    if (std::fabs(quantity - std::round(quantity)) < 1e-9)
+        return QString::number(qint64(std::round(quantity)));
+    QString t = QString::number(quantity, 'f', 3);
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    return t;
+}
+
+double PrinterController::lineAmount(const OrderProduct &line, double unitPrice)
+{
+    return unitPrice * lineQuantity(line);
+}
+
+double PrinterController::itemTotalOf(const OrderModel &order)
+{
+    if (order.itemTotalBeforeBillDiscount.value_or(0) != 0)
+        return *order.itemTotalBeforeBillDiscount;
+    if (order.itemTotal() != 0)
+        return order.itemTotal();
+    double sum = 0;
+    for (const OrderProduct &line : order.orderProducts.value_or(QList<OrderProduct>{})) {
+        const double price = line.price.value_or(0);
+        const double discount = line.discount.value_or(0);
+        const QString type = line.discountType().value_or(QString());
+        double p = price;
+        if (type == QLatin1String("amount"))
+            p = price - discount;
+        else if (type == QLatin1String("percentage"))
+            p = price - price * discount / 100;
+        // Add-ons count once per piece, once for a whole measure.
+        const double count = double(line.quantity.value_or(0));
+        sum += lineAmount(line, p) + line.addOnTotal() * (lineQuantity(line) != count ? 1.0 : count);
+    }
+    return sum;
+}
 
 double PrinterController::printedGrandTotal(const OrderModel &order)
 {
@@ -839,7 +930,9 @@ QCoro::Task<QByteArray> PrinterController::itemLines(EscPosGenerator &gen, Order
             p = price - discount;
         else if (type == QLatin1String("percentage"))
             p = price - price * discount / 100;
-        const double t = line.totalAfterTax.value_or(0) - line.taxValue.value_or(0);
+        // A line the server has priced carries its amount; otherwise it is price × quantity as the sale had it.
+        const double t = line.totalAfterTax ? *line.totalAfterTax - line.taxValue.value_or(0) : lineAmount(line, p);
+        const QString qtyText = quantityText(lineQuantity(line));
         const QString n = line.productFullName() + line.extraFieldNames();
         QString info;
         const std::optional<double> mrp = line.mrp();
@@ -852,23 +945,22 @@ QCoro::Task<QByteArray> PrinterController::itemLines(EscPosGenerator &gen, Order
                     (type.isEmpty() || type != QLatin1String("percentage") ? QStringLiteral("Disc") : QStringLiteral("Disc (%)")) +
                     QStringLiteral(": ") + amount(discount) + QStringLiteral(")");
         }
-        const qint64 qty = line.quantity.value_or(0);
         if (!isPureAscii(n)) {
             b += printImageTextWithNewlines(gen, n, maxW, 400, Qt::AlignLeft, 22, PosAlign::left);
-            b += safeRow(gen, cells(info, QString::number(qty), amount(p), amount(t)));
+            b += safeRow(gen, cells(info, qtyText, amount(p), amount(t)));
             b += gen.emptyLines(1);
         } else if (st.enableWordWrap) {
             const int c = is58 ? 32 : 48;
             const int w = int(std::round(std::round(c * itemsWidth / 12.0) * 0.95));
             const QStringList wrapped = wordWrap(n, w);
             for (int i = 0; i < wrapped.size(); ++i)
-                b += safeRow(gen, i == 0 ? cells(wrapped[i].trimmed(), QString::number(qty), amount(p), amount(t))
+                b += safeRow(gen, i == 0 ? cells(wrapped[i].trimmed(), qtyText, amount(p), amount(t))
                                          : cells(wrapped[i].trimmed(), {}, {}, {}));
             if (!info.trimmed().isEmpty())
                 b += safeRow(gen, {col(info.trimmed(), itemsWidth), col(QString(), 12 - itemsWidth)});
         } else {
             const QString item = info.isEmpty() ? n : n + QLatin1Char(' ') + info.trimmed();
-            b += safeRow(gen, cells(item, QString::number(qty), amount(p), amount(p * double(qty))));
+            b += safeRow(gen, cells(item, qtyText, amount(p), amount(lineAmount(line, p))));
         }
         for (const AddOn &a : line.addOnItems.value_or(QList<AddOn>{})) {
             const QString text = QStringLiteral("-  ") + a.name.value_or(QString()) + QStringLiteral("(") +
@@ -903,11 +995,12 @@ QByteArray PrinterController::getGstPriceSummaryBytes(OrderModel &o, EscPosGener
         b += safeRow(gen, {col(label, w1, PosStyles{bold}), col(text, w2, PosStyles{bold, PosAlign::right})});
         return true;
     };
-    const double itemTotal = o.itemTotalBeforeBillDiscount.value_or(0);
+    const double itemTotal = itemTotalOf(o);
     const double d = o.discount.value_or(0);
     const double oc = o.totalOtherCharges();
-    const double base = o.itemTotal() + oc;
-    const double itemsDisc = base > 0 ? o.itemTotal() / base * d : 0;
+    const double items = o.itemTotal() != 0 ? o.itemTotal() : itemTotal;
+    const double base = items + oc;
+    const double itemsDisc = base > 0 ? items / base * d : 0;
     const double otherDisc = base > 0 ? oc / base * d : 0;
     const double itemsNet = itemTotal - itemsDisc;
     const double otherNet = oc - otherDisc;
@@ -933,7 +1026,10 @@ QByteArray PrinterController::getGstPriceSummaryBytes(OrderModel &o, EscPosGener
     const bool netDue = amount(itemsNet) != amount(itemTotal);
     if (netDue)
         row(QStringLiteral("Items Net:"), itemsNet, true);
-    row(QStringLiteral("Other Charges:"), otherNet, false);
+    // Each charge under the total, with its share of the bill discount, so the rows add up to it.
+    if (row(QStringLiteral("Other Charges:"), otherNet, false))
+        for (const ExtraCharge &c : o.getExtraCharges())
+            row(QStringLiteral("  ") + c.name, oc != 0 ? c.amount * otherNet / oc : c.amount, false);
     row(QStringLiteral("Table Charges:"), o.tableCharges(), false);
     if (netDue || otherNet > 0 || o.tableCharges() > 0)
         b += gen.hr();
@@ -1170,7 +1266,7 @@ QCoro::Task<> PrinterController::printOrder(std::optional<OrderModel> order)
                                       order->itemTotalBeforeBillDiscount.value_or(0));
         const QByteArray png = co_await generateBillImage(*order);
         qDebug().noquote() << "Image " << png.size() << "bytes";
-        printImageToPrinter(png);
+        startJob(printImageToPrinter(png), QStringLiteral("Bill image print"));
         co_return;
     }
     if (!m_printerSize)
@@ -1179,7 +1275,7 @@ QCoro::Task<> PrinterController::printOrder(std::optional<OrderModel> order)
         qWarning().noquote() << "⚠️ No print dispatcher yet; bill not printed";
         co_return;
     }
-    m_printerSize->printerOrderMain(*order);
+    startJob(m_printerSize->printerOrderMain(*order), QStringLiteral("Bill print"));
 }
 
 std::optional<OrderModel> PrinterController::orderFromScreen(const QVariant &order)
@@ -1230,6 +1326,7 @@ QCoro::Task<> PrinterController::printImageToPrinter(QByteArray png)
         qWarning().noquote() << "Failed to decode the image.";
         co_return;
     }
+    const QPointer<PrinterController> self(this);
     auto *manager = printerManagerController();
     if (!manager)
         co_return;
@@ -1239,16 +1336,33 @@ QCoro::Task<> PrinterController::printImageToPrinter(QByteArray png)
         co_await manager->sendPrintTaskToAllPrinters(job);
         co_return;
     }
-    // Every connected printer at once, a failed one kept for retry.
-    if (manager->savedPrinterList().isEmpty()) {
+    const QList<PrinterModel> printers = manager->savedPrinterList();
+    if (printers.isEmpty()) {
         ToastBus::show(QStringLiteral("No printers configured."));
         co_return;
     }
+    // Whether a printer can print is the printer's own answer, not a mark from the server: those not
+    // known to be connected are asked, all at once.
+    const QPointer<PrinterManagerController> guard(manager);
+    const QPointer<PaperSizePrintController> jobs(dispatcher);
+    std::vector<QCoro::Task<bool>> answers;
+    for (const PrinterModel &p : printers)
+        answers.push_back(manager->probePrinter(p));
     QList<PaperSizePrintController::Send> sends;
-    for (const PrinterModel &p : manager->savedPrinterList())
-        if (manager->isConnected(p.name))
-            sends << PaperSizePrintController::Send{p, job};
-    co_await dispatcher->sendEach(sends);
+    for (size_t i = 0; i < answers.size(); ++i)
+        if (co_await std::move(answers[i]))
+            sends << PaperSizePrintController::Send{printers[int(i)], job};
+    if (!self || !guard || !jobs)
+        co_return;
+    if (sends.isEmpty()) {
+        // Nothing can print now: the bill waits under the print failures for Retry.
+        qWarning().noquote() << "⚠️ No connected printer for the image job";
+        for (const PrinterModel &p : printers)
+            jobs->keepFailed(PaperSizePrintController::Send{p, job}, QStringLiteral("Printer not connected"));
+        ToastBus::show(QStringLiteral("No printer is connected. The bill is kept for Retry."));
+        co_return;
+    }
+    co_await jobs->sendEach(sends);
 }
 
 QCoro::Task<> PrinterController::startPrintOrderbyOrderId(qint64 orderId)
@@ -1264,7 +1378,7 @@ QCoro::Task<> PrinterController::startPrintOrderbyOrderId(qint64 orderId)
         if (!m_printerSize)
             m_printerSize = Registry::instance().tryFind<PaperSizePrintController>();
         if (m_printerSize)
-            co_await m_printerSize->printerOrderMain(order);
+            startJob(m_printerSize->printerOrderMain(order), QStringLiteral("Bill print"));
     } catch (const std::exception &e) {
         qWarning().noquote() << "error " << e.what();
     }
@@ -1280,8 +1394,9 @@ QCoro::Task<> PrinterController::startPrintKOTbyId(qint64 kotId)
         if (!manager || !dispatcher)
             co_return;
         const auto shares = co_await manager->getPrinterItemsByKotId(kotId);
+        // Started, not awaited: a dead kitchen printer never holds up what prints after it.
         if (shares && !shares->isEmpty())
-            co_await dispatcher->printKotToAssignedDevices(*shares, false);
+            startJob(dispatcher->printKotToAssignedDevices(*shares, false), QStringLiteral("KOT print"));
     } catch (const std::exception &e) {
         qWarning().noquote() << "error " << e.what();
     }
@@ -1297,7 +1412,7 @@ QCoro::Task<> PrinterController::startPrintKOTbyOrderId(qint64 orderId)
             co_return;
         const auto shares = co_await manager->getPrinterItemsByOrderId(orderId);
         if (shares && !shares->isEmpty())
-            co_await dispatcher->printKotToAssignedDevices(*shares, true);
+            startJob(dispatcher->printKotToAssignedDevices(*shares, true), QStringLiteral("KOT print"));
     } catch (const std::exception &e) {
         qWarning().noquote() << "error " << e.what();
     }
@@ -1314,10 +1429,10 @@ QCoro::Task<> PrinterController::startPrintingKotWithOrder(std::optional<OrderMo
     auto *dispatcher = m_printerSize ? m_printerSize.data() : Registry::instance().tryFind<PaperSizePrintController>();
     if (!manager || !dispatcher)
         co_return;
-    dispatcher->printerOrderMain(*order);
+    startJob(dispatcher->printerOrderMain(*order), QStringLiteral("Bill print"));
     const auto shares = co_await manager->getPrinterItemsByOrderId(order->id.value_or(0));
     if (shares && !shares->isEmpty())
-        dispatcher->printKotToAssignedDevices(*shares, true);
+        startJob(dispatcher->printKotToAssignedDevices(*shares, true), QStringLiteral("KOT print"));
 }
 
 // --- the kitchen ticket as one image -------------------------------------------------------------------
@@ -1340,7 +1455,7 @@ QCoro::Task<> PrinterController::startPrintingPickupDeliveryKot(OrderModel order
         qDebug().noquote() << "generateKOTBytes order for: " + orderFor;
         const QByteArray png = co_await generateKOTImage(order.createdByName.value_or(QString()), remarks, entries, kotNo,
                                                          orderFor, now, order.tableName());
-        printImageToPrinter(png);
+        startJob(printImageToPrinter(png), QStringLiteral("KOT image print"));
         co_return;
     }
     qDebug().noquote() << "generateKOTBytes order for kot string : " + order.kotNosString();
@@ -1350,7 +1465,7 @@ QCoro::Task<> PrinterController::startPrintingPickupDeliveryKot(OrderModel order
         co_return;
     const auto shares = co_await manager->getPrinterItemsByOrderId(order.id.value_or(0));
     if (shares && !shares->isEmpty())
-        dispatcher->printKotToAssignedDevices(*shares, true);
+        startJob(dispatcher->printKotToAssignedDevices(*shares, true), QStringLiteral("KOT print"));
 }
 
 QCoro::Task<QByteArray> PrinterController::generateKOTImage(QString createdByName, QHash<QString, QString> remarks,

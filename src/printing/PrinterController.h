@@ -93,6 +93,8 @@ public:
     static QStringList normalizeAndSplitNewlines(const QString &text);
     static QByteArray printTextWithNewlines(EscPosGenerator &gen, const QString &text, const PosStyles &styles,
                                             std::optional<int> wrapWidth = std::nullopt);
+    // The Devanagari and Bengali faces bundled under :/resources/fonts/noto, loaded once; their families.
+    static QStringList loadPrintFonts();
     // The font text images are drawn in (Latin first, then Devanagari and Bengali faces).
     static QFont imageFont(int fontWeight, int fontSize);
     static QImage textToImage(const QString &text, int fontWeight, Qt::Alignment align, int maxWidth, int fontSize);
@@ -113,6 +115,13 @@ public:
     static QByteArray addGap(int dots = 4);
     static QString amount(double value); // two decimals, no grouping
     static QString normalizeForComparison(const QString &text);
+    // What a line's price is for: its count, or the whole measure of a weighed or measured line.
+    static double lineQuantity(const OrderProduct &line);
+    static QString quantityText(double quantity); // 2, 1.25
+    // The line's amount as the sale computed it: unit price (after its discount) × quantity.
+    static double lineAmount(const OrderProduct &line, double unitPrice);
+    // The item total the bill shows: the order's, else the sum of its lines.
+    static double itemTotalOf(const OrderModel &order);
 
     // --- receipt ------------------------------------------------------------------------------------
     QCoro::Task<QByteArray> generateOrderBytes(OrderModel order, PaperSize paper);

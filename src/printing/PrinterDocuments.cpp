@@ -323,6 +323,9 @@ QCoro::Task<QByteArray> PrinterController::generateBookingConfirmationPrint(Json
     if (storeName.contains(QChar(0x2122))) {
         storeName.remove(QChar(0x2122));
         b += gen.image(createMultiLineLogo(storeName), PosAlign::center);
+    } else if (!isPureAscii(storeName)) {
+        // The printer's code table has no Indic letters: the name is drawn, as on the bill.
+        b += printImageTextWithNewlines(gen, storeName, maxW, 700, Qt::AlignHCenter, is58 ? 25 : 35, PosAlign::center);
     } else {
         const PosStyles hs = getHeaderStyle(st.billHeaderFontSize);
         for (const QString &piece : wordWrap(storeName, selectedPageSize() == 0 ? 32 : 48))

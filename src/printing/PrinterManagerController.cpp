@@ -28,8 +28,11 @@ PrinterManagerController::Platform defaults()
     return {
         [] {
             auto transport = std::make_shared<ThermalTransport>();
-            // A local run reaches nothing beyond loopback: no sweep of the local networks for port 9100.
+            // A local run reaches nothing beyond loopback: no sweep of the local networks for port 9100,
+            // only the raw port on loopback.
             transport->setProbeLocalNetworks(!outside_hosts::areLocal());
+            if (outside_hosts::areLocal())
+                transport->setNetworkCandidates({QStringLiteral("127.0.0.1")});
             return transport;
         },
         [] { return std::make_shared<InProcessBluetoothStack>(); },
@@ -97,7 +100,7 @@ QCoro::Task<> PrinterManagerController::initializeOnStartup()
     const bool started = co_await initializeBluetooth();
     if (!self || !started)
         co_return;
-    co_await fetchPrinters(true);
+    co_await loadSavedPrinters(true);
     if (!self)
         co_return;
     co_await scanPrinters();
@@ -309,13 +312,14 @@ void PrinterManagerController::setSavedPrinterList(const QList<PrinterModel> &li
 
 void PrinterManagerController::setConnectionStatus(const std::optional<QString> &name, bool connected)
 {
+    m_probed.insert(name.value_or(QString()));
     m_connectionStatus.insert(name.value_or(QString()), connected);
     Q_EMIT connectionStatusChanged();
     // The saved-printer cards show the state from the saved list.
     Q_EMIT savedPrintersChanged();
 }
 
-QCoro::Task<> PrinterManagerController::fetchPrinters(bool silent)
+QCoro::Task<> PrinterManagerController::loadSavedPrinters(bool silent)
 {
     if (!silent)
         setIsLoading(true);
@@ -334,8 +338,10 @@ QCoro::Task<> PrinterManagerController::fetchPrinters(bool silent)
                 QList<PrinterModel> list;
                 for (const Json &e : r.data)
                     list << PrinterModel::fromJson(e);
+                // The server's status fills only what no connect to the printer itself has decided.
                 for (const PrinterModel &p : list)
-                    m_connectionStatus.insert(p.name.value_or(QString()), p.status.value_or(false));
+                    if (!m_probed.contains(p.name.value_or(QString())))
+                        m_connectionStatus.insert(p.name.value_or(QString()), p.status.value_or(false));
                 setSavedPrinterList(list);
                 Q_EMIT connectionStatusChanged();
             } catch (const std::exception &e) {
@@ -413,6 +419,18 @@ QCoro::Task<bool> PrinterManagerController::connectOnePrinter(PrinterModel recor
         ToastBus::show(QStringLiteral("Error connecting to ") + name);
         co_return false;
     }
+}
+
+QCoro::Task<bool> PrinterManagerController::probePrinter(PrinterModel record)
+{
+    if (isConnected(record.name))
+        co_return true;
+    const QPointer<PrinterManagerController> self(this);
+    PrinterModelThermal device = createDevice(record);
+    const bool ok = co_await connectPrinter(&device);
+    if (self)
+        setConnectionStatus(record.name, ok);
+    co_return ok;
 }
 
 QCoro::Task<> PrinterManagerController::connectAllPrinters()
@@ -536,7 +554,7 @@ QCoro::Task<bool> PrinterManagerController::addPrinter(PrinterModel record, Pape
         const QString type = record.type.value_or(QStringLiteral("bluetooth"));
         co_await PrinterManagarRepo().addPrinter(who, type, paper, operations, categories, nickName);
         connected = co_await connectOnePrinter(record);
-        co_await fetchPrinters(true);
+        co_await loadSavedPrinters(true);
     } catch (const std::exception &) {
         ToastBus::show(QStringLiteral("Failed to add printer."));
         connected = false;
@@ -556,7 +574,7 @@ QCoro::Task<bool> PrinterManagerController::editPrinter(QString printerId, Print
         const QString type = record.type.value_or(QStringLiteral("bluetooth"));
         co_await PrinterManagarRepo().editPrinter(printerId, who, type, paper, operations, categories, nickName);
         connected = co_await connectOnePrinter(record);
-        co_await fetchPrinters(false);
+        co_await loadSavedPrinters(false);
     } catch (const std::exception &) {
         ToastBus::show(QStringLiteral("Failed to edit printer."));
         connected = false;
@@ -577,7 +595,7 @@ QCoro::Task<> PrinterManagerController::deletePrinter(QString printerId)
         ToastBus::show(QStringLiteral("Failed to delete printer."));
     }
     if (!failed) {
-        co_await fetchPrinters(false);
+        co_await loadSavedPrinters(false);
         if (confirmed)
             ToastBus::show(QStringLiteral("Printer deleted successfully."));
     }
@@ -664,6 +682,32 @@ QVariantMap PrinterManagerController::connectionStatusView() const
     return out;
 }
 
+int PrinterManagerController::addNetworkDevice(const QString &address, const QString &port)
+{
+    const QString host = address.trimmed();
+    const QString portText = port.trimmed();
+    bool portOk = portText.isEmpty();
+    const uint portNumber = portOk ? 9100 : portText.toUInt(&portOk);
+    QString h;
+    quint16 p = 0;
+    if (host.contains(QLatin1Char(':')) || !portOk || portNumber == 0 || portNumber > 65535 ||
+        !ThermalTransport::splitNetworkAddress(host + QStringLiteral(":") + QString::number(portNumber), &h, &p)) {
+        ToastBus::show(QStringLiteral("Enter the printer's IP address and port (for example 192.168.1.50 and 9100)."));
+        return -1;
+    }
+    const QString where = QStringLiteral("%1:%2").arg(h).arg(p);
+    for (int i = 0; i < m_foundDevices.size(); ++i)
+        if (m_foundDevices[i].device.address == where)
+            return i;
+    PrinterDevice dev;
+    dev.kind = ConnectionKind::network;
+    dev.name = QStringLiteral("Network Printer ") + where;
+    dev.address = where;
+    m_foundDevices << PrinterModelThermal{dev, false, PaperWidth::mm80};
+    Q_EMIT foundDevicesChanged();
+    return int(m_foundDevices.size()) - 1;
+}
+
 void PrinterManagerController::scan()
 {
     detach([this] { return scanPrinters(); });
@@ -676,7 +720,12 @@ void PrinterManagerController::scanAndConnect()
 
 void PrinterManagerController::refresh()
 {
-    detach([this] { return fetchPrinters(false); });
+    detach([this] { return loadSavedPrinters(false); });
+}
+
+void PrinterManagerController::fetchPrinters(bool silent)
+{
+    detach([this, silent] { return loadSavedPrinters(silent); });
 }
 
 void PrinterManagerController::connectSaved(int index)

@@ -60,12 +60,15 @@ public:
 
     QCoro::Task<> scanPrinters();
     QCoro::Task<> scanAllPrinterAndConnect();
-    QCoro::Task<> fetchPrinters(bool silent = false);
+    // The saved printers from the server (the screens call `fetchPrinters`, which starts it).
+    QCoro::Task<> loadSavedPrinters(bool silent = false);
     static PrinterModelThermal createDevice(const PrinterModel &record);
     static PrinterModel reverseDevice(const PrinterModelThermal &device);
     QCoro::Task<bool> connectPrinter(PrinterModelThermal *device);
     QCoro::Task<bool> connectOnePrinter(PrinterModel record);
     QCoro::Task<> connectAllPrinters();
+    // Whether the printer answers now (no toast); its connection entry follows the answer.
+    QCoro::Task<bool> probePrinter(PrinterModel record);
     // Raises when sending fails.
     QCoro::Task<> printToPrinter(PrinterModelThermal device, QByteArray bytes);
     QCoro::Task<> sendPrintTaskToAllPrinters(QByteArray bytes);
@@ -107,6 +110,11 @@ public:
     Q_INVOKABLE void saveDialog(int savedIndex, int foundIndex, const QString &nickName, int paperChoice,
                                 const QStringList &operations, const QVariantList &categories);
     Q_INVOKABLE QStringList operationNames() const { return printop::all(); }
+    // A network printer typed in by address and port, listed with the found devices; its index there,
+    // or -1 (with a toast) when the address or port is not one.
+    Q_INVOKABLE int addNetworkDevice(const QString &address, const QString &port);
+    // Starts `loadSavedPrinters` (screens, when they open).
+    Q_INVOKABLE void fetchPrinters(bool silent = false);
 
 Q_SIGNALS:
     void savedPrintersChanged();
@@ -127,6 +135,7 @@ private:
 
     QList<PrinterModel> m_savedPrinters;
     QHash<QString, bool> m_connectionStatus;
+    QSet<QString> m_probed; // names whose entry a connect attempt decided
     QList<PrinterModelThermal> m_foundDevices;
     std::shared_ptr<PrinterTransport> m_transport;
     std::shared_ptr<BluetoothLeStack> m_stack;

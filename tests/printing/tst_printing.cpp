@@ -15,6 +15,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "net/BaseService.h"
+#include "net/ErrorLogger.h"
 #include "net/SessionManager.h"
 #include "printing/EscPos.h"
 #include "printing/InvoicePrinterService.h"
@@ -31,6 +32,7 @@
 #include "printing/ReceiptSettings.h"
 
 #include <QBuffer>
+#include <QJSEngine>
 #include <QDir>
 #include <QFile>
 #include <QGlyphRun>
@@ -613,6 +615,40 @@ private slots:
         QVERIFY(raster.contains(QByteArray("\x1dv0\x00\x02\x00\x02\x00\x80\x00", 10)));
     }
 
+    void printFontsFromResources()
+    {
+        // Indic text is drawn with the faces shipped in the application, whatever the machine has.
+        const QStringList families = PrinterController::loadPrintFonts();
+        QVERIFY2(families.contains(QStringLiteral("Noto Sans Devanagari")), qPrintable(families.join(", ")));
+        QVERIFY(families.contains(QStringLiteral("Noto Sans Bengali")));
+        QVERIFY(drawsEveryGlyph(QStringLiteral("धन्यवाद"), PrinterController::imageFont(400, 22)));
+        QVERIFY(drawsEveryGlyph(QStringLiteral("ধন্যবাদ"), PrinterController::imageFont(700, 22)));
+    }
+
+    void cellsBreakAtBlanks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("two words") << "Herbal Shampoo" << 10 << QStringList{"Herbal", "Shampoo"};
+        QTest::newRow("words that fit share a line") << "Aloe Vera Gel 200ml" << 10 << QStringList{"Aloe Vera", "Gel 200ml"};
+        QTest::newRow("a word longer than the line is cut") << "Chyawanprashplus jar" << 10
+                                                             << QStringList{"Chyawanpra", "shplus jar"};
+        QTest::newRow("fits whole, leading blanks kept") << "  Items Disc." << 24 << QStringList{"  Items Disc."};
+        QTest::newRow("empty") << "" << 10 << QStringList{};
+    }
+    void cellsBreakAtBlanks()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, capacity);
+        QFETCH(QStringList, lines);
+        QCOMPARE(EscPosGenerator::splitCell(text, capacity), lines);
+        // On 58 mm paper the item column holds 10 characters.
+        EscPosGenerator gen(PaperSize::mm58);
+        const QByteArray row = gen.row({PosColumn{QStringLiteral("Herbal Shampoo"), 4, {}}, PosColumn{QStringLiteral("1"), 8, {}}});
+        QVERIFY(row.contains("Herbal") && row.contains("Shampoo") && !row.contains("Herbal Sha"));
+    }
+
     void safeRowSplitsCells()
     {
         EscPosGenerator g(PaperSize::mm58);
@@ -700,6 +736,9 @@ private slots:
                                  "upi://pay?pa=", "&am=993.00", "Powered by Kiravo"})
             QVERIFY2(b.contains(text), text);
         QVERIFY(!b.contains("Due Amount:")); // 992.5 collected as 993 with a round-off of -0.5
+        // Round-off as the order carries it: the unrounded total less the rounded one, with its sign.
+        QVERIFY(b.contains("Round Off:") && b.contains("-0.50"));
+        QVERIFY(b.contains("  Packing")); // each charge the order carries, under its total
         QVERIFY(!b.contains("&am=992.5"));   // the QR asks for the amount printed
         QVERIFY(b.endsWith(QByteArray("\x1d\x56\x30\x1b\x42\x02\x09", 7)));
         QFETCH(QString, golden);
@@ -722,7 +761,7 @@ private slots:
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("discounted line: price and info")
-            << QByteArray("{}") << QStringList{"180.00", "MRP: 200.00 ", "| (Disc (%): 10.00)"} << QStringList{};
+            << QByteArray("{}") << QStringList{"180.00", "MRP: 200.00", "| (Disc (%): 10.00)"} << QStringList{};
         QTest::newRow("due 0.50 prints no due row")
             << QByteArray(R"({"grandTotal":100.5,"roundedGrandTotal":100.5,"amountCollected":100,"roundOff":0})")
             << QStringList{} << QStringList{"Due Amount:"};
@@ -769,6 +808,40 @@ private slots:
         QVERIFY(b.contains(QByteArray("\x1dv0", 3)));  // the Devanagari name is drawn
         QVERIFY(b.contains("40.00"));                  // layout c: price x quantity
         QVERIFY(!b.contains("MRP:"));                  // MRP equal to price, no discount: no info
+    }
+
+    void measuredLinesAndCharges_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<bool>("wrap");
+        QTest::newRow("58mm") << 58 << false;
+        QTest::newRow("80mm") << 80 << false;
+        QTest::newRow("80mm word wrap") << 80 << true;
+    }
+    void measuredLinesAndCharges()
+    {
+        // An order as the cart sends it: a weighed line (1 × 1.25 KG at 110 per KG, named with its
+        // measure), a counted line, a service charge under its base amount, no server totals.
+        QFETCH(int, paper);
+        QFETCH(bool, wrap);
+        ReceiptSettings::setProvider([wrap] {
+            ReceiptSettings s;
+            s.enableWordWrap = wrap;
+            return s;
+        });
+        const Json order = parse(R"({"id":77,"billNo":"B-77","customerType":"DINE_IN","createdByName":"Asha",
+          "discount":0,"cgstAmount":4.72,"sgstAmount":4.71,"grandTotal":319.33,"roundOff":0.33,"amountCollected":319,
+          "paymentStatus":"PAID",
+          "otherCharges":[{"name":"Service Charge","value":52.4,"baseAmount":52.4,"isTaxable":true,"taxRate":18,
+                           "taxAmount":9.43,"totalAmount":61.83,"type":"fixed"}],
+          "orderProducts":[
+            {"productName":"Rice 1.250 KG","price":110,"pricePerUnit":110,"quantity":1,"unit":1.25,"unitName":"KG"},
+            {"productName":"Cola","price":40,"pricePerUnit":40,"quantity":3,"unit":1,"unitName":"PCS"}]})");
+        const QByteArray b = withoutRasters(receipt(order, paper == 58 ? PaperSize::mm58 : PaperSize::mm80, paper == 58 ? 0 : 1));
+        for (const char *text : {"1.25", "110.00", "137.50", "120.00", "Item Total:", "257.50", "Other Charges:", "52.40",
+                                 "  Service Charge", "Round Off:", "0.33", "GRAND TOTAL:", "319.00"})
+            QVERIFY2(b.contains(text), text);
+        QCOMPARE(b.count("KG"), 1); // the measure once in the name
     }
 
     void missingOrder()
@@ -1325,6 +1398,7 @@ class DispatchTest : public QObject
 private slots:
     void initTestCase()
     {
+        kiravo::test::isolateHome(); // the error log goes under the test's home
         PrinterManagerController::platform().startOnInit = false;
         transport = std::make_shared<FakeTransport>();
         PrinterManagerController::platform().transport = [this] { return transport; };
@@ -1543,6 +1617,62 @@ private slots:
         QTest::qWait(50);
         QVERIFY(transport->sent.isEmpty());
     }
+
+    void imageBillAsksThePrinters()
+    {
+        // Marked not connected (as a fetch from the server leaves them): the printer itself is asked.
+        manager->setSavedPrinterList({savedPrinter(1, "Desk", "desk", "80mm", {"ORDER"}),
+                                      savedPrinter(2, "Dead", "dead", "80mm", {"KOT"})});
+        for (const char *name : {"Desk", "Dead"})
+            manager->setConnectionStatus(QString::fromLatin1(name), false);
+        transport->refuse = {QStringLiteral("dead")};
+        ReceiptSettings::setProvider([] {
+            ReceiptSettings s;
+            s.printInRegionalLanguage = true;
+            return s;
+        });
+        printer->setSelectedPageSize(1);
+        run(printer->printOrder(OrderModel::fromJson(parse(kOrder))));
+        QVERIFY(QTest::qWaitFor([&] { return transport->sent.size() == 1; }, 5000));
+        QCOMPARE(transport->sent[0].first, QStringLiteral("desk"));
+        QVERIFY(transport->sent[0].second.contains(QByteArray("\x1dv0", 3)));
+        QVERIFY(manager->isConnected(QStringLiteral("Desk")));
+        QVERIFY(dispatcher->failures().isEmpty());
+        // Nothing can print: a toast, and the bill is kept for Retry.
+        transport->sent.clear();
+        transport->refuse = {QStringLiteral("desk"), QStringLiteral("dead")};
+        manager->setConnectionStatus(QStringLiteral("Desk"), false);
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        run(printer->printOrder(OrderModel::fromJson(parse(kOrder))));
+        QVERIFY(QTest::qWaitFor([&] { return dispatcher->failures().size() == 2; }, 5000));
+        QVERIFY(transport->sent.isEmpty());
+        QVERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("No printer is connected. The bill is kept for Retry."));
+        transport->refuse = {QStringLiteral("dead")};
+        run(dispatcher->retry(0));
+        QCOMPARE(transport->sent.size(), 1);
+        QCOMPARE(transport->sent[0].first, QStringLiteral("desk"));
+        QVERIFY(transport->sent[0].second.contains(QByteArray("\x1dv0", 3)));
+        ReceiptSettings::setProvider({});
+    }
+
+    void buildErrorsAreShown()
+    {
+        manager->setSavedPrinterList({savedPrinter(1, "Desk", "desk", "80mm", {"ORDER"})});
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        PaperSizePrintController::Builder failing = [](PaperSize) -> QCoro::Task<QByteArray> {
+            throw std::runtime_error("logo decoder crashed");
+            co_return QByteArray();
+        };
+        run(dispatcher->runFamilyJob(QStringLiteral("ORDER"), QStringLiteral("B-9"), failing));
+        QVERIFY(transport->sent.isEmpty());
+        QCOMPARE(toasts.count(), 1);
+        QCOMPARE(toasts[0].at(0).toString(), QStringLiteral("Printing failed: logo decoder crashed"));
+        QFile log(ErrorLogger::logFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("logo decoder crashed"));
+    }
+
 };
 
 // --- the network transport against loopback printers ------------------------------------------------
@@ -1918,8 +2048,10 @@ private slots:
         QCOMPARE(manager->savedPrinterList().size(), 1);
         QCOMPARE(*manager->savedPrinterList()[0].type, QStringLiteral("USB"));
         const QString id = QString::number(*manager->savedPrinterList()[0].id);
-        // The fetch seeds the state from the server's status (false here) after the connect said true.
-        QVERIFY(!manager->isConnected(QStringLiteral("Counter")));
+        // The printer's own answer stands: a fetch (the server's status is false here) does not undo it.
+        QVERIFY(manager->isConnected(QStringLiteral("Counter")));
+        run(manager->loadSavedPrinters(true));
+        QVERIFY(manager->isConnected(QStringLiteral("Counter")));
 
         // A refused edit: the repository's toast once, and the call completes.
         backend.queueAnswer("printer/editPrinter/" + id, 200, Json{{"status", false}, {"message", "nope"}});
@@ -1944,7 +2076,7 @@ private slots:
         QCOMPARE(transport->connects, QStringList{"dead"});
 
         // Delete: refused, then confirmed; the list is fetched again both times.
-        run(manager->fetchPrinters());
+        run(manager->loadSavedPrinters());
         backend.queueAnswer("printer/deletePrinter/" + id, 200, Json{{"status", false}});
         toasts = toastsDuring([&] { run(manager->deletePrinter(id)); });
         QCOMPARE(toasts, QStringList{"Failed to delete printer. Try After some time"});
@@ -1953,22 +2085,42 @@ private slots:
         QVERIFY(manager->savedPrinterList().isEmpty());
     }
 
+    void screensFetchThePrinters()
+    {
+        // The invoice settings and the KOT panel call fetchPrinters() from QML when they open.
+        Json p = Json::object();
+        p["storeId"] = demo::kStoreId;
+        p["name"] = "Kitchen";
+        p["address"] = "127.0.0.1:9100";
+        p["type"] = "USB";
+        p["paperSize"] = "80mm";
+        p["assignedOperations"] = Json::array({"KOT"});
+        QVERIFY(run(BaseService().postData(p, "printer/addPrinter", true)).statusCode == 200);
+        QJSEngine js;
+        QJSEngine::setObjectOwnership(manager, QJSEngine::CppOwnership);
+        js.globalObject().setProperty("manager", js.newQObject(manager));
+        QCOMPARE(js.evaluate("typeof manager.fetchPrinters").toString(), QStringLiteral("function"));
+        js.evaluate("manager.fetchPrinters()");
+        QVERIFY(QTest::qWaitFor([&] { return manager->savedPrinterList().size() == 1; }, 5000));
+        QCOMPARE(*manager->savedPrinterList()[0].name, QStringLiteral("Kitchen"));
+    }
+
     void fetchFailures()
     {
         manager->setSavedPrinterList({savedPrinter(1, "Keep", "k", "80mm", {})});
         backend.queueAnswer("printer/getAllPrinters", 200, Json::parse(R"({"status":true,"data":[{"storeId":5}]})"));
-        QStringList toasts = toastsDuring([&] { run(manager->fetchPrinters(true)); });
+        QStringList toasts = toastsDuring([&] { run(manager->loadSavedPrinters(true)); });
         QCOMPARE(toasts, QStringList{"Error parsing printer data."});
         QCOMPARE(manager->savedPrinterList().size(), 1);
         // The body's own status is not read: status false with a list is still a list.
         backend.queueAnswer("printer/getAllPrinters", 200, Json::parse(R"({"status":false,"message":"m","data":[]})"));
-        toasts = toastsDuring([&] { run(manager->fetchPrinters(true)); });
+        toasts = toastsDuring([&] { run(manager->loadSavedPrinters(true)); });
         QVERIFY(toasts.isEmpty());
         QVERIFY(manager->savedPrinterList().isEmpty());
         // A failed request empties the list and tells even when silent.
         manager->setSavedPrinterList({savedPrinter(1, "Keep", "k", "80mm", {})});
         backend.queueAnswer("printer/getAllPrinters", 500, Json{{"message", "down"}});
-        toasts = toastsDuring([&] { run(manager->fetchPrinters(true)); });
+        toasts = toastsDuring([&] { run(manager->loadSavedPrinters(true)); });
         QCOMPARE(toasts, QStringList{"No printers found."});
         QVERIFY(manager->savedPrinterList().isEmpty());
         const Json q = backend.requests("printer/getAllPrinters").back()["query"];

@@ -10,6 +10,7 @@
 #include "app/Application.h"
 #include "core/Clock.h"
 #include "core/Registry.h"
+#include "live/LiveEventBridge.h"
 #include "printing/PaperSizePrintController.h"
 #include "printing/PdfPrinterController.h"
 #include "printing/PrinterController.h"
@@ -193,6 +194,39 @@ private slots:
         QVERIFY(kiravo::test::click(*view, "retryPrint0"));
         QVERIFY(QTest::qWaitFor([&] { return got.contains("GRAND TOTAL:") && dispatcher->failures().isEmpty(); }, 5000));
         QVERIFY(QTest::qWaitFor([&] { return !kiravo::test::findItem(view->contentItem(), "printFailures")->isVisible(); }, 2000));
+    }
+
+    void appointmentCardPrintsTheBookingSlip()
+    {
+        LoopbackPrinter front;
+        manager->setSavedPrinterList({networkPrinter(5, "Front", front.address(), {"APPOINTMENT"})});
+        auto &s = PrinterController::services();
+        const auto storeBefore = s.store.function();
+        s.store = [] {
+            Store st;
+            st.name = QStringLiteral("शर्मा सैलून"); // the printer's code table has no Devanagari
+            return st;
+        };
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/app/qml/LiveEventLayer.qml")), {1280, 800});
+        QVERIFY(view);
+        QVariantMap appointment{{"referenceId", "bk-21"}, {"status", "confirmed"}, {"appointmentDate", "2026-03-05"},
+                                {"appointmentStartTime", "10:30"}, {"customerName", "Ravi"}};
+        Q_EMIT LiveEventBridge::instance().appointmentRequested(appointment, 0);
+        QVERIFY(QTest::qWaitFor([&] { return kiravo::test::click(*view, "liveAppointmentPrint"); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return front.jobs.size() == 1; }, 5000));
+        const QByteArray slip = front.jobs[0];
+        const qsizetype heading = slip.indexOf("BOOKING CONFIRMATION");
+        QVERIFY(heading > 0);
+        QVERIFY(slip.indexOf("BK-21") > heading);
+        // The store name is drawn above the heading, never sent as "?" characters.
+        QByteArray header = slip.left(heading);
+        const qsizetype raster = header.indexOf(QByteArray("\x1dv0", 3));
+        QVERIFY(raster >= 0);
+        const int rowBytes = uchar(header[raster + 4]) | (uchar(header[raster + 5]) << 8);
+        const int rows = uchar(header[raster + 6]) | (uchar(header[raster + 7]) << 8);
+        header.remove(raster, 8 + qsizetype(rowBytes) * rows);
+        QVERIFY(!header.contains('?'));
+        s.store = storeBefore;
     }
 
     void printerScreenListsFailures()

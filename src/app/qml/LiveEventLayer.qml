@@ -148,7 +148,20 @@ Item {
             Text { text: eventLayer.field(a, ["serviceName", "service"]); color: "#495057"; visible: text.length > 0 }
             Text { objectName: "liveAppointmentStatus"; text: eventLayer.field(a, ["status"]); color: "#0E7CF4"; visible: text.length > 0 }
             Text { text: eventLayer.field(a, ["referenceId", "orderId", "id"]); color: "#6C757D"; visible: text.length > 0 }
-            Button { objectName: "liveAppointmentClose"; text: "Close"; onClicked: dialog.close() }
+            Row {
+                spacing: 8
+                // The booking slip, on the printers assigned appointments.
+                Button {
+                    objectName: "liveAppointmentPrint"
+                    text: LocalString.tr("print", LocalString.revision)
+                    onClicked: {
+                        const printer = Registry.get("PrinterController")
+                        if (printer)
+                            printer.printBookingConformation(a)
+                    }
+                }
+                Button { objectName: "liveAppointmentClose"; text: "Close"; onClicked: dialog.close() }
+            }
         }
     }
 

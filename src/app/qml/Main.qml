@@ -207,11 +207,13 @@ ApplicationWindow {
         z: 880
     }
 
+    // In the popup layer, above every dialog: a message raised inside a dialog is seen.
     ToastOverlay {
         id: toasts
         objectName: "toastOverlay"
+        parent: Overlay.overlay
         anchors.fill: parent
-        z: 900
+        z: 100000
     }
 
     // The screen lock's password prompt.

@@ -17,7 +17,7 @@ Page {
         id: tabs
         objectName: "printerTabs"
         TabButton { text: "Saved Printers"; objectName: "savedTab" }
-        TabButton { text: "Scan & Discover"; objectName: "scanTab" }
+        TabButton { text: "Scan && Discover"; objectName: "scanTab" }
     }
 
     StackLayout {
@@ -119,6 +119,41 @@ Page {
                 onClicked: screen.manager.scan()
                 BusyIndicator { visible: screen.scanning; height: parent.height * 0.7; width: height; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter }
             }
+            // A LAN printer by its address and raw port.
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 12
+                Layout.rightMargin: 12
+                spacing: 8
+                Label { text: "Network printer"; font.bold: true }
+                TextField {
+                    id: networkAddress
+                    objectName: "networkAddressField"
+                    Layout.fillWidth: true
+                    placeholderText: "IP address, e.g. 192.168.1.50"
+                    inputMethodHints: Qt.ImhPreferNumbers
+                    onAccepted: networkPort.forceActiveFocus()
+                }
+                TextField {
+                    id: networkPort
+                    objectName: "networkPortField"
+                    Layout.preferredWidth: 110
+                    placeholderText: "Port"
+                    text: "9100"
+                    validator: IntValidator { bottom: 1; top: 65535 }
+                    onAccepted: addNetwork.clicked()
+                }
+                Button {
+                    id: addNetwork
+                    objectName: "addNetworkPrinterButton"
+                    text: "Add"
+                    onClicked: {
+                        const found = screen.manager.addNetworkDevice(networkAddress.text, networkPort.text)
+                        if (found >= 0)
+                            screen.openDialog(false, -1, found)
+                    }
+                }
+            }
             Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -201,7 +236,7 @@ Page {
         Button {
             objectName: "scanConnectButton"
             enabled: !screen.scanning
-            text: screen.scanning ? "Scanning..." : "Scan & Auto-Connect"
+            text: screen.scanning ? "Scanning..." : "Scan && Auto-Connect"
             ToolTip.visible: hovered
             ToolTip.text: screen.scanning ? "Scan in progress..." : "Scan and connect to all saved printers"
             onClicked: screen.manager.scanAndConnect()

@@ -1,0 +1,439 @@
+// The printing road of a shop, through the production wiring: the owner signs in by typing, adds a LAN
+// printer (a loopback printer) by address and port on the printer screen, and bills a sale with a
+// weighed line, an extra charge and round-off; the bill the printer receives carries, row by row, what
+// the checkout showed. The same sale with regional-language printing arrives as one image although the
+// server marks the printer as not connected. With the kitchen printer dead, a live print event's bill
+// comes out at once. A toast raised while a dialog is open is drawn above it.
+
+#include "LoopbackPrinter.h"
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "app/Application.h"
+#include "cart/CartController.h"
+#include "checkout/CheckoutPanel.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "db/DatabaseService.h"
+#include "db/repositories/LocalProductRepository.h"
+#include "invoices/InvoiceController.h"
+#include "net/BaseService.h"
+#include "net/SessionManager.h"
+#include "printing/PaperSizePrintController.h"
+#include "printing/PrinterController.h"
+#include "printing/PrinterManagerController.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace kiravo::test;
+namespace demo = kiravo::test::demo;
+
+namespace {
+template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task)); }
+
+QQuickItem *visibleItem(QQuickItem *from, const QString &name)
+{
+    if (!from || !from->isVisible())
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *c : from->childItems())
+        if (QQuickItem *hit = visibleItem(c, name))
+            return hit;
+    return nullptr;
+}
+
+// The printed text of a receipt: one entry per printed line, its cells (text between column moves).
+QList<QStringList> printedRows(const QByteArray &b)
+{
+    QList<QStringList> rows;
+    QStringList cells;
+    QByteArray cell;
+    auto endCell = [&] {
+        const QString t = QString::fromLatin1(cell).trimmed();
+        if (!t.isEmpty())
+            cells << t;
+        cell.clear();
+    };
+    for (qsizetype i = 0; i < b.size();) {
+        const uchar c = uchar(b[i]);
+        const uchar k = i + 1 < b.size() ? uchar(b[i + 1]) : 0;
+        if (c == 0x1b) {
+            if (k == '$')
+                endCell();
+            i += k == '@' ? 2 : k == '$' || k == 'B' ? 4 : 3;
+        } else if (c == 0x1d) {
+            if (k == 'v' && i + 8 <= b.size())
+                i += 8 + qsizetype(uchar(b[i + 4]) | uchar(b[i + 5]) << 8) * (uchar(b[i + 6]) | uchar(b[i + 7]) << 8);
+            else if (k == '(' && i + 5 <= b.size())
+                i += 5 + (uchar(b[i + 3]) | uchar(b[i + 4]) << 8);
+            else
+                i += 3;
+        } else if (c == '\n') {
+            endCell();
+            if (!cells.isEmpty())
+                rows << cells;
+            cells.clear();
+            ++i;
+        } else {
+            cell += char(c);
+            ++i;
+        }
+    }
+    return rows;
+}
+
+// The first printed row whose first cell starts with `label`.
+QStringList rowOf(const QList<QStringList> &rows, const QString &label)
+{
+    for (const QStringList &r : rows)
+        if (!r.isEmpty() && r.first().startsWith(label))
+            return r;
+    return {};
+}
+
+// An amount as the checkout shows it ("₹1,234.50", "-₹0.50", "+₹0.30") as the bill prints it.
+QString printedForm(QString shown)
+{
+    shown.remove(QChar(0x20B9)).remove(QLatin1Char(',')).remove(QLatin1Char('+')).remove(QLatin1Char(' '));
+    return shown;
+}
+
+// A network printer that never answers: its listen queue is full, so every connect waits for its time-out.
+class DeadPrinter
+{
+public:
+    DeadPrinter()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(m_listener, 0);
+        socklen_t n = sizeof a;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&a), &n);
+        port = ntohs(a.sin_port);
+        for (int i = 0; i < 3; ++i) {
+            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+            ::fcntl(s, F_SETFL, O_NONBLOCK);
+            ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+            m_fillers << s;
+        }
+    }
+    ~DeadPrinter()
+    {
+        for (int s : m_fillers)
+            ::close(s);
+        ::close(m_listener);
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
+    quint16 port = 0;
+
+private:
+    int m_listener = -1;
+    QList<int> m_fillers;
+};
+} // namespace
+
+class PrintRoadTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    LoopbackPrinter desk;
+    CartController *cart = nullptr;
+    PrinterManagerController *manager = nullptr;
+    PaperSizePrintController *dispatcher = nullptr;
+
+    QQuickItem *waitFor(const QString &name, int ms = 20000)
+    {
+        QQuickItem *item = nullptr;
+        QTest::qWaitFor([&] { return (item = visibleItem(window->contentItem(), name)) != nullptr; }, ms);
+        return item;
+    }
+    bool click(const QString &name)
+    {
+        QQuickItem *item = waitFor(name);
+        if (!item)
+            return false;
+        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+        return true;
+    }
+    bool typeInto(const QString &field, const QString &value, bool enter = true)
+    {
+        if (!click(field))
+            return false;
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        for (QChar c : value)
+            QTest::keyClick(window, c.toLatin1());
+        if (enter)
+            QTest::keyClick(window, Qt::Key_Return);
+        return true;
+    }
+    QList<Product> localProducts()
+    {
+        if (!DatabaseService::isDatabaseInitialized())
+            return {};
+        return run(DatabaseService::localProductRepository().getAllProducts(QString::fromLatin1(demo::kStoreId)));
+    }
+    Product product(qint64 id)
+    {
+        for (const Product &p : localProducts())
+            if (p.id == id)
+                return p;
+        return {};
+    }
+
+    // Rings up the sale: 1.25 kg of rice as the weight dialog writes it, three colas, the first offered
+    // charge, round-off on; returns the checkout's rows as shown.
+    QVariantList ringUp(CheckoutPanel &panel)
+    {
+        run(cart->clearCart());
+        panel.setOrderMode(true); // the charges and discount show in the order mode
+        Product rice = product(4);
+        CartController::UpdateOptions weighed;
+        weighed.price = 137.5; // the amount of the whole weighed piece
+        weighed.mrp = rice.mrp;
+        run(cart->updateQuantity(rice, std::nullopt, 1, QString(), 1.25, QStringLiteral("KG"), weighed));
+        run(cart->addItem(product(5), std::nullopt, 3, {}));
+        panel.openChargeDialog();
+        if (!QTest::qWaitFor([&] { return !panel.chargeCards().isEmpty(); }, 10000))
+            return {};
+        panel.toggleChargeSelection(panel.chargeCards().first().toMap()["id"].toString());
+        panel.addSelectedCharges();
+        panel.selectPaymentMethod(QStringLiteral("CASH"));
+        panel.setRoundOff(true);
+        run(cart->calculateGrandTotal());
+        return panel.summaryRows();
+    }
+    // PRINT BILL, answering any question the checkout asks with yes; true once the order is made.
+    bool createAndPrint(CheckoutPanel &panel)
+    {
+        panel.tapOrderButton(0);
+        return QTest::qWaitFor([&] {
+            if (!panel.questionKind().isEmpty())
+                panel.answerQuestion(true);
+            if (!cart->confirmationQuestion().isEmpty())
+                cart->answerConfirmation(true);
+            return cart->cartItems().isEmpty();
+        }, 30000);
+    }
+    static QString shown(const QVariantList &rows, const QString &label)
+    {
+        for (const QVariant &r : rows)
+            if (r.toMap()["label"].toString().startsWith(label))
+                return printedForm(r.toMap()["value"].toString());
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        engine = kiravo::startApplication();
+        QVERIFY(engine);
+        window = kiravo::mainWindow(*engine);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
+        QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
+        QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(QStringLiteral("auth/updateUserPrivateData")).empty(), 30000);
+        QTest::qWait(200);
+        Navigator::instance().offAllNamed(QStringLiteral("/splashScreen"));
+        QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(localProducts().size() >= 6, 60000);
+        cart = Registry::instance().tryFind<CartController>();
+        manager = Registry::instance().tryFind<PrinterManagerController>();
+        dispatcher = Registry::instance().tryFind<PaperSizePrintController>();
+        QVERIFY(cart && manager && dispatcher);
+    }
+
+    void ownerAddsALanPrinter()
+    {
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/printer_settings")));
+        QQuickItem *tabs = waitFor(QStringLiteral("printerTabs"));
+        QVERIFY(tabs);
+        QVERIFY(QTest::qWaitFor([&] {
+            click(QStringLiteral("scanTab"));
+            return tabs->property("currentIndex").toInt() == 1;
+        }, 10000));
+        QQuickItem *tab = waitFor(QStringLiteral("scanTab"));
+        QCOMPARE(tab->property("text").toString(), QStringLiteral("Scan && Discover")); // shown as "Scan & Discover"
+        QVERIFY(typeInto(QStringLiteral("networkAddressField"), QStringLiteral("127.0.0.1"), false));
+        QVERIFY(typeInto(QStringLiteral("networkPortField"), QString::number(desk.server.serverPort()), false));
+        QVERIFY(click(QStringLiteral("addNetworkPrinterButton")));
+        QVERIFY(waitFor(QStringLiteral("nickNameField"))); // the add-printer dialog
+        QTest::qWait(400); // the dialog's opening transition
+        // The bill printer: ORDER only, 80 mm.
+        for (const QString &op : manager->operationNames()) {
+            const bool want = op == QLatin1String("ORDER");
+            QVERIFY(QTest::qWaitFor([&] {
+                QQuickItem *box = waitFor(QStringLiteral("op_") + op, 2000);
+                if (box && box->property("checked").toBool() != want)
+                    click(QStringLiteral("op_") + op);
+                return box && box->property("checked").toBool() == want;
+            }, 5000));
+        }
+        QVERIFY(click(QStringLiteral("paper80")));
+        // A toast raised while the dialog is open is drawn above it.
+        ToastBus::show(QStringLiteral("Checking the printer"));
+        QQuickItem *bubble = waitFor(QStringLiteral("toastBubble"), 3000);
+        QVERIFY(bubble);
+        QTest::qWait(300);
+        const QImage shot = window->grabWindow();
+        const QPointF c = bubble->mapToScene({bubble->width() / 2, 4});
+        const QColor at = shot.pixelColor(int(c.x() * shot.width() / window->width()), int(c.y() * shot.height() / window->height()));
+        QVERIFY2(qAbs(at.red() - 0x21) < 12 && qAbs(at.blue() - 0x29) < 12, qPrintable(at.name()));
+        QVERIFY(click(QStringLiteral("saveButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(manager->savedPrinterList().size() == 1, 10000);
+        const PrinterModel saved = manager->savedPrinterList()[0];
+        QCOMPARE(saved.address.value_or(QString()), desk.address());
+        QCOMPARE(saved.assignedOperations.value_or(QStringList{}), QStringList{"ORDER"});
+        const Json onServer = backend.state()["printers"];
+        QCOMPARE(onServer.size(), size_t(1));
+        QCOMPARE(json::qs(onServer[0]["address"].get<std::string>()), desk.address());
+        Navigator::instance().pop();
+    }
+
+    void billMatchesTheCheckout()
+    {
+        QVERIFY(!manager->savedPrinterList().isEmpty());
+        Registry::instance().tryFind<InvoiceController>()->setPrintInRegionalLanguage(false);
+        Registry::instance().tryFind<PrinterController>()->setSelectedPageSize(1);
+        desk.jobs.clear();
+        CheckoutPanel panel;
+        panel.start();
+        const QVariantList rows = ringUp(panel);
+        QVERIFY(!rows.isEmpty());
+        const QVariantList lines = panel.lines();
+        const QVariantList charges = panel.appliedCharges();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(createAndPrint(panel));
+        QVERIFY(QTest::qWaitFor([&] { return desk.jobs.size() == 1; }, 20000));
+        const QList<QStringList> printed = printedRows(desk.jobs[0]);
+        // Each line: its name once, the quantity shown, the shown price, and quantity × price.
+        const QStringList rice = rowOf(printed, QStringLiteral("Basmati Rice"));
+        QVERIFY2(rice.size() >= 4, qPrintable(rice.join(" | ")));
+        QCOMPARE(rice[0].count(QStringLiteral("kg"), Qt::CaseInsensitive), 1); // the measure once
+        QCOMPARE(rice[1], QStringLiteral("1.25"));
+        QCOMPARE(rice[2], QStringLiteral("110.00"));
+        QCOMPARE(rice[3], QStringLiteral("137.50"));
+        bool looseShown = false;
+        for (const QVariant &l : lines)
+            looseShown |= l.toMap()["quantityText"].toString() == QStringLiteral("1.25 KG");
+        QVERIFY(looseShown);
+        const QStringList cola = rowOf(printed, QStringLiteral("Cola 750 ml"));
+        QVERIFY2(cola.size() >= 4, qPrintable(cola.join(" | ")));
+        QCOMPARE(cola[1], QStringLiteral("3"));
+        QCOMPARE(cola[3], QStringLiteral("120.00"));
+        // The totals, as the checkout showed them.
+        QCOMPARE(rowOf(printed, QStringLiteral("Item Total:")).value(1), shown(rows, QStringLiteral("Item Total")));
+        QCOMPARE(rowOf(printed, QStringLiteral("Other Charges:")).value(1), shown(rows, QStringLiteral("Other Charges")));
+        QVERIFY(!charges.isEmpty());
+        for (const QVariant &c : charges) {
+            const QString name = c.toMap()["name"].toString();
+            QCOMPARE(rowOf(printed, name).value(1), c.toMap()["amountText"].toString());
+        }
+        QCOMPARE(rowOf(printed, QStringLiteral("Total Tax:")).value(1), shown(rows, QStringLiteral("Total Tax")));
+        const QString roundOff = shown(rows, QStringLiteral("Round off"));
+        QVERIFY(!roundOff.isEmpty());
+        if (roundOff != QStringLiteral("0.00"))
+            QCOMPARE(rowOf(printed, QStringLiteral("Round Off:")).value(1), roundOff);
+        QCOMPARE(rowOf(printed, QStringLiteral("GRAND TOTAL:")).value(1), shown(rows, QStringLiteral("Grand Total")));
+    }
+
+    void regionalBillPrintsItsImage()
+    {
+        // The server's record says "not connected" (the stand-in's status is false): the printer answers.
+        run(manager->loadSavedPrinters(true));
+        Registry::instance().tryFind<InvoiceController>()->setPrintInRegionalLanguage(true);
+        Registry::instance().tryFind<PrinterController>()->setSelectedPageSize(1);
+        desk.jobs.clear();
+        CheckoutPanel panel;
+        panel.start();
+        QVERIFY(!ringUp(panel).isEmpty());
+        QVERIFY(createAndPrint(panel));
+        QVERIFY(QTest::qWaitFor([&] { return desk.jobs.size() == 1; }, 20000));
+        QVERIFY(desk.jobs[0].startsWith(QByteArray("\x1b@", 2)));
+        QVERIFY(desk.jobs[0].contains(QByteArray("\x1dv0\x00\x40\x00", 6))); // one raster 512 dots wide
+        QVERIFY(!desk.jobs[0].contains("GRAND TOTAL:"));
+        Registry::instance().tryFind<InvoiceController>()->setPrintInRegionalLanguage(false);
+    }
+
+    void deadKitchenNeverHoldsTheBill()
+    {
+        DeadPrinter kitchen;
+        Json p = Json::object();
+        p["storeId"] = demo::kStoreId;
+        p["name"] = "Kitchen";
+        p["address"] = json::ss(kitchen.address());
+        p["type"] = "USB";
+        p["paperSize"] = "80mm";
+        p["assignedOperations"] = Json::array({"KOT"});
+        QVERIFY(run(BaseService().postData(p, "printer/addPrinter", true)).statusCode == 200);
+        run(manager->loadSavedPrinters(true));
+        QCOMPARE(manager->savedPrinterList().size(), 2);
+        Json kot = Json::object();
+        kot["storeId"] = demo::kStoreId;
+        kot["kotItems"] = Json::array({Json{{"name", "Masala Chai"}, {"quantity", 2}}});
+        const HttpResponse made = run(BaseService().postData(kot, "kot/create", true));
+        QCOMPARE(made.statusCode, 200);
+        const qint64 kotId = made.body()["data"]["id"].get<qint64>();
+        const Json orders = backend.state()["orders"];
+        const qint64 orderId = orders.back()["id"].get<qint64>();
+        while (!dispatcher->failures().isEmpty())
+            dispatcher->dismissFailed(0);
+        desk.jobs.clear();
+        Json n = Json::object();
+        n["id"] = "print-1";
+        n["title"] = "New order";
+        n["body"] = "Print";
+        n["type"] = "KOT";
+        n["kotId"] = json::ss(QString::number(kotId));
+        n["orderId"] = json::ss(QString::number(orderId));
+        n["printKot"] = true;
+        n["printOrder"] = true;
+        const QString channel = SessionManager().getDeviceToken().value_or(QString());
+        QVERIFY(!channel.isEmpty());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(backend.emitEvent(channel, Json{{"socketNotification", n}}) >= 1);
+        // The bill is out while the kitchen printer still keeps its ticket waiting.
+        QVERIFY(QTest::qWaitFor([&] { return desk.jobs.size() == 1; }, 20000));
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(desk.jobs[0].contains("GRAND TOTAL:"));
+        QVERIFY(dispatcher->failures().isEmpty());
+        // The kitchen ticket fails on its own and is kept for Retry.
+        QTRY_VERIFY_WITH_TIMEOUT(!dispatcher->failures().isEmpty(), 30000);
+        QCOMPARE(dispatcher->failedPrintsView()[0].toMap()["printer"].toString(), QStringLiteral("Kitchen"));
+    }
+
+    void cleanupTestCase() { engine.reset(); }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    kiravo::configureApplication();
+    PrintRoadTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_printroad.moc"
