@@ -1007,9 +1007,15 @@ QByteArray PrinterController::getGstPriceSummaryBytes(OrderModel &o, EscPosGener
     const double cgst = o.cgstAmount.value_or(0), sgst = o.sgstAmount.value_or(0), igst = o.igstAmount.value_or(0);
     const double totalTax = cgst + sgst + igst;
     const double taxedTable = o.tableChargesTaxRate() > 0 ? o.tableCharges() : 0;
-    const double taxable = o.taxableItemTotal.value_or(0) + o.taxableOtherCharges() + taxedTable;
-    const double nonTaxable = o.nonTaxableItemTotal.value_or(0) + (taxedTable == 0 ? o.tableCharges() : 0) +
-                              (o.taxableOtherCharges() == 0 ? oc : 0);
+    // A charge carrying tax is taxable even when the order has no taxableOtherCharges (the cart's
+    // order), as the order screens read it; the split prints only when the order says which items are taxed.
+    const double taxableOther =
+        o.taxableOtherCharges() > 0 ? o.taxableOtherCharges() : (o.totalOtherChargesTax() > 0 ? otherNet : 0);
+    const bool itemsSplit = o.taxableItemTotal.value_or(0) > 0 || o.nonTaxableItemTotal.value_or(0) > 0;
+    const double taxable = itemsSplit ? o.taxableItemTotal.value_or(0) + taxableOther + taxedTable : 0;
+    const double nonTaxable = itemsSplit ? o.nonTaxableItemTotal.value_or(0) + (taxedTable == 0 ? o.tableCharges() : 0) +
+                                               (taxableOther == 0 ? otherNet : 0)
+                                         : 0;
     const double grand = printedGrandTotal(o);
     const double due = o.dueAmount();
 

@@ -96,8 +96,10 @@ QString fullName(const PrinterItem &item, bool measured)
 {
     const QString part = measured ? UnitConverter::formatForProductName(item.unit, item.unitName) : QString();
     const QString name = item.productName.value_or(QString());
-    QString out = item.variantName ? name + QStringLiteral(" (") + *item.variantName + QStringLiteral(")") : name;
-    if (!part.isEmpty())
+    const bool variantShown = item.variantName && name.contains(QStringLiteral(" (") + *item.variantName + QLatin1Char(')'));
+    QString out = item.variantName && !variantShown ? name + QStringLiteral(" (") + *item.variantName + QStringLiteral(")") : name;
+    // A weighed line's name carries its measure already ("Grapes 1.250 KG"): never twice on the KOT.
+    if (!part.isEmpty() && !name.endsWith(QLatin1Char(' ') + part, Qt::CaseInsensitive))
         out += QStringLiteral(" - ") + part;
     return out;
 }

@@ -810,6 +810,20 @@ private slots:
         QVERIFY(!b.contains("MRP:"));                  // MRP equal to price, no discount: no info
     }
 
+    void kotNamesAMeasureOnce()
+    {
+        // The cart names a weighed line with its measure; the KOT adds it only when the name lacks it.
+        PrinterItem weighed;
+        weighed.productName = QStringLiteral("Kiravo Grapes 1.250 KG");
+        weighed.unit = 1.25;
+        weighed.unitName = QStringLiteral("KG");
+        const QString name = weighed.productFullNameKotPrint();
+        QCOMPARE(name.count(QStringLiteral("KG"), Qt::CaseInsensitive), 1);
+        QVERIFY(name.startsWith(QStringLiteral("Kiravo Grapes")));
+        weighed.productName = QStringLiteral("Kiravo Grapes");
+        QCOMPARE(weighed.productFullNameKotPrint().count(QStringLiteral("KG"), Qt::CaseInsensitive), 1);
+    }
+
     void measuredLinesAndCharges_data()
     {
         QTest::addColumn<int>("paper");

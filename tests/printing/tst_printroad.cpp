@@ -352,6 +352,9 @@ private slots:
             QCOMPARE(rowOf(printed, name).value(1), c.toMap()["amountText"].toString());
         }
         QCOMPARE(rowOf(printed, QStringLiteral("Total Tax:")).value(1), shown(rows, QStringLiteral("Total Tax")));
+        QVERIFY(shown(rows, QStringLiteral("Total Tax")) != QStringLiteral("0.00"));
+        // The checkout shows no taxable split, and its charge is taxed: no "Non-Taxable" row on paper.
+        QVERIFY(rowOf(printed, QStringLiteral("Non-Taxable:")).isEmpty());
         const QString roundOff = shown(rows, QStringLiteral("Round off"));
         QVERIFY(!roundOff.isEmpty());
         if (roundOff != QStringLiteral("0.00"))
