@@ -10,9 +10,9 @@
 class LoopbackPrinter : public QObject
 {
 public:
-    LoopbackPrinter()
+    explicit LoopbackPrinter(quint16 port = 0)
     {
-        server.listen(QHostAddress::LocalHost, 0);
+        server.listen(QHostAddress::LocalHost, port);
         connect(&server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = server.nextPendingConnection()) {
                 const int slot = int(pending.size());

@@ -428,6 +428,48 @@ private slots:
         QCOMPARE(dispatcher->failedPrintsView()[0].toMap()["printer"].toString(), QStringLiteral("Kitchen"));
     }
 
+    void discoveryFindsTheLoopbackPrinter()
+    {
+        // The local build's discovery reaches the raw printer port on loopback.
+        LoopbackPrinter raw(9100);
+        if (!raw.server.isListening())
+            QSKIP("port 9100 is taken on this machine");
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/printer_settings")));
+        QQuickItem *tabs = waitFor(QStringLiteral("printerTabs"));
+        QVERIFY(tabs);
+        QVERIFY(QTest::qWaitFor([&] {
+            click(QStringLiteral("scanTab"));
+            return tabs->property("currentIndex").toInt() == 1;
+        }, 10000));
+        QVERIFY(click(QStringLiteral("scanNearbyButton")));
+        // The found card of 127.0.0.1, and its "Save".
+        QQuickItem *save = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            QQuickItem *list = waitFor(QStringLiteral("foundDeviceList"), 500);
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                for (QQuickItem *child : item->childItems()) {
+                    if (child->property("text").toString() == QStringLiteral("127.0.0.1")) {
+                        QQuickItem *row = child->parentItem() ? child->parentItem()->parentItem() : nullptr;
+                        if (row)
+                            save = visibleItem(row, QStringLiteral("saveFoundButton"));
+                    }
+                    walk(child);
+                }
+            };
+            if (list)
+                walk(list);
+            return save != nullptr;
+        }, 20000));
+        QTest::mouseClick(window, Qt::LeftButton, {}, save->mapToScene({save->width() / 2, save->height() / 2}).toPoint());
+        QVERIFY(waitFor(QStringLiteral("nickNameField")));
+        QTest::qWait(400); // the dialog's opening transition
+        QVERIFY(click(QStringLiteral("saveButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(manager->savedPrinterList().cbegin(), manager->savedPrinterList().cend(),
+                                             [](const PrinterModel &m) { return m.address.value_or(QString()) == QStringLiteral("127.0.0.1"); }),
+                                 10000);
+        Navigator::instance().pop();
+    }
+
     void cleanupTestCase() { engine.reset(); }
 };
 
