@@ -2,6 +2,7 @@
 
 #include "billingscreen/BillingRules.h"
 #include "cart/CartController.h"
+#include "cart/CartStockState.h"
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
@@ -10,6 +11,7 @@
 #include "ui/Utils.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -334,6 +336,28 @@ QCoro::Task<bool> LineEditModel::apply()
                                 cartmath::numText(need) + QStringLiteral(", Available: ") +
                                 QString::number(available, 'f', 1) + QStringLiteral(")")));
             co_return false;
+        }
+        // The line's add-ons that keep stock, against what the cart and the table's KOTs use besides it.
+        const QList<AddOn> addOns = line.variant ? line.variantAddons.value_or(QList<AddOn>{}) : line.addons.value_or(QList<AddOn>{});
+        if (std::any_of(addOns.cbegin(), addOns.cend(), [](const AddOn &a) { return a.wantToManageStock; })) {
+            const AddonUsage usage = StockManager::calculateExistingAddonUsage(stockCheckCartOf(*cart));
+            AddonUsage others;
+            for (qint64 id : usage.ids()) {
+                double own = 0;
+                for (const AddOn &a : addOns)
+                    if (a.id == id && a.wantToManageStock)
+                        own += double(line.quantity) * double(a.selectedQuantity);
+                others.add(id, std::max(0.0, usage.value(id) - own));
+            }
+            QString name = line.product.name.value_or(QStringLiteral("Product"));
+            if (line.variant)
+                name += QStringLiteral(" - ") + line.variant->name.value_or(QStringLiteral("Variant"));
+            const AddonVerdict verdict = StockManager::validateAddons(
+                addOns, others.ids().isEmpty() ? std::nullopt : std::optional<AddonUsage>(others), name, double(q));
+            if (!verdict.passed) {
+                Utils::showToast(verdict.message.value_or(trText(QStringLiteral("Addon Stock not available"))));
+                co_return false;
+            }
         }
     }
     double rate = 0;

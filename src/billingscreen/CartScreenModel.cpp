@@ -4,6 +4,7 @@
 #include "billingscreen/BillingRules.h"
 #include "billingscreen/LooseItemDialogs.h"
 #include "cart/CartController.h"
+#include "cart/CartStockState.h"
 #include "catalog/PriceTaxUtils.h"
 #include "catalog/UnitHelper.h"
 #include "invoices/InvoiceController.h"
@@ -677,14 +678,8 @@ void CartScreenModel::openAddOnPicker(const Product &product, const std::optiona
     picker->variant = variant;
     picker->productAddons = variant ? variant->addons : product.addons;
     QPointer<CartController> cart = m_cart;
-    picker->cartState = [cart] {
-        StockCheckCart state;
-        if (cart) {
-            state.cartProductItem = cart->cartProductItem();
-            state.cartVariantItem = cart->cartVariantItem();
-        }
-        return state;
-    };
+    // What the cart's lines and the table's KOTs already use of each add-on.
+    picker->cartState = [cart] { return cart ? stockCheckCartOf(*cart) : StockCheckCart{}; };
     QPointer<InventoryController> inv = m_inventory;
     picker->productList = [inv] { return inv ? inv->products() : QList<Product>{}; };
     m_addOnProduct = product;

@@ -3,6 +3,7 @@
 #include "addons/AddOnPicker.h"
 #include "billingscreen/BillingRules.h"
 #include "cart/CartController.h"
+#include "cart/CartStockState.h"
 #include "catalog/InventoryRepo.h"
 #include "catalog/UnitConverter.h"
 #include "core/Navigator.h"
@@ -72,8 +73,8 @@ UnitList storeUnits()
 StockCheckInputs stockInputs(CartController *cart, const QList<AddOn> &productAddons, const QList<AddOn> &variantAddons)
 {
     StockCheckInputs in;
-    in.cart.cartProductItem = cart->cartProductItem();
-    in.cart.cartVariantItem = cart->cartVariantItem();
+    // The cart's lines with their add-ons and the table's KOTs: what the add-on stock is already used by.
+    in.cart = stockCheckCartOf(*cart);
     if (!productAddons.isEmpty())
         in.selectedProductAddons = productAddons;
     if (!variantAddons.isEmpty())
@@ -119,13 +120,10 @@ AddOnPicker *makePicker(QObject *parent, const Product &p, const std::optional<V
     picker->product = p;
     picker->variant = v;
     picker->productAddons = v && v->addons && !v->addons->isEmpty() ? v->addons : p.addons;
+    // What the cart's lines and the table's KOTs already use of each add-on.
     picker->cartState = [] {
-        StockCheckCart state;
-        if (auto *cart = Registry::instance().tryFind<CartController>()) {
-            state.cartProductItem = cart->cartProductItem();
-            state.cartVariantItem = cart->cartVariantItem();
-        }
-        return state;
+        auto *cart = Registry::instance().tryFind<CartController>();
+        return cart ? stockCheckCartOf(*cart) : StockCheckCart{};
     };
     picker->productList = [] {
         auto *inv = Registry::instance().tryFind<InventoryController>();

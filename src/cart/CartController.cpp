@@ -11,6 +11,7 @@
 #include "core/Toast.h"
 #include "inventory/InventoryController.h"
 #include "stock/StockManager.h"
+#include "cart/CartStockState.h"
 #include "ui/Utils.h"
 
 #include <QCoroSignal>
@@ -113,6 +114,25 @@ QVariantList CartController::cartItemsVariant() const
         out << m;
     }
     return out;
+}
+
+StockCheckCart stockCheckCartOf(const CartController &cart)
+{
+    StockCheckCart state;
+    state.cartProductItem = cart.cartProductItem();
+    state.cartVariantItem = cart.cartVariantItem();
+    for (const QString &k : cart.productLines().keys())
+        state.cartProductAddons << qMakePair(k, cart.productLines().find(k)->addons.value_or(QList<AddOn>{}));
+    for (const QString &k : cart.variantLines().keys())
+        state.cartVariantAddons << qMakePair(k, cart.variantLines().find(k)->addons.value_or(QList<AddOn>{}));
+    const Json kots = cart.selectedTable().raw.value("pendingKots", Json());
+    if (kots.is_array() && !kots.empty()) {
+        QList<KOT> list;
+        for (const Json &k : kots)
+            list << KOT::fromJson(k);
+        state.kotItems = list;
+    }
+    return state;
 }
 
 QList<QPair<QString, qint64>> CartController::cartProductItem() const
@@ -320,19 +340,7 @@ QCoro::Task<bool> CartController::doAddItem(Product product, std::optional<Varia
                 inCart += UnitHelper::getStockValueForOrderProduct(l.unitName, stockUnit, l.quantity, l.unitValue, units);
         const double need = UnitHelper::getStockValueForOrderProduct(unitName, stockUnit, qty, unitValue, units);
         StockCheckInputs inputs;
-        inputs.cart.cartProductItem = cartProductItem();
-        inputs.cart.cartVariantItem = cartVariantItem();
-        for (const QString &k : m_productLines.keys())
-            inputs.cart.cartProductAddons << qMakePair(k, m_productLines.find(k)->addons.value_or(QList<AddOn>{}));
-        for (const QString &k : m_variantLines.keys())
-            inputs.cart.cartVariantAddons << qMakePair(k, m_variantLines.find(k)->addons.value_or(QList<AddOn>{}));
-        const Json kots = m_selectedTable.raw.value("pendingKots", Json());
-        if (kots.is_array() && !kots.empty()) {
-            QList<KOT> list;
-            for (const Json &k : kots)
-                list << KOT::fromJson(k);
-            inputs.cart.kotItems = list;
-        }
+        inputs.cart = stockCheckCartOf(*this);
         inputs.selectedProductAddons = o.selectedProductAddons;
         inputs.selectedVariantAddons = o.selectedVariantAddons;
         bool ok = false;

@@ -27,6 +27,9 @@
 #include "printing/PrinterController.h"
 #include "shell/HomeController.h"
 #include "stock/StockManager.h"
+#include "cart/CartStockState.h"
+
+#include <algorithm>
 #include "store/StoreRepo.h"
 #include "ui/Utils.h"
 
@@ -343,9 +346,12 @@ Json CartController::buildOrderBody() const
     b["birthday"] = json::ss(customerBirthdayController());
     b["paymentStatus"] = json::ss(paymentStatus());
     b["paymentSplit"] = splitList(paymentMethod(), m_paymentSplit);
-    // One round-off convention for every reader of the order: due = grandTotal - amountCollected - roundOff,
-    // with grandTotal before rounding and roundOff = grandTotal - the rounded total.
-    b["grandTotal"] = round2(grandTotal() + roundOffAmount());
+    // One meaning for every reader of the order: "grandTotal" (and "roundedGrandTotal") is this bill's
+    // rounded total without the previous due, which travels in "previousDue"; "roundOff" is the amount
+    // taken off by rounding (the unrounded total − the rounded one).
+    const double bill = round2(grandTotal() - dueAmount());
+    b["grandTotal"] = bill;
+    b["roundedGrandTotal"] = bill;
     b["roundOff"] = roundOffAmount();
     return b;
 }
@@ -433,6 +439,10 @@ Json CartController::buildEditBody() const
     b["status"] = json::ss(orderStatus());
     b["birthday"] = json::ss(customerBirthdayController());
     b["paymentSplit"] = splitList(paymentMethod(), m_paymentSplit);
+    // The totals in the order body's meaning (buildOrderBody).
+    b["grandTotal"] = round2(grandTotal() - dueAmount());
+    b["roundedGrandTotal"] = b["grandTotal"];
+    b["roundOff"] = roundOffAmount();
     return b;
 }
 
@@ -1050,6 +1060,37 @@ QCoro::Task<BaseResponse> CartController::updateKot(KOT kotIn, int index, std::o
                     co_return cartresp::failure(text);
                 }
             }
+            // The item's add-ons that keep stock, with the stock the catalogue holds now.
+            QList<AddOn> addOns = item.addOns;
+            if (product) {
+                const QList<AddOn> current = product->addons.value_or(QList<AddOn>{});
+                for (AddOn &a : addOns)
+                    for (const AddOn &c : current)
+                        if (a.id && c.id == a.id) {
+                            a.currentStockCount = c.currentStockCount;
+                            a.wantToManageStock = c.wantToManageStock;
+                        }
+            }
+            if (std::any_of(addOns.cbegin(), addOns.cend(), [](const AddOn &a) { return a.wantToManageStock; })) {
+                // What the cart and the table's KOTs use, less this item's own use.
+                AddonUsage usage = StockManager::calculateExistingAddonUsage(stockCheckCartOf(*this));
+                AddonUsage others;
+                for (qint64 id : usage.ids()) {
+                    double own = 0;
+                    for (const AddOn &a : addOns)
+                        if (a.id == id && a.wantToManageStock)
+                            own += double(oldQty) * double(a.selectedQuantity);
+                    others.add(id, std::max(0.0, usage.value(id) - own));
+                }
+                const AddonVerdict verdict = StockManager::validateAddons(
+                    addOns, others.ids().isEmpty() ? std::nullopt : std::optional<AddonUsage>(others), item.name,
+                    double(newQty));
+                if (!verdict.passed) {
+                    const QString text = verdict.message.value_or(LocalString::instance().text(QStringLiteral("Addon Stock not available")));
+                    ToastBus::show(text);
+                    co_return cartresp::failure(text);
+                }
+            }
             item.quantity = QString::number(newQty);
             item.price = numText(priceOf(item));
             item.totalAmount = numText(priceOf(item) * double(newQty));
@@ -1364,8 +1405,10 @@ QCoro::Task<> CartController::loadOrderOrTableDataIntoCart(bool editFlag, std::o
         order = lastOrderOf(table);
     if (order)
         co_await fillFromOrder(*order, editFlag);
+    const std::optional<qint64> billId = order ? order->id : std::nullopt;
     for (const KOT &k : pendingKotsOf(table)) {
-        if (k.isVoid())
+        // A ticket already billed with the order is in its lines.
+        if (k.isVoid() || (billId && k.orderId == billId))
             continue;
         for (const KotItem &i : k.kotItems.value_or(QList<KotItem>{})) {
             if (i.isVoid)
@@ -1420,10 +1463,13 @@ QCoro::Task<bool> CartController::markTablePaid(BulkTables table)
         if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
             const Json type = tableField(table, "tableType");
             const bool temp = type.is_string() && json::qs(type.get<std::string>()).toUpper() == QLatin1String("TEMP");
-            if (deleteTempTableOnPayment() && temp)
+            if (deleteTempTableOnPayment() && temp) {
                 startDetached(deleteTableThenReload(table, inv), this);
-            else
-                startDetached(inv->getStoreTables(), this);
+            } else {
+                const QVariant category = inv->selectedTableCategoryId();
+                const bool some = category.isValid() && !category.isNull() && !category.toString().isEmpty();
+                startDetached(inv->getStoreTables(false, some ? std::optional<QString>(category.toString()) : std::nullopt), this);
+            }
         }
         text = cartresp::messageOf(r).isEmpty() ? localText("table_marked_paid") : cartresp::messageOf(r);
     } else {

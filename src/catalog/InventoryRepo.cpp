@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QUrlQuery>
 
+#include <utility>
+
 using namespace catalogjson;
 
 namespace {
@@ -294,8 +296,9 @@ QCoro::Task<ProductResponse> InventoryRepo::getProductList(QString storeId, int 
         state.timer->stop();
         state.timer->deleteLater();
     }
-    if (state.waiting)
-        Q_EMIT state.waiting->done(false);
+    // Each wait is answered once: a second answer queued behind the first would reach a finished wait.
+    if (QPointer<ListDebounce> superseded = std::exchange(state.waiting, nullptr))
+        Q_EMIT superseded->done(false);
     if (state.token)
         state.token->cancel();
 
@@ -304,7 +307,11 @@ QCoro::Task<ProductResponse> InventoryRepo::getProductList(QString storeId, int 
     auto *waiting = new ListDebounce(app);
     Timer *timer = Clock::get().createTimer(app);
     timer->setSingleShot(true);
-    QObject::connect(timer, &Timer::timeout, waiting, [waiting] { Q_EMIT waiting->done(true); });
+    QObject::connect(timer, &Timer::timeout, waiting, [waiting] {
+        if (listState().waiting == waiting)
+            listState().waiting = nullptr;
+        Q_EMIT waiting->done(true);
+    });
     state.token = token;
     state.waiting = waiting;
     state.timer = timer;

@@ -57,6 +57,19 @@ const QHash<QString, double> &factors()
     return t;
 }
 
+// A unit of counted things: its category says so, or its name is one of the piece or pack spellings.
+bool isCountUnit(const UnitModel &u)
+{
+    if (u.category && u.category->trimmed().compare(QLatin1String("count"), Qt::CaseInsensitive) == 0)
+        return true;
+    static const QStringList counts{QStringLiteral("piece"), QStringLiteral("pieces"), QStringLiteral("pc"),
+                                    QStringLiteral("pcs"),   QStringLiteral("item"),   QStringLiteral("items"),
+                                    QStringLiteral("unit"),  QStringLiteral("units"),  QStringLiteral("nos"),
+                                    QStringLiteral("dozen"), QStringLiteral("dozens"), QStringLiteral("dz"),
+                                    QStringLiteral("pair"),  QStringLiteral("pairs")};
+    return counts.contains(u.unit_name.value_or(QString()).trimmed().toLower());
+}
+
 const QStringList &kgGmSpellings()
 {
     static const QStringList s{QStringLiteral("kg"),        QStringLiteral("kgs"),  QStringLiteral("kilogram"),
@@ -228,6 +241,9 @@ bool UnitHelper::isEditableUnit(const std::optional<QString> &unitName)
         return true;
     }
     if (!u || isBlank(u->id))
+        return false;
+    // A counted unit stays counted when a pack is made of it (a Box of 12 PCS): a piece is sold whole.
+    if (isCountUnit(*u))
         return false;
     const QString id = u->id->trimmed();
     for (const UnitModel &other : storeUnits()) {

@@ -1,4 +1,5 @@
 #include "orders/OrderModel.h"
+#include "orders/OrderPriceSummary.h"
 #include "core/Seam.h"
 
 #include "orders/OrderJson.h"
@@ -304,7 +305,8 @@ QList<ExtraCharge> OrderModel::parseOtherCharges(const Json &value)
 
 double OrderModel::dueAmount() const
 {
-    return grandTotal.value_or(0) - amountCollected.value_or(0) - m_roundOff.value_or(0);
+    // What the customer still owes: the payable figure of the price summary less what was collected.
+    return OrderPriceSummary::of(*this).payable - amountCollected.value_or(0);
 }
 
 QString OrderModel::billNo() const

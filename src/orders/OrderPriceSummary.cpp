@@ -56,10 +56,8 @@ OrderPriceSummary OrderPriceSummary::of(const OrderModel &o)
 
     s.roundOff = o.roundOff();
     s.previousDue = o.previousDue.value_or(0);
-    const double rounded = o.m_roundedGrandTotal.value_or(0) != 0 ? *o.m_roundedGrandTotal
-                                                                   : o.grandTotal.value_or(0) - s.roundOff;
-    s.payable = round2(rounded);
-    s.grandTotal = round2(s.payable - s.previousDue);
+    s.grandTotal = round2(o.m_roundedGrandTotal.value_or(0) != 0 ? *o.m_roundedGrandTotal : o.grandTotal.value_or(0));
+    s.payable = round2(s.grandTotal + s.previousDue);
     s.beforeRoundOff = round2(s.grandTotal + s.roundOff);
     s.paid = o.amountCollected.value_or(0);
     s.remainingDue = std::max(0.0, round2(s.payable - s.paid));

@@ -2,10 +2,11 @@
 // The amounts of one order's price summary, derived once from the totals the order carries, for every
 // screen that shows them (the order details, the invoice's receipt summary, the printed receipt).
 //
-// Round-off follows the order body the cart sends: "grandTotal" is the total before rounding with the
-// previous due included, "roundOff" = that total − the rounded total (so 100.40 rounded to 100 carries
-// +0.40). The amount to pay is "roundedGrandTotal" when the record carries one (not 0), else
-// grandTotal − roundOff; what is still due is that amount − the amount collected, never below 0.
+// The totals follow the order body the cart sends: "grandTotal" (and "roundedGrandTotal") is the bill's
+// rounded total without the previous due, "roundOff" = the unrounded total − the rounded one (so 100.40
+// rounded to 100 carries +0.40). The bill is "roundedGrandTotal" when the record carries one (not 0),
+// else "grandTotal"; the amount to pay is the bill + "previousDue"; what is still due is that amount −
+// the amount collected, never below 0.
 
 #include "orders/OrderModel.h"
 

@@ -2,6 +2,8 @@
 
 #include "catalog/UnitConverter.h"
 #include "catalog/UnitHelper.h"
+#include "core/Registry.h"
+#include "inventory/InventoryController.h"
 #include "i18n/LocalString.h"
 #include "orders/OrderPriceSummary.h"
 #include "shell/AdminPinHelper.h"
@@ -270,7 +272,9 @@ QVariantMap OrderScreens::viewOf(const QVariantMap &order)
                            {"status", o.orderStatus()},
                            {"paymentStatus", o.paymentStatus()},
                            {"itemCount", o.orderProducts ? int(o.orderProducts->size()) : 0},
-                           {"tableNo", o.tableNo.value_or(0)}});
+                           {"tableNo", o.tableNo.value_or(0)},
+                           // What the customer pays, as the price summary shows it.
+                           {"payable", OrderPriceSummary::of(o).payable}});
     return out;
 }
 
@@ -278,6 +282,26 @@ QVariantList OrderScreens::priceSummaryLines(const QVariantMap &order)
 {
     const OrderModel o = orderOf(order);
     return OrderPriceSummary::of(o).detailLines(o, [](double v) { return money(v); });
+}
+
+QVariantMap OrderScreens::mergedTables(const QVariantMap &order)
+{
+    const OrderModel o = orderOf(order);
+    const QList<qint64> ids = o.mergedTableIds();
+    if (ids.isEmpty())
+        return {{"merged", false}, {"names", QString()}};
+    const std::optional<qint64> main = o.mainTableId() ? o.mainTableId() : o.tableNo;
+    auto *inventory = Registry::instance().tryFind<InventoryController>();
+    QStringList names;
+    for (qint64 id : ids) {
+        if (main && id == *main)
+            continue;
+        const auto table = inventory ? inventory->findTableById(id) : std::nullopt;
+        const QString name = table ? table->tableText() : QString::number(id);
+        if (!name.isEmpty())
+            names << name;
+    }
+    return {{"merged", true}, {"names", names.join(QStringLiteral(", "))}};
 }
 
 QVariantMap OrderScreens::priceFigures(const QVariantMap &order)

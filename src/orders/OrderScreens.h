@@ -50,10 +50,14 @@ public:
     Q_INVOKABLE static QStringList cancelReasons();
 
     // An order record (server JSON as a map) with the derived values the screens show added under
-    // "view": billNo, tableName, assignedStaffName, paymentMethodsString, status, paymentStatus, itemCount.
+    // "view": billNo, tableName, assignedStaffName, paymentMethodsString, status, paymentStatus, itemCount,
+    // tableNo, payable (the summary's amount to pay).
     Q_INVOKABLE static QVariantMap viewOf(const QVariantMap &order);
     // The order details' price summary rows of the record.
     Q_INVOKABLE static QVariantList priceSummaryLines(const QVariantMap &order);
+    // The merged-table block of the record: {merged: the order carries merged tables, names: the other
+    // tables of the group by the loaded table list (else their ids), joined with ", "}.
+    Q_INVOKABLE static QVariantMap mergedTables(const QVariantMap &order);
     // The figures of the shared summary (payable, grandTotal, remainingDue, …) of the record.
     Q_INVOKABLE static QVariantMap priceFigures(const QVariantMap &order);
     // One line's detail text ("2 × ₹100.00  •  Tax 5.0%  •  Disc 10.0%") and its shown total.

@@ -420,13 +420,10 @@ QCoro::Task<QVariantList> BillSearchModel::searchBills(QString text)
             const QVariant items = number("itemCount");
             const QString created = text("createdAt");
             const QString updated = text("updatedAt");
-            const QVariant grand = number("grandTotal");
-            QString grandText;
-            if (grand.isValid()) {
-                grandText = QString::number(grand.toDouble(), 'g', 15);
-                if (!grandText.contains(QLatin1Char('.')))
-                    grandText += QStringLiteral(".0");
-            }
+            // The bill's rounded total, as the order screens show it.
+            const QVariant rounded = number("roundedGrandTotal");
+            const QVariant grand = rounded.isValid() && rounded.toDouble() != 0 ? rounded : number("grandTotal");
+            const QString grandText = grand.isValid() ? QStringLiteral("₹") + QString::number(grand.toDouble(), 'f', 2) : QString();
             const bool same = created == updated;
             out << QVariantMap{{"id", id.isValid() ? QVariant(qint64(id.toDouble())) : QVariant()},
                                {"billNo", text("billNo")},

@@ -11,6 +11,8 @@
 #include "inventory/InventoryController.h"
 #include "orders/OrderController.h"
 #include "orders/OrderModel.h"
+#include "orders/OrderPriceSummary.h"
+#include "orders/OrderScreens.h"
 #include "printing/PaperSizePrintController.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
@@ -99,6 +101,30 @@ bool hasCustomer(const OrderModel &o)
 }
 
 QString textOf(const Json &v) { return v.is_string() ? json::qs(v.get<std::string>()) : QString(); }
+
+// The open bill as the settlement leaves it: collected, paid by the chosen method, less a discount given.
+OrderModel settledBill(const OrderModel &open, const CartController &c)
+{
+    Json j = OrderScreens::recordOf(open);
+    bool ok = false;
+    const double collected = c.amountCollectedController().trimmed().toDouble(&ok);
+    j["amountCollected"] = ok ? collected : 0.0;
+    j["paymentMethod"] = json::ss(c.paymentMethod());
+    j["paymentStatus"] = "PAID";
+    j["status"] = "COMPLETED";
+    Json split = Json::array();
+    if (c.paymentMethod().toUpper() == QLatin1String("CASH + UPI"))
+        for (const SplitPaymentMethod &p : c.paymentSplit())
+            split.push_back(p.toJson());
+    j["paymentSplit"] = split;
+    if (const double off = c.discount(); off != 0) {
+        const double bill = OrderPriceSummary::of(open).grandTotal - off;
+        j["discount"] = open.discount.value_or(0) + off;
+        j["grandTotal"] = bill;
+        j["roundedGrandTotal"] = bill;
+    }
+    return OrderModel::fromJson(j);
+}
 
 } // namespace
 
@@ -260,31 +286,11 @@ QString TableBoard::mergeBadgeText(const BulkTables &t) const
     return QStringLiteral("→ ") + numberOf(*g.mainTableId);
 }
 
-// The running total of a table: its open bill's item total when the table awaits payment, else the
-// lines of its KOTs that are not void.
-static double runningTotal(const BulkTables &table)
-{
-    if (table.lastOrder && table.tableStatus == QLatin1String("pending"))
-        return table.lastOrder->itemTotalBeforeBillDiscount.value_or(0);
-    double total = 0;
-    for (const KOT &k : table.pendingKots) {
-        if (k.isVoid())
-            continue;
-        for (const KotItem &i : k.kotItems.value_or(QList<KotItem>{})) {
-            if (i.isVoid)
-                continue;
-            if (TableBoard::isEditableUnitLine(i)) {
-                const double perUnit = number(i.pricePerUnit).value_or(0);
-                const double rate = perUnit > 0 ? perUnit : number(i.price).value_or(0);
-                const double measure = i.unit ? *i.unit : number(i.quantity).value_or(0);
-                total += rate * measure + number(i.addOnTotal).value_or(0);
-            } else {
-                total += number(i.totalAmount).value_or(0);
-            }
-        }
-    }
-    return total;
-}
+// The running total of a table, as the cart works it out.
+static double runningTotal(const BulkTables &table) { return CartController::calculateTotalKot(table); }
+
+// The bill of an order as every order screen shows it: rounded, without the previous due.
+static double billOf(const OrderModel &o) { return OrderPriceSummary::of(o).grandTotal; }
 
 QString TableBoard::orderTimeText(const QVariant &table) const
 {
@@ -356,7 +362,7 @@ QVariantMap TableBoard::tileFor(const BulkTables &t) const
         const QString bill = t.lastOrder->billNo();
         if (!bill.isEmpty())
             fact("receipt", bill, "#FF0E7CF4");
-        fact("cart", QStringLiteral("₹") + money(t.lastOrder->grandTotal.value_or(0)), "#FFB71C1C");
+        fact("cart", QStringLiteral("₹") + money(billOf(*t.lastOrder)), "#FFB71C1C");
     }
     if (const auto spent = t.timeSpent(); spent && !spent->isEmpty())
         fact("clock", *spent, "#FF424242");
@@ -382,8 +388,8 @@ QVariantMap TableBoard::tileFor(const BulkTables &t) const
     }
     m[QStringLiteral("createdBy")] = createdBy;
     m[QStringLiteral("billNo")] = t.lastOrder ? t.lastOrder->billNo() : QString();
-    m[QStringLiteral("billAmount")] = t.lastOrder ? plainDecimal(t.lastOrder->grandTotal.value_or(0)) : QString();
-    m[QStringLiteral("totalBill")] = t.lastOrder && t.lastOrder->grandTotal ? money(*t.lastOrder->grandTotal) : QString();
+    m[QStringLiteral("billAmount")] = t.lastOrder ? plainDecimal(billOf(*t.lastOrder)) : QString();
+    m[QStringLiteral("totalBill")] = t.lastOrder && t.lastOrder->grandTotal ? money(billOf(*t.lastOrder)) : QString();
     m[QStringLiteral("hasLastOrder")] = t.lastOrder != nullptr;
     m[QStringLiteral("reservedAt")] = readTime(t.reservedOn) ? jm(readTime(t.reservedOn)->time()) : QString();
     return m;
@@ -690,7 +696,8 @@ double TableBoard::amountDue() const
 {
     if (!m_paymentTable || !m_paymentTable->lastOrder)
         return 0;
-    return m_paymentTable->lastOrder->grandTotal.value_or(0) + m_paymentTable->lastOrder->previousDue.value_or(0);
+    // The bill with the previous due, as the order's price summary shows it.
+    return OrderPriceSummary::of(*m_paymentTable->lastOrder).payable;
 }
 
 double TableBoard::amountCollected() const
@@ -808,7 +815,7 @@ QString TableBoard::markAsPaid()
     const OrderModel *o = m_paymentTable->lastOrder.get();
     if (option == QLatin1String("Udhaar")) {
         c->setDiscount(0);
-        const double due = (o ? o->grandTotal.value_or(0) + o->previousDue.value_or(0) : 0) - amountCollected();
+        const double due = amountDue() - amountCollected();
         const double rounded = due >= 1 ? roundWhole(due) : 0;
         if (rounded > 0 && (!o || !hasCustomer(*o))) {
             // Editing a waiting bill is guarded like the other pending-table actions.
@@ -835,10 +842,14 @@ QCoro::Task<bool> TableBoard::settleTask(bool printBill)
     if (!c || !m_paymentTable)
         co_return false;
     const BulkTables table = *m_paymentTable;
+    // The bill printed at settlement carries what was settled, so it shows no due once paid.
+    std::optional<OrderModel> settled;
     if (printBill && table.lastOrder)
-        if (auto *printer = Registry::instance().tryFind<PrinterController>())
-            detach(printer->printOrder(*table.lastOrder), "Print bill");
+        settled = settledBill(*table.lastOrder, *c);
     const bool ok = co_await c->markTablePaid(table);
+    if (ok && settled)
+        if (auto *printer = Registry::instance().tryFind<PrinterController>())
+            detach(printer->printOrder(*settled), "Print bill");
     if (c)
         c->setPendingPaymentOption(QStringLiteral("Complete Payment"));
     if (self)

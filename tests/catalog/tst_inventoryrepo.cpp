@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(first.data->data->size(), 50);
         QCOMPARE(first.data->data->first().name, std::optional<QString>("Masala Chai"));
         QCOMPARE(first.data->data->first().variantsValue().size(), 2);
-        QCOMPARE(first.data->data->first().unitModel->unit_name, std::optional<QString>("GM"));
+        QCOMPARE(first.data->data->first().unitModel->unit_name, std::optional<QString>("PCS"));
         const ProductResponse last = run(repo.getProductList(demo::kStoreId, first.data->totalPages.value(), 50));
         QVERIFY(last.ok());
         QVERIFY(!last.data->data->isEmpty());

@@ -139,20 +139,28 @@ private slots:
             QVERIFY(!UnitHelper::isEditableUnit(QString("pcs")));
             QCOMPARE(UnitHelper::resolveDropdownValueOtherUnits(std::nullopt, {}, std::nullopt), QString("GM"));
         }
-        const UnitList units{unit("1", "kg", 1), unit("2", "Box", 12, "5"), unit("3", "Tray", 30), unit("5", "pcs", 1)};
+        const UnitList units{unit("1", "kg", 1),    unit("2", "Box", 12, "5"), unit("3", "Tray", 30),
+                             unit("5", "pcs", 1),   unit("6", "ltr", 1),       unit("9", "Bottle", 0.75, "6")};
         StoreUnits store{units};
-        QVERIFY(UnitHelper::isEditableUnit(QString("pcs"))); // the base of Box
+        QVERIFY(!UnitHelper::isEditableUnit(QString("pcs"))); // the base of Box, still sold by the piece
+        QVERIFY(UnitHelper::isEditableUnit(QString("ltr")));  // the base of Bottle
+        QVERIFY(UnitHelper::isEditableUnit(QString("Box")));
         QVERIFY(!UnitHelper::isEditableUnit(QString("Tray")));
-        QCOMPARE(UnitHelper::getEditableUnitNamesForDropdown(units), (QStringList{"GM", "KG", "Box", "pcs"}));
+        QCOMPARE(UnitHelper::getEditableUnitNamesForDropdown(units), (QStringList{"GM", "KG", "Box", "ltr", "Bottle"}));
         QCOMPARE(UnitHelper::resolveDropdownValue(QString("kg"), units), QString("KG"));
         QCOMPARE(UnitHelper::resolveDropdownValue(QString("Tray"), units), QString("GM"));
         QCOMPARE(UnitHelper::getEditableUnitNamesExcludingKgGm(units, QString("Jar")),
-                 (QStringList{"Jar", "Box", "pcs"}));
+                 (QStringList{"Jar", "Box", "ltr", "Bottle"}));
         QCOMPARE(UnitHelper::getEditableUnitNamesExcludingKgGm({}, QString("Box")), QStringList{"Box"});
         QCOMPARE(UnitHelper::getEditableUnitNamesExcludingKgGm({}, QString("kg")), QStringList{});
-        QCOMPARE(UnitHelper::resolveDropdownValueOtherUnits(QString("PCS"), units, QString("Jar")), QString("pcs"));
+        QCOMPARE(UnitHelper::resolveDropdownValueOtherUnits(QString("LTR"), units, QString("Jar")), QString("ltr"));
         QCOMPARE(UnitHelper::resolveDropdownValueOtherUnits(QString(), units, QString("box")), QString("Box"));
         QCOMPARE(UnitHelper::resolveDropdownValueOtherUnits(QString(), {}, QString(" kg ")), QString("kg"));
+        // A counted unit by its category, whatever its name.
+        UnitModel crate = unit("4", "Crate", 1);
+        crate.category = QStringLiteral("count");
+        StoreUnits counted{{crate, unit("10", "Half Crate", 0.5, "4")}};
+        QVERIFY(!UnitHelper::isEditableUnit(QString("Crate")));
     }
 };
 

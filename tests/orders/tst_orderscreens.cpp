@@ -99,10 +99,10 @@ private slots:
         QTest::newRow("non-taxable fallback") << QByteArray(R"({"itemTotal":1000,"taxableItemTotal":600,"tax":30,
             "cgstAmount":15,"sgstAmount":15,"grandTotal":1030,"amountCollected":1030})")
                                         << 0.0 << 0.0 << 400.0 << 1030.0 << 1030.0 << 0.0 << 0.0 << "PAID";
-        // Round-off as the order body carries it: 100.40 rounded to 100 carries +0.40.
-        QTest::newRow("round-off down") << QByteArray(R"({"itemTotal":100.4,"grandTotal":100.4,"roundOff":0.4,"amountCollected":100})")
+        // Round-off as the order body carries it: the rounded total, and 100.40 rounded to 100 carries +0.40.
+        QTest::newRow("round-off down") << QByteArray(R"({"itemTotal":100.4,"grandTotal":100,"roundOff":0.4,"amountCollected":100})")
                                         << 0.0 << 0.0 << 0.0 << 100.0 << 100.0 << 0.0 << 0.0 << "PAID";
-        QTest::newRow("round-off up, part paid") << QByteArray(R"({"itemTotal":100.6,"grandTotal":100.6,"roundOff":-0.4,"amountCollected":60})")
+        QTest::newRow("round-off up, part paid") << QByteArray(R"({"itemTotal":100.6,"grandTotal":101,"roundOff":-0.4,"amountCollected":60})")
                                         << 0.0 << 0.0 << 0.0 << 101.0 << 101.0 << 41.0 << 0.0 << "";
         QTest::newRow("rounded total given") << QByteArray(R"({"itemTotal":992.5,"grandTotal":992.5,"roundedGrandTotal":993,
             "roundOff":-0.5,"amountCollected":993})")
@@ -110,8 +110,8 @@ private slots:
         // A due under 1 is still a due.
         QTest::newRow("due under one") << QByteArray(R"({"itemTotal":100,"grandTotal":100,"amountCollected":99.4})")
                                        << 0.0 << 0.0 << 0.0 << 100.0 << 100.0 << 0.6 << 0.0 << "";
-        // The previous due is inside the order's total, as the cart sends it.
-        QTest::newRow("previous due paid") << QByteArray(R"({"itemTotal":450,"grandTotal":500,"previousDue":50,"amountCollected":500})")
+        // The previous due is outside the order's total and inside what is payable.
+        QTest::newRow("previous due paid") << QByteArray(R"({"itemTotal":450,"grandTotal":450,"previousDue":50,"amountCollected":500})")
                                            << 0.0 << 0.0 << 0.0 << 450.0 << 500.0 << 0.0 << 0.0 << "FULLY PAID";
         QTest::newRow("paid above") << QByteArray(R"({"itemTotal":450,"grandTotal":450,"amountCollected":500})")
                                     << 0.0 << 0.0 << 0.0 << 450.0 << 450.0 << 0.0 << 50.0 << "PAID";

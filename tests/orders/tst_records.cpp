@@ -169,7 +169,7 @@ private slots:
 
     void derivedTexts()
     {
-        OrderModel m = OrderModel::fromJson(j("{'grandTotal': 105.5, 'amountCollected': 100, 'roundOff': 0.5,"
+        OrderModel m = OrderModel::fromJson(j("{'grandTotal': 105, 'amountCollected': 100, 'roundOff': 0.5,"
 "            'kotNos': [' 12', '12 ', '13'], 'tableNo': 0,"
 "            'orderProducts': [{'taxRate': 18}, {'taxRate': 18}, {'taxRate': 5}, {'taxRate': 0}],"
 "            'paymentSplit': '[{`paymentMethod`: `CASH`, `amount`: 500}, {`amount`: 2}, {`paymentMethod`: `UPI`, `amount`: 99.5}]'}"));

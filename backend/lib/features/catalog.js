@@ -19,7 +19,7 @@ const CATEGORY_DEFS = [
     ['Staples', 5, '1006', 1, ['Sona Masoori Rice', 'Toor Dal', 'Wheat Atta', 'Sugar', 'Moong Dal', 'Poha']],
     ['Personal Care', 18, '3305', 3, ['Aloe Face Wash', 'Neem Soap', 'Coconut Hair Oil', 'Toothpaste', 'Talc', 'Body Lotion']],
     ['Bakery', 5, '1905', 3, ['Milk Bread', 'Rusk', 'Cream Biscuits', 'Cake Slice', 'Bun', 'Cookies']],
-    ['Spices', 5, '0910', 2, ['Turmeric Powder', 'Chilli Powder', 'Garam Masala', 'Cumin Seeds', 'Coriander Powder', 'Mustard Seeds']],
+    ['Spices', 5, '0910', 1, ['Turmeric Powder', 'Chilli Powder', 'Garam Masala', 'Cumin Seeds', 'Coriander Powder', 'Mustard Seeds']],
     ['Household', 18, '3402', 3, ['Dish Wash Bar', 'Floor Cleaner', 'Detergent Powder', 'Toilet Cleaner', 'Glass Cleaner', 'Scrub Pad']],
     ['Fruits', 0, '0803', 1, ['Banana', 'Apple', 'Orange', 'Papaya', 'Pomegranate', 'Grapes']],
     ['Vegetables', 0, '0702', 1, ['Tomato', 'Onion', 'Potato', 'Carrot', 'Cabbage', 'Capsicum']],
@@ -108,17 +108,18 @@ function baseProduct(id, name, categoryIndex, fields) {
 // The six products the demo store always had, under their old ids.
 function classicProducts() {
     return [
+        // Packs sold by the piece: a 250 g pack costs its price, not its price per gram.
         baseProduct(1, 'Masala Chai', 0, {
             haveVariant: true, isProductWiseStock: false, price: 120, mrp: 130, hsnCode: '0902', taxRate: 5, taxRateId: '2',
-            isIncludeTax: true, unitId: '2', unit: 0.001,
-            variants: [variantRecord(1, 101, '250 g', 120, 130, 40, '8901000001011', 2),
-                variantRecord(1, 102, '500 g', 230, 250, 25, '8901000001028', 2)],
+            isIncludeTax: true, unitId: '3', unit: 1,
+            variants: [variantRecord(1, 101, '250 g', 120, 130, 40, '8901000001011', 3),
+                variantRecord(1, 102, '500 g', 230, 250, 25, '8901000001028', 3)],
         }),
         baseProduct(2, 'Salted Peanuts 200 g', 1, { price: 40, mrp: 45, currentStockCount: 60, barcode: '8901000002018', purchasePrice: 32 }),
         baseProduct(3, 'Toned Milk', 2, {
-            haveVariant: true, isProductWiseStock: false, price: 28, mrp: 28, unitId: '5', unit: 0.001,
-            variants: [variantRecord(3, 301, '500 ml', 28, 28, 80, '8901000003015', 5),
-                variantRecord(3, 302, '1 l', 54, 54, 50, '8901000003022', 4)],
+            haveVariant: true, isProductWiseStock: false, price: 28, mrp: 28, unitId: '3', unit: 1,
+            variants: [variantRecord(3, 301, '500 ml', 28, 28, 80, '8901000003015', 3),
+                variantRecord(3, 302, '1 l', 54, 54, 50, '8901000003022', 3)],
         }),
         baseProduct(4, 'Basmati Rice', 3, { price: 110, mrp: 120, currentStockCount: 75.5, unitId: '1', purchasePrice: 95 }),
         baseProduct(5, 'Cola 750 ml', 0, { price: 40, mrp: 40, currentStockCount: 48, barcode: '8901000005019', taxRate: 28, taxRateId: '5', hsnCode: '2202' }),

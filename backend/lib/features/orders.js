@@ -228,6 +228,9 @@ function register(router, { state }) {
         const o = live(state).find((x) => x.id === Number(b.orderId ?? b.id));
         if (!o) return fail(404, 'Order not found', { orderId: b.orderId ?? b.id ?? null });
         Object.assign(o, b, { id: o.id, updatedAt: new Date().toISOString() });
+        // Tickets added to a waiting table bill are billed with it.
+        const kotIds = typeof b.kotIds === 'string' && b.kotIds ? b.kotIds.split('$').map(Number) : [];
+        for (const k of state.kots) if (kotIds.includes(k.id)) { k.kotStatus = 'COMPLETED'; k.orderId = o.id; }
         return ok(o, 'Order edited successfully');
     }, auth);
 

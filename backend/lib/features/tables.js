@@ -1,7 +1,7 @@
 'use strict';
 // Restaurant tables, table categories, merging and table moves, with a seeded floor. A table's live
-// status is worked out from the tickets and bills that run on it: running KOTs make it "occupied", an
-// unpaid dine-in bill "pending"; "reserved", "unavailable" and "new_order" are kept as stored.
+// status is worked out from the tickets and bills that run on it: running KOTs make it "occupied", a
+// dine-in bill not yet settled "pending"; "reserved", "unavailable" and "new_order" are kept as stored.
 
 const { STORE_ID } = require('../demo');
 
@@ -47,10 +47,10 @@ function kotsOf(state, t) {
             : (k.tableNo != null ? Number(k.tableNo) === t.tableNo : (k.tableName && k.tableName === tableText(t)))));
 }
 
-// An unpaid dine-in bill made on the table and not yet settled.
+// A dine-in bill made on the table and not yet settled: paid at the bill or not, the table waits for
+// its settlement ("order/markTablePaid") before it is free.
 function openOrderOf(state, t) {
-    return (state.orders ?? []).find((o) => !o.deletedAt && !o.tableSettled
-        && (upper(o.status) === 'PENDING' || upper(o.paymentStatus) !== 'PAID')
+    return (state.orders ?? []).find((o) => !o.deletedAt && !o.tableSettled && upper(o.status) !== 'CANCELLED'
         && (o.tableId != null ? Number(o.tableId) === t.id : o.tableNo != null && Number(o.tableNo) === t.tableNo)
         && upper(o.customerType).includes('DINE'));
 }

@@ -53,7 +53,7 @@ Item {
         id: payment
         PaymentUpdateDialog {
             orderId: root.details ? root.details.orderId : 0
-            grandTotal: Number(root.details && root.details.order ? root.details.order.grandTotal : 0) || 0
+            grandTotal: Number(root.details && root.details.order ? OrderScreens.priceFigures(root.details.order).payable : 0) || 0
             status: root.details ? root.details.selectedStatus : "COMPLETED"
         }
     }

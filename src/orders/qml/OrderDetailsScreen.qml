@@ -17,6 +17,7 @@ Rectangle {
     readonly property var args: Navigator.arguments
     readonly property var order: orderDetails.order
     readonly property var view: order && order.view ? order.view : ({})
+    readonly property var merged: order ? OrderScreens.mergedTables(order) : ({ merged: false, names: "" })
     readonly property int rev: Utils.permissionRevision
     readonly property var home: Registry.get("HomeController")
     readonly property real winW: Window.width > 0 ? Window.width : width
@@ -80,10 +81,19 @@ Rectangle {
         const o = order
         actions.editOrder(o && o.id ? o : { id: orderDetails.orderId })
     }
+    // The shared table picker offers the free tables of the list the board last loaded; the pick is
+    // confirmed before the order becomes the table's running order.
     function assignTable() {
         if (!can("order", "edit")) { Navigator.toNamed("/permissionDenied"); return }
         const w = Overlay.overlay ? Overlay.overlay.width : 1000
-        dialogs.showWebDialogAutoHeight(tablePicker, Math.max(320, w * 0.3))
+        TableScreens.board().reloadAll()
+        dialogs.showTavoDialog(tablePicker, { barrier: true, width: w * 0.5 }).then(picked => {
+            if (!picked || typeof picked !== "object" || !picked.id || !picked.tableNo) return
+            dialogs.showConfirmationDialog(
+                (d) => { d.dismiss(); orderDetails.assignTable(picked.id, picked.tableNo, false) },
+                (d) => { d.dismiss(); orderDetails.assignTable(picked.id, picked.tableNo, true) },
+                { message: "Do you want to make table " + picked.tableNo + " Running?" })
+        })
     }
 
     Component { id: statusDialog; ChangeStatusDialog { details: orderDetails } }
@@ -126,36 +136,7 @@ Rectangle {
             }
         }
     }
-    Component {
-        id: tablePicker
-        Column {
-            id: picker
-            property var dialog: null
-            readonly property var inventory: Registry.get("InventoryController")
-            readonly property var tables: inventory && inventory.tables ? inventory.tables : []
-            spacing: 8
-            padding: 12
-            Text { text: "Select Table"; font.bold: true; font.pixelSize: 16 }
-            Text { width: 300; wrapMode: Text.Wrap; color: "#6C757D"
-                   text: "Choose an available table from the list below (Only Available tables are Listed)" }
-            Text { visible: picker.tables.length === 0; text: "No tables available" }
-            Repeater {
-                model: picker.tables
-                delegate: OrderButton {
-                    required property var modelData
-                    text: modelData.tableName ? modelData.tableName : String(modelData.tableNo)
-                    onClicked: {
-                        picker.dialog.dismiss()
-                        if (!modelData.id || !modelData.tableNo) return
-                        dialogs.showConfirmationDialog(
-                            (d) => { d.dismiss(); orderDetails.assignTable(modelData.id, modelData.tableNo, false) },
-                            (d) => { d.dismiss(); orderDetails.assignTable(modelData.id, modelData.tableNo, true) },
-                            { message: "Do you want to make table " + modelData.tableNo + " Running?" })
-                    }
-                }
-            }
-        }
-    }
+    Component { id: tablePicker; TablePickerBody {} }
 
     // ---- page --------------------------------------------------------------------------------------
     TavoToolBar {
@@ -227,7 +208,7 @@ Rectangle {
             Text {
                 objectName: "orderGrandTotal"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: OrderScreens.formatCurrency(Number(root.order.grandTotal) || 0)
+                text: OrderScreens.formatCurrency(Number(root.view.payable) || 0)
                 font.bold: true; font.pixelSize: 30
             }
             Text {
@@ -356,6 +337,7 @@ Rectangle {
                             if (root.text(v.billNo) === "") rows.push([root.tr("order_id"), "#" + root.text(o.id)])
                             else rows.push(["Bill No:", v.billNo])
                             if (Number(o.tableNo) > 0) rows.push(["Table No:", String(o.tableNo)])
+                            if (root.merged.merged) rows.push(["merged", ""])
                             rows.push(["Date:", OrderScreens.dateTimeText(root.text(o.forDate) !== "" ? o.forDate : root.text(o.createdAt))])
                             rows.push(["Number of Guests", o.pax ? String(o.pax) : "1"])
                             rows.push([root.tr("created_by"), root.text(o.createdByName)])
@@ -368,10 +350,30 @@ Rectangle {
                         }
                         delegate: Item {
                             required property var modelData
+                            readonly property bool mergedBlock: modelData[0] === "merged"
                             width: billColumn.width
-                            height: 22
-                            Text { anchors.left: parent.left; text: modelData[0]; color: "#212529" }
-                            Text { anchors.right: parent.right; text: modelData[1]; color: "#212529" }
+                            height: mergedBlock ? mergedColumn.implicitHeight + 4 : 22
+                            Text { visible: !parent.mergedBlock; anchors.left: parent.left; text: modelData[0]; color: "#212529" }
+                            Text { visible: !parent.mergedBlock; anchors.right: parent.right; text: modelData[1]; color: "#212529" }
+                            // The merged-table block: the tables billed together with this one.
+                            Column {
+                                id: mergedColumn
+                                objectName: "mergedTablesBlock"
+                                visible: parent.mergedBlock
+                                width: parent.width
+                                spacing: 2
+                                Item {
+                                    width: parent.width; height: 26
+                                    Text { anchors.verticalCenter: parent.verticalCenter; text: "Merged Tables:"; color: "#0E7CF4"; font.bold: true; font.pixelSize: 16 }
+                                    Rectangle {
+                                        anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                        width: mergedTag.implicitWidth + 16; height: 22; radius: 12
+                                        color: "#1A0E7CF4"; border.color: "#0E7CF4"
+                                        Text { id: mergedTag; anchors.centerIn: parent; text: "Merged Bill"; color: "#0E7CF4"; font.pixelSize: 12 }
+                                    }
+                                }
+                                Text { objectName: "mergedTableNames"; visible: text !== ""; text: root.merged.names || ""; font.pixelSize: 14 }
+                            }
                         }
                     }
                     Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }

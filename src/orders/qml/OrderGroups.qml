@@ -105,7 +105,7 @@ Column {
             Column {
                 anchors.right: menuBox.left; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter
                 Text { anchors.right: parent.right; color: "#43A047"; font.bold: true
-                       text: "₹ " + (Number(line.order.grandTotal) || 0).toFixed(root.online ? 2 : 1) }
+                       text: "₹ " + (Number(line.view.payable) || 0).toFixed(2) }
                 Text { anchors.right: parent.right; text: line.view.itemCount + " Items"; font.pixelSize: 11 }
                 Text { anchors.right: parent.right; visible: !root.online && text !== ""; text: line.view.assignedStaffName; font.pixelSize: 10 }
             }

@@ -90,7 +90,7 @@ Rectangle {
         Column {
             width: 150
             spacing: 2
-            Text { anchors.right: parent.right; text: "₹ " + (Number(root.order.grandTotal) || 0).toFixed(1); color: "#43A047"; font.bold: true }
+            Text { anchors.right: parent.right; text: "₹ " + (Number(root.view.payable) || 0).toFixed(2); color: "#43A047"; font.bold: true }
             Text { anchors.right: parent.right; text: root.view.itemCount + " Items"; font.pixelSize: 11 }
             Row {
                 anchors.right: parent.right

@@ -1,0 +1,9 @@
+#pragma once
+// The cart as the stock checks read it: its lines with their add-ons and the selected table's pending
+// KOTs (what an add-on's stock is already used by).
+
+#include "stock/StockManager.h"
+
+class CartController;
+
+StockCheckCart stockCheckCartOf(const CartController &cart);
