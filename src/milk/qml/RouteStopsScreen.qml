@@ -165,7 +165,15 @@ Page {
         modal: true
         title: "Add Route Stop"
         property var partnerId: null
-        onAboutToShow: { partnerId = null; addSequence.text = String(page.stops.length + 1); addDistance.text = ""; addMinutes.text = "" }
+        onAboutToShow: {
+            partnerId = null; addSequence.text = String(page.stops.length + 1); addDistance.text = ""; addMinutes.text = ""
+            if (page.partners && page.partners.list.hasMore) page.partners.list.fetchMore()
+        }
+        // The picker offers every partner: the pages after the first load one after another while it is open.
+        Connections {
+            target: page.partners ? page.partners.list : null
+            function onItemsChanged() { if (addDialog.visible && page.partners.list.hasMore) page.partners.list.fetchMore() }
+        }
         Column {
             width: parent.width
             spacing: 10
