@@ -10,6 +10,7 @@
 #include "ui/DownloadController.h"
 #include "live/LiveServices.h"
 #include "marketplace/VendaloController.h"
+#include "milk/MilkNotifications.h"
 #include "notify/NotifySetup.h"
 #include "printing/PrintingSetup.h"
 
@@ -36,6 +37,12 @@ public:
             StoreController::hooks().reloadStoreTables();
         else
             co_await RecordingLiveServices::reloadStoreTables();
+    }
+    // Milk events are stored as this store's and user's milk notifications.
+    void saveMilkNotification(const Json &notification) override
+    {
+        RecordingLiveServices::saveMilkNotification(notification);
+        milk::saveLiveNotification(notification);
     }
     std::optional<Json> notificationSettings() override { return registeredNotificationSettings(); }
     void startOrderSound(const QString &assetPath) override { notifyStartOrderSound(assetPath); }

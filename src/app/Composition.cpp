@@ -294,6 +294,7 @@ void composeApplication()
     modules::expenses::compose(a);
     modules::marketplace::compose(a);
     modules::tables::compose(a);
+    modules::milk::compose(a);
     startup::installStoreServices();
     installSocketSignOutStep();
     Utils::installSignOutStep();

@@ -19,6 +19,7 @@ namespace help { void registerControllers(); }
 namespace inventory { void compose(Assembly &); void registerControllers(); }
 namespace invoices { void compose(Assembly &); void registerControllers(); }
 namespace marketplace { void compose(Assembly &); void registerControllers(); void registerLazyControllers(); }
+namespace milk { void compose(Assembly &); }
 namespace notify { void compose(Assembly &); }
 namespace orders { void compose(Assembly &); }
 namespace producteditor { void compose(Assembly &); }

@@ -199,9 +199,9 @@ QString milkScreenRoute(MilkScreen screen)
     case S::ExpiryAlerts:
         return QStringLiteral("/milkDistribution/expiry/alerts");
     case S::PartnerDashboard:
-        return QStringLiteral("/milkDistribution/partner/dashboard");
+        return QStringLiteral("/milkDistribution/dashboard/partner");
     case S::Batches:
-        return QStringLiteral("/milkDistribution/batches");
+        return QStringLiteral("/milkDistribution/batches/list");
     }
     return {};
 }

@@ -14,6 +14,7 @@
 #include "app/PageRoutes.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "milk/UserAccess.h"
 #include "net/SessionManager.h"
 #include "shell/ShellActions.h"
 #include "store/StoreController.h"
@@ -41,11 +42,21 @@ const QSet<QString> kUnbuiltPages{
     QStringLiteral("MyAppointmentsScreen"),                                                         // appointments
     QStringLiteral("DiscountCenterManagementScreen"),                                               // discount center
     QStringLiteral("PromoHomeScreen"),                                                              // promotions
-    QStringLiteral("MilkItemPage"),                                                                 // milk distribution
+    // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
+    QStringLiteral("DemandsListScreen"), QStringLiteral("DispatchesListScreen"), QStringLiteral("PickupQueueScreen"),
+    QStringLiteral("PickupsListScreen"), QStringLiteral("GrnManagementScreen"), QStringLiteral("GrnsListScreen"),
+    QStringLiteral("ReturnsListScreen"), QStringLiteral("TransfersListScreen"),
+    QStringLiteral("TripClosureDashboardScreen"),
+    QStringLiteral("FactoryDashboardScreen"), QStringLiteral("PartnerDashboardScreen"),
+    QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
+    QStringLiteral("PartnersListScreen"),
+    QStringLiteral("PricingPlansScreen"), QStringLiteral("GrnConfigScreen"), QStringLiteral("SubscriptionsListScreen"),
+    QStringLiteral("CrateHubScreen"), QStringLiteral("NearExpiryScreen"), QStringLiteral("WastageScreen"),
+    QStringLiteral("LeakageReportScreen"), QStringLiteral("PartnerPerformanceReportScreen"),
+    QStringLiteral("DistributorHierarchyScreen"), QStringLiteral("CommissionManagementScreen"),
+    QStringLiteral("ProfitSharingScreen"), QStringLiteral("ChainPerformanceScreen"),
 };
-const QSet<QString> kUnbuiltSeams{
-    QStringLiteral("HomeController.milkProvider"), QStringLiteral("HomeController.milkFactory"), // milk distribution
-};
+const QSet<QString> kUnbuiltSeams{};
 
 // Requests shown by screens of unbuilt subsystems.
 const QSet<QString> kUnbuiltRequests{};
@@ -249,8 +260,18 @@ class WalkTest : public QObject
         QVERIFY(shell);
         QObject *state = qvariant_cast<QObject *>(shell->property("shellState"));
         QVERIFY(state);
+        // The milk group joins the menu once the milk access is known: walk the settled menu.
+        QTest::qWaitFor([] {
+            auto *milk = Registry::instance().tryFind<UserAccessController>();
+            return milk && !milk->isLoading();
+        }, 10000);
+        settle(500);
         const QVariantList menu = home()->property("menuOptions").toList();
         QVERIFY(!menu.isEmpty());
+        if (who.startsWith(QLatin1String("owner"))) // the factory owner of the demo store has the milk menu
+            QVERIFY(std::any_of(menu.begin(), menu.end(), [](const QVariant &e) {
+                return e.toMap().value("title").toString() == QLatin1String("Milk Distribution");
+            }));
         for (int i = 0; i < menu.size(); ++i) {
             const QVariantMap entry = menu[i].toMap();
             const QString title = entry.value("title").toString();
@@ -304,7 +325,16 @@ class WalkTest : public QObject
             settle();
             return;
         }
-        if (kUnbuiltPages.contains(page))
+        // A milk entry's page names the screen its access shows once the access is known.
+        QString shown = page;
+        if (page == QLatin1String("MilkItemPage")) {
+            QQuickItem *view = findVisible(root(), QStringLiteral("shellPageView"));
+            for (int waited = 0; view && view->property("shownName").toString().isEmpty() && waited < 3000;
+                 waited += 100)
+                settle(100);
+            shown = view ? view->property("shownName").toString() : QString();
+        }
+        if (kUnbuiltPages.contains(shown))
             return;
         // A slow machine may still show the previous entry's page for a moment.
         QQuickItem *placeholder = findVisible(root(), QStringLiteral("placeholderPage"));

@@ -642,7 +642,7 @@ private Q_SLOTS:
         QTest::newRow("stock_below_threshold") << "stock_below_threshold"
                                                << "Low Stock Alert"
                                                << "Stock is below threshold level"
-                                               << "/milkDistribution/partner/dashboard" << none << MilkList::Batches;
+                                               << "/milkDistribution/dashboard/partner" << none << MilkList::Batches;
         QTest::newRow("credit_limit_exceeded") << "on_credit_limit_exceeded"
                                                << "Credit Limit Exceeded"
                                                << "Credit limit has been exceeded"
@@ -666,7 +666,7 @@ private Q_SLOTS:
         QTest::newRow("grn opens batches") << "milk_grn_received"
                                            << "GRN Received"
                                            << "GRN has been received"
-                                           << "/milkDistribution/batches" << none << MilkList::Batches;
+                                           << "/milkDistribution/batches/list" << none << MilkList::Batches;
         QTest::newRow("milk_crate_auto_charged") << "milk_crate_auto_charged"
                                                  << "Crates Auto-Charged"
                                                  << "Crates were auto-charged"
@@ -813,7 +813,7 @@ private Q_SLOTS:
                                            << "/milkDistribution/demands/detail"
                                            << "demands" << true;
         QTest::newRow("eventType, grn") << R"({"eventType":"milk_grn_received"})"
-                                        << "/milkDistribution/batches"
+                                        << "/milkDistribution/batches/list"
                                         << "batches" << true;
         QTest::newRow("list not alive") << R"({"event":"milk_trip_closed","dispatchId":"X"})"
                                         << "/milkDistribution/dispatches/detail"

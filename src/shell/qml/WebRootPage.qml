@@ -91,6 +91,7 @@ Item {
         startLoad("AppointmentController", "getCompletedAppointment")
         startLoad("VendaloController", "getAllConnectionsByStoreId")
         ShellActions.startLocationReport(false)
+        ShellActions.startMilkAccessCheck() // the milk menu needs the access controller on the desktop too
         startLoad("OrderController", "getSelectedPeriodData")
         if (home) {
             home.refreshHomeData()

@@ -1,0 +1,409 @@
+'use strict';
+// Milk distribution under "distribution/": the user's access record, the module switch and the store's
+// configuration, territories, routes with their stops, vehicles, drivers and partners (pages of 20),
+// and the owner-dashboard exports. The owner is the factory owner; the staff member is a distributor.
+
+const zlib = require('node:zlib');
+const { ok, fail } = require('../http');
+const { STORE_ID } = require('../demo');
+
+const CREATED = '2024-04-01T09:30:00.000Z';
+const PAGE = 20;
+
+const ALL_RIGHTS = {
+    canManagePartners: true, canManageTerritories: true, canManageRoutes: true, canCreateDemands: true,
+    canApproveDemands: true, canViewAllDemands: true, canManageSubscriptions: true, canManageDrivers: true,
+    canManageVehicles: true,
+};
+const DISTRIBUTOR_RIGHTS = {
+    canManagePartners: false, canManageTerritories: false, canManageRoutes: false, canCreateDemands: true,
+    canApproveDemands: false, canViewAllDemands: false, canManageSubscriptions: false, canManageDrivers: false,
+    canManageVehicles: false,
+};
+
+function partnerSeed() {
+    // Distributors and booths first; the agents start past the first page.
+    const out = [];
+    for (let id = 1; id <= 45; id++) {
+        const type = id <= 10 ? 'DISTRIBUTOR' : id <= 20 ? 'BOOTH' : 'AGENT';
+        const word = type === 'DISTRIBUTOR' ? 'Distributors' : type === 'BOOTH' ? 'Milk Booth' : 'Agent';
+        out.push({
+            id, name: `${id === 1 ? 'Sharma Dairy' : `Partner ${String(id).padStart(2, '0')}`} ${word}`,
+            phone: `98100${String(10000 + id).slice(1)}`, email: null, address: `Sector ${id}`, gstNumber: null,
+            partnerType: type, creditLimit: type === 'AGENT' ? 5000 : 50000, crateLimit: type === 'AGENT' ? 0 : 100,
+            status: id % 15 === 0 ? 'INACTIVE' : 'ACTIVE', ownershipModel: 'OWNED', parentPartnerId: null,
+            code: `P${String(id).padStart(3, '0')}`, currentBalance: id * 100, availableCredit: (type === 'AGENT' ? 5000 : 50000) - id * 100,
+            storeId: STORE_ID, createdAt: CREATED, updatedAt: CREATED,
+        });
+    }
+    return out;
+}
+
+function seed() {
+    return {
+        milkConfigs: [
+            { storeId: STORE_ID, enabled: true, metadata: { posInventorySyncEnabled: true } },
+        ],
+        milkTerritories: [],
+        milkRoutes: [],
+        milkRouteStops: [],
+        milkVehicles: [
+            { id: 1, vehicleNumber: 'DL01AB1234', vehicleType: 'VAN', capacity: 800, status: 'AVAILABLE', storeId: STORE_ID,
+              driverId: null, ownership: 'FACTORY_OWNED', metadata: null, createdAt: CREATED, updatedAt: CREATED },
+            { id: 2, vehicleNumber: 'DL03CD5678', vehicleType: 'TRUCK', capacity: 2000, status: 'IN_USE', storeId: STORE_ID,
+              driverId: null, ownership: 'FACTORY_OWNED', metadata: null, createdAt: CREATED, updatedAt: CREATED },
+            { id: 3, vehicleNumber: 'DL05EF9012', vehicleType: 'BIKE', capacity: 60, status: 'MAINTENANCE', storeId: STORE_ID,
+              driverId: null, ownership: 'FACTORY_OWNED', metadata: null, createdAt: CREATED, updatedAt: CREATED },
+        ],
+        milkDrivers: [
+            { id: 1, name: 'Mohan Lal', phone: '9811000001', licenseNumber: 'DL-0420110012345', ownership: 'FACTORY_OWNED',
+              storeId: STORE_ID, parentPartnerId: null, territories: [], metadata: null, status: 'ACTIVE',
+              createdAt: CREATED, updatedAt: CREATED },
+            { id: 2, name: 'Suresh Kumar', phone: '9811000002', licenseNumber: null, ownership: 'DISTRIBUTOR_OWNED',
+              storeId: STORE_ID, parentPartnerId: 1, territories: [], metadata: null, status: 'ACTIVE',
+              createdAt: CREATED, updatedAt: CREATED },
+            { id: 3, name: 'Ramesh Singh', phone: '9811000003', licenseNumber: 'DL-0420150099999', ownership: 'FACTORY_OWNED',
+              storeId: STORE_ID, parentPartnerId: null, territories: [], metadata: null, status: 'INACTIVE',
+              createdAt: CREATED, updatedAt: CREATED },
+        ],
+        // Drivers booked on a date and shift: {driverId, date, shift}.
+        milkDriverBookings: [],
+        milkPartners: partnerSeed(),
+        milkPolicies: {},
+        milkAssigned: {},
+        milkLedger: {},
+    };
+}
+
+function objectBody(ctx) {
+    const body = ctx.body;
+    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
+}
+
+function textId(value) {
+    return value === undefined || value === null ? '' : String(value);
+}
+
+function register(router, { state }) {
+    const auth = { auth: true };
+    const now = () => new Date().toISOString();
+    const storeOf = (ctx) => (ctx.session && ctx.session.storeId) || STORE_ID;
+    const configOf = (storeId) => {
+        let c = state.milkConfigs.find((x) => x.storeId === storeId);
+        if (!c) {
+            c = { storeId, enabled: false, metadata: {} };
+            state.milkConfigs.push(c);
+        }
+        return c;
+    };
+    const list = (rows) => ok({ data: rows, currentPage: 1, totalPages: 1 }, 'Success');
+    const nextId = (rows) => rows.reduce((m, r) => Math.max(m, Number(r.id) || 0), 0) + 1;
+
+    // --- access and configuration ----------------------------------------------------------
+    router.get('/api/distribution/getUserAccess', (ctx) => {
+        const kind = ctx.session && ctx.session.userKind;
+        if (kind === 'staff') {
+            const partner = state.milkPartners.find((p) => p.id === 1);
+            return ok({ userType: 'STAFF', accessLevel: 'DISTRIBUTOR', partnerId: 1, partnerName: partner ? partner.name : null,
+                        permissions: DISTRIBUTOR_RIGHTS });
+        }
+        return ok({ userType: 'OWNER', accessLevel: 'FACTORY_OWNER', partnerId: null, partnerName: null, permissions: ALL_RIGHTS });
+    }, auth);
+
+    router.get('/api/distribution/config/check', (ctx) => ok({ enabled: configOf(storeOf(ctx)).enabled }), auth);
+
+    router.get('/api/distribution/config', (ctx) => {
+        const c = configOf(ctx.query.storeId || storeOf(ctx));
+        return ok({ storeId: c.storeId, enabled: c.enabled, metadata: c.metadata });
+    }, auth);
+
+    // The metadata is replaced whole: a caller that sends part of it loses the rest.
+    router.put('/api/distribution/config', (ctx) => {
+        const body = objectBody(ctx);
+        if (!body.storeId) return fail(400, 'storeId is required');
+        if (!body.metadata || typeof body.metadata !== 'object') return fail(400, 'metadata must be an object');
+        const c = configOf(String(body.storeId));
+        c.metadata = body.metadata;
+        return ok({ storeId: c.storeId, metadata: c.metadata }, 'Configuration saved');
+    }, auth);
+
+    // --- territories -----------------------------------------------------------------------
+    const territoryOut = (t) => {
+        const parent = state.milkTerritories.find((p) => p.id === t.parentId);
+        return { ...t, parentName: parent ? parent.name : null };
+    };
+    router.get('/api/distribution/territories', () => ok(state.milkTerritories.map(territoryOut)), auth);
+    router.post('/api/distribution/territories', (ctx) => {
+        const body = objectBody(ctx);
+        if (!body.name || !body.type) return fail(400, 'name and type are required');
+        const t = { id: `T${nextId(state.milkTerritories.map((x) => ({ id: Number(x.id.slice(1)) })))}`,
+                    name: String(body.name), type: String(body.type), parentId: body.parentId ? String(body.parentId) : null,
+                    description: body.description ?? null, code: body.code ?? null, status: body.status || 'ACTIVE',
+                    createdAt: now(), updatedAt: now() };
+        if (t.parentId && !state.milkTerritories.some((p) => p.id === t.parentId)) return fail(400, 'Parent territory not found');
+        state.milkTerritories.push(t);
+        return ok(territoryOut(t), 'Territory created successfully');
+    }, auth);
+    router.put('/api/distribution/territories/:id', (ctx) => {
+        const t = state.milkTerritories.find((x) => x.id === ctx.params.id);
+        if (!t) return fail(404, 'Territory not found');
+        const body = objectBody(ctx);
+        for (const key of ['name', 'type', 'description', 'code', 'status']) if (key in body) t[key] = body[key];
+        t.parentId = body.parentId ? String(body.parentId) : null;
+        t.updatedAt = now();
+        return ok(territoryOut(t), 'Territory updated successfully');
+    }, auth);
+    router.delete('/api/distribution/territories/:id', (ctx) => {
+        const gone = new Set([ctx.params.id]);
+        let grew = true;
+        while (grew) {
+            grew = false;
+            for (const t of state.milkTerritories) if (t.parentId && gone.has(t.parentId) && !gone.has(t.id)) { gone.add(t.id); grew = true; }
+        }
+        if (!state.milkTerritories.some((t) => t.id === ctx.params.id)) return fail(404, 'Territory not found');
+        state.milkTerritories = state.milkTerritories.filter((t) => !gone.has(t.id));
+        return ok(null, 'Territory deleted successfully');
+    }, auth);
+
+    // --- routes and stops ------------------------------------------------------------------
+    const stopOut = (s) => {
+        const p = state.milkPartners.find((x) => x.id === s.partnerId);
+        return { ...s, partner: { id: s.partnerId, name: p ? p.name : null } };
+    };
+    const stopsOf = (routeId) => state.milkRouteStops.filter((s) => s.routeId === routeId).map(stopOut);
+    const routeOut = (r) => {
+        const t = state.milkTerritories.find((x) => x.id === r.territoryId);
+        return { ...r, operatingDays: JSON.stringify(r.operatingDays || []), territory: { id: r.territoryId, name: t ? t.name : null },
+                 stops: stopsOf(r.id) };
+    };
+    router.get('/api/distribution/routes', (ctx) => {
+        const rows = state.milkRoutes.filter((r) => (!ctx.query.shift || r.shift === ctx.query.shift)
+            && (!ctx.query.status || r.status === ctx.query.status));
+        return list(rows.map(routeOut));
+    }, auth);
+    router.get('/api/distribution/routes/:id', (ctx) => {
+        const r = state.milkRoutes.find((x) => x.id === ctx.params.id);
+        return r ? ok(routeOut(r)) : fail(404, 'Route not found');
+    }, auth);
+    const routeFields = ['name', 'territoryId', 'shift', 'status', 'operatingDays', 'distance', 'expectedTime'];
+    router.post('/api/distribution/routes', (ctx) => {
+        const body = objectBody(ctx);
+        if (!body.name || !body.territoryId) return fail(400, 'name and territoryId are required');
+        const r = { id: `R${state.milkRoutes.length + 1}`, createdAt: now(), updatedAt: now() };
+        for (const key of routeFields) r[key] = body[key] ?? null;
+        state.milkRoutes.push(r);
+        return ok(routeOut(r), 'Route created successfully');
+    }, auth);
+    router.put('/api/distribution/routes/:id', (ctx) => {
+        const r = state.milkRoutes.find((x) => x.id === ctx.params.id);
+        if (!r) return fail(404, 'Route not found');
+        const body = objectBody(ctx);
+        for (const key of routeFields) if (key in body) r[key] = body[key];
+        r.updatedAt = now();
+        return ok(routeOut(r), 'Route updated successfully');
+    }, auth);
+    router.get('/api/distribution/routes/:id/stops', (ctx) => {
+        if (!state.milkRoutes.some((x) => x.id === ctx.params.id)) return fail(404, 'Route not found');
+        return ok(stopsOf(ctx.params.id));
+    }, auth);
+    router.post('/api/distribution/routes/:id/stops', (ctx) => {
+        if (!state.milkRoutes.some((x) => x.id === ctx.params.id)) return fail(404, 'Route not found');
+        const body = objectBody(ctx);
+        const partnerId = Number(body.partnerId);
+        if (!state.milkPartners.some((p) => p.id === partnerId)) return fail(400, 'Partner not found');
+        const s = { id: `S${state.milkRouteStops.reduce((m, x) => Math.max(m, Number(x.id.slice(1))), 0) + 1}`,
+                    routeId: ctx.params.id, partnerId, sequence: Number(body.sequence) || 0,
+                    distance: body.distance ?? null, expectedTime: body.expectedTime ?? null, createdAt: now(), updatedAt: now() };
+        state.milkRouteStops.push(s);
+        return ok(stopOut(s), 'Route stop created successfully');
+    }, auth);
+    router.put('/api/distribution/routes/:id/stops/:stopId', (ctx) => {
+        const s = state.milkRouteStops.find((x) => x.id === ctx.params.stopId && x.routeId === ctx.params.id);
+        if (!s) return fail(404, 'Route stop not found');
+        const body = objectBody(ctx);
+        for (const key of ['sequence', 'distance', 'expectedTime']) if (key in body) s[key] = body[key];
+        s.updatedAt = now();
+        return ok(stopOut(s), 'Route stop updated successfully');
+    }, auth);
+    router.delete('/api/distribution/routes/:id/stops/:stopId', (ctx) => {
+        const before = state.milkRouteStops.length;
+        state.milkRouteStops = state.milkRouteStops.filter((x) => !(x.id === ctx.params.stopId && x.routeId === ctx.params.id));
+        return before === state.milkRouteStops.length ? fail(404, 'Route stop not found') : ok(null, 'Route stop deleted successfully');
+    }, auth);
+
+    // --- vehicles and drivers ---------------------------------------------------------------
+    router.get('/api/distribution/vehicles', (ctx) => list(state.milkVehicles.filter((v) =>
+        (!ctx.query.status || v.status === ctx.query.status) && (!ctx.query.vehicleType || v.vehicleType === ctx.query.vehicleType))), auth);
+    router.get('/api/distribution/vehicles/:id', (ctx) => {
+        const v = state.milkVehicles.find((x) => String(x.id) === ctx.params.id);
+        return v ? ok(v) : fail(404, 'Vehicle not found');
+    }, auth);
+    const vehicleFields = ['vehicleNumber', 'vehicleType', 'capacity', 'status', 'driverId', 'ownership', 'metadata'];
+    router.post('/api/distribution/vehicles', (ctx) => {
+        const body = objectBody(ctx);
+        if (!body.vehicleNumber) return fail(400, 'vehicleNumber is required');
+        const v = { id: nextId(state.milkVehicles), storeId: STORE_ID, createdAt: now(), updatedAt: now() };
+        for (const key of vehicleFields) v[key] = body[key] ?? null;
+        v.status = v.status || 'AVAILABLE';
+        state.milkVehicles.push(v);
+        return ok(v, 'Vehicle created successfully');
+    }, auth);
+    router.put('/api/distribution/vehicles/:id', (ctx) => {
+        const v = state.milkVehicles.find((x) => String(x.id) === ctx.params.id);
+        if (!v) return fail(404, 'Vehicle not found');
+        const body = objectBody(ctx);
+        for (const key of vehicleFields) if (key in body) v[key] = body[key];
+        v.updatedAt = now();
+        return ok(v, 'Vehicle updated successfully');
+    }, auth);
+    router.get('/api/distribution/drivers/available', (ctx) => {
+        const { date, shift } = ctx.query;
+        if (!date || !shift) return fail(400, 'date and shift are required');
+        const booked = new Set(state.milkDriverBookings.filter((b) => b.date === date && b.shift === shift).map((b) => b.driverId));
+        return ok(state.milkDrivers.filter((d) => d.status === 'ACTIVE' && !booked.has(d.id)));
+    }, auth);
+    router.get('/api/distribution/drivers', (ctx) => list(state.milkDrivers.filter((d) =>
+        (!ctx.query.status || d.status === ctx.query.status) && (!ctx.query.ownership || d.ownership === ctx.query.ownership))), auth);
+    router.get('/api/distribution/drivers/:id', (ctx) => {
+        const d = state.milkDrivers.find((x) => String(x.id) === ctx.params.id);
+        return d ? ok(d) : fail(404, 'Driver not found');
+    }, auth);
+    const driverFields = ['name', 'phone', 'licenseNumber', 'ownership', 'parentPartnerId', 'metadata', 'status'];
+    const territoriesOf = (ids) => (Array.isArray(ids) ? ids : []).map((id) => {
+        const t = state.milkTerritories.find((x) => x.id === String(id));
+        return { id: String(id), name: t ? t.name : '' };
+    });
+    router.post('/api/distribution/drivers', (ctx) => {
+        const body = objectBody(ctx);
+        if (!body.name || !body.phone) return fail(400, 'name and phone are required');
+        const d = { id: nextId(state.milkDrivers), storeId: STORE_ID, createdAt: now(), updatedAt: now() };
+        for (const key of driverFields) d[key] = body[key] ?? null;
+        d.status = d.status || 'ACTIVE';
+        d.territories = territoriesOf(body.territoryIds);
+        state.milkDrivers.push(d);
+        return ok(d, 'Driver created successfully');
+    }, auth);
+    router.put('/api/distribution/drivers/:id', (ctx) => {
+        const d = state.milkDrivers.find((x) => String(x.id) === ctx.params.id);
+        if (!d) return fail(404, 'Driver not found');
+        const body = objectBody(ctx);
+        for (const key of driverFields) if (key in body) d[key] = body[key];
+        if ('territoryIds' in body) d.territories = territoriesOf(body.territoryIds);
+        d.updatedAt = now();
+        return ok(d, 'Driver updated successfully');
+    }, auth);
+
+    // --- partners --------------------------------------------------------------------------
+    router.get('/api/distribution/partners', (ctx) => {
+        const q = ctx.query;
+        const search = String(q.search || '').toLowerCase();
+        const rows = state.milkPartners.filter((p) => (!q.type || p.partnerType === q.type)
+            && (!q.status || p.status === q.status) && (!q.ownership || p.ownershipModel === q.ownership)
+            && (!search || p.name.toLowerCase().includes(search) || String(p.phone).includes(search)));
+        const page = Math.max(1, Number.parseInt(q.page, 10) || 1);
+        const limit = Math.max(1, Number.parseInt(q.limit, 10) || PAGE);
+        const totalPages = Math.max(1, Math.ceil(rows.length / limit));
+        return ok({ data: rows.slice((page - 1) * limit, page * limit), currentPage: page, totalPages, total: rows.length });
+    }, auth);
+    const partnerOf = (ctx) => state.milkPartners.find((p) => String(p.id) === ctx.params.id);
+    router.get('/api/distribution/partners/:id', (ctx) => {
+        const p = partnerOf(ctx);
+        return p ? ok(p) : fail(404, 'Partner not found');
+    }, auth);
+    const partnerFields = ['name', 'phone', 'email', 'address', 'gstNumber', 'partnerType', 'creditLimit', 'crateLimit', 'status',
+        'ownershipModel', 'parentPartnerId', 'code'];
+    router.post('/api/distribution/partners', (ctx) => {
+        const body = objectBody(ctx);
+        if (!body.name || !body.partnerType) return fail(400, 'name and partnerType are required');
+        const p = { id: nextId(state.milkPartners), storeId: STORE_ID, currentBalance: 0, createdAt: now(), updatedAt: now() };
+        for (const key of partnerFields) p[key] = body[key] ?? null;
+        p.status = p.status || 'ACTIVE';
+        p.availableCredit = Number(p.creditLimit) || 0;
+        state.milkPartners.push(p);
+        return ok(p, 'Partner created successfully');
+    }, auth);
+    router.put('/api/distribution/partners/:id', (ctx) => {
+        const p = partnerOf(ctx);
+        if (!p) return fail(404, 'Partner not found');
+        const body = objectBody(ctx);
+        for (const key of partnerFields) if (key in body) p[key] = body[key];
+        p.updatedAt = now();
+        return ok(p, 'Partner updated successfully');
+    }, auth);
+    router.delete('/api/distribution/partners/:id', (ctx) => {
+        const p = partnerOf(ctx);
+        if (!p) return fail(404, 'Partner not found');
+        state.milkPartners = state.milkPartners.filter((x) => x !== p);
+        return ok(null, 'Partner deleted successfully');
+    }, auth);
+    router.get('/api/distribution/partners/:id/credit', (ctx) => {
+        const p = partnerOf(ctx);
+        if (!p) return fail(404, 'Partner not found');
+        const limit = Number(p.creditLimit) || 0;
+        return ok({ creditLimit: limit, currentBalance: p.currentBalance, availableCredit: limit - p.currentBalance,
+                    creditLimitPercentage: limit ? Math.round((p.currentBalance / limit) * 1000) / 10 : 0 });
+    }, auth);
+    router.get('/api/distribution/partners/:id/ledger', (ctx) => {
+        const p = partnerOf(ctx);
+        if (!p) return fail(404, 'Partner not found');
+        const entries = state.milkLedger[p.id] || [];
+        return ok({ entries, totalOutstanding: p.currentBalance });
+    }, auth);
+    router.post('/api/distribution/partners/:id/ledger/payment', (ctx) => {
+        const p = partnerOf(ctx);
+        if (!p) return fail(404, 'Partner not found');
+        const body = objectBody(ctx);
+        const amount = Number(body.amount);
+        if (!(amount > 0)) return fail(400, 'amount must be above 0');
+        p.currentBalance -= amount;
+        (state.milkLedger[p.id] = state.milkLedger[p.id] || []).unshift({ type: 'PAYMENT', amount, paymentMethod: body.paymentMethod || null,
+            note: body.note || null, balanceAfter: p.currentBalance, createdAt: now() });
+        return ok({ currentBalance: p.currentBalance }, 'Payment recorded');
+    }, auth);
+    router.get('/api/distribution/partners/:id/history', (ctx) => {
+        const p = partnerOf(ctx);
+        return p ? ok({ history: [{ action: 'CREATED', createdAt: p.createdAt }] }) : fail(404, 'Partner not found');
+    }, auth);
+    router.get('/api/distribution/partners/:id/policy', (ctx) => {
+        const p = partnerOf(ctx);
+        if (!p) return fail(404, 'Partner not found');
+        return ok(state.milkPolicies[p.id] || { grnMode: 'AUTO', invoiceTiming: 'IMMEDIATE', canCreateDemand: true });
+    }, auth);
+    router.put('/api/distribution/partners/:id/policy', (ctx) => {
+        const p = partnerOf(ctx);
+        if (!p) return fail(404, 'Partner not found');
+        state.milkPolicies[p.id] = objectBody(ctx);
+        return ok(state.milkPolicies[p.id], 'Policy updated successfully');
+    }, auth);
+    router.get('/api/distribution/partners/:id/products', (ctx) => {
+        const p = partnerOf(ctx);
+        return p ? ok({ items: state.milkAssigned[p.id] || [] }) : fail(404, 'Partner not found');
+    }, auth);
+    router.get('/api/distribution/partners/:id/assigned-products', (ctx) => {
+        const p = partnerOf(ctx);
+        return p ? ok({ assignedProducts: state.milkAssigned[p.id] || [] }) : fail(404, 'Partner not found');
+    }, auth);
+    router.put('/api/distribution/partners/:id/assigned-products', (ctx) => {
+        const p = partnerOf(ctx);
+        if (!p) return fail(404, 'Partner not found');
+        const body = objectBody(ctx);
+        state.milkAssigned[p.id] = Array.isArray(body.assignedProducts) ? body.assignedProducts : [];
+        return ok({ assignedProducts: state.milkAssigned[p.id] }, 'Assigned products updated');
+    }, auth);
+
+    // --- owner-dashboard exports: the PDF plain with its length, the CSV compressed ------------
+    router.get('/api/distribution/dashboard/owner/export/pdf', (ctx) => ({
+        status: 200, text: Buffer.from(`%PDF-1.4\n% owner dashboard ${textId(ctx.query.storeId)}\n%%EOF\n`),
+        headers: { 'content-type': 'application/pdf' },
+    }), auth);
+    router.get('/api/distribution/dashboard/owner/export/csv', (ctx) => ({
+        status: 200, text: zlib.gzipSync(Buffer.from(`partner,litres\nSharma Dairy,${textId(ctx.query.storeId).length}\n`)),
+        headers: { 'content-type': 'text/csv', 'content-encoding': 'gzip' },
+    }), auth);
+    router.get('/api/distribution/dashboard/owner/export/excel', () => ({
+        status: 200, text: Buffer.from('PK\u0003\u0004 owner dashboard'),
+        headers: { 'content-type': 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet' },
+    }), auth);
+}
+
+module.exports = { seed, register };

@@ -1,0 +1,133 @@
+#include "milk/MilkBindings.h"
+
+#include "core/Registry.h"
+#include "milk/MilkControllers.h"
+#include "milk/MilkDistributionRepo.h"
+#include "milk/UserAccess.h"
+
+#include <QDebug>
+#include <QHash>
+#include <functional>
+#include <vector>
+
+namespace {
+
+template <class T> void safeFindOrPut()
+{
+    Registry &r = Registry::instance();
+    if (r.isRegistered<T>()) {
+        r.find<T>();
+        return;
+    }
+    r.put(std::make_unique<T>());
+}
+
+using Step = std::function<void()>;
+
+struct Binding
+{
+    const char *name;
+    const char *words;
+    std::vector<Step> steps;
+};
+
+// The controller steps of one feature.
+std::vector<Step> steps(const char *feature)
+{
+    static const QHash<QString, std::vector<Step>> built = {
+        {QStringLiteral("ShiftCutoff"), {safeFindOrPut<ShiftCutoffController>}},
+        {QStringLiteral("MilkNotifications"), {safeFindOrPut<MilkNotificationController>}},
+        {QStringLiteral("Territory"), {safeFindOrPut<TerritoryController>}},
+        {QStringLiteral("Routes"), {safeFindOrPut<TerritoryController>, safeFindOrPut<RouteController>}},
+        {QStringLiteral("Vehicle"), {safeFindOrPut<VehicleController>}},
+        {QStringLiteral("Driver"), {safeFindOrPut<DriverController>}},
+        {QStringLiteral("Partner"), {safeFindOrPut<PartnerController>}},
+        {QStringLiteral("PartnerDashboard"), {safeFindOrPut<PartnerController>}},
+        {QStringLiteral("Dispatch"),
+         {safeFindOrPut<PartnerController>, safeFindOrPut<RouteController>, safeFindOrPut<VehicleController>,
+          safeFindOrPut<DriverController>}},
+        {QStringLiteral("Crate"), {safeFindOrPut<PartnerController>}},
+        {QStringLiteral("Pricing"), {safeFindOrPut<PartnerController>}},
+        {QStringLiteral("Transfer"), {safeFindOrPut<PartnerController>}},
+        {QStringLiteral("Subscription"), {safeFindOrPut<PartnerController>}},
+        {QStringLiteral("Demand"), {safeFindOrPut<PartnerController>}},
+    };
+    return built.value(QString::fromLatin1(feature));
+}
+
+const std::vector<Binding> &table()
+{
+    // The controllers of each feature, in construction order; features still to be built register the core.
+    static const std::vector<Binding> rows = {
+        {"initShiftCutoffBindings", "Shift Cutoff", steps("ShiftCutoff")},
+        {"initMilkNotificationsBindings", "Milk Notifications", steps("MilkNotifications")},
+        {"initTerritoryBindings", "Territory", steps("Territory")},
+        {"initRoutesBindings", "Routes", steps("Routes")},
+        {"initVehicleBindings", "Vehicle", steps("Vehicle")},
+        {"initDriverBindings", "Driver", steps("Driver")},
+        {"initPartnerBindings", "Partner", steps("Partner")},
+        {"initPartnerPerformanceBindings", "Partner Performance", steps("PartnerPerformance")},
+        {"initChainBindings", "Chain", steps("Chain")},
+        {"initLeakageReportBindings", "Leakage Report", steps("LeakageReport")},
+        {"initPartnerDashboardBindings", "Partner Dashboard", steps("PartnerDashboard")},
+        {"initFactoryDashboardBindings", "Factory Dashboard", steps("FactoryDashboard")},
+        {"initDispatchBindings", "Dispatch", steps("Dispatch")},
+        {"initCrateBindings", "Crate", steps("Crate")},
+        {"initExpiryBindings", "Expiry", steps("Expiry")},
+        {"initReturnsBindings", "Returns", steps("Returns")},
+        {"initPricingBindings", "Pricing", steps("Pricing")},
+        {"initTransferBindings", "Transfer", steps("Transfer")},
+        {"initGrnConfigBindings", "GRN Config", steps("GrnConfig")},
+        {"initGrnBindings", "GRN", steps("Grn")},
+        {"initBatchesBindings", "Batches", steps("Batches")},
+        {"initSubscriptionBindings", "Subscription", steps("Subscription")},
+        {"initDemandBindings", "Demand", steps("Demand")},
+    };
+    return rows;
+}
+
+} // namespace
+
+namespace MilkDistributionBindings {
+
+void initCoreDependencies()
+{
+    try {
+        safeFindOrPut<MilkDistributionRepo>();
+        safeFindOrPut<UserAccessController>();
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "Error initializing core dependencies: " + QString::fromUtf8(e.what());
+        Registry::instance().put(std::make_unique<MilkDistributionRepo>());
+        Registry::instance().put(std::make_unique<UserAccessController>());
+    }
+}
+
+bool run(const QString &name)
+{
+    for (const Binding &b : table()) {
+        if (name != QLatin1String(b.name))
+            continue;
+        try {
+            initCoreDependencies();
+            for (const Step &step : b.steps)
+                step();
+        } catch (const std::exception &e) {
+            qInfo().noquote() << "Error initializing " + QLatin1String(b.words) + " bindings: " + QString::fromUtf8(e.what());
+            initCoreDependencies();
+            for (const Step &step : b.steps)
+                step();
+        }
+        return true;
+    }
+    return false;
+}
+
+QStringList names()
+{
+    QStringList out;
+    for (const Binding &b : table())
+        out << QString::fromLatin1(b.name);
+    return out;
+}
+
+} // namespace MilkDistributionBindings

@@ -1,0 +1,6 @@
+#pragma once
+// The milk controllers the bindings register.
+
+#include "milk/MilkMasters.h"
+#include "milk/MilkNotifications.h"
+#include "milk/ShiftCutoff.h"

@@ -1,0 +1,1278 @@
+#include "milk/MilkMasters.h"
+
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "milk/MilkDistributionRepo.h"
+#include "milk/UserAccess.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
+void detachBool(QCoro::Task<bool> task, std::function<void(bool)> then = {})
+{
+    QCoro::connect(std::move(task), QCoreApplication::instance(), [then](bool ok) {
+        if (then)
+            then(ok);
+    });
+}
+
+QString textOf(const Json &j, const char *key)
+{
+    if (!j.is_object())
+        return {};
+    const auto it = j.find(key);
+    return it == j.end() || it->is_null() ? QString() : json::textForm(*it);
+}
+
+// "ALL" and absent travel as nothing.
+Json filter(const QString &value) { return value.isEmpty() || value == QLatin1String("ALL") ? Json() : Json(json::ss(value)); }
+
+// A text field of a record: text or null, anything else is an error.
+void copyText(const Json &from, Json &to, const char *key)
+{
+    const auto it = from.find(key);
+    if (it == from.end() || it->is_null()) {
+        to[key] = nullptr;
+        return;
+    }
+    if (!it->is_string())
+        throw JsonTypeError(std::string("\"") + key + "\" is not a text");
+    to[key] = *it;
+}
+
+void copyInt(const Json &from, Json &to, const char *key)
+{
+    const auto it = from.find(key);
+    if (it == from.end() || it->is_null()) {
+        to[key] = nullptr;
+        return;
+    }
+    if (!it->is_number_integer() && !it->is_number_unsigned())
+        throw JsonTypeError(std::string("\"") + key + "\" is not an integer");
+    to[key] = *it;
+}
+
+// A decimal number, a number or a text holding one; anything else is an error.
+void copyDecimal(const Json &from, Json &to, const char *key, bool strict = true)
+{
+    const auto it = from.find(key);
+    if (it == from.end() || it->is_null()) {
+        to[key] = nullptr;
+        return;
+    }
+    if (it->is_number()) {
+        to[key] = it->get<double>();
+        return;
+    }
+    bool ok = false;
+    const double d = json::textForm(*it).trimmed().toDouble(&ok);
+    if (!ok && strict)
+        throw JsonTypeError(std::string("\"") + key + "\" is not a number");
+    to[key] = ok ? Json(d) : Json();
+}
+
+// Form values from QML: whole doubles back to integers.
+Json fromForm(const QVariantMap &form) { return json::fromVariant(form); }
+
+std::optional<double> number(const QString &text)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+std::optional<qint64> integer(const QString &text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+// One list load through the repository (a free coroutine: its frame holds all it needs).
+enum class Shape { List, Array, Paged, Stops };
+QCoro::Task<milk::Page> fetchPage(std::shared_ptr<MilkDistributionRepo> repo, QString operation, Json args,
+                                  QString fallback, Shape shape, int page)
+{
+    const BaseResponse answer = co_await repo->call(operation, args);
+    if (!answer.ok() || answer.data.is_null())
+        co_return milk::Page{false, answer.message.value_or(fallback), {}, {}, {}};
+    if ((shape == Shape::Array || shape == Shape::Stops) && !answer.data.is_array())
+        throw JsonTypeError(std::string("the list is ") + answer.data.type_name());
+    milk::Page p = milk::pageOf(answer.data);
+    if (shape == Shape::Paged) {
+        if (!p.currentPage)
+            p.currentPage = page;
+        if (!p.totalPages)
+            p.totalPages = 1;
+    } else {
+        p.currentPage.reset();
+    }
+    if (shape == Shape::Stops)
+        std::stable_sort(p.rows.begin(), p.rows.end(), [](const Json &a, const Json &b) {
+            auto seq = [](const Json &s) {
+                const auto it = s.find("sequence");
+                return it != s.end() && it->is_number() ? it->get<double>() : 0.0;
+            };
+            return seq(a) < seq(b);
+        });
+    co_return p;
+}
+
+} // namespace
+
+// ---- the frame ---------------------------------------------------------------------------------------
+
+MilkMasterController::MilkMasterController(QObject *parent)
+    : MilkMasterController(std::make_shared<MilkDistributionRepo>(), parent)
+{
+}
+
+MilkMasterController::MilkMasterController(std::shared_ptr<MilkDistributionRepo> repo, QObject *parent)
+    : QObject(parent), m_repo(std::move(repo)), m_access(Registry::instance().find<UserAccessController>())
+{
+}
+
+void MilkMasterController::toast(const QString &text) { ToastBus::show(text); }
+
+void MilkMasterController::busy(int delta)
+{
+    m_busy += delta;
+    setIsLoading(m_busy > 0);
+}
+
+bool MilkMasterController::permitted(bool right, const char *refusal) const
+{
+    if (right || !refusal)
+        return true;
+    toast(QString::fromUtf8(refusal));
+    return false;
+}
+
+MilkListModel *MilkMasterController::makeList(const char *idKey)
+{
+    auto *list = new MilkListModel(this);
+    list->setIdKey(idKey);
+    connect(list, &MilkListModel::isLoadingChanged, this, [this, list] { busy(list->isLoading() ? +1 : -1); });
+    connect(list, &MilkListModel::failed, this, [this](const QString &message) {
+        setErrorMessage(message);
+        toast(message);
+    });
+    return list;
+}
+
+QCoro::Task<std::optional<BaseResponse>> MilkMasterController::send(QString operation, Json args, Texts texts,
+                                                                    bool needsData)
+{
+    QPointer<MilkMasterController> self(this);
+    busy(+1);
+    setErrorMessage(QString());
+    std::optional<BaseResponse> out;
+    QString failure;
+    try {
+        BaseResponse answer = co_await m_repo->call(operation, std::move(args));
+        if (answer.ok() && (!needsData || !answer.data.is_null()))
+            out = std::move(answer);
+        else
+            failure = answer.message.value_or(QString::fromUtf8(texts.failure ? texts.failure : "Request failed"));
+    } catch (const std::exception &e) {
+        failure = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return std::nullopt;
+    busy(-1);
+    if (!out) {
+        setErrorMessage(failure);
+        toast(failure);
+    }
+    co_return out;
+}
+
+QCoro::Task<bool> MilkMasterController::write(QString operation, Json args, Texts texts, bool right,
+                                              std::function<QCoro::Task<>()> reload)
+{
+    if (!permitted(right, texts.refusal))
+        co_return false;
+    QPointer<MilkMasterController> self(this);
+    busy(+1);
+    const auto answer = co_await send(operation, std::move(args), texts, false);
+    if (!self)
+        co_return false;
+    if (answer) {
+        toast(answer->message.value_or(QString::fromUtf8(texts.success)));
+        if (reload)
+            co_await reload();
+    }
+    if (self)
+        busy(-1);
+    co_return answer.has_value();
+}
+
+// ---- territories -------------------------------------------------------------------------------------
+
+namespace milk {
+
+Json readTerritory(const Json &json)
+{
+    Json t = Json::object();
+    if (!json.is_object())
+        return t;
+    try {
+        for (const char *key : {"id", "name", "type", "parentId", "parentName", "description", "code", "status"}) {
+            const auto it = json.find(key);
+            if (it == json.end() || it->is_null())
+                continue;
+            if (!it->is_string())
+                throw JsonTypeError(std::string("\"") + key + "\" is not a text");
+            t[key] = *it;
+        }
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "fromJson" << e.what();
+    }
+    return t;
+}
+
+namespace {
+bool isRoot(const QString &parent) { return parent.isEmpty() || parent == QLatin1String("0") || parent == QLatin1String("null"); }
+} // namespace
+
+Json buildTerritoryTree(const std::vector<Json> &territories)
+{
+    // Index of every record by id (the last of an id wins); children are attached by index.
+    QHash<QString, size_t> index;
+    std::vector<Json> nodes;
+    std::vector<std::vector<size_t>> children;
+    for (const Json &t : territories) {
+        const QString id = textOf(t, "id");
+        if (id.isEmpty())
+            continue;
+        Json node = t;
+        node["children"] = Json::array();
+        if (const auto it = index.constFind(id); it != index.constEnd()) {
+            nodes[*it] = node;
+        } else {
+            index.insert(id, nodes.size());
+            nodes.push_back(node);
+            children.emplace_back();
+        }
+    }
+    std::vector<size_t> roots;
+    QSet<QString> rootIds;
+    std::vector<QSet<QString>> childIds(nodes.size());
+    for (const Json &t : territories) {
+        const QString id = textOf(t, "id");
+        if (id.isEmpty())
+            continue;
+        const size_t self = index.value(id);
+        const QString parent = textOf(t, "parentId");
+        if (isRoot(parent)) {
+            if (!rootIds.contains(id)) {
+                rootIds.insert(id);
+                roots.push_back(self);
+            }
+            continue;
+        }
+        const auto p = index.constFind(parent);
+        if (p == index.constEnd())
+            continue; // an orphan stays out of the tree
+        if (!childIds[*p].contains(id)) {
+            childIds[*p].insert(id);
+            children[*p].push_back(self);
+        }
+    }
+    // Depth first from the roots; a node met twice on one path (a cycle) is not expanded again.
+    std::function<Json(size_t, QSet<size_t> &)> expand = [&](size_t i, QSet<size_t> &path) {
+        Json node = nodes[i];
+        path.insert(i);
+        for (size_t c : children[i])
+            if (!path.contains(c))
+                node["children"].push_back(expand(c, path));
+        path.remove(i);
+        return node;
+    };
+    Json out = Json::array();
+    for (size_t r : roots) {
+        QSet<size_t> path;
+        out.push_back(expand(r, path));
+    }
+    return out;
+}
+
+} // namespace milk
+
+TerritoryController::TerritoryController(QObject *parent) : MilkMasterController(parent), m_list(makeList("id"))
+{
+    m_list->setTransform(milk::readTerritory);
+    m_list->setLoader([this](int page) {
+        return fetchPage(m_repo, QStringLiteral("getTerritories"), Json::object(),
+                         QStringLiteral("Failed to load territories"), Shape::Array, page);
+    });
+    connect(m_list, &MilkListModel::itemsChanged, this, [this] {
+        m_tree = milk::buildTerritoryTree(m_list->rows());
+        Q_EMIT treeChanged();
+    });
+}
+
+TerritoryController::TerritoryController(std::shared_ptr<MilkDistributionRepo> repo)
+    : TerritoryController(static_cast<QObject *>(nullptr))
+{
+    m_repo = std::move(repo);
+}
+
+bool TerritoryController::canManage() const { return m_access && m_access->canManageTerritories(); }
+
+void TerritoryController::onInit()
+{
+    if (canManage())
+        detach(getTerritories());
+}
+
+void TerritoryController::reload() { detach(getTerritories()); }
+
+QCoro::Task<> TerritoryController::getTerritories()
+{
+    if (!permitted(canManage(), "You do not have permission to manage territories"))
+        co_return;
+    co_await m_list->refresh();
+}
+
+QCoro::Task<bool> TerritoryController::createTerritory(Json body)
+{
+    return write(QStringLiteral("createTerritory"), Json{{"body", body}},
+                 {"You do not have permission to create territories", "Territory created successfully",
+                  "Failed to create territory"},
+                 canManage(), [this] { return getTerritories(); });
+}
+
+QCoro::Task<bool> TerritoryController::updateTerritory(QString id, Json body)
+{
+    return write(QStringLiteral("updateTerritory"), Json{{"id", json::ss(id)}, {"body", body}},
+                 {"You do not have permission to update territories", "Territory updated successfully",
+                  "Failed to update territory"},
+                 canManage(), [this] { return getTerritories(); });
+}
+
+QCoro::Task<bool> TerritoryController::deleteTerritory(QString id)
+{
+    return write(QStringLiteral("deleteTerritory"), Json{{"id", json::ss(id)}},
+                 {"You do not have permission to delete territories", "Territory deleted successfully",
+                  "Failed to delete territory"},
+                 canManage(), [this] { return getTerritories(); });
+}
+
+QVariantList TerritoryController::treeRows() const
+{
+    QVariantList out;
+    std::function<void(const Json &, int, QStringList)> walk = [&](const Json &node, int depth, QStringList ancestors) {
+        QVariantMap row = json::toVariant(node).toMap();
+        row.remove(QStringLiteral("children"));
+        row.insert(QStringLiteral("depth"), depth);
+        row.insert(QStringLiteral("ancestors"), ancestors);
+        row.insert(QStringLiteral("childCount"), int(node["children"].size()));
+        out.append(row);
+        ancestors.append(textOf(node, "id"));
+        for (const Json &c : node["children"])
+            walk(c, depth + 1, ancestors);
+    };
+    for (const Json &root : m_tree)
+        walk(root, 0, {});
+    return out;
+}
+
+QStringList TerritoryController::allowedParentTypes(const QString &type) const
+{
+    if (type == QLatin1String("ZONE"))
+        return {QStringLiteral("REGION")};
+    if (type == QLatin1String("AREA"))
+        return {QStringLiteral("ZONE")};
+    if (type == QLatin1String("CITY"))
+        return {QStringLiteral("AREA")};
+    return {};
+}
+
+QVariantList TerritoryController::availableParents(const QString &type, const QString &editedId) const
+{
+    QVariantList out;
+    const QStringList allowed = allowedParentTypes(type);
+    for (const Json &t : m_list->rows()) {
+        const QString parent = textOf(t, "parentId");
+        const bool take = type.isEmpty() ? (parent.isEmpty() || parent == QLatin1String("0"))
+                                         : (allowed.contains(textOf(t, "type")) && textOf(t, "id") != editedId);
+        if (take)
+            out.append(json::toVariant(t));
+    }
+    return out;
+}
+
+QVariantMap TerritoryController::territory(const QString &id) const
+{
+    const auto t = m_list->find(id);
+    return t ? json::toVariant(*t).toMap() : QVariantMap();
+}
+
+void TerritoryController::save(const QString &territoryId, const QVariantMap &form)
+{
+    auto trimmedOrNull = [&](const char *key) -> Json {
+        const QString v = form.value(QLatin1String(key)).toString().trimmed();
+        return v.isEmpty() ? Json() : Json(json::ss(v));
+    };
+    Json body = Json::object();
+    body["name"] = json::ss(form.value(QStringLiteral("name")).toString().trimmed());
+    body["type"] = json::ss(form.value(QStringLiteral("type")).toString());
+    body["status"] = json::ss(form.value(QStringLiteral("status"), QStringLiteral("ACTIVE")).toString());
+    body["description"] = trimmedOrNull("description");
+    body["code"] = trimmedOrNull("code");
+    const QString parent = form.value(QStringLiteral("parentId")).toString();
+    if (!parent.isEmpty() && parent != QLatin1String("0"))
+        body["parentId"] = json::ss(parent);
+    QPointer<TerritoryController> self(this);
+    detachBool(territoryId.isEmpty() ? createTerritory(body) : updateTerritory(territoryId, body), [self](bool ok) {
+        if (self)
+            Q_EMIT self->saveFinished(ok);
+    });
+}
+
+void TerritoryController::remove(const QString &territoryId)
+{
+    QPointer<TerritoryController> self(this);
+    detachBool(deleteTerritory(territoryId), [self](bool ok) {
+        if (self)
+            Q_EMIT self->removeFinished(ok);
+    });
+}
+
+// ---- routes ------------------------------------------------------------------------------------------
+
+namespace milk {
+
+Json readRouteStop(const Json &json)
+{
+    json::requireObject(json, "route stop");
+    Json s = Json::object();
+    copyText(json, s, "id");
+    copyText(json, s, "routeId");
+    copyInt(json, s, "partnerId");
+    const auto partner = json.find("partner");
+    if (partner == json.end() || !partner->is_object())
+        throw JsonTypeError("the stop has no \"partner\" object");
+    Json name = Json::object();
+    copyText(*partner, name, "name");
+    s["partnerName"] = name["name"];
+    copyInt(json, s, "sequence");
+    copyDecimal(json, s, "distance");
+    copyInt(json, s, "expectedTime");
+    return s;
+}
+
+Json readRoute(const Json &json)
+{
+    json::requireObject(json, "route");
+    Json r = Json::object();
+    copyText(json, r, "id");
+    copyText(json, r, "name");
+    copyText(json, r, "territoryId");
+    const auto territory = json.find("territory");
+    if (territory == json.end() || !territory->is_object())
+        throw JsonTypeError("the route has no \"territory\" object");
+    Json name = Json::object();
+    copyText(*territory, name, "name");
+    r["territoryName"] = name["name"];
+    copyText(json, r, "shift");
+    Json days = Json::array();
+    if (const auto it = json.find("operatingDays"); it != json.end() && !it->is_null()) {
+        if (!it->is_string())
+            throw JsonTypeError("\"operatingDays\" is not a text");
+        const Json decoded = json::parse(QByteArray::fromStdString(it->get<std::string>()));
+        if (!decoded.is_array())
+            throw JsonTypeError("\"operatingDays\" holds no list");
+        for (const Json &d : decoded) {
+            if (!d.is_string())
+                throw JsonTypeError("an operating day is not a text");
+            days.push_back(d);
+        }
+    }
+    r["operatingDays"] = days;
+    Json stops = Json::array();
+    if (const auto it = json.find("stops"); it != json.end() && it->is_array())
+        for (const Json &s : *it)
+            stops.push_back(readRouteStop(s));
+    r["stops"] = stops;
+    copyDecimal(json, r, "distance");
+    copyInt(json, r, "expectedTime");
+    copyText(json, r, "status");
+    return r;
+}
+
+} // namespace milk
+
+RouteController::RouteController(QObject *parent)
+    : MilkMasterController(parent), m_list(makeList("id")), m_route(new MilkRecordSlot(this)), m_stops(makeList("id"))
+{
+    m_list->setClearOnRefresh(true);
+    m_list->setTransform(milk::readRoute);
+    m_list->setLoader([this](int page) {
+        Json args{{"shift", filter(selectedShift())}, {"status", filter(selectedStatus())}};
+        return fetchPage(m_repo, QStringLiteral("getRoutes"), args, QStringLiteral("Failed to load routes"),
+                         Shape::List, page);
+    });
+    m_route->setFetch([this](QString id) { return fetchRoute(id); });
+    m_stops->setTransform(milk::readRouteStop);
+    m_stops->setLoader([this](int page) {
+        Json args{{"id", json::ss(m_stopsRouteId)}};
+        return fetchPage(m_repo, QStringLiteral("getRouteStops"), args, QStringLiteral("Failed to load route stops"),
+                         Shape::Stops, page);
+    });
+}
+
+QCoro::Task<std::optional<Json>> RouteController::fetchRoute(QString id)
+{
+    QPointer<RouteController> self(this);
+    const Json args{{"id", json::ss(id)}};
+    const Texts texts{nullptr, nullptr, "Failed to load route"};
+    const auto answer = co_await send(QStringLiteral("getRouteById"), args, texts, true);
+    if (!self || !answer)
+        co_return std::nullopt;
+    try {
+        co_return milk::readRoute(answer->data);
+    } catch (const std::exception &e) {
+        toast(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        co_return std::nullopt;
+    }
+}
+
+RouteController::RouteController(std::shared_ptr<MilkDistributionRepo> repo)
+    : RouteController(static_cast<QObject *>(nullptr))
+{
+    m_repo = std::move(repo);
+}
+
+bool RouteController::canManage() const { return m_access && m_access->canManageRoutes(); }
+
+void RouteController::onInit()
+{
+    if (canManage())
+        detach(getRoutes());
+}
+
+QCoro::Task<> RouteController::getRoutes(bool refresh)
+{
+    Q_UNUSED(refresh) // every load replaces the list with the server's answer
+    if (!permitted(canManage(), "You do not have permission to manage routes"))
+        co_return;
+    co_await m_list->refresh();
+}
+
+QCoro::Task<> RouteController::getRouteById(QString id) { co_await m_route->load(id); }
+
+QCoro::Task<> RouteController::getRouteStops(QString routeId)
+{
+    if (routeId != m_stopsRouteId) {
+        m_stopsRouteId = routeId;
+        m_stops->setRows({});
+    }
+    co_await m_stops->refresh();
+}
+
+QCoro::Task<bool> RouteController::createRoute(Json body)
+{
+    return write(QStringLiteral("createRoute"), Json{{"body", body}},
+                 {"You do not have permission to create routes", "Route created successfully", "Failed to create route"},
+                 canManage(), [this] { return getRoutes(true); });
+}
+
+QCoro::Task<bool> RouteController::updateRoute(QString id, Json body)
+{
+    return write(QStringLiteral("updateRoute"), Json{{"id", json::ss(id)}, {"body", body}},
+                 {"You do not have permission to update routes", "Route updated successfully", "Failed to update route"},
+                 canManage(), [this] { return getRoutes(true); });
+}
+
+QCoro::Task<bool> RouteController::createRouteStop(QString routeId, Json body)
+{
+    return write(QStringLiteral("createRouteStop"), Json{{"id", json::ss(routeId)}, {"body", body}},
+                 {"You do not have permission to manage route stops", "Route stop created successfully",
+                  "Failed to create route stop"},
+                 canManage(), [this, routeId] { return getRouteStops(routeId); });
+}
+
+QCoro::Task<bool> RouteController::updateRouteStop(QString routeId, QString stopId, Json body, bool reload)
+{
+    std::function<QCoro::Task<>()> after;
+    if (reload)
+        after = [this, routeId] { return getRouteStops(routeId); };
+    return write(QStringLiteral("updateRouteStop"),
+                 Json{{"id", json::ss(routeId)}, {"stopId", json::ss(stopId)}, {"body", body}},
+                 {"You do not have permission to update route stops", "Route stop updated successfully",
+                  "Failed to update route stop"},
+                 canManage(), after);
+}
+
+QCoro::Task<bool> RouteController::deleteRouteStop(QString routeId, QString stopId)
+{
+    return write(QStringLiteral("deleteRouteStop"), Json{{"id", json::ss(routeId)}, {"stopId", json::ss(stopId)}},
+                 {"You do not have permission to delete route stops", "Route stop deleted successfully",
+                  "Failed to delete route stop"},
+                 canManage(), [this, routeId] { return getRouteStops(routeId); });
+}
+
+QCoro::Task<bool> RouteController::updateRouteStopSequence(QString routeId, std::vector<Json> stops)
+{
+    if (!permitted(canManage(), "You do not have permission to update route sequence"))
+        co_return false;
+    QPointer<RouteController> self(this);
+    busy(+1);
+    QStringList failed;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        const QString stopId = textOf(stops[i], "id");
+        const QString name = textOf(stops[i], "partnerName");
+        if (stopId.isEmpty()) {
+            failed << (name.isEmpty() ? QStringLiteral("stop %1").arg(i + 1) : name);
+            continue;
+        }
+        const Json body{{"sequence", qint64(i + 1)}};
+        const bool ok = co_await updateRouteStop(routeId, stopId, body, false);
+        if (!self)
+            co_return false;
+        if (!ok)
+            failed << (name.isEmpty() ? QStringLiteral("stop %1").arg(i + 1) : name);
+    }
+    co_await getRouteStops(routeId);
+    if (!self)
+        co_return false;
+    busy(-1);
+    if (!failed.isEmpty()) {
+        const QString text = QStringLiteral("Route sequence not saved for: ") + failed.join(QStringLiteral(", "));
+        setErrorMessage(text);
+        toast(text);
+        co_return false;
+    }
+    toast(QStringLiteral("Route sequence updated successfully"));
+    co_return true;
+}
+
+void RouteController::applyFilters() { detach(getRoutes(true)); }
+
+void RouteController::clearFilters()
+{
+    setSelectedShift(QStringLiteral("ALL"));
+    setSelectedStatus(QStringLiteral("ALL"));
+    detach(getRoutes(true));
+}
+
+void RouteController::openRoute(const QString &routeId)
+{
+    detach(getRouteById(routeId));
+    detach(getRouteStops(routeId));
+}
+
+void RouteController::saveRoute(const QString &routeId, const QVariantMap &form)
+{
+    // The form saves only the route it holds: a slot bound to another id refuses.
+    if (!routeId.isEmpty() && !m_route->holds(routeId)) {
+        toast(QStringLiteral("The route is still loading"));
+        Q_EMIT saveFinished(false);
+        return;
+    }
+    Json body = Json::object();
+    body["name"] = json::ss(form.value(QStringLiteral("name")).toString().trimmed());
+    body["territoryId"] = json::ss(form.value(QStringLiteral("territoryId")).toString());
+    body["shift"] = json::ss(form.value(QStringLiteral("shift"), QStringLiteral("MORNING")).toString());
+    body["status"] = json::ss(form.value(QStringLiteral("status"), QStringLiteral("ACTIVE")).toString());
+    Json days = Json::array();
+    for (const QVariant &d : form.value(QStringLiteral("operatingDays")).toList())
+        days.push_back(json::ss(d.toString()));
+    body["operatingDays"] = days;
+    const QString distance = form.value(QStringLiteral("distance")).toString();
+    body["distance"] = distance.trimmed().isEmpty() ? Json() : Json(number(distance).value_or(0));
+    const QString minutes = form.value(QStringLiteral("expectedTime")).toString();
+    body["expectedTime"] = minutes.trimmed().isEmpty() ? Json() : Json(integer(minutes).value_or(0));
+    QPointer<RouteController> self(this);
+    detachBool(routeId.isEmpty() ? createRoute(body) : updateRoute(routeId, body), [self](bool ok) {
+        if (self)
+            Q_EMIT self->saveFinished(ok);
+    });
+}
+
+namespace {
+Json stopNumbers(const QVariantMap &form, bool withPartner)
+{
+    Json body = Json::object();
+    if (withPartner)
+        body["partnerId"] = form.value(QStringLiteral("partnerId")).toLongLong();
+    body["sequence"] = integer(form.value(QStringLiteral("sequence")).toString()).value_or(0);
+    const QString distance = form.value(QStringLiteral("distance")).toString();
+    const auto d = number(distance);
+    body["distance"] = distance.trimmed().isEmpty() || !d ? Json() : Json(*d);
+    const QString minutes = form.value(QStringLiteral("expectedTime")).toString();
+    const auto m = integer(minutes);
+    body["expectedTime"] = minutes.trimmed().isEmpty() || !m ? Json() : Json(*m);
+    return body;
+}
+} // namespace
+
+void RouteController::addStop(const QString &routeId, const QVariantMap &form)
+{
+    QPointer<RouteController> self(this);
+    detachBool(createRouteStop(routeId, stopNumbers(form, true)), [self](bool ok) {
+        if (self)
+            Q_EMIT self->saveFinished(ok);
+    });
+}
+
+void RouteController::editStop(const QString &routeId, const QString &stopId, const QVariantMap &form)
+{
+    QPointer<RouteController> self(this);
+    detachBool(updateRouteStop(routeId, stopId, stopNumbers(form, false)), [self](bool ok) {
+        if (self)
+            Q_EMIT self->saveFinished(ok);
+    });
+}
+
+void RouteController::removeStop(const QString &routeId, const QString &stopId)
+{
+    QPointer<RouteController> self(this);
+    detachBool(deleteRouteStop(routeId, stopId), [self](bool ok) {
+        if (self)
+            Q_EMIT self->saveFinished(ok);
+    });
+}
+
+void RouteController::moveStop(const QString &routeId, int from, int to)
+{
+    std::vector<Json> rows = m_stops->rows();
+    if (routeId != m_stopsRouteId || from < 0 || from >= int(rows.size()) || to < 0 || to >= int(rows.size()))
+        return;
+    Json moved = rows[size_t(from)];
+    rows.erase(rows.begin() + from);
+    rows.insert(rows.begin() + to, moved);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i]["sequence"] = qint64(i + 1);
+    m_stops->setRows(rows);
+    detachBool(updateRouteStopSequence(routeId, rows));
+}
+
+// ---- vehicles and drivers ----------------------------------------------------------------------------
+
+namespace {
+// One list answer's rows ("data" entry or the list itself).
+milk::Page listPage(const BaseResponse &answer, const char *fallback)
+{
+    if (!answer.ok() || answer.data.is_null())
+        return milk::Page{false, answer.message.value_or(QString::fromUtf8(fallback)), {}, {}, {}};
+    milk::Page p = milk::pageOf(answer.data);
+    p.currentPage.reset();
+    return p;
+}
+
+Json readVehicle(const Json &json)
+{
+    json::requireObject(json, "vehicle");
+    Json v = json;
+    if ((!v.contains("vehicleNumber") || v["vehicleNumber"].is_null()) && v.contains("registrationNumber"))
+        v["vehicleNumber"] = v["registrationNumber"];
+    Json number = Json::object();
+    copyDecimal(json, number, "capacity");
+    v["capacity"] = number["capacity"];
+    return v;
+}
+
+Json readDriver(const Json &json)
+{
+    json::requireObject(json, "driver");
+    Json d = json;
+    Json ids = Json::array();
+    Json names = Json::array();
+    if (const auto it = json.find("territories"); it != json.end() && it->is_array()) {
+        for (const Json &t : *it) {
+            if (t.is_object()) {
+                ids.push_back(json::ss(textOf(t, "id")));
+                names.push_back(json::ss(textOf(t, "name")));
+            } else if (t.is_string()) {
+                ids.push_back(t);
+            }
+        }
+        d["territoryNames"] = names;
+    } else if (const auto it2 = json.find("territoryIds"); it2 != json.end() && it2->is_array()) {
+        ids = *it2;
+    }
+    d["territoryIds"] = ids;
+    return d;
+}
+} // namespace
+
+VehicleController::VehicleController(QObject *parent)
+    : MilkMasterController(parent), m_list(makeList("id")), m_selected(new MilkRecordSlot(this))
+{
+    m_list->setClearOnRefresh(true);
+    m_list->setTransform(readVehicle);
+    m_list->setLoader([this](int page) {
+        Json args{{"status", filter(selectedStatus())}, {"vehicleType", filter(selectedType())}};
+        return fetchPage(m_repo, QStringLiteral("getVehicles"), args, QStringLiteral("Failed to load vehicles"),
+                         Shape::List, page);
+    });
+    m_selected->setFetch([this](QString id) { return fetchVehicle(id); });
+}
+
+QCoro::Task<std::optional<Json>> VehicleController::fetchVehicle(QString id)
+{
+    QPointer<VehicleController> self(this);
+    const Json args{{"id", json::ss(id)}};
+    const Texts texts{nullptr, nullptr, "Failed to load vehicle"};
+    const auto answer = co_await send(QStringLiteral("getVehicleById"), args, texts, true);
+    if (!self || !answer)
+        co_return std::nullopt;
+    co_return readVehicle(answer->data);
+}
+
+VehicleController::VehicleController(std::shared_ptr<MilkDistributionRepo> repo)
+    : VehicleController(static_cast<QObject *>(nullptr))
+{
+    m_repo = std::move(repo);
+}
+
+void VehicleController::onInit() { detach(getVehicles()); }
+
+QCoro::Task<> VehicleController::getVehicles(bool refresh)
+{
+    Q_UNUSED(refresh)
+    co_await m_list->refresh();
+}
+
+QCoro::Task<> VehicleController::getAvailableVehicles()
+{
+    QPointer<VehicleController> self(this);
+    const Json args{{"status", "AVAILABLE"}};
+    const Texts texts{nullptr, nullptr, "Failed to load available vehicles"};
+    const auto answer = co_await send(QStringLiteral("getVehicles"), args, texts, true);
+    if (!self || !answer)
+        co_return;
+    try {
+        Json rows = Json::array();
+        for (const Json &r : listPage(*answer, "").rows)
+            rows.push_back(readVehicle(r));
+        m_available = rows;
+        Q_EMIT availableChanged();
+    } catch (const std::exception &e) {
+        toast(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<> VehicleController::getVehicleById(qint64 id) { co_await m_selected->load(QString::number(id)); }
+
+QCoro::Task<bool> VehicleController::createVehicle(Json body)
+{
+    return write(QStringLiteral("createVehicle"), Json{{"body", body}},
+                 {nullptr, "Vehicle created successfully", "Failed to create vehicle"}, true,
+                 [this] { return getVehicles(true); });
+}
+
+QCoro::Task<bool> VehicleController::updateVehicle(qint64 id, Json body)
+{
+    return write(QStringLiteral("updateVehicle"), Json{{"id", id}, {"body", body}},
+                 {nullptr, "Vehicle updated successfully", "Failed to update vehicle"}, true,
+                 [this] { return getVehicles(true); });
+}
+
+void VehicleController::applyFilters() { detach(getVehicles(true)); }
+
+void VehicleController::open(const QString &id)
+{
+    if (id.isEmpty())
+        m_selected->bind(QString());
+    else
+        detach(getVehicleById(id.toLongLong()));
+}
+
+void VehicleController::save(const QString &id, const QVariantMap &form)
+{
+    if (!id.isEmpty() && !m_selected->holds(id)) {
+        toast(QStringLiteral("The vehicle is still loading"));
+        Q_EMIT saveFinished(false);
+        return;
+    }
+    Json body = Json::object();
+    body["vehicleNumber"] = json::ss(form.value(QStringLiteral("vehicleNumber")).toString().trimmed());
+    body["vehicleType"] = json::ss(form.value(QStringLiteral("vehicleType"), QStringLiteral("TRUCK")).toString());
+    body["capacity"] = number(form.value(QStringLiteral("capacity")).toString()).value_or(0);
+    body["status"] = json::ss(form.value(QStringLiteral("status"), QStringLiteral("AVAILABLE")).toString());
+    QPointer<VehicleController> self(this);
+    detachBool(id.isEmpty() ? createVehicle(body) : updateVehicle(id.toLongLong(), body), [self](bool ok) {
+        if (self)
+            Q_EMIT self->saveFinished(ok);
+    });
+}
+
+DriverController::DriverController(QObject *parent)
+    : MilkMasterController(parent), m_list(makeList("id")), m_selected(new MilkRecordSlot(this))
+{
+    m_list->setClearOnRefresh(true);
+    m_list->setTransform(readDriver);
+    m_list->setLoader([this](int page) {
+        Json args{{"status", filter(selectedStatus())}, {"ownership", filter(selectedOwnership())}};
+        return fetchPage(m_repo, QStringLiteral("getDrivers"), args, QStringLiteral("Failed to load drivers"),
+                         Shape::List, page);
+    });
+    m_selected->setFetch([this](QString id) { return fetchDriver(id); });
+}
+
+QCoro::Task<std::optional<Json>> DriverController::fetchDriver(QString id)
+{
+    QPointer<DriverController> self(this);
+    const Json args{{"id", json::ss(id)}};
+    const Texts texts{nullptr, nullptr, "Failed to load driver"};
+    const auto answer = co_await send(QStringLiteral("getDriverById"), args, texts, true);
+    if (!self || !answer)
+        co_return std::nullopt;
+    co_return readDriver(answer->data);
+}
+
+DriverController::DriverController(std::shared_ptr<MilkDistributionRepo> repo)
+    : DriverController(static_cast<QObject *>(nullptr))
+{
+    m_repo = std::move(repo);
+}
+
+void DriverController::onInit() { detach(getDrivers()); }
+
+QCoro::Task<> DriverController::getDrivers(bool refresh)
+{
+    Q_UNUSED(refresh)
+    co_await m_list->refresh();
+}
+
+QCoro::Task<> DriverController::getAvailableDrivers(QString date, QString shift)
+{
+    QPointer<DriverController> self(this);
+    const Json args{{"date", json::ss(date)}, {"shift", json::ss(shift)}};
+    const Texts texts{nullptr, nullptr, "Failed to load available drivers"};
+    const auto answer = co_await send(QStringLiteral("getAvailableDrivers"), args, texts, true);
+    if (!self || !answer)
+        co_return;
+    try {
+        Json rows = Json::array();
+        for (const Json &r : listPage(*answer, "").rows)
+            rows.push_back(readDriver(r));
+        m_available = rows;
+        Q_EMIT availableChanged();
+    } catch (const std::exception &e) {
+        toast(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<> DriverController::getDriverById(qint64 id) { co_await m_selected->load(QString::number(id)); }
+
+QCoro::Task<bool> DriverController::createDriver(Json body)
+{
+    return write(QStringLiteral("createDriver"), Json{{"body", body}},
+                 {nullptr, "Driver created successfully", "Failed to create driver"}, true,
+                 [this] { return getDrivers(true); });
+}
+
+QCoro::Task<bool> DriverController::updateDriver(qint64 id, Json body)
+{
+    return write(QStringLiteral("updateDriver"), Json{{"id", id}, {"body", body}},
+                 {nullptr, "Driver updated successfully", "Failed to update driver"}, true,
+                 [this] { return getDrivers(true); });
+}
+
+void DriverController::applyFilters() { detach(getDrivers(true)); }
+
+void DriverController::open(const QString &id)
+{
+    if (id.isEmpty())
+        m_selected->bind(QString());
+    else
+        detach(getDriverById(id.toLongLong()));
+}
+
+void DriverController::loadAvailable(const QString &date, const QString &shift) { detach(getAvailableDrivers(date, shift)); }
+
+void DriverController::save(const QString &id, const QVariantMap &form)
+{
+    if (!id.isEmpty() && !m_selected->holds(id)) {
+        toast(QStringLiteral("The driver is still loading"));
+        Q_EMIT saveFinished(false);
+        return;
+    }
+    Json body = Json::object();
+    body["name"] = json::ss(form.value(QStringLiteral("name")).toString().trimmed());
+    body["phone"] = json::ss(form.value(QStringLiteral("phone")).toString().trimmed());
+    const QString licence = form.value(QStringLiteral("licenseNumber")).toString().trimmed();
+    body["licenseNumber"] = licence.isEmpty() ? Json() : Json(json::ss(licence));
+    body["status"] = json::ss(form.value(QStringLiteral("status"), QStringLiteral("ACTIVE")).toString());
+    body["ownership"] = json::ss(form.value(QStringLiteral("ownership"), QStringLiteral("FACTORY_OWNED")).toString());
+    QPointer<DriverController> self(this);
+    detachBool(id.isEmpty() ? createDriver(body) : updateDriver(id.toLongLong(), body), [self](bool ok) {
+        if (self)
+            Q_EMIT self->saveFinished(ok);
+    });
+}
+
+// ---- partners ----------------------------------------------------------------------------------------
+
+namespace milk {
+
+Json readPartner(const Json &json)
+{
+    json::requireObject(json, "partner");
+    Json p = Json::object();
+    copyInt(json, p, "id");
+    for (const char *key : {"name", "phone", "email", "address", "gstNumber", "partnerType"})
+        copyText(json, p, key);
+    copyDecimal(json, p, "creditLimit");
+    copyInt(json, p, "crateLimit");
+    copyText(json, p, "status");
+    copyText(json, p, "ownershipModel");
+    copyInt(json, p, "parentPartnerId");
+    copyText(json, p, "code");
+    copyDecimal(json, p, "currentBalance", false);
+    copyDecimal(json, p, "availableCredit", false);
+    for (const char *key : {"createdAt", "updatedAt"}) {
+        Json ignored = Json::object();
+        copyText(json, ignored, key);
+    }
+    return p;
+}
+
+Json partnerBody(Json body)
+{
+    if (body.is_object() && body.contains("partnerType") && body["partnerType"] == "AGENT") {
+        body["crateLimit"] = 0;
+        body["crateLimitEnabled"] = false;
+    }
+    return body;
+}
+
+} // namespace milk
+
+PartnerController::PartnerController(QObject *parent)
+    : MilkMasterController(parent), m_list(makeList("id")), m_selected(new MilkRecordSlot(this))
+{
+    m_list->setClearOnRefresh(true);
+    m_list->setTransform(milk::readPartner);
+    m_list->setLoader([this](int page) {
+        Json args{{"type", filter(selectedType())},
+                  {"status", filter(selectedStatus())},
+                  {"ownership", filter(selectedOwnership())},
+                  {"page", page}};
+        if (!m_list->search().isEmpty())
+            args["search"] = json::ss(m_list->search());
+        return fetchPage(m_repo, QStringLiteral("getPartners"), args, QStringLiteral("Failed to load partners"),
+                         Shape::Paged, page);
+    });
+    m_selected->setFetch([this](QString id) { return fetchPartner(id); });
+}
+
+QCoro::Task<std::optional<Json>> PartnerController::fetchPartner(QString id)
+{
+    QPointer<PartnerController> self(this);
+    const Json args{{"id", id.toLongLong()}};
+    const Texts texts{nullptr, nullptr, "Failed to load partner"};
+    const auto answer = co_await send(QStringLiteral("getPartnerById"), args, texts, true);
+    if (!self)
+        co_return std::nullopt;
+    if (!answer) {
+        // The user's own partner record failing asks for the access again.
+        if (m_access && m_access->userAccess().partnerId == id.toLongLong()) {
+            UserAccessController *access = m_access;
+            co_await access->checkMilkDistributionEnabledTask();
+        }
+        co_return std::nullopt;
+    }
+    co_return milk::readPartner(answer->data);
+}
+
+PartnerController::PartnerController(std::shared_ptr<MilkDistributionRepo> repo)
+    : PartnerController(static_cast<QObject *>(nullptr))
+{
+    m_repo = std::move(repo);
+}
+
+void PartnerController::onInit()
+{
+    if (m_access && m_access->canManagePartners())
+        detach(getPartners());
+}
+
+QCoro::Task<> PartnerController::getPartners(bool refresh)
+{
+    if (!permitted(m_access && m_access->canManagePartners(), "You do not have permission to manage partners"))
+        co_return;
+    if (refresh || m_list->rows().empty())
+        co_await m_list->refresh();
+    else
+        co_await m_list->loadMore();
+}
+
+void PartnerController::loadFirstPage() { detach(getPartners(true)); }
+void PartnerController::applyFilters() { detach(getPartners(true)); }
+
+void PartnerController::clearFilters()
+{
+    setSelectedType(QStringLiteral("ALL"));
+    setSelectedStatus(QStringLiteral("ALL"));
+    setSelectedOwnership(QStringLiteral("ALL"));
+    m_list->setSearch(QString());
+    detach(getPartners(true));
+}
+
+void PartnerController::open(qint64 id)
+{
+    if (id == m_opened)
+        return;
+    // Everything shown for the previous partner goes: nothing of it may pass for this one's.
+    m_opened = id;
+    m_policy = Json();
+    m_credit.reset();
+    m_ledger = Json::array();
+    m_history = Json::array();
+    m_assigned = Json::array();
+    m_selected->bind(QString::number(id));
+    Q_EMIT partnerDataChanged();
+}
+
+QCoro::Task<> PartnerController::getPartnerById(qint64 id)
+{
+    open(id);
+    co_await m_selected->load(QString::number(id));
+}
+
+QVariantMap PartnerController::partnerPolicy() const
+{
+    return m_policy.is_object() ? json::toVariant(m_policy).toMap() : QVariantMap();
+}
+
+QVariantMap PartnerController::credit() const
+{
+    if (!m_credit)
+        return {{QStringLiteral("available"), false}};
+    QVariantMap m = json::toVariant(*m_credit).toMap();
+    m.insert(QStringLiteral("available"), true);
+    return m;
+}
+
+QCoro::Task<> PartnerController::loadPartnerCreditInfo(qint64 id, std::optional<QString> storeId)
+{
+    open(id);
+    QPointer<PartnerController> self(this);
+    Json args{{"id", id}};
+    if (storeId)
+        args["storeId"] = json::ss(*storeId);
+    std::optional<Json> credit;
+    try {
+        const BaseResponse answer = co_await m_repo->call(QStringLiteral("getPartnerCreditInfo"), args);
+        if (answer.ok() && answer.data.is_object()) {
+            Json c = Json::object();
+            for (const char *key : {"currentBalance", "availableCredit", "creditLimit", "creditLimitPercentage"})
+                copyDecimal(answer.data, c, key, false);
+            credit = c;
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Partner credit:" << e.what();
+    }
+    if (!self || m_opened != id)
+        co_return; // another partner was opened meanwhile
+    m_credit = credit;
+    Q_EMIT partnerDataChanged();
+}
+
+QCoro::Task<> PartnerController::loadPartnerLedger(qint64 id)
+{
+    open(id);
+    QPointer<PartnerController> self(this);
+    Json entries = Json::array();
+    try {
+        const Json args{{"id", id}};
+        const BaseResponse answer = co_await m_repo->call(QStringLiteral("getPartnerLedger"), args);
+        if (answer.ok() && answer.data.is_object() && answer.data.contains("entries") && answer.data["entries"].is_array())
+            for (const Json &e : answer.data["entries"])
+                entries.push_back(e.is_object() ? e : Json::object());
+    } catch (const std::exception &) {
+        toast(QStringLiteral("Failed to load ledger"));
+    }
+    if (!self || m_opened != id)
+        co_return;
+    m_ledger = entries;
+    Q_EMIT partnerDataChanged();
+}
+
+QCoro::Task<> PartnerController::loadPartnerHistory(qint64 id)
+{
+    open(id);
+    QPointer<PartnerController> self(this);
+    Json entries = Json::array();
+    try {
+        const Json args{{"id", id}};
+        const BaseResponse answer = co_await m_repo->call(QStringLiteral("getPartnerHistory"), args);
+        if (answer.ok() && answer.data.is_object() && answer.data.contains("history") && answer.data["history"].is_array())
+            for (const Json &e : answer.data["history"])
+                entries.push_back(e.is_object() ? e : Json::object());
+    } catch (const std::exception &) {
+        toast(QStringLiteral("Failed to load history"));
+    }
+    if (!self || m_opened != id)
+        co_return;
+    m_history = entries;
+    Q_EMIT partnerDataChanged();
+}
+
+QCoro::Task<> PartnerController::getPartnerPolicy(qint64 id)
+{
+    open(id);
+    QPointer<PartnerController> self(this);
+    const Json args{{"id", id}};
+    const Texts texts{nullptr, nullptr, "Failed to load policy"};
+    const auto answer = co_await send(QStringLiteral("getPartnerPolicy"), args, texts, true);
+    if (!self || m_opened != id || !answer)
+        co_return;
+    m_policy = answer->data;
+    Q_EMIT partnerDataChanged();
+}
+
+QCoro::Task<> PartnerController::loadAssignedProducts(qint64 id)
+{
+    open(id);
+    QPointer<PartnerController> self(this);
+    Json list = Json::array();
+    try {
+        const Json args{{"id", id}};
+        const BaseResponse answer = co_await m_repo->call(QStringLiteral("getPartnerAssignedProducts"), args);
+        if (answer.ok() && answer.data.is_object() && answer.data.contains("assignedProducts")
+            && answer.data["assignedProducts"].is_array())
+            list = answer.data["assignedProducts"];
+    } catch (const std::exception &) {
+    }
+    if (!self || m_opened != id)
+        co_return;
+    m_assigned = list;
+    Q_EMIT partnerDataChanged();
+}
+
+QCoro::Task<bool> PartnerController::createPartner(Json body)
+{
+    return write(QStringLiteral("createPartner"), Json{{"body", milk::partnerBody(std::move(body))}},
+                 {"You do not have permission to create partners", "Partner created successfully",
+                  "Failed to create partner"},
+                 m_access && m_access->canManagePartners(), [this] { return getPartners(true); });
+}
+
+QCoro::Task<bool> PartnerController::updatePartner(qint64 id, Json body)
+{
+    return write(QStringLiteral("updatePartner"), Json{{"id", id}, {"body", milk::partnerBody(std::move(body))}},
+                 {"You do not have permission to update partners", "Partner updated successfully",
+                  "Failed to update partner"},
+                 m_access && m_access->canManagePartners(), [this] { return getPartners(true); });
+}
+
+QCoro::Task<bool> PartnerController::deletePartner(qint64 id)
+{
+    return write(QStringLiteral("deletePartner"), Json{{"id", id}},
+                 {"You do not have permission to delete partners", "Partner deleted successfully",
+                  "Failed to delete partner"},
+                 m_access && m_access->canManagePartners(), [this] { return getPartners(true); });
+}

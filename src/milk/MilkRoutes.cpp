@@ -1,0 +1,96 @@
+#include "milk/MilkRoutes.h"
+
+#include "app/MilkRouteGuard.h"
+#include "milk/MilkBindings.h"
+
+#include <memory>
+
+namespace {
+QUrl screen(const char *file) { return QUrl(QString::fromUtf8("qrc:/Kiravo/milk/qml/") + QLatin1String(file)); }
+
+struct Row
+{
+    const char *route;
+    const char *file;
+    const char *binding;
+};
+
+// The milk routes built so far, each with its screen and its feature's binding.
+const std::vector<Row> &rows()
+{
+    static const std::vector<Row> list = {
+        {"/milkDistribution/territories/tree", "TerritoryTreeScreen.qml", "initTerritoryBindings"},
+        {"/milkDistribution/territories/create", "TerritoryFormScreen.qml", "initTerritoryBindings"},
+        {"/milkDistribution/routes/list", "RoutesListScreen.qml", "initRoutesBindings"},
+        {"/milkDistribution/routes/create", "RouteFormScreen.qml", "initRoutesBindings"},
+        {"/milkDistribution/routes/stops", "RouteStopsScreen.qml", "initRoutesBindings"},
+        {"/milkDistribution/config/shift-cutoffs", "ShiftCutoffSettingsScreen.qml", "initShiftCutoffBindings"},
+        {"/milkDistribution/notifications", "MilkNotificationsScreen.qml", "initMilkNotificationsBindings"},
+        {"/milkDistribution/vehicles/list", "VehiclesListScreen.qml", "initVehicleBindings"},
+        {"/milkDistribution/vehicles/create", "VehicleFormScreen.qml", "initVehicleBindings"},
+        {"/milkDistribution/vehicles/edit", "VehicleFormScreen.qml", "initVehicleBindings"},
+        {"/milkDistribution/drivers/list", "DriversListScreen.qml", "initDriverBindings"},
+        {"/milkDistribution/drivers/create", "DriverFormScreen.qml", "initDriverBindings"},
+        {"/milkDistribution/drivers/edit", "DriverFormScreen.qml", "initDriverBindings"},
+    };
+    return list;
+}
+
+// The milk screens the menu shows (MilkMenu's screen names) built so far.
+const std::vector<std::pair<const char *, const char *>> &pages()
+{
+    static const std::vector<std::pair<const char *, const char *>> list = {
+        {"TerritoryTreeScreen", "TerritoryTreeScreen.qml"},
+        {"MilkNotificationsScreen", "MilkNotificationsScreen.qml"},
+        {"RoutesListScreen", "RoutesListScreen.qml"},
+        {"ShiftCutoffSettingsScreen", "ShiftCutoffSettingsScreen.qml"},
+        {"VehiclesListScreen", "VehiclesListScreen.qml"},
+        {"DriversListScreen", "DriversListScreen.qml"},
+    };
+    return list;
+}
+} // namespace
+
+namespace MilkRoutes {
+
+const QStringList &partnerRoutes()
+{
+    static const QStringList list = {
+        QStringLiteral("/milkDistribution/dashboard/partner"),  QStringLiteral("/milkDistribution/demands/list"),
+        QStringLiteral("/milkDistribution/demands/create"),     QStringLiteral("/milkDistribution/demands/detail"),
+        QStringLiteral("/milkDistribution/dispatches/list"),    QStringLiteral("/milkDistribution/dispatches/detail"),
+        QStringLiteral("/milkDistribution/pickups/acknowledge"), QStringLiteral("/milkDistribution/pickups/list"),
+        QStringLiteral("/milkDistribution/grns/list"),          QStringLiteral("/milkDistribution/grns/detail"),
+        QStringLiteral("/milkDistribution/grns/receive"),       QStringLiteral("/milkDistribution/grns/dispute/raise"),
+        QStringLiteral("/milkDistribution/transfers/list"),     QStringLiteral("/milkDistribution/transfers/create"),
+        QStringLiteral("/milkDistribution/transfers/detail"),   QStringLiteral("/milkDistribution/returns/list"),
+        QStringLiteral("/milkDistribution/returns/request"),    QStringLiteral("/milkDistribution/returns/detail"),
+        QStringLiteral("/milkDistribution/crates/ledger"),      QStringLiteral("/milkDistribution/crates/dashboard"),
+        QStringLiteral("/milkDistribution/notifications"),
+    };
+    return list;
+}
+
+std::vector<RouteEntry> routes()
+{
+    auto partner = std::make_shared<MilkDistributionRouteGuard>(true);
+    auto factory = std::make_shared<MilkDistributionRouteGuard>(false);
+    std::vector<RouteEntry> out;
+    for (const Row &r : rows()) {
+        const QString name = QString::fromLatin1(r.route);
+        const QString binding = QString::fromLatin1(r.binding);
+        out.push_back({name, screen(r.file), [binding] { MilkDistributionBindings::run(binding); },
+                       {partnerRoutes().contains(name) ? partner : factory}});
+    }
+    return out;
+}
+
+std::vector<std::pair<QString, QUrl>> shellPages()
+{
+    std::vector<std::pair<QString, QUrl>> out;
+    for (const auto &[name, file] : pages())
+        out.emplace_back(QString::fromLatin1(name), screen(file));
+    return out;
+}
+
+} // namespace MilkRoutes

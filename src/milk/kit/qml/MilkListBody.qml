@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The body of a milk list: a progress indicator while the first answer is awaited, the error with
+// Retry, the empty text with its action, or the rows (more pages load when the end is reached).
+Item {
+    id: body
+    property var model: null              // a MilkListModel
+    property var rows: model ? model.items : []
+    property string emptyText: "Nothing found"
+    property string emptyAction: ""
+    property Component delegate: null
+    property real spacing: 10
+    readonly property string state_: model ? model.bodyState : "loading"
+    signal emptyActionTapped()
+
+    BusyIndicator {
+        objectName: "milkListLoading"
+        anchors.centerIn: parent
+        running: body.state_ === "loading"
+        visible: running
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 12
+        visible: body.state_ === "error"
+        Text { objectName: "milkListError"; text: body.model ? body.model.error : ""; color: "#E53935"; font.pixelSize: 14
+               anchors.horizontalCenter: parent.horizontalCenter; width: Math.min(implicitWidth, body.width - 40); wrapMode: Text.Wrap }
+        CustomButtons { objectName: "milkListRetry"; label: "Retry"; buttonWidth: 140
+                        anchors.horizontalCenter: parent.horizontalCenter; onTapped: body.model.reload() }
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 12
+        visible: body.state_ === "empty"
+        Text { objectName: "milkListEmpty"; text: body.emptyText; color: "grey"; font.pixelSize: 15
+               anchors.horizontalCenter: parent.horizontalCenter }
+        CustomButtons { visible: body.emptyAction !== ""; objectName: "milkListEmptyAction"; label: body.emptyAction
+                        buttonWidth: 180; anchors.horizontalCenter: parent.horizontalCenter; onTapped: body.emptyActionTapped() }
+    }
+
+    ListView {
+        id: list
+        objectName: "milkList"
+        anchors.fill: parent
+        anchors.margins: 12
+        visible: body.state_ === "content"
+        clip: true
+        spacing: body.spacing
+        model: body.rows
+        delegate: body.delegate
+        onAtYEndChanged: if (atYEnd && body.model && body.model.hasMore) body.model.fetchMore()
+    }
+}

@@ -1,0 +1,23 @@
+import QtQuick
+import Kiravo
+
+// A status text in its colour, on the same colour at 10 %.
+Rectangle {
+    id: chip
+    property string status: ""
+    property string shown: status === "" ? "ACTIVE" : status
+    property color tone: MilkScreens.statusColor(shown)
+    radius: 10
+    color: Qt.rgba(tone.r, tone.g, tone.b, 0.1)
+    border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.3)
+    implicitWidth: label.implicitWidth + 16
+    implicitHeight: label.implicitHeight + 6
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: chip.shown
+        color: chip.tone
+        font.pixelSize: 11
+        font.bold: true
+    }
+}

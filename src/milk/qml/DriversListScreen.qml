@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The factory's drivers as cards, with status and ownership filters; the add button and the cards open the form.
+Page {
+    id: page
+    objectName: "driversListScreen"
+    property var controller: MilkScreens.controller("initDriverBindings", "DriverController")
+    readonly property var list: controller ? controller.list : null
+    readonly property var rows: list ? list.items : []
+    readonly property var tones: ({ ACTIVE: "#43A047", INACTIVE: "#9E9E9E", BLOCKED: "#E53935" })
+    readonly property var ownershipTones: ({ FACTORY_OWNED: "#1E88E5", DISTRIBUTOR_OWNED: "#FB8C00" })
+
+    function openForm(id) {
+        Navigator.toNamed(id ? "/milkDistribution/drivers/edit" : "/milkDistribution/drivers/create",
+                          id ? { driverId: Number(id) } : {}, false)
+    }
+    Component.onCompleted: if (list) list.reload()
+
+    header: MilkAppBar {
+        title: "Drivers"
+        showBack: false
+        RoundButton { objectName: "addDriverButton"; text: "+"; font.pixelSize: 18; onClicked: page.openForm(null) }
+        Item { width: 15; height: 1 }
+    }
+
+    BusyIndicator { objectName: "milkListLoading"; anchors.centerIn: parent; running: !!page.list && page.list.isLoading && page.rows.length === 0; visible: running }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 12
+        visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
+        Text { text: "👤"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { objectName: "noDrivers"; text: "No drivers found"; color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+        CustomButtons { objectName: "createDriverEmpty"; label: "Create Driver"; buttonWidth: 200
+                        anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openForm(null) }
+    }
+
+    Column {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 10
+        visible: page.rows.length > 0
+        Row {
+            id: filters
+            width: parent.width
+            spacing: 12
+            MilkDropdown { width: (parent.width - 12) / 2; label: "Status"; namePrefix: "driverStatusFilter"
+                           choices: ["ALL", "ACTIVE", "INACTIVE", "BLOCKED"]
+                           current: page.controller ? page.controller.selectedStatus : "ALL"
+                           onChosen: (v) => { page.controller.selectedStatus = v; page.controller.applyFilters() } }
+            MilkDropdown { width: (parent.width - 12) / 2; label: "Ownership"; namePrefix: "driverOwnershipFilter"
+                           choices: ["ALL", "FACTORY_OWNED", "DISTRIBUTOR_OWNED"]
+                           current: page.controller ? page.controller.selectedOwnership : "ALL"
+                           onChosen: (v) => { page.controller.selectedOwnership = v; page.controller.applyFilters() } }
+        }
+        ListView {
+            id: listView
+            objectName: "driverList"
+            width: parent.width
+            height: parent.height - filters.height - 10
+            clip: true
+            spacing: 8
+            model: page.rows
+            onAtYEndChanged: if (atYEnd && page.list.hasMore) page.list.fetchMore()
+            delegate: CustomContainer {
+                readonly property var d: modelData
+                objectName: "driver_" + d.id
+                width: listView.width
+                height: 76
+                radius: 10
+                elevation: 1
+                padding: 10
+                onTapped: page.openForm(d.id)
+                Row {
+                    anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - chips.width - 20
+                    spacing: 12
+                    Text { text: "👤"; font.pixelSize: 24; anchors.verticalCenter: parent.verticalCenter }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 40
+                        Text { text: d.name || "N/A"; font.bold: true; font.pixelSize: 15 }
+                        Text { text: "📞 " + (d.phone || "N/A"); color: "grey"; font.pixelSize: 12 }
+                        Text { visible: !!d.licenseNumber; text: "🪪 " + (d.licenseNumber || ""); color: "grey"; font.pixelSize: 12
+                               width: parent.width; elide: Text.ElideRight }
+                    }
+                }
+                Column {
+                    id: chips
+                    anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    MilkChip { anchors.right: parent.right; text: d.ownership || "N/A"; tone: page.ownershipTones[d.ownership] || "#828282" }
+                    MilkChip { anchors.right: parent.right; text: d.status || "N/A"; tone: page.tones[d.status] || "#828282" }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,107 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The milk notifications kept on the device for this store and user, grouped by day; a tap opens the
+// record's screen.
+Page {
+    id: page
+    objectName: "milkNotificationsScreen"
+    property var controller: MilkScreens.notifications()
+    property var access: MilkScreens.access()
+    readonly property var groups: controller ? (controller.notifications, access ? access.userAccess : null, controller.visibleGroups()) : []
+    readonly property bool anyRecord: controller ? controller.notifications.length > 0 : false
+
+    Component.onCompleted: if (controller) controller.loadNotifications()
+
+    header: TavoToolBar {
+        title: "Milk Notifications"
+        toolbarHeight: 60
+        showBackButton: Navigator.depth > 1 && Navigator.currentRoute === "/milkDistribution/notifications"
+        onBackRequested: Navigator.pop()
+        ToolButton {
+            objectName: "milkNotificationsMenu"
+            visible: page.anyRecord
+            text: "⋮"
+            onClicked: moreMenu.open()
+            Menu {
+                id: moreMenu
+                MenuItem { objectName: "markAllRead"; text: "✓✓ Mark All Read"
+                           onTriggered: { page.controller.markAllAsRead(); Toasts.toastRequested("All notifications marked as read") } }
+                MenuItem { objectName: "clearAll"; text: "Clear All"; palette.windowText: "#E53935"
+                           onTriggered: dialogs.showConfirmationDialog((d) => d.close(), (d) => {
+                               page.controller.clearAllNotifications(); Toasts.toastRequested("All notifications cleared"); d.close()
+                           }, { message: "Are you sure you want to clear all notifications?" }) }
+            }
+        }
+        Item { width: 15; height: 1 }
+    }
+
+    UtilsWidget { id: dialogs }
+
+    Column {
+        anchors.centerIn: parent
+        visible: page.groups.length === 0
+        spacing: 10
+        Text { text: "🔔"; font.pixelSize: 48; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { objectName: "noMilkNotifications"; text: "No notifications yet"; color: "grey"; font.pixelSize: 16 }
+    }
+
+    ListView {
+        id: list
+        objectName: "milkNotificationList"
+        anchors.fill: parent
+        anchors.margins: 12
+        visible: page.groups.length > 0
+        clip: true
+        spacing: 8
+        model: page.groups
+        delegate: Column {
+            width: list.width
+            spacing: 6
+            Text { text: modelData.title; color: "grey"; font.bold: true; font.pixelSize: 13 }
+            Repeater {
+                model: modelData.items
+                delegate: CustomContainer {
+                    readonly property var n: modelData
+                    objectName: "milkNotification_" + n.id
+                    width: list.width
+                    height: 74
+                    radius: 10
+                    elevation: 1
+                    color: n.isRead ? "white" : "#E3F2FD"
+                    onTapped: if (!page.controller.openNotification(n.id)) Toasts.toastRequested("Could not open notification link")
+                    Row {
+                        x: 10; anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 60
+                        spacing: 10
+                        Rectangle {
+                            width: 40; height: 40; radius: 20; anchors.verticalCenter: parent.verticalCenter
+                            color: Qt.rgba(Qt.color(n.color).r, Qt.color(n.color).g, Qt.color(n.color).b, 0.1)
+                            KIcon { anchors.centerIn: parent; name: n.icon; color: n.color; size: 20 }
+                        }
+                        Column {
+                            width: parent.width - 50
+                            anchors.verticalCenter: parent.verticalCenter
+                            Row {
+                                spacing: 6
+                                Text { text: n.title; font.weight: n.isRead ? Font.DemiBold : Font.Bold; font.pixelSize: 14 }
+                                Rectangle { visible: !n.isRead; width: 8; height: 8; radius: 4; color: "#1E88E5"; anchors.verticalCenter: parent.verticalCenter }
+                            }
+                            Text { width: parent.width; text: n.body; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; font.pixelSize: 12 }
+                            Text { text: DateTimeUtils.formatTimeAndDayFromEpoch(String(n.createdAt.getTime())); color: "grey"; font.pixelSize: 11 }
+                        }
+                    }
+                    ToolButton {
+                        objectName: "deleteMilkNotification_" + n.id
+                        anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                        text: "🗑"
+                        onClicked: dialogs.showConfirmationDialog((d) => d.close(), (d) => {
+                            page.controller.deleteNotification(n.id); Toasts.toastRequested("Notification deleted"); d.close()
+                        }, { message: "Are you sure you want to delete this notification?" })
+                    }
+                }
+            }
+        }
+    }
+}

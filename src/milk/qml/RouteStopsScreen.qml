@@ -1,0 +1,257 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The stops of one route ("routeId"), in order: added, edited, deleted and reordered by dragging.
+Page {
+    id: page
+    objectName: "routeStopsScreen"
+    readonly property var args: Navigator.arguments
+    readonly property string routeId: args && args.routeId ? String(args.routeId) : ""
+    property var controller: MilkScreens.controller("initRoutesBindings", "RouteController")
+    property var partners: MilkScreens.controller("initPartnerBindings", "PartnerController")
+    property var access: MilkScreens.access()
+    readonly property bool canManage: access !== null && (access.userAccess, access.canManageRoutes())
+    readonly property var route: controller && controller.route.recordId === routeId ? controller.route.record : ({})
+    readonly property var stopsModel: controller ? controller.stops : null
+    readonly property var stops: stopsModel ? stopsModel.items : []
+    readonly property var activePartners: partners ? partners.list.items.filter((p) => p.status === "ACTIVE") : []
+
+    Component.onCompleted: {
+        if (routeId !== "") controller.openRoute(routeId)
+        if (partners) partners.loadFirstPage()
+    }
+    function figures(s) {
+        const parts = []
+        if (s.distance !== undefined && s.distance !== null) parts.push("📏 " + Number(s.distance).toFixed(1) + " km")
+        if (s.expectedTime !== undefined && s.expectedTime !== null) parts.push("⏱ " + s.expectedTime + " min")
+        return parts.join("   ")
+    }
+
+    header: MilkAppBar { title: page.route.name || "Route Stops" }
+
+    UtilsWidget { id: dialogs }
+
+    Column {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 10
+        CustomContainer {
+            width: parent.width
+            height: 64
+            radius: 10
+            elevation: 1
+            Column {
+                x: 12; anchors.verticalCenter: parent.verticalCenter
+                Text { objectName: "routeHeaderName"; text: page.route.name || "N/A"; font.bold: true; font.pixelSize: 15 }
+                Text { text: "Territory: " + (page.route.territoryName || "N/A") + " | Shift: " + (page.route.shift || "N/A"); color: "grey"; font.pixelSize: 12 }
+            }
+        }
+        Item {
+            id: area
+            width: parent.width
+            height: parent.height - 74 - (bottomAdd.visible ? bottomAdd.height + 10 : 0)
+            BusyIndicator { anchors.centerIn: parent; running: !!page.stopsModel && page.stopsModel.isLoading && page.stops.length === 0; visible: running }
+            Column {
+                anchors.centerIn: parent
+                spacing: 12
+                visible: page.stops.length === 0 && !(page.stopsModel && page.stopsModel.isLoading)
+                Text { text: "📍"; font.pixelSize: 48; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
+                Text { objectName: "noStops"; text: "No stops added"; color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+                CustomButtons { objectName: "addStopEmpty"; visible: page.canManage; label: "Add Stop"; buttonWidth: 180
+                                anchors.horizontalCenter: parent.horizontalCenter; onTapped: addDialog.open() }
+            }
+            ListView {
+                id: stopList
+                objectName: "stopList"
+                anchors.fill: parent
+                visible: page.stops.length > 0
+                clip: true
+                spacing: 8
+                interactive: !dragging
+                property bool dragging: false
+                model: page.stops
+                delegate: Item {
+                    id: slot
+                    readonly property var s: modelData
+                    width: stopList.width
+                    height: 64
+                    z: handle.drag.active ? 10 : 1
+                    CustomContainer {
+                        id: card
+                        objectName: "stop_" + s.id
+                        width: slot.width
+                        height: slot.height
+                        radius: 10
+                        elevation: handle.drag.active ? 4 : 1
+                        Row {
+                            x: 10; anchors.verticalCenter: parent.verticalCenter
+                            spacing: 12
+                            Text {
+                                id: grip
+                                text: "☰"; font.pixelSize: 18; color: "grey"; anchors.verticalCenter: parent.verticalCenter
+                                visible: page.canManage
+                                MouseArea {
+                                    id: handle
+                                    objectName: "stopHandle_" + slot.s.id
+                                    anchors.fill: parent
+                                    anchors.margins: -8
+                                    drag.target: card
+                                    drag.axis: Drag.YAxis
+                                    onPressed: stopList.dragging = true
+                                    onReleased: {
+                                        stopList.dragging = false
+                                        const step = slot.height + stopList.spacing
+                                        let to = index + Math.round(card.y / step)
+                                        to = Math.max(0, Math.min(page.stops.length - 1, to))
+                                        card.y = 0
+                                        if (to !== index) page.controller.moveStop(page.routeId, index, to)
+                                    }
+                                }
+                            }
+                            Rectangle {
+                                width: 32; height: 32; radius: 16; color: "#0E7CF4"; anchors.verticalCenter: parent.verticalCenter
+                                Text { anchors.centerIn: parent; color: "white"; font.bold: true
+                                       text: slot.s.sequence !== undefined && slot.s.sequence !== null ? slot.s.sequence : index + 1 }
+                            }
+                            Column {
+                                anchors.verticalCenter: parent.verticalCenter
+                                Text { text: slot.s.partnerName || "N/A"; font.bold: true; font.pixelSize: 14 }
+                                Text { visible: text !== ""; text: page.figures(slot.s); color: "grey"; font.pixelSize: 12 }
+                            }
+                        }
+                        ToolButton {
+                            objectName: "stopMenu_" + slot.s.id
+                            visible: page.canManage
+                            anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                            text: "⋮"
+                            onClicked: stopMenu.open()
+                            Menu {
+                                id: stopMenu
+                                MenuItem { text: "Edit"; onTriggered: { editDialog.stop = slot.s; editDialog.open() } }
+                                MenuItem { text: "Delete"; onTriggered: page.confirmDelete(slot.s) }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        CustomButtons { id: bottomAdd; objectName: "addStopButton"; visible: page.canManage && page.stops.length > 0
+                        label: "Add Stop"; buttonWidth: parent.width; onTapped: addDialog.open() }
+    }
+
+    property var deleteDialog: null
+    function confirmDelete(s) {
+        dialogs.showConfirmationDialog((d) => d.close(), (d) => { deleteDialog = d; controller.removeStop(routeId, s.id) },
+                                       { message: "Are you sure you want to delete this stop?" })
+    }
+    property bool addPending: false
+    property bool editPending: false
+    Connections {
+        target: page.controller
+        function onSaveFinished(ok) {
+            if (page.deleteDialog) { if (ok) page.deleteDialog.close(); page.deleteDialog = null }
+            if (page.addPending) { page.addPending = false; if (ok) addDialog.close() }
+            if (page.editPending) { page.editPending = false; if (ok) editDialog.close() }
+        }
+    }
+
+    Dialog {
+        id: addDialog
+        objectName: "addStopDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(440, page.width - 40)
+        modal: true
+        title: "Add Route Stop"
+        property var partnerId: null
+        onAboutToShow: {
+            partnerId = null; addSequence.text = String(page.stops.length + 1); addDistance.text = ""; addMinutes.text = ""
+            if (page.partners && page.partners.list.hasMore) page.partners.list.fetchMore()
+        }
+        // The picker offers every partner: the pages after the first load one after another while it is open.
+        Connections {
+            target: page.partners ? page.partners.list : null
+            function onItemsChanged() { if (addDialog.visible && page.partners.list.hasMore) page.partners.list.fetchMore() }
+        }
+        Column {
+            width: parent.width
+            spacing: 10
+            Text { text: "Partner *"; font.bold: true; font.pixelSize: 13 }
+            ComboBox {
+                id: partnerBox
+                objectName: "stopPartner"
+                width: parent.width
+                model: page.activePartners.map((p) => p.name || "N/A")
+                currentIndex: page.activePartners.findIndex((p) => p.id === addDialog.partnerId)
+                displayText: currentIndex < 0 ? "Select partner" : currentText
+                onActivated: (i) => addDialog.partnerId = page.activePartners[i].id
+                popup.contentItem: ListView {
+                    objectName: "stopPartnerList"
+                    implicitHeight: Math.min(contentHeight, 320)
+                    clip: true
+                    model: partnerBox.popup.visible ? partnerBox.delegateModel : null
+                    currentIndex: partnerBox.highlightedIndex
+                    onAtYEndChanged: if (atYEnd && page.partners.list.hasMore) page.partners.list.fetchMore()
+                    ScrollIndicator.vertical: ScrollIndicator {}
+                }
+            }
+            MyTextField { id: addSequence; objectName: "stopSequence"; width: parent.width; name: "Sequence *"; hintText: "Stop order number"; keyboardType: "number" }
+            MyTextField { id: addDistance; objectName: "stopDistance"; width: parent.width; name: "Distance (km)"; hintText: "Optional"; keyboardType: "decimal" }
+            MyTextField { id: addMinutes; objectName: "stopMinutes"; width: parent.width; name: "Expected Time (minutes)"; hintText: "Optional"; keyboardType: "number" }
+            Row {
+                anchors.right: parent.right
+                spacing: 12
+                Button { text: "Cancel"; flat: true; onClicked: addDialog.close() }
+                Button {
+                    objectName: "confirmAddStop"
+                    text: "Add"
+                    onClicked: {
+                        if (addDialog.partnerId === null || addSequence.text === "") { Toasts.toastRequested("Please fill all required fields"); return }
+                        page.addPending = true
+                        page.controller.addStop(page.routeId, { partnerId: addDialog.partnerId, sequence: addSequence.text,
+                                                                distance: addDistance.text, expectedTime: addMinutes.text })
+                    }
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: editDialog
+        objectName: "editStopDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(440, page.width - 40)
+        modal: true
+        title: "Edit Route Stop"
+        property var stop: ({})
+        onAboutToShow: {
+            editSequence.text = stop.sequence !== undefined && stop.sequence !== null ? String(stop.sequence) : ""
+            editDistance.text = stop.distance !== undefined && stop.distance !== null ? MilkScreens.realText(stop.distance) : ""
+            editMinutes.text = stop.expectedTime !== undefined && stop.expectedTime !== null ? String(stop.expectedTime) : ""
+        }
+        Column {
+            width: parent.width
+            spacing: 10
+            Text { text: "Partner: " + (editDialog.stop.partnerName || "N/A"); font.bold: true }
+            MyTextField { id: editSequence; width: parent.width; name: "Sequence *"; keyboardType: "number" }
+            MyTextField { id: editDistance; width: parent.width; name: "Distance (km)"; keyboardType: "decimal" }
+            MyTextField { id: editMinutes; width: parent.width; name: "Expected Time (minutes)"; keyboardType: "number" }
+            Row {
+                anchors.right: parent.right
+                spacing: 12
+                Button { text: "Cancel"; flat: true; onClicked: editDialog.close() }
+                Button {
+                    text: "Update"
+                    onClicked: {
+                        if (editSequence.text === "") { Toasts.toastRequested("Sequence is required"); return }
+                        page.editPending = true
+                        page.controller.editStop(page.routeId, editDialog.stop.id, { sequence: editSequence.text,
+                                                 distance: editDistance.text, expectedTime: editMinutes.text })
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The factory's delivery routes as cards, narrowed by shift and status; a card opens its stops.
+Page {
+    id: page
+    objectName: "routesListScreen"
+    property var controller: MilkScreens.controller("initRoutesBindings", "RouteController")
+    property var territories: MilkScreens.controller("initTerritoryBindings", "TerritoryController")
+    property var access: MilkScreens.access()
+    readonly property bool canManage: access !== null && (access.userAccess, access.canManageRoutes())
+    readonly property var list: controller ? controller.list : null
+    readonly property var rows: list ? list.items : []
+
+    function openForm() { Navigator.toNamed("/milkDistribution/routes/create", {}, false) }
+    function openStops(id) { Navigator.toNamed("/milkDistribution/routes/stops", { routeId: id }, false) }
+    Component.onCompleted: if (canManage) { list.reload(); if (territories) territories.reload() }
+
+    header: MilkAppBar {
+        title: "Routes"
+        showBack: false
+        ToolButton { objectName: "routeFilters"; text: "⚲"; font.pixelSize: 18; ToolTip.text: "Filters"; ToolTip.visible: hovered
+                     onClicked: filterDialog.open() }
+        RoundButton { objectName: "addRouteButton"; visible: page.canManage; text: "+"; font.pixelSize: 18; onClicked: page.openForm() }
+        Item { width: 15; height: 1 }
+    }
+
+    BusyIndicator { objectName: "milkListLoading"; anchors.centerIn: parent; running: !!page.list && page.list.isLoading && page.rows.length === 0; visible: running }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 12
+        visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
+        Text { text: "🛣"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { objectName: "noRoutes"; text: "No routes found"; color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+        CustomButtons { objectName: "addRouteEmpty"; visible: page.canManage; label: "Add Route"; buttonWidth: 200
+                        anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openForm() }
+    }
+
+    ListView {
+        id: listView
+        objectName: "routeList"
+        anchors.fill: parent
+        anchors.margins: 12
+        visible: page.rows.length > 0
+        clip: true
+        spacing: 8
+        model: page.rows
+        onAtYEndChanged: if (atYEnd && page.list.hasMore) page.list.fetchMore()
+        delegate: CustomContainer {
+            readonly property var r: modelData
+            readonly property string shownStatus: r.status || "ACTIVE"
+            objectName: "route_" + r.id
+            width: listView.width
+            height: content.height + 24
+            radius: 10
+            elevation: 1
+            onTapped: page.openStops(r.id)
+            Column {
+                id: content
+                x: 12; y: 12
+                width: parent.width - 24
+                spacing: 6
+                Item {
+                    width: parent.width; height: titleCol.height
+                    Column {
+                        id: titleCol
+                        Text { text: r.name || "N/A"; font.bold: true; font.pixelSize: 15 }
+                        Text { text: r.territoryName || "N/A"; color: "grey"; font.pixelSize: 12 }
+                    }
+                    MilkChip { anchors.right: parent.right; text: shownStatus; tone: shownStatus === "ACTIVE" ? "#43A047" : "#E53935" }
+                }
+                Row {
+                    spacing: 16
+                    Text { text: "🕒 Shift: " + (r.shift || "N/A"); font.pixelSize: 12 }
+                    Text { text: "📍 Stops: " + (r.stops ? r.stops.length : 0); font.pixelSize: 12 }
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 4
+                    visible: !!r.operatingDays && r.operatingDays.length > 0
+                    Repeater {
+                        model: r.operatingDays || []
+                        MilkChip { text: MilkScreens.dayShort(modelData); tone: "#1E88E5" }
+                    }
+                }
+                Row {
+                    spacing: 16
+                    visible: (r.distance !== undefined && r.distance !== null) || (r.expectedTime !== undefined && r.expectedTime !== null)
+                    Text { visible: r.distance !== undefined && r.distance !== null; text: "📏 " + Number(r.distance).toFixed(1) + " km"; font.pixelSize: 12 }
+                    Text { visible: r.expectedTime !== undefined && r.expectedTime !== null; text: "⏱ " + r.expectedTime + " min"; font.pixelSize: 12 }
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: filterDialog
+        objectName: "routeFilterDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(420, page.width - 40)
+        modal: true
+        title: "Filters"
+        property string territory: "All"
+        onAboutToShow: territory = "All"
+        Column {
+            width: parent.width
+            spacing: 10
+            MilkDropdown { width: parent.width; label: "Territory"; namePrefix: "routeTerritoryFilter"
+                           choices: ["All"].concat((page.territories ? page.territories.territories : []).map((t) => t.name || "N/A"))
+                           current: filterDialog.territory; onChosen: (v) => filterDialog.territory = v }
+            MilkDropdown { width: parent.width; label: "Shift"; namePrefix: "routeShiftFilter"; choices: ["ALL", "MORNING", "EVENING"]
+                           current: page.controller ? page.controller.selectedShift : "ALL"
+                           onChosen: (v) => page.controller.selectedShift = v }
+            MilkDropdown { width: parent.width; label: "Status"; namePrefix: "routeStatusFilter"; choices: ["ALL", "ACTIVE", "INACTIVE"]
+                           current: page.controller ? page.controller.selectedStatus : "ALL"
+                           onChosen: (v) => page.controller.selectedStatus = v }
+            Row {
+                spacing: 12
+                anchors.right: parent.right
+                Button { objectName: "clearRouteFilters"; text: "Clear"; flat: true; onClicked: { page.controller.clearFilters(); filterDialog.close() } }
+                Button { objectName: "applyRouteFilters"; text: "Apply"; onClicked: { page.controller.applyFilters(); filterDialog.close() } }
+            }
+        }
+    }
+}

@@ -1,0 +1,159 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The territory tree: nested tiles (collapsed at first), with adding, editing, deleting and details.
+Page {
+    id: page
+    objectName: "territoryTreeScreen"
+    property var controller: MilkScreens.controller("initTerritoryBindings", "TerritoryController")
+    property var access: MilkScreens.access()
+    readonly property bool canManage: access !== null && access.userAccess !== undefined && access.canManageTerritories()
+    readonly property var rows: controller ? controller.treeRows : []
+    property var expanded: ({})
+
+    function openForm(args) { Navigator.toNamed("/milkDistribution/territories/create", args) }
+    function shown(row) {
+        for (let i = 0; i < row.ancestors.length; ++i)
+            if (!expanded[row.ancestors[i]]) return false
+        return true
+    }
+    function toggle(id) {
+        const e = Object.assign({}, expanded)
+        e[id] = !e[id]
+        expanded = e
+    }
+
+    Component.onCompleted: if (canManage && controller) controller.reload()
+
+    header: TavoToolBar {
+        title: "Territories"
+        showBackButton: Navigator.depth > 1 && Navigator.currentRoute === "/milkDistribution/territories/tree"
+        onBackRequested: Navigator.pop()
+        RoundButton { objectName: "addTerritoryButton"; visible: page.canManage; text: "+"; font.pixelSize: 18
+                      onClicked: page.openForm({}) }
+        Item { width: 15; height: 1 }
+    }
+
+    UtilsWidget { id: dialogs }
+
+    BusyIndicator { anchors.centerIn: parent; running: page.controller && page.controller.isLoading && page.rows.length === 0; visible: running }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 12
+        visible: page.rows.length === 0 && !(page.controller && page.controller.isLoading)
+        Text { text: "🗺"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { objectName: "noTerritories"; text: "No territories found"; color: "grey"; font.pixelSize: 16
+               anchors.horizontalCenter: parent.horizontalCenter }
+        CustomButtons { objectName: "addTerritoryEmpty"; visible: page.canManage; label: "Add Territory"; buttonWidth: 200
+                        anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openForm({}) }
+    }
+
+    ListView {
+        id: tree
+        objectName: "territoryTree"
+        anchors.fill: parent
+        anchors.margins: 12
+        visible: page.rows.length > 0
+        clip: true
+        spacing: 6
+        model: page.rows
+        delegate: Item {
+            readonly property var t: modelData
+            readonly property bool open: page.shown(t)
+            width: tree.width
+            height: open ? tile.height : 0
+            visible: open
+            CustomContainer {
+                id: tile
+                objectName: "territory_" + t.id
+                x: 24 * t.depth
+                width: parent.width - x
+                height: 56
+                radius: 10
+                elevation: 1
+                padding: 8
+                onTapped: if (t.childCount > 0) page.toggle(t.id)
+                Row {
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 10
+                    Text { text: t.childCount > 0 ? (page.expanded[t.id] ? "▾" : "▸") : " "; font.pixelSize: 16; color: "#0E7CF4"
+                           anchors.verticalCenter: parent.verticalCenter; width: 12 }
+                    Text { text: ({REGION: "🌐", ZONE: "🗺", AREA: "📍", CITY: "🏙"})[t.type] || "📁"; font.pixelSize: 18
+                           color: "#0E7CF4"; anchors.verticalCenter: parent.verticalCenter }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        Row {
+                            spacing: 8
+                            Text { text: t.name || "N/A"; font.bold: true; font.pixelSize: 14 }
+                            Rectangle { visible: !!t.code; radius: 6; color: "#E3F2FD"; width: codeText.implicitWidth + 10; height: 18
+                                        Text { id: codeText; anchors.centerIn: parent; text: t.code || ""; color: "#0E7CF4"; font.pixelSize: 10 } }
+                            MilkStatusChip { status: t.status || "" }
+                        }
+                        Text { visible: !!t.type; text: t.type || ""; color: "grey"; font.pixelSize: 11 }
+                    }
+                }
+                ToolButton {
+                    objectName: "territoryMenu_" + t.id
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "⋮"
+                    onClicked: menu.open()
+                    Menu {
+                        id: menu
+                        MenuItem { text: "Add Child"; visible: page.canManage; height: visible ? implicitHeight : 0
+                                   onTriggered: page.openForm({ parentId: t.id }) }
+                        MenuItem { text: "Edit"; visible: page.canManage; height: visible ? implicitHeight : 0
+                                   onTriggered: page.openForm({ territoryId: t.id }) }
+                        MenuItem { text: "Delete"; visible: page.canManage; height: visible ? implicitHeight : 0
+                                   onTriggered: page.confirmDelete(t) }
+                        MenuItem { text: "View Details"; onTriggered: { details.territory = t; details.open() } }
+                    }
+                }
+            }
+        }
+    }
+
+    property var deleting: null
+    function confirmDelete(t) {
+        deleting = t
+        dialogs.showConfirmationDialog((d) => d.close(), (d) => { deleteDialog = d; controller.remove(t.id) },
+            { message: "Are you sure you want to delete \"" + (t.name || "") + "\"? This will also delete all child territories." })
+    }
+    property var deleteDialog: null
+    Connections {
+        target: page.controller
+        function onRemoveFinished(ok) { if (ok && page.deleteDialog) page.deleteDialog.close(); page.deleteDialog = null }
+    }
+
+    Dialog {
+        id: details
+        property var territory: null
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: territory && territory.name ? territory.name : "Territory Details"
+        standardButtons: Dialog.Close
+        Column {
+            spacing: 6
+            Repeater {
+                model: details.territory ? [
+                    ["Type", details.territory.type || "N/A", true],
+                    ["Code", details.territory.code || "N/A", true],
+                    ["Status", details.territory.status || "N/A", true],
+                    ["Parent", details.territory.parentName || "", !!details.territory.parentName],
+                    ["Description", details.territory.description || "", !!details.territory.description],
+                    ["Children", String(details.territory.childCount), details.territory.childCount > 0]
+                ] : []
+                delegate: Row {
+                    visible: modelData[2]
+                    spacing: 8
+                    Text { text: modelData[0] + ":"; color: "grey"; width: 90 }
+                    Text { text: modelData[1] }
+                }
+            }
+        }
+    }
+}

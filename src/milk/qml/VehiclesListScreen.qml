@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The factory's vehicles as cards, with status and type filters; the add button and the cards open the form.
+Page {
+    id: page
+    objectName: "vehiclesListScreen"
+    property var controller: MilkScreens.controller("initVehicleBindings", "VehicleController")
+    readonly property var list: controller ? controller.list : null
+    readonly property var rows: list ? list.items : []
+    readonly property var tones: ({ AVAILABLE: "#43A047", IN_USE: "#1E88E5", MAINTENANCE: "#FB8C00", RETIRED: "#9E9E9E" })
+
+    function openForm(id) {
+        Navigator.toNamed(id ? "/milkDistribution/vehicles/edit" : "/milkDistribution/vehicles/create",
+                          id ? { vehicleId: Number(id) } : {}, false)
+    }
+    Component.onCompleted: if (list) list.reload()
+
+    header: MilkAppBar {
+        title: "Vehicles"
+        showBack: false
+        RoundButton { objectName: "addVehicleButton"; text: "+"; font.pixelSize: 18; onClicked: page.openForm(null) }
+        Item { width: 15; height: 1 }
+    }
+
+    BusyIndicator { objectName: "milkListLoading"; anchors.centerIn: parent; running: !!page.list && page.list.isLoading && page.rows.length === 0; visible: running }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 12
+        visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
+        Text { text: "🚚"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { objectName: "noVehicles"; text: "No vehicles found"; color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+        CustomButtons { objectName: "createVehicleEmpty"; label: "Create Vehicle"; buttonWidth: 200
+                        anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openForm(null) }
+    }
+
+    Column {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 10
+        visible: page.rows.length > 0
+        Row {
+            id: filters
+            width: parent.width
+            spacing: 12
+            MilkDropdown { width: (parent.width - 12) / 2; label: "Status"; namePrefix: "vehicleStatusFilter"
+                           choices: ["ALL", "AVAILABLE", "IN_USE", "MAINTENANCE", "RETIRED"]
+                           current: page.controller ? page.controller.selectedStatus : "ALL"
+                           onChosen: (v) => { page.controller.selectedStatus = v; page.controller.applyFilters() } }
+            MilkDropdown { width: (parent.width - 12) / 2; label: "Type"; namePrefix: "vehicleTypeFilter"
+                           choices: ["ALL", "TRUCK", "VAN", "BIKE", "CYCLE"]
+                           current: page.controller ? page.controller.selectedType : "ALL"
+                           onChosen: (v) => { page.controller.selectedType = v; page.controller.applyFilters() } }
+        }
+        ListView {
+            id: listView
+            objectName: "vehicleList"
+            width: parent.width
+            height: parent.height - filters.height - 10
+            clip: true
+            spacing: 8
+            model: page.rows
+            onAtYEndChanged: if (atYEnd && page.list.hasMore) page.list.fetchMore()
+            delegate: CustomContainer {
+                readonly property var v: modelData
+                objectName: "vehicle_" + v.id
+                width: listView.width
+                height: 68
+                radius: 10
+                elevation: 1
+                padding: 10
+                onTapped: page.openForm(v.id)
+                Row {
+                    anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
+                    spacing: 12
+                    Text { text: "🚚"; font.pixelSize: 24; anchors.verticalCenter: parent.verticalCenter }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text { text: v.vehicleNumber || "N/A"; font.bold: true; font.pixelSize: 15 }
+                        Text { text: (v.vehicleType || "N/A") + "  ·  " + Math.round(Number(v.capacity) || 0) + " L"; color: "grey"; font.pixelSize: 12 }
+                    }
+                }
+                MilkChip { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                           text: v.status || "N/A"; tone: page.tones[v.status] || "#828282" }
+            }
+        }
+    }
+}
