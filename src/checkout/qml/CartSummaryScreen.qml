@@ -401,7 +401,7 @@ Rectangle {
                                          onClicked: vm.toggleDetails(index) }
                             ToolButton { objectName: "deleteLine_" + index; text: "🗑"; focusPolicy: Qt.NoFocus
                                          onClicked: deleteDialog.openFor(index) }
-                            ToolButton { visible: vm.orderMode; text: "✎"; focusPolicy: Qt.NoFocus
+                            ToolButton { objectName: "editLine_" + index; visible: vm.orderMode; text: "✎"; focusPolicy: Qt.NoFocus
                                          onClicked: panel.editLineRequested(index) }
                         }
                         Label { visible: modelData.remark !== ""; text: modelData.remark; color: "#D32F2F"; elide: Text.ElideRight; width: parent.width }
