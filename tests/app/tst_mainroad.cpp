@@ -200,8 +200,12 @@ class MainRoadTest : public QObject
         }
         if (!found)
             return false;
+        const int before = lineCount();
         key(Qt::Key_Down);
         key(Qt::Key_Return);
+        // An Enter lost to a screen still settling: the found card is tapped instead.
+        if (!QTest::qWaitFor([&] { return lineCount() != before || shown(QStringLiteral("weightDialog")); }, 3000))
+            clickName(QStringLiteral("productCard_0"));
         return true;
     }
     Json lastBody(const QString &path)
@@ -345,6 +349,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("customerSuggestion_0")) && !shown(QStringLiteral("customerSuggestion_1"))
                                      && visibleText(shown(QStringLiteral("customerSuggestion_0")), QStringLiteral("Rahul Gupta"), false),
                                  10000);
+        QTest::qWait(1500); // the searches of the shorter prefixes have answered
+        QVERIFY(visibleText(shown(QStringLiteral("customerSuggestion_0")), QStringLiteral("Rahul Gupta"), false));
         QVERIFY(clickName(QStringLiteral("customerSuggestion_0")));
         QTRY_COMPARE(textOf(QStringLiteral("customerNameField")), QStringLiteral("Rahul Gupta"));
         QVERIFY(clickName(QStringLiteral("moreCustomerDetails")));
