@@ -784,6 +784,7 @@ QCoro::Task<> CartController::refreshAppData(bool isFromCartPage, bool hasCustom
         startDetached(orders->getOrders(), this);
         startDetached(orders->getOnlineOrders(), this);
         startDetached(orders->getOrdersDateWiseBillingAndOnlineTotal(), this);
+        startDetached(orders->getSelectedPeriodData(std::nullopt, std::nullopt), this);
     }
     if (inv) {
         startDetached(inv->getProductList(false, 1), this);
@@ -1391,9 +1392,8 @@ QCoro::Task<> CartController::fillFromOrder(const OrderModel &order, bool forEdi
     }
     if (order.tableData && order.tableData->id)
         setSelectedTable(*order.tableData);
-    // An order billed with round-off carries its round-off (or a rounded total beside the grand total).
-    setIsRoundOffEnabled(order.roundOff() != 0
-                         || (order.grandTotal && order.roundedGrandTotal() != *order.grandTotal));
+    // An order billed with round-off carries its round-off.
+    setIsRoundOffEnabled(order.roundOff() != 0);
     if (order.forDate) {
         QDateTime d = QDateTime::fromString(*order.forDate, Qt::ISODateWithMs);
         if (!d.isValid())
