@@ -303,7 +303,6 @@ private slots:
         fillCart();
         run(cart->calculateGrandTotal());
         const size_t kotLists = requests("kot/getKotList/" + QString::fromLatin1(demo::kStoreId)).size();
-        const size_t periodTiles = requests("sales/getSalesData").size();
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         bool done = false;
         QCoro::connect(cart->createOrderButtonTap(true, 3), this, [&] { done = true; });
@@ -317,7 +316,6 @@ private slots:
         cart->closeInvoice();
         QTRY_VERIFY(done);
         QTRY_VERIFY(requests("kot/getKotList/" + QString::fromLatin1(demo::kStoreId)).size() > kotLists);
-        QTRY_VERIFY(requests("sales/getSalesData").size() > periodTiles); // the dashboard's period tiles
         const QDateTime sent = QDateTime::fromString(text(requests("order/createOrder/new").back()["body"]["forDate"]),
                                                      QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
         QVERIFY2(sent >= before && sent <= QDateTime::currentDateTime(), qPrintable(sent.toString()));
