@@ -378,7 +378,9 @@ void CartScreenModel::afterFirstFrame()
     m_inventory->setSelectedCategoryId(0);
     m_inventory->setSelectedMenu(0);
     detach(m_inventory->getProductCategoryList(false), "Categories");
-    m_cart->setIsRoundOffEnabled(false);
+    // An order being edited keeps its own rounding.
+    if (!m_cart->isEditMode())
+        m_cart->setIsRoundOffEnabled(false);
     Q_EMIT customerTypeScrollRequested(customerTypePosition());
     m_searchText.clear();
     Q_EMIT searchTextChanged();

@@ -261,6 +261,18 @@ void CartController::getCartItem()
     m_cartProductKeys = m_productLines.keys();
 }
 
+// A line of an order being edited that changes its key (add-ons, batch, unit) keeps its order-product id.
+void CartController::moveEditIds(const QString &oldKey, const QString &newKey)
+{
+    if (oldKey == newKey || !m_editIds.contains(oldKey))
+        return;
+    const QList<qint64> ids = m_editIds.take(oldKey);
+    QList<qint64> &target = m_editIds[newKey];
+    for (qint64 id : ids)
+        if (!target.contains(id))
+            target << id;
+}
+
 void CartController::addOrderEditItem(const QString &key, qint64 orderProductId)
 {
     QList<qint64> &ids = m_editIds[key];
@@ -614,8 +626,7 @@ QCoro::Task<bool> CartController::doUpdateEditableUnit(Product product, QList<Ad
         moved.price = newLinePrice;
         moved.priceMenu.reset();
         map.replaceKeyPreserveOrder(oldKey, newKey, moved);
-        if (m_editIds.contains(oldKey) && newKey != oldKey)
-            m_editIds[newKey] = m_editIds.take(oldKey);
+        moveEditIds(oldKey, newKey);
         setCartTotal(cartTotal() + double(moved.quantity) * newLinePrice);
     }
     getCartItem();
@@ -687,7 +698,12 @@ QCoro::Task<> CartController::replaceCartLineUnit(Cart line, std::optional<doubl
     if (!o.batchSerial)
         o.batchSerial = line.batchSelection();
     o.setItem = true;
+    const QList<qint64> editIds = m_editIds.take(key);
     co_await updateQuantity(line.product, line.variant, qty, remark, newUnitValue, unitName, o);
+    if (!editIds.isEmpty()) {
+        m_editIds.insert(key, editIds);
+        moveEditIds(key, target);
+    }
     // Dates and serials of the batch choice stay with the line.
     if (o.batchSerial) {
         const QString k = keyFor(line.product, line.variant,
@@ -724,6 +740,7 @@ QCoro::Task<> CartController::replaceCartItemAddons(Cart line, QList<AddOn> newA
     map.remove(line.lineKey);
     map.remove(newKey);
     map[newKey] = kept;
+    moveEditIds(line.lineKey, newKey);
     getCartItem();
     co_await setCartItems(m_cartProducts);
 }
@@ -753,6 +770,7 @@ QCoro::Task<> CartController::replaceCartItemBatchSerial(Cart line, BatchSelecti
     map.remove(line.lineKey);
     map.remove(newKey);
     map[newKey] = kept;
+    moveEditIds(line.lineKey, newKey);
     getCartItem();
     co_await setCartItems(m_cartProducts);
 }
@@ -1411,11 +1429,17 @@ void CartController::clearLinesAndState(bool keepReservations)
     setDiscountType(QStringLiteral("amount"));
     setDiscountController({});
     setIsRoundOffEnabled(false);
+    // Every customer field: the next sale is never billed to this one's party.
     setCustomerNameController({});
     setCustomerMobileController({});
+    setCustomerGstEditingController({});
+    setCustomerAddressLine1EditingController({});
     setRemarkController({});
     setAmountCollectedController({});
     setCustomerBirthdayController({});
+    setOrderStatus(QStringLiteral("COMPLETED"));
+    setPaymentStatus(QStringLiteral("PAID"));
+    setOrderDatePicked(false);
     m_selectedTable = BulkTables{};
     Q_EMIT selectedTableChanged();
     setAssignedStaffId(0);
@@ -1464,10 +1488,20 @@ void CartController::clearCartItems()
     scheduleGrandTotal();
 }
 
+void CartController::startNewSale()
+{
+    clearLinesAndState(false);
+    clearCustomerData();
+}
+
 void CartController::clearCustomerData()
 {
     setCustomerNameController({});
     setCustomerMobileController({});
+    setCustomerGstEditingController({});
+    setCustomerAddressLine1EditingController({});
+    setCustomerBirthdayController({});
+    setRemarkController({});
     setAmountCollected(0);
     setAmountCollectedController(QStringLiteral("0"));
     setDueAmount(0);

@@ -177,6 +177,9 @@ class CartController : public QObject
     KV_PROPERTY(QDateTime, orderDate, setOrderDate, {})
     KV_PROPERTY(QString, orderDateController, setOrderDateController, {})
     KV_PROPERTY(QString, orderTimeController, setOrderTimeController, {})
+    // The cashier picked the order's date or time; otherwise an order takes the time of the tap and an
+    // edit keeps the order's own date.
+    KV_PROPERTY(bool, orderDatePicked, setOrderDatePicked, false)
     KV_PROPERTY(qint64, assignedStaffId, setAssignedStaffId, 0)
     KV_PROPERTY(QString, assignedStaffName, setAssignedStaffName, {})
     KV_PROPERTY(QString, staffNameController, setStaffNameController, {})
@@ -206,6 +209,8 @@ class CartController : public QObject
     KV_READONLY_PROPERTY(bool, hasCharges, setHasCharges, false)
     // the question the order road waits on ("" when none is open)
     KV_READONLY_PROPERTY(QString, confirmationQuestion, setConfirmationQuestion, {})
+    // the invoice shown after an order or an edit (the road waits until closeInvoice)
+    KV_READONLY_PROPERTY(bool, invoiceOpen, setInvoiceOpen, false)
     // checkout panel state kept with the sale, and the loyalty schemes of the customer
     KV_PROPERTY(bool, showItems, setShowItems, false)
     KV_PROPERTY(bool, showCustomerSection, setShowCustomerSection, false)
@@ -301,8 +306,10 @@ public:
 
     // ---- resets --------------------------------------------------------------------------------
     QCoro::Task<> clearCart();
+    // "Create Sale": an empty cart and no customer, at once.
+    Q_INVOKABLE void startNewSale();
     void clearCartItems();
-    void clearCustomerData();
+    Q_INVOKABLE void clearCustomerData();
     void exitEditMode();
 
     // ---- orders, tables, KOTs ------------------------------------------------------------------
@@ -322,6 +329,8 @@ public:
     QCoro::Task<BaseResponse> editOrder();
     QCoro::Task<bool> checkForAmountCollected();
     Q_INVOKABLE void answerConfirmation(bool yes);
+    // The invoice view after an order was closed: the road goes on (reloads, leaving an edit).
+    Q_INVOKABLE void closeInvoice();
     QCoro::Task<> createAppointmentOrder(QString appointmentId, QString amountCollectedText = {},
                                          QStringList attachmentUrls = {});
     QCoro::Task<std::optional<OrderModel>> getOrderByOrderId(qint64 orderId);
@@ -401,8 +410,14 @@ Q_SIGNALS:
     void queueAdvanced();
     void confirmationAnswered(bool yes);
     void totalsCalculated();
-    // The invoice view for a created order (the shell shows it; nothing waits for it).
-    void invoiceRequested(const Json &order);
+    // The invoice view for a created or edited order; the road waits for closeInvoice() when a screen
+    // listens. `order` is the order as the invoice view reads it.
+    void invoiceRequested(const QVariantMap &order, bool wasEditMode);
+    void invoiceClosed();
+    // A table's bill is done: its billing page goes before the invoice shows (over the table board).
+    void tablePageLeaveRequested();
+    // An edit is saved and its invoice closed: the billing page the edit was opened in goes.
+    void editBillingCloseRequested();
     void restoreReportRequested(const QString &title, const QString &text);
     void loyaltyChanged();
 
@@ -438,10 +453,13 @@ private:
     QCoro::Task<> populateReservedQtyMapFromOrder(const OrderModel &order);
     Json lineItemJson(const Cart &line) const;
     Json kotLineJson(const Cart &line) const;
-    QCoro::Task<> handleOrderSuccess(bool isFromCartPage, bool wasEditMode, BaseResponse response, int printMode);
+    QCoro::Task<> handleOrderSuccess(bool isFromCartPage, bool wasEditMode, bool hasCustomer, BaseResponse response,
+                                     int printMode);
     QCoro::Task<> handlePrinting(OrderModel order, int printMode);
     QCoro::Task<> refreshAppData(bool isFromCartPage, bool hasCustomer);
     QCoro::Task<> updateStockAfterOrder(Json data);
+    QCoro::Task<> showInvoice(Json order, bool wasEditMode);
+    void moveEditIds(const QString &oldKey, const QString &newKey);
     QList<std::optional<struct StockCartLine>> stockLines() const;
     QList<Json> readHoldList() const;
     bool writeHoldList(const QList<Json> &list);

@@ -2,6 +2,7 @@
 
 #include "cart/CartController.h"
 #include "billing/BillingControllers.h"
+#include "contacts/CustomerController.h"
 
 #include "catalog/InventoryRepo.h"
 #include "catalog/UnitHelper.h"
@@ -22,6 +23,7 @@
 #include "notify/NotifySetup.h"
 #include "orders/OrderController.h"
 #include "orders/OrderRepo.h"
+#include "orders/OrderScreens.h"
 #include <QCryptographicHash>
 #include <QUuid>
 #include "printing/PrinterController.h"
@@ -37,6 +39,8 @@
 #include <QCoroSignal>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMetaMethod>
+#include <QPointer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -628,6 +632,29 @@ void CartController::answerConfirmation(bool yes)
         Q_EMIT confirmationAnswered(yes);
 }
 
+void CartController::closeInvoice()
+{
+    if (invoiceOpen()) {
+        setInvoiceOpen(false);
+        Q_EMIT invoiceClosed();
+    }
+}
+
+// The invoice view for the order; waits until it is closed when a screen shows it (nothing listens in a
+// test of the engine alone).
+QCoro::Task<> CartController::showInvoice(Json order, bool wasEditMode)
+{
+    static const QMetaMethod requested = QMetaMethod::fromSignal(&CartController::invoiceRequested);
+    const bool shown = isSignalConnected(requested);
+    QPointer<CartController> self(this);
+    setInvoiceOpen(shown);
+    Q_EMIT invoiceRequested(OrderScreens::mapOf(OrderModel::fromJson(order, true)), wasEditMode);
+    if (shown && invoiceOpen())
+        co_await qCoro(this, &CartController::invoiceClosed);
+    if (self && wasEditMode)
+        Q_EMIT self->editBillingCloseRequested();
+}
+
 QList<std::optional<StockCartLine>> CartController::stockLines() const
 {
     QList<std::optional<StockCartLine>> out;
@@ -667,10 +694,12 @@ QCoro::Task<BaseResponse> CartController::createOrder()
         if (!co_await checkForAmountCollected())
             co_return cartresp::failure(LocalString::instance().text(QStringLiteral("Amount Collected is invalid")));
     }
-    if (const auto d = parseOrderDate(orderDateController(), orderTimeController())) {
-        setSelectedDate(*d);
-        setOrderDate(*d);
-    }
+    // The date fields are read only when the cashier picked a date or time (the tap set the time otherwise).
+    if (orderDatePicked())
+        if (const auto d = parseOrderDate(orderDateController(), orderTimeController())) {
+            setSelectedDate(*d);
+            setOrderDate(*d);
+        }
     // Lines, charges and validations above read the totals as they stood; the body reads them recomputed.
     Json items = buildOrderBody()["items"];
     Json charges = buildOtherChargesPayload();
@@ -746,7 +775,6 @@ QCoro::Task<> CartController::handlePrinting(OrderModel order, int printMode)
 
 QCoro::Task<> CartController::refreshAppData(bool isFromCartPage, bool hasCustomer)
 {
-    Q_UNUSED(hasCustomer)
     logPerformance(QStringLiteral("Refreshing App Data..."));
     auto *inv = Registry::instance().tryFind<InventoryController>();
     if (inv)
@@ -762,7 +790,11 @@ QCoro::Task<> CartController::refreshAppData(bool isFromCartPage, bool hasCustom
         orders->setSelectedOrderTypeIndex(0);
         orders->setCurrentPage(1);
         orders->setOnlineCurrentPage(1);
+        startDetached(orders->getTodayProductSaleData(), this);
         startDetached(orders->getOrders(), this);
+        startDetached(orders->getOnlineOrders(), this);
+        startDetached(orders->getOrdersDateWiseBillingAndOnlineTotal(), this);
+        startDetached(orders->getSelectedPeriodData(std::nullopt, std::nullopt), this);
     }
     if (inv) {
         startDetached(inv->getProductList(false, 1), this);
@@ -774,14 +806,18 @@ QCoro::Task<> CartController::refreshAppData(bool isFromCartPage, bool hasCustom
     if (auto *home = Registry::instance().tryFind<HomeController>())
         startDetached(home->getHomeData(), this);
     startDetached(getKotList(), this);
+    if (hasCustomer)
+        if (auto *customers = Registry::instance().tryFind<CustomerController>())
+            customers->getCustomerList();
     if (isFromCartPage)
         startDetached(applyAutoChargesOnInit(), this);
     co_return;
 }
 
-QCoro::Task<> CartController::handleOrderSuccess(bool isFromCartPage, bool wasEditMode, BaseResponse response,
-                                                 int printMode)
+QCoro::Task<> CartController::handleOrderSuccess(bool isFromCartPage, bool wasEditMode, bool hasCustomer,
+                                                 BaseResponse response, int printMode)
 {
+    QPointer<CartController> self(this);
     QElapsedTimer total;
     total.start();
     logPerformance(QStringLiteral("_handleOrderSuccess STARTED"));
@@ -791,16 +827,24 @@ QCoro::Task<> CartController::handleOrderSuccess(bool isFromCartPage, bool wasEd
     co_await handlePrinting(order, printMode);
     co_await clearCart();
     Utils::hideLoading();
+    if (!isFromCartPage && !wasEditMode)
+        Q_EMIT tablePageLeaveRequested();
     setIsEditMode(false);
     setIsOrderButtonEnabled(true);
-    Q_EMIT invoiceRequested(response.data);
+    // The reloads wait for the invoice to close (its view reads the order, not the lists).
     try {
-        co_await refreshAppData(isFromCartPage, false);
+        co_await showInvoice(response.data, wasEditMode);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error in invoice dialog: " << e.what();
+    }
+    if (!self)
+        co_return;
+    try {
+        co_await refreshAppData(isFromCartPage, hasCustomer);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error refreshing app data: " << e.what();
     }
     logPerformance(QStringLiteral("_handleOrderSuccess COMPLETED - Total: %1ms").arg(total.elapsed()));
-    Q_UNUSED(wasEditMode)
 }
 
 QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int printMode)
@@ -827,6 +871,13 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
     setIsOrderButtonEnabled(false);
     Utils::showLoading();
     const bool wasEditMode = isEditMode();
+    const bool hasCustomer = !customerNameController().trimmed().isEmpty() || !customerMobileController().trimmed().isEmpty();
+    // A new order takes the time of the tap unless the cashier picked a date or time.
+    if (!wasEditMode && !orderDatePicked()) {
+        const QDateTime now = Clock::get().now();
+        setSelectedDate(now);
+        setOrderDate(now);
+    }
     try {
         QElapsedTimer api;
         api.start();
@@ -844,7 +895,7 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
             logPerformance(QStringLiteral("createOrderButtonTap ENDED (API Failed) - Total: %1ms").arg(total.elapsed()));
             co_return;
         }
-        co_await handleOrderSuccess(isFromCartPage, wasEditMode, r, printMode);
+        co_await handleOrderSuccess(isFromCartPage, wasEditMode, hasCustomer, r, printMode);
         // The server holds the order now: a failed local copy is logged, never reported as a failed sale.
         try {
             DatabaseService::localOrderRepository().saveOrder(mirror::OrderModel::fromJson(r.data, true));
@@ -870,10 +921,12 @@ QCoro::Task<BaseResponse> CartController::editOrder()
         co_return cartresp::failure(localText("gr_tot_neg"));
     if (!co_await checkForAmountCollected())
         co_return cartresp::failure(LocalString::instance().text(QStringLiteral("Amount Collected is Invalid")));
-    if (const auto d = parseOrderDate(orderDateController(), orderTimeController())) {
-        setSelectedDate(*d);
-        setOrderDate(*d);
-    }
+    // An edit keeps the order's own date unless the cashier picked another.
+    if (orderDatePicked())
+        if (const auto d = parseOrderDate(orderDateController(), orderTimeController())) {
+            setSelectedDate(*d);
+            setOrderDate(*d);
+        }
     const Json body = buildEditBody();
     BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::editOrder, true));
     if (r.ok() && !cartresp::accepted(r))
@@ -962,8 +1015,10 @@ QCoro::Task<> CartController::createAppointmentOrder(QString appointmentId, QStr
             if (!heldId.isEmpty())
                 co_await deleteHeldCartById(heldId);
             ToastBus::show(cartresp::messageOf(r));
-            Q_EMIT invoiceRequested(r.data);
             co_await clearCart();
+            Utils::hideLoading();
+            co_await showInvoice(r.data, false);
+            co_return;
         } else {
             ToastBus::show(cartresp::messageOf(r).isEmpty() ? QStringLiteral("Something went wrong!") : cartresp::messageOf(r));
         }
@@ -996,8 +1051,14 @@ QCoro::Task<BaseResponse> CartController::createKot()
                 if (cartresp::accepted(r)) {
             playAudioSafely(QStringLiteral("sound/printer_sound.wav"), 100);
             startDetached(getKotList(), this);
-            if (auto *inv = Registry::instance().tryFind<InventoryController>())
+            // The table board shows the new ticket's table as taken.
+            if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+                startDetached(inv->getStoreTables(false, inv->selectedTableCategoryId().isValid()
+                                                             ? std::optional<QString>(inv->selectedTableCategoryId().toString())
+                                                             : std::nullopt),
+                              this);
                 startDetached(inv->getProductList(false, 1), this);
+            }
             co_await setCartItems(m_cartProducts);
             ToastBus::show(localText("kot_created"));
             out = cartresp::success(localText("kot_created"), r.data);
@@ -1357,8 +1418,23 @@ QCoro::Task<> CartController::fillFromOrder(const OrderModel &order, bool forEdi
     m_extraCharges = order.otherCharges.value_or(QList<ExtraCharge>{});
     setTableCharges(order.tableCharges());
     setTableChargesTaxRate(order.tableChargesTaxRate());
+    setTableChargesTax(order.tableChargesTax());
     setAssignedStaffId(order.assignedStaffId.value_or(0));
+    setAssignedStaffName(order.assignedStaffName());
+    setStaffNameController(order.assignedStaffName());
     setRemarkController(order.remarks());
+    setPaymentStatus(order.paymentStatus());
+    if (order.m_status)
+        setOrderStatus(*order.m_status);
+    m_paymentSplit = order.splitPaymentMethod();
+    if (order.pax && *order.pax > 0) {
+        setPax(*order.pax);
+        setPaxController(QString::number(*order.pax));
+    }
+    if (order.tableData && order.tableData->id)
+        setSelectedTable(*order.tableData);
+    // An order billed with round-off carries its round-off.
+    setIsRoundOffEnabled(order.roundOff() != 0);
     if (order.forDate) {
         QDateTime d = QDateTime::fromString(*order.forDate, Qt::ISODateWithMs);
         if (!d.isValid())
@@ -1379,6 +1455,8 @@ QCoro::Task<> CartController::setOrderEditData(OrderModel order)
     setTableOrderId(order.id.value_or(0));
     setIsEditMode(true);
     co_await setCartItems(m_cartProducts);
+    // The order's own amount collected, not the recomputed grand total.
+    co_await calculateGrandTotal(order.amountCollected.value_or(0));
 }
 
 QCoro::Task<> CartController::addPendingKotItemsToCart(BulkTables table)

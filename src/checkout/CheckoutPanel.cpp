@@ -227,6 +227,10 @@ void CheckoutPanel::connectSources()
                         &CartController::assignedStaffNameChanged, &CartController::hasChargesChanged})
         on(c, signal, [this] { Q_EMIT quickActionsChanged(); });
     on(c, &CartController::loyaltyChanged, [this] { Q_EMIT loyaltyChanged(); });
+    on(c, &CartController::tablePageLeaveRequested, [this] {
+        if (hasTable())
+            Q_EMIT leavePageRequested();
+    });
     on(c, &CartController::customerNameControllerChanged, [this] { Q_EMIT customerChanged(); });
     on(c, &CartController::customerMobileControllerChanged, [this] { Q_EMIT customerChanged(); });
     // The automatic charges follow the order type, which is chosen outside the panel.
@@ -297,20 +301,23 @@ void CheckoutPanel::start()
         return;
     m_started = true;
     setOrderMode(m_startInOrderMode);
-    c->setOrderDateController(c->selectedDate().toString(QStringLiteral("dd-MM-yyyy")));
+    // An edit shows the order's own date; a new sale the time it is opened (the tap takes its own time).
+    const QDateTime shown = c->isEditMode() && c->selectedDate().isValid() ? c->selectedDate() : Clock::get().now();
+    c->setOrderDateController(shown.toString(QStringLiteral("dd-MM-yyyy")));
     kvsync::startDetached(loadTableCharge(), QStringLiteral("Table charge"));
-    c->setOrderTimeController(Clock::get().now().toString(QStringLiteral("hh:mm AP")));
+    c->setOrderTimeController(shown.toString(QStringLiteral("hh:mm AP")));
     if (auto *printer = find<PrinterController>())
         printer->getStoreSetting(true);
     if (c->isEditMode()) {
+        // The order's own payment status and amount collected stay.
         m_initialAmountCollected = c->amountCollectedController();
-        c->scheduleGrandTotal();
+        c->scheduleGrandTotal(c->amountCollected());
     } else {
         kvsync::startDetached(c->applyAutoChargesOnInit(), QStringLiteral("Auto-charges on start"));
         c->setPaymentSplit({});
+        c->setPaymentStatus(hasTable() ? QStringLiteral("PENDING") : QStringLiteral("PAID"));
+        c->scheduleGrandTotal();
     }
-    c->setPaymentStatus(hasTable() ? QStringLiteral("PENDING") : QStringLiteral("PAID"));
-    c->scheduleGrandTotal();
     Q_EMIT sectionsChanged();
     Q_EMIT linesChanged();
 }
@@ -602,7 +609,9 @@ void CheckoutPanel::pickSuggestion(int index)
     if (!c || !customers || index < 0 || index >= int(customers->suggestions().size()))
         return;
     const CustomerModel picked = customers->suggestions()[size_t(index)];
-    if (c->customerMobileController() == picked.mobile.value_or(QString())) {
+    // Only the customer already picked (mobile and name) closes the list; a typed mobile is filled in.
+    if (c->customerMobileController() == picked.mobile.value_or(QString())
+        && c->customerNameController().trimmed() == picked.name.value_or(QString()).trimmed()) {
         customers->getCustomerSuggestions(QString());
         return;
     }
@@ -821,8 +830,11 @@ void CheckoutPanel::tapOrderButton(int printIndex)
     CartController *c = cart();
     if (!c || !c->isOrderButtonEnabled() || printIndex < 0 || printIndex > 3 || busy())
         return;
-    if (!orderDateEdited())
-        c->setOrderDate(Clock::get().now());
+    if (!c->orderDatePicked() && !c->isEditMode()) {
+        const QDateTime now = Clock::get().now();
+        c->setOrderDateController(now.toString(QStringLiteral("dd-MM-yyyy")));
+        c->setOrderTimeController(now.toString(QStringLiteral("hh:mm AP")));
+    }
     // The form: every field's own check.
     const QString refusal = !nameError().isEmpty()             ? nameError()
                             : !mobileError().isEmpty()         ? mobileError()
@@ -1001,6 +1013,7 @@ void CheckoutPanel::pickDate(const QDate &date)
     if (!date.isValid() || !c)
         return;
     const QDateTime at(date, QTime(0, 0));
+    c->setOrderDatePicked(true);
     c->setSelectedDate(at);
     c->setOrderDate(at);
     c->setOrderDateController(date.toString(QStringLiteral("yyyy-MM-dd")));
@@ -1013,6 +1026,7 @@ void CheckoutPanel::pickTime(int hour, int minute)
     if (!c || hour < 0 || hour > 23 || minute < 0 || minute > 59)
         return;
     const QDateTime at(c->orderDate().date(), QTime(hour, minute));
+    c->setOrderDatePicked(true);
     c->setSelectedDate(at);
     c->setOrderDate(at);
     c->setOrderTimeController(at.toString(QStringLiteral("hh:mm AP")));

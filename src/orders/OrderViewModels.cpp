@@ -479,11 +479,17 @@ void OrderEditing::load(const QVariantMap &order)
     if (!order.isEmpty())
         held = OrderScreens::orderOf(order);
     const qint64 id = held ? held->id.value_or(0) : order.value(QStringLiteral("id")).toLongLong();
-    QCoro::connect(loadNow(held, id), this, [](bool) {});
+    QCoro::connect(fetchNow(held, id), this, [](bool) {});
 }
 
-QCoro::Task<bool> OrderEditing::loadNow(std::optional<OrderModel> order, qint64 orderId)
+void OrderEditing::begin()
 {
+    QCoro::connect(beginNow(), this, [](bool) {});
+}
+
+QCoro::Task<bool> OrderEditing::fetchNow(std::optional<OrderModel> order, qint64 orderId)
+{
+    m_pending.reset();
     auto *cart = Registry::instance().tryFind<CartController>();
     auto *orders = Registry::instance().tryFind<OrderController>();
     if (!cart) {
@@ -496,22 +502,50 @@ QCoro::Task<bool> OrderEditing::loadNow(std::optional<OrderModel> order, qint64 
                 order = fresh;
         if (!order && orderId != 0)
             order = co_await cart->getOrderByOrderId(orderId);
-        if (!order) {
-            qWarning().noquote() << "⚠️ Order to edit not found:" << orderId;
-            Q_EMIT failed();
-            co_return false;
-        }
-        co_await cart->setOrderEditData(*order);
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Order edit failed:" << e.what();
+        order.reset();
+    }
+    if (!order) {
+        qWarning().noquote() << "⚠️ Order to edit not found:" << orderId;
         Q_EMIT failed();
         co_return false;
     }
     QVariantList history;
     for (const OrderStatusHistory &h : order->orderStatusHistory.value_or(QList<OrderStatusHistory>{}))
         history << QVariantMap{{"status", h.status.value_or(QString())}};
-    Q_EMIT loaded(mapOf(*order), AdminPinHelper::orderRequiresPinForEdit(history, order->orderStatus()));
+    m_pending = order;
+    m_pendingNeedsPin = AdminPinHelper::orderRequiresPinForEdit(history, order->orderStatus());
+    Q_EMIT fetched(mapOf(*order), m_pendingNeedsPin);
     co_return true;
+}
+
+QCoro::Task<bool> OrderEditing::beginNow()
+{
+    auto *cart = Registry::instance().tryFind<CartController>();
+    if (!cart || !m_pending) {
+        Q_EMIT failed();
+        co_return false;
+    }
+    const OrderModel order = *std::exchange(m_pending, std::nullopt);
+    try {
+        co_await cart->setOrderEditData(order);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Order edit failed:" << e.what();
+        Q_EMIT failed();
+        co_return false;
+    }
+    Q_EMIT loaded(mapOf(order), m_pendingNeedsPin);
+    co_return true;
+}
+
+QCoro::Task<bool> OrderEditing::loadNow(std::optional<OrderModel> order, qint64 orderId)
+{
+    const bool found = co_await fetchNow(std::move(order), orderId);
+    if (!found)
+        co_return false;
+    const bool begun = co_await beginNow();
+    co_return begun;
 }
 
 void OrderEditing::abandonUnfinished()

@@ -159,16 +159,27 @@ public:
     static OrderEditing &instance();
     static OrderEditing *create(class QQmlEngine *, class QJSEngine *);
 
+    // Fetches the order fresh and reports it (`fetched`); the cart takes it only with begin(), after the
+    // admin PIN where one is needed, so a refused PIN leaves the cart as it was.
     Q_INVOKABLE void load(const QVariantMap &order);
+    Q_INVOKABLE void begin();
+    Q_INVOKABLE void drop() { m_pending.reset(); }
+    QCoro::Task<bool> fetchNow(std::optional<OrderModel> order, qint64 orderId);
+    QCoro::Task<bool> beginNow();
+    // fetchNow then beginNow.
     QCoro::Task<bool> loadNow(std::optional<OrderModel> order, qint64 orderId);
     // Leaving an order screen abandons an edit that was not finished.
     Q_INVOKABLE void abandonUnfinished();
 
 Q_SIGNALS:
-    // The cart holds the order: needsPin says whether the admin PIN must be entered first.
+    // The order to edit: needsPin says whether the admin PIN must be entered before begin().
+    void fetched(const QVariantMap &order, bool needsPin);
+    // The cart holds the order.
     void loaded(const QVariantMap &order, bool needsPin);
     void failed();
 
 private:
     OrderEditing() = default;
+    std::optional<OrderModel> m_pending;
+    bool m_pendingNeedsPin = false;
 };

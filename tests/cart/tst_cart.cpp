@@ -600,7 +600,7 @@ private slots:
         QCOMPARE(cart->tableCharges(), 0.0);
         QCOMPARE(cart->customerType(), QStringLiteral("PICKUP"));
         QCOMPARE(cart->paymentMethod(), QStringLiteral("UPI"));
-        QCOMPARE(cart->customerGstEditingController(), QStringLiteral("GST1"));
+        QCOMPARE(cart->customerGstEditingController(), QString()); // the next sale's party starts empty
         QCOMPARE(cart->cartViewMode(), 1);
     }
 

@@ -23,12 +23,14 @@
 #include "db/repositories/LocalProductRepository.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
+#include "orders/OrderModel.h"
 #include "printing/PaperSizePrintController.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -282,6 +284,134 @@ private slots:
         run(cart->createOrderButtonTap(true, 3));
         QCOMPARE(cart->getHoldCartCount(), 0);
         QCOMPARE(cart->restoredHoldCartId(), QString());
+    }
+
+    // The road waits for the invoice a screen shows: the reloads start only once it is closed; the cart
+    // is already empty and the actions enabled behind it. A new order takes the time of the tap, not
+    // the time the date fields were filled; a picked date is kept.
+    void invoiceHoldsTheReloadsAndTheTapSetsTheTime()
+    {
+        QVariantMap shown;
+        const auto listener = connect(cart, &CartController::invoiceRequested, this,
+                                      [&](const QVariantMap &order, bool) { shown = order; });
+        const auto release = qScopeGuard([&] {
+            disconnect(listener);
+            cart->closeInvoice();
+        });
+        cart->setOrderDateController(QStringLiteral("01-01-2020"));
+        cart->setOrderTimeController(QStringLiteral("09:15 AM"));
+        fillCart();
+        run(cart->calculateGrandTotal());
+        const size_t kotLists = requests("kot/getKotList/" + QString::fromLatin1(demo::kStoreId)).size();
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        bool done = false;
+        QCoro::connect(cart->createOrderButtonTap(true, 3), this, [&] { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(cart->invoiceOpen(), 15000);
+        QVERIFY(!shown.value("id").isNull());
+        QVERIFY(cart->cartItems().isEmpty());
+        QVERIFY(cart->isOrderButtonEnabled());
+        QTest::qWait(300);
+        QVERIFY(!done);
+        QCOMPARE(requests("kot/getKotList/" + QString::fromLatin1(demo::kStoreId)).size(), kotLists);
+        cart->closeInvoice();
+        QTRY_VERIFY(done);
+        QTRY_VERIFY(requests("kot/getKotList/" + QString::fromLatin1(demo::kStoreId)).size() > kotLists);
+        const QDateTime sent = QDateTime::fromString(text(requests("order/createOrder/new").back()["body"]["forDate"]),
+                                                     QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        QVERIFY2(sent >= before && sent <= QDateTime::currentDateTime(), qPrintable(sent.toString()));
+
+        // A picked date and time are the order's.
+        fillCart();
+        run(cart->calculateGrandTotal());
+        cart->setOrderDateController(QStringLiteral("2026-03-04"));
+        cart->setOrderTimeController(QStringLiteral("07:30 PM"));
+        cart->setOrderDatePicked(true);
+        done = false;
+        QCoro::connect(cart->createOrderButtonTap(true, 3), this, [&] { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(cart->invoiceOpen(), 15000);
+        cart->closeInvoice();
+        QTRY_VERIFY(done);
+        QCOMPARE(text(requests("order/createOrder/new").back()["body"]["forDate"]), QStringLiteral("2026-03-04 19:30:00.000"));
+        QVERIFY(!cart->orderDatePicked());
+    }
+
+    // Clearing the cart empties every customer field: a walk-in after a named customer carries no GSTIN,
+    // address or remark; "Create Sale" starts from nothing.
+    void clearingEmptiesTheParty()
+    {
+        fillCart();
+        cart->setCustomerNameController(QStringLiteral("Rahul Gupta"));
+        cart->setCustomerMobileController(QStringLiteral("9123456781"));
+        cart->setCustomerGstEditingController(QStringLiteral("29PQRSX6789K1Z2"));
+        cart->setCustomerAddressLine1EditingController(QStringLiteral("22 Brigade Road"));
+        cart->setCustomerBirthdayController(QStringLiteral("01-02-1990"));
+        cart->setRemarkController(QStringLiteral("call first"));
+        run(cart->clearCart());
+        for (const QString &left : {cart->customerNameController(), cart->customerMobileController(),
+                                    cart->customerGstEditingController(), cart->customerAddressLine1EditingController(),
+                                    cart->customerBirthdayController(), cart->remarkController()})
+            QCOMPARE(left, QString());
+        fillCart();
+        cart->setCustomerGstEditingController(QStringLiteral("29PQRSX6789K1Z2"));
+        QMetaObject::invokeMethod(cart, "startNewSale");
+        QVERIFY(cart->cartItems().isEmpty());
+        QCOMPARE(cart->customerGstEditingController(), QString());
+    }
+
+    // An order loaded for editing keeps what it was billed with: an unchanged edit sends its own date,
+    // amount and rounding, split, staff, guests, table, status and party; a line whose add-ons change
+    // keeps its order-product id.
+    void unchangedEditSendsTheOrdersOwnValues()
+    {
+        const Json order = json::parse(QByteArray(R"({
+            "id":101,"customerName":"Rahul Gupta","customerPhone":"9123456781","customerGSTIN":"29PQRSX6789K1Z2",
+            "addressLine1":"22 Brigade Road","customerType":"DINE_IN","paymentMethod":"CASH + UPI",
+            "paymentStatus":"PENDING","status":"PREPARING","amountCollected":258,"grandTotal":257.6,
+            "roundOff":-0.4,"forDate":"2026-12-16 09:41:27.512","remarks":"less spicy","pax":3,
+            "assignedStaffId":7,"assignedStaffName":"Meena","tableNo":4,"tableCharges":50,
+            "tableData":{"id":4,"tableNo":4,"tableName":"T4","tableStatus":"occupied"},
+            "tableChargesTaxRate":5,"tableChargesTax":2.5,"discount":0,"discountType":"amount",
+            "paymentSplit":[{"paymentMethod":"CASH","amount":150,"remarks":""},
+                            {"paymentMethod":"UPI","amount":108,"remarks":""}],
+            "orderProducts":[{"id":9001,"orderId":101,"productId":2,"productName":"Salted Peanuts 200 g",
+                              "quantity":3,"unit":1,"unitName":"PCS","price":40,"pricePerUnit":40,"tax":0,
+                              "taxRate":12,"discount":0,"discountType":"amount","addOnItems":[]}]})"));
+        run(cart->setOrderEditData(OrderModel::fromJson(order)));
+        QVERIFY(cart->isEditMode());
+        QVERIFY(cart->isRoundOffEnabled());
+        QCOMPARE(cart->paymentStatus(), QStringLiteral("PENDING"));
+        QCOMPARE(cart->amountCollectedController(), QStringLiteral("258"));
+        run(cart->calculateGrandTotal(cart->amountCollected())); // the checkout panel opening the edit
+        QVERIFY2(cart->grandTotal() <= 258, qPrintable(QString::number(cart->grandTotal())));
+        run(cart->createOrderButtonTap(true, 3));
+        const Json body = requests("order/editOrder").back()["body"];
+        QCOMPARE(text(body["forDate"]), QStringLiteral("2026-12-16 09:41:27.512"));
+        QCOMPARE(text(body["amountCollected"]), QStringLiteral("258"));
+        QCOMPARE(body["paymentSplit"].size(), size_t(2));
+        QCOMPARE(body["paymentSplit"][0]["amount"].get<double>(), 150.0);
+        QCOMPARE(body["paymentSplit"][1]["amount"].get<double>(), 108.0);
+        QCOMPARE(text(body["assignedStaffName"]), QStringLiteral("Meena"));
+        QCOMPARE(text(body["assignedStaffId"]), QStringLiteral("7"));
+        QCOMPARE(text(body["pax"]), QStringLiteral("3"));
+        QCOMPARE(text(body["tableId"]), QStringLiteral("4"));
+        QCOMPARE(body["tableChargesTax"].get<double>(), 2.5);
+        QCOMPARE(text(body["status"]), QStringLiteral("PREPARING"));
+        QCOMPARE(text(body["gstNumber"]), QStringLiteral("29PQRSX6789K1Z2"));
+        QCOMPARE(text(body["addressLine1"]), QStringLiteral("22 Brigade Road"));
+        QCOMPARE(text(body["remarks"]), QStringLiteral("less spicy"));
+        QCOMPARE(text(body["items"][0]["orderProductId"]), QStringLiteral("9001"));
+        QVERIFY(!cart->isEditMode());
+
+        // The line's add-ons change: it is still order product 9001.
+        run(cart->setOrderEditData(OrderModel::fromJson(order)));
+        run(cart->replaceCartItemAddons(cart->cartItems().first(), QList<AddOn>{addOn(4, 10, 0)}, {}));
+        QCOMPARE(cart->cartItems().first().lineAddons().size(), 1);
+        run(cart->calculateGrandTotal(258));
+        run(cart->createOrderButtonTap(true, 3));
+        const Json changed = requests("order/editOrder").back()["body"];
+        QCOMPARE(changed["items"].size(), size_t(1));
+        QCOMPARE(text(changed["items"][0]["orderProductId"]), QStringLiteral("9001"));
+        QCOMPARE(changed["items"][0]["addons"].size(), size_t(1));
     }
 
     // What a restore could not bring back is reported; a cart with nothing restored stays parked.

@@ -620,6 +620,18 @@ private slots:
         OrderEditing::instance().abandonUnfinished();
         QTRY_VERIFY(!cart->isEditMode());
         QCOMPARE(cart->cartItems().size(), 0);
+        // The PIN is asked before the cart takes the order: a refused PIN leaves the cart empty.
+        settings->setEnableAdminPin(true);
+        QSignalSpy fetched(&OrderEditing::instance(), &OrderEditing::fetched);
+        QVERIFY(await(OrderEditing::instance().fetchNow(std::nullopt, 101)));
+        QCOMPARE(fetched.last().at(1).toBool(), true);
+        QVERIFY(!cart->isEditMode());
+        QCOMPARE(cart->cartItems().size(), 0);
+        OrderEditing::instance().drop();
+        QVERIFY(!await(OrderEditing::instance().beginNow()));
+        QVERIFY(!cart->isEditMode());
+        QCOMPARE(cart->cartItems().size(), 0);
+        settings->setEnableAdminPin(false);
         // Nothing to edit: the cart stays as it is.
         QSignalSpy failed(&OrderEditing::instance(), &OrderEditing::failed);
         QVERIFY(!await(OrderEditing::instance().loadNow(std::nullopt, 999999)));

@@ -201,6 +201,9 @@ ApplicationWindow {
 
     LoadingOverlay {}
 
+    // The sale road's Udhaar question and invoice.
+    SaleDialogs { objectName: "saleDialogs" }
+
     // Toasts and dialogs of the live events.
     LiveEventLayer {
         anchors.fill: parent

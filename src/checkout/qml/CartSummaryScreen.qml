@@ -280,6 +280,7 @@ Rectangle {
                 Repeater {
                     model: parent.visible ? parent.customers.customerSuggestions : []
                     delegate: Rectangle {
+                        objectName: "customerSuggestion_" + index
                         readonly property real due: modelData.dueAmount || 0
                         width: (parent.width - 6) / 2; height: width / 3.2; radius: 8
                         color: panel.cart && (modelData.mobile || "") === panel.cart.customerMobileController.trim()
@@ -315,7 +316,10 @@ Rectangle {
                 objectName: "customerAddressField"
                 visible: vm.showMoreCustomerDetails
                 width: parent.width; name: "Full Address"; minLines: 2; maxLines: 4; maxLength: 400
-                text: panel.cart ? panel.cart.customerAddressLine1EditingController : ""
+                // A multi-line field's typing replaces its binding: follow the cart's text (a cleared cart).
+                readonly property string held: panel.cart ? panel.cart.customerAddressLine1EditingController : ""
+                text: held
+                onHeldChanged: if (text !== held) text = held
                 onEdited: (t) => panel.cart.customerAddressLine1EditingController = t
                 nextHandler: function () { birthdayField.focusField() }
             }
@@ -397,7 +401,7 @@ Rectangle {
                                          onClicked: vm.toggleDetails(index) }
                             ToolButton { objectName: "deleteLine_" + index; text: "🗑"; focusPolicy: Qt.NoFocus
                                          onClicked: deleteDialog.openFor(index) }
-                            ToolButton { visible: vm.orderMode; text: "✎"; focusPolicy: Qt.NoFocus
+                            ToolButton { objectName: "editLine_" + index; visible: vm.orderMode; text: "✎"; focusPolicy: Qt.NoFocus
                                          onClicked: panel.editLineRequested(index) }
                         }
                         Label { visible: modelData.remark !== ""; text: modelData.remark; color: "#D32F2F"; elide: Text.ElideRight; width: parent.width }
@@ -573,21 +577,30 @@ Rectangle {
             visible: vm.appliedCharges.length > 0
             spacing: 6
             Label { text: "Other Charges"; font.bold: true }
+            // One row per charge by position: a new amount re-reads the row's data instead of rebuilding
+            // the row, so the amount field keeps the focus while the cashier types.
             Repeater {
-                model: vm.appliedCharges
+                model: vm.appliedCharges.length
                 delegate: RowLayout {
+                    id: chargeRow
+                    readonly property var charge: vm.appliedCharges[index] || ({})
                     width: parent.width
-                    Label { text: "• " + modelData.name; elide: Text.ElideRight; Layout.fillWidth: true; Layout.preferredWidth: 5 }
-                    Label { visible: modelData.percentage; text: modelData.valueText; color: "#1565C0" }
-                    RoundButton { text: "×"; focusPolicy: Qt.NoFocus; palette.buttonText: "#D32F2F"; onClicked: vm.removeCharge(modelData.name) }
+                    Label { text: "• " + (chargeRow.charge.name || ""); elide: Text.ElideRight; Layout.fillWidth: true; Layout.preferredWidth: 5 }
+                    Label { visible: chargeRow.charge.percentage === true; text: chargeRow.charge.valueText || ""; color: "#1565C0" }
+                    RoundButton { text: "×"; focusPolicy: Qt.NoFocus; palette.buttonText: "#D32F2F"; onClicked: vm.removeCharge(chargeRow.charge.name) }
                     TextField {
-                        objectName: "chargeAmount_" + modelData.name
+                        id: chargeAmount
+                        objectName: "chargeAmount_" + (chargeRow.charge.name || "")
+                        readonly property string shown: chargeRow.charge.amountText || ""
                         Layout.preferredWidth: 3; Layout.fillWidth: true
-                        placeholderText: "0.00"; text: modelData.amountText
-                        readOnly: modelData.percentage; activeFocusOnTab: !modelData.percentage
+                        placeholderText: "0.00"
+                        readOnly: chargeRow.charge.percentage === true; activeFocusOnTab: !readOnly
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        onTextEdited: vm.editChargeAmount(modelData.name, text)
-                        TapHandler { enabled: modelData.percentage; onTapped: vm.editChargeAmount(modelData.name, "") }
+                        Component.onCompleted: text = shown
+                        onShownChanged: if (!activeFocus) text = shown
+                        onActiveFocusChanged: if (!activeFocus) text = shown
+                        onTextEdited: vm.editChargeAmount(chargeRow.charge.name, text)
+                        TapHandler { enabled: chargeAmount.readOnly; onTapped: vm.editChargeAmount(chargeRow.charge.name, "") }
                     }
                 }
             }
@@ -612,7 +625,9 @@ Rectangle {
         MyTextField {
             objectName: "remarkField"
             name: LocalString.tr("remarks"); minLines: 2; maxLines: 3
-            text: panel.cart ? panel.cart.remarkController : ""
+            readonly property string held: panel.cart ? panel.cart.remarkController : ""
+            text: held
+            onHeldChanged: if (text !== held) text = held
             onEdited: (t) => panel.cart.remarkController = t
         }
     }

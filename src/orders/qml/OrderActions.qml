@@ -44,12 +44,16 @@ Item {
         }
     }
 
-    // The admin PIN when the store asks for it, then `go`.
-    function withPin(needed, go) {
+    // The admin PIN when the store asks for it, then `go` (or `refused`).
+    function withPin(needed, go, refused) {
         if (!needed) { go(); return }
-        pinPrompt.showAdminPinValidationDialog().then(ok => { if (ok === true) go() })
+        pinPrompt.showAdminPinValidationDialog().then(ok => {
+            if (ok === true) go()
+            else if (typeof refused === "function") refused()
+        })
     }
 
+    // The order is fetched, the PIN asked, and only then does the cart take the order.
     function editOrder(order) {
         if (!Utils.checkForPermission("order", "edit")) { Navigator.toNamed("/permissionDenied"); return }
         editing = true
@@ -59,11 +63,22 @@ Item {
     Connections {
         target: OrderEditing
         enabled: root.editing
-        function onLoaded(order, needsPin) {
+        function onFetched(order, needsPin) {
+            root.withPin(needsPin, () => OrderEditing.begin(), () => { root.editing = false; OrderEditing.drop() })
+        }
+        function onLoaded(order) {
             root.editing = false
-            root.withPin(needsPin, () => root.openBilling(order))
+            root.openBilling(order)
         }
         function onFailed() { root.editing = false }
+    }
+    // A saved edit's invoice was closed: the billing page goes (the order screens follow it).
+    property var billingDialog: null
+    Connections {
+        target: Registry.get("CartController")
+        enabled: root.billingDialog !== null
+        ignoreUnknownSignals: true
+        function onEditBillingCloseRequested() { if (root.billingDialog) root.billingDialog.dismiss() }
     }
     function openBilling(order) {
         const page = ShellPages.url("WebCartPage")
@@ -74,6 +89,7 @@ Item {
         billingTable = order && order.tableData ? order.tableData : null
         billingPage = page
         dialogs.showDialogPage(billing, { width: winW(), height: winH(), isbarrier: false }).then(() => {
+            root.billingDialog = null
             if (root.orders) root.orders.reloadOrders()
             root.editClosed()
         })
@@ -84,6 +100,7 @@ Item {
         id: billing
         Item {
             property var dialog: null
+            onDialogChanged: root.billingDialog = dialog
             Loader {
                 anchors.fill: parent
                 source: root.billingPage

@@ -52,10 +52,7 @@ Item {
     function createSale() {
         const cart = Registry.get("CartController")
         if (cart) {
-            if (typeof cart.clearCart === "function")
-                cart.clearCart()
-            if (typeof cart.clearCustomerData === "function")
-                cart.clearCustomerData()
+            cart.startNewSale()
             const invoices = Registry.get("InvoiceController")
             const tableOrdering = store && store.enableTableOrdering === true
             if (tableOrdering)

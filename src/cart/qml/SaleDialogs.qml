@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// What the sale road asks and shows, over every screen: the Udhaar question the cart waits on (an
+// amount collected below the grand total) and the invoice after an order or an edit. The road goes on
+// when the question is answered and when the invoice is closed.
+Item {
+    id: root
+    // The cart is registered at start-up, after this window is built: look again on every navigation.
+    readonly property var cart: { Navigator.currentRoute; Navigator.depth; return Registry.get("CartController") }
+    property var shownOrder: null
+    property var invoiceDialog: null
+
+    UtilsWidget { id: dialogs }
+
+    Connections {
+        target: root.cart
+        ignoreUnknownSignals: true
+        function onConfirmationQuestionChanged() {
+            if (root.cart.confirmationQuestion !== "" && !udhaar.opened)
+                udhaar.open()
+        }
+        function onInvoiceRequested(order, wasEditMode) { root.showInvoice(order) }
+    }
+
+    ConfirmationDialog {
+        id: udhaar
+        objectName: "udhaarDialog"
+        // Over the loading overlay the order road shows while it waits.
+        z: 10050
+        returnsBool: true
+        message: root.cart ? root.cart.confirmationQuestion : ""
+        onFinished: (value) => {
+            console.log(value === true ? "YES clicked" : "NO clicked")
+            if (root.cart) root.cart.answerConfirmation(value === true)
+        }
+    }
+
+    function showInvoice(order) {
+        shownOrder = order
+        const w = Overlay.overlay ? Overlay.overlay.width : 1000
+        const h = Overlay.overlay ? Overlay.overlay.height : 700
+        dialogs.showWebDialog(invoicePage, { width: w * 0.55, height: h * 0.9 }).then(() => {
+            root.shownOrder = null
+            if (root.cart) root.cart.closeInvoice()
+        })
+    }
+
+    Component {
+        id: invoicePage
+        Item {
+            objectName: "saleInvoice"
+            property var dialog: null
+            Loader {
+                anchors.fill: parent
+                source: "qrc:/Kiravo/invoices/qml/InvoiceSettings.qml"
+                onLoaded: item.orderModel = root.shownOrder
+            }
+            // Esc closes the invoice, as its close button does.
+            Shortcut { sequence: "Esc"; onActivated: if (parent.dialog) parent.dialog.dismiss() }
+        }
+    }
+}
