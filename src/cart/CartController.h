@@ -403,7 +403,8 @@ Q_SIGNALS:
     void totalsCalculated();
     // The invoice view for a created order (the shell shows it; nothing waits for it).
     void invoiceRequested(const Json &order);
-    void restoreReportRequested(const QString &title, const QString &text);
+    // A restore that skipped lines: "Partial Restore" or "Restore Failed" (`failed`), the counts, the issues.
+    void restoreReportRequested(const QString &title, const QString &summary, const QStringList &issues, bool failed);
     void loyaltyChanged();
 
 private:
