@@ -210,6 +210,36 @@ void visibleContent(QQuickItem *page, QQuickItem *item, Content &c, QRectF clip 
         visibleContent(page, child, c, clip, inChrome, depth + 1);
 }
 
+// Animations that run where nothing shows them: on an item that is hidden or fully transparent. Each keeps
+// the window drawing frames without end (an idle billing screen used two cores so).
+double shownOpacity(QQuickItem *item)
+{
+    double o = 1;
+    for (QQuickItem *i = item; i; i = i->parentItem())
+        o *= i->opacity();
+    return o;
+}
+void hiddenAnimations(QObject *object, QStringList &out, int depth = 0)
+{
+    if (!object || depth > 80)
+        return;
+    if (object->inherits("QQuickAbstractAnimation") && object->property("running").toBool()) {
+        auto *target = qvariant_cast<QQuickItem *>(object->property("target"));
+        for (QObject *p = object->parent(); !target && p; p = p->parent())
+            target = qobject_cast<QQuickItem *>(p);
+        if (target && target->window() && (!target->isVisible() || shownOpacity(target) < 0.01))
+            out << QString::fromLatin1(object->metaObject()->className()) + " on "
+                       + QString::fromLatin1(target->metaObject()->className())
+                       + (target->objectName().isEmpty() ? QString() : " \"" + target->objectName() + "\"");
+    }
+    for (QObject *child : object->children())
+        hiddenAnimations(child, out, depth + 1);
+    if (auto *item = qobject_cast<QQuickItem *>(object))
+        for (QQuickItem *child : item->childItems())
+            if (child->parent() != object)
+                hiddenAnimations(child, out, depth + 1);
+}
+
 QQuickItem *findVisible(QQuickItem *from, const QString &name)
 {
     if (!from || !from->isVisible())
@@ -323,6 +353,13 @@ class WalkTest : public QObject
             else
                 faults().append(what + ": the page shows nothing");
         }
+        // Nothing animates out of sight.
+        QStringList hidden;
+        hiddenAnimations(m_window, hidden);
+        hiddenAnimations(m_window->contentItem(), hidden);
+        hidden.removeDuplicates();
+        for (const QString &a : hidden)
+            faults().append(what + ": an animation runs where nothing shows it (" + a + ")");
     }
 
     void signIn(const QString &mobile)
@@ -536,7 +573,7 @@ class WalkTest : public QObject
                 return hit;
         return nullptr;
     }
-    // Closes a popup as a person does: its No, Cancel, Close or OK button, else Escape.
+    // Closes a popup as a person does: its No, Cancel, Close or OK button, else a press outside or Escape.
     bool closePopup(QQuickItem *popup)
     {
         for (const char *label : {"No", "Cancel", "CANCEL", "Close", "CLOSE", "OK", "Ok", "\u2715", "\u00D7"}) {
@@ -546,6 +583,10 @@ class WalkTest : public QObject
                     return true;
             }
         }
+        // A press outside a popup closes it, as does Escape when it has the focus.
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(3, 3));
+        if (QTest::qWaitFor([&] { return !popup->isVisible(); }, 1000))
+            return true;
         QTest::keyClick(m_window, Qt::Key_Escape);
         return QTest::qWaitFor([&] { return !popup->isVisible(); }, 2000);
     }

@@ -22,6 +22,7 @@
 #include "net/SessionManager.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -251,7 +252,8 @@ private Q_SLOTS:
         QTest::keyClick(view.get(), Qt::Key_Down);
         QTest::keyClick(view.get(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(item("restoreReportSummary") && item("restoreReportSummary")->isVisible(), 10000);
-        QCOMPARE(item("restoreReportSummary")->property("text").toString(), summary);
+        QPointer<QQuickItem> shown = item("restoreReportSummary");
+        QCOMPARE(shown->property("text").toString(), summary);
         QStringList texts;
         std::function<void(QQuickItem *)> collect = [&](QQuickItem *i) {
             if (i->isVisible() && i->property("text").isValid())
@@ -263,7 +265,7 @@ private Q_SLOTS:
         QVERIFY2(texts.contains(issue), qPrintable(texts.join(" | ")));
         QCOMPARE(texts.contains(QStringLiteral("The cart will remain in hold list. You can try again later.")), !keepOne);
         QVERIFY(kiravo::test::click(*view, QStringLiteral("restoreReportOk")));
-        QTRY_VERIFY(!item("restoreReportSummary")->isVisible());
+        QTRY_VERIFY(!shown || !shown->isVisible());
         QCOMPARE(cart->holdCartCount(), 1); // a restore never deletes the parked cart
         run(cart->deleteAllHeldCarts());
         run(cart->clearCart());

@@ -26,7 +26,7 @@ Popup {
         open()
         weightField.forceActiveFocus()
     }
-    onClosed: { if (d) d.destroy(); d = null }
+    onClosed: { if (d) d.deleteLater(); d = null }
     Connections {
         target: dialog.d
         function onFinished() { dialog.close() }
