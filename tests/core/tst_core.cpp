@@ -540,7 +540,7 @@ private Q_SLOTS:
             }
             QCOMPARE(read, id);
         }
-        QVERIFY(json::fromQml(map)["name"].is_string());
+        QVERIFY(json::fromQml(map)[reader == QLatin1String("table") ? "tableName" : "name"].is_string());
     }
 
     // The fault the helper mends: a whole number from a script arrives as a double, which the plain bridge
