@@ -2,6 +2,7 @@
 
 #include "addons/AddOnsController.h"
 #include "catalog/CatalogJson.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "ui/Utils.h"
 
@@ -244,12 +245,12 @@ QVariantMap AddOnScreenRules::preparePriceCategories(const QVariantList &texts, 
 
 QVariantList AddOnScreenRules::loadPriceCategories(const QVariantMap &addOn, const QVariantList &priceCategories) const
 {
-    return addonforms::loadPriceCategories(AddOn::fromJson(json::fromVariant(addOn)), priceCategories);
+    return addonforms::loadPriceCategories(AddOn::fromJson(json::fromQml(addOn)), priceCategories);
 }
 
 QString AddOnScreenRules::editPriceText(const QVariantMap &addOn) const
 {
-    const AddOn a = AddOn::fromJson(json::fromVariant(addOn));
+    const AddOn a = AddOn::fromJson(json::fromQml(addOn));
     return a.getDisplayPrice(a.price.value_or(0), &a);
 }
 

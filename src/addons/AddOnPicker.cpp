@@ -2,6 +2,7 @@
 
 #include "addons/AddOnsController.h"
 #include "catalog/InventoryRepo.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "inventory/InventoryController.h"
 #include "sync/SyncSupport.h"
@@ -53,7 +54,7 @@ AddOn AddOnPicker::fromVariant(const QVariantMap &m) const
     for (const AddOn &a : shownAddOns())
         if (a.id == id)
             return a;
-    return AddOn::fromJson(json::fromVariant(m));
+    return AddOn::fromJson(json::fromQml(m));
 }
 
 // ---- opening ------------------------------------------------------------------------------------
@@ -63,7 +64,7 @@ void AddOnPicker::open()
     if (auto *inventory = Registry::instance().tryFind<InventoryController>()) {
         QList<AddOn> list;
         for (const QVariant &v : inventory->selectedAddOns())
-            list.append(AddOn::fromJson(json::fromVariant(v)));
+            list.append(AddOn::fromJson(json::fromQml(v)));
         m_selected = list;
     }
     if (AddOnsController *c = controller()) {

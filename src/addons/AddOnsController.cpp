@@ -6,6 +6,7 @@
 #include "catalog/CatalogJson.h"
 #include "catalog/InventoryRepo.h"
 #include "catalog/PriceTaxUtils.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
 #include "db/daos/AddonMasterDao.h"
@@ -855,7 +856,7 @@ AddOnForm AddOnsController::formFromVariant(const QVariantMap &m)
         f.addOnCategoryId = cat.toLongLong();
     const QVariantMap prices = m.value(QStringLiteral("additionalPriceCategory")).toMap();
     if (!prices.isEmpty())
-        f.additionalPriceCategory = json::fromVariant(prices);
+        f.additionalPriceCategory = json::fromQml(prices);
     return f;
 }
 

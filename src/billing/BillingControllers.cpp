@@ -2,6 +2,7 @@
 #include "cart/CartController.h"
 
 #include "catalog/InventoryRepo.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
 #include "db/daos/GstRatesDao.h"
@@ -107,7 +108,7 @@ QCoro::Task<> CartSettingController::loadSettingsForEditing()
             copy.defaultTaxRate = home->defaultTaxRate();
             const QVariant unit = home->defaultUnit();
             if (unit.isValid() && !unit.isNull())
-                copy.defaultUnit = UnitModel::fromJson(json::fromVariant(unit));
+                copy.defaultUnit = UnitModel::fromJson(json::fromQml(unit));
         }
         QStringList types;
         try {
@@ -153,7 +154,7 @@ void CartSettingController::updateDefaultUnit(const QVariant &unit)
     if (!m_settings)
         return;
     if (unit.isValid() && !unit.isNull() && !unit.toMap().isEmpty())
-        m_settings->defaultUnit = UnitModel::fromJson(json::fromVariant(unit));
+        m_settings->defaultUnit = UnitModel::fromJson(json::fromQml(unit));
     else
         m_settings->defaultUnit.reset();
     Q_EMIT settingsChanged();

@@ -3,6 +3,7 @@
 #include "billingscreen/BillingRules.h"
 #include "cart/CartController.h"
 #include "cart/CartStockState.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
@@ -223,7 +224,7 @@ void LineEditModel::storeFields()
         return;
     QList<Json> list;
     for (const QVariant &v : customFields())
-        list << json::fromVariant(v);
+        list << json::fromQml(v);
     // Kept under the line's key, so a rebuild of the lines keeps them.
     setLineExtraFields(*c, m_line->lineKey, list);
 }

@@ -10,6 +10,7 @@
 #include "invoices/InvoiceController.h"
 #include "printing/PrinterManagerController.h"
 #include "core/Navigator.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PriceCategoryPricesDao.h"
@@ -54,7 +55,7 @@ QList<AddOn> addOnsFrom(const QVariantList &list)
     QList<AddOn> out;
     for (const QVariant &v : list) {
         try {
-            out << AddOn::fromJson(json::fromVariant(v));
+            out << AddOn::fromJson(json::fromQml(v));
         } catch (const std::exception &e) {
             qWarning().noquote() << "⚠️ Skipping an unreadable add-on: " + QString::fromUtf8(e.what());
         }
@@ -147,7 +148,7 @@ void CartScreenModel::setTable(const QVariant &table)
     m_table.reset();
     if (table.isValid() && !table.isNull()) {
         try {
-            m_table = BulkTables::fromJson(json::fromVariant(table));
+            m_table = BulkTables::fromJson(json::fromQml(table));
         } catch (const std::exception &e) {
             qWarning().noquote() << "⚠️ Billing screen table unreadable: " + QString::fromUtf8(e.what());
         }

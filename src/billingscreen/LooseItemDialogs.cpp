@@ -7,6 +7,7 @@
 #include "catalog/InventoryRepo.h"
 #include "catalog/UnitConverter.h"
 #include "core/Navigator.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
@@ -57,7 +58,7 @@ QList<AddOn> addOnsFrom(const QVariantList &list)
     QList<AddOn> out;
     for (const QVariant &v : list) {
         try {
-            out << AddOn::fromJson(json::fromVariant(v));
+            out << AddOn::fromJson(json::fromQml(v));
         } catch (const std::exception &) {
         }
     }

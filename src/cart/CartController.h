@@ -418,7 +418,8 @@ Q_SIGNALS:
     void tablePageLeaveRequested();
     // An edit is saved and its invoice closed: the billing page the edit was opened in goes.
     void editBillingCloseRequested();
-    void restoreReportRequested(const QString &title, const QString &text);
+    // A restore that skipped lines: "Partial Restore" or "Restore Failed" (`failed`), the counts, the issues.
+    void restoreReportRequested(const QString &title, const QString &summary, const QStringList &issues, bool failed);
     void loyaltyChanged();
 
 private:

@@ -391,20 +391,17 @@ QCoro::Task<> CartController::restoreHeldCartById(QString id)
         ToastBus::show(QStringLiteral("Cart restored successfully"));
         co_return;
     }
-    QString text;
-    QString title;
-    if (restored == 0) {
-        title = QStringLiteral("Restore Failed");
-        text = QStringLiteral("Failed to restore cart. All items were skipped.");
+    const bool failed = restored == 0;
+    const QString title = failed ? QStringLiteral("Restore Failed") : QStringLiteral("Partial Restore");
+    const QString summary = failed ? QStringLiteral("Failed to restore cart. All items were skipped.")
+                                   : QStringLiteral("%1 item(s) restored, %2 item(s) skipped").arg(restored).arg(skipped);
+    if (failed)
         setRestoredHoldCartId({});
-    } else {
-        title = QStringLiteral("Partial Restore");
-        text = QStringLiteral("%1 item(s) restored, %2 item(s) skipped").arg(restored).arg(skipped);
-    }
+    QString text = summary;
     if (!issues.isEmpty())
         text += QStringLiteral("\nIssues found:\n") + issues.join(QLatin1Char('\n'));
-    if (restored == 0)
+    if (failed)
         text += QStringLiteral("\nThe cart will remain in hold list. You can try again later.");
     m_lastRestoreReport = title + QLatin1Char('\n') + text;
-    Q_EMIT restoreReportRequested(title, text);
+    Q_EMIT restoreReportRequested(title, summary, issues, failed);
 }

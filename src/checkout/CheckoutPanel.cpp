@@ -10,6 +10,7 @@
 #include "contacts/ContactsBook.h"
 #include "contacts/CustomerController.h"
 #include "core/Clock.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "db/DatabaseService.h"
@@ -452,7 +453,7 @@ QCoro::Task<> CheckoutPanel::loadPendingKots()
     QPointer<CartController> c = cart();
     BulkTables t;
     try {
-        t = BulkTables::fromJson(json::fromVariant(m_table));
+        t = BulkTables::fromJson(json::fromQml(m_table));
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Table not readable:" << e.what();
         co_return;

@@ -1,5 +1,6 @@
 #include "expenses/ExpenseController.h"
 
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
@@ -701,7 +702,7 @@ QCoro::Task<std::optional<QByteArray>> ExpenseController::fetchStoreSignatureByt
 void ExpenseController::shareExpense(const QVariantMap &expense)
 {
     try {
-        detach(createSharePrint(ExpenseItem::fromJson(json::fromVariant(expense))));
+        detach(createSharePrint(ExpenseItem::fromJson(json::fromQml(expense))));
     } catch (const std::exception &e) {
         qWarning().noquote() << "🛑 Listed expense unreadable: " + QString::fromUtf8(e.what());
         ToastBus::show(localText("some_wrong"));

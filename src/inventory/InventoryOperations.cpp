@@ -4,6 +4,7 @@
 #include "catalog/InventoryRepo.h"
 #include "core/Clock.h"
 #include "core/Navigator.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
 #include "db/daos/ProductDao.h"
@@ -52,7 +53,7 @@ Json variantJson(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return Json();
-    return json::fromVariant(v);
+    return json::fromQml(v);
 }
 
 // The highest row number a cell of the sheet names ("A12" → 12), from the sheet's XML.
@@ -240,7 +241,7 @@ QCoro::Task<bool> InventoryController::updateVariantStockCountById(QVariantMap c
                 const double current = row ? row->currentStockCount.value_or(0) : 0;
                 dao.setVariantStockCount(variantId, current + add);
             }
-            stockDataMap[it.key().toStdString()] = json::fromVariant(entry);
+            stockDataMap[it.key().toStdString()] = json::fromQml(entry);
         }
     } catch (const std::exception &e) {
         setIsOverlayShown(false);
@@ -570,7 +571,7 @@ void InventoryController::setEditTableValues(const BulkTables &table)
 void InventoryController::setEditTableValuesFrom(const QVariant &table)
 {
     try {
-        setEditTableValues(BulkTables::fromJson(json::fromVariant(table)));
+        setEditTableValues(BulkTables::fromJson(json::fromQml(table)));
     } catch (const std::exception &e) {
         qWarning().noquote() << "setEditTableValues: " + errorText(e);
     }

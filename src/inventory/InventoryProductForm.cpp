@@ -2,6 +2,7 @@
 // the body it sends and the values it is filled from.
 
 #include "core/Clock.h"
+#include "core/QmlJson.h"
 #include "inventory/InventoryController.h"
 
 #include <QCryptographicHash>
@@ -186,7 +187,7 @@ std::optional<Json> InventoryController::getBatchDataForStockUpdate() const
     Json data = Json::object();
     data["enableBatchTracking"] = true;
     if (selectedBatchId().isValid() && !selectedBatchId().isNull()) {
-        data["batchId"] = json::fromVariant(selectedBatchId());
+        data["batchId"] = json::fromQml(selectedBatchId());
         return data;
     }
     const bool typed = !batchNumberController().trimmed().isEmpty() ||
@@ -253,7 +254,7 @@ void InventoryController::setEditInitialValue(const Product &product)
 
 void InventoryController::addVariantController(const QVariantMap &variant)
 {
-    const Json v = json::fromVariant(variant);
+    const Json v = json::fromQml(variant);
     QVariantMap row;
     row.insert(QStringLiteral("id"), QVariant::fromValue<qint64>(json::lenient::toOptInt(v, "id").value_or(0)));
     row.insert(QStringLiteral("name"), numberText(v, "name"));

@@ -5,6 +5,7 @@
 #include "invoices/InvoiceController.h"
 #include "catalog/UnitConverter.h"
 #include "catalog/UnitHelper.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "net/ApiRoutes.h"
 #include "store/StoreController.h"
@@ -42,7 +43,7 @@ double round2(double v) { return std::round(v * 100.0) / 100.0; }
 
 OrderModel orderOf(const QVariantMap &map)
 {
-    return OrderModel::fromJson(map.isEmpty() ? InvoiceDocuments::sampleOrderJson() : json::fromVariant(map));
+    return OrderModel::fromJson(map.isEmpty() ? InvoiceDocuments::sampleOrderJson() : json::fromQml(map));
 }
 
 } // namespace
@@ -366,7 +367,7 @@ QString InvoiceDocuments::billNoOf(const QVariantMap &order) { return orderOf(or
 void InvoiceDocuments::shareInvoice(const QVariantMap &orderMap, bool viaWhatsapp)
 {
     try {
-        const OrderModel order = OrderModel::fromJson(json::fromVariant(orderMap));
+        const OrderModel order = OrderModel::fromJson(json::fromQml(orderMap));
         const auto *holder = Registry::instance().tryFind<InvoiceController>();
         const QString color = holder ? invoicecolors::codeAt(holder->selectedColorIndex()) : QStringLiteral("FFFFFF");
         const QString slug = holder ? holder->defaultInvoiceFormat() : QString();

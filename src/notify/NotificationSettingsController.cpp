@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Preferences.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "net/SocketController.h"
@@ -318,7 +319,7 @@ void NotificationSettingsController::updateSettingJson(const QString &category, 
 
 void NotificationSettingsController::updateSetting(const QString &category, const QString &key, const QVariant &value)
 {
-    updateSettingJson(category, key, json::fromVariant(value));
+    updateSettingJson(category, key, json::fromQml(value));
 }
 
 bool NotificationSettingsController::hasPrintOptions(const QString &category) const

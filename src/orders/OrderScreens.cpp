@@ -1,4 +1,5 @@
 #include "orders/OrderScreens.h"
+#include "core/QmlJson.h"
 
 #include "catalog/UnitConverter.h"
 #include "catalog/UnitHelper.h"
@@ -194,29 +195,11 @@ QStringList OrderScreens::cancelReasons()
             QStringLiteral("Other")};
 }
 
-namespace {
-// A record that went through the screens holds every number as a double (script numbers); whole ones
-// are integers again, as the server sends ids and counts.
-void wholeNumbers(Json &v)
-{
-    if (v.is_object() || v.is_array()) {
-        for (Json &child : v)
-            wholeNumbers(child);
-    } else if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9.0e15)
-            v = qint64(d);
-    }
-}
-} // namespace
-
 OrderModel OrderScreens::orderOf(const QVariantMap &order)
 {
     QVariantMap plain = order;
     plain.remove(QStringLiteral("view"));
-    Json j = json::fromVariant(plain);
-    wholeNumbers(j);
-    return OrderModel::fromJson(j);
+    return OrderModel::fromJson(json::fromQml(plain));
 }
 
 Json OrderScreens::recordOf(const OrderModel &o)

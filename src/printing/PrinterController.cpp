@@ -2,6 +2,7 @@
 #include "orders/OrderPriceSummary.h"
 
 #include "core/Clock.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
@@ -1287,9 +1288,7 @@ QCoro::Task<> PrinterController::printOrder(std::optional<OrderModel> order)
 std::optional<OrderModel> PrinterController::orderFromScreen(const QVariant &order)
 {
     try {
-        // A JS object from the screen arrives wrapped; its plain form is a map.
-        const QVariant plain = order.metaType() == QMetaType::fromType<QJSValue>() ? order.value<QJSValue>().toVariant() : order;
-        const Json json = json::fromVariant(plain);
+        const Json json = json::fromQml(order);
         if (!json.is_object() || json.empty())
             return std::nullopt;
         return OrderModel::fromJson(json);

@@ -2,6 +2,7 @@
 
 #include "printing/PrinterController.h"
 
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "ui/Utils.h"
 
@@ -405,5 +406,5 @@ void PrinterController::printBookingConformation(const QVariantMap &appointment)
     if (!m_printerSize)
         m_printerSize = Registry::instance().tryFind<PaperSizePrintController>();
     if (m_printerSize)
-        m_printerSize->printBookingConfirmationMain(json::fromVariant(appointment));
+        m_printerSize->printBookingConfirmationMain(json::fromQml(appointment));
 }

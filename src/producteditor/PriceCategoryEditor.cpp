@@ -1,5 +1,6 @@
 #include "producteditor/PriceCategoryEditor.h"
 
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "sync/SyncSupport.h"
@@ -52,7 +53,7 @@ QCoro::Task<CatalogWriteResult> PriceCategoryEditor::editCategory(QVariantMap ca
         ToastBus::show(refused.message);
         co_return refused;
     }
-    PriceCategory c = PriceCategory::fromJson(json::fromVariant(category));
+    PriceCategory c = PriceCategory::fromJson(json::fromQml(category));
     c.name = name.trimmed();
     c.discription = description.trimmed();
     QPointer<InventoryController> inv = m_inventory;

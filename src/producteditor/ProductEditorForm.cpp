@@ -4,6 +4,7 @@
 #include "cart/CartController.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "catalog/HSNController.h"
@@ -51,7 +52,7 @@ QString plainDecimal(double v)
     return QString::number(v, 'g', 15);
 }
 
-Json unitJson(const QVariantMap &unit) { return unit.isEmpty() ? Json() : json::fromVariant(unit); }
+Json unitJson(const QVariantMap &unit) { return unit.isEmpty() ? Json() : json::fromQml(unit); }
 
 // A stored price as the form shows it: 95, 12.5.
 QString priceText(const Json &v)
@@ -123,7 +124,7 @@ QList<PriceCategory> ProductEditorForm::priceCategoryList() const
     if (!m_inventory)
         return out;
     for (const QVariant &v : m_inventory->priceCategories())
-        out.append(PriceCategory::fromJson(json::fromVariant(v)));
+        out.append(PriceCategory::fromJson(json::fromQml(v)));
     return out;
 }
 
@@ -164,7 +165,7 @@ void ProductEditorForm::open(const QVariant &arguments)
 
     if (edit) {
         try {
-            const Product p = Product::fromJson(json::fromVariant(productArg));
+            const Product p = Product::fromJson(json::fromQml(productArg));
             fillFromProduct(p);
             // Factory products are recognised by their tag; the caller's flag or the tag both count.
             for (const QString &tag : p.tagsList())
@@ -178,7 +179,7 @@ void ProductEditorForm::open(const QVariant &arguments)
     if (correction) {
         m_inventory->setFailedSyncOperationId(args.value(QStringLiteral("pendingOperationId")));
         QVariant payload = args.value(QStringLiteral("syncPayload"));
-        Json p = payload.typeId() == QMetaType::QString ? json::parse(payload.toString()) : json::fromVariant(payload);
+        Json p = payload.typeId() == QMetaType::QString ? json::parse(payload.toString()) : json::fromQml(payload);
         try {
             const Product rebuilt = m_inventory->setInitialValueFromSyncPayload(p.is_object() ? p : Json::object());
             fillFromProduct(rebuilt);
@@ -718,7 +719,7 @@ double ProductEditorForm::currentStockValue() const
 {
     if (!isEdit())
         return 0;
-    const Json p = json::fromVariant(product());
+    const Json p = json::fromQml(product());
     const double own = json::lenient::toDouble(p, "currentStockCount", 0);
     try {
         if (json::lenient::toBool(p, "isProductWiseStock", true))
@@ -820,7 +821,7 @@ Json ProductEditorForm::storedVariant(int row) const
 {
     if (!isEdit() || row < 0)
         return Json();
-    const Json p = json::fromVariant(product());
+    const Json p = json::fromQml(product());
     const Json *variants = json::optArray(p, "variants");
     if (!variants || row >= int(variants->size()))
         return Json();
@@ -1078,7 +1079,7 @@ void ProductEditorForm::openVariants(const QVariant &arguments)
     }
     if (rows().isEmpty() && !productArg.isEmpty()) {
         try {
-            fillFromProduct(Product::fromJson(json::fromVariant(productArg)));
+            fillFromProduct(Product::fromJson(json::fromQml(productArg)));
         } catch (const std::exception &e) {
             qWarning().noquote() << "❌ Variant editor: the product cannot be read: " + QString::fromUtf8(e.what());
         }

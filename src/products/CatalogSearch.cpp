@@ -2,6 +2,7 @@
 
 #include "catalog/InventoryRepo.h"
 #include "catalog/PagedResponses.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "inventory/InventoryController.h"
 #include "products/ProductCardRules.h"
@@ -112,7 +113,7 @@ void CatalogSearch::catalogAddProduct(const QVariantMap &item)
         return;
     CatalogProduct p;
     try {
-        p = CatalogProduct::fromJson(ProductCardRules::wholeNumbers(json::fromVariant(item)));
+        p = CatalogProduct::fromJson(json::fromQml(item));
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ Catalogue item unreadable: " + QString::fromUtf8(e.what());
     }

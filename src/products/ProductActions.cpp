@@ -1,6 +1,7 @@
 #include "products/ProductActions.h"
 
 #include "catalog/InventoryRepo.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
@@ -395,7 +396,7 @@ bool ProductActions::printLabel(const QString &mode, const QVariantMap &product,
     std::optional<LabelVariant> lv;
     if (!variant.isEmpty()) {
         try {
-            const Variants v = Variants::fromJson(ProductCardRules::wholeNumbers(json::fromVariant(variant)));
+            const Variants v = Variants::fromJson(json::fromQml(variant));
             LabelVariant l;
             l.name = v.name.value_or(QString());
             l.price = v.price;

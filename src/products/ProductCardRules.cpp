@@ -1,4 +1,5 @@
 #include "products/ProductCardRules.h"
+#include "core/QmlJson.h"
 
 #include "catalog/AddOn.h"
 #include "catalog/PriceTaxUtils.h"
@@ -47,25 +48,10 @@ QString capitalizeFirst(const QString &text)
 
 } // namespace
 
-Json ProductCardRules::wholeNumbers(Json value)
-{
-    if (value.is_object() || value.is_array()) {
-        for (auto &item : value)
-            item = wholeNumbers(std::move(item));
-        return value;
-    }
-    if (value.is_number_float()) {
-        const double v = value.get<double>();
-        if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9.0e15)
-            return Json(qint64(v));
-    }
-    return value;
-}
-
 Product ProductCardRules::productFromMap(const QVariantMap &map)
 {
     try {
-        return Product::fromJson(wholeNumbers(json::fromVariant(map)));
+        return Product::fromJson(json::fromQml(map));
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ Product card: unreadable product: " + QString::fromUtf8(e.what());
         return {};

@@ -22,8 +22,6 @@ public:
     // A product map handed over from QML (whole numbers arrive as doubles there) as a record; an
     // unreadable one gives an empty record.
     static Product productFromMap(const QVariantMap &map);
-    // The map's JSON with whole-number doubles written as integers.
-    static Json wholeNumbers(Json value);
 
     // Stock key: the product id, or the product id, "-" and the variant id.
     static QString stockKey(qint64 productId, std::optional<qint64> variantId = std::nullopt);

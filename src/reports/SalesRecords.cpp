@@ -1,4 +1,5 @@
 #include "reports/SalesRecords.h"
+#include "core/QmlJson.h"
 
 #include "ui/DateTimeUtils.h"
 
@@ -311,7 +312,7 @@ ProductSalesData ProductSalesData::fromJson(const Json &json)
 ProductSalesData ProductSalesData::fromVariant(const QVariant &row)
 {
     try {
-        return fromJson(json::fromVariant(row));
+        return fromJson(json::fromQml(row));
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("⚠️ product sales row: ") + QString::fromUtf8(e.what());
         return {};
@@ -417,7 +418,7 @@ ProductCategoryWise ProductCategoryWise::fromJson(const Json &json)
 ProductCategoryWise ProductCategoryWise::fromVariant(const QVariant &row)
 {
     try {
-        return fromJson(json::fromVariant(row));
+        return fromJson(json::fromQml(row));
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("⚠️ category sales row: ") + QString::fromUtf8(e.what());
         return {};

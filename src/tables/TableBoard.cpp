@@ -5,6 +5,7 @@
 #include "catalog/UnitConverter.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
@@ -180,7 +181,7 @@ std::optional<BulkTables> TableBoard::tableFrom(const QVariant &value)
             return t;
     }
     try {
-        return BulkTables::fromJson(json::fromVariant(value));
+        return BulkTables::fromJson(json::fromQml(value));
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ Not a table: " + QString::fromUtf8(e.what());
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "tables/TableCategories.h"
 
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "net/ApiRoutes.h"
@@ -358,7 +359,7 @@ void TableCategoryController::setFormForEditing(const TableCategory &category)
 void TableCategoryController::editCategory(const QVariant &category)
 {
     try {
-        setFormForEditing(TableCategory::fromJson(json::fromVariant(category)));
+        setFormForEditing(TableCategory::fromJson(json::fromQml(category)));
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ Category not editable: " + errorText(e);
     }

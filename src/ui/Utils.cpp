@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Preferences.h"
+#include "core/QmlJson.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
@@ -49,7 +50,7 @@ Json rights(bool add, bool edit, bool del, bool view)
 // Value forms the money and boolean readers share.
 Json variantToJson(const QVariant &v)
 {
-    return json::fromVariant(v);
+    return json::fromQml(v);
 }
 
 // Non-negative amount, two decimals, Indian groups (last three digits, then pairs).

@@ -5,6 +5,8 @@
 // warning or error, a navigation to a name no route has, a page with nothing on it, a toast or dialog
 // request nothing shows, and any assembly error (a taken name, a seam nothing filled).
 
+#include "../cart/CartFixtures.h"
+#include "Await.h"
 #include "Render.h"
 #include "Screens.h"
 #include "TestBackend.h"
@@ -12,12 +14,26 @@
 #include "app/Application.h"
 #include "app/Composition.h"
 #include "app/PageRoutes.h"
+#include "billingscreen/BarcodeWedge.h"
+#include "billingscreen/CartDialogs.h"
+#include "billingscreen/CartScreenModel.h"
+#include "billingscreen/LooseItemDialogs.h"
+#include "addons/AddOnPicker.h"
+#include "cart/CartController.h"
+#include "checkout/CheckoutPanel.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "milk/UserAccess.h"
 #include "net/SessionManager.h"
+#include "orders/OrderController.h"
+#include "orders/OrderModel.h"
+#include "orders/OrderScreens.h"
+#include "orders/OrderViewModels.h"
 #include "shell/ShellActions.h"
 #include "store/StoreController.h"
+#include "tables/TableBoard.h"
+#include "tables/TableCategories.h"
+#include "tables/TableForms.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -28,8 +44,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <functional>
 
 using namespace kiravo::test;
+using kiravo::test::await;
 
 namespace {
 
@@ -58,8 +76,62 @@ const QSet<QString> kUnbuiltPages{
 };
 const QSet<QString> kUnbuiltSeams{};
 
-// Requests shown by screens of unbuilt subsystems.
+// Requests shown by screens of unbuilt subsystems (or built on another branch).
 const QSet<QString> kUnbuiltRequests{};
+
+// Signals of the counter's engine that ask for no screen: notices of the engine's own progress, replies to a
+// call the screen itself made (it listens only while it waits), focus, scrolling, closing and navigation.
+const QSet<QString> kNotRequests{
+    QStringLiteral("CartController::queueAdvanced"), QStringLiteral("CartController::confirmationAnswered"),
+    QStringLiteral("CartController::totalsCalculated"), QStringLiteral("CheckoutPanel::customerFocusRequested"),
+    QStringLiteral("CheckoutPanel::leavePageRequested"), QStringLiteral("CartScreenModel::customerTypeScrollRequested"),
+    QStringLiteral("CartScreenModel::serverSearchStarted"), QStringLiteral("BarcodeWedge::scanned"),
+    QStringLiteral("BillDiscountModel::finished"), QStringLiteral("LineEditModel::finished"),
+    QStringLiteral("WeightDialogModel::finished"), QStringLiteral("UnitDialogModel::finished"),
+    QStringLiteral("TableBoard::tableCartReady"), QStringLiteral("TableBoard::closeDialogsRequested"),
+    QStringLiteral("TableCategoryController::saved"), QStringLiteral("TableCategoryController::deleted"),
+    QStringLiteral("TableForms::saved"), QStringLiteral("OrderDetailsModel::acceptFinished"),
+    QStringLiteral("OrderDetailsModel::declineFinished"), QStringLiteral("OrderDetailsModel::statusChangeFinished"),
+    QStringLiteral("PaymentUpdateForm::updated"), QStringLiteral("BillSearchModel::orderReady"),
+    QStringLiteral("OrderEditing::loaded"), QStringLiteral("OrderEditing::failed"),
+};
+
+// The classes of the counter (cart, checkout, billing screen, tables, orders) whose requests the walk raises.
+QList<const QMetaObject *> counterClasses()
+{
+    return {&CartController::staticMetaObject,   &CheckoutPanel::staticMetaObject,
+            &CartScreenModel::staticMetaObject,  &BillDiscountModel::staticMetaObject,
+            &LineEditModel::staticMetaObject,    &WeightDialogModel::staticMetaObject,
+            &UnitDialogModel::staticMetaObject,  &BarcodeWedge::staticMetaObject,
+            &TableBoard::staticMetaObject,       &TableCategoryController::staticMetaObject,
+            &TableForms::staticMetaObject, &OrderController::staticMetaObject,
+            &OrderDetailsModel::staticMetaObject, &PaymentUpdateForm::staticMetaObject,
+            &BillSearchModel::staticMetaObject,  &OrderEditing::staticMetaObject};
+}
+
+// Every request of those classes: each signal that is no change notice, and each property that holds an
+// open question or an open dialog ("question", "...Question", "...Open").
+QStringList counterRequests()
+{
+    static const QRegularExpression asking(QStringLiteral("(^question$|Question$|Open$)"));
+    QStringList out;
+    for (const QMetaObject *mo : counterClasses()) {
+        const QString cls = QString::fromLatin1(mo->className());
+        for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
+            const QMetaMethod m = mo->method(i);
+            const QString name = QString::fromLatin1(m.name());
+            if (m.methodType() == QMetaMethod::Signal && !name.endsWith(QLatin1String("Changed"), Qt::CaseInsensitive))
+                out << cls + "::" + name;
+        }
+        for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+            const QString name = QString::fromLatin1(mo->property(i).name());
+            if (asking.match(name).hasMatch())
+                out << cls + "::" + name;
+        }
+    }
+    out.removeDuplicates();
+    return out;
+}
 
 const QRegularExpression kFault(QStringLiteral(
     "TypeError|ReferenceError|is not a function|Cannot read property|Binding loop|• Exception: |"
@@ -87,36 +159,95 @@ void watch(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
 }
 
 // Items a person can see (text, images, controls) under `page`: how many, and how far down the page the
-// lowest one reaches. A page with none is blank; one whose content stops in its top band (a toolbar over
-// an empty body) shows nothing either.
+// lowest one reaches. Only the part of an item inside the page and inside every clipping ancestor counts (a
+// 0-wide scroll view shows nothing of its content). A page with none is blank; one whose content stops in
+// its top band (a toolbar over an empty body) shows nothing either, nor one whose toolbars and tab bars have
+// nothing below them.
 struct Content
 {
     int items = 0;
     double bottom = 0;
     bool placeholder = false;
+    double chromeBottom = 0;      // the lowest edge of the toolbars and tab bars at the top of the page
+    QList<QRectF> body;           // the visible parts of the content outside them
+    QStringList sizeless;         // rights-guarded children with no size
+    bool belowChrome() const
+    {
+        return std::any_of(body.begin(), body.end(), [&](const QRectF &r) { return r.bottom() > chromeBottom + 4; });
+    }
 };
-void visibleContent(QQuickItem *page, QQuickItem *item, Content &c, int depth = 0)
+void visibleContent(QQuickItem *page, QQuickItem *item, Content &c, QRectF clip = {}, bool inChrome = false,
+                    int depth = 0)
 {
     if (!item || !item->isVisible() || item->opacity() <= 0.01 || depth > 60)
         return;
+    if (depth == 0)
+        clip = QRectF(0, 0, page->width(), page->height());
+    const QRectF rect = item->mapRectToItem(page, QRectF(0, 0, item->width(), item->height()));
+    const QRectF shown = rect.intersected(clip);
+    if (item->clip())
+        clip = shown;
     if (item->objectName() == QLatin1String("placeholderPage"))
         c.placeholder = true;
     // A denied right is shown by its tag: the page says why it is empty.
     if (item->objectName() == QLatin1String("noPermissionTag")) {
         c.items += 1;
         c.bottom = std::max(c.bottom, page->height());
+        c.body << QRectF(0, 0, page->width(), page->height());
         return;
     }
-    if (item->width() > 1 && item->height() > 1) {
+    // A rights-guarded child the loader keeps at no size is blank however much it holds.
+    if (item->objectName() == QLatin1String("permissionChild")) {
+        auto *child = qvariant_cast<QQuickItem *>(item->property("item"));
+        if (child && child->isVisible() && (child->width() < 1 || child->height() < 1))
+            c.sizeless << QString::fromLatin1(child->metaObject()->className());
+    }
+    const bool chrome = item->inherits("QQuickToolBar") || item->inherits("QQuickTabBar");
+    if (chrome && shown.width() > 1 && shown.height() > 1 && shown.top() < 0.5 * page->height())
+        c.chromeBottom = std::max(c.chromeBottom, shown.bottom());
+    inChrome = inChrome || chrome;
+    if (shown.width() > 1 && shown.height() > 1) {
         const QByteArray cls = item->metaObject()->className();
         if (cls.contains("Text") || cls.contains("Image") || cls.contains("Button") || cls.contains("Chart")
             || cls.contains("Canvas") || cls.contains("Shape") || cls.contains("Spinner") || cls.contains("Indicator")) {
             c.items += 1;
-            c.bottom = std::max(c.bottom, item->mapToItem(page, QPointF(0, item->height())).y());
+            c.bottom = std::max(c.bottom, shown.bottom());
+            if (!inChrome)
+                c.body << shown;
         }
     }
     for (QQuickItem *child : item->childItems())
-        visibleContent(page, child, c, depth + 1);
+        visibleContent(page, child, c, clip, inChrome, depth + 1);
+}
+
+// Animations that run where nothing shows them: on an item that is hidden or fully transparent. Each keeps
+// the window drawing frames without end (an idle billing screen used two cores so).
+double shownOpacity(QQuickItem *item)
+{
+    double o = 1;
+    for (QQuickItem *i = item; i; i = i->parentItem())
+        o *= i->opacity();
+    return o;
+}
+void hiddenAnimations(QObject *object, QStringList &out, int depth = 0)
+{
+    if (!object || depth > 80)
+        return;
+    if (object->inherits("QQuickAbstractAnimation") && object->property("running").toBool()) {
+        auto *target = qvariant_cast<QQuickItem *>(object->property("target"));
+        for (QObject *p = object->parent(); !target && p; p = p->parent())
+            target = qobject_cast<QQuickItem *>(p);
+        if (target && target->window() && (!target->isVisible() || shownOpacity(target) < 0.01))
+            out << QString::fromLatin1(object->metaObject()->className()) + " on "
+                       + QString::fromLatin1(target->metaObject()->className())
+                       + (target->objectName().isEmpty() ? QString() : " \"" + target->objectName() + "\"");
+    }
+    for (QObject *child : object->children())
+        hiddenAnimations(child, out, depth + 1);
+    if (auto *item = qobject_cast<QQuickItem *>(object))
+        for (QQuickItem *child : item->childItems())
+            if (child->parent() != object)
+                hiddenAnimations(child, out, depth + 1);
 }
 
 QQuickItem *findVisible(QQuickItem *from, const QString &name)
@@ -214,15 +345,36 @@ class WalkTest : public QObject
         QQuickItem *stack = findItem(root(), QStringLiteral("pageStack"));
         QVERIFY(stack);
         // A slow machine may still be building the page: give it a few seconds to show something.
+        Content c;
         auto shows = [&] {
             QQuickItem *top = given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem"));
-            Content c;
+            c = Content();
             if (top)
                 visibleContent(top, top, c);
-            return top && !c.placeholder && c.items > 0 && c.bottom >= 0.25 * top->height();
+            return top && !c.placeholder && c.items > 0 && c.bottom >= 0.25 * top->height() && c.belowChrome()
+                   && c.sizeless.isEmpty();
         };
-        if (!QTest::qWaitFor(shows, 3000))
-            faults().append(what + ": the page shows nothing");
+        if (!QTest::qWaitFor(shows, 3000)) {
+            if (!c.sizeless.isEmpty())
+                faults().append(what + ": a rights-guarded child has no size (" + c.sizeless.join(", ")
+                                + "): give its PermissionAwareWidget `fill: true` or the child a size");
+            else if (c.items > 0 && !c.belowChrome())
+                faults().append(what + ": nothing shows below its toolbar and tabs");
+            else
+                faults().append(what + ": the page shows nothing");
+        }
+        // Animations out of sight: a fault on the billing screen (walkEngineRequests), noted elsewhere.
+        for (const QString &a : animationsOutOfSight())
+            fprintf(stderr, "WALK NOTE: %s: an animation runs where nothing shows it (%s)\n", qPrintable(what), qPrintable(a));
+    }
+
+    QStringList animationsOutOfSight() const
+    {
+        QStringList hidden;
+        hiddenAnimations(m_window, hidden);
+        hiddenAnimations(m_window->contentItem(), hidden);
+        hidden.removeDuplicates();
+        return hidden;
     }
 
     void signIn(const QString &mobile)
@@ -346,6 +498,8 @@ class WalkTest : public QObject
             faults().append(context() + ": shows the placeholder of an unbuilt page");
         else
             checkPage(context(), findVisible(root(), QStringLiteral("shellPageView")));
+        if (page == QLatin1String("ReportHomeScreen") && who == QLatin1String("owner-desktop"))
+            raiseReportNotice(who);
         // Header actions of the entry.
         for (const QVariant &action : entry.value("headerActions").toList()) {
             const QString name = action.toString();
@@ -419,6 +573,220 @@ class WalkTest : public QObject
         };
     }
 
+    // ---- engine requests ------------------------------------------------------------------------------
+
+    // The items of the open popups (the overlay holds them while they are open).
+    QList<QQuickItem *> openPopups() const
+    {
+        QList<QQuickItem *> out;
+        for (QQuickItem *layer : root()->childItems())
+            if (layer->inherits("QQuickOverlay"))
+                for (QQuickItem *p : layer->childItems())
+                    if (p->isVisible() && p->inherits("QQuickPopupItem"))
+                        out << p;
+        return out;
+    }
+    static void textsOf(QQuickItem *item, QStringList &out)
+    {
+        if (!item || !item->isVisible())
+            return;
+        const QVariant text = item->property("text");
+        if (text.isValid() && item->metaObject()->className() != QByteArray("QQuickTextInput") && item->width() > 1)
+            out << text.toString();
+        for (QQuickItem *child : item->childItems())
+            textsOf(child, out);
+    }
+    static QQuickItem *buttonIn(QQuickItem *item, const QString &text)
+    {
+        if (!item || !item->isVisible())
+            return nullptr;
+        if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text && item->isEnabled())
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *hit = buttonIn(child, text))
+                return hit;
+        return nullptr;
+    }
+    // Closes a popup as a person does: its No, Cancel, Close or OK button, else a press outside or Escape.
+    bool closePopup(QQuickItem *popup)
+    {
+        for (const char *label : {"No", "Cancel", "CANCEL", "Close", "CLOSE", "OK", "Ok", "\u2715", "\u00D7"}) {
+            if (QQuickItem *b = buttonIn(popup, QString::fromUtf8(label))) {
+                QTest::mouseClick(m_window, Qt::LeftButton, {}, b->mapToScene({b->width() / 2, b->height() / 2}).toPoint());
+                if (QTest::qWaitFor([&] { return !popup->isVisible(); }, 2000))
+                    return true;
+            }
+        }
+        // A press outside a popup closes it, as does Escape when it has the focus.
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(3, 3));
+        if (QTest::qWaitFor([&] { return !popup->isVisible(); }, 1000))
+            return true;
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        return QTest::qWaitFor([&] { return !popup->isVisible(); }, 2000);
+    }
+
+    struct Raise
+    {
+        QString request; // "Class::signal" or "Class::property"
+        QString expect;  // a text the screen shows ("" for any)
+        std::function<void()> raise;
+    };
+
+    // Raises a request the way the engine does and looks for what the window shows: a new popup (holding
+    // `expect`) or a new page.
+    void checkRequest(const QString &who, const Raise &r)
+    {
+        context() = who + " request " + r.request + (r.expect.isEmpty() ? QString() : " \"" + r.expect + "\"");
+        const QList<QQuickItem *> before = openPopups();
+        const QString route = Navigator::instance().currentRoute();
+        r.raise();
+        QQuickItem *shown = nullptr;
+        const bool seen = QTest::qWaitFor([&] {
+            for (QQuickItem *p : openPopups()) {
+                QStringList texts;
+                textsOf(p, texts);
+                if (!before.contains(p) && (r.expect.isEmpty() || texts.join('\n').contains(r.expect))) {
+                    shown = p;
+                    return true;
+                }
+            }
+            return Navigator::instance().currentRoute() != route;
+        }, 3000);
+        const bool pending = kUnbuiltRequests.contains(r.request);
+        if (!seen && !pending)
+            faults().append(context() + ": nothing shows it");
+        if (seen && pending)
+            faults().append(context() + ": a screen shows it now; take it out of kUnbuiltRequests");
+        if (shown && !closePopup(shown))
+            faults().append(context() + ": its popup does not close");
+        if (Navigator::instance().currentRoute() != route)
+            Navigator::instance().popUntil(route);
+        // Whatever else it opened (a dialog over a dialog) closes too.
+        for (QQuickItem *p : openPopups())
+            if (!before.contains(p))
+                closePopup(p);
+        settle(150);
+    }
+
+    // The billing screen's requests, each raised once; the walk fails on a request of the counter's classes
+    // that it does not raise.
+    void walkEngineRequests(const QString &who)
+    {
+        context() = who + " engine requests";
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/cartScreen")));
+        settle(1000);
+        QQuickItem *stack = findItem(root(), QStringLiteral("pageStack"));
+        QVERIFY(stack);
+        auto *page = qvariant_cast<QQuickItem *>(stack->property("currentItem"));
+        auto *cart = Registry::instance().tryFind<CartController>();
+        QVERIFY(page && cart);
+        auto *checkout = page->findChild<CheckoutPanel *>();
+        auto *screen = page->findChild<CartScreenModel *>();
+        auto *lineEdit = page->findChild<LineEditModel *>();
+        QVERIFY(checkout && screen && lineEdit);
+        // The billing screen at rest animates nothing out of sight (each such animation keeps the window
+        // drawing: the idle screen used two cores).
+        for (const QString &a : animationsOutOfSight())
+            faults().append(context() + ": an animation runs where nothing shows it (" + a + ")");
+        const Product peanuts = cartfx::product(2, 40, 12, QStringLiteral("PCS"), QStringLiteral("Salted Peanuts 200 g"));
+        const Product rice = cartfx::loose(4, 110, 5, 1, QStringLiteral("KG"));
+        auto weighed = [=]() -> WeightDialogModel * {
+            WeightDialogModel *d = await(WeightDialogModel::openForNew(rice, std::nullopt, screen));
+            return d ? d : new WeightDialogModel(screen);
+        };
+        auto counted = [=]() -> UnitDialogModel * {
+            UnitDialogModel *d = await(UnitDialogModel::openForNew(peanuts, std::nullopt, screen));
+            return d ? d : new UnitDialogModel(screen);
+        };
+        auto waitForPopup = [this] { QTest::qWaitFor([&] { return !openPopups().isEmpty(); }, 3000); };
+        Json order = Json::object();
+        order["id"] = 101;
+        order["orderId"] = 101;
+        order["billNo"] = "B-101";
+        order["grandTotal"] = 252;
+        order["orderProducts"] = Json::array();
+
+        const QList<Raise> raises{
+            {QStringLiteral("CartController::restoreReportRequested"), QStringLiteral("Partial Restore"),
+             [=] {
+                 Q_EMIT cart->restoreReportRequested(QStringLiteral("Partial Restore"),
+                                                     QStringLiteral("1 item(s) restored, 1 item(s) skipped"),
+                                                     {QStringLiteral("Product 'Gone' not found or deleted")}, false);
+             }},
+            {QStringLiteral("CartController::restoreReportRequested"), QStringLiteral("Restore Failed"),
+             [=] {
+                 Q_EMIT cart->restoreReportRequested(QStringLiteral("Restore Failed"),
+                                                     QStringLiteral("Failed to restore cart. All items were skipped."),
+                                                     {QStringLiteral("Product 'Lost' not found or deleted")}, true);
+             }},
+            {QStringLiteral("CartController::confirmationQuestion"), QStringLiteral("Confirmation"),
+             [=] { cart->setConfirmationQuestion(QStringLiteral("Are you sure you want to save this order with due amount?")); }},
+            {QStringLiteral("CartController::invoiceRequested"), QString(), [=] { Q_EMIT cart->invoiceRequested(OrderScreens::mapOf(OrderModel::fromJson(order, true)), false); }},
+            {QStringLiteral("CheckoutPanel::question"), QStringLiteral("Sure want to apply ₹ 10.00 Discount for the customer?"),
+             [=] {
+                 checkout->setQuestionKind(QStringLiteral("discount"));
+                 checkout->setQuestion(QStringLiteral("Sure want to apply ₹ 10.00 Discount for the customer?"));
+             }},
+            {QStringLiteral("CheckoutPanel::splitOpen"), QStringLiteral("CASH + UPI"), [=] { checkout->setSplitOpen(true); }},
+            {QStringLiteral("CheckoutPanel::pinOpen"), QStringLiteral("Enter PIN"), [=] { checkout->setPinOpen(true); }},
+            {QStringLiteral("CheckoutPanel::discountDialogRequested"), QString(), [=] { Q_EMIT checkout->discountDialogRequested(); }},
+            {QStringLiteral("CheckoutPanel::chargesDialogRequested"), QString(), [=] { Q_EMIT checkout->chargesDialogRequested(); }},
+            {QStringLiteral("CheckoutPanel::staffDialogRequested"), QStringLiteral("Select Staff"),
+             [=] { Q_EMIT checkout->staffDialogRequested(); }},
+            {QStringLiteral("CheckoutPanel::editLineRequested"), QString(),
+             [=] {
+                 await(cart->addItem(peanuts, std::nullopt, 1));
+                 Q_EMIT checkout->editLineRequested(0);
+             }},
+            {QStringLiteral("CartScreenModel::variantDialogRequested"), QString(), [=] { Q_EMIT screen->variantDialogRequested(0); }},
+            {QStringLiteral("CartScreenModel::weightDialogRequested"), QStringLiteral("Add / Edit Weight:"),
+             [=] { Q_EMIT screen->weightDialogRequested(weighed()); }},
+            {QStringLiteral("CartScreenModel::unitDialogRequested"), QString(), [=] { Q_EMIT screen->unitDialogRequested(counted()); }},
+            {QStringLiteral("CartScreenModel::addOnPickerRequested"), QStringLiteral("Add-Ons"),
+             [=] { Q_EMIT screen->addOnPickerRequested(new AddOnPicker(screen)); }},
+            {QStringLiteral("LineEditModel::looseDialogOpened"), QStringLiteral("Add / Edit Weight:"),
+             [=] { Q_EMIT lineEdit->looseDialogOpened(weighed(), QStringLiteral("weight")); }},
+            {QStringLiteral("WeightDialogModel::addOnPickerRequested"), QStringLiteral("Add-Ons"),
+             [=] {
+                 WeightDialogModel *d = weighed();
+                 Q_EMIT screen->weightDialogRequested(d);
+                 waitForPopup();
+                 Q_EMIT d->addOnPickerRequested(new AddOnPicker(d));
+             }},
+            {QStringLiteral("UnitDialogModel::addOnPickerRequested"), QStringLiteral("Add-Ons"),
+             [=] {
+                 UnitDialogModel *d = counted();
+                 Q_EMIT screen->unitDialogRequested(d);
+                 waitForPopup();
+                 Q_EMIT d->addOnPickerRequested(new AddOnPicker(d));
+             }},
+        };
+        QSet<QString> raised{QStringLiteral("OrderController::reportRequestAccepted")}; // raised on the reports page
+        for (const Raise &r : raises) {
+            checkRequest(who, r);
+            raised << r.request;
+        }
+        cart->setConfirmationQuestion({});
+        await(cart->clearCart());
+        for (const QString &request : counterRequests())
+            if (!raised.contains(request) && !kNotRequests.contains(request) && !kUnbuiltRequests.contains(request))
+                faults().append(who + ": the walk raises no " + request + " (a request of the counter needs its screen check)");
+        Navigator::instance().popUntil(PageRoutes::kRootWeb);
+        settle();
+    }
+
+    // The reports page's notice of an accepted report request.
+    void raiseReportNotice(const QString &who)
+    {
+        auto *orders = Registry::instance().tryFind<OrderController>();
+        if (!orders)
+            return;
+        checkRequest(who, {QStringLiteral("OrderController::reportRequestAccepted"),
+                           QStringLiteral("Your report will reach you shortly"),
+                           [=] { Q_EMIT orders->reportRequestAccepted(QStringLiteral("Your report will reach you shortly"),
+                                                                     QStringLiteral("9876500000")); }});
+    }
+
     void pass(const QString &who, const QString &mobile, QSize size)
     {
         resize(size);
@@ -432,6 +800,8 @@ class WalkTest : public QObject
         else
             walkCompactTabs(who);
         walkRoutes(who, shellRoute);
+        if (desktop && who == QLatin1String("owner-desktop"))
+            walkEngineRequests(who);
         context() = who;
         const QStringList unheard = unheardRequests();
         for (const QString &signal : unheard)

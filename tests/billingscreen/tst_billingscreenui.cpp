@@ -22,10 +22,12 @@
 #include "net/SessionManager.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using kiravo::test::findItem;
 
@@ -221,6 +223,52 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().toMap().value("title").toString(), QStringLiteral("Asha"));
         run(cart->deleteAllHeldCarts());
+    }
+
+    // A restore from the held-carts list that skips lines says so: "Partial Restore" with the counts and
+    // the issue, "Restore Failed" with the note that the cart stays parked; OK closes it.
+    void restoreReports_data()
+    {
+        QTest::addColumn<bool>("keepOne");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("issue");
+        QTest::newRow("partial") << true << "1 item(s) restored, 1 item(s) skipped" << "Product 'Gone' not found or deleted";
+        QTest::newRow("failed") << false << "Failed to restore cart. All items were skipped."
+                                << "Product 'Gone' not found or deleted";
+    }
+    void restoreReports()
+    {
+        QFETCH(bool, keepOne);
+        QFETCH(QString, summary);
+        QFETCH(QString, issue);
+        if (keepOne)
+            QVERIFY(run(cart->addItem(catalogue().at(0), std::nullopt, 1)));
+        QVERIFY(run(cart->addItem(cartfx::product(9999, 10, 0, QStringLiteral("PCS"), QStringLiteral("Gone")), std::nullopt, 1)));
+        run(cart->holdCurrentCart(std::nullopt));
+        QTRY_COMPARE(cart->holdCartCount(), 1);
+        // Ctrl+Shift+H lists the parked carts; Down into the list, Enter restores.
+        QTest::keyClick(view.get(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(item("heldCartList") && item("heldCartList")->isVisible());
+        QTest::keyClick(view.get(), Qt::Key_Down);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(item("restoreReportSummary") && item("restoreReportSummary")->isVisible(), 10000);
+        QPointer<QQuickItem> shown = item("restoreReportSummary");
+        QCOMPARE(shown->property("text").toString(), summary);
+        QStringList texts;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *i) {
+            if (i->isVisible() && i->property("text").isValid())
+                texts << i->property("text").toString();
+            for (QQuickItem *c : i->childItems())
+                collect(c);
+        };
+        collect(view->contentItem());
+        QVERIFY2(texts.contains(issue), qPrintable(texts.join(" | ")));
+        QCOMPARE(texts.contains(QStringLiteral("The cart will remain in hold list. You can try again later.")), !keepOne);
+        QVERIFY(kiravo::test::click(*view, QStringLiteral("restoreReportOk")));
+        QTRY_VERIFY(!shown || !shown->isVisible());
+        QCOMPARE(cart->holdCartCount(), 1); // a restore never deletes the parked cart
+        run(cart->deleteAllHeldCarts());
+        run(cart->clearCart());
     }
 
     // The lines of one variant, listed by unit and size, and deleted by key.

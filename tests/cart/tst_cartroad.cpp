@@ -29,6 +29,7 @@
 #include "printing/PrinterManagerController.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -442,6 +443,61 @@ private slots:
             kept = kept || c.id == failed;
         QVERIFY(kept);
         run(cart->deleteAllHeldCarts());
+    }
+
+    // The stand-in keeps what the app sends and answers with it and with the figures the server derives:
+    // the order's own date and time, its creator, item and charge totals, rounded total, GSTIN, lines' MRP.
+    void standInKeepsWhatItIsSent()
+    {
+        QVERIFY(run(cart->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 2, {})));
+        QVERIFY(run(cart->addItem(product(4, 55, 0, "PCS", "Basmati Rice"), std::nullopt, 1, {})));
+        cart->addExtraCharge(QStringLiteral("Packing"), true, QStringLiteral("fixed"), 20, 20, 18);
+        cart->setCustomerNameController(QStringLiteral("Priya"));
+        cart->setCustomerMobileController(QStringLiteral("9876500001"));
+        cart->setCustomerGstEditingController(QStringLiteral("29ABCDE1234F1Z5"));
+        cart->setIsRoundOffEnabled(true);
+        run(cart->calculateGrandTotal());
+        run(cart->createOrderButtonTap(true, 3));
+        const Json sent = requests("order/createOrder/new").back()["body"];
+        const qint64 id = backend.state()["orders"].back()["id"].get<qint64>();
+        const HttpResponse r = run(BaseService().getData(QStringLiteral("order/getOrderById/%1").arg(id), true));
+        const Json o = r.body()["data"];
+        QVERIFY2(o.is_object(), qPrintable(json::dumpText(r.body())));
+        // Kept as sent: the date with its time (not the day of the request).
+        QVERIFY(text(sent["forDate"]).size() > 10);
+        QCOMPARE(text(o["forDate"]), text(sent["forDate"]));
+        QCOMPARE(o["grandTotal"].get<double>(), sent["grandTotal"].get<double>());
+        QCOMPARE(text(o["orderProducts"][0]["lineTotal"]), text(sent["items"][0]["lineTotal"]));
+        // Derived as the server does.
+        QCOMPARE(text(o["createdByName"]), QStringLiteral("Asha Verma"));
+        QCOMPARE(o["itemTotal"].get<double>(), 135.0);        // 2 × 40 + 55, before tax
+        QCOMPARE(o["taxableItemTotal"].get<double>(), 80.0);
+        QCOMPARE(o["nonTaxableItemTotal"].get<double>(), 55.0);
+        QCOMPARE(o["roundedGrandTotal"].get<double>(),
+                 std::round((sent["grandTotal"].get<double>() - sent["roundOff"].get<double>()) * 100) / 100);
+        QCOMPARE(text(o["customerGSTIN"]), QStringLiteral("29ABCDE1234F1Z5"));
+        QCOMPARE(o["orderProducts"][0]["mrp"].get<double>(), 45.0);
+        QCOMPARE(o["totalOtherCharges"].get<double>(), 20.0);
+        QCOMPARE(o["totalOtherChargesTax"].get<double>(), 3.6);
+        QCOMPARE(o["taxableOtherCharges"].get<double>(), 20.0);
+        // The record a receipt is printed from carries them.
+        const OrderModel model = OrderModel::fromJson(o);
+        QCOMPARE(model.forDate.value_or(QString()), text(sent["forDate"]));
+        QCOMPARE(model.createdByName.value_or(QString()), QStringLiteral("Asha Verma"));
+
+        // An edit keeps the creator and the order's own date; its lines keep their ids.
+        Json edit = Json::object();
+        edit["orderId"] = id;
+        edit["items"] = Json::array({sent["items"][0]});
+        edit["items"][0]["orderProductId"] = o["orderProducts"][0]["id"];
+        edit["forDate"] = sent["forDate"];
+        QVERIFY(run(BaseService().postData(edit, QStringLiteral("order/editOrder"), true)).statusCode == 200);
+        const Json after = run(BaseService().getData(QStringLiteral("order/getOrderById/%1").arg(id), true)).body()["data"];
+        QCOMPARE(text(after["createdByName"]), QStringLiteral("Asha Verma"));
+        QCOMPARE(text(after["forDate"]), text(sent["forDate"]));
+        QCOMPARE(after["orderProducts"].size(), size_t(1));
+        QCOMPARE(after["orderProducts"][0]["id"], o["orderProducts"][0]["id"]);
+        QCOMPARE(after["itemTotal"].get<double>(), 80.0);
     }
 
     // A 2xx answer whose body says "status": false is no order: no stock moves, nothing prints.

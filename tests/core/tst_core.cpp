@@ -1,14 +1,21 @@
 #include "TestMain.h"
+#include "addons/AddOnForms.h"
 #include "app/PageRoutes.h"
+#include "catalog/AddOn.h"
+#include "catalog/BulkTableResponse.h"
+#include "catalog/PriceCategory.h"
+#include "catalog/Product.h"
 #include "core/Clock.h"
 #include "core/Json.h"
 #include "core/Mask.h"
 #include "core/Navigator.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QJSEngine>
 #include <QSignalSpy>
 
 namespace {
@@ -456,5 +463,132 @@ private Q_SLOTS:
     }
 };
 
-KIRAVO_TEST_MAIN(QCoreApplication, RegistryTest, NavigatorTest, HelpersTest)
+// What a screen hands over: a script calls the probe with a record, as a QML screen calls a controller.
+class RecordProbe : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(double price READ price CONSTANT)
+public:
+    double price() const { return 20; }
+    Q_INVOKABLE void takeMap(const QVariantMap &record) { map = record; }
+    Q_INVOKABLE void takeValue(const QVariant &record) { value = record; }
+    QVariantMap map;
+    QVariant value;
+};
+
+// Records as QML gives them to C++ (numbers from text fields, arithmetic, JSON, C++ real properties)
+// reach the strict readers whole: `json::fromQml` at the hand-over.
+class ScreenRecordsTest : public QObject
+{
+    Q_OBJECT
+    QJSEngine engine;
+    RecordProbe probe;
+
+    // The record the script builds, as a map parameter and as a variant parameter.
+    QPair<QVariantMap, QVariant> handOver(const QString &script)
+    {
+        engine.globalObject().setProperty(QStringLiteral("probe"), engine.newQObject(&probe));
+        QJSEngine::setObjectOwnership(&probe, QJSEngine::CppOwnership);
+        const QJSValue r = engine.evaluate(QStringLiteral("(function() { const r = %1; probe.takeMap(r); probe.takeValue(r); })()")
+                                               .arg(script));
+        if (r.isError())
+            qWarning() << r.toString();
+        return {probe.map, probe.value};
+    }
+
+private Q_SLOTS:
+    void readersTakeScreenRecords_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("add-on, id typed") << "addOn" << R"({ id: Number("5"), name: "Cheese", price: probe.price, selectedQuantity: 2 })" << qint64(5);
+        QTest::newRow("add-on, id from JSON") << "addOn" << R"(JSON.parse('{"id": 6, "name": "Mayo", "price": 10, "taxRate": 5}'))" << qint64(6);
+        QTest::newRow("price category edited") << "priceCategory" << R"({ id: parseFloat("3"), name: "Wholesale", status: "ACTIVE" })" << qint64(3);
+        QTest::newRow("product of a card") << "product" << R"({ id: 8 / 2, name: "Basmati Rice", price: probe.price, productCategoryId: Math.round(3.2), variants: [{ id: 40 / 2, name: "1 kg", price: 110 }] })" << qint64(4);
+        QTest::newRow("table of the board") << "table" << R"({ id: probe.price / 4, tableNo: Number("7"), tableName: "T7", tableType: "NORMAL", tableStatus: "AVAILABLE" })" << qint64(5);
+        QTest::newRow("plain integers stay") << "priceCategory" << R"({ id: 9, name: "Retail" })" << qint64(9);
+    }
+    void readersTakeScreenRecords()
+    {
+        QFETCH(QString, reader);
+        QFETCH(QString, script);
+        QFETCH(qint64, id);
+        const auto [map, value] = handOver(script);
+        QVERIFY(!map.isEmpty());
+        auto idOf = [&](const Json &j) -> qint64 {
+            if (reader == QLatin1String("addOn"))
+                return AddOn::fromJson(j).id.value_or(-1);
+            if (reader == QLatin1String("priceCategory"))
+                return PriceCategory::fromJson(j).id.value_or(-1);
+            if (reader == QLatin1String("product")) {
+                const Product p = Product::fromJson(j);
+                if (p.variantsValue().size() != 1 || p.variantsValue().first().id.value_or(0) != 20)
+                    return -2;
+                return p.id.value_or(-1);
+            }
+            return BulkTables::fromJson(j).id.value_or(-1);
+        };
+        for (const QVariant &record : {QVariant(map), value}) {
+            const Json j = json::fromQml(record);
+            QVERIFY2(j.is_object(), record.typeName());
+            qint64 read = -1;
+            try {
+                read = idOf(j);
+            } catch (const std::exception &e) {
+                QFAIL(e.what());
+            }
+            QCOMPARE(read, id);
+        }
+        QVERIFY(json::fromQml(map)[reader == QLatin1String("table") ? "tableName" : "name"].is_string());
+    }
+
+    // The fault the helper mends: a whole number from a script arrives as a double, which the plain bridge
+    // keeps and the strict reader refuses.
+    void scriptNumbersArriveAsDoubles()
+    {
+        const auto [map, value] = handOver(R"({ id: Number("5"), name: "Cheese", price: 10 })");
+        QCOMPARE(map.value("id").typeId(), int(QMetaType::Double));
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, PriceCategory::fromJson(json::fromVariant(map)));
+        QVERIFY(!AddOn::fromJson(json::fromVariant(map)).id); // the add-on reader gives up: an empty record
+        QCOMPARE(PriceCategory::fromJson(json::fromQml(map)).id.value_or(0), 5);
+        const AddOn read = AddOn::fromJson(json::fromQml(map));
+        QCOMPARE(read.id.value_or(0), 5);
+        QCOMPARE(read.name.value_or(QString()), QStringLiteral("Cheese"));
+    }
+
+    // Fractions, huge numbers, texts and nesting pass unchanged; whole numbers become integers at any depth.
+    void wholeNumbersOnly()
+    {
+        QVariantMap m{{"a", 2.5}, {"b", 3.0}, {"c", 1e300}, {"d", QStringLiteral("7")}, {"e", QVariantList{1.0, 0.5}},
+                      {"f", QVariantMap{{"g", -4.0}}}, {"h", QVariant()}, {"i", true}};
+        const Json j = json::fromQml(m);
+        QVERIFY(j["a"].is_number_float());
+        QVERIFY(j["b"].is_number_integer());
+        QVERIFY(j["c"].is_number_float());
+        QVERIFY(j["d"].is_string());
+        QVERIFY(j["e"][0].is_number_integer());
+        QVERIFY(j["e"][1].is_number_float());
+        QCOMPARE(j["f"]["g"].get<qint64>(), -4);
+        QVERIFY(j["h"].is_null());
+        QVERIFY(j["i"].is_boolean());
+    }
+
+    // The add-on edit dialog reads the record it was opened with.
+    void addOnEditReadsItsRecord()
+    {
+        const auto [map, value] = handOver(R"({ id: Number("5"), name: "Cheese", price: probe.price, taxRate: Number("5"), isIncludeTax: false })");
+        AddOnScreenRules rules;
+        QString text;
+        try {
+            text = rules.editPriceText(map);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        QCOMPARE(text, rules.editPriceText(value.toMap()));
+        QVERIFY(text.contains(QLatin1String("20")));
+    }
+};
+
+KIRAVO_TEST_MAIN(QCoreApplication, RegistryTest, NavigatorTest, HelpersTest, ScreenRecordsTest)
 #include "tst_core.moc"

@@ -87,9 +87,63 @@ function live(state) {
     return state.orders.filter((o) => !o.deletedAt);
 }
 
+// The day of an order: "forDate" may carry its time ("2026-12-17 18:05:00.000").
+function dayOf(o) {
+    const d = typeof o.forDate === 'string' ? o.forDate.slice(0, 10) : '';
+    return /^\d{4}-\d{2}-\d{2}$/.test(d) ? d : ymd(new Date(o.createdAt));
+}
+
 function inRange(o, start, end) {
-    const d = o.forDate ?? ymd(new Date(o.createdAt));
+    const d = dayOf(o);
     return (!start || d >= start) && (!end || d <= end);
+}
+
+const num = (v) => (typeof v === 'number' ? v : typeof v === 'string' && v.trim() !== '' && !isNaN(Number(v)) ? Number(v) : null);
+const money = (v) => +Number(v).toFixed(2);
+
+// The name the server records for the signed-in user.
+function userName(state, session) {
+    if (!session) return null;
+    const list = session.userKind === 'staff' ? state.staff : state.owners;
+    return list?.find((a) => a.id === session.userId)?.name ?? null;
+}
+
+// The catalogue's MRP of a line's product or variant, or null.
+function catalogueMrp(state, line) {
+    const product = (state.products ?? []).find((p) => p.id === Number(line.productId));
+    if (!product) return null;
+    const variant = line.variantId == null ? null : (product.variants ?? []).find((v) => v.id === Number(line.variantId));
+    const mrp = num((variant ?? product).mrp);
+    return mrp == null ? null : mrp;
+}
+
+// The figures the server derives from what the app sent, as the real server answers them: the item totals
+// (before tax, split by taxable and non-taxable lines), the charges' totals, the rounded total and the GSTIN.
+// A figure the app sent itself is kept.
+function withServerFigures(order) {
+    const lines = Array.isArray(order.orderProducts) ? order.orderProducts : [];
+    let taxable = 0, nonTaxable = 0;
+    for (const l of lines) {
+        const total = num(l.lineTotal), tax = num(l.tax) ?? 0;
+        const value = total != null ? total - tax : (num(l.price) ?? 0) * (num(l.quantity) ?? 0);
+        if ((num(l.taxRate) ?? 0) > 0) taxable += value; else nonTaxable += value;
+    }
+    const charges = Array.isArray(order.otherCharges) ? order.otherCharges : [];
+    const base = (c) => num(c.baseAmount) ?? num(c.amount) ?? 0;
+    const derived = {
+        itemTotal: money(taxable + nonTaxable),
+        taxableItemTotal: money(taxable),
+        nonTaxableItemTotal: money(nonTaxable),
+        totalOtherCharges: money(charges.reduce((s, c) => s + base(c), 0)),
+        totalOtherChargesTax: money(charges.reduce((s, c) => s + (num(c.taxAmount) ?? 0), 0)),
+        taxableOtherCharges: money(charges.filter((c) => c.isTaxable === true).reduce((s, c) => s + base(c), 0)),
+        customerGSTIN: typeof order.gstNumber === 'string' ? order.gstNumber.trim() : (order.customerGSTIN ?? ''),
+    };
+    const grand = num(order.grandTotal);
+    if (grand != null) derived.roundedGrandTotal = money(grand - (num(order.roundOff) ?? 0));
+    for (const [k, v] of Object.entries(derived)) if (order[k] === undefined || order[k] === null) order[k] = v;
+    if (typeof order.amountCollected === 'string') order.amountCollected = num(order.amountCollected) ?? 0;
+    return order;
 }
 
 function sum(list) {
@@ -103,15 +157,15 @@ function figures(state) {
     const billing = all.filter((o) => !isOnline(o));
     const online = all.filter(isOnline);
     return {
-        todaySales: sum(all.filter((o) => o.forDate === today)),
-        yesterdaySales: sum(all.filter((o) => o.forDate === yesterday)),
+        todaySales: sum(all.filter((o) => dayOf(o) === today)),
+        yesterdaySales: sum(all.filter((o) => dayOf(o) === yesterday)),
         allTimeSales: sum(all),
         betweenDateSales: sum(all),
         billingOrders: sum(billing),
         onlineOrders: sum(online),
         onlineOrdersCount: online.length,
-        todayOrdersCount: all.filter((o) => o.forDate === today).length,
-        yesterdayOrdersCount: all.filter((o) => o.forDate === yesterday).length,
+        todayOrdersCount: all.filter((o) => dayOf(o) === today).length,
+        yesterdayOrdersCount: all.filter((o) => dayOf(o) === yesterday).length,
         allTimeOrdersCount: all.length,
         betweenDateOrdersCount: all.length,
         billingOrdersCount: billing.length,
@@ -137,9 +191,9 @@ function register(router, { state }) {
         const data = {};
         const dateWiseTotal = {};
         for (const o of list.slice((page - 1) * pageSize, page * pageSize)) {
-            (data[o.forDate] ??= []).push(o);
+            (data[dayOf(o)] ??= []).push(o);
         }
-        for (const o of list) dateWiseTotal[o.forDate] = +((dateWiseTotal[o.forDate] ?? 0) + o.grandTotal).toFixed(2);
+        for (const o of list) dateWiseTotal[dayOf(o)] = +((dateWiseTotal[dayOf(o)] ?? 0) + Number(o.grandTotal ?? 0)).toFixed(2);
         return ok({ ...figures(state), data, dateWiseTotal, currentPage: page, totalPages }, 'Orders fetched');
     }, auth);
 
@@ -195,15 +249,22 @@ function register(router, { state }) {
         return ok(o, 'Order updated successfully');
     }, auth);
 
-    // The cart sends its lines as "items"; the order record keeps them as "orderProducts".
-    const orderLines = (orderId, items) => items.map((it, i) => ({
-        id: orderId * 100 + i + 1, orderId, productId: it.productId ?? null, productName: it.name ?? null,
+    // The cart sends its lines as "items"; the order record keeps them as "orderProducts", with every key
+    // the line was sent and the catalogue's MRP.
+    const orderLines = (orderId, items) => {
+        // An edited line keeps its id; a new one takes the next free one.
+        let next = Math.max(orderId * 100, ...items.map((it) => Number(it.orderProductId) || 0)) + 1;
+        return items.map((it) => orderLine(orderId, it, it.orderProductId != null ? Number(it.orderProductId) : next++));
+    };
+    const orderLine = (orderId, it, id) => ({
+        ...it, mrp: it.mrp ?? catalogueMrp(state, it),
+        id, orderId, productId: it.productId ?? null, productName: it.name ?? null,
         variantId: it.variantId ?? null, quantity: it.quantity ?? 0, unit: it.unit ?? 1, unitName: it.unitName ?? null,
         unitId: it.unitId ?? null, price: it.price ?? 0, pricePerUnit: it.pricePerUnit ?? it.price ?? 0,
         tax: it.tax ?? 0, taxRate: it.taxRate ?? 0, discount: it.discount ?? 0, discountType: it.discountType ?? 'amount',
         hsn: it.hsn ?? null, remark: it.remark ?? null, addOnItems: it.addons ?? [], batchId: it.batchId ?? null,
         batchNumber: it.batchNumber ?? null, serialNumbers: it.serialNumbers ?? null, createdAt: null, updatedAt: null,
-    }));
+    });
 
     router.post('/api/order/createOrder/new', (ctx) => {
         const b = objectBody(ctx);
@@ -212,10 +273,13 @@ function register(router, { state }) {
         const id = Math.max(0, ...state.orders.map((o) => o.id)) + 1;
         const now = new Date();
         const order = { ...b, id, storeId: b.storeId ?? STORE_ID, billNo: `B-${id}`, status: b.status ?? 'COMPLETED',
-            createdAt: now.toISOString(), updatedAt: now.toISOString(), deletedAt: null, forDate: ymd(now),
+            createdAt: now.toISOString(), updatedAt: now.toISOString(), deletedAt: null,
+            forDate: typeof b.forDate === 'string' && b.forDate ? b.forDate : ymd(now),
+            createdByName: userName(state, ctx.session) ?? b.createdByName ?? null,
             orderProducts: Array.isArray(b.items) ? orderLines(id, b.items) : b.orderProducts,
             orderStatusHistory: [], kotNos: [] };
         delete order.items;
+        withServerFigures(order);
         // Tickets billed with the order are done.
         const kotIds = typeof b.kotIds === 'string' && b.kotIds ? b.kotIds.split('$').map(Number) : [];
         for (const k of state.kots) if (kotIds.includes(k.id)) { k.kotStatus = 'COMPLETED'; k.orderId = id; }
@@ -227,7 +291,17 @@ function register(router, { state }) {
         const b = objectBody(ctx);
         const o = live(state).find((x) => x.id === Number(b.orderId ?? b.id));
         if (!o) return fail(404, 'Order not found', { orderId: b.orderId ?? b.id ?? null });
-        Object.assign(o, b, { id: o.id, updatedAt: new Date().toISOString() });
+        const { items, ...rest } = b;
+        Object.assign(o, rest, { id: o.id, createdAt: o.createdAt, createdByName: o.createdByName,
+            editedByName: userName(state, ctx.session) ?? o.editedByName ?? null, updatedAt: new Date().toISOString() });
+        if (Array.isArray(items)) o.orderProducts = orderLines(o.id, items);
+        if (!(typeof b.forDate === 'string' && b.forDate)) o.forDate = o.forDate ?? ymd(new Date(o.createdAt));
+        // Figures of the old lines give way to the new ones.
+        if (Array.isArray(items)) for (const k of ['itemTotal', 'taxableItemTotal', 'nonTaxableItemTotal']) if (!(k in b)) delete o[k];
+        if (Array.isArray(b.otherCharges)) for (const k of ['totalOtherCharges', 'totalOtherChargesTax', 'taxableOtherCharges']) if (!(k in b)) delete o[k];
+        if ('grandTotal' in b || 'roundOff' in b) if (!('roundedGrandTotal' in b)) delete o.roundedGrandTotal;
+        if ('gstNumber' in b && !('customerGSTIN' in b)) delete o.customerGSTIN;
+        withServerFigures(o);
         // Tickets added to a waiting table bill are billed with it.
         const kotIds = typeof b.kotIds === 'string' && b.kotIds ? b.kotIds.split('$').map(Number) : [];
         for (const k of state.kots) if (kotIds.includes(k.id)) { k.kotStatus = 'COMPLETED'; k.orderId = o.id; }

@@ -521,6 +521,63 @@ Rectangle {
         }
     }
 
+    // What a held-cart restore could not bring back: "Partial Restore" or "Restore Failed".
+    Connections {
+        target: screen.cart
+        enabled: screen.visible
+        function onRestoreReportRequested(title, summary, issues, failed) { restoreReport.show(title, summary, issues, failed) }
+    }
+    Dialog {
+        id: restoreReport
+        objectName: "restoreReportDialog"
+        property string summary: ""
+        property var issues: []
+        property bool failed: false
+        function show(t, s, list, f) { title = t; summary = s; issues = list || []; failed = f; open() }
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(Math.max(360, screen.windowWidth * 0.35), screen.windowWidth - 24)
+        modal: true
+        onOpened: restoreOk.forceActiveFocus()
+        onClosed: screen.focusSearch()
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 8
+            Label { objectName: "restoreReportSummary"; Layout.fillWidth: true; wrapMode: Text.Wrap; font.bold: true; text: restoreReport.summary }
+            Label { visible: restoreReport.issues.length > 0; text: "Issues found:"; font.bold: true }
+            Repeater {
+                model: restoreReport.issues
+                RowLayout {
+                    required property string modelData
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Rectangle {
+                        Layout.alignment: Qt.AlignTop
+                        width: 16; height: 16; radius: 8
+                        color: restoreReport.failed ? "#E53935" : "#FB8C00"
+                        Text { anchors.centerIn: parent; text: restoreReport.failed ? "×" : "!"; color: "white"; font.bold: true; font.pixelSize: 12 }
+                    }
+                    Label { Layout.fillWidth: true; wrapMode: Text.Wrap; text: modelData }
+                }
+            }
+            Label {
+                visible: restoreReport.failed
+                Layout.fillWidth: true; wrapMode: Text.Wrap
+                text: "The cart will remain in hold list. You can try again later."
+                font.italic: true; font.pixelSize: 11; color: "#6B7280"
+            }
+        }
+        footer: DialogButtonBox {
+            Button {
+                id: restoreOk
+                objectName: "restoreReportOk"
+                text: "OK"
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                Keys.onReturnPressed: restoreReport.accept()
+            }
+        }
+    }
+
     Dialog {
         id: clearHeldConfirm
         parent: Overlay.overlay

@@ -21,7 +21,7 @@ Popup {
     padding: 12
 
     function openWith(model) { d = model; open(); qty.forceActiveFocus(); qty.selectAll() }
-    onClosed: { if (d) d.destroy(); d = null }
+    onClosed: d = null // the model belongs to the screen model that opened it
     Connections {
         target: dialog.d
         function onFinished() { dialog.close() }

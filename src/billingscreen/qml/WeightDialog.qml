@@ -26,7 +26,7 @@ Popup {
         open()
         weightField.forceActiveFocus()
     }
-    onClosed: { if (d) d.destroy(); d = null }
+    onClosed: d = null // the model belongs to the screen model that opened it
     Connections {
         target: dialog.d
         function onFinished() { dialog.close() }

@@ -675,7 +675,9 @@ Rectangle {
         visible: vm.question !== ""
         title: vm.questionKind === "discount" ? "Confirmation" : "KOT"
         closePolicy: Popup.NoAutoClose
-        Label { text: vm.question; wrapMode: Text.Wrap; width: 320 }
+        // A set width: sized by its wrapped text and its buttons, the dialog's width is a binding loop.
+        width: Math.min(400, panel.Window.width - 24)
+        Label { text: vm.question; wrapMode: Text.Wrap; width: questionDialog.availableWidth }
         footer: DialogButtonBox {
             Button { objectName: "questionNo"; text: "No"; onClicked: vm.answerQuestion(false) }
             Button { objectName: "questionYes"; text: "Yes"; highlighted: true; onClicked: vm.answerQuestion(true) }

@@ -48,8 +48,8 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             currentIndex: tabs.currentIndex
-            PermissionAwareWidget { permission: "report"; child: reportTab }
-            PermissionAwareWidget { permission: "report"; child: Component { DailyReportSettingsScreen { } } }
+            PermissionAwareWidget { permission: "report"; fill: true; child: reportTab }
+            PermissionAwareWidget { permission: "report"; fill: true; child: Component { DailyReportSettingsScreen { } } }
         }
     }
 

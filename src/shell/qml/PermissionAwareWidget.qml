@@ -12,15 +12,19 @@ Item {
     property var backgroundColor: undefined
     readonly property bool allowed: AdminPinHelper.holdsRight(permission, Utils.permissionRevision)
 
-    // The child keeps its own size (the loader takes it), so a child that fills a page sizes itself to
-    // the page. A child stretched to the widget whose size follows the child's is a binding loop, and
-    // Qt 6.4's layouts crash when such a child is destroyed in a layout pass (a change of user).
-    implicitWidth: allowed ? loader.width : 180
-    implicitHeight: allowed ? loader.height : 38
+    // The child keeps its own size (the loader takes it), unless `fill` is set: then the child fills the
+    // widget, which takes its size from its parent (a page or a tab) and has no implicit size of its own.
+    // A child stretched to the widget whose size follows the child's is a binding loop, and Qt 6.4's
+    // layouts crash when such a child is destroyed in a layout pass (a change of user).
+    property bool fill: false
+    implicitWidth: allowed ? (fill ? 0 : loader.width) : 180
+    implicitHeight: allowed ? (fill ? 0 : loader.height) : 38
 
     Loader {
         id: loader
-        anchors.centerIn: root.centered === true ? parent : undefined
+        objectName: "permissionChild"
+        anchors.fill: root.fill ? parent : undefined
+        anchors.centerIn: !root.fill && root.centered === true ? parent : undefined
         active: root.allowed
         sourceComponent: root.child
     }

@@ -1,0 +1,193 @@
+// The application at rest: started as main() starts it, against the stand-in backend, signed in by
+// typing; each main screen is opened, left alone for 10 s, and the process's CPU time over the next 5 s
+// is printed as a share of one core (every thread: the GUI thread and the render threads). A screen at
+// rest redraws nothing, so each figure should stay at or below 1 %. bench/idle-cpu builds and runs it.
+//
+//   idle_cpu [--idle SECONDS] [--sample SECONDS] [--limit PERCENT]
+
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "app/Application.h"
+#include "app/Composition.h"
+#include "app/PageRoutes.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <cstdio>
+#include <unistd.h>
+
+using kiravo::test::TestBackend;
+
+namespace {
+
+QQuickItem *findVisible(QQuickItem *from, const QString &name)
+{
+    if (!from || !from->isVisible())
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *hit = findVisible(child, name))
+            return hit;
+    return nullptr;
+}
+
+// utime + stime of the whole process, in seconds.
+double processCpuSeconds()
+{
+    QFile f(QStringLiteral("/proc/self/stat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    // Fields after the command name in parentheses: state is field 3, utime 14, stime 15.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    return (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+}
+
+// The share of one core the process used over `seconds` while the event loop ran.
+double sampleCpu(int seconds)
+{
+    QElapsedTimer wall;
+    const double before = processCpuSeconds();
+    wall.start();
+    QTest::qWait(seconds * 1000);
+    return 100.0 * (processCpuSeconds() - before) / (double(wall.elapsed()) / 1000.0);
+}
+
+bool typeInto(QQuickWindow *window, const QString &field, const QString &text)
+{
+    if (!QTest::qWaitFor([&] { return findVisible(window->contentItem(), field) != nullptr; }, 20000))
+        return false;
+    QTest::qWait(500);
+    for (QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+    QTest::keyClick(window, Qt::Key_Return);
+    return true;
+}
+
+// The animations running under `root` (QML animations and animators): what keeps a screen redrawing.
+void runningAnimations(QObject *root, QStringList &out, int depth = 0)
+{
+    if (!root || depth > 80)
+        return;
+    const bool animating = root->inherits("QQuickAbstractAnimation") && root->property("running").toBool();
+    const bool ticking = root->inherits("QQmlTimer") && root->property("running").toBool()
+                         && root->property("repeat").toBool();
+    if (animating || ticking) {
+        QString where;
+        for (QObject *p = root->parent(); p && where.count(QLatin1Char('<')) < 4; p = p->parent())
+            where += QStringLiteral(" < ") + QString::fromLatin1(p->metaObject()->className())
+                     + (p->objectName().isEmpty() ? QString() : QLatin1Char('#') + p->objectName());
+        out << QString::fromLatin1(root->metaObject()->className())
+                   + (ticking ? QStringLiteral(" every %1 ms").arg(root->property("interval").toInt()) : QString()) + where;
+    }
+    for (QObject *child : root->children())
+        runningAnimations(child, out, depth + 1);
+    // Delegates and loaded items have other owners: the visual tree reaches them.
+    if (auto *item = qobject_cast<QQuickItem *>(root))
+        for (QQuickItem *child : item->childItems())
+            if (child->parent() != root)
+                runningAnimations(child, out, depth + 1);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int idle = 10, sample = 5;
+    double limit = 1.0;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--idle"))
+            idle = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--sample"))
+            sample = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--limit"))
+            limit = args[i + 1].toDouble();
+    }
+    kiravo::configureApplication();
+    kiravo::test::isolateHome();
+    TestBackend backend;
+    if (!backend.start()) {
+        fprintf(stderr, "idle_cpu: the stand-in did not start\n");
+        return 2;
+    }
+    backend.pointClientHere();
+    auto engine = kiravo::startApplication();
+    QQuickWindow *window = engine ? kiravo::mainWindow(*engine) : nullptr;
+    if (!window)
+        return 2;
+    window->showNormal();
+    window->resize(1366, 768);
+    if (!typeInto(window, QStringLiteral("phoneField"), QString::fromLatin1(kiravo::test::demo::kOwnerMobile))
+        || !typeInto(window, QStringLiteral("otpField"), TestBackend::devOtp())
+        || !QTest::qWaitFor([] { return Navigator::instance().currentRoute() == PageRoutes::kRootWeb; }, 30000)) {
+        fprintf(stderr, "idle_cpu: sign-in failed\n");
+        return 2;
+    }
+    QQuickItem *shell = nullptr;
+    QTest::qWaitFor([&] { return (shell = findVisible(window->contentItem(), QStringLiteral("webRootPage"))) != nullptr; }, 10000);
+    QObject *state = shell ? qvariant_cast<QObject *>(shell->property("shellState")) : nullptr;
+    QObject *home = Registry::instance().get(QStringLiteral("HomeController"));
+    if (!state || !home)
+        return 2;
+
+    struct Screen
+    {
+        QString name;
+        std::function<void()> open;
+    };
+    QList<Screen> screens;
+    const QVariantList menu = home->property("menuOptions").toList();
+    for (int i = 0; i < menu.size(); ++i) {
+        const QVariantMap entry = menu[i].toMap();
+        if (entry.value("page").toString() == QLatin1String("logout") || entry.value("title").toString() == QLatin1String("Logout")
+            || !entry.value("subMenu").toList().isEmpty())
+            continue;
+        screens << Screen{entry.value("title").toString(), [state, i] {
+                              QString ignored;
+                              QMetaObject::invokeMethod(state, "handleMenuTap", Q_RETURN_ARG(QString, ignored), Q_ARG(int, i));
+                          }};
+    }
+    screens << Screen{QStringLiteral("Create Sale"), [window] {
+                          if (QQuickItem *b = findVisible(window->contentItem(), QStringLiteral("createSaleButton")))
+                              QTest::mouseClick(window, Qt::LeftButton, {}, b->mapToScene({b->width() / 2, b->height() / 2}).toPoint());
+                      }};
+
+    int over = 0;
+    printf("screen at rest after %d s: CPU over %d s (share of one core, limit %.1f %%)\n", idle, sample, limit);
+    for (const Screen &s : screens) {
+        s.open();
+        QTest::qWait(idle * 1000);
+        int frames = 0;
+        const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+        const double cpu = sampleCpu(sample);
+        QObject::disconnect(counting);
+        printf("  %-28s %6.1f %%  %4d frames%s\n", qPrintable(s.name), cpu, frames, cpu > limit ? "  (over)" : "");
+        if (cpu > limit) {
+            QStringList running;
+            runningAnimations(window, running);
+            runningAnimations(window->contentItem(), running);
+            running.removeDuplicates();
+            for (const QString &a : running)
+                printf("      running: %s\n", qPrintable(a));
+        }
+        fflush(stdout);
+        over += cpu > limit ? 1 : 0;
+        if (Navigator::instance().currentRoute() != PageRoutes::kRootWeb)
+            Navigator::instance().popUntil(PageRoutes::kRootWeb);
+    }
+    engine.reset();
+    return over == 0 ? 0 : 1;
+}
