@@ -284,6 +284,32 @@ private Q_SLOTS:
         run(cart->clearCart());
     }
 
+    // Enter on a product sold by unit opens the unit dialog with the keyboard in its quantity field, and
+    // Enter there adds the line; the focus then goes back to the search.
+    void looseByKeyboard()
+    {
+        Product tea = cartfx::product(132, 400, 0, QStringLiteral("KG"), QStringLiteral("Loose Darjeeling"));
+        tea.storeId = kStore;
+        DatabaseService::localProductRepository().saveProduct(tea);
+        typeSlow(QStringLiteral("darjeeling"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(item("unitQuantityField") && item("unitQuantityField")->hasActiveFocus());
+        QTest::qWait(300);
+        QVERIFY(item("unitQuantityField")->hasActiveFocus());
+        QCOMPARE(item("cartSearchField")->property("text").toString(), QStringLiteral("darjeeling"));
+        QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+        typeSlow(QStringLiteral("2"));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!item("unitQuantityField") || !item("unitQuantityField")->isVisible());
+        QTRY_COMPARE(quantityOf(132), 1);
+        QTRY_COMPARE(cart->itemTotal(), 800.0);
+        QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
+        DatabaseService::localProductRepository().softDeleteProductByServerId(132);
+        run(cart->clearCart());
+        QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+    }
+
     // The index follows the local catalogue: a new product is found at once, a deleted one no more, by
     // name or code; "%" and "_" are no wildcards.
     void searchFollowsCatalogue()

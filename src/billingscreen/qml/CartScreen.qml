@@ -77,7 +77,9 @@ Rectangle {
             return
         grid.currentIndex = row
         vm.tapProduct(row)
-        focusSearch()
+        // A dialog opened by the tap keeps the keyboard.
+        for (let f = screen.Window.activeFocusItem; f; f = f.parent)
+            if (f === screen) { focusSearch(); return }
     }
     function focusCategories() {
         categoryList.forceActiveFocus()
