@@ -357,11 +357,12 @@ QVariantList CartScreenModel::categories() const
         const QVariantMap m = v.toMap();
         const QString name = m.value("name").toString().toUpper();
         const QVariant count = m.value("productCount");
-        if (name != QLatin1String("ALL") && (!count.isValid() || count.isNull() || count.toDouble() < 1))
-            continue;
         const qint64 id = m.value("id").toLongLong();
-        // The "all" entry is the listing's own, shown in the language in force.
-        const QString shown = name == QLatin1String("ALL") ? trText(QStringLiteral("all")).toUpper() : name;
+        // The "all" entry (id 0) is the listing's own, shown in the language in force.
+        const bool allEntry = id == 0;
+        if (!allEntry && (!count.isValid() || count.isNull() || count.toDouble() < 1))
+            continue;
+        const QString shown = allEntry ? trText(QStringLiteral("all")).toUpper() : name;
         out << QVariantMap{{"id", id}, {"name", shown}, {"selected", id == selected}};
     }
     return out;
