@@ -271,6 +271,8 @@ void composeApplication()
     done = true;
     Assembly &a = Assembly::instance();
     a.addRoutes("app", PageRoutes::appRoutes());
+    // The desktop settings' language page is the same screen.
+    a.addShellPage("app", QStringLiteral("LanguageSelectionScreen"), QUrl(QStringLiteral("qrc:/Kiravo/i18n/qml/LanguageSelectionScreen.qml")));
     a.addRoutes("start", StartRoutes::routes());
     modules::database::compose(a);
     modules::stock::compose(a);

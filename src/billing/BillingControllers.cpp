@@ -12,6 +12,7 @@
 #include "ui/Utils.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace {
 void toast(const QString &text) { Utils::showToast(text); }
@@ -242,31 +243,46 @@ QCoro::Task<> CartSettingController::saveSettings()
         toast(QStringLiteral("Failed to save settings"));
         throw;
     }
+    // The store's settings live on the server: only its confirmation makes the save a success.
+    std::optional<QString> refusal;
     try {
         const QString storeId = SessionManager().getSelectedStoreId().value_or(QString());
         if (!storeId.isEmpty()) {
             s.orderPageLayout = OrderPageLayout::fromLayoutOrderList(layoutOrder());
             const BaseResponse r = co_await m_repo->saveCartSettings(storeId, CartSettingRepo::managedPutBody(s));
             if (!r.ok())
-                qWarning().noquote() << "⚠️ Cart settings saved locally; backend sync failed: " +
-                                            r.message.value_or(QString());
+                refusal = r.message.value_or(QString());
         }
     } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ Cart settings saved locally; backend sync failed: " + QString::fromUtf8(e.what());
+        refusal = QString::fromUtf8(e.what());
     }
     Q_EMIT settingsChanged();
     Q_EMIT settingsSaved();
+    if (refusal) {
+        qWarning().noquote() << "⚠️ Cart settings saved locally; backend sync failed: " + *refusal;
+        toast(QStringLiteral("Failed to save settings") + (refusal->isEmpty() ? QString() : QStringLiteral(": ") + *refusal));
+        throw std::runtime_error("cart settings refused by the server");
+    }
     toast(QStringLiteral("Settings saved successfully"));
 }
 
 void CartSettingController::save()
 {
-    QCoro::Task<> task = [](CartSettingController *self) -> QCoro::Task<> {
+    if (isSaving())
+        return;
+    setIsSaving(true);
+    QCoro::Task<> task = [](QPointer<CartSettingController> self) -> QCoro::Task<> {
+        bool ok = true;
         try {
             co_await self->saveSettings();
         } catch (const std::exception &) {
+            ok = false;
         }
-    }(this);
+        if (!self)
+            co_return;
+        self->setIsSaving(false);
+        Q_EMIT self->saveFinished(ok);
+    }(QPointer<CartSettingController>(this));
     kvsync::startDetached(std::move(task), QStringLiteral("Cart settings save"));
 }
 

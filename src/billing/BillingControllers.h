@@ -24,6 +24,7 @@ class CartSettingController : public QObject
     Q_PROPERTY(QVariantMap settings READ settingsVariant NOTIFY settingsChanged)
     Q_PROPERTY(bool hasSettings READ hasSettings NOTIFY settingsChanged)
     KV_READONLY_PROPERTY(bool, isLoaded, setIsLoaded, false)
+    KV_READONLY_PROPERTY(bool, isSaving, setIsSaving, false)
     KV_READONLY_PROPERTY(QStringList, layoutOrder, setLayoutOrder, {})
     KV_READONLY_PROPERTY(QStringList, selectedCustomerTypes, setSelectedCustomerTypes, {})
     Q_PROPERTY(QVariantMap layoutLabels READ layoutLabelsVariant CONSTANT)
@@ -70,6 +71,8 @@ Q_SIGNALS:
     void settingsChanged();
     // After a save reached the local row: the cart reloads its customer types.
     void settingsSaved();
+    // A save ended: `ok` only when the server confirmed it (a failure was toasted).
+    void saveFinished(bool ok);
 
 private:
     void setSwitch(bool CartSettingModel::*field, bool value);

@@ -29,6 +29,17 @@ void BarcodeWedge::stop()
     m_started = false;
 }
 
+void BarcodeWedge::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    m_buffer.clear();
+    m_focus = nullptr;
+    m_focusText = {};
+    m_last = -1;
+}
+
 bool BarcodeWedge::feedKey(int key, const QString &text, QObject *focus, qint64 at)
 {
     const qint64 t = at >= 0 ? at : now();
@@ -40,8 +51,13 @@ bool BarcodeWedge::feedKey(int key, const QString &text, QObject *focus, qint64 
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         const QString code = m_buffer;
         const bool scan = code.size() >= minLength && m_last >= 0 && t - m_last <= gapMs;
-        if (scan && m_focus && m_focus == focus && m_focusText.isValid())
+        if (scan && m_focus && m_focus == focus && m_focusText.isValid()
+            && m_focus->property("text") != m_focusText) {
             m_focus->setProperty("text", m_focusText);
+            // The field's own edit handler saves the restored text where it saved the typed keys.
+            if (m_focus->metaObject()->indexOfSignal("textEdited()") >= 0)
+                QMetaObject::invokeMethod(m_focus, "textEdited");
+        }
         m_buffer.clear();
         m_focus = nullptr;
         m_focusText = {};
@@ -65,7 +81,7 @@ bool BarcodeWedge::feedKey(int key, const QString &text, QObject *focus, qint64 
 bool BarcodeWedge::eventFilter(QObject *watched, QEvent *event)
 {
     // A key reaches the window first, then the focused item: look at it once, at the window.
-    if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
+    if (m_active && event->type() == QEvent::KeyPress && watched->isWindowType()) {
         auto *key = static_cast<QKeyEvent *>(event);
         const qint64 at = key->timestamp() ? qint64(key->timestamp()) : -1;
         if (!key->isAutoRepeat() && feedKey(key->key(), key->text(), QGuiApplication::focusObject(), at))

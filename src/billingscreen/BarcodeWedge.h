@@ -3,8 +3,10 @@
 // Enter. Watching every key press of the application (whatever has the focus), a run of keys each at
 // most `gapMs` after the one before, at least `minLength` long and ended by Enter, is a scan. The Enter
 // that ends a scan is swallowed (a dialog's default button never sees it), and the field that had the
-// focus gets back the text it held before the run, so a scan leaves no digits behind. Slower typing is
-// never touched.
+// focus gets back the text it held before the run, and hears of it as of an edit (`textEdited`), so
+// a field that saves on every keystroke saves its old text again and a scan leaves no digits behind.
+// Slower typing is never touched. While not `active` (another page covers the billing screen) it
+// watches nothing.
 //
 // Also here: reading a weighing-scale barcode (prefix, item code, weight or price, check digit).
 
@@ -26,6 +28,9 @@ public:
     // Watches the application's key presses until stopped or destroyed.
     void start();
     void stop();
+
+    void setActive(bool active);
+    bool isActive() const { return m_active; }
 
     int gapMs = 100;
     int minLength = 6; // the shortest retail codes (EAN-8, UPC-E) have 8
@@ -49,6 +54,7 @@ private:
     QPointer<QObject> m_focus;
     QVariant m_focusText; // the focused field's text when the run began
     bool m_started = false;
+    bool m_active = true;
     QElapsedTimer m_clock;
 };
 

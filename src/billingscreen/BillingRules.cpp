@@ -2,8 +2,10 @@
 
 #include "catalog/PriceTaxUtils.h"
 #include "catalog/UnitHelper.h"
+#include "i18n/LocalString.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace billingrules {
 
@@ -353,6 +355,27 @@ CartSignature heldCartSignature(const HoldCart &c)
 bool sameSignature(const CartSignature &a, const CartSignature &b)
 {
     return a.itemCount == b.itemCount && a.items == b.items;
+}
+
+QString amountBoundError(double amount)
+{
+    if (!std::isfinite(amount) || amount < 0)
+        return LocalString::instance().text(QStringLiteral("amt_invalid"));
+    return amount > kMaxAmount ? LocalString::instance().text(QStringLiteral("amt_too_large")) : QString();
+}
+
+QString quantityBoundError(double quantity)
+{
+    if (!std::isfinite(quantity) || quantity < 0)
+        return LocalString::instance().text(QStringLiteral("qty_invalid"));
+    return quantity > kMaxQuantity ? LocalString::instance().text(QStringLiteral("qty_too_large")) : QString();
+}
+
+QString rateBoundError(double rate)
+{
+    if (!std::isfinite(rate) || rate < 0 || rate > kMaxRate)
+        return LocalString::instance().text(QStringLiteral("rate_out_of_range"));
+    return QString();
 }
 
 } // namespace billingrules

@@ -97,4 +97,13 @@ CartSignature cartSignature(const QList<Cart> &lines);
 CartSignature heldCartSignature(const HoldCart &cart);
 bool sameSignature(const CartSignature &a, const CartSignature &b);
 
+// What a shop can mean: a typed amount, quantity or rate beyond its bound (or not a finite number) is
+// refused with the message for it; "" when it is fine.
+inline constexpr double kMaxAmount = 10000000.0; // ₹1 crore per amount or line
+inline constexpr double kMaxQuantity = 1000000.0;
+inline constexpr double kMaxRate = 100.0; // tax rates and percentages
+QString amountBoundError(double amount);
+QString quantityBoundError(double quantity);
+QString rateBoundError(double rate);
+
 } // namespace billingrules

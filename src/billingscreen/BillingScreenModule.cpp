@@ -1,8 +1,9 @@
 // The billing screen's entry points into the composition root: the "/cartScreen" route and the pages
-// both shells open for a sale (compose); the weighing-scale label rule kept in step with the store
-// settings (start-up, after the store controller).
+// both shells open for a sale (compose); the weighing-scale label rule kept in step with this device's
+// label settings and the store settings (start-up, after the store controller).
 
 #include "billingscreen/BarcodeWedge.h"
+#include "billingscreen/ScaleLabelSettings.h"
 #include "core/Assembly.h"
 #include "core/Modules.h"
 #include "core/Registry.h"
@@ -22,8 +23,9 @@ void modules::billingscreen::compose(Assembly &a)
 
 void modules::billingscreen::registerControllers()
 {
+    ScaleLabelSettings::applySaved();
     if (auto *store = Registry::instance().tryFind<StoreController>())
         QObject::connect(store, &StoreController::storeSettingsApplied, store, [](const QVariantMap &settings) {
-            ScaleBarcodeRule::current() = ScaleBarcodeRule::fromSettings(settings);
+            ScaleLabelSettings::applyStoreSettings(settings);
         });
 }

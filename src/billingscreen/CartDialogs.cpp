@@ -22,6 +22,22 @@ double num(const QString &text)
     const double v = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0.0;
 }
+// A typed number as it is (NaN when it is none), for the bound checks.
+double typed(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? v : std::nan("");
+}
+// The first refusal of the typed fields (empty ones are not checked); "" when all are fine.
+QString firstBoundError(std::initializer_list<std::pair<QString, QString (*)(double)>> fields)
+{
+    for (const auto &[text, check] : fields)
+        if (!text.trimmed().isEmpty())
+            if (QString e = check(typed(text)); !e.isEmpty())
+                return e;
+    return QString();
+}
 QString two(double v) { return QString::number(v, 'f', 2); }
 QString trText(const QString &key) { return LocalString::instance().tr(key); }
 CartController *theCart() { return Registry::instance().tryFind<CartController>(); }
@@ -280,6 +296,16 @@ QCoro::Task<bool> LineEditModel::apply()
     if (!cart || !m_line)
         co_return false;
     const Cart line = *m_line;
+    const QString refused = firstBoundError(
+        {{quantityField(), &billingrules::quantityBoundError},
+         {priceField(), &billingrules::amountBoundError},
+         {discountField(), discountType() == QLatin1String("percentage") ? &billingrules::rateBoundError
+                                                                         : &billingrules::amountBoundError},
+         {taxField(), &billingrules::rateBoundError}});
+    if (!refused.isEmpty()) {
+        Utils::showToast(refused);
+        co_return false;
+    }
     const double n = num(quantityField());
     if (n < 0) {
         Utils::showToast(trText(QStringLiteral("ent_valid_qty")));

@@ -12,7 +12,10 @@
 #include "core/Navigator.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "db/AppDatabase.h"
+#include "db/CatalogueChanges.h"
 #include "db/DatabaseService.h"
+#include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/PriceCategoryPricesDao.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
@@ -21,6 +24,7 @@
 #include "ui/Utils.h"
 
 #include <QDebug>
+#include <QJSValue>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -70,33 +74,69 @@ ProductSearchIndex &CartScreenModel::index()
     return shared;
 }
 
+namespace {
+// Re-reads the changed products from the store database: live ones are (re)indexed, deleted or gone ones
+// leave the index.
+QCoro::Task<> refreshIndexed(QList<qint64> ids)
+{
+    if (!DatabaseService::isDatabaseInitialized())
+        co_return;
+    const QString store = DatabaseService::storeId();
+    ProductSearchIndex &index = CartScreenModel::index();
+    if (index.storeId != store)
+        co_return; // built for another store, or not yet: the next build reads the rows
+    AppDatabase &db = DatabaseService::database();
+    const AppDatabase::Use use(db);
+    const QList<Product> rows = co_await DatabaseService::localProductRepository().getProductsByServerIds(ids);
+    if (db.cancelRequested() || CartScreenModel::index().storeId != store)
+        co_return;
+    QSet<qint64> seen;
+    for (const Product &p : rows) {
+        if (!p.id)
+            continue;
+        seen.insert(*p.id);
+        if (p.storeId && !p.storeId->isEmpty() && *p.storeId != store)
+            index.remove(*p.id);
+        else
+            index.upsert(p);
+    }
+    for (qint64 id : std::as_const(ids))
+        if (!seen.contains(id))
+            index.remove(id);
+}
+} // namespace
+
 void CartScreenModel::followCatalogue(InventoryController *inventory)
 {
-    static QPointer<InventoryController> followed;
-    if (!inventory || followed == inventory)
+    static bool following = false;
+    if (!inventory || following)
         return;
-    followed = inventory;
-    // Every listing change carries the latest records of the listed products.
-    QObject::connect(inventory, &InventoryController::productListChanged, inventory, [inventory] {
-        for (const Product &p : inventory->products())
-            index().upsert(p);
-    });
+    following = true;
+    // Every write to the local catalogue (create, edit, delete, a pulled page, a live update) and every
+    // full replace reaches the index; delivered after the writing transaction.
+    CatalogueChanges &changes = CatalogueChanges::instance();
+    QObject::connect(&changes, &CatalogueChanges::changed, &changes, [](const QList<qint64> &ids) {
+        detach(refreshIndexed(ids), "Search index update");
+    }, Qt::QueuedConnection);
+    QObject::connect(&changes, &CatalogueChanges::catalogueReplaced, &changes, [] {
+        detach(rebuildIndex(nullptr, true), "Search index");
+    }, Qt::QueuedConnection);
 }
 
-QCoro::Task<> CartScreenModel::rebuildIndex(InventoryController *inventory, bool force)
+QCoro::Task<> CartScreenModel::rebuildIndex(InventoryController *, bool force)
 {
-    QPointer<InventoryController> inv(inventory);
     if (!DatabaseService::isDatabaseInitialized())
         co_return;
     const QString store = DatabaseService::storeId();
     if (!force && index().storeId == store && index().size() > 0)
         co_return;
+    AppDatabase &db = DatabaseService::database();
+    const AppDatabase::Use use(db);
     QList<Product> all = co_await DatabaseService::localProductRepository().getAllProducts(store);
+    if (db.cancelRequested())
+        co_return;
     index().rebuild(all);
     index().storeId = store;
-    if (inv)
-        for (const Product &p : inv->products())
-            index().upsert(p);
     qInfo().noquote() << "🔎 Search index: " + QString::number(index().size()) + " products, " +
                              QString::number(index().memoryBytes() / 1024) + " KB";
 }
@@ -108,7 +148,8 @@ CartScreenModel::CartScreenModel(QObject *parent) : QObject(parent)
         if (!m_inventory || m_searchText.trimmed().isEmpty())
             return;
         Q_EMIT serverSearchStarted(m_searchText);
-        detach(m_inventory->searchProductByName(m_searchText), "Server product search");
+        // With local hits shown, the server completes them: its page replaces theirs.
+        detach(m_inventory->searchProductByName(m_searchText, m_localHits), "Server product search");
     });
     m_grid.categoryPrice = [](int menu, qint64 productId) -> std::optional<double> {
         try {
@@ -144,11 +185,13 @@ void CartScreenModel::setIsOrderMode(bool v)
 
 void CartScreenModel::setTable(const QVariant &table)
 {
-    m_tableArg = table;
+    // A JavaScript object handed through a `var` property arrives wrapped; its plain form is a map.
+    const QVariant plain = table.metaType() == QMetaType::fromType<QJSValue>() ? table.value<QJSValue>().toVariant() : table;
+    m_tableArg = plain;
     m_table.reset();
-    if (table.isValid() && !table.isNull()) {
+    if (plain.isValid() && !plain.isNull()) {
         try {
-            m_table = BulkTables::fromJson(json::fromQml(table));
+            m_table = BulkTables::fromJson(json::fromQml(plain));
         } catch (const std::exception &e) {
             qWarning().noquote() << "⚠️ Billing screen table unreadable: " + QString::fromUtf8(e.what());
         }
@@ -174,7 +217,7 @@ QString CartScreenModel::title() const
 {
     const bool orderMode = m_cart ? m_cart->isOrderMode() : m_isOrderMode;
     const QString key = billingrules::titleKey(isEditMode(), orderMode, hasResolvedTable());
-    return key == QLatin1String("Edit Order") ? key : trText(key);
+    return trText(key == QLatin1String("Edit Order") ? QStringLiteral("edit_order") : key);
 }
 
 QString CartScreenModel::tableChipText() const
@@ -242,6 +285,21 @@ bool CartScreenModel::useDineInTypes() const
     return billingrules::hasTableContext(m_cart->selectedTable());
 }
 
+namespace {
+// A customer type ("DINE_IN") in the language in force: its own key, else "ct_" and the key, else the
+// type with blanks.
+QString customerTypeLabel(const QString &type)
+{
+    const QString plain = QString(type).replace(QLatin1Char('_'), QLatin1Char(' '));
+    for (const QString &key : {type.toLower(), QStringLiteral("ct_") + type.toLower()}) {
+        const QString shown = LocalString::instance().text(key);
+        if (shown != key)
+            return shown.toUpper();
+    }
+    return plain;
+}
+} // namespace
+
 QVariantList CartScreenModel::customerTypeChips() const
 {
     QVariantList out;
@@ -249,8 +307,7 @@ QVariantList CartScreenModel::customerTypeChips() const
         return out;
     const QStringList types = m_cart->customerTypes().isEmpty() ? kMasterCustomerTypes : m_cart->customerTypes();
     for (const QString &t : billingrules::offeredCustomerTypes(types, useDineInTypes()))
-        out << QVariantMap{{"type", t},
-                           {"label", QString(t).replace(QLatin1Char('_'), QLatin1Char(' '))},
+        out << QVariantMap{{"type", t}, {"label", customerTypeLabel(t)},
                            {"selected", t == m_cart->customerType()}};
     return out;
 }
@@ -281,7 +338,7 @@ QVariantList CartScreenModel::priceChips() const
     if (cats.isEmpty())
         return out;
     const int menu = m_inventory->selectedMenu();
-    out << QVariantMap{{"id", 0}, {"name", QStringLiteral("MAIN MENU")}, {"selected", menu == 0}};
+    out << QVariantMap{{"id", 0}, {"name", trText(QStringLiteral("main_menu")).toUpper()}, {"selected", menu == 0}};
     for (const QVariant &v : cats) {
         const QVariantMap m = v.toMap();
         if (m.value("status").toString() != QLatin1String("ACTIVE"))
@@ -302,10 +359,13 @@ QVariantList CartScreenModel::categories() const
         const QVariantMap m = v.toMap();
         const QString name = m.value("name").toString().toUpper();
         const QVariant count = m.value("productCount");
-        if (name != QLatin1String("ALL") && (!count.isValid() || count.isNull() || count.toDouble() < 1))
-            continue;
         const qint64 id = m.value("id").toLongLong();
-        out << QVariantMap{{"id", id}, {"name", name}, {"selected", id == selected}};
+        // The "all" entry (id 0) is the listing's own, shown in the language in force.
+        const bool allEntry = id == 0;
+        if (!allEntry && (!count.isValid() || count.isNull() || count.toDouble() < 1))
+            continue;
+        const QString shown = allEntry ? trText(QStringLiteral("all")).toUpper() : name;
+        out << QVariantMap{{"id", id}, {"name", shown}, {"selected", id == selected}};
     }
     return out;
 }
@@ -367,6 +427,7 @@ void CartScreenModel::open()
     syncGrid();
     syncCartKeys();
     connect(&LocalString::instance(), &LocalString::languageChanged, this, &CartScreenModel::toolbarChanged);
+    connect(&LocalString::instance(), &LocalString::languageChanged, this, &CartScreenModel::chipsChanged);
     Q_EMIT toolbarChanged();
     Q_EMIT chipsChanged();
     m_scanner.start();
@@ -498,22 +559,60 @@ void CartScreenModel::setSearch(const QString &text)
         detach(m_inventory->getProductList(false, 1), "Product list");
         return;
     }
-    const QList<qint64> ids = index().search(text, InventoryController::kPageSize);
+    const QList<qint64> ids = index().search(text, InventoryController::kPageSize, searchScope());
     if (!ids.isEmpty()) {
         m_localHits = true;
         m_serverSearch.stop();
         detach(runLocalSearch(text, ticket), "Local search");
+        // The local catalogue holds only the pages seen so far until a full pull completes: the server
+        // may know more products that match.
+        if (!localCatalogueComplete())
+            m_serverSearch.start(serverSearchDelayMs);
         return;
     }
-    // Nothing here: the server is asked once the typing pauses.
+    // Nothing here: the listing of the last query goes (it does not match this one) and the server is
+    // asked once the typing pauses.
     m_localHits = false;
+    m_inventory->setProducts({});
     m_serverSearch.start(serverSearchDelayMs);
+}
+
+ProductSearchIndex::Scope CartScreenModel::searchScope()
+{
+    ProductSearchIndex::Scope scope;
+    if (!m_inventory)
+        return scope;
+    scope.categoryId = m_inventory->selectedCategoryId();
+    const int menu = m_inventory->selectedMenu();
+    if (menu != 0) {
+        m_menuProducts.clear();
+        try {
+            if (DatabaseService::isDatabaseInitialized())
+                for (qint64 id : PriceCategoryPricesDao(DatabaseService::database()).getProductServerIdsForCategory(menu))
+                    m_menuProducts.insert(id);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Price category products unreadable: " + QString::fromUtf8(e.what());
+        }
+        scope.menu = &m_menuProducts;
+    }
+    return scope;
+}
+
+bool CartScreenModel::localCatalogueComplete()
+{
+    if (m_catalogueComplete || !DatabaseService::isDatabaseInitialized())
+        return m_catalogueComplete;
+    try {
+        m_catalogueComplete = SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull();
+    } catch (const std::exception &) {
+    }
+    return m_catalogueComplete;
 }
 
 QCoro::Task<> CartScreenModel::runLocalSearch(QString text, quint64 ticket)
 {
     QPointer<CartScreenModel> self(this);
-    const QList<qint64> ids = index().search(text, InventoryController::kPageSize);
+    const QList<qint64> ids = index().search(text, InventoryController::kPageSize, searchScope());
     QList<Product> found;
     QList<qint64> missing;
     for (qint64 id : ids) {
@@ -537,6 +636,7 @@ QCoro::Task<> CartScreenModel::runLocalSearch(QString text, quint64 ticket)
     });
     if (found.isEmpty()) {
         m_localHits = false;
+        m_inventory->setProducts({});
         m_serverSearch.start(serverSearchDelayMs);
         co_return;
     }

@@ -43,6 +43,8 @@ class CartScreenModel : public QObject
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY listingStateChanged)
     Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY listingStateChanged)
     Q_PROPERTY(int searchIndexSize READ searchIndexSize NOTIFY searchIndexChanged)
+    // The scanner listens only while the screen is the page on top.
+    Q_PROPERTY(bool scannerActive READ scannerActive WRITE setScannerActive NOTIFY scannerActiveChanged)
 
 public:
     explicit CartScreenModel(QObject *parent = nullptr);
@@ -71,6 +73,14 @@ public:
     bool isLoading() const;
     bool isLoadingMore() const;
     int searchIndexSize() const { return index().size(); }
+    bool scannerActive() const { return m_scanner.isActive(); }
+    void setScannerActive(bool active)
+    {
+        if (active == m_scanner.isActive())
+            return;
+        m_scanner.setActive(active);
+        Q_EMIT scannerActiveChanged();
+    }
 
     std::optional<BulkTables> resolvedTable() const;
     bool useDineInTypes() const;
@@ -153,6 +163,7 @@ Q_SIGNALS:
     void holdCountChanged();
     void listingStateChanged();
     void searchIndexChanged();
+    void scannerActiveChanged();
     void variantDialogRequested(int row);
     void weightDialogRequested(QObject *dialog);
     void unitDialogRequested(QObject *dialog);
@@ -165,6 +176,10 @@ Q_SIGNALS:
 private:
     void changeHeldCarts(QCoro::Task<> change, const char *label);
     QCoro::Task<> runLocalSearch(QString text, quint64 ticket);
+    // The selected category and price category, as the listing applies them.
+    ProductSearchIndex::Scope searchScope();
+    // Whether a full pull has filled the local catalogue (else a local result may be partial).
+    bool localCatalogueComplete();
     QCoro::Task<> runScan(QString code);
     QCoro::Task<> addWithChoices(Product product, std::optional<Variants> variant, QList<AddOn> addons);
     QCoro::Task<> openLooseEditor(Product product, std::optional<Variants> variant);
@@ -188,6 +203,8 @@ private:
     QString m_searchText;
     quint64 m_searchTicket = 0;
     bool m_localHits = false;
+    bool m_catalogueComplete = false;
+    QSet<qint64> m_menuProducts;
     std::optional<Product> m_addOnProduct;
     std::optional<Variants> m_addOnVariant;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

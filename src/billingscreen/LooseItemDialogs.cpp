@@ -26,6 +26,22 @@ double num(const QString &text)
     const double v = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0.0;
 }
+// A typed number as it is (NaN when it is none), for the bound checks.
+double typed(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? v : std::nan("");
+}
+// The first refusal of the typed fields (empty ones are not checked); "" when all are fine.
+QString firstBoundError(std::initializer_list<std::pair<QString, QString (*)(double)>> fields)
+{
+    for (const auto &[text, check] : fields)
+        if (!text.trimmed().isEmpty())
+            if (QString e = check(typed(text)); !e.isEmpty())
+                return e;
+    return QString();
+}
 QString two(double v) { return QString::number(v, 'f', 2); }
 QString norm(const QString &u) { return UnitHelper::normalizeUnitForComparison(u); }
 QString detailName(const std::optional<UnitModel> &u) { return u && u->unit_name ? *u->unit_name : QString(); }
@@ -455,6 +471,13 @@ void WeightDialogModel::submit(bool withAddons) { detachValue(update(withAddons)
 QCoro::Task<bool> WeightDialogModel::update(bool withAddons)
 {
     QPointer<WeightDialogModel> self(this);
+    const QString refused = firstBoundError({{weightText(), &billingrules::quantityBoundError},
+                                             {amountText(), &billingrules::amountBoundError},
+                                             {priceText(), &billingrules::amountBoundError}});
+    if (!refused.isEmpty()) {
+        Utils::showToast(refused);
+        co_return false;
+    }
     const double a = num(amountText());
     if (a == 0) {
         Utils::showToast(QStringLiteral("Item With Zero Amount can not be Added"));
@@ -916,6 +939,13 @@ void UnitDialogModel::submit(bool openAddons) { detachValue(update(openAddons), 
 
 QCoro::Task<bool> UnitDialogModel::update(bool openAddons)
 {
+    const QString refused = firstBoundError({{quantityText(), &billingrules::quantityBoundError},
+                                             {priceText(), &billingrules::amountBoundError},
+                                             {totalText(), &billingrules::amountBoundError}});
+    if (!refused.isEmpty()) {
+        Utils::showToast(refused);
+        co_return false;
+    }
     const double total = num(totalText());
     if (!(total > 0)) {
         Utils::showToast(QStringLiteral("Item With Zero Amount can not be Added"));

@@ -1,6 +1,7 @@
 #include "billingscreen/ProductGridModel.h"
 
 #include "billingscreen/BillingRules.h"
+#include "i18n/LocalString.h"
 
 ProductGridModel::ProductGridModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -37,7 +38,9 @@ QVariant ProductGridModel::data(const QModelIndex &index, int role) const
     case NameRole: return billingrules::titleCase(p.name.value_or(QString()));
     case PriceTextRole: return priceText(p);
     case HasVariantRole: return p.haveVariantValue();
-    case VariantsTextRole: return QString::number(p.variantsValue().size()) + QStringLiteral(" Variants Available");
+    case VariantsTextRole:
+        return QString::number(p.variantsValue().size()) + QLatin1Char(' ') +
+               LocalString::instance().text(QStringLiteral("variants_available"));
     case StockTextRole: return billingrules::badgeText(p, m_stockMap);
     case BadgeRole: return billingrules::badgeName(billingrules::badgeFor(p, m_stockMap));
     case ShowBadgeRole:

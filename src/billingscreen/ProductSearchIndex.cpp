@@ -9,7 +9,8 @@ QString ProductSearchIndex::fold(const QString &text)
     out.reserve(decomposed.size());
     bool blank = true; // drops leading blanks
     for (QChar c : decomposed) {
-        if (c.isMark())
+        // Accents of Latin letters go; the vowel signs of Devanagari and Bengali are letters of the word.
+        if (c.isMark() && (out.isEmpty() || out.back().unicode() < 0x0250))
             continue;
         if (c.isSpace() || c == QChar(0x1f) || c == QLatin1Char('\n')) {
             if (!blank)
@@ -31,6 +32,7 @@ void ProductSearchIndex::clear()
     m_rows.clear();
     m_rowOf.clear();
     m_barcodes.clear();
+    m_codesOf.clear();
     m_deadChars = 0;
 }
 
@@ -51,7 +53,9 @@ void ProductSearchIndex::appendRow(const Product &p)
         if (!code || code->trimmed().isEmpty())
             return;
         row += QLatin1Char(' ') + *code;
-        m_barcodes.insert(code->trimmed(), BarcodeHit{*p.id, variantId});
+        const QString key = code->trimmed();
+        m_barcodes.insert(key, BarcodeHit{*p.id, variantId});
+        m_codesOf[*p.id] << key;
     };
     addCode(p.barcode, std::nullopt);
     for (const Variants &v : p.variantsValue()) {
@@ -68,6 +72,8 @@ void ProductSearchIndex::appendRow(const Product &p)
     r.offset = qint32(m_text.size());
     r.length = qint32(folded.size());
     r.productId = *p.id;
+    r.categoryId = p.productCategoryId.value_or(0);
+    r.hiddenFromMainMenu = p.hideFromMainMenu.value_or(false);
     m_text += folded;
     m_text += QLatin1Char('\n');
     m_rowOf.insert(*p.id, int(m_rows.size()));
@@ -79,7 +85,8 @@ void ProductSearchIndex::upsert(const Product &p)
     if (!p.id)
         return;
     remove(*p.id);
-    appendRow(p);
+    if (p.deletedAt.is_null())
+        appendRow(p);
     compactIfSparse();
 }
 
@@ -95,8 +102,12 @@ void ProductSearchIndex::remove(qint64 productId)
     m_deadChars += r.length + 1;
     r.productId = 0;
     m_rowOf.erase(it);
-    for (auto b = m_barcodes.begin(); b != m_barcodes.end();)
-        b = b->productId == productId ? m_barcodes.erase(b) : std::next(b);
+    const QStringList codes = m_codesOf.take(productId);
+    for (const QString &code : codes) {
+        auto b = m_barcodes.find(code);
+        if (b != m_barcodes.end() && b->productId == productId)
+            m_barcodes.erase(b);
+    }
 }
 
 void ProductSearchIndex::compactIfSparse()
@@ -132,6 +143,11 @@ int ProductSearchIndex::rowAt(qsizetype position) const
 
 QList<qint64> ProductSearchIndex::search(const QString &query, int limit) const
 {
+    return search(query, limit, Scope());
+}
+
+QList<qint64> ProductSearchIndex::search(const QString &query, int limit, const Scope &scope) const
+{
     QList<qint64> out;
     const QStringList words = fold(query).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty() || limit <= 0)
@@ -150,7 +166,9 @@ QList<qint64> ProductSearchIndex::search(const QString &query, int limit) const
         const int ri = rowAt(at);
         const Row &r = m_rows[size_t(ri)];
         from = qsizetype(r.offset) + r.length + 1; // next row
-        if (!r.productId)
+        if (!r.productId || (scope.categoryId != 0 && r.categoryId != scope.categoryId))
+            continue;
+        if (scope.menu ? !scope.menu->contains(r.productId) : r.hiddenFromMainMenu)
             continue;
         const QStringView row = text.mid(r.offset, r.length);
         bool all = true;
@@ -180,5 +198,6 @@ qsizetype ProductSearchIndex::memoryBytes() const
     bytes += m_rowOf.capacity() * qsizetype(sizeof(qint64) + sizeof(int) + 16);
     for (auto it = m_barcodes.begin(); it != m_barcodes.end(); ++it)
         bytes += it.key().capacity() * 2 + qsizetype(sizeof(BarcodeHit)) + 48;
+    bytes += m_codesOf.capacity() * qsizetype(sizeof(qint64) + sizeof(QStringList) + 16);
     return bytes;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The billing screen's in-memory search over the store's catalogue: one flat folded text (name,
-// barcodes, HSN code and tags of every product, one row a product) with the row offsets, and an exact
-// barcode map for scans. Rows are replaced in place when a product changes; a replaced row leaves a
-// dead gap that a compaction removes once gaps outweigh the live text.
+// barcodes, HSN code and tags of every live product, one row a product) with the row offsets, and an
+// exact barcode map for scans. Rows are replaced in place when a product changes; a replaced row leaves
+// a dead gap that a compaction removes once gaps outweigh the live text. Deleted products are never
+// indexed (an upsert of one removes it).
 
 #include "catalog/Product.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -21,7 +23,8 @@ public:
         std::optional<qint64> variantId;
     };
 
-    // Lower case, accents and other combining marks dropped, every run of blanks one space.
+    // Lower case, the accents of Latin letters dropped (Indic vowel signs kept), every run of blanks one
+    // space.
     static QString fold(const QString &text);
 
     void clear();
@@ -29,8 +32,17 @@ public:
     void upsert(const Product &product);
     void remove(qint64 productId);
 
-    // Products whose row holds every blank-separated word of the query, in catalogue order; at most
-    // `limit`. An empty query finds nothing.
+    // What the listing shows: one category (0 = all), and the price category's products (`menu`
+    // non-null) or else the main menu's (products hidden from it left out).
+    struct Scope
+    {
+        qint64 categoryId = 0;
+        const QSet<qint64> *menu = nullptr;
+    };
+
+    // Products whose row holds every blank-separated word of the query, in catalogue order, within the
+    // scope; at most `limit`. An empty query finds nothing.
+    QList<qint64> search(const QString &query, int limit, const Scope &scope) const;
     QList<qint64> search(const QString &query, int limit = 60) const;
     std::optional<BarcodeHit> findBarcode(const QString &code) const;
 
@@ -47,6 +59,8 @@ private:
         qint32 offset = 0;
         qint32 length = 0;
         qint64 productId = 0; // 0 = dead
+        qint64 categoryId = 0;
+        bool hiddenFromMainMenu = false;
     };
     void appendRow(const Product &product);
     int rowAt(qsizetype position) const;
@@ -56,5 +70,6 @@ private:
     std::vector<Row> m_rows;
     QHash<qint64, int> m_rowOf;
     QHash<QString, BarcodeHit> m_barcodes;
+    QHash<qint64, QStringList> m_codesOf; // a product's codes in m_barcodes, so a removal touches only them
     qsizetype m_deadChars = 0;
 };

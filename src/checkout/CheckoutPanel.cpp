@@ -5,6 +5,7 @@
 #include "inventory/InventoryController.h"
 #include "billing/BillingControllers.h"
 #include "billing/CartSettingModel.h"
+#include "billingscreen/BillingRules.h"
 #include "cart/CartController.h"
 #include "catalog/UnitHelper.h"
 #include "contacts/ContactsBook.h"
@@ -377,18 +378,19 @@ QVariantList CheckoutPanel::quickActions() const
                            {QStringLiteral("highlighted"), on}};
     };
     QVariantList out;
-    out << action(QStringLiteral("items"), QStringLiteral("Items"), QStringLiteral("≡"), c->showItems());
+    const auto t = [](const char *key) { return LocalString::instance().text(QLatin1String(key)); };
+    out << action(QStringLiteral("items"), t("items"), QStringLiteral("≡"), c->showItems());
     if (orderMode()) {
-        out << action(QStringLiteral("discount"), QStringLiteral("Discount"), QStringLiteral("%"), c->discount() > 0);
-        out << action(QStringLiteral("charges"), QStringLiteral("Charges"), QStringLiteral("₹"),
+        out << action(QStringLiteral("discount"), t("discount"), QStringLiteral("%"), c->discount() > 0);
+        out << action(QStringLiteral("charges"), t("charges"), QStringLiteral("₹"),
                       !c->extraCharges().isEmpty());
-        out << action(QStringLiteral("customers"), QStringLiteral("Customers"), QStringLiteral("☺"),
+        out << action(QStringLiteral("customers"), t("customers"), QStringLiteral("☺"),
                       c->showCustomerSection());
-        out << action(QStringLiteral("staff"), QStringLiteral("Staff"), QStringLiteral("✦"),
+        out << action(QStringLiteral("staff"), t("staff"), QStringLiteral("✦"),
                       !c->assignedStaffName().isEmpty());
     }
     if (hasTable())
-        out << action(QStringLiteral("kot"), orderMode() ? QStringLiteral("KOT") : QStringLiteral("Create Order"),
+        out << action(QStringLiteral("kot"), orderMode() ? t("kot") : t("cre_ord"),
                       QStringLiteral("»"), !orderMode());
     return out;
 }
@@ -718,7 +720,7 @@ QString CheckoutPanel::amountHint() const
     const double d = round2(c->amountCollected() - c->grandTotal());
     if (d == 0)
         return {};
-    return (d > 0 ? QStringLiteral("Need to return ") : QStringLiteral("Need to collect ")) + QStringLiteral("₹ ") +
+    return LocalString::instance().text(d > 0 ? QStringLiteral("need_to_ret") : QStringLiteral("need_to_coll")) + QStringLiteral("₹ ") +
            two(std::abs(d));
 }
 
@@ -735,6 +737,10 @@ QString CheckoutPanel::collapsedBarText() const
 
 QString CheckoutPanel::money(double v) const { return rupees(v); }
 
+namespace {
+QString label(const char *key) { return LocalString::instance().text(QLatin1String(key)); }
+} // namespace
+
 QVariantList CheckoutPanel::summaryRows() const
 {
     CartController *c = cart();
@@ -742,46 +748,46 @@ QVariantList CheckoutPanel::summaryRows() const
         return {};
     const bool om = orderMode();
     QVariantList rows;
-    rows << row(QStringLiteral("row"), QStringLiteral("Item Total (Before Tax)"), rupees(c->itemTotalWithoutTax()));
+    rows << row(QStringLiteral("row"), label("item_total_bt"), rupees(c->itemTotalWithoutTax()));
     if (c->productDiscount() > 0)
-        rows << row(QStringLiteral("row"), QStringLiteral("Product Discount"), QStringLiteral("- ") + rupees(c->productDiscount()),
+        rows << row(QStringLiteral("row"), label("prod_disc"), QStringLiteral("- ") + rupees(c->productDiscount()),
                     QStringLiteral("#D32F2F"));
     if (om)
         rows << row(QStringLiteral("divider"), {}, {});
     if (c->tableCharges() > 0)
-        rows << row(QStringLiteral("row"), QStringLiteral("Table Charge"), rupees(c->tableCharges()));
+        rows << row(QStringLiteral("row"), label("tbl_charge"), rupees(c->tableCharges()));
     if (om) {
-        rows << row(QStringLiteral("charges"), QStringLiteral("Other Charges"), rupees(c->totalOtherCharges()));
-        QString label = QStringLiteral("Total Discount");
+        rows << row(QStringLiteral("charges"), label("other_charges"), rupees(c->totalOtherCharges()));
+        QString discountLabel = label("total_disc");
         if (c->discountType() == QLatin1String("percentage") && c->discountValue() != 0)
-            label = QStringLiteral("Total Discount ") + numText(c->discountValue()) + QStringLiteral("%");
-        rows << row(QStringLiteral("discount"), label, QStringLiteral("- ") + rupees(c->discount()));
+            discountLabel += QLatin1Char(' ') + numText(c->discountValue()) + QStringLiteral("%");
+        rows << row(QStringLiteral("discount"), discountLabel, QStringLiteral("- ") + rupees(c->discount()));
     }
     const double chargeTax =
         std::max(0.0, round2(c->tax() - c->baseItemTax() - c->totalAddonTax() - c->tableChargesTax()));
     if (om && c->tax() > 0)
         rows << row(QStringLiteral("divider"), {}, {});
     if (c->baseItemTax() > 0)
-        rows << row(QStringLiteral("row"), QStringLiteral("Item Tax"), rupees(c->baseItemTax()));
+        rows << row(QStringLiteral("row"), label("item_tax"), rupees(c->baseItemTax()));
     if (c->totalAddonTax() > 0)
-        rows << row(QStringLiteral("row"), QStringLiteral("Addon Tax"), rupees(c->totalAddonTax()));
+        rows << row(QStringLiteral("row"), label("addon_tax"), rupees(c->totalAddonTax()));
     if (chargeTax > 0)
-        rows << row(QStringLiteral("row"), QStringLiteral("Other Charges Tax"), rupees(chargeTax));
+        rows << row(QStringLiteral("row"), label("other_chg_tax"), rupees(chargeTax));
     if (c->tableChargesTaxRate() > 0)
-        rows << row(QStringLiteral("row"), QStringLiteral("Table Tax (") + numText(c->tableChargesTaxRate()) + QStringLiteral("%)"),
+        rows << row(QStringLiteral("row"), label("table_tax") + QStringLiteral(" (") + numText(c->tableChargesTaxRate()) + QStringLiteral("%)"),
                     rupees(c->tableChargesTax()));
     if (c->tax() > 0)
-        rows << row(QStringLiteral("row"), QStringLiteral("Total Tax"), rupees(c->tax()));
+        rows << row(QStringLiteral("row"), label("total_tax"), rupees(c->tax()));
     if (om)
         rows << row(QStringLiteral("divider"), {}, {});
-    rows << row(QStringLiteral("row"), QStringLiteral("Sub Total (Incl. Tax)"), rupees(c->netItemTotal() + c->tax()), {}, true);
+    rows << row(QStringLiteral("row"), label("sub_total_it"), rupees(c->netItemTotal() + c->tax()), {}, true);
     rows << row(QStringLiteral("divider"), {}, {});
     if (c->dueAmount() != 0)
-        rows << row(QStringLiteral("due"), QStringLiteral("Previous Due"), rupees(c->dueAmount()), QStringLiteral("#E65100"));
+        rows << row(QStringLiteral("due"), label("previous_due"), rupees(c->dueAmount()), QStringLiteral("#E65100"));
     if (c->isRoundOffEnabled())
-        rows << row(QStringLiteral("row"), QStringLiteral("Round off"), checkout::roundOffText(c->roundOffAmount()),
+        rows << row(QStringLiteral("row"), label("round_off_row"), checkout::roundOffText(c->roundOffAmount()),
                     c->roundOffAmount() > 0 ? QStringLiteral("#2E7D32") : QStringLiteral("#D32F2F"));
-    rows << row(QStringLiteral("grand"), QStringLiteral("Grand Total"), rupees(c->grandTotal()), QStringLiteral("#1565C0"), true);
+    rows << row(QStringLiteral("grand"), label("grand_total"), rupees(c->grandTotal()), QStringLiteral("#1565C0"), true);
     return rows;
 }
 
@@ -844,6 +850,16 @@ void CheckoutPanel::tapOrderButton(int printIndex)
     validateCustomer();
     if (!refusal.isEmpty()) {
         ToastBus::show(refusal);
+        return;
+    }
+    // Amounts beyond what a shop can mean (or not numbers at all) never become an order.
+    bool collectedOk = false;
+    const double collected = c->amountCollectedController().trimmed().toDouble(&collectedOk);
+    const QString bound = !collectedOk ? billingrules::amountBoundError(std::nan(""))
+                          : !billingrules::amountBoundError(collected).isEmpty() ? billingrules::amountBoundError(collected)
+                                                                                 : billingrules::amountBoundError(c->grandTotal());
+    if (!bound.isEmpty()) {
+        ToastBus::show(bound);
         return;
     }
     if (c->paymentMethod().toUpper() == QLatin1String("CASH + UPI")) {

@@ -133,6 +133,7 @@ public:
                             has({"notification", "view"})));
         subs.push_back(page(QStringLiteral("Custom Barcode"), "barcode_reader", "CustomBarcodePage",
                             has({"product", "view"})));
+        subs.push_back(page(QStringLiteral("Language"), "translate", "LanguageSelectionScreen", true));
         return group(QStringLiteral("Settings"), "settings", std::move(subs));
     }
 

@@ -1135,6 +1135,25 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(kiravo::test::findItem(settings->rootObject(), "section_customer"), 20000);
         QVERIFY(kiravo::test::findItem(settings->rootObject(), "type_DINE_IN"));
         settings->grabWindow().save(QDir(QString::fromLocal8Bit(qgetenv("KIRAVO_RENDER_DIR"))).filePath("cartsettings.png"));
+
+        // A save the server refuses is reported as a failure and offers no restart; once it is
+        // confirmed, the restart is offered.
+        QVERIFY(kiravo::test::click(*settings, "switch_hideAddOns"));
+        QStringList &shown = toasts();
+        shown.clear();
+        QVERIFY(backend.queueAnswer(QStringLiteral("cart-settings/") + demo::kStoreId, 200,
+                                    Json{{"status", false}, {"message", "Store locked"}}));
+        QVERIFY(kiravo::test::click(*settings, "saveChanges"));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+        QVERIFY2(shown.last().startsWith(QStringLiteral("Failed to save settings")), qPrintable(shown.last()));
+        QTest::qWait(200);
+        QQuickItem *restart = kiravo::test::findItem(settings->contentItem(), "restartText");
+        QVERIFY(!restart || !restart->isVisible());
+        shown.clear();
+        QVERIFY(kiravo::test::click(*settings, "saveChanges"));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+        QCOMPARE(shown.last(), QStringLiteral("Settings saved successfully"));
+        QTRY_VERIFY((restart = kiravo::test::findItem(settings->contentItem(), "restartText")) && restart->isVisible());
     }
 };
 

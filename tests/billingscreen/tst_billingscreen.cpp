@@ -569,6 +569,8 @@ private Q_SLOTS:
         b.variants = QList<Variants>{v};
         idx.rebuild({a, b});
         QCOMPARE(ProductSearchIndex::fold("  Crème   BRÛLÉE "), QStringLiteral("creme brulee"));
+        // Devanagari keeps its vowel signs: "ची" finds चीनी, not चना.
+        QCOMPARE(ProductSearchIndex::fold(QStringLiteral("चीनी")), QStringLiteral("चीनी"));
         QCOMPARE(idx.search("creme"), (QList<qint64>{1}));
         QCOMPARE(idx.search("BR"), (QList<qint64>{1, 2}));
         QCOMPARE(idx.search("bread fresh"), (QList<qint64>{2}));
@@ -593,6 +595,46 @@ private Q_SLOTS:
         }
         QCOMPARE(idx.search("number 299"), (QList<qint64>{1}));
         QVERIFY(idx.text().size() < 10000); // 300 replaced rows of ~50 characters, compacted
+    }
+
+    // The listing's scope: a category, a price category's products or the main menu; deleted products
+    // are never found, by name or by code.
+    void indexScopeAndDeleted()
+    {
+        ProductSearchIndex idx;
+        Product tea = cartfx::product(1, 10, 0, "PCS", "Masala Tea");
+        tea.productCategoryId = 7;
+        Product leaf = cartfx::product(2, 10, 0, "PCS", "Green Tea");
+        leaf.productCategoryId = 8;
+        leaf.hideFromMainMenu = true;
+        Product gone = cartfx::product(3, 10, 0, "PCS", "Lemon Tea");
+        gone.barcode = QStringLiteral("8900003");
+        gone.deletedAt = "2026-12-01T10:00:00Z";
+        idx.rebuild({tea, leaf, gone});
+        QCOMPARE(idx.search("tea"), (QList<qint64>{1}));
+        QVERIFY(!idx.findBarcode("8900003"));
+        ProductSearchIndex::Scope scope;
+        scope.categoryId = 8;
+        QCOMPARE(idx.search("tea", 60, scope), QList<qint64>{});
+        const QSet<qint64> menu{2};
+        scope.menu = &menu;
+        QCOMPARE(idx.search("tea", 60, scope), (QList<qint64>{2}));
+        scope.categoryId = 7;
+        QCOMPARE(idx.search("tea", 60, scope), QList<qint64>{});
+        // A product deleted later leaves the index with its codes.
+        tea.barcode = QStringLiteral("8900001");
+        idx.upsert(tea);
+        QCOMPARE(idx.findBarcode("8900001")->productId, 1);
+        tea.deletedAt = "2026-12-02T10:00:00Z";
+        idx.upsert(tea);
+        QCOMPARE(idx.search("masala"), QList<qint64>{});
+        QVERIFY(!idx.findBarcode("8900001"));
+        Product sugar = cartfx::product(4, 40, 0, "KG", QStringLiteral("चीनी"));
+        Product gram = cartfx::product(5, 60, 0, "KG", QStringLiteral("चना"));
+        idx.upsert(sugar);
+        idx.upsert(gram);
+        QCOMPARE(idx.search(QStringLiteral("ची")), (QList<qint64>{4}));
+        QCOMPARE(idx.search(QStringLiteral("चना")), (QList<qint64>{5}));
     }
 
     void scanner_data()

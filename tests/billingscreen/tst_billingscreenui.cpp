@@ -5,6 +5,7 @@
 
 #include "../cart/CartFixtures.h"
 #include "Await.h"
+#include "EnglishWords.h"
 #include "Render.h"
 #include "Screens.h"
 #include "TestEnv.h"
@@ -12,6 +13,7 @@
 #include "app/Application.h"
 #include "billingscreen/CartScreenModel.h"
 #include "cart/CartController.h"
+#include "core/Navigator.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
@@ -27,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <functional>
 
 using kiravo::test::findItem;
@@ -79,8 +82,10 @@ class BillingScreenUiTest : public QObject
             QTest::keyClick(view.get(), c.toLatin1(), {}, 130); // the event's time moves on too
         }
     }
+    // A scanner's run: a pause after whatever came before, then keys 1 ms apart and Enter.
     void typeFast(const QString &keys)
     {
+        QTest::qWait(150);
         for (QChar c : keys)
             QTest::keyClick(view.get(), c.toLatin1());
         QTest::keyClick(view.get(), Qt::Key_Return);
@@ -177,14 +182,32 @@ private Q_SLOTS:
     // Search, arrows, Enter, + and -, the bill discount by keyboard, then the checkout panel has the sale.
     void keyboardSale()
     {
+        // One Enter in the search adds the highlighted product; the focus stays there, the text selected,
+        // so the next name typed replaces it.
+        typeSlow(QStringLiteral("bread"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_COMPARE(quantityOf(101), 1);
+        QVERIFY(item("cartSearchField")->hasActiveFocus());
+        typeSlow(QStringLiteral("tea"));
+        QTRY_COMPARE(item("cartSearchField")->property("text").toString(), QStringLiteral("tea"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
+        // The grid: arrows, + and -, and Enter adds and returns to the search.
         typeSlow(QStringLiteral("bread"));
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
         QTest::keyClick(view.get(), Qt::Key_Down);
         QTRY_VERIFY(item("productGrid")->hasActiveFocus());
-        QTest::keyClick(view.get(), Qt::Key_Return);
-        QTRY_COMPARE(quantityOf(101), 1);
         QTest::keyClick(view.get(), Qt::Key_Plus, Qt::ShiftModifier);
         QTRY_COMPARE(quantityOf(101), 2);
+        QTest::keyClick(view.get(), Qt::Key_Minus);
+        QTRY_COMPARE(quantityOf(101), 1);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_COMPARE(quantityOf(101), 2);
+        QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
+        QTest::keyClick(view.get(), Qt::Key_Down);
+        QTRY_VERIFY(item("productGrid")->hasActiveFocus());
         QTest::keyClick(view.get(), Qt::Key_Minus);
         QTRY_COMPARE(quantityOf(101), 1);
         QTest::keyClick(view.get(), Qt::Key_Escape);
@@ -204,6 +227,212 @@ private Q_SLOTS:
         QTest::keyClick(view.get(), Qt::Key_Return);
         QTRY_COMPARE(quantityOf(101), 3);
         QVERIFY(item("cartSummaryPanel") && item("cartSummaryPanel")->isVisible());
+    }
+
+    // Ctrl+C reaches the categories from the search field; arrows and Enter pick one, and the focus goes
+    // back to the search.
+    void categoriesByKeyboard()
+    {
+        QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
+        QTRY_VERIFY(item("categoryList")->hasActiveFocus());
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
+    }
+
+    // A scan while a checkout field that saves on every keystroke has the focus: the product is added,
+    // the field and the sale keep what was typed before.
+    void scanIntoSavingField()
+    {
+        QVERIFY(kiravo::test::click(*view, "quick_customers"));
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = item("customerNameField")) && name->isVisible());
+        QTRY_VERIFY(name->property("fieldFocused").toBool());
+        typeSlow(QStringLiteral("Asha"));
+        QTRY_COMPARE(cart->customerNameController(), QStringLiteral("Asha"));
+        typeFast(QStringLiteral("89000000102"));
+        QTRY_COMPARE(quantityOf(102), 1);
+        QCOMPARE(name->property("text").toString(), QStringLiteral("Asha"));
+        QCOMPARE(cart->customerNameController(), QStringLiteral("Asha"));
+        cart->setShowCustomerSection(false);
+        run(cart->clearCart());
+    }
+
+    // A page pushed over the billing screen (the product editor) has the keyboard to itself: a scan
+    // there adds nothing to the hidden cart; back on the billing screen the scanner works again.
+    void scannerOnlyOnTop()
+    {
+        // The screen opened on a page of its own, then the product editor pushed over it.
+        Navigator &nav = Navigator::instance();
+        nav.setRoutes({{QStringLiteral("/sale"), QUrl(), {}, {}}, {QStringLiteral("/addProduct"), QUrl(), {}, {}}});
+        QVERIFY(nav.offAll(QStringLiteral("/sale")));
+        view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billingscreen/qml/CartScreen.qml")), {1366, 768});
+        QVERIFY(view);
+        QTRY_VERIFY(item("cartSearchField") && item("cartSearchField")->hasActiveFocus());
+        QVERIFY(nav.toNamed(QStringLiteral("/addProduct")));
+        // The covering page holds the keyboard focus, as the product editor does.
+        auto *cover = new QQuickItem(view->contentItem());
+        cover->setFocus(true);
+        cover->forceActiveFocus();
+        QTRY_VERIFY(cover->hasActiveFocus());
+        typeFast(QStringLiteral("89000000104"));
+        QTest::qWait(300);
+        QCOMPARE(quantityOf(104), 0);
+        QVERIFY(nav.pop());
+        delete cover;
+        nav.setRoutes({});
+        typeFast(QStringLiteral("89000000104"));
+        QTRY_COMPARE(quantityOf(104), 1);
+        run(cart->clearCart());
+    }
+
+    // Enter on a product sold by unit opens the unit dialog with the keyboard in its quantity field, and
+    // Enter there adds the line; the focus then goes back to the search.
+    void looseByKeyboard()
+    {
+        Product tea = cartfx::product(132, 400, 0, QStringLiteral("KG"), QStringLiteral("Loose Darjeeling"));
+        tea.storeId = kStore;
+        DatabaseService::localProductRepository().saveProduct(tea);
+        typeSlow(QStringLiteral("darjeeling"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(item("unitQuantityField") && item("unitQuantityField")->hasActiveFocus());
+        QTest::qWait(300);
+        QVERIFY(item("unitQuantityField")->hasActiveFocus());
+        QCOMPARE(item("cartSearchField")->property("text").toString(), QStringLiteral("darjeeling"));
+        QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+        typeSlow(QStringLiteral("2"));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!item("unitQuantityField") || !item("unitQuantityField")->isVisible());
+        QTRY_COMPARE(quantityOf(132), 1);
+        QTRY_COMPARE(cart->itemTotal(), 800.0);
+        QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
+        DatabaseService::localProductRepository().softDeleteProductByServerId(132);
+        run(cart->clearCart());
+        QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+    }
+
+    // The index follows the local catalogue: a new product is found at once, a deleted one no more, by
+    // name or code; "%" and "_" are no wildcards.
+    void searchFollowsCatalogue()
+    {
+        Product fresh = cartfx::product(131, 55, 0, QStringLiteral("PCS"), QStringLiteral("Kesar Lassi"));
+        fresh.storeId = kStore;
+        fresh.barcode = QStringLiteral("8900000131");
+        DatabaseService::localProductRepository().saveProduct(fresh);
+        typeSlow(QStringLiteral("lassi"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+        DatabaseService::localProductRepository().softDeleteProductByServerId(131);
+        QTRY_VERIFY(!CartScreenModel::index().findBarcode(QStringLiteral("8900000131")));
+        typeSlow(QStringLiteral("lassi"));
+        QTest::qWait(500);
+        QCOMPARE(item("productGrid")->property("count").toInt(), 0);
+        QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
+        for (const char *wild : {"%", "_"}) {
+            typeSlow(QString::fromLatin1(wild));
+            QTest::qWait(500);
+            QCOMPARE(item("productGrid")->property("count").toInt(), 0);
+            QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+            QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
+        }
+        DatabaseService::localProductRepository().deleteProductByServerId(131);
+    }
+
+    // Amounts, quantities and rates beyond what a shop can mean are refused in the line dialog.
+    void lineBounds_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("quantity 1e100") << "lineQuantityField" << "1e100";
+        QTest::newRow("price 1e100") << "linePriceField" << "1e100";
+        QTest::newRow("price inf") << "linePriceField" << "inf";
+        QTest::newRow("price nan") << "linePriceField" << "nan";
+        QTest::newRow("tax 250") << "lineTaxField" << "250";
+    }
+    void lineBounds()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+        const double before = cart->grandTotal();
+        QTRY_VERIFY(before > 0);
+        QTest::keyClick(view.get(), Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(item("lineQuantityField") && item("lineQuantityField")->hasActiveFocus());
+        QQuickItem *f = item(field);
+        QVERIFY(f);
+        f->forceActiveFocus();
+        QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+        typeSlow(value);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTest::qWait(300);
+        QVERIFY(item("lineQuantityField")->isVisible()); // refused: the dialog stays
+        QCOMPARE(quantityOf(102), 1);
+        QCOMPARE(cart->grandTotal(), before);
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        run(cart->clearCart());
+    }
+
+    // At 1366 × 768 the wheel scrolls the checkout panel until Select Staff, Remarks and the order
+    // status show above the action bar.
+    void checkoutReachable()
+    {
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(run(cart->addItem(catalogue().at(i), std::nullopt, 1)));
+        QQuickItem *scroll = item("checkoutScroll");
+        QQuickItem *bar = item("actionBar");
+        QVERIFY(scroll && bar);
+        QTRY_VERIFY(scroll->property("contentHeight").toDouble() > scroll->height());
+        const QPointF at = scroll->mapToScene({scroll->width() / 2, scroll->height() / 2});
+        for (int i = 0; i < 40; ++i) {
+            QWheelEvent wheel(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(view.get(), &wheel);
+            QTest::qWait(10);
+        }
+        QTRY_VERIFY(scroll->property("contentY").toDouble() > 0);
+        const double barTop = bar->mapToScene({0, 0}).y();
+        for (const char *name : {"staffField", "remarkField", "orderStatusCard"}) {
+            QQuickItem *f = item(QString::fromLatin1(name));
+            if (!f || !f->isVisible())
+                continue; // a section the settings leave out
+            const double bottom = f->mapToScene({0, f->height()}).y();
+            QVERIFY2(bottom <= barTop + 0.5, name);
+            QVERIFY2(f->mapToScene({0, 0}).y() >= scroll->mapToScene({0, 0}).y() - 0.5, name);
+        }
+        QVERIFY(item("staffField") && item("staffField")->isVisible());
+        run(cart->clearCart());
+    }
+
+    // In Hindi the billing screen and its checkout panel show no English word of the English table
+    // (product names aside); Devanagari typed into the customer name is kept whole.
+    void hindi()
+    {
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        QVERIFY(run(cart->addItem(catalogue().at(0), std::nullopt, 2)));
+        QVERIFY(kiravo::test::click(*view, "quick_customers"));
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = item("customerNameField")) && name->property("fieldFocused").toBool());
+        const QString typed = QStringLiteral("राम शर्मा");
+        for (QChar c : typed) {
+            QTest::qWait(130);
+            QTest::sendKeyEvent(QTest::Press, view.get(), Qt::Key_unknown, QString(c), {});
+            QTest::sendKeyEvent(QTest::Release, view.get(), Qt::Key_unknown, QString(c), {});
+        }
+        QTRY_COMPARE(cart->customerNameController(), typed);
+        QCOMPARE(name->property("text").toString(), typed);
+        QTest::qWait(300);
+        QSet<QString> names;
+        for (const Product &p : catalogue())
+            for (const QString &w : p.name->toLower().split(QLatin1Char(' ')))
+                names.insert(w);
+        const QStringList english = kiravo::test::englishWordsShown(view->contentItem(), QStringLiteral("hi_IN"), names);
+        kiravo::test::renderToPng(view.get(), QStringLiteral("billing_hindi_check"));
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        cart->setShowCustomerSection(false);
+        run(cart->clearCart());
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
     }
 
     // A tap parks the cart under the typed customer name; the same cart again asks first.

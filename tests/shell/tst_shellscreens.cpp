@@ -247,8 +247,8 @@ private Q_SLOTS:
         QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/rootWebScreen"));
     }
 
-    // "Create Sale" opens the table grid only with table ordering on and the table menu shown; closing
-    // the page returns to the first entry.
+    // "Create Sale" (the button, or Ctrl+N from any page) opens the table grid only with table ordering
+    // on and the table menu shown; Back returns to the page it was opened from.
     void createSale_data()
     {
         QTest::addColumn<bool>("tableOrdering");
@@ -273,9 +273,21 @@ private Q_SLOTS:
         QVERIFY(click(*view, "createSaleButton"));
         QTRY_VERIFY(find(*view, "salePage")->isVisible());
         QCOMPARE(view->rootObject()->property("salePageName").toString(), page);
-        QMetaObject::invokeMethod(view->rootObject(), "closeSalePage");
-        QTRY_COMPARE(home->selectedBottomIndex(), 0);
-        QVERIFY(!find(*view, "salePage")->isVisible());
+        const auto back = [&] {
+            QQuickItem *b = findItem(find(*view, "salePage"), QStringLiteral("toolbarBack"));
+            QVERIFY(b && b->isVisible());
+            QTest::mouseClick(view.get(), Qt::LeftButton, {}, b->mapToScene({b->width() / 2, b->height() / 2}).toPoint());
+        };
+        back();
+        QTRY_VERIFY(!find(*view, "salePage")->isVisible());
+        QCOMPARE(home->selectedBottomIndex(), 2);
+        home->setSelectedBottomIndex(1);
+        QTest::qWait(50);
+        QTest::keyClick(view.get(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(find(*view, "salePage")->isVisible());
+        back();
+        QTRY_VERIFY(!find(*view, "salePage")->isVisible());
+        QCOMPARE(home->selectedBottomIndex(), 1);
     }
 
     // The page the menu puts together from the help sections loads them.

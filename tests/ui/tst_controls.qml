@@ -183,13 +183,13 @@ Item {
 
         function test_securityValidator_data() {
             return [
-                { tag: "apostrophe", v: "D'Souza", msg: "Invalid characters (', ;) are not allowed" },
-                { tag: "semicolon", v: "a;b", msg: "Invalid characters (', ;) are not allowed" },
-                { tag: "double hyphen", v: "a--b", msg: "Invalid characters (', ;) are not allowed" },
+                { tag: "apostrophe passes", v: "D'Souza", msg: "" },
+                { tag: "semicolon passes", v: "Ram & Sons; Pune", msg: "" },
+                { tag: "double hyphen passes", v: "a--b", msg: "" },
                 { tag: "single hyphen", v: "a-b", msg: "" },
                 { tag: "script lower", v: "<script>", msg: "Scripting tags are not allowed" },
                 { tag: "script upper passes", v: "<SCRIPT>", msg: "" },
-                { tag: "both reports first", v: "<script>;", msg: "Invalid characters (', ;) are not allowed" },
+                { tag: "script with semicolon", v: "<script>;", msg: "Scripting tags are not allowed" },
                 { tag: "double quote passes", v: "say \"hi\"", msg: "" },
             ]
         }
@@ -201,7 +201,7 @@ Item {
         function test_callerValidatorRunsOnlyAfterBuiltIn() {
             let calls = 0
             const f = makeField({ validator: (t) => { ++calls; return t === "bad" ? "Caller says no" : "" } })
-            compare(f.securityValidator("x;y"), "Invalid characters (', ;) are not allowed")
+            compare(f.securityValidator("<script>"), "Scripting tags are not allowed")
             compare(calls, 0)
             compare(f.securityValidator("bad"), "Caller says no")
             compare(calls, 1)
@@ -594,6 +594,37 @@ Item {
             verify(d.visible)           // plain confirmation leaves closing to the callbacks
             mouseClick(root, 3, 3)
             tryCompare(outcome, "value", undefined)
+        }
+
+        // The confirmation takes the keyboard: Yes has the focus, Enter presses it, Tab goes to No and
+        // Enter presses that, Escape is No.
+        function test_confirmationDialogKeys() {
+            const spy = openedDialog()
+            utils.showConfirmationDialog2("Sure?", null, null).then((v) => outcome.value = v)
+            let d = lastOpened(spy)
+            tryVerify(() => findChild(d.contentItem, "confirmYes").activeFocus)
+            keyClick(Qt.Key_Return)
+            tryCompare(outcome, "value", true)
+
+            outcome.value = "unset"
+            utils.showConfirmationDialog2("Sure?", null, null).then((v) => outcome.value = v)
+            d = lastOpened(spy)
+            tryVerify(() => findChild(d.contentItem, "confirmYes").activeFocus)
+            keyClick(Qt.Key_Tab)
+            tryVerify(() => findChild(d.contentItem, "confirmNo").activeFocus)
+            keyClick(Qt.Key_Return)
+            tryCompare(outcome, "value", false)
+
+            outcome.value = "unset"
+            let answers = []
+            utils.showConfirmationDialog((dd) => { answers.push("no"); dd.closeWith(false) },
+                                         (dd) => { answers.push("yes"); dd.closeWith(true) },
+                                         { message: "Are you sure you want to clear table ?" }).then((v) => outcome.value = v)
+            d = lastOpened(spy)
+            tryVerify(() => findChild(d.contentItem, "confirmYes").activeFocus)
+            keyClick(Qt.Key_Escape)
+            tryCompare(outcome, "value", false)
+            compare(answers, ["no"])
         }
 
         function test_stickyAndSheets() {

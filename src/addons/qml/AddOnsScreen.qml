@@ -45,6 +45,21 @@ Rectangle {
                 visible: !(panel.addOns && panel.addOns.isLoading)
                 cellWidth: width / panel.columns; cellHeight: cellWidth / 1.75
                 model: panel.picker.shownAddOns
+                // Keyboard: arrows move, Space picks or drops the add-on, + and - change its quantity, Enter
+                // confirms (ADD or Done).
+                focus: true
+                keyNavigationEnabled: true
+                Component.onCompleted: { grid.forceActiveFocus(); if (count > 0) currentIndex = 0 }
+                Keys.onPressed: event => {
+                    const a = grid.model && grid.currentIndex >= 0 ? grid.model[grid.currentIndex] : null
+                    if (event.key === Qt.Key_Space && a) panel.picker.toggle(a)
+                    else if ((event.text === "+" || event.text === "=") && a) panel.picker.increase(a)
+                    else if (event.text === "-" && a) panel.picker.decrease(a)
+                    else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && (panel.picker.isCart || panel.picker.isAdd))
+                        panel.picker.isCart ? panel.accepted() : panel.done()
+                    else return
+                    event.accepted = true
+                }
                 delegate: Item {
                     width: grid.cellWidth; height: grid.cellHeight
                     readonly property bool selected: panel.picker.selectedIds.indexOf(modelData.id) >= 0
@@ -53,8 +68,9 @@ Rectangle {
                         objectName: "pickerCard_" + modelData.id
                         anchors.fill: parent; anchors.margins: 5; radius: 8
                         color: parent.selected ? "#E3F2FD" : "white"
-                        border.color: parent.disabled ? "#DDDDDD" : (parent.selected ? "#1E88E5" : "#90CAF9")
-                        border.width: parent.selected && !parent.disabled ? 2 : 1
+                        readonly property bool keyed: grid.activeFocus && parent.GridView.isCurrentItem
+                        border.color: keyed ? "#FB8C00" : parent.disabled ? "#DDDDDD" : (parent.selected ? "#1E88E5" : "#90CAF9")
+                        border.width: keyed ? 3 : parent.selected && !parent.disabled ? 2 : 1
                         Behavior on color { ColorAnimation { duration: 200 } }
                         MouseArea { anchors.fill: parent; onClicked: panel.picker.toggle(modelData) }
                         ColumnLayout {

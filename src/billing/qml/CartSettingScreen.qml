@@ -32,10 +32,27 @@ Rectangle {
         for (let i = 0; i < units.length; ++i) if (String(units[i].id) === String(unit.id)) return i + 1
         return -1
     }
+    // The restart is offered once the save is confirmed; a failed save keeps the form as it is.
+    property bool restartAfterSave: false
+    ScaleLabelSettings { id: scale }
     function handleSave() {
         page.forceActiveFocus()
+        if (!scale.save()) {
+            Utils.showToast(scale.error)
+            return
+        }
+        restartAfterSave = needsRestart
         controller.save()
-        if (needsRestart) restartDialog.open()
+    }
+    Connections {
+        target: page.controller
+        function onSaveFinished(ok) {
+            if (ok && page.restartAfterSave) {
+                page.needsRestart = false
+                restartDialog.open()
+            }
+            page.restartAfterSave = false
+        }
     }
 
     ColumnLayout {
@@ -91,6 +108,41 @@ Rectangle {
                                 displayText: currentIndex < 0 ? "Select Unit" : currentText
                                 onActivated: (i) => page.controller.updateDefaultUnit(i === 0 ? null : page.units[i - 1])
                             }
+                        }
+                    }
+                }
+                // Weighing-scale labels: "<prefix><item code><weight or price><check digit>".
+                Label { text: "WEIGHING SCALE LABELS"; font.bold: true; color: "grey"; Layout.topMargin: 8 }
+                Pane {
+                    objectName: "scaleLabelSettings"
+                    Layout.fillWidth: true
+                    background: Rectangle { radius: 10; color: "white" }
+                    GridLayout {
+                        anchors.fill: parent
+                        columns: 4
+                        Label { text: "Prefix" }
+                        Label { text: "Item Code Length" }
+                        Label { text: "Value Length" }
+                        Label { text: "Value" }
+                        TextField {
+                            objectName: "scalePrefix"
+                            Layout.fillWidth: true
+                            placeholderText: "e.g. 21"
+                            text: scale.prefix
+                            validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
+                            onTextEdited: scale.prefix = text
+                        }
+                        SpinBox { objectName: "scaleItemCodeLength"; from: 1; to: 11; value: scale.itemCodeLength; editable: true
+                            onValueModified: scale.itemCodeLength = value }
+                        SpinBox { objectName: "scaleValueLength"; from: 1; to: 11; value: scale.valueLength; editable: true
+                            onValueModified: scale.valueLength = value }
+                        ComboBox { objectName: "scaleValueType"; model: ["Weight (g)", "Price (paise)"]
+                            currentIndex: scale.valueIsPrice ? 1 : 0
+                            onActivated: (i) => scale.valueIsPrice = i === 1 }
+                        Label {
+                            Layout.columnSpan: 4
+                            visible: scale.error !== ""
+                            text: scale.error; color: "#D32F2F"
                         }
                     }
                 }
@@ -193,7 +245,7 @@ Rectangle {
         anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 20
         text: "💾 Save Changes"
         highlighted: true
-        enabled: page.controller && page.controller.isLoaded
+        enabled: page.controller && page.controller.isLoaded && !page.controller.isSaving
         onClicked: page.handleSave()
     }
     Dialog {
@@ -209,8 +261,9 @@ Rectangle {
     }
     Dialog {
         id: restartDialog
+        objectName: "restartDialog"
         anchors.centerIn: parent; modal: true
-        Label { text: "Restart required to apply changes. Restart now?" }
+        Label { objectName: "restartText"; text: "Restart required to apply changes. Restart now?" }
         footer: DialogButtonBox {
             Button { text: "No"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { text: "Yes"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }

@@ -96,14 +96,21 @@ Popup {
                         placeholderText: LocalString.tr("discount", LocalString.revision) + " *"
                         text: d.discountField
                         onTextEdited: d.typeDiscount(text)
-                        KeyNavigation.tab: tax
                     }
                     Repeater {
                         model: [{ key: "percentage", text: "%" }, { key: "amount", text: "₹" }]
                         Rectangle {
+                            objectName: "lineDiscountType_" + modelData.key
                             width: 36; height: 36; radius: 4
                             color: d.discountType === modelData.key ? "#E3F2FD" : "white"
-                            border.color: "#BDBDBD"
+                            border.color: activeFocus ? "#0E7CF4" : "#BDBDBD"; border.width: activeFocus ? 2 : 1
+                            // Tab reaches the % / ₹ toggle; Space or Enter picks it.
+                            activeFocusOnTab: d.canEditPrice
+                            Keys.onPressed: event => {
+                                if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                                    d.setType(modelData.key); event.accepted = true
+                                }
+                            }
                             Label { anchors.centerIn: parent; text: modelData.text; font.bold: d.discountType === modelData.key }
                             MouseArea { anchors.fill: parent; enabled: d.canEditPrice; onClicked: d.setType(modelData.key) }
                         }

@@ -4,10 +4,12 @@ import QtQuick.Layouts
 import Kiravo
 
 // The point-of-sale screen: price categories, search, categories and the product grid on the left, the
-// checkout panel on the right. Keyboard: the search field has the focus at open; Down goes to the grid,
-// arrows move through it, Enter adds, + and - change the quantity, Esc returns to the search; Ctrl+H
-// holds the cart, Ctrl+Shift+H lists the held carts, Ctrl+D opens the bill discount, Ctrl+E edits the
-// last cart line, Ctrl+M or Ctrl+S focuses the search. A scanner works whatever has the focus.
+// checkout panel on the right. Keyboard: the search field has the focus at open and Enter there adds the
+// highlighted product; Down goes to the grid, arrows move through it, Enter adds, + and - change the
+// quantity, Esc returns to the search; after an add the focus is back in the search. Ctrl+C goes to
+// the categories (arrows, Enter picks one), Ctrl+Enter creates the order (or the KOT), Ctrl+H holds the
+// cart, Ctrl+Shift+H lists the held carts, Ctrl+D opens the bill discount, Ctrl+E edits the last cart
+// line, Ctrl+M, Ctrl+S or Ctrl+F focuses the search. A scanner works whatever has the focus.
 Rectangle {
     id: screen
     objectName: "cartScreen"
@@ -30,11 +32,17 @@ Rectangle {
     readonly property real windowWidth: Window.width > 0 ? Window.width : width
     readonly property real windowHeight: Window.height > 0 ? Window.height : height
     readonly property bool narrow: windowWidth < 600
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
 
+    // The page the screen was opened on: a page pushed over it (the product editor) stops the scanner
+    // until it goes. Dialogs over the screen leave it on.
+    property string openRoute: ""
+    property bool opened: false
     CartScreenModel {
         id: vm
         isOrderMode: screen.isOrderMode
         table: screen.table
+        scannerActive: screen.visible && screen.opened && Navigator.currentRoute === screen.openRoute
         onVariantDialogRequested: row => variantDialog.openFor(row)
         onWeightDialogRequested: dialog => weightDialog.openWith(dialog)
         onUnitDialogRequested: dialog => unitDialog.openWith(dialog)
@@ -54,12 +62,40 @@ Rectangle {
             if (args.isOrderMode !== undefined)
                 screen.isOrderMode = args.isOrderMode
         }
+        screen.openRoute = Navigator.currentRoute
+        screen.opened = true
         vm.open()
         Qt.callLater(() => { vm.afterFirstFrame(); searchField.forceActiveFocus() })
     }
 
     function fetchPrinters() { vm.fetchPrinters() }
     function focusSearch() { searchField.forceActiveFocus(); searchField.selectAll() }
+    // Adds the product of a grid row and puts the focus back in the search, its text selected, so the
+    // next typed name replaces it.
+    function addRow(row) {
+        if (row < 0 || row >= grid.count)
+            return
+        grid.currentIndex = row
+        vm.tapProduct(row)
+        // A dialog opened by the tap keeps the keyboard.
+        for (let f = screen.Window.activeFocusItem; f; f = f.parent)
+            if (f === screen) { focusSearch(); return }
+    }
+    function focusCategories() {
+        categoryList.forceActiveFocus()
+        if (categoryList.currentIndex < 0 && categoryList.count > 0)
+            categoryList.currentIndex = 0
+    }
+    // The create action of the checkout panel: CREATE for an order, CREATE KOT for a table's kitchen.
+    function createOrder() {
+        const m = checkoutPanel.model
+        if (!screen.cart || !screen.cart.isOrderButtonEnabled || m.busy)
+            return
+        if (m.orderMode)
+            m.tapOrderButton(3)
+        else
+            m.tapKotButton(false)
+    }
     function holdTap() {
         const outcome = vm.holdTapped()
         if (outcome === "duplicate")
@@ -92,6 +128,9 @@ Rectangle {
         onActivated: lineEdit.openLine(screen.cart.cartItemCount - 1)
     }
     Shortcut { sequence: "Ctrl+G"; enabled: screen.visible; onActivated: { grid.forceActiveFocus(); if (grid.currentIndex < 0) grid.currentIndex = 0 } }
+    Shortcut { sequences: ["Ctrl+Return", "Ctrl+Enter"]; enabled: screen.visible; onActivated: screen.createOrder() }
+    // A text field keeps Ctrl+C for copying a selection; the search field hands it on when nothing is selected.
+    Shortcut { sequence: "Ctrl+C"; enabled: screen.visible; onActivated: screen.focusCategories() }
 
     ColumnLayout {
         anchors.fill: parent
@@ -240,13 +279,19 @@ Rectangle {
                         objectName: "cartSearchField"
                         Layout.fillWidth: true
                         Layout.preferredHeight: 44
-                        placeholderText: "Search by product name"
+                        placeholderText: screen.t("search_by_prod_name")
                         leftPadding: 34
                         rightPadding: vm.searchText !== "" ? 34 : 8
                         text: vm.searchText
-                        onTextEdited: vm.setSearch(text)
+                        onTextEdited: { vm.setSearch(text); grid.currentIndex = text !== "" ? 0 : -1 }
                         Keys.onDownPressed: { grid.forceActiveFocus(); if (grid.currentIndex < 0) grid.currentIndex = 0 }
-                        Keys.onReturnPressed: if (grid.count > 0) { grid.currentIndex = 0; grid.forceActiveFocus() }
+                        Keys.onReturnPressed: if (grid.count > 0 && text !== "") screen.addRow(Math.max(0, grid.currentIndex))
+                        Keys.onEnterPressed: if (grid.count > 0 && text !== "") screen.addRow(Math.max(0, grid.currentIndex))
+                        Keys.onPressed: event => {
+                            if (event.key === Qt.Key_C && (event.modifiers & Qt.ControlModifier) && selectedText === "") {
+                                screen.focusCategories(); event.accepted = true
+                            }
+                        }
                         Keys.onEscapePressed: if (text !== "") vm.clearSearch()
                         Label { text: "🔍"; anchors.left: parent.left; anchors.leftMargin: 10; anchors.verticalCenter: parent.verticalCenter }
                         ToolButton {
@@ -274,7 +319,7 @@ Rectangle {
                             Label {
                                 objectName: "holdCount"
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: vm.holdCartCount + " Hold Cart"
+                                text: vm.holdCartCount + " " + screen.t("hold_cart")
                                 font.bold: true; font.pixelSize: 11; color: "#EC7138"
                             }
                         }
@@ -300,6 +345,16 @@ Rectangle {
                         clip: true; spacing: 4
                         model: vm.categories
                         footer: Item { height: 200; width: 1 }
+                        currentIndex: -1
+                        keyNavigationEnabled: true
+                        Keys.onReturnPressed: pickCurrent()
+                        Keys.onEnterPressed: pickCurrent()
+                        Keys.onEscapePressed: screen.focusSearch()
+                        function pickCurrent() {
+                            const c = vm.categories[currentIndex]
+                            if (c) vm.selectCategory(c.id)
+                            screen.focusSearch()
+                        }
                         Rectangle { anchors.fill: parent; color: "#B5CEE9"; z: -1 }
                         delegate: Rectangle {
                             objectName: "category_" + modelData.id
@@ -307,7 +362,9 @@ Rectangle {
                             height: Math.max(44, catLabel.implicitHeight + 16)
                             radius: 6
                             color: modelData.selected ? "#0E7CF4" : "white"
-                            border.color: modelData.selected ? "#0E7CF4" : "#BDBDBD"
+                            border.color: categoryList.activeFocus && ListView.isCurrentItem ? "#FFB500"
+                                                                                           : modelData.selected ? "#0E7CF4" : "#BDBDBD"
+                            border.width: categoryList.activeFocus && ListView.isCurrentItem ? 3 : 1
                             Text {
                                 id: catLabel
                                 anchors.centerIn: parent; width: parent.width - 8
@@ -346,8 +403,8 @@ Rectangle {
                             keyNavigationEnabled: true
                             model: vm.grid
                             onContentYChanged: vm.onScrolled(contentY - originY, Math.max(0, contentHeight - height))
-                            Keys.onReturnPressed: if (currentIndex >= 0) vm.tapProduct(currentIndex)
-                            Keys.onEnterPressed: if (currentIndex >= 0) vm.tapProduct(currentIndex)
+                            Keys.onReturnPressed: screen.addRow(currentIndex)
+                            Keys.onEnterPressed: screen.addRow(currentIndex)
                             Keys.onEscapePressed: screen.focusSearch()
                             Keys.onPressed: event => {
                                 if (currentIndex < 0)
@@ -359,7 +416,7 @@ Rectangle {
                             delegate: ProductCard {
                                 width: grid.cellWidth - 3
                                 height: screen.windowHeight * 0.12
-                                current: grid.activeFocus && GridView.isCurrentItem
+                                current: GridView.isCurrentItem && (grid.activeFocus || searchField.activeFocus && searchField.text !== "")
                                 onTapped: { grid.currentIndex = index; vm.tapProduct(index) }
                                 onLongPressed: vm.longPressProduct(index)
                                 onPencil: vm.pencilProduct(index)
@@ -382,6 +439,7 @@ Rectangle {
                 Layout.maximumWidth: screen.width * 0.45
                 Layout.fillHeight: true
                 CartSummaryScreen {
+                    id: checkoutPanel
                     objectName: "cartSummaryPanel"
                     anchors.fill: parent
                     anchors.topMargin: screen.windowHeight * 0.01
@@ -396,10 +454,11 @@ Rectangle {
     }
 
     // ---- dialogs ------------------------------------------------------------------------------------
-    VariantDialog { id: variantDialog; screenModel: vm }
-    WeightDialog { id: weightDialog }
-    UnitDialog { id: unitDialog }
-    AddOnPickerDialog { id: addOnDialog }
+    // Each add dialog gives the focus back to the search when it closes.
+    VariantDialog { id: variantDialog; screenModel: vm; onClosed: screen.focusSearch() }
+    WeightDialog { id: weightDialog; onClosed: screen.focusSearch() }
+    UnitDialog { id: unitDialog; onClosed: screen.focusSearch() }
+    AddOnPickerDialog { id: addOnDialog; onClosed: screen.focusSearch() }
     HeldCartsDialog { id: heldCartsDialog; screenModel: vm }
     BillDiscountDialog { id: billDiscountDialog }
     CartProductEdit { id: lineEdit }
@@ -421,10 +480,10 @@ Rectangle {
             spacing: 8
             RowLayout {
                 Text { text: "⛓"; color: "#0E7CF4" }
-                Text { text: "Merged Tables"; font.bold: true; Layout.fillWidth: true }
-                Text { text: "★ Table " + (mergedDialog.info.main || ""); font.bold: true }
+                Text { text: screen.t("merged_tables"); font.bold: true; Layout.fillWidth: true }
+                Text { text: "★ " + screen.t("table") + " " + (mergedDialog.info.main || ""); font.bold: true }
                 Rectangle { radius: 4; color: "#E3F2FD"; width: mainTag.implicitWidth + 8; height: mainTag.implicitHeight + 4
-                    Text { id: mainTag; anchors.centerIn: parent; text: "Main"; font.pixelSize: 10 } }
+                    Text { id: mainTag; anchors.centerIn: parent; text: screen.t("main_tag"); font.pixelSize: 10 } }
                 RoundButton { text: "×"; width: 24; height: 24; palette.button: "#E53935"; palette.buttonText: "white"; onClicked: mergedDialog.close() }
             }
             Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
@@ -435,12 +494,12 @@ Rectangle {
                     model: mergedDialog.info.others || []
                     Rectangle {
                         Layout.fillWidth: true; height: 36; color: "#F5F5F5"; border.color: "#BDBDBD"; radius: 4
-                        Text { anchors.centerIn: parent; text: "Table " + modelData; elide: Text.ElideRight }
+                        Text { anchors.centerIn: parent; text: screen.t("table") + " " + modelData; elide: Text.ElideRight }
                     }
                 }
             }
-            Text { visible: (mergedDialog.info.others || []).length === 0; text: "No other merged tables"; color: "grey"; Layout.alignment: Qt.AlignHCenter }
-            Button { Layout.fillWidth: true; text: "CLOSE"; highlighted: true; onClicked: mergedDialog.close() }
+            Text { visible: (mergedDialog.info.others || []).length === 0; text: screen.t("no_other_merged"); color: "grey"; Layout.alignment: Qt.AlignHCenter }
+            Button { Layout.fillWidth: true; text: screen.t("close_caps"); highlighted: true; onClicked: mergedDialog.close() }
         }
     }
 
@@ -449,13 +508,21 @@ Rectangle {
         objectName: "clearCartDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
+        // A fixed width: a title and a button box sized from the dialog loop otherwise.
+        width: Math.max(340, screen.windowWidth * 0.3)
         modal: true
         title: LocalString.tr("confirmation", LocalString.revision)
-        Label { text: vm.isEditMode ? LocalString.tr("del_conf", LocalString.revision) : "Do You Want to Clear Cart?" }
+        Label { text: vm.isEditMode ? LocalString.tr("del_conf", LocalString.revision) : screen.t("clr_cart_q") }
         standardButtons: Dialog.No | Dialog.Yes
         onAccepted: vm.clearCartConfirmed()
         onOpened: standardButton(Dialog.Yes).forceActiveFocus()
         onClosed: screen.focusSearch()
+        // Enter presses the focused answer (Yes unless Tab moved to No); Escape is No.
+        Shortcut {
+            sequences: ["Return", "Enter"]
+            enabled: clearDialog.visible
+            onActivated: clearDialog.standardButton(Dialog.No).activeFocus ? clearDialog.reject() : clearDialog.accept()
+        }
     }
 
     Dialog {
@@ -465,7 +532,7 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.max(320, screen.windowWidth * 0.3)
         modal: true
-        title: "Hold Cart"
+        title: screen.t("hold_cart")
         onOpened: { holdName.text = ""; holdName.forceActiveFocus() }
         onClosed: screen.focusSearch()
         ColumnLayout {
@@ -474,14 +541,14 @@ Rectangle {
                 id: holdName
                 objectName: "holdNameField"
                 Layout.fillWidth: true
-                placeholderText: "Enter a name for this cart"
+                placeholderText: screen.t("cart_name_hint")
                 Keys.onReturnPressed: holdNameDialog.accept()
                 Keys.onEnterPressed: holdNameDialog.accept()
             }
-            Label { text: "Cart Name (Optional)"; color: "grey"; font.pixelSize: 11 }
+            Label { text: screen.t("cart_name_opt"); color: "grey"; font.pixelSize: 11 }
         }
         footer: DialogButtonBox {
-            Button { objectName: "holdNameConfirm"; text: "Hold Cart"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button { objectName: "holdNameConfirm"; text: screen.t("hold_cart"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
         onAccepted: vm.holdWithName(holdName.text)
     }
@@ -493,28 +560,28 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.max(340, screen.windowWidth * 0.35)
         modal: true
-        title: "Cart Already Held"
+        title: screen.t("cart_already_held")
         onOpened: holdAgainButton.forceActiveFocus()
         ColumnLayout {
             anchors.fill: parent
             spacing: 8
-            Label { Layout.fillWidth: true; wrapMode: Text.Wrap; text: "This cart is already in hold. What would you like to do?" }
+            Label { Layout.fillWidth: true; wrapMode: Text.Wrap; text: screen.t("cart_in_hold_q") }
             Button {
                 id: holdAgainButton
                 objectName: "holdAgainButton"
-                Layout.fillWidth: true; text: "Hold Again"; highlighted: true
+                Layout.fillWidth: true; text: screen.t("hold_again"); highlighted: true
                 onClicked: { alreadyHeldDialog.close(); if (vm.holdAgain() === "name") holdNameDialog.open() }
                 Keys.onReturnPressed: clicked()
             }
             Button {
                 objectName: "holdNoButton"
-                Layout.fillWidth: true; text: "No"
+                Layout.fillWidth: true; text: screen.t("no")
                 onClicked: alreadyHeldDialog.close()
                 Keys.onReturnPressed: clicked()
             }
             Button {
                 objectName: "holdClearButton"
-                Layout.fillWidth: true; text: "Clear Cart"; palette.buttonText: "#E53935"
+                Layout.fillWidth: true; text: screen.t("clr_cart"); palette.buttonText: "#E53935"
                 onClicked: { alreadyHeldDialog.close(); clearHeldConfirm.open() }
                 Keys.onReturnPressed: clicked()
             }
@@ -582,10 +649,17 @@ Rectangle {
         id: clearHeldConfirm
         parent: Overlay.overlay
         anchors.centerIn: parent
+        width: Math.max(340, screen.windowWidth * 0.3)
         modal: true
         title: LocalString.tr("confirmation", LocalString.revision)
-        Label { text: "Are you sure you want to clear the cart?" }
+        Label { text: screen.t("clr_cart_sure") }
         standardButtons: Dialog.No | Dialog.Yes
         onAccepted: vm.clearCartConfirmed()
+        onOpened: standardButton(Dialog.Yes).forceActiveFocus()
+        Shortcut {
+            sequences: ["Return", "Enter"]
+            enabled: clearHeldConfirm.visible
+            onActivated: clearHeldConfirm.standardButton(Dialog.No).activeFocus ? clearHeldConfirm.reject() : clearHeldConfirm.accept()
+        }
     }
 }

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 
-// A preset of the weight dialog: minus zone, label, plus zone, and the count badge.
+// A preset of the weight dialog: minus zone, label, plus zone, and the count badge. Tab reaches it;
+// Enter, Space or + adds it, - takes it off.
 Rectangle {
     id: button
     property string label: ""
@@ -9,7 +10,16 @@ Rectangle {
     signal plus()
     signal minus()
     width: 150; height: 46; radius: 5
-    color: "#F1F1F1"; border.color: "#555555"
+    color: "#F1F1F1"; border.color: activeFocus ? "#0E7CF4" : "#555555"; border.width: activeFocus ? 3 : 1
+    activeFocusOnTab: true
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space
+                || event.text === "+" || event.text === "=") {
+            button.plus(); event.accepted = true
+        } else if (event.text === "-") {
+            button.minus(); event.accepted = true
+        }
+    }
     Row {
         anchors.fill: parent
         Rectangle {

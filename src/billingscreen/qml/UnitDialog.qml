@@ -20,12 +20,19 @@ Popup {
     y: (windowHeight - height) / 2
     padding: 12
 
-    function openWith(model) { d = model; open(); qty.forceActiveFocus(); qty.selectAll() }
-    onClosed: d = null // the model belongs to the screen model that opened it
+    function openWith(model) { releaseClosed(model); d = model; open(); qty.forceActiveFocus(); qty.selectAll() }
+    // The models belong to whoever made them (C++): the one closed last goes when the next opens.
+    property var closedModel: null
+    function releaseClosed(next) {
+        if (closedModel && closedModel !== next)
+            closedModel.deleteLater()
+        closedModel = null
+    }
+    onClosed: { closedModel = d; d = null }
     Connections {
         target: dialog.d
         function onFinished() { dialog.close() }
-        function onAddOnPickerRequested(picker) { const who = dialog.d; dialog.close(); addOnDialog.openWith(picker, who) }
+        function onAddOnPickerRequested(picker) { const who = dialog.d; dialog.d = null; dialog.close(); addOnDialog.openWith(picker, who) }
     }
     AddOnPickerDialog { id: addOnDialog }
 
@@ -47,8 +54,17 @@ Popup {
             Repeater {
                 model: dialog.d ? dialog.d.unitChoices : []
                 Rectangle {
+                    objectName: "unitChoice_" + modelData
                     Layout.fillWidth: true; height: 34; radius: 6
                     color: dialog.d && dialog.d.selectedUnit === modelData ? "#0E7CF4" : "#EEEEEE"
+                    border.color: "#212529"; border.width: activeFocus ? 2 : 0
+                    // Tab reaches each unit; Enter or Space picks it.
+                    activeFocusOnTab: dialog.d ? dialog.d.unitsTappable : false
+                    Keys.onPressed: event => {
+                        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                            dialog.d.changeUnit(modelData); event.accepted = true
+                        }
+                    }
                     Behavior on color { ColorAnimation { duration: 200 } }
                     Label { anchors.centerIn: parent; text: modelData; color: dialog.d && dialog.d.selectedUnit === modelData ? "white" : "#212529" }
                     MouseArea { anchors.fill: parent; enabled: dialog.d && dialog.d.unitsTappable; onClicked: dialog.d.changeUnit(modelData) }
@@ -129,12 +145,15 @@ Popup {
             Layout.fillWidth: true
             Button {
                 visible: dialog.d ? dialog.d.showAddons : false
-                Layout.fillWidth: true; text: "ADDONS"; focusPolicy: Qt.NoFocus
+                objectName: "unitAddonsButton"
+                Layout.fillWidth: true; text: "ADDONS"
                 onClicked: dialog.d.submit(true)
+                Keys.onReturnPressed: dialog.d.submit(true)
+                Keys.onEnterPressed: dialog.d.submit(true)
             }
             Button {
                 objectName: "unitUpdateButton"
-                Layout.fillWidth: true; text: "UPDATE"; focusPolicy: Qt.NoFocus; highlighted: true
+                Layout.fillWidth: true; text: "UPDATE"; highlighted: true
                 onClicked: dialog.d.submit(false)
             }
         }

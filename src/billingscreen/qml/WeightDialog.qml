@@ -21,16 +21,24 @@ Popup {
     padding: 12
 
     function openWith(model) {
+        releaseClosed(model)
         d = model
         tabs.currentIndex = 0
         open()
         weightField.forceActiveFocus()
     }
-    onClosed: d = null // the model belongs to the screen model that opened it
+    // The models belong to whoever made them (C++): the one closed last goes when the next opens.
+    property var closedModel: null
+    function releaseClosed(next) {
+        if (closedModel && closedModel !== next)
+            closedModel.deleteLater()
+        closedModel = null
+    }
+    onClosed: { closedModel = d; d = null }
     Connections {
         target: dialog.d
         function onFinished() { dialog.close() }
-        function onAddOnPickerRequested(picker) { const who = dialog.d; dialog.close(); addOnDialog.openWith(picker, who) }
+        function onAddOnPickerRequested(picker) { const who = dialog.d; dialog.d = null; dialog.close(); addOnDialog.openWith(picker, who) }
     }
     AddOnPickerDialog { id: addOnDialog }
 
@@ -57,8 +65,8 @@ Popup {
         TabBar {
             id: tabs
             Layout.fillWidth: true
-            TabButton { text: "By Weight"; focusPolicy: Qt.NoFocus }
-            TabButton { text: "By Amount"; focusPolicy: Qt.NoFocus }
+            TabButton { objectName: "byWeightTab"; text: "By Weight"; Keys.onReturnPressed: tabs.currentIndex = 0 }
+            TabButton { objectName: "byAmountTab"; text: "By Amount"; Keys.onReturnPressed: tabs.currentIndex = 1 }
         }
         StackLayout {
             Layout.fillWidth: true
@@ -107,11 +115,12 @@ Popup {
                     validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }
                     onTextEdited: dialog.d.typeWeight(text)
                     onAccepted: dialog.d.submit(false)
-                    KeyNavigation.tab: amountField
+                    KeyNavigation.tab: weightUnit
                 }
                 ComboBox {
+                    id: weightUnit
                     objectName: "weightUnit"
-                    focusPolicy: Qt.NoFocus
+                    KeyNavigation.tab: amountField
                     model: dialog.d ? dialog.d.unitOptions : []
                     currentIndex: dialog.d ? Math.max(0, dialog.d.unitOptions.indexOf(dialog.d.selectedUnit)) : 0
                     onActivated: i => dialog.d.changeUnit(dialog.d.unitOptions[i])
@@ -150,20 +159,25 @@ Popup {
             text: dialog.d ? dialog.d.remarkText : ""
             onTextEdited: dialog.d.remarkText = text
             onAccepted: dialog.d.submit(false)
+            KeyNavigation.tab: weightUpdate
         }
         RowLayout {
             Layout.fillWidth: true
             Button {
+                id: weightUpdate
                 objectName: "weightUpdateButton"
                 Layout.fillWidth: true; Layout.preferredHeight: 55
-                text: "UPDATE"; focusPolicy: Qt.NoFocus
+                text: "UPDATE"
                 palette.button: dialog.d && dialog.d.canUpdate ? "#0E7CF4" : "#BDBDBD"; palette.buttonText: "white"
                 onClicked: dialog.d.submit(false)
             }
             Button {
                 visible: dialog.d ? dialog.d.showSelectAddons : false
                 Layout.fillWidth: true; Layout.preferredHeight: 55
-                text: "SELECT ADDONS"; focusPolicy: Qt.NoFocus
+                objectName: "weightAddonsButton"
+                text: "SELECT ADDONS"
+                Keys.onReturnPressed: dialog.d.submit(true)
+                Keys.onEnterPressed: dialog.d.submit(true)
                 palette.button: dialog.d && dialog.d.canUpdate ? "#FB8C00" : "#BDBDBD"; palette.buttonText: "white"
                 onClicked: dialog.d.submit(true)
             }

@@ -18,6 +18,16 @@ Rectangle {
     property int focusAttempts: 0
     readonly property alias focusLoopRunning: focusLoop.running
     readonly property bool orderMode: vm.orderMode
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
+    // A payment method's name in the language in force, when the tables have it.
+    function methodLabel(m) {
+        // "CASH + UPI": each part on its own.
+        return String(m).split(" + ").map(part => {
+            const key = part.toLowerCase()
+            const shown = LocalString.tr(key, LocalString.revision)
+            return shown === key ? part : shown
+        }).join(" + ")
+    }
 
     signal editLineRequested(int index)
     signal leavePageRequested()
@@ -143,7 +153,7 @@ Rectangle {
                     objectName: "kotRemarkField"
                     width: sectionColumn.width - 16
                     visible: !vm.orderMode && vm.sections.length > 0
-                    name: LocalString.tr("remarks"); maxLines: 3; minLines: 2
+                    name: panel.t("remarks"); maxLines: 3; minLines: 2
                     text: panel.cart ? panel.cart.kotRemarkController : ""
                     onEdited: (t) => panel.cart.kotRemarkController = t
                 }
@@ -151,7 +161,8 @@ Rectangle {
             }
         }
 
-        // Action bar: out of the Tab order.
+        // Action bar: Tab reaches Paid, Round Off, the payment chips and the order buttons after the
+        // sections; Space or Enter presses the focused one.
         Rectangle {
             objectName: "actionBar"
             Layout.fillWidth: true
@@ -166,23 +177,25 @@ Rectangle {
                     Layout.fillWidth: true
                     Label {
                         objectName: "guestsChip"
-                        text: "Guests : " + (panel.cart ? panel.cart.pax : 1)
+                        text: panel.t("guests") + " : " + (panel.cart ? panel.cart.pax : 1)
                         MouseArea { anchors.fill: parent; onClicked: guestsDialog.open() }
                     }
                     CheckBox {
-                        objectName: "paidBox"; text: "Paid"; focusPolicy: Qt.NoFocus
+                        objectName: "paidBox"; text: panel.t("paid_lbl"); focusPolicy: Qt.StrongFocus
+                        Keys.onReturnPressed: { toggle(); toggled() }
                         checked: panel.cart ? panel.cart.paymentStatus === "PAID" : false
                         onToggled: vm.setPaid(checked)
                     }
                     CheckBox {
-                        objectName: "roundOffBox"; text: "Round Off"; focusPolicy: Qt.NoFocus
+                        objectName: "roundOffBox"; text: panel.t("round_off"); focusPolicy: Qt.StrongFocus
+                        Keys.onReturnPressed: { toggle(); toggled() }
                         checked: panel.cart ? panel.cart.isRoundOffEnabled : false
                         onToggled: vm.setRoundOff(checked)
                     }
                     Label {
                         objectName: "grandTotalChip"
                         Layout.fillWidth: true; horizontalAlignment: Text.AlignRight
-                        text: "G. Total: " + vm.grandTotalText; font.bold: true; color: "#1565C0"
+                        text: panel.t("g_total") + ": " + vm.grandTotalText; font.bold: true; color: "#1565C0"
                     }
                 }
                 Flickable {
@@ -197,10 +210,17 @@ Rectangle {
                                 readonly property bool chosen: panel.cart && panel.cart.paymentMethod === modelData
                                 objectName: "payment_" + modelData
                                 height: 28; width: chipText.implicitWidth + 20; radius: 14
-                                border.color: chosen ? "#2E7D32" : "#E0E0E0"; border.width: chosen ? 2 : 1
+                                border.color: activeFocus ? "#0E7CF4" : chosen ? "#2E7D32" : "#E0E0E0"
+                                border.width: chosen || activeFocus ? 2 : 1
+                                activeFocusOnTab: true
+                                Keys.onPressed: event => {
+                                    if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                                        vm.selectPaymentMethod(modelData); event.accepted = true
+                                    }
+                                }
                                 Label {
                                     id: chipText; anchors.centerIn: parent
-                                    text: (chosen ? "✓ " : "") + modelData
+                                    text: (chosen ? "✓ " : "") + panel.methodLabel(modelData)
                                     color: chosen ? "#2E7D32" : "#333333"; font.pixelSize: 12
                                 }
                                 MouseArea { anchors.fill: parent; onClicked: vm.selectPaymentMethod(modelData) }
@@ -212,12 +232,14 @@ Rectangle {
                     Layout.fillWidth: true
                     spacing: 4
                     Repeater {
-                        model: vm.orderMode ? ["PRINT BILL", "PRINT BOTH", "PRINT KOT", "CREATE"] : ["CREATE KOT", "CREATE AND PRINT KOT"]
+                        model: vm.orderMode ? ["print_bill", "print_both", "print_kot", "create"] : ["crt_kot", "crt_print_kot"]
                         delegate: Button {
                             objectName: "orderButton_" + index
                             Layout.fillWidth: true
-                            focusPolicy: Qt.NoFocus
-                            text: modelData
+                            focusPolicy: Qt.StrongFocus
+                            Keys.onReturnPressed: if (enabled) clicked()
+                            Keys.onEnterPressed: if (enabled) clicked()
+                            text: panel.t(modelData).toUpperCase()
                             highlighted: !vm.orderMode || index < 2
                             enabled: panel.cart ? panel.cart.isOrderButtonEnabled && !vm.busy : false
                             onClicked: vm.orderMode ? vm.tapOrderButton(index) : vm.tapKotButton(index === 1)
@@ -239,7 +261,7 @@ Rectangle {
             MyTextField {
                 id: nameField
                 objectName: "customerNameField"
-                width: parent.width; name: "Customer Name"; hintText: "Enter Customer Name"; maxLength: 100
+                width: parent.width; name: panel.t("cust_name"); hintText: panel.t("ent_cust_name"); maxLength: 100
                 text: panel.cart ? panel.cart.customerNameController : ""
                 validator: function () { return vm.nameError }
                 onEdited: (t) => vm.editCustomerName(t)
@@ -251,7 +273,7 @@ Rectangle {
                 MyTextField {
                     id: mobileField
                     objectName: "customerMobileField"
-                    Layout.fillWidth: true; name: "Customer Mobile"; hintText: "Enter Customer Mobile"
+                    Layout.fillWidth: true; name: panel.t("cust_mobi"); hintText: panel.t("ent_cust_mobi")
                     maxLength: 10; inputFilter: "digits"; keyboardType: "number"
                     borderColor: vm.isMobileValid ? "#BDBDBD" : "#D32F2F"
                     text: panel.cart ? panel.cart.customerMobileController : ""
@@ -315,7 +337,7 @@ Rectangle {
                 id: addressField
                 objectName: "customerAddressField"
                 visible: vm.showMoreCustomerDetails
-                width: parent.width; name: "Full Address"; minLines: 2; maxLines: 4; maxLength: 400
+                width: parent.width; name: panel.t("full_address"); minLines: 2; maxLines: 4; maxLength: 400
                 // A multi-line field's typing replaces its binding: follow the cart's text (a cleared cart).
                 readonly property string held: panel.cart ? panel.cart.customerAddressLine1EditingController : ""
                 text: held
@@ -327,7 +349,7 @@ Rectangle {
                 id: birthdayField
                 objectName: "customerBirthdayField"
                 visible: vm.showMoreCustomerDetails
-                width: parent.width; name: "Birthday"; readOnly: true
+                width: parent.width; name: panel.t("birthday"); readOnly: true
                 text: panel.cart ? panel.cart.customerBirthdayController : ""
                 nextHandler: function () { birthdayPicker.open() }
                 onTapped: birthdayPicker.open()
@@ -345,7 +367,7 @@ Rectangle {
                 width: parent.width; height: visible ? 40 : 0; radius: 8; color: "#F5F5F5"
                 RowLayout {
                     anchors.fill: parent; anchors.margins: 8
-                    Label { text: "Total Items / Total Amount :"; Layout.fillWidth: true }
+                    Label { text: panel.t("tot_items_amt"); Layout.fillWidth: true }
                     Label { objectName: "collapsedItemsText"; text: vm.collapsedBarText; font.bold: true }
                 }
                 MouseArea { anchors.fill: parent; onClicked: panel.cart.showItems = true }
@@ -355,14 +377,14 @@ Rectangle {
                 width: parent.width
                 RowLayout {
                     width: parent.width
-                    Label { text: "Item Name"; Layout.fillWidth: true; font.bold: true }
-                    Label { text: "Qty"; Layout.preferredWidth: 90; horizontalAlignment: Text.AlignHCenter; font.bold: true }
-                    Label { text: "Amount"; Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight; font.bold: true }
+                    Label { text: panel.t("itm_name"); Layout.fillWidth: true; font.bold: true }
+                    Label { text: panel.t("qty"); Layout.preferredWidth: 90; horizontalAlignment: Text.AlignHCenter; font.bold: true }
+                    Label { text: panel.t("amt"); Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight; font.bold: true }
                 }
                 Label {
                     objectName: "emptyCartText"
                     visible: vm.lines.length === 0
-                    text: "Add Item to Cart"; color: "grey"; height: 60; verticalAlignment: Text.AlignVCenter
+                    text: panel.t("add_item_to_cart"); color: "grey"; height: 60; verticalAlignment: Text.AlignVCenter
                 }
                 ListView {
                     objectName: "cartLineList"
@@ -555,10 +577,10 @@ Rectangle {
             spacing: 4
             MyTextField {
                 objectName: "amountCollectedField"
-                width: parent.width; name: "Amount collected"; keyboardType: "decimal"; inputFilter: "decimal"
+                width: parent.width; name: panel.t("amt_coll"); keyboardType: "decimal"; inputFilter: "decimal"
                 maxLength: 100; textInputAction: "done"
                 text: panel.cart ? panel.cart.amountCollectedController : ""
-                validator: function (t) { return t === "" ? "Amount collected is required" : "" }
+                validator: function (t) { return t === "" ? panel.t("amt_coll_req") : "" }
                 onEdited: (t) => vm.editAmountCollected(t)
                 // Enter in the amount collected bills the sale (the first order button).
                 onDone: (t) => { if (inputItem.activeFocus) vm.tapOrderButton(0) }
@@ -612,7 +634,7 @@ Rectangle {
         RowLayout {
             MyTextField {
                 objectName: "staffField"
-                Layout.fillWidth: true; name: LocalString.tr("Select Staff"); readOnly: true
+                Layout.fillWidth: true; name: panel.t("sel_staff"); readOnly: true
                 text: panel.cart ? panel.cart.staffNameController : ""
                 onTapped: staffDialog.openFor()
             }
@@ -624,7 +646,7 @@ Rectangle {
         id: remarkSection
         MyTextField {
             objectName: "remarkField"
-            name: LocalString.tr("remarks"); minLines: 2; maxLines: 3
+            name: panel.t("remarks"); minLines: 2; maxLines: 3
             readonly property string held: panel.cart ? panel.cart.remarkController : ""
             text: held
             onHeldChanged: if (text !== held) text = held
@@ -640,7 +662,7 @@ Rectangle {
             height: visible ? 40 : 0; radius: 8; border.color: "#E0E0E0"
             RowLayout {
                 anchors.fill: parent; anchors.margins: 8
-                Label { text: "◷ " + (panel.cart ? panel.cart.orderStatus.replace(/_/g, " ") : ""); Layout.fillWidth: true }
+                Label { text: "◷ " + (panel.cart ? panel.methodLabel(panel.cart.orderStatus).replace(/_/g, " ") : ""); Layout.fillWidth: true }
                 Label { text: "✎" }
             }
             MouseArea { anchors.fill: parent; onClicked: statusDialog.open() }
@@ -675,12 +697,16 @@ Rectangle {
         visible: vm.question !== ""
         title: vm.questionKind === "discount" ? "Confirmation" : "KOT"
         closePolicy: Popup.NoAutoClose
-        // A set width: sized by its wrapped text and its buttons, the dialog's width is a binding loop.
-        width: Math.min(400, panel.Window.width - 24)
-        Label { text: vm.question; wrapMode: Text.Wrap; width: questionDialog.availableWidth }
+        // A fixed width: a wrapping label and the button box sized from the dialog loop otherwise.
+        width: 380
+        // Keyboard: Yes has the focus, Tab moves to No, Enter presses the focused button, Escape is No.
+        onOpened: questionYes.forceActiveFocus(Qt.TabFocusReason)
+        Label { text: vm.question; wrapMode: Text.Wrap; width: 332 }
         footer: DialogButtonBox {
-            Button { objectName: "questionNo"; text: "No"; onClicked: vm.answerQuestion(false) }
-            Button { objectName: "questionYes"; text: "Yes"; highlighted: true; onClicked: vm.answerQuestion(true) }
+            Button { id: questionNo; objectName: "questionNo"; text: "No"; onClicked: vm.answerQuestion(false)
+                Keys.onReturnPressed: clicked(); Keys.onEnterPressed: clicked(); Keys.onEscapePressed: vm.answerQuestion(false) }
+            Button { id: questionYes; objectName: "questionYes"; text: "Yes"; highlighted: true; onClicked: vm.answerQuestion(true)
+                Keys.onReturnPressed: clicked(); Keys.onEnterPressed: clicked(); Keys.onEscapePressed: vm.answerQuestion(false) }
         }
     }
 

@@ -1,4 +1,5 @@
 #include "db/daos/ProductDao.h"
+#include "db/CatalogueChanges.h"
 
 #include "db/daos/PriceCategoryPricesDao.h"
 
@@ -104,10 +105,16 @@ std::vector<ResultRow> ProductDao::searchProductsRows(std::optional<qint64> cate
                                                       const QString &storeId)
 {
     // Soft-deleted products are left out: search feeds the selling screens.
-    const QString pattern = QLatin1Char('%') + query.toLower() + QLatin1Char('%');
+    // The typed text is matched literally: its own % and _ are no wildcards.
+    QString literal = query.toLower();
+    literal.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    literal.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    literal.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    const QString pattern = QLatin1Char('%') + literal + QLatin1Char('%');
     Params params{storeId, pattern, pattern};
     QString sql = QStringLiteral("SELECT * FROM products WHERE store_id = ? AND deleted_at IS NULL AND "
-                                 "(LOWER(name) LIKE ? OR (barcode IS NOT NULL AND LOWER(barcode) LIKE ?))");
+                                 "(LOWER(name) LIKE ? ESCAPE '\\' OR "
+                                 "(barcode IS NOT NULL AND LOWER(barcode) LIKE ? ESCAPE '\\'))");
     if (categoryId && *categoryId != 0) {
         sql += QStringLiteral(" AND product_category_id = ?");
         params.push_back(*categoryId);
@@ -200,10 +207,12 @@ void ProductDao::insertOrUpdateProductsBatch(const QList<ProductsCompanion> &com
 qint64 ProductDao::updateServerId(qint64 oldServerId, qint64 newServerId)
 {
     dropPulledCopy(m_db, "products", oldServerId, newServerId);
-    return exec(m_db,
-                "UPDATE products SET server_id = ?, last_synced_at = ?, sync_status = 'synced', local_updated_at = ? "
-                "WHERE server_id = ?",
-                {newServerId, nowIsoText(), nowEpochSeconds(), oldServerId});
+    const qint64 n = exec(m_db,
+                          "UPDATE products SET server_id = ?, last_synced_at = ?, sync_status = 'synced', "
+                          "local_updated_at = ? WHERE server_id = ?",
+                          {newServerId, nowIsoText(), nowEpochSeconds(), oldServerId});
+    CatalogueChanges::productsChanged({oldServerId, newServerId});
+    return n;
 }
 
 qint64 ProductDao::updateSyncStatus(qint64 serverId, const QString &status, std::optional<QDateTime> lastSyncedAt)

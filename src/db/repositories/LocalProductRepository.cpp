@@ -1,6 +1,7 @@
 #include "db/repositories/LocalProductRepository.h"
 
 #include "db/AppDatabase.h"
+#include "db/CatalogueChanges.h"
 #include "db/daos/AddonMasterDao.h"
 #include "db/daos/PriceCategoryPricesDao.h"
 #include "db/daos/ProductCategoryDao.h"
@@ -535,6 +536,7 @@ void LocalProductRepository::saveProduct(const Product &product)
         qInfo().noquote() << QStringLiteral("✅ [SOLUTION B] Saved variants and addon mappings for product %1").arg(serverId);
     qInfo().noquote() << QStringLiteral("🎉 [SOLUTION B] Product %1 saved with clean re-insert approach").arg(serverId);
     tx.commit();
+    CatalogueChanges::productsChanged({serverId});
 }
 
 void LocalProductRepository::saveVariant(const Variants &variant, qint64 productServerId)
@@ -542,6 +544,7 @@ void LocalProductRepository::saveVariant(const Variants &variant, qint64 product
     if (!variant.id)
         throw std::invalid_argument("variant without an id");
     const qint64 vLocal = VariantDao(m_db).insertOrUpdateVariant(variantColumns(variant, productServerId, kPending));
+    CatalogueChanges::productsChanged({productServerId});
     if (!variant.addons || variant.addons->isEmpty())
         return;
     auto row = selectOne(m_db, "SELECT id FROM products WHERE server_id = ?", {productServerId});
@@ -574,6 +577,11 @@ void LocalProductRepository::saveProductsBatch(const QList<Product> &products, c
     }
     writeProducts(ctx, products, storeId, 0, int(products.size()));
     tx.commit();
+    QList<qint64> written;
+    written.reserve(products.size());
+    for (const Product &p : products)
+        written << *p.id;
+    CatalogueChanges::productsChanged(written);
 }
 
 namespace {
@@ -777,6 +785,7 @@ void LocalProductRepository::finishReplace()
     qInfo().noquote() << "🧹 [FULL WIPE] Clearing in-memory product cache";
     if (hooks().catalogueReplaced)
         hooks().catalogueReplaced();
+    CatalogueChanges::replaced();
     qInfo().noquote() << "✅ [FULL WIPE] In-memory cache cleared - UI will reload fresh data";
 }
 
@@ -1297,6 +1306,7 @@ void LocalProductRepository::softDeleteProductByServerId(qint64 productId)
     auto row = selectOne(m_db, "SELECT id FROM products WHERE server_id = ?", {productId});
     if (row)
         ProductDao(m_db).deleteProduct(row->toInt(QStringLiteral("id")));
+    CatalogueChanges::productsChanged({productId});
 }
 
 void LocalProductRepository::deleteProductByServerId(qint64 productId)
@@ -1318,6 +1328,7 @@ void LocalProductRepository::deleteProductByServerId(qint64 productId)
     exec(m_db, "DELETE FROM product_variants WHERE product_id = ?", {productId});
     exec(m_db, "DELETE FROM products WHERE server_id = ?", {productId});
     tx.commit();
+    CatalogueChanges::productsChanged({productId});
 }
 
 void LocalProductRepository::printAddOns(qint64 productId, std::optional<qint64> variantId)

@@ -82,6 +82,8 @@ Rectangle {
         MouseArea {
             id: back
             objectName: "backButton"
+            // Only as a page of its own: inside the desktop settings there is nothing to go back to.
+            visible: Navigator.currentRoute === "/languageSelection"
             anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
             width: 56
             cursorShape: Qt.PointingHandCursor

@@ -44,7 +44,7 @@ Rectangle {
             spacing: 0
             TavoToolBar {
                 Layout.fillWidth: true
-                title: root.narrow ? root.tr("sale_summ") : "DashBoard"
+                title: root.narrow ? root.tr("sale_summ") : root.tr("dashboard")
                 showBackButton: false
                 Rectangle {
                     objectName: "dateRangeChip"
@@ -62,7 +62,7 @@ Rectangle {
                 Button {
                     objectName: "filtersButton"
                     visible: !root.narrow
-                    text: "⚲ Filters" + (root.filterController && root.filterController.selectionCount > 0 ? " (" + root.filterController.selectionCount + ")" : "")
+                    text: "⚲ " + root.tr("filters") + (root.filterController && root.filterController.selectionCount > 0 ? " (" + root.filterController.selectionCount + ")" : "")
                     flat: true
                     onClicked: filtersDialog.open()
                 }
@@ -189,7 +189,7 @@ Rectangle {
                         anchors.fill: parent; anchors.margins: 10; spacing: 3
                         Text { text: root.tr("ytd_sal"); font.pixelSize: 12; color: "#6B7280" }
                         Blurred { text: root.money(root.home ? root.home.yesterdaySale : 0); font.pixelSize: 16; font.bold: true; color: "#111827" }
-                        Blurred { text: Math.trunc(root.home ? root.home.yesterdaySaleCount : 0) + " Orders"; font.pixelSize: 11; color: "#6B7280" }
+                        Blurred { text: Math.trunc(root.home ? root.home.yesterdaySaleCount : 0) + " " + root.tr("orders"); font.pixelSize: 11; color: "#6B7280" }
                     }
                     MouseArea { anchors.fill: parent; onClicked: dashboard.showYesterdayProducts() }
                 }
@@ -199,7 +199,7 @@ Rectangle {
                         anchors.fill: parent; anchors.margins: 10; spacing: 3
                         Text { text: root.tr("to_coll"); font.pixelSize: 12; color: "#6B7280" }
                         Blurred { text: root.money(root.customers ? root.customers.totalDueAmount : (root.home ? root.home.totalDueAmount : 0)); font.pixelSize: 16; font.bold: true; color: "#111827" }
-                        Blurred { text: (root.home ? root.home.customerWithDueCount : 0) + " Customers"; font.pixelSize: 11; color: "#6B7280" }
+                        Blurred { text: (root.home ? root.home.customerWithDueCount : 0) + " " + root.tr("customers"); font.pixelSize: 11; color: "#6B7280" }
                     }
                 }
             }
@@ -276,9 +276,9 @@ Rectangle {
                 // inside a running layout pass, which Qt 6.4's layouts do not survive.
                 Repeater {
                     model: [
-                        { titleKey: "sales", amount: "periodSale", count: "periodSaleCount", unit: "Sales", accent: "#0E7CF4" },
-                        { titleKey: "expense", amount: "periodExpense", count: "periodExpenseCount", unit: "Expenses", accent: "#E53935" },
-                        { titleKey: "Purchase", amount: "periodPurchase", count: "periodPurchaseCount", unit: "Purchases", accent: "#04419E" },
+                        { titleKey: "sales", amount: "periodSale", count: "periodSaleCount", unit: "sales", accent: "#0E7CF4" },
+                        { titleKey: "expense", amount: "periodExpense", count: "periodExpenseCount", unit: "exp", accent: "#E53935" },
+                        { titleKey: "purchase_lbl", amount: "periodPurchase", count: "periodPurchaseCount", unit: "purchases_lbl", accent: "#04419E" },
                         { titleKey: "", amount: "periodProfit", count: "", unit: "", accent: "#43A047" }
                     ]
                     delegate: Item {
@@ -288,7 +288,7 @@ Rectangle {
                         StatTile {
                             anchors.fill: parent
                             visible: !(root.orders && root.orders.isPeriodDataLoading)
-                            title: modelData.titleKey === "" ? "Profit" : root.tr(modelData.titleKey)
+                            title: root.tr(modelData.titleKey === "" ? "profit" : modelData.titleKey)
                             amount: Utils.formatCurrency(root.orders ? root.orders[modelData.amount] : 0)
                             countLine: modelData.count === "" ? "" : Math.trunc(root.orders ? root.orders[modelData.count] : 0) + " " + root.tr(modelData.unit)
                             accent: modelData.accent
@@ -377,7 +377,7 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 2
                 Text { text: root.tr("sale_trend"); font.bold: true; font.pixelSize: 14 }
-                Text { text: (dashboard.rangeDisplay.indexOf(" - ") >= 0 ? "Period: " : "As on ") + dashboard.rangeDisplay; color: "#6B7280"; font.pixelSize: 11 }
+                Text { text: (dashboard.rangeDisplay.indexOf(" - ") >= 0 ? root.tr("period_lbl") + ": " : root.tr("as_on") + " ") + dashboard.rangeDisplay; color: "#6B7280"; font.pixelSize: 11 }
             }
             Row {
                 Repeater {
@@ -443,7 +443,7 @@ Rectangle {
                     Column {
                         Layout.fillWidth: true
                         Text { text: row.name; font.bold: true; font.pixelSize: 13 }
-                        Text { text: "Sale Amt - ₹" + row.sales; color: "#6B7280"; font.pixelSize: 11 }
+                        Text { text: root.tr("sale_amt") + " - ₹" + row.sales; color: "#6B7280"; font.pixelSize: 11 }
                     }
                     Rectangle {
                         radius: 8; color: "#0E7CF4"; implicitWidth: badge.implicitWidth + 14; implicitHeight: 24
@@ -459,7 +459,7 @@ Rectangle {
                         x: 16
                         width: parent.width - 16
                         Text { Layout.fillWidth: true; text: p.name; font.pixelSize: 12 }
-                        Text { text: "₹" + p.sale + " | Qty: " + p.soldDecimal; color: "#0E7CF4"; font.pixelSize: 12 }
+                        Text { text: "₹" + p.sale + " | " + root.tr("qty") + ": " + p.soldDecimal; color: "#0E7CF4"; font.pixelSize: 12 }
                     }
                 }
                 Rectangle { width: parent.width; height: 1; color: "#F0F0F0" }

@@ -47,9 +47,12 @@ Item {
     }
 
     // "Create Sale": a fresh sale, then the table grid (table ordering on, table menu shown) or the
-    // billing page; closing either returns to the first entry.
+    // billing page; closing either returns to the page it was opened from. Ctrl+N opens it from any page.
     property string salePageName: "WebCartPage"
+    property int saleOrigin: -1
+    Shortcut { sequence: "Ctrl+N"; enabled: !root.salePageOpen; onActivated: root.createSale() }
     function createSale() {
+        saleOrigin = root.selected
         const cart = Registry.get("CartController")
         if (cart) {
             cart.startNewSale()
@@ -63,7 +66,6 @@ Item {
         if (store && store.enableTableOrdering === true && !(home && home.hideTable)) {
             salePageName = "CartTableScreenGridView"
         } else {
-            menuState.resetMemory()
             salePageName = "WebCartPage"
         }
         salePageOpen = true
@@ -71,7 +73,10 @@ Item {
 
     function closeSalePage() {
         salePageOpen = false
-        menuState.goToDashboard()
+        if (home && saleOrigin >= 0 && saleOrigin < menu.length)
+            home.selectedBottomIndex = saleOrigin
+        else
+            menuState.goToDashboard()
     }
 
     // Starts a load on a controller of another module when that module is present.
@@ -412,11 +417,14 @@ Item {
         contentItem: Column {
             spacing: 10
             Repeater {
-                model: ["CTRL + Enter = Create Order", "CTRL + S = Select Search Feild", "CTRL + F = Find Product",
-                        "CTRL + C = Category Section", "Down / Arrows + Enter = Add Product from the Grid",
+                model: ["CTRL + N = Create Sale", "CTRL + Enter = Create Order", "CTRL + S = Select Search Feild",
+                        "CTRL + F = Find Product", "CTRL + M = Select Search Feild", "CTRL + C = Category Section",
+                        "Enter in Search = Add the Highlighted Product",
+                        "Down / Arrows + Enter = Add Product from the Grid", "CTRL + G = Product Grid",
                         "+ / - = Change Quantity", "Esc = Back to Search", "CTRL + H = Hold Cart",
                         "CTRL + SHIFT + H = Held Carts", "CTRL + D = Bill Discount",
-                        "CTRL + E = Edit the Last Cart Line"]
+                        "CTRL + E = Edit the Last Cart Line", "Tab / Shift + Tab = Next / Previous Field",
+                        "Enter / Space = Press the Focused Button", "Esc = Close a Dialog (No)"]
                 Text {
                     required property string modelData
                     text: modelData

@@ -93,7 +93,7 @@ Page {
             }
             SettingRow { icon: "person"; title: screen.t("man_staff"); subtitle: screen.t("add_edit_staff"); showArrow: true
                 onTapped: Navigator.toNamed("/manageStaffs") }
-            SettingRow { id: discounts; icon: "discount"; title: "Discount Center"; subtitle: "Create offers, coupons and run simulation"
+            SettingRow { id: discounts; icon: "discount"; title: screen.t("disc_center"); subtitle: screen.t("disc_center_sub")
                 property bool expanded: false
                 onTapped: expanded = !expanded }
             Column {
@@ -101,9 +101,9 @@ Page {
                 width: parent.width - 20
                 leftPadding: 45
                 Repeater {
-                    model: [["Manage Offers", "Create, edit and activate offers"], ["Coupon Codes", "Manage discount coupons"],
-                            ["Discount Simulator", "Test cart and offer outcomes"]]
-                    SettingRow { width: rows.width - 65; icon: "local_offer"; title: modelData[0]; subtitle: modelData[1]
+                    model: [["manage_offers", "manage_offers_sub"], ["coupon_codes", "coupon_codes_sub"],
+                            ["disc_simulator", "disc_simulator_sub"]]
+                    SettingRow { width: rows.width - 65; icon: "local_offer"; title: screen.t(modelData[0]); subtitle: screen.t(modelData[1])
                         onTapped: Navigator.toNamed("/discountCenter", index) }
                 }
             }

@@ -69,14 +69,14 @@ Page {
             objectName: "pickUpTile"
             visible: screen.can("pickupbill", "view")
             width: 80; height: 34; radius: 6; color: "#0E7CF4"
-            Text { anchors.centerIn: parent; text: "Pick Up"; color: "white"; font.bold: true }
+            Text { anchors.centerIn: parent; text: screen.t("pick_up"); color: "white"; font.bold: true }
             MouseArea { anchors.fill: parent; onClicked: screen.board.startCounterSale("PICKUP") }
         }
         Rectangle {
             objectName: "deliveryTile"
             visible: screen.can("deliverybill", "view")
             width: 80; height: 34; radius: 6; color: "#0E7CF4"
-            Text { anchors.centerIn: parent; text: "Delivery"; color: "white"; font.bold: true }
+            Text { anchors.centerIn: parent; text: screen.t("delivery"); color: "white"; font.bold: true }
             MouseArea { anchors.fill: parent; onClicked: screen.board.startCounterSale("DELIVERY") }
         }
     }
@@ -100,7 +100,7 @@ Page {
                 height: 40
                 spacing: 8
                 Repeater {
-                    model: [{ id: null, name: "All Categories" }].concat(screen.categories.tableCategories)
+                    model: [{ id: null, name: screen.t("all_categories") }].concat(screen.categories.tableCategories)
                     delegate: Rectangle {
                         required property var modelData
                         readonly property bool on: (modelData.id === null && (screen.selectedCategory === null || screen.selectedCategory === undefined || screen.selectedCategory === ""))
@@ -159,10 +159,10 @@ Page {
                     color: "white"; border.color: "#9E9E9E"
                     Column { anchors.centerIn: parent; spacing: 6
                         Text { anchors.horizontalCenter: parent.horizontalCenter; text: "+"; font.pixelSize: 28; color: "#616161" }
-                        Text { text: "Add Temp Table"; font.pixelSize: 12; color: "#616161" } }
+                        Text { text: screen.t("add_temp_table"); font.pixelSize: 12; color: "#616161" } }
                     MouseArea { anchors.fill: parent
                         onClicked: dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => screen.board.addTempTable(),
-                                                                  { message: "Sure want to Add Temp Table?" }) }
+                                                                  { message: screen.t("add_temp_table_q") }) }
                 }
             }
         }
@@ -175,7 +175,7 @@ Page {
         anchors.right: parent.right; anchors.bottom: mergeBar.visible ? mergeBar.top : parent.bottom; anchors.margins: 16
         width: mergeText.implicitWidth + 40; height: 44; radius: 22
         color: on ? "#E53935" : "#0E7CF4"
-        Text { id: mergeText; anchors.centerIn: parent; color: "white"; font.bold: true; text: parent.on ? "✕ Cancel" : "⇆ Merge" }
+        Text { id: mergeText; anchors.centerIn: parent; color: "white"; font.bold: true; text: parent.on ? "✕ " + screen.t("cancel_lbl") : "⇆ " + screen.t("merge_btn") }
         MouseArea { anchors.fill: parent
             onClicked: { if (parent.on) screen.inventory.cancelMergeSelection(); else { screen.inventory.startMergeSelection(); Utils.showToast("Select 2+ tables to merge") } } }
     }
@@ -244,16 +244,16 @@ Page {
                 width: kv.width - 16; height: 28
                 Row { spacing: 12
                     Text { text: screen.t("pending_kots"); font.bold: true; font.pixelSize: 16 }
-                    Text { visible: kv.table && kv.table.lastOrder; text: "🖨 KOT"; color: "#0E7CF4"; font.pixelSize: 13
+                    Text { visible: !!(kv.table && kv.table.lastOrder); text: "🖨 KOT"; color: "#0E7CF4"; font.pixelSize: 13
                         MouseArea { anchors.fill: parent; onClicked: screen.board.printLastOrderKot(kv.table) } }
-                    Text { visible: kv.table && kv.table.lastOrder; text: "🖨"; font.pixelSize: 16
+                    Text { visible: !!(kv.table && kv.table.lastOrder); text: "🖨"; font.pixelSize: 16
                         MouseArea { anchors.fill: parent; onClicked: screen.board.printLastOrderBill(kv.table) } } }
                 Text { anchors.right: parent.right; text: screen.t("tbl_no") + " : " + (kv.table && kv.table.tableNo !== null ? kv.table.tableNo : ""); font.bold: true }
             }
             Row {
-                visible: kv.table && (kv.table.assignedStaffName || "") !== ""
+                visible: !!kv.table && (kv.table.assignedStaffName || "") !== ""
                 Text { text: "Created by : " }
-                Text { color: "#0E7CF4"; text: kv.table && screen.store && kv.table.assignedStaffName !== screen.store.selectedStoreName ? kv.table.assignedStaffName : "" }
+                Text { color: "#0E7CF4"; text: kv.table && screen.store && kv.table.assignedStaffName !== screen.store.selectedStoreName ? (kv.table.assignedStaffName || "") : "" }
             }
             Rectangle { width: kv.width - 16; height: 1; color: "#E0E0E0" }
             KotPanel {
@@ -333,7 +333,7 @@ Page {
             Text { visible: !d.hasLastOrder && (d.reservedAt || "") !== ""; text: "Reserved On : " + (d.reservedAt || "") }
             Text { visible: d.hasLastOrder === true; text: "Order Time : " + (d.table ? screen.board.orderTimeText(d.table) : "") }
             Text { visible: (d.createdBy || "") !== ""; text: "Created By : " + (d.createdBy || "") }
-            Text { visible: d.status === "pending" && d.hasLastOrder && screen.can("order", "add"); font.bold: true
+            Text { visible: d.status === "pending" && d.hasLastOrder === true && screen.can("order", "add"); font.bold: true
                 text: "Bill Amount : " + (d.billAmount || "0") + "\nBill No : " + (d.billNo || "") }
             Rectangle { visible: (d.status === "occupied" || d.status === "pending") && (d.totalBill || "") !== ""
                 width: 356; height: 40; radius: 6; color: "#E8F5E9"; border.color: "#A5D6A7"
@@ -383,7 +383,7 @@ Page {
             width: parent.width; height: 40; color: "#F5F5F5"
             Row { anchors.verticalCenter: parent.verticalCenter; x: 10; spacing: 8
                 KIcon { name: "back"; size: 20 }
-                Text { text: "Tables"; font.bold: true } }
+                Text { text: screen.t("tables_lbl"); font.bold: true } }
             MouseArea { objectName: "billingBack"; anchors.fill: parent; onClicked: billing.close() }
         }
         Loader {

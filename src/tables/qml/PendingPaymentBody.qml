@@ -69,7 +69,17 @@ Column {
                 readonly property bool chosen: body.cart && body.cart.paymentMethod === modelData
                 objectName: "paymentMethod_" + modelData
                 width: (body.width - 24 - 18) / 4; height: 34; radius: 6
-                color: chosen ? "#B5CEE9" : "white"; border.color: chosen ? "#0E7CF4" : "#BDBDBD"
+                color: chosen ? "#B5CEE9" : "white"; border.color: chosen || activeFocus ? "#0E7CF4" : "#BDBDBD"
+                border.width: activeFocus ? 3 : 1
+                // Keyboard: Tab or the arrows move between the methods, Space picks one (Enter pays).
+                activeFocusOnTab: true
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Space) body.cart.paymentMethod = modelData
+                    else if (event.key === Qt.Key_Right || event.key === Qt.Key_Down) nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    else if (event.key === Qt.Key_Left || event.key === Qt.Key_Up) nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                    else return
+                    event.accepted = true
+                }
                 Text { anchors.centerIn: parent; text: modelData; font.pixelSize: 12; elide: Text.ElideRight; width: Math.min(implicitWidth, parent.width - 6) }
                 MouseArea { anchors.fill: parent; onClicked: body.cart.paymentMethod = modelData }
             }

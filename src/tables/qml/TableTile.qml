@@ -21,6 +21,41 @@ Rectangle {
     border.width: tile.tile.borderWidth || 1
     clip: true
 
+    // A status from the board ("AVAILABLE") in the language in force.
+    function statusText(status, revision) {
+        const key = "tbl_st_" + String(status).toLowerCase()
+        const shown = LocalString.tr(key, revision)
+        return shown === key ? status : shown
+    }
+
+    // Keyboard: Tab or the arrows move between tiles (Up and Down by a row of the grid), Enter or Space
+    // opens the table.
+    activeFocusOnTab: true
+    function moveFocus(forward, steps) {
+        let next = tile
+        for (let i = 0; i < steps; ++i)
+            next = next.nextItemInFocusChain(forward)
+        if (next && next !== tile)
+            next.forceActiveFocus(Qt.TabFocusReason)
+    }
+    readonly property int rowLength: parent && parent.columns !== undefined ? Math.max(1, parent.columns) : 1
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) tile.tapped()
+        else if (event.key === Qt.Key_Right) moveFocus(true, 1)
+        else if (event.key === Qt.Key_Left) moveFocus(false, 1)
+        else if (event.key === Qt.Key_Down) moveFocus(true, rowLength)
+        else if (event.key === Qt.Key_Up) moveFocus(false, rowLength)
+        else return
+        event.accepted = true
+    }
+    Rectangle {
+        objectName: "tileFocusRing"
+        anchors.fill: parent; z: 5
+        visible: tile.activeFocus
+        color: "transparent"; radius: tile.radius
+        border.color: "#0E7CF4"; border.width: 3
+    }
+
     MouseArea { anchors.fill: parent; onClicked: tile.tapped() }
 
     Flickable {
@@ -78,7 +113,7 @@ Rectangle {
                     color: tile.tile.mergeRole === "main" ? "#E3F2FD" : "#F1F6FB"
                     border.color: tile.tile.mergeRole === "main" ? "#0E7CF4" : "#B5CEE9"
                     Text { id: roleText; anchors.centerIn: parent; font.pixelSize: 10
-                        text: tile.tile.mergeRole === "main" ? "★ Main" : "Merged" }
+                        text: tile.tile.mergeRole === "main" ? "★ " + LocalString.tr("main_tag", LocalString.revision) : LocalString.tr("merged_lbl", LocalString.revision) }
                 }
                 Rectangle {
                     visible: (tile.tile.mergeBadge || "") !== ""
@@ -91,7 +126,7 @@ Rectangle {
                 width: parent.width; height: 18; radius: 4; color: "#0E7CF4"
                 Row { anchors.centerIn: parent; spacing: 4
                     KIcon { name: "check"; size: 12; color: "white" }
-                    Text { text: "Selected"; color: "white"; font.pixelSize: 10; font.bold: true } }
+                    Text { text: LocalString.tr("selected_lbl", LocalString.revision); color: "white"; font.pixelSize: 10; font.bold: true } }
             }
             // Icon row.
             Row {
@@ -147,7 +182,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 4
                 Rectangle { width: 6; height: 6; radius: 3; anchors.verticalCenter: parent.verticalCenter; color: tile.tile.statusColour || "#0E7CF4" }
-                Text { objectName: "tileStatus"; text: tile.tile.statusLabel || ""; color: tile.tile.statusColour || "#0E7CF4"
+                Text { objectName: "tileStatus"; text: tile.statusText(tile.tile.statusLabel || "", LocalString.revision); color: tile.tile.statusColour || "#0E7CF4"
                     font.pixelSize: 10; font.weight: Font.Black }
             }
         }

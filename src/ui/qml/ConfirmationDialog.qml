@@ -5,6 +5,8 @@ import Kiravo
 // "Confirmation" box with a message, an optional extra component and the No / Yes buttons.
 // Plain mode: the buttons only call onNo(dialog) / onYes(dialog) (closing is left to them); dismissable.
 // `returnsBool` mode: not dismissable; No calls onNo then closes with false, Yes onYes then true.
+// Keyboard: Yes has the focus when it opens, Tab moves between the buttons, Enter presses the focused
+// one, Escape is No.
 ModalFrame {
     id: root
     property var message: undefined
@@ -12,6 +14,7 @@ ModalFrame {
     property var onNo: null
     property var onYes: null
     property bool returnsBool: false
+    property Item yesButton: null
 
     readonly property string shownMessage: message !== undefined && message !== null
         ? String(message) : (returnsBool ? "" : LocalString.tr("del_conf", LocalString.revision))
@@ -38,7 +41,10 @@ ModalFrame {
             closeWith(true)
     }
 
+    onOpened: if (yesButton) yesButton.forceActiveFocus(Qt.TabFocusReason)
+
     contentItem: Item {
+        Keys.onEscapePressed: root.pressNo()
         Column {
             id: column
             x: 24; y: 24
@@ -78,8 +84,14 @@ ModalFrame {
                         required property var modelData
                         objectName: modelData.yes ? "confirmYes" : "confirmNo"
                         leftPadding: 30; rightPadding: 30; topPadding: 14; bottomPadding: 14
-                        focusPolicy: Qt.NoFocus
-                        background: Rectangle { radius: 8; color: modelData.color; opacity: parent.pressed ? 0.8 : 1 }
+                        focusPolicy: Qt.StrongFocus
+                        Component.onCompleted: if (modelData.yes) root.yesButton = this
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        background: Rectangle {
+                            radius: 8; color: modelData.color; opacity: parent.pressed ? 0.8 : 1
+                            border.width: parent.activeFocus ? 3 : 0; border.color: "#212529"
+                        }
                         contentItem: Text {
                             text: LocalString.tr(modelData.key, LocalString.revision)
                             color: "white"

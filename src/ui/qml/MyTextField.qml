@@ -90,12 +90,12 @@ Item {
         return p === "" || new RegExp(p).test(s)
     }
 
-    // Built-in check first, then the caller's validator; returns the message or "".
+    // Built-in check first, then the caller's validator; returns the message or "". Quotes, semicolons
+    // and dashes are ordinary text ("Shah's Sweets", "Ram & Sons; Pune"): text goes out as JSON and into
+    // SQL as bound values, so nothing in it can change a query.
     function securityValidator(value) {
         const v = value === undefined || value === null ? "" : String(value)
         if (v.length > 0) {
-            if (/[;']|--/.test(v))
-                return "Invalid characters (', ;) are not allowed"
             if (v.indexOf("<script") >= 0)
                 return "Scripting tags are not allowed"
         }
@@ -332,7 +332,7 @@ Item {
             bottomPadding: root.contentVerticalPadding
             background: null
             readOnly: root.readOnly
-            placeholderText: root.hintText !== "" ? root.hintText : "Enter " + root.name
+            placeholderText: root.hintText !== "" ? root.hintText : LocalString.trFill("enter_hint", root.name, LocalString.revision)
             placeholderTextColor: root.hintColor
             color: root.textColor
             font.family: Theme.fontFamily
