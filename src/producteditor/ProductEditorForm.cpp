@@ -1296,7 +1296,11 @@ Json ProductEditorForm::buildBody() const
     // Price-category prices of the product, and of each row under its own key.
     const QVariantMap prices = priceCategoryPrices();
     // Every price the form holds goes out, whether or not the price categories have loaded yet.
-    auto pricesFor = [&](const QString &prefix) {
+    auto pricesFor = [&](const QString &prefix, const Json &stored) {
+        // A price equal to the stored one goes back in its stored form (415 stays 415, not 415.0).
+        Json was = Json::object();
+        if (stored.is_object() && stored.contains("additionalPrice") && stored["additionalPrice"].is_string())
+            was = json::parse(QString::fromStdString(stored["additionalPrice"].get<std::string>()));
         Json out = Json::object();
         for (auto it = prices.cbegin(); it != prices.cend(); ++it) {
             if (!it.key().startsWith(prefix))
@@ -1305,12 +1309,16 @@ Json ProductEditorForm::buildBody() const
             if (id.isEmpty() || id.contains(QLatin1Char('_')))
                 continue;
             const Json base = m_inventory->basePrice(QStringLiteral("pc.") + it.key(), it.value().toString());
-            if (base.is_number())
-                out[json::ss(id)] = base.get<double>();
+            if (!base.is_number())
+                continue;
+            const std::string k = json::ss(id);
+            const bool same = was.is_object() && was.contains(k) && was[k].is_number() &&
+                              std::fabs(was[k].get<double>() - base.get<double>()) < 1e-9;
+            out[k] = same ? was[k] : Json(base.get<double>());
         }
         return out;
     };
-    body["additionalPrice"] = json::dumpText(pricesFor(QString())).toStdString();
+    body["additionalPrice"] = json::dumpText(pricesFor(QString(), isEdit() ? json::fromVariant(product()) : Json())).toStdString();
     // Extra images: the uploaded ones kept, then the picked files (uploaded when the product is sent).
     const QStringList images = m_inventory->galleryUrls() + m_inventory->editAdditionalImageFiles() +
                                m_inventory->additionalImageFiles();
@@ -1333,7 +1341,7 @@ Json ProductEditorForm::buildBody() const
     for (int i = 0; i < list.size() && i < int(body["variants"].size()); ++i) {
         const QVariantMap row = list[i].toMap();
         Json &v = body["variants"][size_t(i)];
-        v["additionalPrice"] = json::dumpText(pricesFor(variantPriceKey(i, QString()))).toStdString();
+        v["additionalPrice"] = json::dumpText(pricesFor(variantPriceKey(i, QString()), storedVariant(i))).toStdString();
         // Each row maps its own add-ons, with the price it carries for this variant.
         Json addons = Json::array();
         for (const QVariant &a : row.value(QStringLiteral("addOns")).toList()) {
