@@ -964,8 +964,19 @@ QCoro::Task<int> AddOnsController::updateAffectedProducts(qint64 addOnId)
             break;
         }
     auto *inventory = Registry::instance().tryFind<InventoryController>();
-    QList<Product> source = !m_affectedCheck.isEmpty() ? m_affectedCheck
-                                                       : (inventory ? inventory->products() : QList<Product>());
+    // Every product of the store carrying the add-on, not only the loaded page.
+    QList<Product> source = m_affectedCheck;
+    if (source.isEmpty()) {
+        try {
+            const QString store = storeId();
+            if (!store.isEmpty() && dbOpen())
+                source = co_await DatabaseService::localProductRepository().getAllProducts(store);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Products for the add-on update: " + QString::fromUtf8(e.what());
+        }
+    }
+    if (source.isEmpty() && inventory)
+        source = inventory->products();
     int count = 0;
     if (updated) {
         const QList<Product> changed = addonpropagation::rewrite(source, *updated);

@@ -702,16 +702,35 @@ QCoro::Task<BaseResponse> InventoryRepo::deleteCategory(qint64 categoryId)
 
 QCoro::Task<BaseResponse> InventoryRepo::getUnitList(QString storeId)
 {
-    // Built entry by entry: a chained temporary builder here left the map corrupted in the coroutine frame.
-    QVariantMap q;
-    q.insert(QStringLiteral("storeId"), storeId);
-    q.insert(QStringLiteral("page"), QStringLiteral("1"));
-    q.insert(QStringLiteral("pageSize"), QStringLiteral("100"));
-    co_return co_await run(BaseService().getData(ApiRoutes::storeUnits, true, q), Conduct::CatchAll,
-                           [](const HttpResponse &r) {
-                               qInfo().noquote() << json::dumpText(r.body());
-                               return fromReply(r);
-                           });
+    // Every page, so a store with more than one page of units gets all of them; the answer is one list,
+    // or the first page's failure.
+    constexpr int kUnitPageSize = 100;
+    constexpr int kMaxUnitPages = 200;
+    BaseResponse all;
+    Json units = Json::array();
+    for (int pageNo = 1; pageNo <= kMaxUnitPages; ++pageNo) {
+        // Built entry by entry: a chained temporary builder here left the map corrupted in the coroutine frame.
+        QVariantMap q;
+        q.insert(QStringLiteral("storeId"), storeId);
+        q.insert(QStringLiteral("page"), QString::number(pageNo));
+        q.insert(QStringLiteral("pageSize"), QString::number(kUnitPageSize));
+        const BaseResponse r = co_await run(BaseService().getData(ApiRoutes::storeUnits, true, q), Conduct::CatchAll);
+        if (!r.ok())
+            co_return r;
+        if (pageNo == 1)
+            all = r;
+        const Json *list = r.data.is_array() ? &r.data
+                           : r.data.is_object() && r.data.contains("data") && r.data["data"].is_array() ? &r.data["data"]
+                                                                                                          : nullptr;
+        if (!list)
+            co_return r;
+        for (const Json &u : *list)
+            units.push_back(u);
+        if (int(list->size()) < kUnitPageSize)
+            break;
+    }
+    all.data = std::move(units);
+    co_return all;
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::addUnit(QString unitName, QString unitFactor, QString storeId,
@@ -858,7 +877,7 @@ QCoro::Task<BaseResponse> InventoryRepo::updateStockValue(qint64 productId, QDat
 
 QCoro::Task<BaseResponse> InventoryRepo::updateBulkStockValue(Json body)
 {
-    co_return co_await run(BaseService().postData(body, ApiRoutes::updateStockBulk, true), Conduct::RequestsOnly,
+    co_return co_await run(BaseService().postData(body, ApiRoutes::updateStockBulk, true), Conduct::OfflineAware,
                            fromReplyWithData,
                            [](const RequestFailure &f) { return failed(messageRule(f).value_or(QString())); });
 }

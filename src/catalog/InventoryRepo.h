@@ -111,7 +111,7 @@ public:
     QCoro::Task<BaseResponse> updateStockValue(qint64 productId, QDateTime date, double signedQuantity,
                                                std::optional<qint64> variantId = std::nullopt,
                                                Json batchData = nullptr); // requests-only
-    QCoro::Task<BaseResponse> updateBulkStockValue(Json body);            // requests-only
+    QCoro::Task<BaseResponse> updateBulkStockValue(Json body);            // raises on no connection
     QCoro::Task<BaseResponse> bulkUpdateOrResetStock(bool selectAll, QList<qint64> productIds, double stockValue,
                                                      QString type,
                                                      bool wantToManageStock);              // catch-all

@@ -1,5 +1,7 @@
 #include "db/DatabaseService.h"
 
+#include <QTimer>
+
 #include "app/SplashController.h"
 #include "app/Startup.h"
 #include "core/Modules.h"
@@ -16,12 +18,14 @@
 #include <QCoroTimer>
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QTimer>
 #include <chrono>
 
 namespace {
 
 // The longest wait of a close for running work (a request in flight ends within its own limit).
 constexpr int kCloseWaitMs = 90'000;
+int g_closeWaitMs = kCloseWaitMs;
 
 struct State
 {
@@ -38,6 +42,30 @@ State &state()
 {
     static State s;
     return s;
+}
+
+// A closed store whose work still held it when the close stopped waiting: kept, and freed only once the
+// last hold is gone (its suspended frames resume on it and stop at their next step).
+std::vector<State> &retired()
+{
+    static std::vector<State> r;
+    return r;
+}
+
+void freeRetired()
+{
+    auto &list = retired();
+    for (auto it = list.begin(); it != list.end();) {
+        if (it->database && it->database->uses() > 0) {
+            ++it;
+            continue;
+        }
+        if (it->database)
+            it->database->close();
+        it = list.erase(it);
+    }
+    if (!list.empty())
+        QTimer::singleShot(100, [] { freeRetired(); });
 }
 
 DatabaseService::SyncServiceFactory &syncFactory()
@@ -183,13 +211,20 @@ QCoro::Task<> DatabaseService::close()
         db->requestCancel();
         if (db->uses() > 0) {
             qInfo().noquote() << "⏳ Waiting for the running catalogue work before closing the database";
-            const QDeadlineTimer limit(kCloseWaitMs);
+            const QDeadlineTimer limit(g_closeWaitMs);
             while (db->uses() > 0 && !limit.hasExpired())
                 co_await QCoro::sleepFor(std::chrono::milliseconds(20));
         }
         if (state().database == db) {
-            db->close();
-            state() = State{};
+            if (db->uses() > 0) {
+                qWarning().noquote() << "⚠️ Catalogue work still runs: the closed database stays until it ends";
+                retired().push_back(std::move(state()));
+                state() = State{};
+                freeRetired();
+            } else {
+                db->close();
+                state() = State{};
+            }
         }
     } else {
         s = State{};
@@ -198,6 +233,10 @@ QCoro::Task<> DatabaseService::close()
 }
 
 bool DatabaseService::isDatabaseInitialized() { return state().database != nullptr; }
+
+void DatabaseService::setCloseWaitLimit(int ms) { g_closeWaitMs = ms > 0 ? ms : kCloseWaitMs; }
+
+int DatabaseService::closedStillHeld() { return int(retired().size()); }
 QString DatabaseService::storeId() { return state().storeId; }
 
 AppDatabase &DatabaseService::database()

@@ -69,8 +69,14 @@ public:
     static QCoro::Task<> initialize();
     // Creates the six sync services once per open database. Throws DatabaseServiceError.
     static QCoro::Task<> initializeSyncService();
-    // Unregisters and closes the database and forgets every held item.
+    // Unregisters and closes the database and forgets every held item. Work that holds the database
+    // is asked to stop and waited for; what still holds it after the wait limit keeps the closed store
+    // (and its services) until it lets go.
     static QCoro::Task<> close();
+    // The wait limit of `close` (0: the default of 90 s).
+    static void setCloseWaitLimit(int ms);
+    // Closed stores still held by running work.
+    static int closedStillHeld();
 
     static bool isDatabaseInitialized();
     // The store id of the open database (empty when closed).

@@ -579,6 +579,7 @@ void InventoryController::loadNextPageProductSearch()
 
 void InventoryController::clearProductList()
 {
+    m_selectAllChosen = false;
     setCurrentPage(1);
     m_products.clear();
     setStockMap(QVariantMap());
@@ -1450,8 +1451,14 @@ QCoro::Task<CatalogWriteResult> InventoryController::editVariant(qint64 variantI
     };
     w.onlineError = localText("failed_to_edit_var");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
-        if (productId)
-            DatabaseService::localProductRepository().saveVariant(Variants::fromJson(body), *productId);
+        if (productId) {
+            Variants local = Variants::fromJson(body);
+            // A body without a stock figure leaves the stock as the device holds it.
+            if (!body.contains("currentStockCount"))
+                if (const auto row = VariantDao(db).getVariantByServerId(variantId))
+                    local.currentStockCount = row->currentStockCount;
+            DatabaseService::localProductRepository().saveVariant(local, *productId);
+        }
         if (mergeIntoCreation(db, QStringLiteral("variant_create"), variantId, body))
             return;
         // A variant written with its product's creation: the creation carries the new values.

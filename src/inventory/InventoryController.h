@@ -278,6 +278,9 @@ public:
     Q_INVOKABLE void clearSelectedItem(qint64 id);
     Q_INVOKABLE void selectAllItems();
     Q_INVOKABLE void clearSelectedItems();
+    // True only while select-all was chosen on the unfiltered listing with every page loaded: then a
+    // bulk action may address the whole store; otherwise it names the selected ids.
+    Q_INVOKABLE bool selectionCoversStore() const;
     QCoro::Task<bool> bulkDeleteProduct();
     // `type` "change" or "reset".
     QCoro::Task<bool> updateBulkStock(double value, QString type, bool doNotManage);
@@ -307,6 +310,13 @@ public:
     Q_INVOKABLE QVariantMap productBody() const;
     std::optional<Json> getBatchDataForStockUpdate() const;
     void setEditInitialValue(const Product &product);
+    // Prices in the form are shown as the customer sees them (tax added when the product's price
+    // includes tax). `shownPrice` gives the text for a stored base price and remembers it under `key`;
+    // `basePrice` turns a typed text back into the base price to store: the remembered base while the
+    // text, the tax switch and the rate are as they were filled, else the text converted.
+    QString shownPrice(const QString &key, std::optional<double> base);
+    Json basePrice(const QString &key, const QString &text) const;
+    double formTaxRate() const;
     Q_INVOKABLE void addVariantController(const QVariantMap &variant = {});
     Q_INVOKABLE void removeVariantController(int index);
     // A variant row's discount from its price and MRP, in percent.
@@ -380,7 +390,7 @@ private:
     QCoro::Task<> reloadPriceCategoriesLocally();
     void setProductFlag(qint64 productId, bool favorite, bool value);
     void closeRoutes(int count);
-    void updateSelectionFlags(QVariantList ids);
+    void updateSelectionFlags(QVariantList ids, bool selectAllChosen = false);
     QList<qint64> selectedIds() const;
     void loadLowStock();
     void applyLowStock(const BaseResponse &r);
@@ -389,6 +399,15 @@ private:
 
     std::shared_ptr<InventoryRepo> m_repo;
     QList<Product> m_products;
+    bool m_selectAllChosen = false;
+    struct PriceFill
+    {
+        QString text;
+        double base = 0;
+    };
+    QHash<QString, PriceFill> m_priceFill;
+    bool m_fillIncludeTax = false;
+    double m_fillRate = 0;
     QList<Product> m_localSearch;
     QHash<QString, Product> m_allProducts;
     QList<ProductCategory> m_categories;

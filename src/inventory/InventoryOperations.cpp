@@ -7,6 +7,7 @@
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
+#include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/ProductDao.h"
 #include "db/daos/VariantDao.h"
 #include "db/repositories/LocalProductRepository.h"
@@ -20,6 +21,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -224,56 +226,84 @@ QCoro::Task<bool> InventoryController::updateStockCount(qint64 productId, double
 
 QCoro::Task<bool> InventoryController::updateVariantStockCountById(QVariantMap changes)
 {
-    setIsOverlayShown(true);
+    // The offline-first stock write: online the server takes the change first (a refusal changes
+    // nothing here); offline, or without a connection, the store database takes it together with a
+    // queued "stock_bulk_update" that the push sends later.
+    QMap<qint64, QPair<qint64, double>> adds; // variant id -> (product id, change)
     Json stockDataMap = Json::object();
-    try {
-        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
-            const QStringList parts = it.key().split(QLatin1Char('-'));
-            bool numeric = false;
-            const qint64 variantId = parts.size() == 2 ? parts[1].toLongLong(&numeric) : 0;
-            if (!numeric)
-                continue;
-            const QVariantMap entry = it.value().toMap();
-            const double add = entry.value(QStringLiteral("stockCount")).toDouble();
-            if (DatabaseService::isDatabaseInitialized()) {
-                VariantDao dao(DatabaseService::database());
-                const auto row = dao.getVariantByServerId(variantId);
-                const double current = row ? row->currentStockCount.value_or(0) : 0;
-                dao.setVariantStockCount(variantId, current + add);
-            }
-            stockDataMap[it.key().toStdString()] = json::fromQml(entry);
-        }
-    } catch (const std::exception &e) {
-        setIsOverlayShown(false);
-        qWarning().noquote() << "❌ updateVariantStockCountById: " + errorText(e);
-        showToast(QStringLiteral("Failed to update stock"));
-        co_return false;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        const QStringList parts = it.key().split(QLatin1Char('-'));
+        bool productNumeric = false, variantNumeric = false;
+        const qint64 productId = parts.size() == 2 ? parts[0].toLongLong(&productNumeric) : 0;
+        const qint64 variantId = parts.size() == 2 ? parts[1].toLongLong(&variantNumeric) : 0;
+        if (!productNumeric || !variantNumeric)
+            continue;
+        const QVariantMap entry = it.value().toMap();
+        adds.insert(variantId, {productId, entry.value(QStringLiteral("stockCount")).toDouble()});
+        stockDataMap[it.key().toStdString()] = json::fromQml(entry);
     }
+    if (adds.isEmpty())
+        co_return false;
+    Json body = Json::object();
+    body["stockDataMap"] = stockDataMap;
+    body["storeId"] = json::ss(storeId());
+    body["stockAddedOn"] = json::ss(Clock::get().now().toString(Qt::ISODate));
+    body["type"] = "ADD";
+    auto applyLocally = [adds](AppDatabase &db) {
+        VariantDao dao(db);
+        for (auto it = adds.cbegin(); it != adds.cend(); ++it) {
+            const auto row = dao.getVariantByServerId(it.key());
+            dao.setVariantStockCount(it.key(), (row ? row->currentStockCount.value_or(0) : 0) + it.value().second);
+        }
+    };
+    setIsOverlayShown(true);
+    OfflineFirstWrite w;
+    for (auto it = adds.cbegin(); it != adds.cend(); ++it)
+        if (it.key() < 0 || it.value().first < 0)
+            w.id = std::min(it.key(), it.value().first); // a record still to be created goes offline
+    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
+        const BaseResponse r = co_await m_repo->updateBulkStockValue(body);
+        if (!r.ok()) {
+            result.message = r.message.value_or(QStringLiteral("Failed to update stock"));
+            co_return;
+        }
+        if (DatabaseService::isDatabaseInitialized())
+            applyLocally(DatabaseService::database());
+        result.ok = true;
+        result.message = QStringLiteral("Stock Updated Successfully");
+    };
+    w.onlineError = QStringLiteral("Failed to update stock");
+    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
+        applyLocally(db);
+        // The pull keeps these products' stock until the push has sent the change.
+        QSet<qint64> products;
+        for (const auto &entry : std::as_const(adds))
+            products.insert(entry.first);
+        for (qint64 pid : std::as_const(products))
+            ProductDao(db).updateSyncStatus(pid, QStringLiteral("pending"));
+        dao::Columns cols;
+        cols.set("type", QStringLiteral("stock_bulk_update"))
+            .set("entity_type", QStringLiteral("stock"))
+            .set("payload_json", json::dumpText(body));
+        PendingSyncOperationsDao(db).enqueue(cols);
+    };
+    w.offlineMessage = QStringLiteral("Stock updated offline. Will sync when online.");
+    w.offlineFailure = QStringLiteral("Failed to update stock");
+    const CatalogWriteResult result = co_await runWrite(std::move(w));
     setIsOverlayShown(false);
-    showToast(QStringLiteral("Stock Updated Successfully"));
+    if (!result.ok)
+        co_return false;
     closeRoutes(2);
     co_await getProductList(false, 1);
     Q_EMIT productListChanged();
-    if (!(co_await offline())) {
-        Json body = Json::object();
-        body["stockDataMap"] = stockDataMap;
-        body["storeId"] = json::ss(storeId());
-        body["stockAddedOn"] = json::ss(Clock::get().now().toString(Qt::ISODate));
-        body["type"] = "ADD";
-        try {
-            const BaseResponse r = co_await m_repo->updateBulkStockValue(body);
-            qInfo().noquote() << "Bulk variant stock: " + r.message.value_or(r.ok() ? QStringLiteral("sent") : QStringLiteral("refused"));
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "❌ Bulk variant stock: " + errorText(e);
-        }
-    }
     co_return true;
 }
 
 // ---- bulk actions and low stock -------------------------------------------------------------------
 
-void InventoryController::updateSelectionFlags(QVariantList ids)
+void InventoryController::updateSelectionFlags(QVariantList ids, bool selectAllChosen)
 {
+    m_selectAllChosen = selectAllChosen && !ids.isEmpty();
     setSelectedProductIds(ids);
     setHasSelection(!ids.isEmpty());
     setIsAllSelected(!ids.isEmpty() && ids.size() == m_products.size());
@@ -303,10 +333,16 @@ void InventoryController::selectAllItems()
     for (const Product &p : m_products)
         if (p.id)
             ids.append(QVariant::fromValue<qint64>(*p.id));
-    updateSelectionFlags(ids);
+    updateSelectionFlags(ids, true);
 }
 
 void InventoryController::clearSelectedItems() { updateSelectionFlags({}); }
+
+bool InventoryController::selectionCoversStore() const
+{
+    return m_selectAllChosen && selectedCategoryId() == 0 && selectedMenu() == 0 && searchQuery().trimmed().isEmpty() &&
+           currentPage() >= totalPages() && selectedProductIds().size() == m_products.size();
+}
 
 QList<qint64> InventoryController::selectedIds() const
 {
@@ -321,7 +357,7 @@ QCoro::Task<bool> InventoryController::bulkDeleteProduct()
     setIsOverlayShown(true);
     BaseResponse r;
     try {
-        r = co_await m_repo->bulkDeleteProduct(selectedIds(), isAllSelected());
+        r = co_await m_repo->bulkDeleteProduct(selectedIds(), selectionCoversStore());
     } catch (const std::exception &e) {
         r.status = false;
         qWarning().noquote() << "❌ bulkDeleteProduct: " + errorText(e);
@@ -348,7 +384,7 @@ QCoro::Task<bool> InventoryController::updateBulkStock(double value, QString typ
                                        ? QStringLiteral("RESET")
                                        : QStringLiteral("CHANGE");
         const BaseResponse r =
-            co_await m_repo->bulkUpdateOrResetStock(isAllSelected(), selectedIds(), value, serverType, !doNotManage);
+            co_await m_repo->bulkUpdateOrResetStock(selectionCoversStore(), selectedIds(), value, serverType, !doNotManage);
         setIsOverlayShown(false);
         if (!r.ok()) {
             showToast(r.message.value_or(localText("stock_upd_failed")));

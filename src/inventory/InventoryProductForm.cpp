@@ -1,8 +1,13 @@
 // The product form the product editor keeps in the inventory controller: its fields, the variant rows,
 // the body it sends and the values it is filled from.
 
+#include "catalog/HSNController.h"
+#include "catalog/PriceTaxUtils.h"
 #include "core/Clock.h"
 #include "core/QmlJson.h"
+#include "core/Registry.h"
+#include "db/DatabaseService.h"
+#include "db/daos/GstRatesDao.h"
 #include "inventory/InventoryController.h"
 
 #include <QCryptographicHash>
@@ -31,12 +36,42 @@ bool flag(const Json &obj, const char *key, bool fallback)
     return obj[key].get<bool>();
 }
 
+// A text field's value: null when it holds nothing (an empty text is not sent as a value).
+Json textOrNull(const QString &text) { return text.isEmpty() ? Json() : Json(json::ss(text)); }
+
 // Text typed in a number field, or null when it holds no number.
 Json decimalOrNull(const QString &text)
 {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     return ok ? Json(v) : Json();
+}
+
+// The id of the GST rate `rate` (from the store's rates, else the chosen entry's), so a changed rate never
+// keeps the old rate's id; null when no rate has that value.
+Json taxRateIdFor(const QVariantMap &chosen, const Json &rate)
+{
+    if (!rate.is_number())
+        return Json();
+    const double r = rate.get<double>();
+    auto same = [r](double v) { return std::fabs(v - r) < 1e-9; };
+    if (auto *hsn = Registry::instance().tryFind<HSNController>())
+        for (const GSTValueModel &g : hsn->gstList())
+            if (g.id && !g.id->isEmpty() && g.gst_value && same(*g.gst_value))
+                return json::ss(*g.id);
+    if (DatabaseService::isDatabaseInitialized()) {
+        try {
+            for (const GstRateRow &g : GstRatesDao(DatabaseService::database()).getAll())
+                if (same(g.gstValue))
+                    return json::ss(QString::number(g.serverId));
+        } catch (const std::exception &) {
+            // No stored rates: the chosen entry's id.
+        }
+    }
+    const QString chosenId = chosen.value(QStringLiteral("id")).toString();
+    if (!chosenId.isEmpty() && same(chosen.value(QStringLiteral("gst_value")).toDouble()))
+        return json::ss(chosenId.endsWith(QStringLiteral(".0")) ? chosenId.chopped(2) : chosenId);
+    return Json();
 }
 
 double discountOf(double price, double mrp)
@@ -73,6 +108,9 @@ void InventoryController::clearProductControllers()
                         &InventoryController::setSerialNumberFormat})
         (this->*setter)(QString());
     setWarrantyMonthsController(QStringLiteral("12"));
+    m_priceFill.clear();
+    m_fillIncludeTax = false;
+    m_fillRate = 0;
     setWantToManageStock(true);
     setStockEntryInBaseUnit(false);
     setIsIncludeTax(false);
@@ -107,17 +145,54 @@ void InventoryController::clearProductControllers()
     clearVariantControllerList();
 }
 
+double InventoryController::formTaxRate() const
+{
+    const QVariant gstRate = selectedGst().value(QStringLiteral("gst_value"));
+    if (gstRate.isValid())
+        return gstRate.toDouble();
+    const Json typed = decimalOrNull(gstRateController());
+    return typed.is_number() ? typed.get<double>() : 0;
+}
+
+QString InventoryController::shownPrice(const QString &key, std::optional<double> base)
+{
+    if (!base)
+        return {};
+    QString text;
+    if (m_fillIncludeTax && m_fillRate > 0) {
+        const double shown = PriceTaxUtils::displayPriceFromBase(true, m_fillRate, *base);
+        text = QString::number(std::round(shown * 100.0) / 100.0, 'g', 12);
+    } else {
+        text = QString::number(*base, 'g', 12);
+    }
+    m_priceFill.insert(key, {text, *base});
+    return text;
+}
+
+Json InventoryController::basePrice(const QString &key, const QString &text) const
+{
+    const Json typed = decimalOrNull(text);
+    if (!typed.is_number())
+        return typed;
+    const bool include = isIncludeTax();
+    const double rate = formTaxRate();
+    if (auto it = m_priceFill.constFind(key); it != m_priceFill.constEnd() && it->text == text.trimmed() &&
+                                              include == m_fillIncludeTax && std::fabs(rate - m_fillRate) < 1e-9)
+        return Json(it->base);
+    return Json(PriceTaxUtils::basePriceFromDisplay(include, typed.get<double>(), rate));
+}
+
 Json InventoryController::createProduct() const
 {
     Json body = Json::object();
     body["name"] = json::ss(productNameController().trimmed());
-    body["description"] = json::ss(descriptionController());
-    body["hsnCode"] = json::ss(hsnCodeController().trimmed());
-    body["barcode"] = json::ss(barcodeController().trimmed());
+    body["description"] = textOrNull(descriptionController());
+    body["hsnCode"] = textOrNull(hsnCodeController().trimmed());
+    body["barcode"] = textOrNull(barcodeController().trimmed());
     body["storeId"] = json::ss(storeId());
     body["productCategoryId"] = productCategoryId();
-    body["price"] = decimalOrNull(sellingPriceController());
-    body["mrp"] = decimalOrNull(mrpController());
+    body["price"] = basePrice(QStringLiteral("price"), sellingPriceController());
+    body["mrp"] = basePrice(QStringLiteral("mrp"), mrpController());
     body["purchasePrice"] = decimalOrNull(purchasePriceController());
     body["lowStockAlertQty"] = decimalOrNull(lowStockAlertController());
     body["wantToManageStock"] = wantToManageStock();
@@ -126,6 +201,7 @@ Json InventoryController::createProduct() const
         body["currentStockCount"] = decimalOrNull(currentStockController());
     const QVariant gstRate = selectedGst().value(QStringLiteral("gst_value"));
     body["taxRate"] = gstRate.isValid() ? Json(gstRate.toDouble()) : decimalOrNull(gstRateController());
+    body["taxRateId"] = taxRateIdFor(selectedGst(), body["taxRate"]);
     body["isIncludeTax"] = isIncludeTax();
     body["canOverallDiscountApply"] = canOverallDiscountApply();
     body["hideFromMainMenu"] = hideFromMainMenu();
@@ -153,11 +229,12 @@ Json InventoryController::createProduct() const
         if (id != 0)
             v["id"] = id;
         v["name"] = json::ss(row.value(QStringLiteral("name")).toString().trimmed());
-        v["description"] = json::ss(row.value(QStringLiteral("description")).toString());
-        v["price"] = decimalOrNull(row.value(QStringLiteral("price")).toString());
-        v["mrp"] = decimalOrNull(row.value(QStringLiteral("mrp")).toString());
+        v["description"] = textOrNull(row.value(QStringLiteral("description")).toString());
+        const QString rowKey = QStringLiteral("v%1.").arg(id);
+        v["price"] = basePrice(rowKey + QStringLiteral("price"), row.value(QStringLiteral("price")).toString());
+        v["mrp"] = basePrice(rowKey + QStringLiteral("mrp"), row.value(QStringLiteral("mrp")).toString());
         v["purchasePrice"] = decimalOrNull(row.value(QStringLiteral("purchasePrice")).toString());
-        v["barcode"] = json::ss(row.value(QStringLiteral("barcode")).toString().trimmed());
+        v["barcode"] = textOrNull(row.value(QStringLiteral("barcode")).toString().trimmed());
         const bool manage = row.value(QStringLiteral("wantToManageStock")).toBool();
         v["wantToManageStock"] = manage;
         if (manage)
@@ -213,8 +290,10 @@ void InventoryController::setEditInitialValue(const Product &product)
     setHsnCodeController(numberText(p, "hsnCode"));
     setBarcodeController(numberText(p, "barcode"));
     setLowStockAlertController(numberText(p, "lowStockAlertQty"));
-    setSellingPriceController(numberText(p, "price"));
-    setMrpController(numberText(p, "mrp"));
+    m_fillIncludeTax = flag(p, "isIncludeTax", false);
+    m_fillRate = json::lenient::toOptDouble(p, "taxRate").value_or(0);
+    setSellingPriceController(shownPrice(QStringLiteral("price"), json::lenient::toOptDouble(p, "price")));
+    setMrpController(shownPrice(QStringLiteral("mrp"), json::lenient::toOptDouble(p, "mrp")));
     setPurchasePriceController(numberText(p, "purchasePrice"));
     setCurrentStockController(numberText(p, "currentStockCount"));
     setGstRateController(numberText(p, "taxRate"));
@@ -249,6 +328,16 @@ void InventoryController::setEditInitialValue(const Product &product)
     setGalleryUrls(gallery);
     for (const Variants &v : product.variantsValue())
         addVariantController(json::toVariant(v.toJson()).toMap());
+    QVariantList rows = variantRows();
+    const QList<Variants> variants = product.variantsValue();
+    for (int i = 0; i < rows.size() && i < variants.size(); ++i) {
+        QVariantMap row = rows[i].toMap();
+        const QString rowKey = QStringLiteral("v%1.").arg(variants[i].id.value_or(0));
+        row.insert(QStringLiteral("price"), shownPrice(rowKey + QStringLiteral("price"), variants[i].price));
+        row.insert(QStringLiteral("mrp"), shownPrice(rowKey + QStringLiteral("mrp"), variants[i].mrp));
+        rows[i] = row;
+    }
+    setVariantRows(rows);
     calculateProductDiscountPercentage();
 }
 

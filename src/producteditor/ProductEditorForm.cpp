@@ -13,11 +13,14 @@
 #include "db/daos/UnitsDao.h"
 #include "i18n/LocalString.h"
 #include "printing/PaperSizePrintController.h"
+#include "products/ProductCardRules.h"
 #include "shell/HomeController.h"
 #include "sync/SyncSupport.h"
 #include "ui/Utils.h"
 
 #include <QDebug>
+#include <QSet>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -155,7 +158,8 @@ void ProductEditorForm::open(const QVariant &arguments)
     setIsCorrection(correction);
     setIsFactorySynced(edit && args.value(QStringLiteral("isFactorySynced")).toBool());
     setIsStockIn(true);
-    setProduct(edit ? productArg : QVariantMap{});
+    const Json record = edit ? json::fromQml(productArg) : Json::object();
+    setProduct(edit ? json::toVariant(record).toMap() : QVariantMap{});
     Q_EMIT modeChanged();
 
     m_inventory->loadUnits(false);
@@ -165,14 +169,20 @@ void ProductEditorForm::open(const QVariant &arguments)
 
     if (edit) {
         try {
-            const Product p = Product::fromJson(json::fromQml(productArg));
+            const Product p = Product::fromJson(record);
             fillFromProduct(p);
             // Factory products are recognised by their tag; the caller's flag or the tag both count.
             for (const QString &tag : p.tagsList())
                 if (tag.trimmed().toLower() == QLatin1String("milk_distribution"))
                     setIsFactorySynced(true);
         } catch (const std::exception &e) {
+            // Never an editor bound to one product showing (and saving) another one's fields.
             qWarning().noquote() << "❌ Product editor: the product cannot be read: " + QString::fromUtf8(e.what());
+            m_inventory->clearProductControllers();
+            clearPriceCategoryPrices();
+            setProduct({});
+            ToastBus::show(QStringLiteral("The product cannot be opened"));
+            QTimer::singleShot(0, this, [this] { Q_EMIT closeRequested(); });
         }
         return;
     }
@@ -225,7 +235,8 @@ void ProductEditorForm::fillFromProduct(const Product &p)
         m_inventory->setCurrentStockController(QString());
     const double rate = p.taxRate.value_or(0);
     chooseGst({{QStringLiteral("gst_name"), QStringLiteral("GST ") + QString::number(rate)},
-               {QStringLiteral("gst_value"), rate}});
+               {QStringLiteral("gst_value"), rate},
+               {QStringLiteral("id"), p.taxRateId.value_or(QString())}});
     m_inventory->setGstRateController(QString::number(rate));
     if (p.productCategory && p.productCategory->name)
         m_inventory->setCategoryNameController(*p.productCategory->name);
@@ -248,11 +259,15 @@ void ProductEditorForm::fillFromProduct(const Product &p)
         addOns.append(addOnEntry(a));
     m_inventory->setSelectedAddOns(addOns);
     m_inventory->setSelectedAddOnIds(idsOf(addOns));
-    // Price-category prices as stored.
+    // Price-category prices as the customer sees them (the stored ones are base prices).
     QVariantMap prices;
+    auto shown = [&](const QString &key, const Json &v) {
+        const std::optional<double> n = v.is_number() ? std::optional<double>(v.get<double>()) : number(priceText(v));
+        return n ? m_inventory->shownPrice(QStringLiteral("pc.") + key, n) : priceText(v);
+    };
     const QMap<QString, Json> own = p.additionalPrice();
     for (auto it = own.cbegin(); it != own.cend(); ++it)
-        prices.insert(it.key(), priceText(it.value()));
+        prices.insert(it.key(), shown(it.key(), it.value()));
     const QString pid = p.id ? QString::number(*p.id) : QStringLiteral("0");
     // Variant rows: their add-ons, units and prices.
     QVariantList list = rows();
@@ -273,9 +288,10 @@ void ProductEditorForm::fillFromProduct(const Product &p)
             row.insert(QStringLiteral("stock"), QString());
         }
         const QMap<QString, Json> rowPrices = v.additionalPrice();
-        for (auto it = rowPrices.cbegin(); it != rowPrices.cend(); ++it)
-            prices.insert(pid + QLatin1Char('_') + QString::number(i) + QLatin1Char('_') + it.key(),
-                          priceText(it.value()));
+        for (auto it = rowPrices.cbegin(); it != rowPrices.cend(); ++it) {
+            const QString key = pid + QLatin1Char('_') + QString::number(i) + QLatin1Char('_') + it.key();
+            prices.insert(key, shown(key, it.value()));
+        }
         list[i] = row;
     }
     m_inventory->setVariantRows(list);
@@ -819,13 +835,18 @@ QString ProductEditorForm::setVariantDontManageStock(int row, bool dontManage)
 
 Json ProductEditorForm::storedVariant(int row) const
 {
+    // By the row's variant id: rows move when one is removed, the stored variants do not.
     if (!isEdit() || row < 0)
         return Json();
-    const Json p = json::fromQml(product());
-    const Json *variants = json::optArray(p, "variants");
-    if (!variants || row >= int(variants->size()))
+    const qint64 id = rows().value(row).toMap().value(QStringLiteral("id")).toLongLong();
+    if (id == 0)
         return Json();
-    return (*variants)[size_t(row)];
+    const Json p = json::fromQml(product());
+    if (const Json *variants = json::optArray(p, "variants"))
+        for (const Json &v : *variants)
+            if (v.is_object() && json::lenient::toOptInt(v, "id") == id)
+                return v;
+    return Json();
 }
 
 bool ProductEditorForm::rowHasStoredVariant(int row) const { return storedVariant(row).is_object(); }
@@ -1068,22 +1089,61 @@ void ProductEditorForm::openVariants(const QVariant &arguments)
         args = arguments.toMap();
     }
     const QVariantMap productArg = args.value(QStringLiteral("product")).toMap();
-    setProduct(productArg);
+    const Json record = json::fromQml(productArg);
+    setProduct(productArg.isEmpty() ? QVariantMap{} : json::toVariant(record).toMap());
     setIsEdit(args.value(QStringLiteral("isEdit"), true).toBool() && !productArg.isEmpty());
     Q_EMIT modeChanged();
     m_inventory->loadUnits(false);
+    m_rowsFromProduct = false;
     if (args.value(QStringLiteral("addRow")).toBool()) {
         m_inventory->clearVariantControllerList();
         addVariantRow();
         return;
     }
-    if (rows().isEmpty() && !productArg.isEmpty()) {
+    // The rows always come from this product (a form left filled by another opening is not reused).
+    if (!productArg.isEmpty()) {
         try {
-            fillFromProduct(Product::fromJson(json::fromQml(productArg)));
+            fillFromProduct(Product::fromJson(record));
+            m_rowsFromProduct = true;
         } catch (const std::exception &e) {
             qWarning().noquote() << "❌ Variant editor: the product cannot be read: " + QString::fromUtf8(e.what());
+            m_inventory->clearProductControllers();
+            setProduct({});
+            setIsEdit(false);
         }
     }
+}
+
+Json ProductEditorForm::quickVariantBody(int row, const Json &built) const
+{
+    const Json stored = storedVariant(row);
+    if (!stored.is_object())
+        return built;
+    // The quick editor shows name, unit, MRP, purchase and discounted price; everything else of the
+    // stored variant (stock, barcode, price-category prices, add-ons) stays as it is.
+    Json v = stored;
+    v.erase("currentStockCount");
+    v.erase("unitDetails");
+    v.erase("addons");
+    // The store database keeps an absent description as empty text; it goes back as absent.
+    if (const auto d = v.find("description"); d != v.end() && d->is_string() && d->get<std::string>().empty())
+        *d = nullptr;
+    for (const char *key : {"name", "mrp", "price", "purchasePrice", "unitId", "unit"})
+        if (built.contains(key))
+            v[key] = built[key];
+    Json mapping = Json::array();
+    if (const Json *addons = json::optArray(stored, "addons"))
+        for (const Json &a : *addons) {
+            const auto id = a.is_object() ? json::lenient::toOptInt(a, "id") : std::optional<qint64>();
+            if (!id && !a.is_number())
+                continue;
+            Json entry = Json::object();
+            entry["addonId"] = id ? Json(*id) : a;
+            entry["variantPrice"] = a.is_object() && a.contains("variantPrice") ? a["variantPrice"] : Json();
+            mapping.push_back(std::move(entry));
+        }
+    v["addons"] = std::move(mapping);
+    return v;
 }
 
 QVariantMap ProductEditorForm::quickErrors() const
@@ -1117,20 +1177,40 @@ QCoro::Task<bool> ProductEditorForm::saveVariants()
         co_return false;
     QPointer<ProductEditorForm> self(this);
     QPointer<InventoryController> inv = m_inventory;
-    const qint64 productId = json::lenient::toInt(json::fromVariant(product()), "id");
+    const qint64 productId = json::lenient::toInt(json::fromQml(product()), "id");
     const Json body = buildBody();
     const QVariantList list = rows();
     setSaving(true);
     bool allOk = true;
+    QSet<qint64> kept;
+    std::vector<Json> bodies;
     for (int i = 0; i < list.size() && i < int(body["variants"].size()); ++i) {
-        Json v = body["variants"][size_t(i)];
+        Json v = quickVariantBody(i, body["variants"][size_t(i)]);
         v["productId"] = productId;
+        bodies.push_back(std::move(v));
+        kept.insert(list[i].toMap().value(QStringLiteral("id")).toLongLong());
+    }
+    // A stored variant whose row was removed is deleted (only when the rows were the product's own; the
+    // add-variant opening starts from one new row and keeps every stored variant).
+    QList<qint64> removed;
+    if (isEdit() && m_rowsFromProduct)
+        if (const Json *stored = json::optArray(json::fromQml(product()), "variants"))
+            for (const Json &v : *stored)
+                if (const auto id = json::lenient::toOptInt(v, "id"); id && *id != 0 && !kept.contains(*id))
+                    removed.append(*id);
+    for (int i = 0; i < int(bodies.size()); ++i) {
         const qint64 variantId = list[i].toMap().value(QStringLiteral("id")).toLongLong();
         CatalogWriteResult r;
         if (variantId != 0 && isEdit())
-            r = co_await inv->editVariant(variantId, v);
+            r = co_await inv->editVariant(variantId, bodies[size_t(i)]);
         else
-            r = co_await inv->addVariant(v);
+            r = co_await inv->addVariant(bodies[size_t(i)]);
+        if (!self || !inv)
+            co_return false;
+        allOk = allOk && r.ok;
+    }
+    for (qint64 id : std::as_const(removed)) {
+        const CatalogWriteResult r = co_await inv->deleteVariant(id);
         if (!self || !inv)
             co_return false;
         allOk = allOk && r.ok;
@@ -1158,9 +1238,9 @@ QCoro::Task<bool> ProductEditorForm::saveWithoutVariants()
     QPointer<ProductEditorForm> self(this);
     QPointer<InventoryController> inv = m_inventory;
     inv->clearVariantControllerList();
-    const qint64 productId = json::lenient::toInt(json::fromVariant(product()), "id");
+    const qint64 productId = json::lenient::toInt(json::fromQml(product()), "id");
     Json body = buildBody();
-    body["currentStockCount"] = json::lenient::toDouble(json::fromVariant(product()), "currentStockCount", 0);
+    body["currentStockCount"] = json::lenient::toDouble(json::fromQml(product()), "currentStockCount", 0);
     setSaving(true);
     const CatalogWriteResult r = co_await inv->editProduct(productId, body, QString());
     if (!self || !inv)
@@ -1212,18 +1292,30 @@ Json ProductEditorForm::buildBody() const
     }
     // Price-category prices of the product, and of each row under its own key.
     const QVariantMap prices = priceCategoryPrices();
-    auto pricesFor = [&](const QString &prefix) {
+    // Every price the form holds goes out, whether or not the price categories have loaded yet.
+    auto pricesFor = [&](const QString &prefix, const Json &stored) {
+        // A price equal to the stored one goes back in its stored form (415 stays 415, not 415.0).
+        Json was = Json::object();
+        if (stored.is_object() && stored.contains("additionalPrice") && stored["additionalPrice"].is_string())
+            was = json::parse(QString::fromStdString(stored["additionalPrice"].get<std::string>()));
         Json out = Json::object();
-        for (const PriceCategory &c : priceCategoryList()) {
-            if (!c.id)
+        for (auto it = prices.cbegin(); it != prices.cend(); ++it) {
+            if (!it.key().startsWith(prefix))
                 continue;
-            const QString id = QString::number(*c.id);
-            if (const auto v = number(prices.value(prefix + id).toString()))
-                out[json::ss(id)] = *v;
+            const QString id = it.key().mid(prefix.size());
+            if (id.isEmpty() || id.contains(QLatin1Char('_')))
+                continue;
+            const Json base = m_inventory->basePrice(QStringLiteral("pc.") + it.key(), it.value().toString());
+            if (!base.is_number())
+                continue;
+            const std::string k = json::ss(id);
+            const bool same = was.is_object() && was.contains(k) && was[k].is_number() &&
+                              std::fabs(was[k].get<double>() - base.get<double>()) < 1e-9;
+            out[k] = same ? was[k] : Json(base.get<double>());
         }
         return out;
     };
-    body["additionalPrice"] = json::dumpText(pricesFor(QString())).toStdString();
+    body["additionalPrice"] = json::dumpText(pricesFor(QString(), isEdit() ? json::fromQml(product()) : Json())).toStdString();
     // Extra images: the uploaded ones kept, then the picked files (uploaded when the product is sent).
     const QStringList images = m_inventory->galleryUrls() + m_inventory->editAdditionalImageFiles() +
                                m_inventory->additionalImageFiles();
@@ -1236,7 +1328,7 @@ Json ProductEditorForm::buildBody() const
     if (m_inventory->wantToManageStock()) {
         const double figure = productStockFigure();
         body["currentStockCount"] =
-            isEdit() ? json::lenient::toDouble(json::fromVariant(product()), "currentStockCount", 0) + figure : figure;
+            isEdit() ? json::lenient::toDouble(json::fromQml(product()), "currentStockCount", 0) + figure : figure;
     }
     if (isEdit() && !m_inventory->wantToManageStock())
         body.erase("currentStockCount");
@@ -1246,7 +1338,7 @@ Json ProductEditorForm::buildBody() const
     for (int i = 0; i < list.size() && i < int(body["variants"].size()); ++i) {
         const QVariantMap row = list[i].toMap();
         Json &v = body["variants"][size_t(i)];
-        v["additionalPrice"] = json::dumpText(pricesFor(variantPriceKey(i, QString()))).toStdString();
+        v["additionalPrice"] = json::dumpText(pricesFor(variantPriceKey(i, QString()), storedVariant(i))).toStdString();
         // Each row maps its own add-ons, with the price it carries for this variant.
         Json addons = Json::array();
         for (const QVariant &a : row.value(QStringLiteral("addOns")).toList()) {
@@ -1260,10 +1352,9 @@ Json ProductEditorForm::buildBody() const
         }
         v["addons"] = std::move(addons);
         const QVariantMap rowUnit = row.value(QStringLiteral("unit")).toMap();
-        if (!rowUnit.isEmpty() && !idText(rowUnit.value(QStringLiteral("id"))).isEmpty()) {
+        // The row's unit factor is the form's own ("unitFactor", set when a unit is chosen).
+        if (!rowUnit.isEmpty() && !idText(rowUnit.value(QStringLiteral("id"))).isEmpty())
             v["unitId"] = json::ss(idText(rowUnit.value(QStringLiteral("id"))));
-            v["unit"] = rowUnit.value(QStringLiteral("unit")).toDouble();
-        }
         if (row.value(QStringLiteral("wantToManageStock")).toBool()) {
             const QVariantMap stockIn = rowHasStoredVariant(i) ? json::toVariant(storedVariant(i)).toMap()
                                                                       .value(QStringLiteral("unitDetails")).toMap()
@@ -1322,7 +1413,7 @@ QCoro::Task<CatalogWriteResult> ProductEditorForm::save(bool closeAfter)
     const Json body = buildBody();
     const QString image = inv->productImageFile();
     const bool edit = isEdit();
-    const qint64 id = json::lenient::toInt(json::fromVariant(product()), "id");
+    const qint64 id = json::lenient::toInt(json::fromQml(product()), "id");
     CatalogWriteResult result;
     if (edit)
         result = co_await inv->editProduct(id, body, image);

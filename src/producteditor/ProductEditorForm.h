@@ -189,9 +189,12 @@ private:
     QList<PriceCategory> priceCategoryList() const;
     QVariantList rows() const;
     Json storedVariant(int row) const;
+    // What the quick editor sends for row `row`: the stored variant with the values it shows.
+    Json quickVariantBody(int row, const Json &built) const;
     void resetNewProductDefaults();
     void fillFromProduct(const Product &product);
     void clearPriceCategoryPrices();
 
     QPointer<InventoryController> m_inventory;
+    bool m_rowsFromProduct = false; // the quick editor's rows are the opened product's variants
 };

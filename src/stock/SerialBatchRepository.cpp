@@ -2,6 +2,8 @@
 
 #include "catalog/Batch.h"
 #include "core/Registry.h"
+#include "db/DatabaseService.h"
+#include "db/daos/PendingSyncOperationsDao.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
@@ -21,6 +23,19 @@ BaseResponse result(bool status, const QString &message, Json data = nullptr)
     r.message = message;
     r.data = std::move(data);
     return r;
+}
+
+// A creation the server could not be reached for: queued for the push, which sends it and records
+// the server's id on the local row ("localId").
+void queueCreation(const char *type, const char *entity, Json body, qint64 localId)
+{
+    body["localId"] = localId;
+    dao::Columns cols;
+    cols.set("type", QString::fromLatin1(type))
+        .set("entity_type", QString::fromLatin1(entity))
+        .set("local_entity_id", localId)
+        .set("payload_json", json::dumpText(body));
+    PendingSyncOperationsDao(DatabaseService::database()).enqueue(cols);
 }
 
 bool succeeded(const Json &body)
@@ -274,8 +289,9 @@ QCoro::Task<BaseResponse> SerialBatchRepository::addBatch(QString batchNumber, q
     pending["localId"] = localId;
     pending["syncStatus"] = "pending";
     QString failure;
+    bool refused = false;
+    Json body = Json::object();
     try {
-        Json body = Json::object();
         body["batchNumber"] = json::ss(batchNumber);
         body["productId"] = productId;
         body["storeId"] = json::ss(*store);
@@ -296,13 +312,30 @@ QCoro::Task<BaseResponse> SerialBatchRepository::addBatch(QString batchNumber, q
                 m_service.markBatchSynced(localId, serverId.get<qint64>());
             co_return result(true, QStringLiteral("Batch added and synced successfully"), data);
         }
-        failure = bodyMessage(reply).value_or(QString());
+        refused = true;
+        failure = bodyMessage(reply).value_or(QStringLiteral("Failed to add batch"));
     } catch (const HttpError &e) {
-        failure = failureText(e);
+        failure = orUnknown(failureText(e));
+        refused = !isNetworkError(e.failure());
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
+        refused = true;
     }
-    qWarning().noquote() << "⚠️ Batch kept locally, server sync failed: " + failure;
+    // A refusal takes the local row back; an unreachable server leaves it queued for the push.
+    if (refused) {
+        try {
+            m_service.deleteBatch(localId);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ Refused batch not rolled back: " + QString::fromUtf8(e.what());
+        }
+        co_return result(false, failure);
+    }
+    try {
+        queueCreation("batch_create", "batch", body, localId);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Batch not queued: " + QString::fromUtf8(e.what());
+    }
+    qWarning().noquote() << "⚠️ Batch kept locally and queued, server unreachable: " + failure;
     co_return result(true, QStringLiteral("Batch saved locally. Server sync failed: ") + failure, pending);
 }
 
@@ -359,8 +392,8 @@ QCoro::Task<BaseResponse> SerialBatchRepository::addSerialNumber(QString serialN
     pending["syncStatus"] = "pending";
     QString failure;
     bool refused = false;
+    Json body = Json::object();
     try {
-        Json body = Json::object();
         body["serialNumber"] = json::ss(serialNumber);
         body["productId"] = productId;
         body["storeId"] = json::ss(*store);
@@ -401,6 +434,11 @@ QCoro::Task<BaseResponse> SerialBatchRepository::addSerialNumber(QString serialN
             qWarning().noquote() << "❌ Refused serial number not rolled back: " + QString::fromUtf8(e.what());
         }
         co_return result(false, failure);
+    }
+    try {
+        queueCreation("serial_create", "serial_number", body, localId);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Serial number not queued: " + QString::fromUtf8(e.what());
     }
     co_return result(true, QStringLiteral("Serial number saved locally. Server sync failed: ") + failure, pending);
 }

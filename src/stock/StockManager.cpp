@@ -1149,10 +1149,13 @@ QCoro::Task<> StockManager::restoreAddonStockForProduct(OrderProduct line)
     try {
         StockCatalogue *catalogue = StockCatalogue::current();
         LocalProductRepository &repo = DatabaseService::localProductRepository();
-        const auto product = productFromList(catalogue, line.productId);
-        if (!product)
+        // The product from the store database when the loaded page does not hold it; the add-ons' stock
+        // comes back either way.
+        const auto product = co_await findProduct(catalogue, repo, line.productId);
+        if (!line.productId)
             co_return;
-        const Variants *v = variantById(*product, line.variantId);
+        const Variants *v = product ? variantById(*product, line.variantId) : nullptr;
+        const std::optional<qint64> variantId = v ? v->id : line.variantId;
         const double count = double(line.quantity.value_or(0));
         const std::optional<QString> orderId =
             line.orderId ? std::optional<QString>(QString::number(*line.orderId)) : std::nullopt;
@@ -1162,7 +1165,7 @@ QCoro::Task<> StockManager::restoreAddonStockForProduct(OrderProduct line)
                 continue;
             const qint64 back = qint64(std::trunc(double(a.selectedQuantity) * count));
             repo.updateAddonStockUnified((addonEntry(*a.id, back)), *line.productId, orderId,
-                                         QStringLiteral("delete_order"), v ? v->id : std::optional<qint64>(), true);
+                                         QStringLiteral("delete_order"), variantId, true);
             recorded.insert(*a.id);
         }
         if (!recorded.isEmpty()) {

@@ -21,6 +21,7 @@
 #include "sync/SyncAddOnsApi.h"
 
 #include <QDebug>
+#include <QSet>
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
@@ -243,6 +244,44 @@ void persistLearntId(AppDatabase &database, IdKind kind, qint64 from, qint64 to)
                                                 "local_entity_id = ? WHERE id = ?"),
                            {json::dumpText(p), localId ? db::SqlValue(*localId) : db::SqlValue(),
                             row.toInt(QStringLiteral("id"))});
+    }
+}
+
+// A unit the server answered with a text id (a UUID): the queued products and variants that name its
+// temporary id name that text from now on.
+void persistLearntUnitUuid(AppDatabase &database, qint64 from, const QString &uuid)
+{
+    const auto rows = dao::select(database, QStringLiteral("SELECT id, type, payload_json FROM pending_sync_operations"));
+    for (const auto &row : rows) {
+        const QString type = row.toText(QStringLiteral("type"));
+        const bool productOrVariant = (type.startsWith(QLatin1String("product_")) &&
+                                       !type.startsWith(QLatin1String("product_category_"))) ||
+                                      type.startsWith(QLatin1String("variant_"));
+        const std::optional<QString> text = row.optText(QStringLiteral("payload_json"));
+        if (!productOrVariant || !text)
+            continue;
+        Json p;
+        try {
+            p = json::parse(*text);
+        } catch (const std::exception &) {
+            continue; // an unreadable payload fails at its own replay
+        }
+        bool changed = false;
+        auto replace = [&](Json &obj) {
+            if (!obj.is_object() || !obj.contains("unitId"))
+                return;
+            if (auto v = asInt(&obj["unitId"]); v && *v == from) {
+                obj["unitId"] = json::ss(uuid);
+                changed = true;
+            }
+        };
+        replace(p);
+        if (p.is_object() && p.contains("variants") && p["variants"].is_array())
+            for (Json &v : p["variants"])
+                replace(v);
+        if (changed)
+            database.customStatement(QStringLiteral("UPDATE pending_sync_operations SET payload_json = ? WHERE id = ?"),
+                                     {json::dumpText(p), row.toInt(QStringLiteral("id"))});
     }
 }
 
@@ -963,7 +1002,10 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         if (text.isEmpty())
             co_return Outcome::Left;
         if (text.contains(QLatin1Char('-'))) {
-            UnitsDao(m_db).updateUnitUuid(*temp, text);
+            m_db.transaction([&] {
+                UnitsDao(m_db).updateUnitUuid(*temp, text);
+                persistLearntUnitUuid(m_db, *temp, text);
+            });
         } else if (auto id = asInt(returned)) {
             maps.unit[*temp] = *id;
             UnitsDao(m_db).updateServerId(*temp, *id);
@@ -1125,6 +1167,84 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         co_return Outcome::Done;
     }
 
+    // A batch or serial number made while the server was unreachable: sent now, and the server's id
+    // recorded on its local row.
+    if (type == QLatin1String("batch_create") || type == QLatin1String("serial_create")) {
+        const bool batch = type == QLatin1String("batch_create");
+        Json body = p;
+        const auto localId = intField(p, "localId");
+        body.erase("localId");
+        mapKey(body, "productId", maps.product);
+        if (const auto pid = intField(body, "productId"); pid && *pid < 0) {
+            const auto known = SyncIdMappingDao(m_db).serverIdFor(QStringLiteral("product"), *pid);
+            if (!known)
+                co_return Outcome::Left; // its product is not created yet
+            body["productId"] = *known;
+        }
+        const QString path = batch ? ApiRoutes::createBatch : ApiRoutes::createManualSerialNumber;
+        const RequestKey key(requestKey(op, p), path);
+        BaseResponse r;
+        try {
+            const Json reply = (co_await BaseService().postData(body, path, true)).body();
+            r = BaseResponse::fromJson(reply);
+        } catch (const HttpError &e) {
+            if (isNetworkError(e.failure()))
+                throw;
+            r = BaseResponse::fromRequestError(e.failure());
+            r.httpStatus = e.failure().statusCode;
+        }
+        accept(op, r);
+        const auto serverId = r.data.is_object() ? intField(r.data, "id") : std::nullopt;
+        if (localId && serverId)
+            dao::exec(m_db,
+                      QStringLiteral("UPDATE %1 SET server_id = ?, sync_status = 'synced' WHERE id = ? AND NOT EXISTS "
+                                     "(SELECT 1 FROM %1 WHERE server_id = ?)")
+                          .arg(batch ? QStringLiteral("batches") : QStringLiteral("serial_numbers")),
+                      {*serverId, *localId, *serverId});
+        co_return Outcome::Done;
+    }
+
+    // Stock added to variants ("<product id>-<variant id>" -> entry); temporary ids go out as the
+    // server's ids, and a record not created yet leaves the operation for a later run.
+    if (type == QLatin1String("stock_bulk_update")) {
+        const Json *entries = field(p, "stockDataMap");
+        if (!entries || !entries->is_object())
+            co_return Outcome::Left;
+        auto resolved = [&](qint64 id, const SyncIdMap &map, const char *kind) -> std::optional<qint64> {
+            if (id >= 0)
+                return id;
+            if (auto it = map.find(id); it != map.end())
+                return *it;
+            return SyncIdMappingDao(m_db).serverIdFor(QString::fromLatin1(kind), id);
+        };
+        Json body = p;
+        Json mapped = Json::object();
+        QSet<qint64> products;
+        for (auto it = entries->begin(); it != entries->end(); ++it) {
+            const QString key = json::qs(it.key());
+            // Keys are "<pid>-<vid>"; a negative id adds a leading "-" to its part.
+            const int split = key.indexOf(QLatin1Char('-'), 1);
+            bool okP = false, okV = false;
+            const qint64 pid = split > 0 ? key.left(split).toLongLong(&okP) : 0;
+            const qint64 vid = split > 0 ? key.mid(split + 1).toLongLong(&okV) : 0;
+            if (!okP || !okV)
+                continue;
+            const auto p2 = resolved(pid, maps.product, "product");
+            const auto v2 = resolved(vid, maps.variant, "variant");
+            if (!p2 || !v2)
+                co_return Outcome::Left;
+            mapped[(QString::number(*p2) + QLatin1Char('-') + QString::number(*v2)).toStdString()] = it.value();
+            products.insert(*p2);
+        }
+        body["stockDataMap"] = std::move(mapped);
+        const RequestKey key(requestKey(op, p), ApiRoutes::updateStockBulk);
+        const BaseResponse r = co_await repo.updateBulkStockValue(body);
+        accept(op, r);
+        for (qint64 pid : std::as_const(products))
+            ProductDao(m_db).updateSyncStatus(pid, QStringLiteral("synced"));
+        co_return Outcome::Done;
+    }
+
     co_return Outcome::Left;
 }
 
@@ -1184,6 +1304,25 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
         if (auto learnt = maps.product.find(*temp); learnt != maps.product.end())
             id = *learnt;
 
+    auto quantityOf = [](const Json &obj) -> std::optional<double> {
+        const Json *q = field(obj, "currentStockCount");
+        if (!q)
+            return std::nullopt;
+        if (q->is_number())
+            return q->get<double>();
+        bool ok = false;
+        const double d = (q->is_string() ? json::qs(q->get<std::string>()) : json::dumpText(*q)).toDouble(&ok);
+        return ok ? std::optional<double>(d) : std::nullopt;
+    };
+    // The opening stock goes out once, as the stock entry that follows each creation (so the server
+    // records it); the creation itself carries none, or the replay would count it twice.
+    auto stockFollows = [&](const Json &obj) {
+        const auto q = quantityOf(obj);
+        return isTrue(obj, "wantToManageStock") && q && *q != 0;
+    };
+    const bool productHasVariants =
+        state.contains("variants") && state["variants"].is_array() && !state["variants"].empty();
+
     if (!id) {
         Json body = state;
         body.erase("variants");
@@ -1193,6 +1332,8 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
         mapKey(body, "unitId", maps.unit);
         if (body.contains("addons") && body["addons"].is_array())
             body["addons"] = productAddons(body["addons"], maps.addon);
+        if (!productHasVariants && stockFollows(state))
+            body["currentStockCount"] = 0;
         const RequestKey requestKey(key, ApiRoutes::createProduct);
         const BaseResponse r = co_await m_repo->addProductWithPayload(body);
         accept(op, r);
@@ -1216,16 +1357,6 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
     }
     maps.product[*temp] = *id;
 
-    auto quantityOf = [](const Json &obj) -> std::optional<double> {
-        const Json *q = field(obj, "currentStockCount");
-        if (!q)
-            return std::nullopt;
-        if (q->is_number())
-            return q->get<double>();
-        bool ok = false;
-        const double d = (q->is_string() ? json::qs(q->get<std::string>()) : json::dumpText(*q)).toDouble(&ok);
-        return ok ? std::optional<double>(d) : std::nullopt;
-    };
 
     if (state.contains("variants") && state["variants"].is_array()) {
         Json &list = state["variants"];
@@ -1252,6 +1383,8 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
                 normalizeAndResolveAddons(copy, maps.addon);
                 if (copy.contains("id") && copy["id"].is_number_integer() && copy["id"].get<qint64>() < 0)
                     copy.erase("id");
+                if (stockFollows(g))
+                    copy["currentStockCount"] = 0;
                 const RequestKey requestKey(key + QStringLiteral(":v") + step, ApiRoutes::variant);
                 const BaseResponse vr = co_await m_repo->addVariantWithPayload(copy);
                 accept(op, vr);

@@ -32,6 +32,7 @@
 #include "db/DatabaseService.h"
 #include "db/daos/AddonMasterDao.h"
 #include "db/daos/GstRatesDao.h"
+#include "db/repositories/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
@@ -768,6 +769,26 @@ private Q_SLOTS:
         run(c->fetchAllAddOnCategories());
         QCOMPARE(c->categoryList().size(), 2);
         QCOMPARE(*c->categoryList()[0].name, QString("Toppings"));
+    }
+
+    // An edited add-on reaches the copies of every product of the store that carries it, not only the
+    // loaded page's (the listing here is empty).
+    void editedAddOnReachesProductsOutsideTheListing()
+    {
+        run(c->fetchAllAddOns());
+        QVERIFY(!c->allAddOnList().isEmpty());
+        const AddOn master = c->allAddOnList().first();
+        Json product = obj(R"({"id": 9100, "name": "Pav Bhaji", "price": 80, "mrp": 80, "storeId": "demo-store-1",
+                               "addons": [{"id": 0, "name": "Old name", "price": 1}]})");
+        product["addons"][0]["id"] = *master.id;
+        DatabaseService::localProductRepository().saveProduct(Product::fromJson(product));
+        if (auto *inventory = Registry::instance().tryFind<InventoryController>())
+            inventory->setProducts({});
+        QCOMPARE(run(c->updateAffectedProducts(*master.id)), 1);
+        const auto stored = run(DatabaseService::localProductRepository().getProductByServerId(9100));
+        QVERIFY(stored && stored->addons && !stored->addons->isEmpty());
+        QCOMPARE(stored->addons->first().name, master.name);
+        QCOMPARE(stored->addons->first().price, master.price);
     }
 
     void readRefusalsAndShapes()

@@ -578,6 +578,30 @@ private slots:
             if (p["id"] == pid)
                 serverAfter = p["variants"][0]["currentStockCount"].get<double>();
         QCOMPARE(serverAfter, serverBefore + 4);
+
+        // Refused: nothing changes here and the refusal is shown.
+        QStringList toasts;
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, c.get(), [&](const QString &t) { toasts << t; });
+        QVERIFY(backend.queueAnswer("stock/update-bulk", 400, obj(R"({"status": false, "message": "Stock locked"})")));
+        QVERIFY(!run(c->updateVariantStockCountById(changes)));
+        QCOMPARE(VariantDao(storeDb()).getVariantByServerId(vid)->currentStockCount.value_or(0), localBefore + 4);
+        QVERIFY(toasts.contains("Stock locked"));
+
+        // Offline: kept here and queued; the push gives the server the same change.
+        offline = true;
+        QVERIFY(run(c->updateVariantStockCountById(changes)));
+        QCOMPARE(VariantDao(storeDb()).getVariantByServerId(vid)->currentStockCount.value_or(0), localBefore + 8);
+        const auto ops = queue().getPendingOperations();
+        QCOMPARE(ops.size(), 1);
+        QCOMPARE(ops[0].type, QString("stock_bulk_update"));
+        offline = false;
+        run(queue().processQueue());
+        QCOMPARE(queue().getPendingCount(), 0);
+        QCOMPARE(queue().getFailedCount(), 0);
+        const Json pushed = backend.state()["products"];
+        for (const Json &p : pushed)
+            if (p["id"] == pid)
+                QCOMPARE(p["variants"][0]["currentStockCount"].get<double>(), serverBefore + 8);
         InventoryController::hooks().closeRoutes = {};
     }
 

@@ -5,6 +5,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "catalog/InventoryRepo.h"
 #include "core/Clock.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -20,6 +21,7 @@
 #include "stock/BatchSerialDialogModels.h"
 #include "stock/SerialBatchRepository.h"
 #include "stock/SerialBatchService.h"
+#include "sync/SyncQueueService.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -283,11 +285,38 @@ private slots:
         QCOMPARE(dup.message.value(), QString("Serial number \"SN-1\" already exists for this store"));
         QCOMPARE(requestCount(QStringLiteral("serial-numbers/create-manual")), sent);
 
+        // A refused batch is taken back and the refusal said; an unreachable server queues it for the
+        // push, which sends it and records the server's id (the serial number kept above goes with it).
         backend().queueAnswer(QStringLiteral("batch/create"), 200, envelope(false, "Quota reached"));
-        BaseResponse pending = await(repo().addBatch(QStringLiteral("B1"), 1, 5, 2, inDays(9)));
-        QCOMPARE(pending.status.value(), true);
-        QCOMPARE(pending.message.value(), QString("Batch saved locally. Server sync failed: Quota reached"));
-        QCOMPARE(text(pending.data["syncStatus"]), QString("pending"));
+        BaseResponse refusedBatch = await(repo().addBatch(QStringLiteral("B1"), 1, 5, 2, inDays(9)));
+        QCOMPARE(refusedBatch.status.value(), false);
+        QCOMPARE(refusedBatch.message.value(), QString("Quota reached"));
+        QCOMPARE(DatabaseService::serialBatchService().getBatchesForProduct(1).size(), 0);
+        {
+            Unreachable down(backend());
+            BaseResponse pending = await(repo().addBatch(QStringLiteral("B1"), 1, 5, 2, inDays(9)));
+            QCOMPARE(pending.status.value(), true);
+            QVERIFY(pending.message->startsWith("Batch saved locally. Server sync failed: "));
+            QCOMPARE(text(pending.data["syncStatus"]), QString("pending"));
+        }
+        const int batchesSent = requestCount(QStringLiteral("batch/create"));
+        const int serialsSent = requestCount(QStringLiteral("serial-numbers/create-manual"));
+        if (!Registry::instance().isRegistered<InventoryRepo>())
+            Registry::instance().put(std::make_unique<InventoryRepo>(), true);
+        await(DatabaseService::initializeSyncService());
+        await(DatabaseService::syncQueueService()->processQueue());
+        QCOMPARE(DatabaseService::syncQueueService()->getPendingCount(), 0);
+        QCOMPARE(DatabaseService::syncQueueService()->getFailedCount(), 0);
+        QCOMPARE(requestCount(QStringLiteral("batch/create")), batchesSent + 1);
+        QCOMPARE(requestCount(QStringLiteral("serial-numbers/create-manual")), serialsSent + 1);
+        QCOMPARE(text(backend().requests(QStringLiteral("serial-numbers/create-manual")).back()["body"]["serialNumber"]),
+                 QString("SN-P"));
+        for (const char *table : {"batches", "serial_numbers"})
+            QCOMPARE(dao::selectOne(DatabaseService::database(),
+                                    QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE sync_status = 'pending' OR server_id < 0")
+                                        .arg(QLatin1String(table)))
+                         ->toInt("n"),
+                     qint64(0));
         BaseResponse again = await(repo().addBatch(QStringLiteral("B1"), 1, 5, 2));
         QCOMPARE(again.status.value(), false);
         QVERIFY(again.message->startsWith("Failed to add batch: "));

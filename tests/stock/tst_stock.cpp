@@ -548,8 +548,10 @@ private slots:
         QCOMPARE(stockOf(1), 4.0);
         QCOMPARE(stockOf(2), 2.0);
         QCOMPARE(memory(1).isOutOfStock.value(), false);
-        // Products carry no order id; the add-on of the line in memory comes back with it, the other not.
-        QCOMPARE(history(), (QStringList{"add 1 product 4 -", "add 2 product 1 -", "add 90 addon 6 77"}));
+        // Products carry no order id; the add-ons come back with it, also for the product that is not on
+        // the loaded page (read from the store database).
+        QCOMPARE(history(), (QStringList{"add 1 product 4 -", "add 2 product 1 -", "add 90 addon 6 77", "add 90 addon 5 77"}));
+        QCOMPARE(AddonMasterDao(DatabaseService::database()).getAddonByServerId(90)->currentStockCount.value(), 11.0);
 
         const int before = catalogue().notifications;
         await(StockManager::restoreStockForOrderProducts({}));

@@ -51,6 +51,14 @@ QCoro::Task<bool> slowOnlineProbe()
 
 template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task), 120000); }
 
+// A push run that marks its end (a free function: its frame owns nothing of the caller).
+QCoro::Task<> pushAndMark(bool *done)
+{
+    if (auto *queue = DatabaseService::syncQueueService())
+        co_await queue->processQueue();
+    *done = true;
+}
+
 // Runs a task while the fake clock moves on in small steps, so waits (debounce, pauses, limits) pass
 // quickly while the loopback server answers in real time.
 template <class T> T runOnClock(QCoro::Task<T> task, FakeClock &clock, int stepMs = 100)
@@ -535,6 +543,78 @@ private slots:
         QVERIFY(!cats.getCategoryByServerId(tempCat).has_value());
         // The product keeps stock per variant here: no product-level stock request.
         QCOMPARE(count("stock", "POST"), 0);
+    }
+
+    // An offline creation's opening stock reaches the server once, for the product and for a variant:
+    // the server ends with the stock the device holds.
+    void offlineCreatedStockIsSentOnce_data()
+    {
+        QTest::addColumn<bool>("variant");
+        QTest::newRow("product") << false;
+        QTest::newRow("variant") << true;
+    }
+    void offlineCreatedStockIsSentOnce()
+    {
+        QFETCH(bool, variant);
+        const Json product = variant ? obj(R"({"id": -21, "name": "Barfi", "price": 90, "haveVariant": true,
+                                               "wantToManageStock": false,
+                                               "variants": [{"id": -22, "productId": -21, "name": "Box", "price": 90,
+                                                             "wantToManageStock": true, "currentStockCount": 12}]})")
+                                     : obj(R"({"id": -21, "name": "Laddoo", "price": 20, "wantToManageStock": true,
+                                               "currentStockCount": 40})");
+        enqueue("product", product, "product_create", {}, -21);
+        run(queue().processQueue());
+        QCOMPARE(queue().getPendingCount(), 0);
+        QCOMPARE(queue().getFailedCount(), 0);
+        const Json made = backend.state()["products"].back();
+        QCOMPARE(text(made["name"]), variant ? QString("Barfi") : QString("Laddoo"));
+        if (variant)
+            QCOMPARE(made["variants"][0]["currentStockCount"].get<double>(), 12.0);
+        else
+            QCOMPARE(made["currentStockCount"].get<double>(), 40.0);
+        QCOMPARE(count("stock", "POST"), 1); // the opening stock as a stock entry
+    }
+
+    // A unit the server answers with a text id (a UUID): the products queued with its temporary id go out
+    // with that id, not with the temporary one.
+    void unitAnsweredWithAUuidReachesItsProducts()
+    {
+        const QString uuid = QStringLiteral("7d0c3f2e-58a1-4c8e-9e41-2b6f0a9d1c55");
+        Json answer = obj(R"({"path": "/api/unit", "method": "POST", "status": 200})");
+        Json unit = obj(R"({"unit_name": "Tray", "unit": 30})");
+        unit["id"] = json::ss(uuid);
+        answer["body"] = envelope(true, "Unit added successfully", unit);
+        QVERIFY(backend.queue(answer));
+        enqueue("unit", obj(R"({"unit_name": "Tray", "unit": "30", "storeId": "demo-store-1"})"), "unit_create", {}, -3);
+        enqueue("product", obj(R"({"id": -31, "name": "Egg Tray", "price": 180, "unitId": -3,
+                                   "variants": [{"id": -32, "productId": -31, "name": "Brown", "price": 200, "unitId": -3}]})"),
+                "product_create", {}, -31);
+        run(queue().processQueue());
+        QCOMPARE(queue().getPendingCount(), 0);
+        QCOMPARE(queue().getFailedCount(), 0);
+        QCOMPARE(text(lastBody("product", "POST")["unitId"]), uuid);
+        QCOMPARE(text(lastBody("variant", "POST")["unitId"]), uuid);
+    }
+
+    // A sign-out during a push on a slow server: the close asks the push to stop and waits; what still
+    // holds the store when the wait ends keeps it (nothing is freed under the suspended push), and it is
+    // freed once the push has let go.
+    void closeDuringASlowPushFreesNothingHeld()
+    {
+        enqueue("product", obj(R"({"id": -41, "name": "Halwa", "price": 50})"), "product_create", {}, -41);
+        QVERIFY(backend.queueAnswer("product", 200, envelope(true, "Product added", obj(R"({"id": 9041, "name": "Halwa"})")),
+                                    1500, "POST"));
+        bool done = false;
+        QCoro::Task<> push = pushAndMark(&done);
+        QTRY_VERIFY_WITH_TIMEOUT(count("product", "POST") == 1, 20000);
+        DatabaseService::setCloseWaitLimit(200);
+        run(DatabaseService::close());
+        DatabaseService::setCloseWaitLimit(0);
+        QVERIFY(!DatabaseService::isDatabaseInitialized());
+        QCOMPARE(DatabaseService::closedStillHeld(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(DatabaseService::closedStillHeld(), 0, 5000);
+        run(std::move(push));
     }
 
     // One refused or failing operation never holds back the others, and each failure is recorded as its
@@ -1080,6 +1160,51 @@ private slots:
         for (const auto &g : GstRatesDao(storeDb()).getAll())
             QVERIFY(g.gstValue != 3);
         QCOMPARE(AddonCategoryDao(storeDb()).getAllByStoreId(demo::kStoreId).size(), 1);
+    }
+
+    // Every page of units is pulled (a store with more than 100 keeps them all), and a master-data pull
+    // updates its rows in place: a changed GST rate keeps its local id.
+    void masterDataPullKeepsEveryUnitAndItsRows()
+    {
+        Json first = Json::array(), second = Json::array();
+        for (int i = 1; i <= 105; ++i) {
+            Json u = Json::object();
+            u["id"] = json::ss(QString::number(100 + i));
+            u["unit_name"] = json::ss(QStringLiteral("Pack %1").arg(i));
+            u["unit"] = i;
+            u["storeId"] = demo::kStoreId;
+            (i <= 100 ? first : second).push_back(u);
+        }
+        for (const Json &page : {first, second}) {
+            Json answer = obj(R"({"path": "/api/unit/store", "status": 200})");
+            answer["body"] = envelope(true, "ok", page);
+            QVERIFY(backend.queue(answer));
+        }
+        run(DatabaseService::masterDataSyncService()->syncMasterData(demo::kStoreId));
+        int packs = 0;
+        for (const auto &u : UnitsDao(storeDb()).getByStoreId(demo::kStoreId))
+            packs += u.unitName.startsWith("Pack ") ? 1 : 0;
+        QCOMPARE(packs, 105);
+        const Json asked = backend.requests("unit/store");
+        QCOMPARE(text(asked.back()["query"]["page"]), QString("2"));
+
+        auto localIdOf = [&](qint64 serverId) -> qint64 {
+            for (const auto &g : GstRatesDao(storeDb()).getAll())
+                if (g.serverId == serverId)
+                    return g.id;
+            return 0;
+        };
+        const qint64 before = localIdOf(3);
+        QVERIFY(before > 0);
+        Json gst = obj(R"({"path": "/api/gst", "status": 200})");
+        gst["body"] = envelope(true, "ok", obj(R"([{"id": "3", "gst_name": "GST 15%", "gst_value": 15}, {"id": "1", "gst_value": 0}])"));
+        QVERIFY(backend.queue(gst));
+        run(DatabaseService::masterDataSyncService()->syncMasterData(demo::kStoreId));
+        QCOMPARE(localIdOf(3), before);
+        for (const auto &g : GstRatesDao(storeDb()).getAll())
+            if (g.serverId == 3)
+                QCOMPARE(g.gstValue, 15.0);
+        QCOMPARE(localIdOf(2), qint64(0)); // no longer on the server
     }
 
     // The background category pull runs detached: a close during its offline test waits for it, and it

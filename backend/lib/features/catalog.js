@@ -320,9 +320,13 @@ function productFields(state, body, existing) {
 function saveVariants(state, product, list) {
     if (!Array.isArray(list)) return;
     let next = Math.max(0, ...state.products.flatMap((p) => p.variants.map((v) => v.id))) + 1;
+    const existing = new Map((product.variants ?? []).map((v) => [v.id, v]));
     product.variants = list.filter((v) => v && typeof v === 'object').map((v) => {
         const id = Number.isInteger(v.id) && v.id > 0 ? v.id : next++;
-        return variantFields(state, v, product.id, id);
+        const saved = variantFields(state, v, product.id, id);
+        // A variant saved again keeps when it was made.
+        if (existing.has(id)) saved.createdAt = existing.get(id).createdAt;
+        return saved;
     });
 }
 
@@ -400,7 +404,9 @@ function register(router, { state }) {
         const ids = new Set((Array.isArray(body.productIds) ? body.productIds : []).map(Number));
         for (const p of live(state.products)) {
             if (body.isSelectAll !== true && !ids.has(p.id)) continue;
-            p.currentStockCount = body.type === 'RESET' ? 0 : body.stockValue;
+            // "reset" sets the stock to the value, "change" moves it by the value.
+            const reset = String(body.type ?? '').toUpperCase() === 'RESET';
+            p.currentStockCount = reset ? body.stockValue : (Number(p.currentStockCount) || 0) + body.stockValue;
             p.wantToManageStock = Boolean(body.wantToManageStock);
         }
         return ok(null, 'Stock updated');

@@ -461,16 +461,28 @@ void dropPulledCopy(AppDatabase &db, const char *table, qint64 temporaryId, qint
 void replaceMasterRows(AppDatabase &db, const char *table, const char *queuedTypePrefix,
                        const std::function<void()> &save)
 {
+    // The pulled rows are written in place (their local ids stay, so whatever holds one still finds its
+    // row); afterwards the rows the pull did not bring are dropped, unless a queued write names them.
     Tx tx(db);
+    const QString name = QString::fromLatin1(table);
+    exec(db, "CREATE TEMP TABLE IF NOT EXISTS pulled_master_ids (id INTEGER PRIMARY KEY)");
+    exec(db, "DELETE FROM temp.pulled_master_ids");
+    for (const char *event : {"INSERT", "UPDATE"})
+        exec(db, QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS \"pulled_%1_%2\" AFTER %2 ON main.\"%1\" BEGIN "
+                                "INSERT OR IGNORE INTO pulled_master_ids (id) VALUES (NEW.server_id); END")
+                     .arg(name, QString::fromLatin1(event)));
+    save();
+    for (const char *event : {"INSERT", "UPDATE"})
+        exec(db, QStringLiteral("DROP TRIGGER IF EXISTS temp.\"pulled_%1_%2\"").arg(name, QString::fromLatin1(event)));
     exec(db,
-         QStringLiteral("DELETE FROM \"%1\" WHERE server_id > 0 AND server_id NOT IN ("
+         QStringLiteral("DELETE FROM \"%1\" WHERE server_id > 0 AND server_id NOT IN (SELECT id FROM temp.pulled_master_ids) "
+                        "AND server_id NOT IN ("
                         "SELECT COALESCE(local_entity_id, CAST(json_extract(payload_json, '$.id') AS INTEGER)) "
                         "FROM pending_sync_operations WHERE type LIKE ? AND json_valid(COALESCE(payload_json, '{}')) "
                         "AND COALESCE(local_entity_id, CAST(json_extract(payload_json, '$.id') AS INTEGER)) "
                         "IS NOT NULL)")
-             .arg(QString::fromLatin1(table)),
+             .arg(name),
          {QString::fromLatin1(queuedTypePrefix) + QLatin1Char('%')});
-    save();
     tx.commit();
 }
 

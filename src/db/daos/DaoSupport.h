@@ -160,9 +160,10 @@ void lowerTemporaryFloor(AppDatabase &db, qint64 operationId);
 // queue and the screens know keeps the id and no UNIQUE conflict stops the push. `table` is a code constant.
 void dropPulledCopy(AppDatabase &db, const char *table, qint64 temporaryId, qint64 serverId);
 
-// A master-data pull's replace of `table` (a code constant) in one transaction: the server's rows go
-// (those with a temporary id, or named by a queued write of type `queuedTypePrefix`, stay), then
-// `save` writes the pulled ones. A failure keeps the table as it was.
+// A master-data pull's replace of `table` (a code constant) in one transaction: `save` writes the
+// pulled rows in place (by server id, so their local ids stay), then the server's rows the pull did not
+// bring go (those with a temporary id, or named by a queued write of type `queuedTypePrefix`, stay).
+// A failure keeps the table as it was.
 void replaceMasterRows(AppDatabase &db, const char *table, const char *queuedTypePrefix,
                        const std::function<void()> &save);
 

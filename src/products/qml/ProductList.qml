@@ -109,8 +109,11 @@ Rectangle {
         dialogs.showTavoDialog(lowStockList, { width: winW * 0.4 })
     }
     function openBulkStock() { dialogs.showTavoDialog(bulkStock, { width: winW * 0.5 }) }
+    function selectionText() {
+        return "Selected: " + inventory.selectedProductIds.length + " " + LocalString.tr("items", LocalString.revision)
+    }
     function openBulkDelete() {
-        dialogs.showConfirmationDialog2("Are you sure you want to delete the selected products? This action cannot be undone.",
+        dialogs.showConfirmationDialog2(selectionText() + "\n\nAre you sure you want to delete the selected products? This action cannot be undone.",
                                         null, () => actions.bulkDelete())
     }
 
@@ -399,6 +402,7 @@ Rectangle {
             width: page.winW * 0.5 - 40
             spacing: 8
             Text { text: "Update Selected Products Stock"; font.bold: true; font.pixelSize: 16 }
+            Text { objectName: "bulkStockCount"; text: page.selectionText(); color: "#E53935"; font.bold: true }
             RowLayout {
                 Text { text: "Don't want to manage stock?"; Layout.fillWidth: true }
                 CheckBox { objectName: "bulkDontManage"; onToggled: parent.parent.doNotManage = checked }
