@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <QMetaMethod>
 #include <QQmlApplicationEngine>
+#include <QFontMetrics>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -212,6 +213,33 @@ class WalkTest : public QObject
         };
         if (!QTest::qWaitFor(shows, 3000))
             faults().append(what + ": the page shows nothing");
+        QSet<char32_t> reported;
+        checkGlyphs(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")), reported);
+    }
+
+    // Every character a shown text holds has a glyph in its font or a fallback: no missing-glyph box.
+    void checkGlyphs(const QString &what, QQuickItem *item, QSet<char32_t> &reported)
+    {
+        if (!item || !item->isVisible())
+            return;
+        if (item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
+            const QString text = item->property("text").toString();
+            const QFontMetrics metrics(item->property("font").value<QFont>());
+            for (const char32_t cp : text.toUcs4()) {
+                const auto category = QChar::category(cp);
+                if (QChar::isSpace(cp) || category == QChar::Other_Control || category == QChar::Other_Format ||
+                    category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing || reported.contains(cp))
+                    continue;
+                if (!metrics.inFontUcs4(cp)) {
+                    reported.insert(cp);
+                    faults().append(what + QStringLiteral(": no glyph for U+%1 in \"%2\"")
+                                               .arg(quint32(cp), 4, 16, QLatin1Char('0'))
+                                               .arg(text.left(60)));
+                }
+            }
+        }
+        for (QQuickItem *child : item->childItems())
+            checkGlyphs(what, child, reported);
     }
 
     void signIn(const QString &mobile)

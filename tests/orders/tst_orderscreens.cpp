@@ -19,6 +19,8 @@
 #include "i18n/LocalString.h"
 #include "invoices/InvoiceController.h"
 #include "invoices/InvoiceDocuments.h"
+#include "invoices/InvoicePdf.h"
+#include "core/Toast.h"
 #include "live/LiveEventBridge.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
@@ -665,6 +667,59 @@ private slots:
         QQuickItem *other = findItem(view.contentItem(), not_);
         QVERIFY(!other || !other->isVisible());
         settings->setEnableAdminPin(false);
+    }
+
+    // "Print A4" asks the invoice service for the order's own invoice and prints it; an order without an
+    // invoice id asks for nothing and says so; a document that cannot be had says so too.
+    void printA4AsksForTheOrdersInvoice()
+    {
+        QStringList printed;
+        InvoicePrintService::setPrintStep([&](const QString &, const QString &name) {
+            printed << name;
+            return true;
+        });
+        QStringList toasts;
+        auto toastWatch = connect(&ToastBus::instance(), &ToastBus::toastRequested, this,
+                                  [&](const QString &t) { toasts << t; });
+        const std::string invoiceId = serverOrder(101).value("invoiceId", std::string());
+        QVERIFY(!invoiceId.empty());
+        {
+            auto view = showDetails(101);
+            QVERIFY(view);
+            QVERIFY(waitItem(*view, "printA4Button"));
+            QTest::qWait(300);
+            QVERIFY(press(*view, "printA4Button"));
+            QTRY_VERIFY_WITH_TIMEOUT(!backend.requests("/api/export-pdf").empty(), 10000);
+            QCOMPARE(backend.requests("/api/export-pdf").back()["query"]["invoiceId"], Json(invoiceId));
+            QTRY_COMPARE(printed.size(), 1);
+        }
+        // The same order as a server without invoice ids sends it.
+        backend.control("POST", "/__control/clearRequests");
+        Json bare = serverOrder(101);
+        bare.erase("invoiceId");
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(backend.queueAnswer(QStringLiteral("order/getOrderById/101"), 200,
+                                        Json{{"status", true}, {"message", "ok"}, {"data", bare}}));
+        {
+            auto view = showDetails(101);
+            QVERIFY(view);
+            QVERIFY(waitItem(*view, "printA4Button"));
+            QTest::qWait(300);
+            QVERIFY(press(*view, "printA4Button"));
+            QTRY_VERIFY(toasts.contains(QStringLiteral("This order has no invoice to print yet")));
+            QTest::qWait(300);
+            QVERIFY(backend.requests("/api/export-pdf").empty());
+            QCOMPARE(printed.size(), 1);
+        }
+        // A document the service cannot make: a message, nothing printed.
+        toasts.clear();
+        InvoicePrintService::instance().startDownloadAndPrint(InvoiceDocuments::a4PrintInvoiceUrl("", "classic"),
+                                                              "B-101");
+        QTRY_VERIFY(std::any_of(toasts.cbegin(), toasts.cend(),
+                                [](const QString &t) { return t.startsWith("Could not get the invoice"); }));
+        QCOMPARE(printed.size(), 1);
+        disconnect(toastWatch);
+        InvoicePrintService::setPrintStep({});
     }
 
     // The payment dialog sends the status with the payment; a refused update keeps it open.
