@@ -14,6 +14,8 @@
 #include "auth/AuthRoutes.h"
 #include "auth/MetaDataController.h"
 #include "auth/UserController.h"
+#include "addons/AddOnsController.h"
+#include "cart/CartController.h"
 #include "catalog/BatchRepo.h"
 #include "catalog/HSNController.h"
 #include "catalog/InventoryRepo.h"
@@ -40,6 +42,7 @@
 #include "db/StoreDatabaseServices.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
+#include "stock/InventoryStockCatalogue.h"
 #include "net/SessionManager.h"
 #include "printing/PrinterController.h"
 #include "store/StoreScreens.h"
@@ -187,6 +190,24 @@ void wireFeatures()
             }(&p, figures));
         });
     });
+
+    // The staff picker in sale mode gives the sale its staff member.
+    UserController::pickTargets().saleStaffId = []() -> std::optional<qint64> {
+        auto *cart = Registry::instance().tryFind<CartController>();
+        return cart && cart->assignedStaffId() ? std::optional<qint64>(cart->assignedStaffId()) : std::nullopt;
+    };
+    UserController::pickTargets().setSaleStaff = [](const QString &fieldText, qint64 id, const QString &name) {
+        if (auto *cart = Registry::instance().tryFind<CartController>()) {
+            cart->setStaffNameController(fieldText);
+            cart->setAssignedStaffId(id);
+            cart->setAssignedStaffName(name);
+        }
+    };
+    // A sale's stock change reloads the stock of the add-ons it used.
+    InventoryStockCatalogue::addonStockRefresh() = [](QSet<qint64> ids) -> QCoro::Task<> {
+        if (auto *addons = Registry::instance().tryFind<AddOnsController>())
+            co_await addons->refreshAddonsStockFromDb(QList<qint64>(ids.cbegin(), ids.cend()));
+    };
 
     CustomerController::ledgerPrinter() = [](const CustomerModel &customer, const std::vector<DueTransactions> &entries) {
         Json list = Json::array();

@@ -7,6 +7,7 @@
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionManager.h"
 #include "ui/Theme.h"
@@ -66,7 +67,9 @@ QCoro::Task<bool> SplashController::startScreenLock()
         co_return false;
     }
     try {
-        co_return co_await services().authenticate(kLockReason);
+        // The language in force: kLockReason is the English text of "auth_to_show_acc_bal".
+        const QString reason = LocalString::instance().text(QStringLiteral("auth_to_show_acc_bal"));
+        co_return co_await services().authenticate(reason == QLatin1String("auth_to_show_acc_bal") ? kLockReason : reason);
     } catch (const DeviceAuthError &e) {
         qInfo().noquote() << "Failed to authenticate" << e.what();
         if (e.code == QLatin1String("NotAvailable"))

@@ -35,11 +35,11 @@ struct StaffStoreContext
 struct StaffPickTargets
 {
     // The sale's staff member id, or none.
-    std::function<std::optional<qint64>()> saleStaffId;
+    Seam<std::optional<qint64>()> saleStaffId{"Staff.saleStaffId"};
     // The sale's staff field text, staff id and staff name.
-    std::function<void(const QString &fieldText, qint64 id, const QString &name)> setSaleStaff;
+    Seam<void(const QString &fieldText, qint64 id, const QString &name)> setSaleStaff{"Staff.setSaleStaff"};
     // Assigns the member to the table (sends it, reports the answer and reloads the tables).
-    std::function<QCoro::Task<>(const QVariant &table, qint64 staffId)> assignTable;
+    Seam<QCoro::Task<>(const QVariant &table, qint64 staffId)> assignTable{"Staff.assignTable"};
 };
 
 class UserController : public QObject

@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QDebug>
+#include <QPointer>
 #include <cmath>
 #include <set>
 
@@ -578,18 +579,15 @@ QCoro::Task<> CustomerController::getCustomerDuePayments(qint64 customerId)
     setIsDueLoading(false);
 }
 
-QCoro::Task<> CustomerController::loadCustomerDueTransaction(qint64 customerId)
+QCoro::Task<std::optional<std::vector<DueTransactions>>> CustomerController::readDueTransactions(qint64 customerId)
 {
     std::vector<DueTransactions> read;
-    bool readable = true;
     try {
         LedgerPaging paging;
         for (;;) {
             const BaseResponse r = co_await m_customerRepo.getCustomerDueTransaction(customerId, paging.page);
-            if (!r.ok() || !r.data.is_array()) {
-                readable = false;
-                break;
-            }
+            if (!r.ok() || !r.data.is_array())
+                co_return std::nullopt;
             size_t fresh = 0;
             for (const Json &e : r.data) {
                 DueTransactions entry = DueTransactions::fromJson(e);
@@ -603,16 +601,29 @@ QCoro::Task<> CustomerController::loadCustomerDueTransaction(qint64 customerId)
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ due entries unreadable:" << e.what();
-        readable = false;
+        co_return std::nullopt;
     }
+    co_return read;
+}
+
+QCoro::Task<> CustomerController::loadCustomerDueTransaction(qint64 customerId)
+{
+    // Only the newest load fills the list: an older answer arriving late is dropped.
+    const quint64 load = ++m_dueLoads;
+    QPointer<CustomerController> self(this);
+    std::optional<std::vector<DueTransactions>> read = co_await readDueTransactions(customerId);
+    if (!self || load != m_dueLoads)
+        co_return;
     setTotalDueTransactions(0);
     setIsDueLoading(false);
     m_dueTransactions.clear();
-    if (readable) {
+    m_dueTransactionsOf.reset();
+    if (read) {
         double total = 0;
-        for (const DueTransactions &e : read)
+        for (const DueTransactions &e : *read)
             total += e.amount.value_or(0);
-        m_dueTransactions = std::move(read);
+        m_dueTransactions = std::move(*read);
+        m_dueTransactionsOf = customerId;
         setTotalDueTransactions(total);
     }
     Q_EMIT dueTransactionsChanged();
@@ -865,12 +876,30 @@ void CustomerController::generateLedgerData(const std::vector<DueTransactions> &
 
 void CustomerController::printLedger(qint64 customerId)
 {
+    std::optional<CustomerModel> customer;
     for (const CustomerModel &c : m_detailsSeen)
-        if (c.id == customerId)
-            return generateLedgerData(m_dueTransactions, c);
+        if (!customer && c.id == customerId)
+            customer = c;
     for (const CustomerModel &c : m_customerList)
-        if (c.id == customerId)
-            return generateLedgerData(m_dueTransactions, c);
+        if (!customer && c.id == customerId)
+            customer = c;
+    if (!customer)
+        return;
+    // The loaded list is printed only when it is this customer's; otherwise their own entries are read.
+    if (m_dueTransactionsOf == customerId && !isDueLoading())
+        return generateLedgerData(m_dueTransactions, *customer);
+    auto run = [](CustomerController *self, CustomerModel c) -> QCoro::Task<> {
+        QPointer<CustomerController> guard(self);
+        const std::optional<std::vector<DueTransactions>> entries = co_await self->readDueTransactions(c.id.value_or(0));
+        if (!guard)
+            co_return;
+        if (!entries) {
+            ToastBus::show(localText("due_details_load_failed"));
+            co_return;
+        }
+        self->generateLedgerData(*entries, c);
+    };
+    QCoro::connect(run(this, *customer), this, [] {});
 }
 
 void CustomerController::exportCustomerList()

@@ -165,6 +165,8 @@ public:
     // fetchDueReminderMessage, answered by dueReminderReady (text, or null).
     Q_INVOKABLE void requestDueReminder(qint64 customerId);
     void generateLedgerData(const std::vector<DueTransactions> &entries, const CustomerModel &customer);
+    // Every due entry of that customer, page by page; none when a page could not be read.
+    QCoro::Task<std::optional<std::vector<DueTransactions>>> readDueTransactions(qint64 customerId);
     // The ledger of the customer with that id (as last loaded) with the flat due list.
     Q_INVOKABLE void printLedger(qint64 customerId);
     Q_INVOKABLE void exportCustomerList();
@@ -199,6 +201,8 @@ private:
     std::vector<OrderDay> m_customerOrdersByDate;
     std::vector<DueDay> m_duePaymentsByDate;
     std::vector<DueTransactions> m_dueTransactions;
+    std::optional<qint64> m_dueTransactionsOf; // whose entries m_dueTransactions holds
+    quint64 m_dueLoads = 0;
     std::vector<std::pair<QString, double>> m_orderTotalsByDate;
     std::vector<std::pair<QString, double>> m_dueTotalsByDate;
     std::vector<CustomerModel> m_detailsSeen; // records handed to the history, for the ledger print

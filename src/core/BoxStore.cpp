@@ -1,5 +1,7 @@
 #include "core/BoxStore.h"
 
+#include "core/OwnerOnly.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -98,7 +100,7 @@ Box &BoxStore::open(const QString &name)
     if (it != m_boxes.end())
         return **it;
     const QString dir = folder();
-    QDir().mkpath(dir);
+    ownerOnly::makeFolder(dir); // cached store and user records: this user's only
     // Box names are fixed in code; keep them to safe file names all the same.
     QString file = name;
     file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));

@@ -1,5 +1,7 @@
 #include "core/SecretBox.h"
 
+#include "core/OwnerOnly.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -85,7 +87,7 @@ bool SecretBox::loadFromKeyring()
 
 bool SecretBox::loadFromFile(const QString &keyFolder)
 {
-    QDir().mkpath(keyFolder);
+    ownerOnly::makeFolder(keyFolder);
     const QString path = QDir(keyFolder).filePath(kKeyFile);
     QFile existing(path);
     if (existing.exists()) {

@@ -1,5 +1,7 @@
 #include "db/AppDatabase.h"
 
+#include "core/OwnerOnly.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QRegularExpression>
@@ -107,6 +109,13 @@ void AppDatabase::open()
     QDir().mkpath(QFileInfo(file).absolutePath());
     console(QStringLiteral("Opening DB for storeId = ") + m_storeId);
     console(QStringLiteral("DB path = ") + file);
+    // Orders and customers' numbers: readable by this user only. SQLite gives its -wal and -shm files
+    // the mode of the database file.
+    if (!ownerOnly::restrictFile(file))
+        console(QStringLiteral("⚠️ Could not make the store file private: ") + file);
+    for (const char *side : {"-wal", "-shm"})
+        if (QFileInfo::exists(file + QLatin1String(side)))
+            ownerOnly::restrictFile(file + QLatin1String(side));
     m_db.open(file);
 
     const int version = m_db.userVersion();

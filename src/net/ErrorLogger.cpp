@@ -1,6 +1,7 @@
 #include "net/ErrorLogger.h"
 
 #include "core/Clock.h"
+#include "core/OwnerOnly.h"
 
 #include <QDebug>
 #include <QDir>
@@ -145,13 +146,14 @@ void ErrorLogger::initialize()
         if (s.initialized)
             return;
         const QString folder = QDir(desktopPath()).filePath(kFolderName);
-        if (!QDir().mkpath(folder)) {
+        if (!ownerOnly::makeFolder(folder)) {
             consoleWarning(QStringLiteral("Failed to initialize error logger: cannot create folder ") + folder);
             return;
         }
         const QDateTime now = Clock::get().now();
         s.path = QDir(folder).filePath(QStringLiteral("kiravo_errors_") + now.toString(QStringLiteral("yyyy-MM-dd")) +
                                        QStringLiteral(".txt"));
+        ownerOnly::restrictFile(s.path);
         writeToFile(header(now));
         s.initialized = true;
         console(QStringLiteral("Kiravo Error Logger initialized: ") + s.path);

@@ -126,13 +126,17 @@ public:
                             has({"printerSetting", "view"})));
         subs.push_back(page(QStringLiteral("Discount Center"), "discount", "DiscountCenterManagementScreen",
                             has({"Discount_Setting", "view"})));
-        subs.push_back(page(QStringLiteral("Charges Settings"), "price_change_outlined", "OtherChargesListScreen", true));
+        // The store's charges and cart settings are store settings: the same right as "Store Settings".
+        const bool storeSettings = any({{"setting", "view"}, {"setting", "edit"}});
+        subs.push_back(page(QStringLiteral("Charges Settings"), "price_change_outlined", "OtherChargesListScreen",
+                            storeSettings));
         subs.push_back(page(QStringLiteral("Additional Settings"), "settings_applications_sharp", "CartSettingScreen",
-                            true));
+                            storeSettings));
         subs.push_back(page(QStringLiteral("Notification Setting"), "notifications", "NotificationScreen",
                             has({"notification", "view"})));
+        // The label format is the store's: viewing products alone does not open it.
         subs.push_back(page(QStringLiteral("Custom Barcode"), "barcode_reader", "CustomBarcodePage",
-                            has({"product", "view"})));
+                            has({"product", "view"}) && storeSettings));
         subs.push_back(page(QStringLiteral("Language"), "translate", "LanguageSelectionScreen", true));
         return group(QStringLiteral("Settings"), "settings", std::move(subs));
     }

@@ -55,6 +55,14 @@ QCoro::Task<> InventoryStockCatalogue::refreshAddonsStockFromDb(QSet<qint64> add
 {
     if (m_access.refreshAddonsStockFromDb)
         co_await m_access.refreshAddonsStockFromDb(std::move(addonIds));
+    else if (addonStockRefresh())
+        co_await addonStockRefresh()(std::move(addonIds));
+}
+
+Seam<QCoro::Task<>(QSet<qint64>)> &InventoryStockCatalogue::addonStockRefresh()
+{
+    static Seam<QCoro::Task<>(QSet<qint64>)> s("Stock.addonStockRefresh");
+    return s;
 }
 
 void InventoryStockCatalogue::install(Access access)

@@ -9,6 +9,7 @@
 //       .productListChanged = [c] { c->productsEdited(); },
 //       ... });
 
+#include "core/Seam.h"
 #include "stock/StockCatalogue.h"
 
 #include <functional>
@@ -24,7 +25,7 @@ public:
         std::function<void(const QString &, double)> setStockMapEntry; // optional
         std::function<UnitList()> unitList;                   // optional: empty list
         std::function<std::optional<Product>(const QString &)> cachedProduct; // optional: none
-        std::function<QCoro::Task<>(QSet<qint64>)> refreshAddonsStockFromDb; // optional: nothing
+        std::function<QCoro::Task<>(QSet<qint64>)> refreshAddonsStockFromDb; // optional: addonStockRefresh()
     };
 
     explicit InventoryStockCatalogue(Access access);
@@ -37,6 +38,10 @@ public:
     // From the open store database; none without one, when absent or on failure.
     QCoro::Task<std::optional<Product>> getProductFromDb(qint64 productId) override;
     QCoro::Task<> refreshAddonsStockFromDb(QSet<qint64> addonIds) override;
+
+    // The add-on list's stock reload after a stock change (the add-ons feature), used when the holder's
+    // access gives none.
+    static Seam<QCoro::Task<>(QSet<qint64>)> &addonStockRefresh();
 
     // Installs a catalogue over `access` as the stock engine's provider (replacing any other).
     static void install(Access access);

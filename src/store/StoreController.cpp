@@ -453,9 +453,48 @@ void StoreController::clearSession()
     m_selectedStore = Store();
     Q_EMIT selectedStoreChanged();
     setLoginRecord(LoginData());
+    // Every field a store form or the shell reads goes back to its start value: the next person who
+    // signs in on this machine sees nothing of this one's store.
+    setInitializationError(QString());
+    setHasInitializationError(false);
     setIsServiceProvider(false);
     setVendaloEnabled(true);
+    setDisableOrderSound(true);
+    setEnableGST(false);
     setIsStoreActive(false);
+    setSelectedBusinessType(QString());
+    setStoreUrl(QString());
+    setAddressLat(QString());
+    setAddressLng(QString());
+    setMapAddress(QString());
+    setEnableTableOrdering(false);
+    setFreeDeliveryAbove(QString());
+    setSelfDeliveryCharge(QString());
+    setExtraChargesAboveKM(QString());
+    setExtraChargesAboveValue(QString());
+    setOnlineStoreViewType(QStringLiteral("list"));
+    setOwnerBankCount(0);
+    setSelectedCategoryId(0);
+    setSelectedParentCategoryId(QStringLiteral("0"));
+    setLogoFile(QString());
+    setBannerFile(QString());
+    setNameController(QString());
+    setReferCodeController(QString());
+    setAddressController(QString());
+    setEmailController(QString());
+    setWebsiteController(QString());
+    setDescriptionController(QString());
+    setStoreNameController(QString());
+    setStoreAddressController(QString());
+    setStoreEmailController(QString());
+    setStoreWebsiteController(QString());
+    setStoreDescriptionController(QString());
+    setGstNumberController(QString());
+    setFssaiNumberController(QString());
+    m_gstValue = GSTValueModel();
+    Q_EMIT gstValueChanged();
+    m_lastSettings = Json::object();
+    m_lastLoadError.clear();
 }
 
 QVariantMap StoreController::selectedStore() const { return toVariant(m_selectedStore.toJson()).toMap(); }

@@ -255,6 +255,7 @@ QCoro::Task<> ProductSyncButtonState::syncProducts()
     Q_EMIT openProgressRequested(m_progress);
     QPointer<ProductSyncButtonState> self(this);
     bool failed = false;
+    QString failure;
     try {
         ProductSyncService *pull = co_await ensureServices("Init failed");
         co_await masterDataPhase(m_progress);
@@ -272,7 +273,7 @@ QCoro::Task<> ProductSyncButtonState::syncProducts()
         if (!result.success) {
             Q_EMIT closeProgressRequested();
             qInfo().noquote() << "Sync failed: " + result.message.value_or(QString());
-            Q_EMIT failureRequested();
+            Q_EMIT failureRequested(result.message.value_or(QString()));
             setIsSyncing(false);
             co_return;
         }
@@ -317,12 +318,13 @@ QCoro::Task<> ProductSyncButtonState::syncProducts()
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Product sync failed: " + QString::fromUtf8(e.what());
         failed = true;
+        failure = QString::fromUtf8(e.what());
     }
     if (!self)
         co_return;
     if (failed) {
         Q_EMIT closeProgressRequested();
-        Q_EMIT failureRequested();
+        Q_EMIT failureRequested(failure);
     }
     setIsSyncing(false);
 }

@@ -119,8 +119,9 @@ Q_SIGNALS:
     void progressChanged();
     void openProgressRequested(SyncProgressHolder *progress);
     void closeProgressRequested();
-    // The failure dialog ("Retry" starts a new run once this one has ended).
-    void failureRequested();
+    // The failure dialog with the reason (the server's own message when it gave one); "Retry" starts a
+    // new run once this one has ended.
+    void failureRequested(const QString &message);
     void toastRequested(const QString &message);
 
 private:

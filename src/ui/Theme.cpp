@@ -22,6 +22,10 @@ QString Theme::loadFonts()
     }
     if (!family.isEmpty())
         instance().m_family = family;
+    // The icon font: the pictographs of the screens draw from it where no other font has them.
+    QDirIterator icons(QStringLiteral(":/resources/fonts/icons"), {QStringLiteral("*.ttf")}, QDir::Files);
+    while (icons.hasNext())
+        QFontDatabase::addApplicationFont(icons.next());
     return instance().m_family;
 }
 

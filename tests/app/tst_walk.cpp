@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <QMetaMethod>
 #include <QQmlApplicationEngine>
+#include <QFontMetrics>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -367,6 +368,8 @@ class WalkTest : public QObject
         // Animations out of sight: a fault on the billing screen (walkEngineRequests), noted elsewhere.
         for (const QString &a : animationsOutOfSight())
             fprintf(stderr, "WALK NOTE: %s: an animation runs where nothing shows it (%s)\n", qPrintable(what), qPrintable(a));
+        QSet<char32_t> reported;
+        checkGlyphs(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")), reported);
     }
 
     QStringList animationsOutOfSight() const
@@ -376,6 +379,31 @@ class WalkTest : public QObject
         hiddenAnimations(m_window->contentItem(), hidden);
         hidden.removeDuplicates();
         return hidden;
+    }
+
+    // Every character a shown text holds has a glyph in its font or a fallback: no missing-glyph box.
+    void checkGlyphs(const QString &what, QQuickItem *item, QSet<char32_t> &reported)
+    {
+        if (!item || !item->isVisible())
+            return;
+        if (item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
+            const QString text = item->property("text").toString();
+            const QFontMetrics metrics(item->property("font").value<QFont>());
+            for (const char32_t cp : text.toUcs4()) {
+                const auto category = QChar::category(cp);
+                if (QChar::isSpace(cp) || category == QChar::Other_Control || category == QChar::Other_Format ||
+                    category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing || reported.contains(cp))
+                    continue;
+                if (!metrics.inFontUcs4(cp)) {
+                    reported.insert(cp);
+                    faults().append(what + QStringLiteral(": no glyph for U+%1 in \"%2\"")
+                                               .arg(quint32(cp), 4, 16, QLatin1Char('0'))
+                                               .arg(text.left(60)));
+                }
+            }
+        }
+        for (QQuickItem *child : item->childItems())
+            checkGlyphs(what, child, reported);
     }
 
     void signIn(const QString &mobile)

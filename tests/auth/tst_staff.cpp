@@ -7,6 +7,7 @@
 #include "TestMain.h"
 #include "auth/AuthRepo.h"
 #include "auth/UserController.h"
+#include "cart/CartController.h"
 #include "auth/UserModel.h"
 #include "core/Clock.h"
 #include "core/Preferences.h"
@@ -467,6 +468,7 @@ private Q_SLOTS:
         QVariant assignedTable;
         qint64 assignedStaff = 0;
         StaffPickTargets &t = UserController::pickTargets();
+        const StaffPickTargets production = t;
         QVERIFY(m_users->saleStaffId().isNull());
         t.saleStaffId = [&sale]() -> std::optional<qint64> { return sale.id ? std::optional<qint64>(sale.id) : std::nullopt; };
         t.setSaleStaff = [&sale](const QString &field, qint64 id, const QString &name) { sale = {field, name, id}; };
@@ -497,6 +499,17 @@ private Q_SLOTS:
         t = {};
         m_users->pickStaff(ravi, false);
         QCOMPARE(picked.count(), 3);
+
+        // The application's wiring: the picked member becomes the running sale's staff member.
+        t = production;
+        auto *cart = Registry::instance().put(std::make_unique<CartController>());
+        m_users->pickStaff(ravi, false);
+        QCOMPARE(picked.count(), 4);
+        QCOMPARE(cart->staffNameController(), QStringLiteral("Ravi(9000000001)"));
+        QCOMPARE(cart->assignedStaffId(), qint64(12));
+        QCOMPARE(cart->assignedStaffName(), QStringLiteral("Ravi"));
+        QCOMPARE(m_users->saleStaffId(), QVariant::fromValue(qint64(12)));
+        Registry::instance().remove<CartController>();
     }
 };
 

@@ -626,10 +626,35 @@ private Q_SLOTS:
             printedFor = c.nameText();
             printedEntries = e.size();
         };
+        std::vector<qint64> printedIds;
+        CustomerController::ledgerPrinter() = [&](const CustomerModel &c, const std::vector<DueTransactions> &e) {
+            printedFor = c.nameText();
+            printedEntries = e.size();
+            for (const DueTransactions &d : e)
+                printedIds.push_back(d.id.value_or(0));
+        };
         await(m_c->loadCustomerDueTransaction(2));
         m_c->printLedger(2);
         QCOMPARE(printedFor, QStringLiteral("Rahul Gupta"));
         QCOMPARE(printedEntries, size_t(2));
+
+        // The loaded entries are Rahul's: Anita's statement carries her own one entry, not his two.
+        printedFor.clear();
+        printedIds.clear();
+        m_c->printLedger(3);
+        QTRY_COMPARE(printedFor, QStringLiteral("Anita Rao"));
+        QCOMPARE(printedIds, std::vector<qint64>{3});
+
+        // A slower load of Rahul's ledger answering after Anita's does not replace hers.
+        QVERIFY(m_backend.queueAnswer("customer/dueTransactionsByCustomerId", 200,
+                                      Json{{"status", true}, {"data", Json::array()}}, 600));
+        auto older = m_c->loadCustomerDueTransaction(2);
+        await(m_c->loadCustomerDueTransaction(3));
+        await(std::move(older));
+        QCOMPARE(m_c->dueTransactions().size(), size_t(1));
+        printedIds.clear();
+        m_c->printLedger(3);
+        QCOMPARE(printedIds, std::vector<qint64>{3});
     }
 
     // A ledger longer than one page is read whole, in both forms, and its totals are the server's.
@@ -1244,6 +1269,77 @@ private Q_SLOTS:
         QQuickItem *dueFigure = findItem(view->contentItem(), QStringLiteral("stat_due"));
         QCOMPARE(dueFigure->property("text").toString(), QStringLiteral("₹250.00"));
         QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("contacts_history_rahul")).isEmpty());
+    }
+
+    // At 1366 × 768 beside the side menu the table stays inside the window (scrolling sideways) and a
+    // GSTIN keeps clear of the address next to it.
+    void customerTableFitsTheWindow()
+    {
+        CustomerController *c = ContactsBook::customers();
+        QTRY_VERIFY(c->customerCount() > 0);
+        auto view = show(QStringLiteral("ContactsListScreen.qml"), {1366 - 250, 768 - 60});
+        QVERIFY(view);
+        QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("customerRow_0")));
+        QTest::qWait(200);
+        QQuickItem *table = findItem(view->contentItem(), QStringLiteral("customerTable"));
+        QVERIFY(table && table->isVisible());
+        QVERIFY2(table->mapToScene(QPointF(table->width(), 0)).x() <= view->width() + 0.5,
+                 qPrintable(QString::number(table->mapToScene(QPointF(table->width(), 0)).x())));
+        QList<QQuickItem *> cells;
+        findAll(view->contentItem(), QStringLiteral("gstCell"), cells);
+        QVERIFY(!cells.isEmpty());
+        bool sawGstin = false;
+        for (QQuickItem *cell : std::as_const(cells)) {
+            if (cell->property("text").toString().isEmpty())
+                continue;
+            sawGstin = true;
+            const double used = cell->property("paintedWidth").toDouble() + cell->property("leftPadding").toDouble();
+            QVERIFY2(used + 4 <= cell->width(), qPrintable(cell->property("text").toString()));
+        }
+        QVERIFY(sawGstin);
+        QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("contacts_customers_1366")).isEmpty());
+    }
+
+    // Each tapped order opens its own details; closing them leaves the page underneath where it was.
+    void historyOpensTheTappedOrder()
+    {
+        CustomerController *c = ContactsBook::customers();
+        QTRY_VERIFY(c->customerCount() > 0);
+        int row = -1;
+        for (int i = 0; i < c->customerCount(); ++i)
+            if (c->customers()[size_t(i)].id == 2)
+                row = i;
+        QVERIFY(row >= 0);
+        Navigator::instance().offAll(QStringLiteral("/contacts"));
+        const int depth = Navigator::instance().depth();
+        engine()->clearComponentCache();
+        auto view = std::make_unique<QQuickView>(engine(), nullptr);
+        view->setInitialProperties({{"index", row}});
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(1280, 900);
+        view->setSource(QUrl(QStringLiteral("qrc:/Kiravo/contacts/qml/CustomerHistory.qml")));
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        auto orderRow = [&](qint64 id) -> QQuickItem * {
+            QList<QQuickItem *> rows;
+            findAll(view->contentItem(), QStringLiteral("orderRow"), rows);
+            for (QQuickItem *r : rows)
+                if (r->property("modelData").toMap().value("id").toLongLong() == id && r->isVisible())
+                    return r;
+            return nullptr;
+        };
+        QTRY_VERIFY(orderRow(101) && orderRow(103));
+        for (const qint64 id : {qint64(103), qint64(101)}) {
+            clickOn(*view, orderRow(id));
+            QTRY_VERIFY(visibleIn(view->contentItem(), QStringLiteral("orderDetailsScreen")));
+            QQuickItem *details = visibleIn(view->contentItem(), QStringLiteral("orderDetailsScreen"));
+            QCOMPARE(details->property("orderId").toLongLong(), id);
+            QVERIFY(details->property("asDialog").toBool());
+            QMetaObject::invokeMethod(details, "close");
+            QTRY_VERIFY(!visibleIn(view->contentItem(), QStringLiteral("orderDetailsScreen")));
+            QCOMPARE(Navigator::instance().depth(), depth);
+            QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/contacts"));
+        }
     }
 };
 

@@ -307,6 +307,32 @@ private slots:
         QCOMPARE(userIndexes(half->connection()).size(), 33);
     }
 
+    // The store file holds orders and customers' numbers: only this user reads it, its -wal and -shm
+    // too, and a file an older version left readable by all is closed up when opened.
+    void storeFilesAreOwnerOnly()
+    {
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QString old = m_dir.filePath(QStringLiteral("store_old.db"));
+        {
+            Database raw;
+            raw.open(old);
+            raw.execute(QStringLiteral("CREATE TABLE t (x)"));
+        }
+        QVERIFY(QFile::setPermissions(old, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::ReadOther));
+        for (const QString id : {QStringLiteral("private"), QStringLiteral("old")}) {
+            auto a = make(id);
+            a->connection().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS probe (x)"));
+            a->connection().execute(QStringLiteral("INSERT INTO probe VALUES (1)"));
+            const QString file = m_dir.filePath(QStringLiteral("store_%1.db").arg(id));
+            for (const QString &path : {file, file + "-wal", file + "-shm"}) {
+                QVERIFY2(QFile::exists(path), qPrintable(path));
+                QVERIFY2(!(QFile::permissions(path) & others), qPrintable(path));
+            }
+        }
+    }
+
     void refusedOpenings_data()
     {
         QTest::addColumn<QString>("storeId");

@@ -6,10 +6,14 @@
 #include "core/Registry.h"
 #include "i18n/LanguageSelectionController.h"
 #include "i18n/LocalString.h"
+#include "auth/DeviceAuth.h"
 #include "ui/Theme.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QLocale>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -161,6 +165,17 @@ const char *const kAllKeys[] = {
     "are_you_sure_delete_tbl", "disable", "enable", "created_by", "prd_upd_suc", "failed_prd_edit", "other_charges",
     "pls_enter_charge_name", "pls_enter_valid_charge_name", "pls_ent_amt", "pls_ent_valid_amt",
     "pls_ent_valid_name_and_valid", "sel_staff", "assign_staff",
+    // Texts the code shows: toasts, form errors, the browser hand-off and video cards, cancel and order
+    "stock_upd_success", "stock_upd_failed", "stock_upd_error", "table_marked_paid", "table_marked_paid_failed",
+    "qr_not_recognized", "fail_to_upload_inv", "failed_to_get_low_stock_product", "due_details_load_failed",
+    "no_dues_to_share", "select_date_range", "add_at_least_one_email", "add_at_least_one_mobile",
+    "one_or_more_emails_invalid", "one_or_more_mobiles_invalid", "select_at_least_one_channel",
+    "select_at_least_one_report_type", "time_should_be_hhmm", "opened_in_browser", "opened_in_browser_text",
+    "open_in_browser", "open_again", "plays_in_browser", "no_video", "cancel", "order",
+    // The live order and appointment cards, the screen lock, the store PIN and the print-failure bar
+    "new_online_order", "order_hash", "order_in_orders_list", "open_order", "close", "new_appointment",
+    "auth_to_show_acc_bal", "password_for", "incorrect_password", "unlock", "set_pin", "change_pin", "reset_pin",
+    "printing_failed_on", "retry", "dismiss",
     // In the Hindi table only
     "email_not_valid",
 };
@@ -181,7 +196,8 @@ const QSet<QString> kNotInHindi{"resent_otp",
 const QSet<QString> kNotInBengali{"enter_customer_details", "services",          "add_services",
                                   "edit_services",          "permission_denied", "search_by_cat_name",
                                   "search_by_service_name", "email_not_valid"};
-const QSet<QString> kWithPlaceholder{"log_as", "on_mob_to_ver"};
+const QSet<QString> kWithPlaceholder{"log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
+                                     "printing_failed_on"};
 
 QSet<QString> allKeys()
 {
@@ -230,8 +246,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(750));
-        QCOMPARE(allKeys().size(), 750);
+        QCOMPARE(std::size(kAllKeys), size_t(792));
+        QCOMPARE(allKeys().size(), 792);
     }
 
     void membership_data()
@@ -239,9 +255,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 749;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 739;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 742;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 791;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 781;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 784;
     }
     void membership()
     {
@@ -265,7 +281,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 737);
+        QCOMPARE(shared, 779);
     }
 
     void fixedTexts_data()
@@ -286,6 +302,9 @@ private Q_SLOTS:
             {"log_as", "Logged in as %s", "%s के रूप में लॉग इन किया गया है", "%s হিসেবে লগইন করেছেন"},
             {"on_mob_to_ver", "on your Mobile number (%s) to verify", "सत्यापित करने के लिए अपने मोबाइल नंबर (%s) पर",
              "আপনার মোবাইল নম্বরে (%s) যাচাই করতে"},
+            // The ready-made catalogue is not a raw-material list.
+            {"rm_cat", "Ready-Made Catalog", "रेडीमेड कैटलॉग", "রেডিমেড ক্যাটালগ"},
+            {"use_rm_cat", "Using Ready-Made Catalog", "रेडीमेड कैटलॉग का उपयोग करें", "রেডিমেড ক্যাটালগ ব্যবহার করুন"},
         };
         for (const auto &row : all) {
             QTest::addRow("en %s", row.key) << "en_US" << row.key << QString::fromUtf8(row.en);
@@ -353,7 +372,7 @@ private Q_SLOTS:
         QCOMPARE(table(locale).value(key), text);
     }
 
-    void placeholderOnlyInTwoTexts()
+    void placeholdersWhereExpected()
     {
         for (const auto &[locale, t] : tables()) {
             for (auto it = t.begin(); it != t.end(); ++it) {
@@ -393,6 +412,45 @@ private Q_SLOTS:
         QTest::newRow("Bengali") << "bn_IN"
                                  << "[\\x{0980}-\\x{09FF}]";
     }
+    // Every key the code passes to the tables (QML `LocalString.tr`, the screens' `t`/`tr` helpers, C++
+    // `localText` and `LocalString::instance().tr/text`) has an English text: no raw key on a screen.
+    void everyKeyTheCodeUsesIsInEnglish()
+    {
+        const QRegularExpression calls[] = {
+            QRegularExpression(QStringLiteral("\\bLocalString\\.tr\\(\\s*\"([^\"]+)\"")),
+            QRegularExpression(QStringLiteral("(?<![\\w])(?:t|tr)\\(\\s*\"([a-z][a-z0-9_?]*)\"")),
+            QRegularExpression(QStringLiteral("\\.(?:t|tr)\\(\\s*\"([a-z][a-z0-9_?]*)\"")),
+            QRegularExpression(QStringLiteral("\\blocalText\\(\\s*(?:QStringLiteral\\()?\"([^\"]+)\"")),
+            QRegularExpression(QStringLiteral("LocalString::instance\\(\\)\\.(?:tr|text)\\(\\s*(?:QStringLiteral\\()?\"([^\"]+)\"")),
+        };
+        // Snake-case names are keys; a call with an English text shows that text where no table has it.
+        const QRegularExpression keyShape(QStringLiteral("^[a-z][a-z0-9_?]*$"));
+        const LocalString::Table &english = table("en_US");
+        QStringList missing;
+        int seen = 0;
+        QDirIterator it(QStringLiteral(KIRAVO_SOURCE_DIR "/src"), {"*.qml", "*.cpp", "*.h", "*.js"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(f.readAll());
+            for (const QRegularExpression &re : calls) {
+                for (auto m = re.globalMatch(text); m.hasNext();) {
+                    const QString key = m.next().captured(1);
+                    if (!keyShape.match(key).hasMatch())
+                        continue;
+                    ++seen;
+                    if (!english.contains(key))
+                        missing << QDir(QStringLiteral(KIRAVO_SOURCE_DIR)).relativeFilePath(path) + ": " + key;
+                }
+            }
+        }
+        QVERIFY(seen > 500);
+        missing.removeDuplicates();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join("\n")));
+    }
+
     void translationsAreInTheirScript()
     {
         QFETCH(QString, locale);
@@ -839,11 +897,156 @@ private Q_SLOTS:
     }
 };
 
+// Screens shown in a Hindi session: the live order and appointment cards, the screen-lock prompt and the
+// print-failure bar show no English word of the English table.
+class HindiScreensTest : public QObject
+{
+    Q_OBJECT
+    QQmlEngine *m_engine = nullptr;
+    QQuickWindow *m_window = nullptr;
+
+    // Lower-case words of the English texts that the Hindi table does not use itself (KOT, GST, ...).
+    static QSet<QString> englishWords()
+    {
+        const QRegularExpression word(QStringLiteral("[A-Za-z]{3,}"));
+        QSet<QString> hindi;
+        for (const QString &text : std::as_const(table("hi_IN")))
+            for (auto m = word.globalMatch(text); m.hasNext();)
+                hindi.insert(m.next().captured().toLower());
+        QSet<QString> out;
+        for (const QString &text : std::as_const(table("en_US")))
+            for (auto m = word.globalMatch(text); m.hasNext();) {
+                const QString w = m.next().captured().toLower();
+                if (!hindi.contains(w))
+                    out.insert(w);
+            }
+        return out;
+    }
+    static void texts(QQuickItem *item, QStringList &out)
+    {
+        if (!item || !item->isVisible())
+            return;
+        if (item->inherits("QQuickText") || item->inherits("QQuickTextInput"))
+            out << item->property("text").toString();
+        for (QQuickItem *child : item->childItems())
+            texts(child, out);
+    }
+    QStringList englishShown()
+    {
+        static const QSet<QString> english = englishWords();
+        QStringList shown;
+        texts(m_window->contentItem(), shown);
+        QStringList found;
+        const QRegularExpression word(QStringLiteral("[A-Za-z]{3,}"));
+        for (const QString &t : std::as_const(shown))
+            for (auto m = word.globalMatch(t); m.hasNext();) {
+                const QString w = m.next().captured();
+                if (english.contains(w.toLower()))
+                    found << w + " in \"" + t + "\"";
+            }
+        return found;
+    }
+    QQuickItem *make(const QByteArray &qml)
+    {
+        QQmlComponent component(m_engine);
+        component.setData("import QtQuick\nimport Kiravo\n" + qml, QUrl(QStringLiteral("qrc:/Kiravo/app/qml/HindiTest.qml")));
+        auto *item = qobject_cast<QQuickItem *>(component.create());
+        if (!item) {
+            qWarning().noquote() << component.errorString();
+            return nullptr;
+        }
+        item->setParentItem(m_window->contentItem());
+        item->setSize(m_window->size());
+        return item;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Theme::loadFonts();
+        kiravo::registerQmlModule();
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        m_engine = new QQmlEngine(this);
+        m_engine->addImportPath("qrc:/");
+        m_window = new QQuickWindow;
+        m_window->resize(1366, 768);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(englishWords().contains("close"));
+    }
+    void cleanupTestCase()
+    {
+        delete m_window;
+        LocalString::instance().setLocale(LocalString::deviceLocale());
+    }
+
+    void liveCards_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariantMap>("args");
+        QTest::addColumn<QString>("shownPart");
+        QTest::newRow("order") << "order" << QVariantMap{{"orderId", 7}} << "liveOrderDialog";
+        QTest::newRow("appointment") << "appointment"
+                                     << QVariantMap{{"customerName", "मीरा"}, {"date", "2024-04-07"}}
+                                     << "liveAppointmentClose";
+    }
+    void liveCards()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QVariantMap, args);
+        QFETCH(QString, shownPart);
+        std::unique_ptr<QQuickItem> layer(make("LiveEventLayer {}"));
+        QVERIFY(layer);
+        QObject *dialog = layer->findChild<QObject *>("liveEventDialog");
+        QVERIFY(dialog);
+        QVERIFY(QMetaObject::invokeMethod(dialog, "showKind", Q_ARG(QVariant, kind), Q_ARG(QVariant, args)));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTest::qWait(100);
+        const QStringList english = englishShown();
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(", ")));
+        QMetaObject::invokeMethod(dialog, "close");
+    }
+
+    void screenLockPrompt()
+    {
+        std::unique_ptr<QQuickItem> prompt(make("Item { DeviceUnlockDialog {} }"));
+        QVERIFY(prompt);
+        auto ask = [](QString reason) -> QCoro::Task<> {
+            try {
+                co_await DeviceAuth::authenticate(std::move(reason));
+            } catch (const std::exception &) {
+            }
+        };
+        ask(LocalString::instance().text(QStringLiteral("auth_to_show_acc_bal")));
+        if (!DeviceAuth::instance().prompting())
+            QSKIP("no password prompt on this platform");
+        QTest::qWait(100);
+        const QStringList english = englishShown();
+        DeviceAuth::instance().cancel();
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(", ")));
+    }
+
+    void printFailureBar()
+    {
+        std::unique_ptr<QQuickItem> bar(make(
+            "Item { PrintFailures { width: 900; dispatcher: QtObject { property var failedPrints: "
+            "[{ printer: \"काउंटर\", message: \"त्रुटि\" }]; function retryFailed(i) {} function dismissFailed(i) {} } } }"));
+        QVERIFY(bar);
+        QTest::qWait(100);
+        QStringList shown;
+        texts(m_window->contentItem(), shown);
+        QVERIFY(shown.join(" ").contains("काउंटर"));
+        const QStringList english = englishShown();
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(", ")));
+    }
+};
+
 int main(int argc, char **argv)
 {
     kiravo::test::isolateHome();
     QApplication app(argc, argv);
-    return kiravo::test::runAll<TablesTest, LookupTest, LanguageSelectionTest, LanguageScreenTest>(argc, argv);
+    return kiravo::test::runAll<TablesTest, LookupTest, LanguageSelectionTest, LanguageScreenTest, HindiScreensTest>(
+        argc, argv);
 }
 
 #include "tst_i18n.moc"

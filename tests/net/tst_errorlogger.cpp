@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
@@ -193,6 +194,19 @@ private Q_SLOTS:
         QTest::newRow("message and info kept verbatim")
             << "multi\nline: 50%" << QString() << "" << Info{{"k", ""}, {"", "v"}}
             << entryHead("", "String", "multi\nline: 50%") + "Additional Info:\n  k: \n  : v\n";
+    }
+
+    // The log tells of orders and customers: its folder and file are this user's only.
+    void logIsOwnerOnly()
+    {
+        ErrorLogger::initialize();
+        ErrorLogger::logError(QStringLiteral("Plain failure"));
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QString path = ErrorLogger::logFilePath();
+        QCOMPARE(path, expectedLogPath(m_desktop));
+        QVERIFY(!(QFile::permissions(path) & others));
+        QVERIFY(!(QFile::permissions(QFileInfo(path).absolutePath()) & others));
     }
 
     void entryShapes()

@@ -19,6 +19,8 @@
 #include "i18n/LocalString.h"
 #include "invoices/InvoiceController.h"
 #include "invoices/InvoiceDocuments.h"
+#include "invoices/InvoicePdf.h"
+#include "core/Toast.h"
 #include "live/LiveEventBridge.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
@@ -677,6 +679,65 @@ private slots:
         QQuickItem *other = findItem(view.contentItem(), not_);
         QVERIFY(!other || !other->isVisible());
         settings->setEnableAdminPin(false);
+    }
+
+    // "Print A4" asks the invoice service for the order's own invoice; an order without an
+    // invoice id asks for nothing and says so; a document that cannot be had says so too.
+    void printA4AsksForTheOrdersInvoice()
+    {
+        QStringList printed;
+        InvoicePrintService::setPrintStep([&](const QString &, const QString &name) {
+            printed << name;
+            return true;
+        });
+        QStringList toasts;
+        auto toastWatch = connect(&ToastBus::instance(), &ToastBus::toastRequested, this,
+                                  [&](const QString &t) { toasts << t; });
+        const std::string invoiceId = serverOrder(101).value("invoiceId", std::string());
+        QVERIFY(!invoiceId.empty());
+        {
+            auto view = showDetails(101);
+            QVERIFY(view);
+            QVERIFY(waitItem(*view, "printA4Button"));
+            QTest::qWait(300);
+            QVERIFY(press(*view, "printA4Button"));
+            QTRY_VERIFY_WITH_TIMEOUT(!backend.requests("/api/export-pdf").empty(), 10000);
+            QCOMPARE(backend.requests("/api/export-pdf").back()["query"]["invoiceId"], Json(invoiceId));
+        }
+        // An order the server gave no invoice id: the invoice panel's A4 print says so and asks for nothing.
+        {
+            QQmlEngine *engine = kiravo::test::screenEngine();
+            QQuickView view(engine, nullptr);
+            view.resize(1000, 700);
+            QQmlComponent component(engine);
+            component.setData("import QtQuick\nimport Kiravo\nInvoiceBottomPart { currentPage: 1; orderModel: ({ id: 101, billNo: \"B-101\" }) }",
+                              QUrl(QStringLiteral("qrc:/Kiravo/invoices/qml/A4Test.qml")));
+            QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+            auto *item = qobject_cast<QQuickItem *>(component.create());
+            QVERIFY(item);
+            view.setContent(QUrl(), &component, item);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            QVERIFY(QMetaObject::invokeMethod(item, "printInvoice"));
+            QTRY_VERIFY(toasts.contains(QStringLiteral("This order has no invoice to print yet")));
+            QTest::qWait(300);
+            // The panel's preview asks for the store's sample; the print would ask for the order's own id.
+            for (const Json &asked : backend.requests("/api/export-pdf")) {
+                const std::string id = asked["query"].value("invoiceId", std::string());
+                QVERIFY2(id == invoiceId || id.rfind("sample-", 0) == 0, id.c_str());
+            }
+            view.setContent(QUrl(), nullptr, nullptr);
+            delete item;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        // A document the service cannot make: a message, nothing printed.
+        toasts.clear();
+        InvoicePrintService::instance().startDownloadAndPrint(InvoiceDocuments::a4PrintInvoiceUrl("", "classic"),
+                                                              "B-101");
+        QTRY_VERIFY(std::any_of(toasts.cbegin(), toasts.cend(),
+                                [](const QString &t) { return t.startsWith("Could not get the invoice"); }));
+        disconnect(toastWatch);
+        InvoicePrintService::setPrintStep({});
     }
 
     // The payment dialog sends the status with the payment; a refused update keeps it open.

@@ -183,7 +183,18 @@ private Q_SLOTS:
                                                         << "Settings/Invoice Settings" << false;
         QTest::newRow("store settings through edit") << QStringList{"setting/edit"} << "Settings/Store Settings"
                                                      << false;
-        QTest::newRow("charges need no right") << QStringList{} << "Settings/Charges Settings" << false;
+        QTest::newRow("charges without settings right") << QStringList{"product/view"} << "Settings/Charges Settings"
+                                                        << true;
+        QTest::newRow("charges through setting view") << QStringList{"setting/view"} << "Settings/Charges Settings"
+                                                      << false;
+        QTest::newRow("cart settings without settings right") << QStringList{"order/edit"}
+                                                              << "Settings/Additional Settings" << true;
+        QTest::newRow("cart settings through setting edit") << QStringList{"setting/edit"}
+                                                            << "Settings/Additional Settings" << false;
+        QTest::newRow("custom barcode with product view only") << QStringList{"product/view"}
+                                                               << "Settings/Custom Barcode" << true;
+        QTest::newRow("custom barcode with product and setting") << QStringList{"product/view", "setting/view"}
+                                                                 << "Settings/Custom Barcode" << false;
         QTest::newRow("add-ons through category") << QStringList{"category/view"} << "Inventory/ADD-Ons" << false;
         QTest::newRow("price category needs product") << QStringList{"category/view"} << "Inventory/Price Category"
                                                        << true;

@@ -46,6 +46,19 @@ QQuickItem *findItem(QQuickItem *from, const QString &name)
     return from->findChild<QQuickItem *>(name);
 }
 
+// A shown item of that name (pages the shell keeps hidden may share it).
+QQuickItem *findShown(QQuickItem *from, const QString &name)
+{
+    if (!from || !from->isVisible())
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *hit = findShown(child, name))
+            return hit;
+    return nullptr;
+}
+
 QQuickItem *find(QQuickView &view, const QString &name)
 {
     if (QQuickItem *hit = findItem(view.rootObject(), name))
@@ -230,6 +243,21 @@ private Q_SLOTS:
         QTRY_COMPARE(home->selectedBottomIndex(), 1);
         QTRY_VERIFY(find(*view, "subRow_Product"));
         render(*view, "shell_desktop_" + who + "_inventory");
+
+        // The store's charges open for the owner only; the staff member without settings rights is refused.
+        QVERIFY(click(*view, "menuRow_Settings"));
+        QTRY_VERIFY(find(*view, "subRow_Charges Settings") && find(*view, "subRow_Charges Settings")->isVisible());
+        QVERIFY(click(*view, "subRow_Charges Settings"));
+        if (who == QLatin1String("staff")) {
+            QTRY_VERIFY(findShown(view->contentItem(), "permissionDeniedScreen"));
+            QVERIFY(!findShown(view->contentItem(), "otherChargesListScreen"));
+        } else {
+            QTRY_VERIFY(findShown(view->contentItem(), "otherChargesListScreen"));
+            QVERIFY(!findShown(view->contentItem(), "permissionDeniedScreen"));
+        }
+        render(*view, "shell_desktop_" + who + "_charges");
+        QVERIFY(click(*view, "menuRow_Inventory"));
+        QTRY_COMPARE(home->selectedBottomIndex(), 1);
 
         QVERIFY(click(*view, "collapseButton"));
         QTRY_COMPARE(find(*view, "sideMenu")->width(), 73.0);

@@ -40,15 +40,20 @@ using kiravo::test::await;
 namespace demo = kiravo::test::demo;
 
 namespace {
-std::unique_ptr<QQuickView> show(const QString &file, QSize size = {1280, 900})
+QQmlEngine *engine()
 {
     static QQmlEngine *engine = [] {
         auto *e = new QQmlEngine;
         e->addImportPath(QStringLiteral("qrc:/"));
         return e;
     }();
-    engine->clearComponentCache();
-    auto view = std::make_unique<QQuickView>(engine, nullptr);
+    return engine;
+}
+
+std::unique_ptr<QQuickView> show(const QString &file, QSize size = {1280, 900})
+{
+    engine()->clearComponentCache();
+    auto view = std::make_unique<QQuickView>(engine(), nullptr);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setColor(Qt::white);
     view->resize(size);
@@ -123,6 +128,52 @@ private Q_SLOTS:
         QCOMPARE(gst->property("subtitle").toString(), QString("29ABCDE1234F1Z5"));
         QVERIFY(gst->property("allowed").toBool());
         QVERIFY(!kiravo::test::renderToPng(view.get(), "store_settings_tab").isEmpty());
+    }
+
+    // Sign-out leaves no store field behind: the next person's Register Store form starts empty.
+    void signOutClearsEveryStoreField()
+    {
+        signIn(demo::kOwnerMobile);
+        store->setData(); // the store editor's fields, as opening it fills them
+        QCOMPARE(store->gstNumberController(), QString("29ABCDE1234F1Z5"));
+        QVERIFY(!store->fssaiNumberController().isEmpty());
+        const QMetaObject *mo = store->metaObject();
+        QSet<QString> previous{QStringLiteral("left behind")};
+        for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+            const QMetaProperty p = mo->property(i);
+            if (p.metaType() != QMetaType::fromType<QString>())
+                continue;
+            if (p.read(store).toString().length() > 3)
+                previous.insert(p.read(store).toString());
+            if (p.isWritable() && p.read(store).toString().isEmpty())
+                p.write(store, QStringLiteral("left behind"));
+        }
+        QVERIFY(SessionManager::signOutSteps().clearUserState);
+        SessionManager::signOutSteps().clearUserState();
+        StoreController fresh;
+        for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+            const QMetaProperty p = mo->property(i);
+            // The server's business categories and service types are the same for everyone; the settings
+            // revision only counts changes.
+            static const QSet<QByteArray> shared{"storeCategories", "parentCategories", "serviceTypes",
+                                                 "selectedStoreCategory", "settingsRevision"};
+            if (p.metaType().flags().testFlag(QMetaType::PointerToQObject) || shared.contains(p.name()))
+                continue;
+            QVERIFY2(p.read(store) == p.read(&fresh), p.name());
+        }
+
+        engine()->clearComponentCache();
+        auto view = std::make_unique<QQuickView>(engine(), nullptr);
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(1280, 900);
+        view->setSource(QUrl(QStringLiteral("qrc:/Kiravo/auth/qml/StoreSignupStep1.qml")));
+        QCOMPARE(view->status(), QQuickView::Ready);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QList<QQuickItem *> inputs = view->rootObject()->findChildren<QQuickItem *>("fieldInput");
+        QVERIFY(inputs.size() > 3);
+        for (QQuickItem *input : inputs)
+            QVERIFY2(!previous.contains(input->property("text").toString()), qPrintable(input->property("text").toString()));
     }
 
     void settingsTabForStaffHidesStoreRows()

@@ -11,9 +11,16 @@
 #include "net/SessionManager.h"
 #include "ui/DownloadController.h"
 #include "ui/ExternalLauncher.h"
+#include "ui/Theme.h"
 #include "ui/Utils.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -198,7 +205,7 @@ private Q_SLOTS:
         Utils::saveSelectedColor(Utils::colorCode(QColor(0x80, 0x12, 0xAB, 0x40)));
         QCOMPARE(Utils::getSavedColor(), QStringLiteral("8012AB"));
         Utils::saveStoreSettingsToPrefs(j(R"({"b":1,"a":[true]})"));
-        QCOMPARE(Preferences::shared().getString("invoiceSetting").value(), QStringLiteral(R"({"b":1,"a":[true]})"));
+        QCOMPARE(Preferences::shared().getString("invoiceSetting").value(), QStringLiteral("{\"b\":1,\"a\":[true]}"));
     }
 
     void capitalizeFirstChar_data()
@@ -671,5 +678,56 @@ private Q_SLOTS:
     }
 };
 
-KIRAVO_TEST_MAIN(QGuiApplication, MoneyAndValuesTest, LoadingOverlayTest, PermissionTest, LinksTest, QmlFacadeTest)
+// Every pictograph the screens and messages use draws from a font the app has (the bundled icon font
+// where no system font has it): no missing-glyph box, whatever emoji font the machine lacks.
+class GlyphsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void everyPictographHasAGlyph()
+    {
+        const QString family = Theme::loadFonts();
+        QVERIFY(QFontDatabase::families().contains(QStringLiteral("Kiravo Icons")));
+        const QFontMetrics text{QFont(family)};
+        QFont icons(QStringLiteral("Kiravo Icons"));
+        QVERIFY(QFontMetrics(icons).inFontUcs4(0x1F4C5)); // the calendar of the date chips
+        QMap<char32_t, QString> missing;
+        int seen = 0;
+        QDirIterator it(QStringLiteral(KIRAVO_SOURCE_DIR "/src"), {"*.qml", "*.cpp", "*.js"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        const QRegularExpression pair(QStringLiteral("\\\\u([dD][89abAB][0-9a-fA-F]{2})\\\\u([dD][c-fC-F][0-9a-fA-F]{2})"));
+        const QRegularExpression single(QStringLiteral("\\\\u([0-9a-fA-F]{4})"));
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString source = QString::fromUtf8(f.readAll());
+            QList<uint> cps = source.toUcs4();
+            for (auto m = pair.globalMatch(source); m.hasNext();) {
+                const auto hit = m.next();
+                cps << QChar::surrogateToUcs4(char16_t(hit.captured(1).toUShort(nullptr, 16)),
+                                              char16_t(hit.captured(2).toUShort(nullptr, 16)));
+            }
+            for (auto m = single.globalMatch(source); m.hasNext();)
+                cps << char32_t(m.next().captured(1).toUInt(nullptr, 16));
+            for (const char32_t cp : std::as_const(cps)) {
+                // Pictographs, dingbats, arrows and shapes; not letters, marks or selectors.
+                const bool symbol = (cp >= 0x2190 && cp < 0x2C00) || (cp >= 0x1F000 && cp < 0x1FB00);
+                if (!symbol || (cp >= 0xD800 && cp < 0xE000))
+                    continue;
+                ++seen;
+                if (!text.inFontUcs4(cp))
+                    missing.insert(cp, QDir(QStringLiteral(KIRAVO_SOURCE_DIR)).relativeFilePath(path));
+            }
+        }
+        QVERIFY(seen > 100);
+        QStringList report;
+        for (auto m = missing.cbegin(); m != missing.cend(); ++m)
+            report << QStringLiteral("U+%1 (%2)").arg(quint32(m.key()), 4, 16, QLatin1Char('0')).arg(m.value());
+        QVERIFY2(missing.isEmpty(), qPrintable(report.join(", ")));
+    }
+};
+
+KIRAVO_TEST_MAIN(QGuiApplication, MoneyAndValuesTest, LoadingOverlayTest, PermissionTest, LinksTest, QmlFacadeTest,
+                 GlyphsTest)
 #include "tst_utils.moc"

@@ -44,7 +44,7 @@ function buildOrders() {
         const tax = orderProducts.reduce((s, l) => s + l.tax, 0);
         const created = day(offset).toISOString();
         return {
-            id, storeId: STORE_ID, billNo: `B-${id}`, customerType, status, paymentMethod,
+            id, storeId: STORE_ID, billNo: `B-${id}`, invoiceId: invoiceIdOf(id), customerType, status, paymentMethod,
             paymentStatus: status === 'COMPLETED' || status === 'DELIVERED' ? 'PAID' : 'PENDING',
             itemTotal, tax, totalTax: tax, grandTotal: +(itemTotal + tax).toFixed(2), discount: 0,
             amountCollected: 0, tableNo: customerType === 'DINE_IN' ? 4 : 0, customerName: 'Walk-in', customerPhone: '',
@@ -55,6 +55,9 @@ function buildOrders() {
         };
     });
 }
+
+// The server gives every order the id of its invoice document.
+const invoiceIdOf = (id) => `inv-${STORE_ID}-${id}`;
 
 function seed() {
     return {
@@ -272,7 +275,8 @@ function register(router, { state }) {
         if (!Array.isArray(items) || !items.length) return fail(400, 'items are required');
         const id = Math.max(0, ...state.orders.map((o) => o.id)) + 1;
         const now = new Date();
-        const order = { ...b, id, storeId: b.storeId ?? STORE_ID, billNo: `B-${id}`, status: b.status ?? 'COMPLETED',
+        const order = { ...b, id, storeId: b.storeId ?? STORE_ID, billNo: `B-${id}`, invoiceId: invoiceIdOf(id),
+            status: b.status ?? 'COMPLETED',
             createdAt: now.toISOString(), updatedAt: now.toISOString(), deletedAt: null,
             forDate: typeof b.forDate === 'string' && b.forDate ? b.forDate : ymd(now),
             createdByName: userName(state, ctx.session) ?? b.createdByName ?? null,
@@ -336,7 +340,7 @@ function register(router, { state }) {
     router.post('/api/order/createOrderFromAppointment', (ctx) => {
         const id = Math.max(0, ...state.orders.map((o) => o.id)) + 1;
         const now = new Date();
-        const order = { ...objectBody(ctx), id, storeId: STORE_ID, customerType: 'APPOINTMENT', billNo: `B-${id}`,
+        const order = { ...objectBody(ctx), id, storeId: STORE_ID, customerType: 'APPOINTMENT', billNo: `B-${id}`, invoiceId: invoiceIdOf(id),
             createdAt: now.toISOString(), forDate: ymd(now), deletedAt: null, orderProducts: [], orderStatusHistory: [] };
         state.orders.push(order);
         return ok(order, 'Order created from appointment');

@@ -43,7 +43,7 @@ Popup {
         }
         Text {
             width: parent.width
-            text: "Password for " + DeviceAuth.userName
+            text: LocalString.trFill("password_for", DeviceAuth.userName, LocalString.revision)
             font.pixelSize: 13; color: "#6C757D"
         }
         TextField {
@@ -59,14 +59,14 @@ Popup {
         Text {
             objectName: "deviceUnlockError"
             visible: root.wrongPassword
-            text: "Incorrect password"
+            text: LocalString.tr("incorrect_password", LocalString.revision)
             color: "#DC3545"; font.pixelSize: 13
         }
         Row {
             anchors.right: parent.right
             spacing: 10
-            Button { objectName: "deviceUnlockCancel"; text: "Cancel"; onClicked: DeviceAuth.cancel() }
-            Button { objectName: "deviceUnlockSubmit"; text: "Unlock"; highlighted: true; onClicked: root.submit() }
+            Button { objectName: "deviceUnlockCancel"; text: LocalString.tr("cancel", LocalString.revision); onClicked: DeviceAuth.cancel() }
+            Button { objectName: "deviceUnlockSubmit"; text: LocalString.tr("unlock", LocalString.revision); highlighted: true; onClicked: root.submit() }
         }
     }
 }

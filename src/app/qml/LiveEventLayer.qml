@@ -76,7 +76,7 @@ Item {
         LiveEventBridge.orderOpened()
         dialog.close()
         if (!Navigator.toNamed("/orderDetails", { orderId: orderId }))
-            Toasts.toastRequested("Order #" + orderId + " is in the orders list")
+            Toasts.toastRequested(LocalString.trFill("order_in_orders_list", String(orderId), LocalString.revision))
     }
 
     function field(map, keys) {
@@ -124,13 +124,13 @@ Item {
         Column {
             objectName: "liveOrderDialog"
             spacing: 14
-            Text { text: "New Online Order"; font.pixelSize: 20; font.weight: Font.Bold; color: "#212529" }
-            Text { objectName: "liveOrderNumber"; text: "Order #" + dialog.args.orderId; font.pixelSize: 16; color: "#495057" }
+            Text { text: LocalString.tr("new_online_order", LocalString.revision); font.pixelSize: 20; font.weight: Font.Bold; color: "#212529" }
+            Text { objectName: "liveOrderNumber"; text: LocalString.trFill("order_hash", String(dialog.args.orderId), LocalString.revision); font.pixelSize: 16; color: "#495057" }
             Row {
                 spacing: 10
-                Button { objectName: "liveOrderOpen"; text: "Open Order"; highlighted: true; focus: true
+                Button { objectName: "liveOrderOpen"; text: LocalString.tr("open_order", LocalString.revision); highlighted: true; focus: true
                          onClicked: eventLayer.openOrder(dialog.args.orderId) }
-                Button { objectName: "liveOrderClose"; text: "Close"; onClicked: dialog.close() }
+                Button { objectName: "liveOrderClose"; text: LocalString.tr("close", LocalString.revision); onClicked: dialog.close() }
             }
         }
     }
@@ -141,7 +141,7 @@ Item {
             objectName: "liveAppointmentDialog"
             readonly property var a: dialog.args.appointment || ({})
             spacing: 10
-            Text { text: "New Appointment"; font.pixelSize: 20; font.weight: Font.Bold; color: "#212529" }
+            Text { text: LocalString.tr("new_appointment", LocalString.revision); font.pixelSize: 20; font.weight: Font.Bold; color: "#212529" }
             Text { objectName: "liveAppointmentCustomer"; text: eventLayer.field(a, ["customerName", "name"]); font.pixelSize: 16
                    visible: text.length > 0 }
             Text { text: eventLayer.field(a, ["date", "appointmentDate", "startTime"]); color: "#495057"; visible: text.length > 0 }
@@ -160,7 +160,7 @@ Item {
                             printer.printBookingConformation(a)
                     }
                 }
-                Button { objectName: "liveAppointmentClose"; text: "Close"; onClicked: dialog.close() }
+                Button { objectName: "liveAppointmentClose"; text: LocalString.tr("close", LocalString.revision); onClicked: dialog.close() }
             }
         }
     }

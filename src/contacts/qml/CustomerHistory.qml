@@ -143,22 +143,12 @@ Rectangle {
             Utils.showToast("Permission Denied")
         }
     }
+    // The order's own details: a page on a narrow window, else a dialog over this screen that closes by
+    // itself (the orders' own opener, so the tapped order is the one shown).
     function openOrder(orderId, order) {
-        if (root.Window.width > 0 && root.Window.width < 600)
-            Navigator.toNamed("/orderDetails", { orderData: order || null, orderId: orderId })
-        else
-            dialogs.showDialogPage(orderPage, {})
-        shownOrderId = orderId
+        orderActions.openDetails(order || null, orderId)
     }
-    property var shownOrderId: null
-    Component {
-        id: orderPage
-        Loader {
-            source: "qrc:/Kiravo/orders/qml/OrderDetailsScreen.qml"
-            onStatusChanged: if (status === Loader.Error) Utils.showToast("Order details are not available")
-            onLoaded: if (item && ("orderId" in item)) item.orderId = root.shownOrderId
-        }
-    }
+    OrderActions { id: orderActions }
 
     TavoToolBar {
         id: bar

@@ -13,7 +13,7 @@ Rectangle {
 
     readonly property var columns: [
         { title: "Name", width: 200 }, { title: "Mobile", width: 120 }, { title: "Order Count", width: 100 },
-        { title: "Due Amount", width: 120 }, { title: "GSTIN", width: 150 }, { title: "Address", width: 200 },
+        { title: "Due Amount", width: 120 }, { title: "GSTIN", width: 190 }, { title: "Address", width: 180 },
         { title: "Actions", width: 90 }, { title: "Birthday", width: 110 }, { title: "Created By", width: 130 },
         { title: "Edited By", width: 130 }
     ]
@@ -87,7 +87,8 @@ Rectangle {
                             text: "₹ " + Utils.twoDecimals(row.due)
                             color: row.due > 0 ? "#2E7D32" : row.due < 0 ? "#D32F2F" : "black"
                         }
-                        Text { width: root.columns[4].width; leftPadding: 10; text: root.empty(row.c.gstNumber) ? "" : row.c.gstNumber }
+                        Text { objectName: "gstCell"; width: root.columns[4].width; leftPadding: 10; rightPadding: 10
+                               elide: Text.ElideRight; text: root.empty(row.c.gstNumber) ? "" : row.c.gstNumber }
                         Text { width: root.columns[5].width; leftPadding: 10; elide: Text.ElideRight
                                text: root.empty(row.c.addressLine1) ? "-" : row.c.addressLine1 }
                         Row {

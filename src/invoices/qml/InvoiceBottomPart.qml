@@ -46,8 +46,7 @@ Item {
         if (!hasOrder)
             return
         if (currentPage !== 0) {
-            const url = InvoiceDocuments.a4PrintInvoiceUrl(invoiceId, holder.defaultInvoiceFormat)
-            InvoicePrintService.startDownloadAndPrint(url, billNo + invoiceId)
+            printA4()
             return
         }
         const printer = controller("PrinterController")
@@ -87,6 +86,14 @@ Item {
         const index = holder.selectedColorIndex
         if (index < 0 || index >= colors.length) {
             console.log("❌ Invoice colour out of range")
+            return
+        }
+        printA4()
+    }
+    // The order's invoice document; an order the server gave no invoice id has none to ask for.
+    function printA4() {
+        if (invoiceId === "" || invoiceId === "null") {
+            Toasts.toastRequested("This order has no invoice to print yet")
             return
         }
         const url = InvoiceDocuments.a4PrintInvoiceUrl(invoiceId, holder.defaultInvoiceFormat)

@@ -28,16 +28,16 @@ Frame {
                     objectName: "failedPrinter" + index
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
-                    text: "Printing failed on " + modelData.printer + ": " + modelData.message
+                    text: LocalString.trFill("printing_failed_on", modelData.printer, LocalString.revision) + ": " + modelData.message
                 }
                 Button {
                     objectName: "retryPrint" + index
-                    text: "Retry"
+                    text: LocalString.tr("retry", LocalString.revision)
                     onClicked: bar.dispatcher.retryFailed(index)
                 }
                 Button {
                     objectName: "dismissPrint" + index
-                    text: "Dismiss"
+                    text: LocalString.tr("dismiss", LocalString.revision)
                     flat: true
                     onClicked: bar.dispatcher.dismissFailed(index)
                 }

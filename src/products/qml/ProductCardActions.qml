@@ -62,7 +62,7 @@ Item {
             break
         }
         case 2:
-            dialogs.showConfirmationDialog2(undefined, () => { if (root.currentRefresh) root.currentRefresh() },
+            dialogs.showConfirmationDialog2(LocalString.tr("del_conf", LocalString.revision), () => { if (root.currentRefresh) root.currentRefresh() },
                                             () => cardOps.deleteProduct(p.id))
             break
         case 4:
@@ -117,7 +117,7 @@ Item {
                 dialogs.showConfirmationDialog2("Are you sure you want to delete this variant? It will Delete Full Product",
                                                 null, () => cardOps.deleteProduct(product.id))
             else
-                dialogs.showConfirmationDialog2(undefined, null, () => cardOps.deleteVariant(variant.id))
+                dialogs.showConfirmationDialog2(LocalString.tr("del_conf", LocalString.revision), null, () => cardOps.deleteVariant(variant.id))
         } else if (code === 2) {
             if (!allowed("view")) { denied(); return }
             if (!variant || !variant.barcode) { Toasts.toastRequested("Barcode is required"); return }

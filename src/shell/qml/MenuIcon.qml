@@ -1,29 +1,30 @@
 import QtQuick
 import Kiravo
 
-// A menu icon drawn from a symbol font by its icon name.
+// A menu icon drawn from the bundled icon font by its icon name.
 Text {
     id: root
     property string name: ""
     property real size: 20
+    // Material icon code points of the bundled icon font ("Kiravo Icons"), by icon name.
     readonly property var glyphs: ({
-        "dashboard": "\u25A6", "inventory_2": "\u25A4", "production_quantity_limits": "\u25A3", "add_box": "\u229E",
-        "currency_rupee": "\u20B9", "assignment": "\u2630", "shopping_cart": "\u2B12", "smart_toy": "\u2699",
-        "book_online": "\u2637", "shopify": "\u2B22", "local_shipping": "\u26DF", "outbond": "\u2B08",
-        "contacts": "\u260E", "bar_chart": "\u2587", "manage_accounts": "\u263A", "settings": "\u2699",
-        "storefront": "\u2302", "print": "\u2399", "discount": "\u0025", "price_change": "\u20B9",
-        "settings_applications": "\u2699", "notifications": "\u2690", "barcode_reader": "\u2551",
-        "store": "\u2302", "table": "\u25A6", "business": "\u2616", "business_center": "\u25A3",
-        "help_outline": "?", "logout": "\u23FB", "playlist_add_check": "\u2611", "assessment": "\u2587",
-        "account_tree": "\u2442", "receipt_long": "\u2637", "assignment_return": "\u21A9", "swap_horiz": "\u21C4",
-        "route": "\u27BF", "notifications_active": "\u2690", "insights": "\u2197", "analytics": "\u2587",
-        "schedule": "\u25F7", "map": "\u25A7", "people": "\u263A", "person_outline": "\u263A",
-        "subscriptions": "\u21BB", "inventory": "\u25A4", "delete_outline": "\u2716", "water_damage": "\u2614",
-        "star_rate": "\u2605", "monetization_on": "\u20B9", "savings": "\u25CE", "folder": "\u25A1", "dot": "\u2022"
+        "dashboard": "\uE871", "inventory_2": "\uE1A1", "production_quantity_limits": "\uE1D1", "add_box": "\uE146",
+        "currency_rupee": "\uEAF7", "assignment": "\uE85D", "shopping_cart": "\uE8CC", "smart_toy": "\uF06C",
+        "book_online": "\uF217", "shopify": "\uEA9D", "local_shipping": "\uE558", "outbond": "\uF228",
+        "contacts": "\uE0BA", "bar_chart": "\uE26B", "manage_accounts": "\uF02E", "settings": "\uE8B8",
+        "storefront": "\uEA12", "print": "\uE8AD", "discount": "\uEBC9", "price_change": "\uF04A",
+        "settings_applications": "\uE8B9", "notifications": "\uE7F4", "barcode_reader": "\uF206", "store": "\uE8D1",
+        "table": "\uEAC6", "business": "\uE0AF", "business_center": "\uEB3F", "help_outline": "\uE8FD",
+        "logout": "\uE9BA", "playlist_add_check": "\uE065", "assessment": "\uE85C", "account_tree": "\uE97A",
+        "receipt_long": "\uEF6E", "assignment_return": "\uE860", "swap_horiz": "\uE8D4", "route": "\uEACD",
+        "notifications_active": "\uE7F7", "insights": "\uF092", "analytics": "\uEF3E", "schedule": "\uE8B5",
+        "map": "\uE55B", "people": "\uE7FB", "person_outline": "\uE7FF", "subscriptions": "\uE064",
+        "inventory": "\uE179", "delete_outline": "\uE92E", "water_damage": "\uF203", "star_rate": "\uF0EC",
+        "monetization_on": "\uE263", "savings": "\uE2EB", "folder": "\uE2C7", "dot": "\uEF4A"
     })
     readonly property string baseName: name.replace(/_(outlined|sharp)$/, "")
-    text: glyphs[baseName] !== undefined ? glyphs[baseName] : "\u2022"
-    font.family: "Noto Sans Symbols2"
+    text: glyphs[baseName] !== undefined ? glyphs[baseName] : glyphs["dot"]
+    font.family: "Kiravo Icons"
     font.pixelSize: size
     color: "#0E7CF4"
     horizontalAlignment: Text.AlignHCenter

@@ -42,7 +42,7 @@ Item {
 
     function tapEntry(index) {
         if (menuState.handleMenuTap(index) === "logout") {
-            dialogs.showConfirmationDialog2("Are you sure you want to logout?", null, () => ShellActions.signOut())
+            dialogs.showConfirmationDialog2(LocalString.tr("logout_permission", LocalString.revision), null, () => ShellActions.signOut())
         }
     }
 

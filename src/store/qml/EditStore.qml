@@ -116,7 +116,7 @@ Page {
                 RowLayout {
                     objectName: "adminPinRow"
                     width: form.width
-                    CustomButtons { objectName: "pinButton"; label: StorePinSettings.hasPin ? "Change Pin" : "Set Pin"; onTapped: screen.openPinDialog(StorePinSettings.hasPin ? "reset" : "set") }
+                    CustomButtons { objectName: "pinButton"; label: StorePinSettings.hasPin ? screen.t("change_pin") : screen.t("set_pin"); onTapped: screen.openPinDialog(StorePinSettings.hasPin ? "reset" : "set") }
                     Text { text: "Enable Admin Pin ?"; font.pixelSize: 15; Layout.fillWidth: true; leftPadding: 10 }
                     Switch { objectName: "adminPinSwitch"; checked: StorePinSettings.enableAdminPin
                              onToggled: { const v = checked; checked = Qt.binding(function() { return StorePinSettings.enableAdminPin }); screen.moveAdminPinSwitch(v) } }
@@ -203,7 +203,7 @@ Page {
     function openPinDialog(mode) {
         const w = screen.width * 0.3
         pendingPinMode = mode
-        dialogs.showWebDialog(pinBody, { title: mode === "reset" ? "Reset Pin" : "Set Pin", width: w,
+        dialogs.showWebDialog(pinBody, { title: mode === "reset" ? screen.t("reset_pin") : screen.t("set_pin"), width: w,
                                          height: screen.height * (mode === "reset" ? 0.55 : 0.4) })
     }
     property string pendingPinMode: "set"

@@ -22,7 +22,7 @@ Rectangle {
         id: runner
         onOpenProgressRequested: (progress) => { dialog.progress = progress; dialog.open() }
         onCloseProgressRequested: dialog.close()
-        onFailureRequested: failure.open()
+        onFailureRequested: (message) => { failure.message = message; failure.open() }
     }
     RowLayout {
         id: row
@@ -43,6 +43,7 @@ Rectangle {
     Dialog {
         id: failure
         objectName: "syncFailedDialog"
+        property string message: ""
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
@@ -51,6 +52,9 @@ Rectangle {
             Text { Layout.alignment: Qt.AlignHCenter; text: "\u26A0"; color: "red"; font.pixelSize: 32 }
             Text { Layout.alignment: Qt.AlignHCenter; text: "Sync Failed"; font.bold: true; font.pixelSize: 18 }
             Text { Layout.fillWidth: true; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; text: "Unable to sync data. Please check your connection and try again." }
+            // What the server or the run said went wrong.
+            Text { objectName: "syncFailedMessage"; Layout.fillWidth: true; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter
+                   visible: failure.message.length > 0; text: failure.message; color: "#C62828" }
             RowLayout {
                 Layout.fillWidth: true
                 Button { Layout.fillWidth: true; text: "Close"; onClicked: failure.close() }
