@@ -610,7 +610,7 @@ QCoro::Task<BaseResponse> MilkDistributionRepo::call(QString name, Json args)
             break;
         }
         if (access) {
-            qInfo().noquote() << "🔐 getUserAccess API Response:";
+            qInfo().noquote() << "🔒 getUserAccess API Response:";
             qInfo().noquote() << "Status Code: " + QString::number(answer.statusCode);
         }
         co_return answer.envelope();

@@ -95,6 +95,9 @@ const QSet<QString> kNotRequests{
     QStringLiteral("OrderDetailsModel::declineFinished"), QStringLiteral("OrderDetailsModel::statusChangeFinished"),
     QStringLiteral("PaymentUpdateForm::updated"), QStringLiteral("BillSearchModel::orderReady"),
     QStringLiteral("OrderEditing::loaded"), QStringLiteral("OrderEditing::failed"),
+    QStringLiteral("OrderEditing::fetched"), QStringLiteral("CartController::invoiceClosed"),
+    QStringLiteral("CartController::invoiceOpen"), QStringLiteral("CartController::tablePageLeaveRequested"),
+    QStringLiteral("CartController::editBillingCloseRequested"),
 };
 
 // The classes of the counter (cart, checkout, billing screen, tables, orders) whose requests the walk raises.
@@ -639,6 +642,12 @@ class WalkTest : public QObject
     // Closes a popup as a person does: its No, Cancel, Close or OK button, else a press outside or Escape.
     bool closePopup(QQuickItem *popup)
     {
+        // The shared dialogs' close mark (an icon, no label).
+        if (QQuickItem *x = findVisible(popup, QStringLiteral("dialogClose"))) {
+            QTest::mouseClick(m_window, Qt::LeftButton, {}, x->mapToScene({x->width() / 2, x->height() / 2}).toPoint());
+            if (QTest::qWaitFor([&] { return !popup->isVisible(); }, 2000))
+                return true;
+        }
         for (const char *label : {"No", "Cancel", "CANCEL", "Close", "CLOSE", "OK", "Ok", "\u2715", "\u00D7"}) {
             if (QQuickItem *b = buttonIn(popup, QString::fromUtf8(label))) {
                 QTest::mouseClick(m_window, Qt::LeftButton, {}, b->mapToScene({b->width() / 2, b->height() / 2}).toPoint());

@@ -178,6 +178,29 @@ const char *const kAllKeys[] = {
     "printing_failed_on", "retry", "dismiss",
     // In the Hindi table only
     "email_not_valid",
+
+    // The counter: billing screen, checkout, table board, dashboard and settings.
+    "add_item_to_cart", "add_temp_table", "add_temp_table_q", "addon_tax",
+    "all_categories", "amt_invalid", "amt_too_large", "as_on",
+    "birthday", "cancel_lbl", "cart_already_held", "cart_in_hold_q",
+    "cart_name_hint", "cart_name_opt", "charges", "close_caps",
+    "clr_cart_q", "clr_cart_sure", "coupon_codes", "coupon_codes_sub",
+    "credit", "crt_print_kot", "ct_appointment", "ct_consultation",
+    "ct_home_visit", "ct_in_store", "ct_pickup", "ct_retail",
+    "ct_swiggy_dine_in", "ct_wholesale", "ct_zomato_dine_in", "customers",
+    "disc_center", "disc_center_sub", "disc_simulator", "disc_simulator_sub",
+    "edit_order", "ent_cust_mobi", "ent_cust_name", "enter_hint",
+    "filters", "full_address", "g_total", "guests",
+    "hold_again", "hold_cart", "item_tax", "item_total_bt",
+    "main_menu", "main_tag", "manage_offers", "manage_offers_sub",
+    "merge_btn", "merged_lbl", "merged_tables", "no_other_merged",
+    "other_chg_tax", "paid_lbl", "period_lbl", "print_bill",
+    "print_both", "print_kot", "purchase_lbl", "purchases_lbl",
+    "qty_invalid", "qty_too_large", "rate_out_of_range", "round_off",
+    "round_off_row", "scale_label_invalid", "scale_label_not_saved", "selected_lbl",
+    "sub_total_it", "table_tax", "tables_lbl", "tbl_st_available",
+    "tbl_st_billed", "tbl_st_occupied", "tbl_st_pending", "tbl_st_reserved",
+    "tot_items_amt", "total_disc", "total_tax", "variants_available",
 };
 // clang-format on
 
@@ -196,7 +219,7 @@ const QSet<QString> kNotInHindi{"resent_otp",
 const QSet<QString> kNotInBengali{"enter_customer_details", "services",          "add_services",
                                   "edit_services",          "permission_denied", "search_by_cat_name",
                                   "search_by_service_name", "email_not_valid"};
-const QSet<QString> kWithPlaceholder{"log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
+const QSet<QString> kWithPlaceholder{"enter_hint", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on"};
 
 QSet<QString> allKeys()
@@ -246,8 +269,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(792));
-        QCOMPARE(allKeys().size(), 792);
+        QCOMPARE(std::size(kAllKeys), size_t(876));
+        QCOMPARE(allKeys().size(), 876);
     }
 
     void membership_data()
@@ -255,9 +278,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 791;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 781;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 784;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 875;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 865;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 868;
     }
     void membership()
     {
@@ -281,7 +304,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 779);
+        QCOMPARE(shared, 863);
     }
 
     void fixedTexts_data()

@@ -20,15 +20,9 @@ Popup {
     y: (windowHeight - height) / 2
     padding: 12
 
-    function openWith(model) { releaseClosed(model); d = model; open(); qty.forceActiveFocus(); qty.selectAll() }
-    // The models belong to whoever made them (C++): the one closed last goes when the next opens.
-    property var closedModel: null
-    function releaseClosed(next) {
-        if (closedModel && closedModel !== next)
-            closedModel.deleteLater()
-        closedModel = null
-    }
-    onClosed: { closedModel = d; d = null }
+    function openWith(model) { d = model; open(); qty.forceActiveFocus(); qty.selectAll() }
+    // The model belongs to the C++ object that made it (its parent frees it): the dialog only lets go.
+    onClosed: d = null
     Connections {
         target: dialog.d
         function onFinished() { dialog.close() }

@@ -21,20 +21,13 @@ Popup {
     padding: 12
 
     function openWith(model) {
-        releaseClosed(model)
         d = model
         tabs.currentIndex = 0
         open()
         weightField.forceActiveFocus()
     }
-    // The models belong to whoever made them (C++): the one closed last goes when the next opens.
-    property var closedModel: null
-    function releaseClosed(next) {
-        if (closedModel && closedModel !== next)
-            closedModel.deleteLater()
-        closedModel = null
-    }
-    onClosed: { closedModel = d; d = null }
+    // The model belongs to the C++ object that made it (its parent frees it): the dialog only lets go.
+    onClosed: d = null
     Connections {
         target: dialog.d
         function onFinished() { dialog.close() }

@@ -83,7 +83,7 @@ Page {
                         width: parent.width - 40
                         Text { text: d.name || "N/A"; font.bold: true; font.pixelSize: 15 }
                         Text { text: "📞 " + (d.phone || "N/A"); color: "grey"; font.pixelSize: 12 }
-                        Text { visible: !!d.licenseNumber; text: "🪪 " + (d.licenseNumber || ""); color: "grey"; font.pixelSize: 12
+                        Text { visible: !!d.licenseNumber; text: "📄 " + (d.licenseNumber || ""); color: "grey"; font.pixelSize: 12
                                width: parent.width; elide: Text.ElideRight }
                     }
                 }

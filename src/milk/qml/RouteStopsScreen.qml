@@ -23,7 +23,7 @@ Page {
     }
     function figures(s) {
         const parts = []
-        if (s.distance !== undefined && s.distance !== null) parts.push("📏 " + Number(s.distance).toFixed(1) + " km")
+        if (s.distance !== undefined && s.distance !== null) parts.push("📍 " + Number(s.distance).toFixed(1) + " km")
         if (s.expectedTime !== undefined && s.expectedTime !== null) parts.push("⏱ " + s.expectedTime + " min")
         return parts.join("   ")
     }

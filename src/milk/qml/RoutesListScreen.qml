@@ -88,7 +88,7 @@ Page {
                 Row {
                     spacing: 16
                     visible: (r.distance !== undefined && r.distance !== null) || (r.expectedTime !== undefined && r.expectedTime !== null)
-                    Text { visible: r.distance !== undefined && r.distance !== null; text: "📏 " + Number(r.distance).toFixed(1) + " km"; font.pixelSize: 12 }
+                    Text { visible: r.distance !== undefined && r.distance !== null; text: "📍 " + Number(r.distance).toFixed(1) + " km"; font.pixelSize: 12 }
                     Text { visible: r.expectedTime !== undefined && r.expectedTime !== null; text: "⏱ " + r.expectedTime + " min"; font.pixelSize: 12 }
                 }
             }
