@@ -146,13 +146,20 @@ class MainRoadTest : public QObject
     }
     bool clickName(const QString &name) { return click(waitFor(name)); }
     bool clickText(const QString &wanted, QQuickItem *under = nullptr) { return click(waitForText(wanted, true, under)); }
-    // A person's typing: keys further apart than a scanner's.
+    // A person's typing: keys further apart than a scanner's. A key click on a window ignores its delay
+    // (it is sent at once), so the gap is waited here.
     void type(const QString &keys, int gapMs = 60)
     {
-        for (QChar c : keys)
-            QTest::keyClick(window, c.toLatin1(), {}, gapMs);
+        for (QChar c : keys) {
+            QTest::qWait(gapMs);
+            QTest::keyClick(window, c.toLatin1());
+        }
     }
-    void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(window, k, m, 30); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = {})
+    {
+        QTest::qWait(30);
+        QTest::keyClick(window, k, m);
+    }
     bool typeInto(const QString &field, const QString &value, bool enter = true)
     {
         QQuickItem *item = waitFor(field);
@@ -180,6 +187,17 @@ class MainRoadTest : public QObject
     {
         if (QQuickItem *bar = shown(QStringLiteral("collapsedItemsBar")))
             click(bar);
+    }
+    // A cart left by an earlier step emptied through its Clear button, so each step starts afresh.
+    bool clearCart()
+    {
+        showLines();
+        if (lineCount() == 0)
+            return true;
+        if (!clickName(QStringLiteral("clearCartButton")) || !waitFor(QStringLiteral("clearCartDialog")))
+            return false;
+        key(Qt::Key_Return);
+        return QTest::qWaitFor([&] { return lineCount() == 0; }, 10000);
     }
     bool searchAndAdd(const QString &typed)
     {
@@ -408,6 +426,7 @@ private slots:
     void walkInAfterANamedCustomer()
     {
         QVERIFY(shown(QStringLiteral("cartScreen")));
+        QVERIFY(clearCart());
         QCOMPARE(textOf(QStringLiteral("customerNameField")), QString());
         QCOMPARE(textOf(QStringLiteral("customerGstField")), QString());
         QCOMPARE(textOf(QStringLiteral("customerAddressField")), QString());
@@ -434,8 +453,11 @@ private slots:
     // places the order with nothing collected.
     void creditSaleAnsweredInTheUdhaarDialog()
     {
+        QVERIFY(clearCart());
         QVERIFY(searchAndAdd(QStringLiteral("Cola")));
         QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 10000);
+        if (!shown(QStringLiteral("customerNameField")))
+            QVERIFY(clickName(QStringLiteral("quick_customers")));
         QVERIFY(typeInto(QStringLiteral("customerNameField"), QStringLiteral("Priya Sharma"), false));
         QVERIFY(clickName(QStringLiteral("payment_CREDIT")));
         const size_t before = sentCount(QStringLiteral("order/createOrder/new"));

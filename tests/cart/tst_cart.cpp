@@ -15,6 +15,7 @@
 #include "catalog/UnitConverter.h"
 #include "net/SessionManager.h"
 
+#include <QScopeGuard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -422,6 +423,7 @@ private slots:
     {
         FakeClock clock;
         Clock::install(&clock);
+        const auto unclock = qScopeGuard([] { Clock::install(nullptr); }); // also when a check fails
         fresh();
         QVERIFY(run(cart->addItem(product(1, 100, 0), std::nullopt, 1, {})));
         QSignalSpy calcs(cart.get(), &CartController::totalsCalculated);
@@ -647,6 +649,7 @@ private slots:
     {
         FakeClock clock(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
         Clock::install(&clock);
+        const auto unclock = qScopeGuard([] { Clock::install(nullptr); }); // also when a check fails
         fresh();
         Product tea = product(1, 100, 5, QStringLiteral("PCS"), QStringLiteral("Green Tea"));
         tea.unitId = QStringLiteral("3");
@@ -854,6 +857,7 @@ private slots:
     {
         FakeClock clock(QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
         Clock::install(&clock);
+        const auto unclock = qScopeGuard([] { Clock::install(nullptr); }); // also when a check fails
         fresh();
         run(cart->deleteAllHeldCarts());
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);

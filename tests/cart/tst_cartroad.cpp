@@ -473,8 +473,9 @@ private slots:
         QCOMPARE(o["itemTotal"].get<double>(), 135.0);        // 2 × 40 + 55, before tax
         QCOMPARE(o["taxableItemTotal"].get<double>(), 80.0);
         QCOMPARE(o["nonTaxableItemTotal"].get<double>(), 55.0);
-        QCOMPARE(o["roundedGrandTotal"].get<double>(),
-                 std::round((sent["grandTotal"].get<double>() - sent["roundOff"].get<double>()) * 100) / 100);
+        // The rounded bill without the previous due is the order's "grandTotal".
+        QCOMPARE(o["roundedGrandTotal"].get<double>(), sent["grandTotal"].get<double>());
+        QVERIFY(sent["roundOff"].get<double>() != 0);
         QCOMPARE(text(o["customerGSTIN"]), QStringLiteral("29ABCDE1234F1Z5"));
         QCOMPARE(o["orderProducts"][0]["mrp"].get<double>(), 45.0);
         QCOMPARE(o["totalOtherCharges"].get<double>(), 20.0);

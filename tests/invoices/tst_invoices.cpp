@@ -349,9 +349,10 @@ private Q_SLOTS:
             << QStringList{"Discount", "💰 Discount Distribution:"};
         QTest::newRow("grand total fallback") << QByteArray(R"({"roundedGrandTotal":0,"grandTotal":99.6,"amountCollected":99.6})")
             << false << QStringList{"Grand Total=99.60"} << QStringList{};
-        // The order's total carries the previous due, as the cart sends it.
-        QTest::newRow("previous due paid") << QByteArray(R"({"grandTotal":600,"previousDue":100,"amountCollected":700})")
-            << false << QStringList{"Grand Total=500.00", "Total Payable=600.00", "Return Amount=100.00", "Status=FULLY PAID"}
+        // The order's total is the bill without the previous due, which travels in "previousDue".
+        QTest::newRow("previous due paid") << QByteArray(R"({"grandTotal":500,"previousDue":100,"amountCollected":700})")
+            << false << QStringList{"Grand Total=500.00", "Previous Due=100.00", "Total Payable=600.00",
+                                   "Return Amount=100.00", "Status=FULLY PAID"}
             << QStringList{"Remaining Due"};
         QTest::newRow("nothing paid") << QByteArray(R"({"grandTotal":100})")
             << false << QStringList{"Remaining Due=100.00"} << QStringList{"Status"};
@@ -644,7 +645,7 @@ private Q_SLOTS:
         await(c.applyPickedQrImage(noQr, QString()));
         QCOMPARE(c.paymentQrText(), QString());
         QCOMPARE(c.paymentQrTextController(), QString("demo@upi"));
-        QCOMPARE(toasts.last(), QString("qr_not_recognized"));
+        QCOMPARE(toasts.last(), QString("QR code not recognized"));
     }
 
     // The registered holder loads itself, follows the store controller's settings and serves the PIN seam.

@@ -143,7 +143,8 @@ function withServerFigures(order) {
         customerGSTIN: typeof order.gstNumber === 'string' ? order.gstNumber.trim() : (order.customerGSTIN ?? ''),
     };
     const grand = num(order.grandTotal);
-    if (grand != null) derived.roundedGrandTotal = money(grand - (num(order.roundOff) ?? 0));
+    // "grandTotal" is the bill already rounded, without the previous due.
+    if (grand != null) derived.roundedGrandTotal = money(grand);
     for (const [k, v] of Object.entries(derived)) if (order[k] === undefined || order[k] === null) order[k] = v;
     if (typeof order.amountCollected === 'string') order.amountCollected = num(order.amountCollected) ?? 0;
     return order;
