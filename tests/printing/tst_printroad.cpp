@@ -224,13 +224,24 @@ class PrintRoadTest : public QObject
     bool createAndPrint(CheckoutPanel &panel)
     {
         panel.tapOrderButton(0);
-        return QTest::qWaitFor([&] {
+        const bool made = QTest::qWaitFor([&] {
             if (!panel.questionKind().isEmpty())
                 panel.answerQuestion(true);
             if (!cart->confirmationQuestion().isEmpty())
                 cart->answerConfirmation(true);
             return cart->cartItems().isEmpty();
         }, 30000);
+        if (!made)
+            return false;
+        // The order's invoice opens over every screen; its close button closes it.
+        if (!QTest::qWaitFor([&] { return cart->invoiceOpen(); }, 3000))
+            return true;
+        if (!waitFor(QStringLiteral("saleInvoice")))
+            return false;
+        QTest::qWait(400); // the dialog's opening transition
+        if (!click(QStringLiteral("dialogClose")))
+            return false;
+        return QTest::qWaitFor([&] { return !cart->invoiceOpen(); }, 10000);
     }
     static QString shown(const QVariantList &rows, const QString &label)
     {

@@ -247,6 +247,9 @@ private Q_SLOTS:
         // The store's charges open for the owner only; the staff member without settings rights is refused.
         QVERIFY(click(*view, "menuRow_Settings"));
         QTRY_VERIFY(find(*view, "subRow_Charges Settings") && find(*view, "subRow_Charges Settings")->isVisible());
+        // The settings entries lie below the fold of the menu: scroll them into view as a user would.
+        QMetaObject::invokeMethod(find(*view, "menuList"), "positionViewAtEnd");
+        QTest::qWait(50);
         QVERIFY(click(*view, "subRow_Charges Settings"));
         if (who == QLatin1String("staff")) {
             QTRY_VERIFY(findShown(view->contentItem(), "permissionDeniedScreen"));
@@ -256,6 +259,8 @@ private Q_SLOTS:
             QVERIFY(!findShown(view->contentItem(), "permissionDeniedScreen"));
         }
         render(*view, "shell_desktop_" + who + "_charges");
+        QMetaObject::invokeMethod(find(*view, "menuList"), "positionViewAtBeginning");
+        QTest::qWait(50);
         QVERIFY(click(*view, "menuRow_Inventory"));
         QTRY_COMPARE(home->selectedBottomIndex(), 1);
 
