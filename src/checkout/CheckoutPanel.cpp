@@ -866,9 +866,18 @@ void CheckoutPanel::tapOrderButton(int printIndex)
         QString cash = c->amountCollectedController();
         QString upi = QStringLiteral("0");
         if (c->isEditMode() && c->amountCollectedController() == m_initialAmountCollected) {
+            // The order's cash part as a cashier types it: "100", "99.5".
+            const auto typed = [](double v) {
+                QString t = QString::number(round2(v), 'f', 2);
+                while (t.endsWith(QLatin1Char('0')))
+                    t.chop(1);
+                if (t.endsWith(QLatin1Char('.')))
+                    t.chop(1);
+                return t;
+            };
             for (const SplitPaymentMethod &p : c->paymentSplit()) {
                 if (p.paymentMethod.value_or(QString()).toUpper() == QLatin1String("CASH"))
-                    cash = numText(p.amount.value_or(0));
+                    cash = typed(p.amount.value_or(0));
                 if (p.paymentMethod.value_or(QString()).toUpper() == QLatin1String("UPI"))
                     upi = numText(p.amount.value_or(0));
             }
