@@ -550,6 +550,13 @@ private slots:
     // settlement.
     void tableFromKotToSettlement()
     {
+        // From the shell's pages: a sale page an earlier case left open is closed first.
+        if (shown(QStringLiteral("saleInvoice")))
+            QVERIFY(closeInvoice());
+        if (QQuickItem *sale = shown(QStringLiteral("salePage"))) {
+            QVERIFY(click(visibleItem(sale, QStringLiteral("toolbarBack"))));
+            QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("salePage")), 10000);
+        }
         // Table ordering on, from the store's tables screen; Create Sale then opens the table board.
         QVERIFY(clickName(QStringLiteral("menuRow_Store Table")));
         QQuickItem *toggle = waitFor(QStringLiteral("tableOrderingSwitch"));

@@ -226,6 +226,19 @@ class TableRoadTest : public QObject
                 out << o;
         return out;
     }
+    // The invoice shown after an order, closed by its close mark.
+    bool closeInvoice()
+    {
+        QQuickItem *invoice = waitFor(QStringLiteral("saleInvoice"));
+        if (!invoice)
+            return false;
+        for (QQuickItem *up = invoice; up; up = up->parentItem())
+            if (QQuickItem *close = visibleItem(up, QStringLiteral("dialogClose"))) {
+                click(close);
+                return QTest::qWaitFor([&] { return !find(QStringLiteral("saleInvoice")); }, 5000);
+            }
+        return false;
+    }
     void closeBillingIfOpen()
     {
         if (QQuickItem *back = find(QStringLiteral("billingBack")); back && shown(back))
@@ -351,11 +364,13 @@ private slots:
         QCOMPARE(bill["previousDue"].get<double>(), 250.0);    // the due beside it
         QCOMPARE(bill["amountCollected"].get<double>(), 445.0);
         QTest::qWait(1500);
-        // Whatever the invoice view does, the cashier comes back to the board.
+        // The invoice view over the board, closed by its close mark; then the cashier is back at the board.
+        QVERIFY(closeInvoice());
         for (int i = 0; i < 3 && !find(QStringLiteral("cartTableScreen")); ++i) {
             QTest::keyClick(window, Qt::Key_Escape);
             QTest::qWait(300);
         }
+        QTRY_VERIFY_WITH_TIMEOUT(!find(QStringLiteral("saleInvoice")), 5000);
         closeBillingIfOpen();
         if (!find(QStringLiteral("tableTile_1")))
             openBoard();
@@ -509,10 +524,12 @@ private slots:
         QVERIFY(clickName(QStringLiteral("orderButton_3")));
         QTRY_COMPARE_WITH_TIMEOUT(backend.requests("order/createOrder/new").size(), before + 1, 20000);
         QTest::qWait(1500);
+        QVERIFY(closeInvoice());
         for (int i = 0; i < 3 && find(QStringLiteral("tableBillingHost")); ++i) {
             QTest::keyClick(window, Qt::Key_Escape);
             QTest::qWait(300);
         }
+        QTRY_VERIFY_WITH_TIMEOUT(!find(QStringLiteral("saleInvoice")), 5000);
         closeBillingIfOpen();
         Json last;
         const Json state = backend.state(); // kept: the loop reads into it
