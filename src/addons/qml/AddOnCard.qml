@@ -25,21 +25,21 @@ Rectangle {
                 visible: !!(card.addOn && card.addOn.addOnImage)
                 source: card.addOn && card.addOn.addOnImage ? MediaUtils.resolveProductImageUrl(card.addOn.addOnImage) : ""
             }
-            Label { anchors.centerIn: parent; visible: !(card.addOn && card.addOn.addOnImage); text: "🚫"; color: "grey" }
+            Label { textFormat: Text.PlainText; anchors.centerIn: parent; visible: !(card.addOn && card.addOn.addOnImage); text: "🚫"; color: "grey" }
         }
         ColumnLayout {
             Layout.fillWidth: true; spacing: 3
-            Label { objectName: "addOnName"; Layout.fillWidth: true; elide: Text.ElideRight; font.bold: true; text: card.addOn ? card.addOn.shownName : "" }
-            Label { visible: text !== ""; color: "grey"; text: card.addOn ? card.addOn.categoryName : "" }
+            Label { textFormat: Text.PlainText; objectName: "addOnName"; Layout.fillWidth: true; elide: Text.ElideRight; font.bold: true; text: card.addOn ? card.addOn.shownName : "" }
+            Label { textFormat: Text.PlainText; visible: text !== ""; color: "grey"; text: card.addOn ? card.addOn.categoryName : "" }
             Row {
                 spacing: 6
-                Label { objectName: "addOnPrice"; text: card.addOn ? card.addOn.displayPrice : ""; font.bold: true }
-                Label { visible: text !== ""; color: "green"; text: card.addOn ? card.addOn.taxBadge : "" }
+                Label { textFormat: Text.PlainText; objectName: "addOnPrice"; text: card.addOn ? card.addOn.displayPrice : ""; font.bold: true }
+                Label { textFormat: Text.PlainText; visible: text !== ""; color: "green"; text: card.addOn ? card.addOn.taxBadge : "" }
             }
             Row {
                 spacing: 6
-                Label { objectName: "addOnStock"; text: card.addOn ? card.addOn.stockTag : ""; color: card.addOn && card.addOn.stockPositive ? "#1565C0" : "#C62828" }
-                Label { visible: text !== ""; color: "#EF6C00"; text: card.addOn ? card.addOn.qtyTag : "" }
+                Label { textFormat: Text.PlainText; objectName: "addOnStock"; text: card.addOn ? card.addOn.stockTag : ""; color: card.addOn && card.addOn.stockPositive ? "#1565C0" : "#C62828" }
+                Label { textFormat: Text.PlainText; visible: text !== ""; color: "#EF6C00"; text: card.addOn ? card.addOn.qtyTag : "" }
             }
         }
         ToolButton {

@@ -60,6 +60,7 @@ Item {
             Layout.fillWidth: true; Layout.fillHeight: true
             BusyIndicator { anchors.centerIn: parent; running: screen.addOns && screen.addOns.isCategoryLoading; visible: running }
             Label {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent; color: "grey"; text: "No categories found"
                 visible: !(screen.addOns && screen.addOns.isCategoryLoading) && screen.filtered.length === 0
             }
@@ -75,11 +76,11 @@ Item {
                     Rectangle { width: 5; height: parent.height - 12; anchors.verticalCenter: parent.verticalCenter; x: 6; radius: 2; color: parent.active ? "green" : "red" }
                     ColumnLayout {
                         anchors.left: parent.left; anchors.leftMargin: 20; anchors.verticalCenter: parent.verticalCenter
-                        Label { text: modelData.name || ""; font.bold: true; elide: Text.ElideRight }
+                        Label { textFormat: Text.PlainText; text: modelData.name || ""; font.bold: true; elide: Text.ElideRight }
                         Row {
                             spacing: 8
-                            Label { text: "Display Order: " + (modelData.displayOrder || 0) }
-                            Label { text: parent.parent.parent.active ? "ACTIVE" : "INACTIVE"; color: parent.parent.parent.active ? "green" : "red" }
+                            Label { textFormat: Text.PlainText; text: "Display Order: " + (modelData.displayOrder || 0) }
+                            Label { textFormat: Text.PlainText; text: parent.parent.parent.active ? "ACTIVE" : "INACTIVE"; color: parent.parent.parent.active ? "green" : "red" }
                         }
                     }
                     Row {
@@ -101,22 +102,23 @@ Item {
         modal: true; closePolicy: Popup.NoAutoClose
         title: screen.editing ? "Edit Add-on Category" : "Add Add-on Category"
         contentItem: ColumnLayout {
-            Label { text: "Category Name *" }
+            Label { textFormat: Text.PlainText; text: "Category Name *" }
             TextField {
                 id: nameField; objectName: "categoryNameField"; Layout.fillWidth: true; placeholderText: "e.g. Extra Cheese"
                 onAccepted: screen.save()
             }
-            Label { color: "#C62828"; visible: nameField.text.trim() === ""; text: "Category name is required" }
-            Label { text: "Display Order *" }
+            Label { textFormat: Text.PlainText; color: "#C62828"; visible: nameField.text.trim() === ""; text: "Category name is required" }
+            Label { textFormat: Text.PlainText; text: "Display Order *" }
             TextField {
                 id: orderField; objectName: "categoryOrderField"; Layout.fillWidth: true; placeholderText: "e.g. 1"
                 inputMethodHints: Qt.ImhDigitsOnly; onAccepted: screen.save()
             }
             Label {
+                textFormat: Text.PlainText
                 color: "#C62828"; visible: text !== ""
                 text: orderField.text === "" ? "Display order is required" : (/^\s*-?\d+\s*$/.test(orderField.text) ? "" : "Enter a valid number")
             }
-            RowLayout { Label { text: "Category Status"; Layout.fillWidth: true } Switch { id: activeSwitch; objectName: "categoryActive" } }
+            RowLayout { Label { textFormat: Text.PlainText; text: "Category Status"; Layout.fillWidth: true } Switch { id: activeSwitch; objectName: "categoryActive" } }
         }
         footer: DialogButtonBox {
             Button { text: "Cancel"; onClicked: { dialog.close(); screen.editing = null } }
@@ -136,7 +138,7 @@ Item {
         anchors.centerIn: parent
         modal: true
         title: "Delete Category"
-        Label { text: confirm.target ? "Are you sure you want to delete \"" + (confirm.target.name || "") + "\"?" : "" }
+        Label { textFormat: Text.PlainText; text: confirm.target ? "Are you sure you want to delete \"" + (confirm.target.name || "") + "\"?" : "" }
         footer: DialogButtonBox {
             Button { text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { objectName: "confirmDeleteCategory"; text: "Delete"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }

@@ -112,7 +112,7 @@ Dialog {
 
     ImagePickDialog { id: imagePick; onPicked: (path) => dialog.addOns.selectedImage = path }
 
-    component FieldError: Label { color: "#C62828"; font.pixelSize: 11; visible: text !== "" }
+    component FieldError: Label { textFormat: Text.PlainText; color: "#C62828"; font.pixelSize: 11; visible: text !== "" }
 
     contentItem: ScrollView {
         clip: true
@@ -133,29 +133,29 @@ Dialog {
                         source: dialog.addOns.selectedImage !== "" ? "file://" + dialog.addOns.selectedImage
                               : (parent.stored !== "" ? Utils.getImageUrl(parent.stored) : "")
                     }
-                    Label { anchors.centerIn: parent; visible: dialog.addOns.selectedImage === "" && parent.stored === ""; text: "+"; font.pixelSize: 22 }
+                    Label { textFormat: Text.PlainText; anchors.centerIn: parent; visible: dialog.addOns.selectedImage === "" && parent.stored === ""; text: "+"; font.pixelSize: 22 }
                     MouseArea { anchors.fill: parent; onClicked: imagePick.open() }
                 }
-                Label { text: dialog.addOns.selectedImage !== "" ? "Image selected" : "Select Image"; color: "#616161" }
+                Label { textFormat: Text.PlainText; text: dialog.addOns.selectedImage !== "" ? "Image selected" : "Select Image"; color: "#616161" }
             }
-            Label { text: "Add-On Name *" }
+            Label { textFormat: Text.PlainText; text: "Add-On Name *" }
             TextField { id: nameField; objectName: "addOnNameField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
             FieldError { text: dialog.errors.name || "" }
             RowLayout {
                 ColumnLayout {
-                    Label { text: "Price *" }
+                    Label { textFormat: Text.PlainText; text: "Price *" }
                     TextField { id: priceField; objectName: "addOnPriceField"; Layout.fillWidth: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; onAccepted: dialog.submit() }
                     FieldError { text: dialog.errors.price || "" }
                 }
                 ColumnLayout {
-                    Label { text: "HSN Code" }
+                    Label { textFormat: Text.PlainText; text: "HSN Code" }
                     TextField { id: hsnField; objectName: "addOnHsnField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
                     FieldError { text: dialog.errors.hsnCode || "" }
                 }
             }
             RowLayout {
                 ColumnLayout {
-                    Label { text: "Tax Rate (%)" }
+                    Label { textFormat: Text.PlainText; text: "Tax Rate (%)" }
                     TextField { id: taxField; objectName: "addOnTaxField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
                     FieldError { text: dialog.errors.taxRate || "" }
                 }
@@ -172,12 +172,12 @@ Dialog {
             }
             RowLayout {
                 ColumnLayout {
-                    Label { text: "Min Quantity *" }
+                    Label { textFormat: Text.PlainText; text: "Min Quantity *" }
                     TextField { id: minField; objectName: "addOnMinField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
                     FieldError { text: dialog.errors.minQty || "" }
                 }
                 ColumnLayout {
-                    Label { text: "Max Quantity *" }
+                    Label { textFormat: Text.PlainText; text: "Max Quantity *" }
                     TextField { id: maxField; objectName: "addOnMaxField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
                     FieldError { text: dialog.errors.maxQty || "" }
                 }
@@ -187,27 +187,27 @@ Dialog {
                 visible: manageStock.checked && dialog.editing !== null
                 Button { objectName: "stockIn"; text: "✔ In Stock"; checkable: true; checked: dialog.isStockIn; onClicked: dialog.isStockIn = true }
                 Button { objectName: "stockOut"; text: "⊖ Out of Stock"; checkable: true; checked: !dialog.isStockIn; onClicked: dialog.isStockIn = false }
-                Label { text: "Current Stock : " + AddOnScreenRules.plainDecimal(dialog.currentStock()) }
+                Label { textFormat: Text.PlainText; text: "Current Stock : " + AddOnScreenRules.plainDecimal(dialog.currentStock()) }
             }
             RowLayout {
                 visible: manageStock.checked
                 ColumnLayout {
-                    Label { text: dialog.editing ? "Update Quantity" : "Stock Quantity *" }
+                    Label { textFormat: Text.PlainText; text: dialog.editing ? "Update Quantity" : "Stock Quantity *" }
                     TextField { id: stockField; objectName: "addOnStockField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
                     FieldError { text: dialog.errors.stockQty || "" }
                 }
                 ColumnLayout {
-                    Label { text: "Low Stock Alert Quantity" }
+                    Label { textFormat: Text.PlainText; text: "Low Stock Alert Quantity" }
                     TextField { id: lowField; objectName: "addOnLowField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
                     FieldError { text: dialog.errors.lowStockAlertQty || "" }
                 }
             }
-            Label { visible: dialog.priceCategories.length > 0; text: "Price Categories"; font.bold: true; Layout.alignment: Qt.AlignHCenter }
+            Label { textFormat: Text.PlainText; visible: dialog.priceCategories.length > 0; text: "Price Categories"; font.bold: true; Layout.alignment: Qt.AlignHCenter }
             Repeater {
                 model: dialog.priceCategories
                 ColumnLayout {
                     Layout.fillWidth: true
-                    Label { text: modelData.name || "" }
+                    Label { textFormat: Text.PlainText; text: modelData.name || "" }
                     TextField {
                         Layout.fillWidth: true
                         text: dialog.priceTexts[index] || ""

@@ -20,7 +20,7 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent; anchors.margins: 12
-        Label { text: "Add-Ons"; font.bold: true; font.pixelSize: 18 }
+        Label { textFormat: Text.PlainText; text: "Add-Ons"; font.bold: true; font.pixelSize: 18 }
         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
         ComboBox {
             objectName: "pickerCategoryFilter"
@@ -34,6 +34,7 @@ Rectangle {
             Layout.fillWidth: true; Layout.fillHeight: true
             BusyIndicator { anchors.centerIn: parent; running: panel.addOns && panel.addOns.isLoading; visible: running }
             Label {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent; text: "No Add-Ons Available"
                 visible: !(panel.addOns && panel.addOns.isLoading) && panel.picker.shownAddOns.length === 0
                          && !panel.picker.isAdd && panel.picker.isCartGiven && !panel.picker.isCart
@@ -77,10 +78,12 @@ Rectangle {
                             anchors.fill: parent; anchors.margins: 6
                             RowLayout {
                                 Label {
+                                    textFormat: Text.PlainText
                                     Layout.fillWidth: true; text: modelData.name || ""; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight
                                     color: parent.parent.parent.parent.disabled ? "#C62828" : "#1E88E5"
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: modelData.categoryInactive ? "🚫" : (modelData.outOfStock ? "📦" : modelData.stockText)
                                     color: modelData.lowStock ? "#5D4037" : "white"
                                     padding: 2
@@ -91,13 +94,13 @@ Rectangle {
                                 }
                             }
                             RowLayout {
-                                Label { Layout.fillWidth: true; text: "₹" + modelData.displayPrice }
+                                Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: "₹" + modelData.displayPrice }
                                 Row {
                                     visible: parent.parent.parent.parent.selected && !panel.picker.isAdd && modelData.maxQty !== null
                                              && modelData.maxQty !== undefined && modelData.maxQty !== 1 && !parent.parent.parent.parent.disabled
                                     readonly property int qty: (panel.picker.quantities[String(modelData.id)] || modelData.selectedQuantity)
                                     ToolButton { objectName: "pickerMinus"; text: "−"; enabled: modelData.minimum < parent.qty; onClicked: panel.picker.decrease(modelData) }
-                                    Label { text: parent.qty; anchors.verticalCenter: parent.verticalCenter }
+                                    Label { textFormat: Text.PlainText; text: parent.qty; anchors.verticalCenter: parent.verticalCenter }
                                     ToolButton { objectName: "pickerPlus"; text: "+"; enabled: parent.qty < modelData.maximum; onClicked: panel.picker.increase(modelData) }
                                 }
                             }

@@ -137,11 +137,13 @@ Rectangle {
                             onClicked: page.openAdd()
                         }
                         Label {
+                            textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter; font.bold: true
                             text: page.addOns && page.addOns.allAddOns.length === 0 ? "No Add-Ons Found"
                                   : (page.query.trim() !== "" ? "No Results" : "No AddOns")
                         }
                         Label {
+                            textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter; color: "grey"
                             text: page.addOns && page.addOns.allAddOns.length === 0 ? "Tap + button to create your first Add-On"
                                   : (page.query.trim() !== "" ? "Try a different keyword" : "")
@@ -194,19 +196,20 @@ Rectangle {
         title: "Products Affected by Add-On Edit"
         contentItem: ColumnLayout {
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true; wrapMode: Text.WordWrap
                 text: "The following products and variants use this add-on. Editing it will update all of them:"
             }
-            Label { visible: affectedDialog.entries.length === 0; text: "No products are currently using this add-on."; Layout.alignment: Qt.AlignHCenter }
+            Label { textFormat: Text.PlainText; visible: affectedDialog.entries.length === 0; text: "No products are currently using this add-on."; Layout.alignment: Qt.AlignHCenter }
             ListView {
                 Layout.fillWidth: true; Layout.preferredHeight: Math.min(contentHeight, page.height * 0.5); clip: true
                 model: affectedDialog.entries
                 delegate: Column {
                     width: ListView.view.width
-                    Label { text: "📦 " + modelData.name; font.bold: true }
-                    Label { visible: modelData.hasDirectAddon; text: "• Add-on attached directly to product" }
-                    Label { visible: modelData.variants.length > 0; text: "• Variants with this add-on:" }
-                    Repeater { model: modelData.variants; Label { text: "  - " + modelData } }
+                    Label { textFormat: Text.PlainText; text: "📦 " + modelData.name; font.bold: true }
+                    Label { textFormat: Text.PlainText; visible: modelData.hasDirectAddon; text: "• Add-on attached directly to product" }
+                    Label { textFormat: Text.PlainText; visible: modelData.variants.length > 0; text: "• Variants with this add-on:" }
+                    Repeater { model: modelData.variants; Label { textFormat: Text.PlainText; text: "  - " + modelData } }
                 }
             }
             Button {
@@ -230,7 +233,7 @@ Rectangle {
         anchors.centerIn: parent
         modal: true
         title: "Delete"
-        Label { text: deleteDialog.target ? "Delete \"" + (deleteDialog.target.name || "") + "\"?" : "" }
+        Label { textFormat: Text.PlainText; text: deleteDialog.target ? "Delete \"" + (deleteDialog.target.name || "") + "\"?" : "" }
         footer: DialogButtonBox {
             Button { objectName: "deleteNo"; text: "No"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { objectName: "deleteYes"; text: "Yes"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }

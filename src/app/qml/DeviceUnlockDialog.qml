@@ -36,12 +36,14 @@ Popup {
     contentItem: Column {
         spacing: 14
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: DeviceAuth.reason
             wrapMode: Text.WordWrap
             font.pixelSize: 16; font.weight: Font.DemiBold; color: "#212529"
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: LocalString.trFill("password_for", DeviceAuth.userName, LocalString.revision)
             font.pixelSize: 13; color: "#6C757D"
@@ -57,6 +59,7 @@ Popup {
             Keys.onEscapePressed: DeviceAuth.cancel()
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "deviceUnlockError"
             visible: root.wrongPassword
             text: LocalString.tr("incorrect_password", LocalString.revision)

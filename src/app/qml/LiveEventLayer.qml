@@ -54,9 +54,9 @@ Item {
                     anchors.fill: parent
                     anchors.margins: 12
                     spacing: 4
-                    Text { objectName: "liveToastTitle"; width: parent.width; text: toast.title; color: "#FFFFFF"
+                    Text { textFormat: Text.PlainText; objectName: "liveToastTitle"; width: parent.width; text: toast.title; color: "#FFFFFF"
                            font.pixelSize: 15; font.weight: Font.Bold; wrapMode: Text.WordWrap }
-                    Text { objectName: "liveToastMessage"; width: parent.width; text: toast.message; color: "#E9ECEF"
+                    Text { textFormat: Text.PlainText; objectName: "liveToastMessage"; width: parent.width; text: toast.message; color: "#E9ECEF"
                            font.pixelSize: 13; wrapMode: Text.WordWrap; visible: text.length > 0 }
                 }
                 function dismiss() {
@@ -124,8 +124,8 @@ Item {
         Column {
             objectName: "liveOrderDialog"
             spacing: 14
-            Text { text: LocalString.tr("new_online_order", LocalString.revision); font.pixelSize: 20; font.weight: Font.Bold; color: "#212529" }
-            Text { objectName: "liveOrderNumber"; text: LocalString.trFill("order_hash", String(dialog.args.orderId), LocalString.revision); font.pixelSize: 16; color: "#495057" }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("new_online_order", LocalString.revision); font.pixelSize: 20; font.weight: Font.Bold; color: "#212529" }
+            Text { textFormat: Text.PlainText; objectName: "liveOrderNumber"; text: LocalString.trFill("order_hash", String(dialog.args.orderId), LocalString.revision); font.pixelSize: 16; color: "#495057" }
             Row {
                 spacing: 10
                 Button { objectName: "liveOrderOpen"; text: LocalString.tr("open_order", LocalString.revision); highlighted: true; focus: true
@@ -141,13 +141,13 @@ Item {
             objectName: "liveAppointmentDialog"
             readonly property var a: dialog.args.appointment || ({})
             spacing: 10
-            Text { text: LocalString.tr("new_appointment", LocalString.revision); font.pixelSize: 20; font.weight: Font.Bold; color: "#212529" }
-            Text { objectName: "liveAppointmentCustomer"; text: eventLayer.field(a, ["customerName", "name"]); font.pixelSize: 16
+            Text { textFormat: Text.PlainText; text: LocalString.tr("new_appointment", LocalString.revision); font.pixelSize: 20; font.weight: Font.Bold; color: "#212529" }
+            Text { textFormat: Text.PlainText; objectName: "liveAppointmentCustomer"; text: eventLayer.field(a, ["customerName", "name"]); font.pixelSize: 16
                    visible: text.length > 0 }
-            Text { text: eventLayer.field(a, ["date", "appointmentDate", "startTime"]); color: "#495057"; visible: text.length > 0 }
-            Text { text: eventLayer.field(a, ["serviceName", "service"]); color: "#495057"; visible: text.length > 0 }
-            Text { objectName: "liveAppointmentStatus"; text: eventLayer.field(a, ["status"]); color: "#0E7CF4"; visible: text.length > 0 }
-            Text { text: eventLayer.field(a, ["referenceId", "orderId", "id"]); color: "#6C757D"; visible: text.length > 0 }
+            Text { textFormat: Text.PlainText; text: eventLayer.field(a, ["date", "appointmentDate", "startTime"]); color: "#495057"; visible: text.length > 0 }
+            Text { textFormat: Text.PlainText; text: eventLayer.field(a, ["serviceName", "service"]); color: "#495057"; visible: text.length > 0 }
+            Text { textFormat: Text.PlainText; objectName: "liveAppointmentStatus"; text: eventLayer.field(a, ["status"]); color: "#0E7CF4"; visible: text.length > 0 }
+            Text { textFormat: Text.PlainText; text: eventLayer.field(a, ["referenceId", "orderId", "id"]); color: "#6C757D"; visible: text.length > 0 }
             Row {
                 spacing: 8
                 // The booking slip, on the printers assigned appointments.

@@ -19,12 +19,14 @@ Popup {
     contentItem: ColumnLayout {
         spacing: 16
         Text {
+            textFormat: Text.PlainText
             text: "Session Expired"
             font.pixelSize: 18
             font.bold: true
             color: "#212529"
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: "Your session has expired. Please login again."
             wrapMode: Text.WordWrap

@@ -38,6 +38,7 @@ Item {
         anchors.centerIn: parent
         spacing: 0
         Text {
+            textFormat: Text.PlainText
             objectName: "splashLogo"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 250
@@ -67,6 +68,7 @@ Item {
         }
         Item { width: 1; height: 12; visible: controller.loading }
         Text {
+            textFormat: Text.PlainText
             objectName: "splashLoadingText"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: controller.loading
@@ -96,6 +98,7 @@ Item {
                 Row {
                     spacing: 8
                     Text {
+                        textFormat: Text.PlainText
                         width: 40; height: 40
                         text: modelData.glyph
                         color: "#FFFFFF"
@@ -105,8 +108,8 @@ Item {
                     }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
-                        Text { text: modelData.title; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Medium }
-                        Text { text: modelData.sub; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 10; font.weight: Font.Medium }
+                        Text { textFormat: Text.PlainText; text: modelData.title; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Medium }
+                        Text { textFormat: Text.PlainText; text: modelData.sub; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 10; font.weight: Font.Medium }
                     }
                 }
             }
@@ -114,15 +117,16 @@ Item {
         Item { width: 1; height: 50 }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            Text { text: "Made with"; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Medium }
+            Text { textFormat: Text.PlainText; text: "Made with"; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Medium }
             Item { width: 5; height: 1 }
-            Text { text: "♥"; color: "#FFFFFF"; font.pixelSize: 15 }
+            Text { textFormat: Text.PlainText; text: "♥"; color: "#FFFFFF"; font.pixelSize: 15 }
             Item { width: 5; height: 1 }
-            Text { text: "in"; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Medium }
-            Text { text: " India"; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Bold }
+            Text { textFormat: Text.PlainText; text: "in"; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Medium }
+            Text { textFormat: Text.PlainText; text: " India"; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Bold }
         }
         Item { width: 1; height: 5 }
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: "for a आत्मनिर्भर भारत"
             color: "#FFFFFF"

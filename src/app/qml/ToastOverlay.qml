@@ -32,6 +32,7 @@ Item {
         Behavior on opacity { NumberAnimation { duration: 150 } }
 
         Text {
+            textFormat: Text.PlainText
             id: label
             objectName: "toastText"
             anchors.centerIn: parent

@@ -161,7 +161,7 @@ Rectangle {
             Row {
                 anchors.centerIn: parent
                 spacing: 6
-                Text { id: periodText; text: root.periodLabel(); font.family: Theme.fontFamily; font.pixelSize: 13; color: Theme.primary }
+                Text { textFormat: Text.PlainText; id: periodText; text: root.periodLabel(); font.family: Theme.fontFamily; font.pixelSize: 13; color: Theme.primary }
             }
             TapHandler {
                 onTapped: dialogs.showTavoDialog(periodPicker, { width: root.width * 0.5, barrier: true })
@@ -175,8 +175,8 @@ Rectangle {
             opacity: Utils.hasPermission("staff", "view", Utils.permissionRevision) ? 1 : 0.4
             Column {
                 anchors.centerIn: parent
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Order"; font.pixelSize: 10; color: Theme.primary }
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Filter"; font.pixelSize: 10; font.bold: true; color: Theme.primary }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Order"; font.pixelSize: 10; color: Theme.primary }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Filter"; font.pixelSize: 10; font.bold: true; color: Theme.primary }
             }
             TapHandler {
                 onTapped: {
@@ -201,6 +201,7 @@ Rectangle {
         text: root.users ? root.users.searchText : ""
         suffixIcon: Component {
             Text {
+                textFormat: Text.PlainText
                 objectName: "sortButton"
                 text: "\u2630"; font.pixelSize: 18; color: Theme.primary
                 TapHandler { onTapped: dialogs.showTavoBottomSheet(sortSheet) }
@@ -219,6 +220,7 @@ Rectangle {
         width: parent.width
 
         Text {
+            textFormat: Text.PlainText
             objectName: "staffDenied"
             visible: !root.canView
             anchors.centerIn: parent
@@ -261,6 +263,7 @@ Rectangle {
                 Rectangle {
                     width: parent.width; height: 34; radius: 6; color: "#E9ECEF"
                     Text {
+                        textFormat: Text.PlainText
                         x: 12; anchors.verticalCenter: parent.verticalCenter
                         text: group.modelData.type
                         font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: Theme.darkText

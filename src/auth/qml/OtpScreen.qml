@@ -53,12 +53,14 @@ AuthBackground {
         }
         StartLogo { height: 44; anchors.horizontalCenter: parent.horizontalCenter }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: LocalString.tr("otp_veri", LocalString.revision)
             font.family: Theme.fontFamily; font.pixelSize: 22; font.bold: true; color: Theme.darkText
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "otpExplanation"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -98,11 +100,13 @@ AuthBackground {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 0
             Text {
+                textFormat: Text.PlainText
                 visible: countdown.running
                 text: LocalString.tr("resend_in", LocalString.revision)
                 font.family: Theme.fontFamily; font.pixelSize: 14; color: "#495057"
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "countdownText"
                 text: countdown.running ? countdown.countdownText : LocalString.tr("resend_otp", LocalString.revision)
                 font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: !countdown.running

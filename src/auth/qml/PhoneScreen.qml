@@ -32,6 +32,7 @@ AuthBackground {
         spacing: 16
         StartLogo { height: 44; anchors.horizontalCenter: parent.horizontalCenter }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: LocalString.tr("welc", LocalString.revision)
@@ -59,7 +60,7 @@ AuthBackground {
             keyboardType: "number"
             textInputAction: "next"
             text: root.auth ? root.auth.phoneController : ""
-            prefixIcon: Component { Text { text: "\u260E"; font.pixelSize: 16; color: Theme.primary } }
+            prefixIcon: Component { Text { textFormat: Text.PlainText; text: "\u260E"; font.pixelSize: 16; color: Theme.primary } }
             onEdited: value => { if (root.auth) root.auth.phoneController = value }
             onDone: root.send()
         }

@@ -132,11 +132,13 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 4
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width; elide: Text.ElideRight
                                 text: root.auth.titleCase(card.modelData.name || "0")
                                 font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true; color: Theme.darkText
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width; elide: Text.ElideRight
                                 text: card.modelData.address || ""
                                 font.family: Theme.fontFamily; font.pixelSize: 12; color: "#6C757D"
@@ -146,12 +148,14 @@ Rectangle {
                             anchors.top: parent.top; anchors.right: parent.right; anchors.margins: 8
                             width: role.implicitWidth + 12; height: 20; radius: 6; color: Theme.primary
                             Text {
+                                textFormat: Text.PlainText
                                 id: role; anchors.centerIn: parent
                                 text: root.auth.storeRole(card.modelData)
                                 font.family: Theme.fontFamily; font.pixelSize: 10; font.bold: true; color: "white"
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "storeMenu" + card.index
                             visible: root.canStore("view")
                             anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 8
@@ -174,6 +178,7 @@ Rectangle {
                     width: body.width
                     height: 52
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "cantAddText"
                         visible: !root.canStore("view")
                         anchors.centerIn: parent
@@ -186,6 +191,7 @@ Rectangle {
                         anchors.fill: parent
                         radius: 12; color: "white"; border.color: Theme.primary
                         Text {
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: "+  " + LocalString.tr("crt_new_str", LocalString.revision)
                             color: Theme.primary; font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true
@@ -205,6 +211,7 @@ Rectangle {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "storeLimitLine"
                     visible: root.storeCount < 5
                     text: LocalString.tr("str_limit", LocalString.revision) + " " + root.storeCount + "/" + root.auth.storeLimit

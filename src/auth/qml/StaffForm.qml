@@ -146,6 +146,7 @@ Rectangle {
             Row {
                 spacing: 12
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: LocalString.tr("isEnablePrintNotification", LocalString.revision)
                     font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: Theme.darkText
@@ -161,8 +162,8 @@ Rectangle {
                 height: 56
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    Text { text: LocalString.tr("sel_user_type", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: Theme.darkText }
-                    Text { text: LocalString.tr("sel_user_type_staff", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 12; color: "#6C757D" }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("sel_user_type", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: Theme.darkText }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("sel_user_type_staff", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 12; color: "#6C757D" }
                 }
                 Rectangle {
                     anchors.right: parent.right
@@ -181,6 +182,7 @@ Rectangle {
                                 width: 108; height: 36; radius: 6
                                 color: chosen ? "#D6E8FD" : "transparent"
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.centerIn: parent
                                     text: LocalString.tr(parent.modelData.key, LocalString.revision).toUpperCase()
                                     font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: parent.chosen; color: Theme.darkText
@@ -201,6 +203,7 @@ Rectangle {
                 width: parent.width
                 height: 36
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Assign Permission / Access "
                     font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: Theme.darkText
@@ -208,7 +211,7 @@ Rectangle {
                 Row {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    Text { anchors.verticalCenter: parent.verticalCenter; text: LocalString.tr("Select All", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: LocalString.tr("Select All", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 13 }
                     CheckBox {
                         objectName: "selectAllBox"
                         checked: root.rights && root.users.selectAllTicked(root.editorMode)
@@ -243,6 +246,7 @@ Rectangle {
                                     onToggled: root.users.setModuleAll(cell.modelData, checked)
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: root.users.moduleTitle(cell.modelData)
                                     font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: Theme.darkText
@@ -266,6 +270,7 @@ Rectangle {
                                                 onToggled: root.users.setActionFlag(cell.modelData, parent.modelData.action, checked)
                                             }
                                             Text {
+                                                textFormat: Text.PlainText
                                                 anchors.verticalCenter: parent.verticalCenter
                                                 text: LocalString.tr(parent.modelData.label, LocalString.revision)
                                                 font.family: Theme.fontFamily; font.pixelSize: 12

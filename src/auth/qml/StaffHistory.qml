@@ -88,6 +88,7 @@ Rectangle {
                 Rectangle {
                     width: 40; height: 40; radius: 20; color: Qt.rgba(0.05, 0.49, 0.96, 0.8)
                     Text {
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: root.staffName.length ? root.staffName.charAt(0).toUpperCase() : "U"
                         color: "white"; font.pixelSize: 18; font.bold: true
@@ -95,8 +96,9 @@ Rectangle {
                 }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    Text { text: root.staffName; color: Theme.primary; font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: root.staffName; color: Theme.primary; font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "historySubtitle"
                         text: root.staffType + " \u2022 " + (root.staffMobile.length ? root.staffMobile : "No mobile")
                         font.family: Theme.fontFamily; font.pixelSize: 12; color: "#6C757D"
@@ -107,6 +109,7 @@ Rectangle {
         Rectangle {
             width: periodText.implicitWidth + 24; height: 32; radius: 8; color: "#E7F1FF"
             Text {
+                textFormat: Text.PlainText
                 id: periodText; anchors.centerIn: parent
                 text: root.dateRange ? LocalString.tr(root.dateRange.periodLabels[root.dateRange.selectedPeriodIndex] || "", LocalString.revision) : ""
                 color: Theme.primary; font.pixelSize: 13
@@ -151,7 +154,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 8
                     Rectangle { width: 14; height: 14; radius: 7; color: root.status === "ACTIVE" ? "#198754" : "#DC3545"; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: "Staff Status:".toUpperCase(); font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: "Staff Status:".toUpperCase(); font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true }
                 }
                 Row {
                     anchors.right: parent.right
@@ -161,9 +164,10 @@ Rectangle {
                         objectName: "historyStatusChip"
                         width: statusText.implicitWidth + 16; height: 24; radius: 12
                         border.color: root.status === "ACTIVE" ? "#198754" : "#DC3545"
-                        Text { id: statusText; anchors.centerIn: parent; text: root.status; color: parent.border.color; font.pixelSize: 11; font.bold: true }
+                        Text { textFormat: Text.PlainText; id: statusText; anchors.centerIn: parent; text: root.status; color: parent.border.color; font.pixelSize: 11; font.bold: true }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "historyMenu"
                         text: "\u22EE"; font.pixelSize: 22
                         TapHandler { onTapped: historyMenu.popup() }
@@ -190,8 +194,8 @@ Rectangle {
                         width: (days.width - 12) / 2; height: 70; radius: 10; color: "#F1F6FE"
                         Column {
                             anchors.centerIn: parent
-                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: parent.parent.modelData.title; font.pixelSize: 12; color: "#6C757D" }
-                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: parent.parent.modelData.value; font.pixelSize: 18; font.bold: true; color: Theme.darkText }
+                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: parent.parent.modelData.title; font.pixelSize: 12; color: "#6C757D" }
+                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: parent.parent.modelData.value; font.pixelSize: 18; font.bold: true; color: Theme.darkText }
                         }
                     }
                 }
@@ -208,16 +212,16 @@ Rectangle {
             spacing: 5
             Rectangle {
                 width: parent.width; height: 30; color: "#E9ECEF"; radius: 4
-                Text { x: 10; anchors.verticalCenter: parent.verticalCenter; text: DateTimeUtils.formattedDateInEnglish(day.modelData.day); font.bold: true; font.pixelSize: 13 }
+                Text { textFormat: Text.PlainText; x: 10; anchors.verticalCenter: parent.verticalCenter; text: DateTimeUtils.formattedDateInEnglish(day.modelData.day); font.bold: true; font.pixelSize: 13 }
             }
             Repeater {
                 model: day.modelData.orders
                 delegate: Rectangle {
                     required property var modelData
                     width: day.width; height: 48; radius: 8; border.color: "#E9ECEF"
-                    Text { x: 12; anchors.verticalCenter: parent.verticalCenter; text: "#" + (parent.modelData.orderId || parent.modelData.id); font.pixelSize: 13; font.bold: true }
-                    Text { anchors.horizontalCenter: parent.horizontalCenter; anchors.verticalCenter: parent.verticalCenter; text: parent.modelData.orderStatus || ""; font.pixelSize: 12; color: "#6C757D" }
-                    Text { anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter; text: Utils.formatCurrency(parent.modelData.totalAmount || 0); font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; x: 12; anchors.verticalCenter: parent.verticalCenter; text: "#" + (parent.modelData.orderId || parent.modelData.id); font.pixelSize: 13; font.bold: true }
+                    Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; anchors.verticalCenter: parent.verticalCenter; text: parent.modelData.orderStatus || ""; font.pixelSize: 12; color: "#6C757D" }
+                    Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter; text: Utils.formatCurrency(parent.modelData.totalAmount || 0); font.pixelSize: 13 }
                 }
             }
         }

@@ -204,6 +204,7 @@ Rectangle {
                     spacing: 8
                     width: parent.width
                     Text {
+                        textFormat: Text.PlainText
                         text: String(group.modelData.type).toUpperCase()
                         font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: Theme.darkText
                     }

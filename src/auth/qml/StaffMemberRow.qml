@@ -34,6 +34,7 @@ Rectangle {
             GradientStop { position: 1; color: "#0A58CA" }
         }
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: row.member.name === undefined || row.member.name === null ? "U"
                   : (row.memberName.length ? row.memberName.charAt(0).toUpperCase() : "S")
@@ -46,11 +47,13 @@ Rectangle {
         width: parent.width * 0.3
         spacing: 4
         Text {
+            textFormat: Text.PlainText
             width: parent.width; elide: Text.ElideRight
             text: (row.memberName || "Unknown Staff").toUpperCase()
             font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: Theme.darkText
         }
         Text {
+            textFormat: Text.PlainText
             text: "\u260E " + (row.member.mobile ? row.member.mobile : "-")
             font.family: Theme.fontFamily; font.pixelSize: 12; color: "#6C757D"
         }
@@ -62,6 +65,7 @@ Rectangle {
         width: chip.implicitWidth + 16; height: 24; radius: 12
         color: row.active ? "#D1E7DD" : "#F8D7DA"
         Text {
+            textFormat: Text.PlainText
             id: chip
             anchors.centerIn: parent
             text: (row.status || "INACTIVE").toUpperCase()
@@ -75,16 +79,18 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 18
         Column {
-            Text { text: "Total Sales"; font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
+            Text { textFormat: Text.PlainText; text: "Total Sales"; font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
             Text {
+                textFormat: Text.PlainText
                 text: row.member.totalAmount === undefined || row.member.totalAmount === null ? "\u20B90"
                       : "\u20B9" + Utils.twoDecimals(Number(row.member.totalAmount))
                 font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: Theme.darkText
             }
         }
         Column {
-            Text { text: "Orders"; font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
+            Text { textFormat: Text.PlainText; text: "Orders"; font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
             Text {
+                textFormat: Text.PlainText
                 text: row.member.totalOrders === undefined || row.member.totalOrders === null ? "0"
                       : Utils.shortestNumber(Number(row.member.totalOrders))
                 font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: Theme.darkText
@@ -99,6 +105,7 @@ Rectangle {
         onToggled: row.tapped()
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "memberMenu"
         visible: !row.picker && row.menuEntries.length > 0
         anchors.right: parent.right; anchors.rightMargin: 14

@@ -94,7 +94,7 @@ Rectangle {
     component RemoveBadge: Rectangle {
         signal tapped()
         width: 24; height: 24; radius: 12; color: "#DC3545"
-        Text { anchors.centerIn: parent; text: "\u2715"; color: "white"; font.pixelSize: 12; font.bold: true }
+        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "\u2715"; color: "white"; font.pixelSize: 12; font.bold: true }
         TapHandler { onTapped: parent.tapped() }
     }
 
@@ -114,7 +114,7 @@ Rectangle {
             width: Math.max(320, root.width * 0.6)
             spacing: 12
             padding: 16
-            Text { text: LocalString.tr("st_cat", LocalString.revision); font.pixelSize: 16; font.bold: true }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("st_cat", LocalString.revision); font.pixelSize: 16; font.bold: true }
             // The parent categories, "All" first; choosing one reloads the grid for it.
             ListView {
                 objectName: "parentCategories"
@@ -129,7 +129,7 @@ Rectangle {
                     width: parentName.implicitWidth + 24; height: 32; radius: 16
                     color: chosen ? Theme.primary : "white"
                     border.color: chosen ? Theme.primary : "#CED4DA"
-                    Text { id: parentName; anchors.centerIn: parent; text: parent.modelData.name; font.pixelSize: 12; color: parent.chosen ? "white" : "#212529" }
+                    Text { textFormat: Text.PlainText; id: parentName; anchors.centerIn: parent; text: parent.modelData.name; font.pixelSize: 12; color: parent.chosen ? "white" : "#212529" }
                     TapHandler {
                         onTapped: {
                             root.store.selectedParentCategoryId = String(parent.modelData.id)
@@ -160,7 +160,7 @@ Rectangle {
                             width: grid.cellWidth; height: 50; radius: 8
                             border.color: chosen ? Theme.primary : "#DEE2E6"
                             border.width: chosen ? 2 : 1
-                            Text { anchors.centerIn: parent; width: parent.width - 12; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; text: parent.modelData.name; font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; width: parent.width - 12; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; text: parent.modelData.name; font.pixelSize: 12 }
                             TapHandler {
                                 onTapped: {
                                     root.store.selectedCategoryId = Number(parent.modelData.id)
@@ -180,6 +180,7 @@ Rectangle {
         title: LocalString.tr("reg_store", LocalString.revision)
         showBackButton: false
         Text {
+            textFormat: Text.PlainText
             objectName: "signOutAction"
             text: "\u23FB"; font.pixelSize: 22; color: "#DC3545"
             TapHandler { onTapped: root.askSignOut() }
@@ -214,8 +215,8 @@ Rectangle {
                     radius: 10; color: "white"; border.color: "#CED4DA"
                     Column {
                         anchors.centerIn: parent; spacing: 6
-                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\u2B06"; font.pixelSize: 22; color: Theme.primary }
-                        Text { text: LocalString.tr("upl_banner", LocalString.revision); font.pixelSize: 13; color: Theme.primary }
+                        Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "\u2B06"; font.pixelSize: 22; color: Theme.primary }
+                        Text { textFormat: Text.PlainText; text: LocalString.tr("upl_banner", LocalString.revision); font.pixelSize: 13; color: Theme.primary }
                     }
                     TapHandler { onTapped: root.openPicker("banner") }
                 }
@@ -243,8 +244,8 @@ Rectangle {
                     Column {
                         visible: !pictures.hasLogo
                         anchors.centerIn: parent; spacing: 6
-                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\u25A3"; font.pixelSize: 26; color: "#6C757D" }
-                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr("st_logo", LocalString.revision); font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "\u25A3"; font.pixelSize: 26; color: "#6C757D" }
+                        Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr("st_logo", LocalString.revision); font.pixelSize: 12 }
                     }
                     Image {
                         objectName: "logoImage"
@@ -263,7 +264,7 @@ Rectangle {
                     }
                 }
             }
-            Text { width: parent.width; wrapMode: Text.WordWrap; text: LocalString.tr("sugg", LocalString.revision); font.pixelSize: 12; color: "#6C757D" }
+            Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.WordWrap; text: LocalString.tr("sugg", LocalString.revision); font.pixelSize: 12; color: "#6C757D" }
             MyTextField {
                 id: name; objectName: "storeNameField"; width: parent.width; isRequired: true
                 name: LocalString.tr("st_name", LocalString.revision); hintText: LocalString.tr("enter_st_name", LocalString.revision)
@@ -313,7 +314,7 @@ Rectangle {
             }
             Row {
                 spacing: 12
-                Text { anchors.verticalCenter: parent.verticalCenter; text: "Is Service Providers ?"; font.pixelSize: 14 }
+                Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: "Is Service Providers ?"; font.pixelSize: 14 }
                 Switch {
                     objectName: "serviceProviderSwitch"
                     checked: root.store ? root.store.isServiceProvider : false
@@ -353,11 +354,13 @@ Rectangle {
             spacing: 12
             Spinner { anchors.horizontalCenter: parent.horizontalCenter; width: 48; height: 48 }
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.store && root.store.aiController ? root.store.aiController.statusMessage : ""
                 font.pixelSize: 15; font.bold: true
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: (root.store ? root.store.nameController : "") + (root.chosenCategoryName ? " · " + root.chosenCategoryName : "")
                 font.pixelSize: 13; color: "#6C757D"

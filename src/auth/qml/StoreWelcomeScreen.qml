@@ -63,11 +63,13 @@ Rectangle {
                 CheckMark { anchors.centerIn: parent; width: 72; height: 72 }
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: LocalString.tr("congo", LocalString.revision)
                 font.family: Theme.fontFamily; font.pixelSize: 22; font.bold: true
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap
                 text: LocalString.tr("store_created", LocalString.revision) + " " + LocalString.tr("create_prod", LocalString.revision)
                 font.family: Theme.fontFamily; font.pixelSize: 14; color: "#495057"
@@ -110,10 +112,11 @@ Rectangle {
                     }
                     Rectangle {
                         anchors.centerIn: parent; width: 56; height: 56; radius: 28; color: "#CCDC3545"
-                        Text { anchors.centerIn: parent; text: "\u25B6"; color: "white"; font.pixelSize: 22 }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "\u25B6"; color: "white"; font.pixelSize: 22 }
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.top: still.bottom; anchors.topMargin: 10
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: LocalString.tr("how_to_add_prod", LocalString.revision)

@@ -79,14 +79,14 @@ Rectangle {
                 width: Math.min(scroll.availableWidth - 24, 800)
                 x: (scroll.availableWidth - width) / 2
                 spacing: 8
-                Label { text: "DEFAULTS"; font.bold: true; color: "grey"; Layout.topMargin: 12 }
+                Label { textFormat: Text.PlainText; text: "DEFAULTS"; font.bold: true; color: "grey"; Layout.topMargin: 12 }
                 Pane {
                     Layout.fillWidth: true
                     background: Rectangle { radius: 10; color: "white" }
                     RowLayout {
                         anchors.fill: parent
                         ColumnLayout {
-                            Label { text: "Default Tax Rate (%)" }
+                            Label { textFormat: Text.PlainText; text: "Default Tax Rate (%)" }
                             TextField {
                                 id: taxField
                                 objectName: "defaultTaxRate"
@@ -99,7 +99,7 @@ Rectangle {
                             }
                         }
                         ColumnLayout {
-                            Label { text: "Default Unit" }
+                            Label { textFormat: Text.PlainText; text: "Default Unit" }
                             ComboBox {
                                 objectName: "defaultUnit"
                                 Layout.fillWidth: true
@@ -112,7 +112,7 @@ Rectangle {
                     }
                 }
                 // Weighing-scale labels: "<prefix><item code><weight or price><check digit>".
-                Label { text: "WEIGHING SCALE LABELS"; font.bold: true; color: "grey"; Layout.topMargin: 8 }
+                Label { textFormat: Text.PlainText; text: "WEIGHING SCALE LABELS"; font.bold: true; color: "grey"; Layout.topMargin: 8 }
                 Pane {
                     objectName: "scaleLabelSettings"
                     Layout.fillWidth: true
@@ -120,10 +120,10 @@ Rectangle {
                     GridLayout {
                         anchors.fill: parent
                         columns: 4
-                        Label { text: "Prefix" }
-                        Label { text: "Item Code Length" }
-                        Label { text: "Value Length" }
-                        Label { text: "Value" }
+                        Label { textFormat: Text.PlainText; text: "Prefix" }
+                        Label { textFormat: Text.PlainText; text: "Item Code Length" }
+                        Label { textFormat: Text.PlainText; text: "Value Length" }
+                        Label { textFormat: Text.PlainText; text: "Value" }
                         TextField {
                             objectName: "scalePrefix"
                             Layout.fillWidth: true
@@ -140,13 +140,14 @@ Rectangle {
                             currentIndex: scale.valueIsPrice ? 1 : 0
                             onActivated: (i) => scale.valueIsPrice = i === 1 }
                         Label {
+                            textFormat: Text.PlainText
                             Layout.columnSpan: 4
                             visible: scale.error !== ""
                             text: scale.error; color: "#D32F2F"
                         }
                     }
                 }
-                Label { text: "VISIBILITY CONTROLS"; font.bold: true; color: "grey"; Layout.topMargin: 8 }
+                Label { textFormat: Text.PlainText; text: "VISIBILITY CONTROLS"; font.bold: true; color: "grey"; Layout.topMargin: 8 }
                 Pane {
                     Layout.fillWidth: true
                     background: Rectangle { radius: 10; color: "white" }
@@ -166,8 +167,8 @@ Rectangle {
                                 Layout.fillWidth: true
                                 ColumnLayout {
                                     Layout.fillWidth: true; spacing: 0
-                                    Label { text: modelData.title }
-                                    Label { visible: modelData.subtitle !== ""; text: modelData.subtitle; color: "grey"; font.pixelSize: 11 }
+                                    Label { textFormat: Text.PlainText; text: modelData.title }
+                                    Label { textFormat: Text.PlainText; visible: modelData.subtitle !== ""; text: modelData.subtitle; color: "grey"; font.pixelSize: 11 }
                                 }
                                 Switch {
                                     objectName: "switch_" + modelData.key
@@ -181,7 +182,7 @@ Rectangle {
                         }
                     }
                 }
-                Label { text: "ALLOWED CUSTOMER TYPES"; font.bold: true; color: "grey"; Layout.topMargin: 8 }
+                Label { textFormat: Text.PlainText; text: "ALLOWED CUSTOMER TYPES"; font.bold: true; color: "grey"; Layout.topMargin: 8 }
                 Pane {
                     Layout.fillWidth: true
                     background: Rectangle { radius: 10; color: "white" }
@@ -206,8 +207,8 @@ Rectangle {
                         }
                     }
                 }
-                Label { text: "ORDER PAGE SEQUENCE"; font.bold: true; color: "grey"; Layout.topMargin: 8 }
-                Label { text: "Drag to reorder elements on the main sales screen"; color: "grey"; font.pixelSize: 11 }
+                Label { textFormat: Text.PlainText; text: "ORDER PAGE SEQUENCE"; font.bold: true; color: "grey"; Layout.topMargin: 8 }
+                Label { textFormat: Text.PlainText; text: "Drag to reorder elements on the main sales screen"; color: "grey"; font.pixelSize: 11 }
                 Pane {
                     Layout.fillWidth: true; Layout.bottomMargin: 80
                     background: Rectangle { radius: 10; color: "white" }
@@ -220,10 +221,11 @@ Rectangle {
                                 objectName: "section_" + modelData
                                 Layout.fillWidth: true
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: index + 1; color: "white"; padding: 4
                                     background: Rectangle { radius: 10; color: "#1E88E5" }
                                 }
-                                Label { Layout.fillWidth: true; text: page.controller.layoutLabels[modelData] || modelData }
+                                Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: page.controller.layoutLabels[modelData] || modelData }
                                 ToolButton {
                                     objectName: "moveUp_" + modelData; text: "▲"; enabled: index > 0
                                     onClicked: page.controller.reorderLayoutItem(index, index - 1)
@@ -252,7 +254,7 @@ Rectangle {
         id: resetDialog
         objectName: "resetDialog"
         anchors.centerIn: parent; modal: true
-        Label { text: "Reset all settings to default values?" }
+        Label { textFormat: Text.PlainText; text: "Reset all settings to default values?" }
         footer: DialogButtonBox {
             Button { text: "No"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { objectName: "resetYes"; text: "Yes"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
@@ -263,7 +265,7 @@ Rectangle {
         id: restartDialog
         objectName: "restartDialog"
         anchors.centerIn: parent; modal: true
-        Label { objectName: "restartText"; text: "Restart required to apply changes. Restart now?" }
+        Label { textFormat: Text.PlainText; objectName: "restartText"; text: "Restart required to apply changes. Restart now?" }
         footer: DialogButtonBox {
             Button { text: "No"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { text: "Yes"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }

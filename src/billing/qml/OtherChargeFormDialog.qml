@@ -58,7 +58,7 @@ Dialog {
     }
 
     contentItem: ColumnLayout {
-        Label { text: "Charge Name *" }
+        Label { textFormat: Text.PlainText; text: "Charge Name *" }
         TextField { id: nameField; objectName: "chargeNameField"; Layout.fillWidth: true; placeholderText: "e.g. Packing Charge"; onAccepted: dialog.save() }
         RowLayout {
             TextField { id: valueField; objectName: "chargeValueField"; Layout.fillWidth: true; placeholderText: "Value"; inputMethodHints: Qt.ImhFormattedNumbersOnly; onAccepted: dialog.save() }
@@ -68,9 +68,9 @@ Dialog {
             CheckBox { id: taxable; objectName: "chargeTaxable"; text: "Apply GST" }
             TextField { id: taxField; objectName: "chargeTaxField"; enabled: taxable.checked; Layout.fillWidth: true; placeholderText: "GST %"; onAccepted: dialog.save() }
         }
-        RowLayout { Label { text: "Enabled"; Layout.fillWidth: true } Switch { id: enabledSwitch; objectName: "chargeEnabledSwitch" } }
-        RowLayout { Label { text: "Apply automatically"; Layout.fillWidth: true } Switch { id: autoSwitch; objectName: "chargeAutoSwitch" } }
-        RowLayout { Label { text: "Only for some customer types"; Layout.fillWidth: true } Switch { id: byType; objectName: "chargeByTypeSwitch" } }
+        RowLayout { Label { textFormat: Text.PlainText; text: "Enabled"; Layout.fillWidth: true } Switch { id: enabledSwitch; objectName: "chargeEnabledSwitch" } }
+        RowLayout { Label { textFormat: Text.PlainText; text: "Apply automatically"; Layout.fillWidth: true } Switch { id: autoSwitch; objectName: "chargeAutoSwitch" } }
+        RowLayout { Label { textFormat: Text.PlainText; text: "Only for some customer types"; Layout.fillWidth: true } Switch { id: byType; objectName: "chargeByTypeSwitch" } }
         Flow {
             Layout.fillWidth: true; spacing: 4; visible: byType.checked
             Repeater {
@@ -85,7 +85,7 @@ Dialog {
                 }
             }
         }
-        Label { objectName: "chargeFormError"; color: "#C62828"; visible: text !== ""; text: dialog.error }
+        Label { textFormat: Text.PlainText; objectName: "chargeFormError"; color: "#C62828"; visible: text !== ""; text: dialog.error }
     }
     footer: DialogButtonBox {
         Button { text: "Cancel"; onClicked: dialog.close() }

@@ -19,7 +19,7 @@ Rectangle {
         TavoToolBar { Layout.fillWidth: true; title: "Other Charges"; showBackButton: false }
         RowLayout {
             Layout.fillWidth: true; Layout.margins: 12
-            Label { Layout.fillWidth: true; text: "Charges applied to bills besides their items"; color: "grey" }
+            Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Charges applied to bills besides their items"; color: "grey" }
             Button { objectName: "addChargeButton"; text: "+ Add Charge"; highlighted: true; onClicked: form.openFor(null) }
         }
         Item {
@@ -28,10 +28,11 @@ Rectangle {
             Column {
                 anchors.centerIn: parent; spacing: 8
                 visible: page.charges && !page.charges.isLoading && page.charges.errorMessage !== ""
-                Label { objectName: "chargesError"; text: page.charges ? page.charges.errorMessage : ""; color: "#C62828" }
+                Label { textFormat: Text.PlainText; objectName: "chargesError"; text: page.charges ? page.charges.errorMessage : ""; color: "#C62828" }
                 Button { text: "Retry"; anchors.horizontalCenter: parent.horizontalCenter; onClicked: page.charges.load() }
             }
             Label {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent; text: "No other charges yet"; color: "grey"
                 visible: page.charges && !page.charges.isLoading && page.charges.errorMessage === "" && page.charges.otherCharges.length === 0
             }
@@ -47,8 +48,9 @@ Rectangle {
                         anchors.fill: parent; anchors.margins: 10
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Label { text: modelData.name; font.bold: true }
+                            Label { textFormat: Text.PlainText; text: modelData.name; font.bold: true }
                             Label {
+                                textFormat: Text.PlainText
                                 color: "grey"
                                 text: (modelData.type === "percentage" ? AddOnScreenRules.plainDecimal(modelData.value) + "%"
                                                                        : "₹" + AddOnScreenRules.plainDecimal(modelData.value))
@@ -80,7 +82,7 @@ Rectangle {
         anchors.centerIn: parent
         modal: true
         title: "Delete Charge"
-        Label { text: confirm.target ? "Delete \"" + confirm.target.name + "\"?" : "" }
+        Label { textFormat: Text.PlainText; text: confirm.target ? "Delete \"" + confirm.target.name + "\"?" : "" }
         footer: DialogButtonBox {
             Button { text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { objectName: "confirmDeleteCharge"; text: "Delete"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }

@@ -24,7 +24,7 @@ Popup {
     contentItem: ColumnLayout {
         spacing: 10
         Keys.onEscapePressed: dialog.close()
-        Label { text: LocalString.tr("discount", LocalString.revision) + " *"; font.bold: true }
+        Label { textFormat: Text.PlainText; text: LocalString.tr("discount", LocalString.revision) + " *"; font.bold: true }
         RowLayout {
             Layout.fillWidth: true
             TextField {
@@ -43,16 +43,16 @@ Popup {
                     width: 36; height: 36; radius: 4
                     color: d.discountType === modelData.key ? "#E3F2FD" : "white"
                     border.color: "#BDBDBD"
-                    Label { anchors.centerIn: parent; text: modelData.text; font.bold: d.discountType === modelData.key }
+                    Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.text; font.bold: d.discountType === modelData.key }
                     MouseArea { anchors.fill: parent; onClicked: d.setType(modelData.key) }
                 }
             }
         }
-        Label { text: field.text === "" ? LocalString.tr("ent_disc", LocalString.revision)
+        Label { textFormat: Text.PlainText; text: field.text === "" ? LocalString.tr("ent_disc", LocalString.revision)
                       : isNaN(Number(field.text)) ? LocalString.tr("ent_valid_disc", LocalString.revision) : ""
                 color: "#E53935"; font.pixelSize: 11; visible: text !== "" }
-        Label { objectName: "billItemValue"; text: d.itemValueText }
-        Label { objectName: "billDiscountedValue"; text: d.discountedText; font.bold: true }
+        Label { textFormat: Text.PlainText; objectName: "billItemValue"; text: d.itemValueText }
+        Label { textFormat: Text.PlainText; objectName: "billDiscountedValue"; text: d.discountedText; font.bold: true }
         Item { Layout.fillHeight: true }
         Button {
             id: submitButton

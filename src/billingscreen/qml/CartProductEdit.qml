@@ -39,7 +39,7 @@ Popup {
         Keys.onReturnPressed: d.submit()
         Keys.onEnterPressed: d.submit()
         Keys.onEscapePressed: dialog.close()
-        Label { objectName: "lineEditTitle"; text: d.title; font.bold: true; color: "#0E7CF4"; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter }
+        Label { textFormat: Text.PlainText; objectName: "lineEditTitle"; text: d.title; font.bold: true; color: "#0E7CF4"; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter }
         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
         ScrollView {
             Layout.fillWidth: true
@@ -50,7 +50,7 @@ Popup {
                 spacing: 8
                 RowLayout {
                     Layout.fillWidth: true
-                    Label { text: "💡 Custom Fields below product name on bill"; Layout.fillWidth: true; wrapMode: Text.Wrap; color: "grey" }
+                    Label { textFormat: Text.PlainText; text: "💡 Custom Fields below product name on bill"; Layout.fillWidth: true; wrapMode: Text.Wrap; color: "grey" }
                     Button { objectName: "addFieldButton"; text: "Add Field"; focusPolicy: Qt.NoFocus; onClicked: d.addField() }
                 }
                 Repeater {
@@ -111,13 +111,13 @@ Popup {
                                     d.setType(modelData.key); event.accepted = true
                                 }
                             }
-                            Label { anchors.centerIn: parent; text: modelData.text; font.bold: d.discountType === modelData.key }
+                            Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.text; font.bold: d.discountType === modelData.key }
                             MouseArea { anchors.fill: parent; enabled: d.canEditPrice; onClicked: d.setType(modelData.key) }
                         }
                     }
                 }
-                Label { objectName: "lineItemValue"; text: d.itemValueText }
-                Label { objectName: "lineDiscounted"; text: d.discountedText }
+                Label { textFormat: Text.PlainText; objectName: "lineItemValue"; text: d.itemValueText }
+                Label { textFormat: Text.PlainText; objectName: "lineDiscounted"; text: d.discountedText }
                 TextField {
                     id: tax
                     objectName: "lineTaxField"

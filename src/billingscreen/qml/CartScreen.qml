@@ -153,6 +153,7 @@ Rectangle {
                     onClicked: { vm.closeReset(); Navigator.pop() }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "cartTitle"
                     text: vm.title
                     font.bold: true; font.pixelSize: 18; color: "#212529"
@@ -182,6 +183,7 @@ Rectangle {
                                 radius: 4
                                 color: modelData.selected ? "#43A047" : "white"
                                 Label {
+                                    textFormat: Text.PlainText
                                     anchors.centerIn: parent; width: parent.width - 4
                                     text: modelData.label; font.bold: true; font.pixelSize: 11
                                     horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight
@@ -199,6 +201,7 @@ Rectangle {
                     Layout.preferredHeight: 35
                     Layout.preferredWidth: chipText.implicitWidth + 20
                     Label {
+                        textFormat: Text.PlainText
                         id: chipText
                         anchors.centerIn: parent
                         color: "white"; font.bold: true
@@ -265,7 +268,7 @@ Rectangle {
                         width: Math.max(90, screen.windowWidth * 0.1); height: 35; radius: 6
                         color: modelData.selected ? "#FFB500" : "white"
                         border.color: "#DDDDDD"
-                        Label { anchors.centerIn: parent; text: modelData.name; font.bold: true; elide: Text.ElideRight; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter }
+                        Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.name; font.bold: true; elide: Text.ElideRight; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter }
                         MouseArea { anchors.fill: parent; onClicked: vm.selectPriceCategory(modelData.id) }
                     }
                 }
@@ -293,7 +296,7 @@ Rectangle {
                             }
                         }
                         Keys.onEscapePressed: if (text !== "") vm.clearSearch()
-                        Label { text: "🔍"; anchors.left: parent.left; anchors.leftMargin: 10; anchors.verticalCenter: parent.verticalCenter }
+                        Label { textFormat: Text.PlainText; text: "🔍"; anchors.left: parent.left; anchors.leftMargin: 10; anchors.verticalCenter: parent.verticalCenter }
                         ToolButton {
                             objectName: "clearSearchButton"
                             visible: vm.searchText !== ""
@@ -314,9 +317,10 @@ Rectangle {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 width: 34; height: 34; radius: 17
                                 color: Qt.rgba(0xEC / 255, 0x71 / 255, 0x38 / 255, 0.82)
-                                Label { anchors.centerIn: parent; text: "⏳"; color: "white" }
+                                Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: "⏳"; color: "white" }
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 objectName: "holdCount"
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: vm.holdCartCount + " " + screen.t("hold_cart")
@@ -366,6 +370,7 @@ Rectangle {
                                                                                            : modelData.selected ? "#0E7CF4" : "#BDBDBD"
                             border.width: categoryList.activeFocus && ListView.isCurrentItem ? 3 : 1
                             Text {
+                                textFormat: Text.PlainText
                                 id: catLabel
                                 anchors.centerIn: parent; width: parent.width - 8
                                 text: modelData.name; font.bold: true; font.pixelSize: 13
@@ -382,6 +387,7 @@ Rectangle {
                         Layout.fillHeight: true
                         BusyIndicator { anchors.centerIn: parent; running: vm.isLoading; visible: running }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "noProducts"
                             anchors.centerIn: parent
                             visible: !vm.isLoading && grid.count === 0
@@ -479,11 +485,11 @@ Rectangle {
         contentItem: ColumnLayout {
             spacing: 8
             RowLayout {
-                Text { text: "⛓"; color: "#0E7CF4" }
-                Text { text: screen.t("merged_tables"); font.bold: true; Layout.fillWidth: true }
-                Text { text: "★ " + screen.t("table") + " " + (mergedDialog.info.main || ""); font.bold: true }
+                Text { textFormat: Text.PlainText; text: "⛓"; color: "#0E7CF4" }
+                Text { textFormat: Text.PlainText; text: screen.t("merged_tables"); font.bold: true; Layout.fillWidth: true }
+                Text { textFormat: Text.PlainText; text: "★ " + screen.t("table") + " " + (mergedDialog.info.main || ""); font.bold: true }
                 Rectangle { radius: 4; color: "#E3F2FD"; width: mainTag.implicitWidth + 8; height: mainTag.implicitHeight + 4
-                    Text { id: mainTag; anchors.centerIn: parent; text: screen.t("main_tag"); font.pixelSize: 10 } }
+                    Text { textFormat: Text.PlainText; id: mainTag; anchors.centerIn: parent; text: screen.t("main_tag"); font.pixelSize: 10 } }
                 RoundButton { text: "×"; width: 24; height: 24; palette.button: "#E53935"; palette.buttonText: "white"; onClicked: mergedDialog.close() }
             }
             Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
@@ -494,11 +500,11 @@ Rectangle {
                     model: mergedDialog.info.others || []
                     Rectangle {
                         Layout.fillWidth: true; height: 36; color: "#F5F5F5"; border.color: "#BDBDBD"; radius: 4
-                        Text { anchors.centerIn: parent; text: screen.t("table") + " " + modelData; elide: Text.ElideRight }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: screen.t("table") + " " + modelData; elide: Text.ElideRight }
                     }
                 }
             }
-            Text { visible: (mergedDialog.info.others || []).length === 0; text: screen.t("no_other_merged"); color: "grey"; Layout.alignment: Qt.AlignHCenter }
+            Text { textFormat: Text.PlainText; visible: (mergedDialog.info.others || []).length === 0; text: screen.t("no_other_merged"); color: "grey"; Layout.alignment: Qt.AlignHCenter }
             Button { Layout.fillWidth: true; text: screen.t("close_caps"); highlighted: true; onClicked: mergedDialog.close() }
         }
     }
@@ -512,7 +518,7 @@ Rectangle {
         width: Math.max(340, screen.windowWidth * 0.3)
         modal: true
         title: LocalString.tr("confirmation", LocalString.revision)
-        Label { text: vm.isEditMode ? LocalString.tr("del_conf", LocalString.revision) : screen.t("clr_cart_q") }
+        Label { textFormat: Text.PlainText; text: vm.isEditMode ? LocalString.tr("del_conf", LocalString.revision) : screen.t("clr_cart_q") }
         standardButtons: Dialog.No | Dialog.Yes
         onAccepted: vm.clearCartConfirmed()
         onOpened: standardButton(Dialog.Yes).forceActiveFocus()
@@ -545,7 +551,7 @@ Rectangle {
                 Keys.onReturnPressed: holdNameDialog.accept()
                 Keys.onEnterPressed: holdNameDialog.accept()
             }
-            Label { text: screen.t("cart_name_opt"); color: "grey"; font.pixelSize: 11 }
+            Label { textFormat: Text.PlainText; text: screen.t("cart_name_opt"); color: "grey"; font.pixelSize: 11 }
         }
         footer: DialogButtonBox {
             Button { objectName: "holdNameConfirm"; text: screen.t("hold_cart"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
@@ -565,7 +571,7 @@ Rectangle {
         ColumnLayout {
             anchors.fill: parent
             spacing: 8
-            Label { Layout.fillWidth: true; wrapMode: Text.Wrap; text: screen.t("cart_in_hold_q") }
+            Label { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap; text: screen.t("cart_in_hold_q") }
             Button {
                 id: holdAgainButton
                 objectName: "holdAgainButton"
@@ -610,8 +616,8 @@ Rectangle {
         ColumnLayout {
             anchors.fill: parent
             spacing: 8
-            Label { objectName: "restoreReportSummary"; Layout.fillWidth: true; wrapMode: Text.Wrap; font.bold: true; text: restoreReport.summary }
-            Label { visible: restoreReport.issues.length > 0; text: "Issues found:"; font.bold: true }
+            Label { textFormat: Text.PlainText; objectName: "restoreReportSummary"; Layout.fillWidth: true; wrapMode: Text.Wrap; font.bold: true; text: restoreReport.summary }
+            Label { textFormat: Text.PlainText; visible: restoreReport.issues.length > 0; text: "Issues found:"; font.bold: true }
             Repeater {
                 model: restoreReport.issues
                 RowLayout {
@@ -622,12 +628,13 @@ Rectangle {
                         Layout.alignment: Qt.AlignTop
                         width: 16; height: 16; radius: 8
                         color: restoreReport.failed ? "#E53935" : "#FB8C00"
-                        Text { anchors.centerIn: parent; text: restoreReport.failed ? "×" : "!"; color: "white"; font.bold: true; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: restoreReport.failed ? "×" : "!"; color: "white"; font.bold: true; font.pixelSize: 12 }
                     }
-                    Label { Layout.fillWidth: true; wrapMode: Text.Wrap; text: modelData }
+                    Label { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap; text: modelData }
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 visible: restoreReport.failed
                 Layout.fillWidth: true; wrapMode: Text.Wrap
                 text: "The cart will remain in hold list. You can try again later."
@@ -652,7 +659,7 @@ Rectangle {
         width: Math.max(340, screen.windowWidth * 0.3)
         modal: true
         title: LocalString.tr("confirmation", LocalString.revision)
-        Label { text: screen.t("clr_cart_sure") }
+        Label { textFormat: Text.PlainText; text: screen.t("clr_cart_sure") }
         standardButtons: Dialog.No | Dialog.Yes
         onAccepted: vm.clearCartConfirmed()
         onOpened: standardButton(Dialog.Yes).forceActiveFocus()

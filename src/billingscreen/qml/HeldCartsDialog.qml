@@ -69,8 +69,8 @@ Popup {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 0
-                Label { text: "Hold Carts"; font.bold: true; font.pixelSize: 18 }
-                Label { objectName: "heldCount"; text: dialog.rows.length + " cart" + (dialog.rows.length === 1 ? "" : "s"); color: "grey" }
+                Label { textFormat: Text.PlainText; text: "Hold Carts"; font.bold: true; font.pixelSize: 18 }
+                Label { textFormat: Text.PlainText; objectName: "heldCount"; text: dialog.rows.length + " cart" + (dialog.rows.length === 1 ? "" : "s"); color: "grey" }
             }
             RoundButton {
                 objectName: "deleteAllHeld"
@@ -106,7 +106,7 @@ Popup {
         RowLayout {
             visible: dialog.selectionMode
             Layout.fillWidth: true
-            Label { text: dialog.selectedIds.length + " selected"; Layout.fillWidth: true }
+            Label { textFormat: Text.PlainText; text: dialog.selectedIds.length + " selected"; Layout.fillWidth: true }
             Button {
                 objectName: "deleteSelectedHeld"
                 text: "Delete Selected"; enabled: dialog.selectedIds.length > 0; focusPolicy: Qt.NoFocus
@@ -118,6 +118,7 @@ Popup {
             Button { text: "Cancel"; focusPolicy: Qt.NoFocus; onClicked: { dialog.selectionMode = false; dialog.selectedIds = [] } }
         }
         Label {
+            textFormat: Text.PlainText
             visible: dialog.rows.length === 0 && dialog.search !== ""
             text: "No carts found matching your search"; color: "grey"
             Layout.alignment: Qt.AlignHCenter
@@ -158,10 +159,10 @@ Popup {
                             Layout.fillWidth: true
                             spacing: 0
                             RowLayout {
-                                Label { text: modelData.title; font.bold: true; elide: Text.ElideRight }
-                                Label { visible: modelData.badge !== ""; text: modelData.badge; color: modelData.expired ? "#E53935" : "#FB8C00"; font.pixelSize: 11; font.bold: true }
+                                Label { textFormat: Text.PlainText; text: modelData.title; font.bold: true; elide: Text.ElideRight }
+                                Label { textFormat: Text.PlainText; visible: modelData.badge !== ""; text: modelData.badge; color: modelData.expired ? "#E53935" : "#FB8C00"; font.pixelSize: 11; font.bold: true }
                             }
-                            Label { text: modelData.items; color: "grey"; font.pixelSize: 11 }
+                            Label { textFormat: Text.PlainText; text: modelData.items; color: "grey"; font.pixelSize: 11 }
                         }
                         ToolButton { text: "👁"; ToolTip.text: "Preview Cart"; ToolTip.visible: hovered; focusPolicy: Qt.NoFocus; onClicked: preview.openFor(modelData.id) }
                         ToolButton { text: "✎"; ToolTip.text: "Rename Cart"; ToolTip.visible: hovered; focusPolicy: Qt.NoFocus; onClicked: rename.openFor(modelData.id, modelData.name) }
@@ -176,14 +177,14 @@ Popup {
                             Rectangle {
                                 radius: 8; color: Qt.lighter(modelData.colour, 1.8)
                                 width: chipLabel.implicitWidth + 12; height: chipLabel.implicitHeight + 4
-                                Label { id: chipLabel; anchors.centerIn: parent; text: modelData.text; color: modelData.colour; font.pixelSize: 11 }
+                                Label { textFormat: Text.PlainText; id: chipLabel; anchors.centerIn: parent; text: modelData.text; color: modelData.colour; font.pixelSize: 11 }
                             }
                         }
                     }
                     RowLayout {
                         Layout.fillWidth: true
-                        Label { text: modelData.day; color: "grey"; font.pixelSize: 11; Layout.fillWidth: true }
-                        Label { text: modelData.total; font.bold: true }
+                        Label { textFormat: Text.PlainText; text: modelData.day; color: "grey"; font.pixelSize: 11; Layout.fillWidth: true }
+                        Label { textFormat: Text.PlainText; text: modelData.total; font.bold: true }
                     }
                 }
             }
@@ -203,7 +204,7 @@ Popup {
         anchors.centerIn: parent
         modal: true
         title: LocalString.tr("confirmation", LocalString.revision)
-        Label { text: confirm.message }
+        Label { textFormat: Text.PlainText; text: confirm.message }
         standardButtons: Dialog.No | Dialog.Yes
         onAccepted: if (action) action()
         onOpened: standardButton(Dialog.Yes).forceActiveFocus()
@@ -224,7 +225,7 @@ Popup {
         contentItem: ColumnLayout {
             Keys.onEscapePressed: preview.close()
             RowLayout {
-                Label { text: "Cart Details"; font.bold: true; font.pixelSize: 16; Layout.fillWidth: true }
+                Label { textFormat: Text.PlainText; text: "Cart Details"; font.bold: true; font.pixelSize: 16; Layout.fillWidth: true }
                 ToolButton { text: "✕"; onClicked: preview.close() }
             }
             Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
@@ -237,7 +238,7 @@ Popup {
                         model: preview.cartData.sections || []
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Label { text: modelData.title; font.bold: true }
+                            Label { textFormat: Text.PlainText; text: modelData.title; font.bold: true }
                             Rectangle {
                                 Layout.fillWidth: true
                                 radius: 6; color: "#F5F5F5"
@@ -249,8 +250,8 @@ Popup {
                                         model: modelData.rows
                                         RowLayout {
                                             Layout.fillWidth: true
-                                            Label { text: modelData.label; color: "grey"; Layout.fillWidth: true; font.italic: modelData.label === "" }
-                                            Label { text: modelData.value; font.bold: true }
+                                            Label { textFormat: Text.PlainText; text: modelData.label; color: "grey"; Layout.fillWidth: true; font.italic: modelData.label === "" }
+                                            Label { textFormat: Text.PlainText; text: modelData.value; font.bold: true }
                                         }
                                     }
                                 }
@@ -277,7 +278,7 @@ Popup {
         padding: 14
         function openFor(id, name) { cartId = id; nameField.text = name; open(); nameField.forceActiveFocus() }
         contentItem: ColumnLayout {
-            Label { text: "Rename Cart"; font.bold: true }
+            Label { textFormat: Text.PlainText; text: "Rename Cart"; font.bold: true }
             TextField {
                 id: nameField
                 objectName: "renameHeldField"

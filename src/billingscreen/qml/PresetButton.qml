@@ -24,13 +24,13 @@ Rectangle {
         anchors.fill: parent
         Rectangle {
             width: parent.width / 4; height: parent.height; color: "transparent"
-            Label { anchors.centerIn: parent; text: "−"; color: "#E53935"; font.bold: true; font.pixelSize: 18 }
+            Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: "−"; color: "#E53935"; font.bold: true; font.pixelSize: 18 }
             MouseArea { objectName: "presetMinus"; anchors.fill: parent; onClicked: button.minus() }
         }
-        Label { width: parent.width / 2; height: parent.height; text: button.label; font.bold: true; font.pixelSize: 15; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+        Label { textFormat: Text.PlainText; width: parent.width / 2; height: parent.height; text: button.label; font.bold: true; font.pixelSize: 15; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
         Rectangle {
             width: parent.width / 4; height: parent.height; color: "transparent"
-            Label { anchors.centerIn: parent; text: "+"; color: "#43A047"; font.bold: true; font.pixelSize: 18 }
+            Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: "+"; color: "#43A047"; font.bold: true; font.pixelSize: 18 }
             MouseArea { objectName: "presetPlus"; anchors.fill: parent; onClicked: button.plus() }
         }
     }
@@ -38,6 +38,6 @@ Rectangle {
         visible: button.badge >= 1
         width: 24; height: 24; radius: 12; color: "#0E7CF4"
         x: parent.width - 16; y: -8
-        Label { anchors.centerIn: parent; text: button.badge; color: "white"; font.pixelSize: 10 }
+        Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: button.badge; color: "white"; font.pixelSize: 10 }
     }
 }

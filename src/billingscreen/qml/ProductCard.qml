@@ -52,6 +52,7 @@ Rectangle {
             Layout.topMargin: 4; Layout.bottomMargin: 4
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 objectName: "cardName"
                 Layout.fillWidth: true
                 text: card.name; font.bold: true; color: "black"
@@ -61,16 +62,17 @@ Rectangle {
             RowLayout {
                 visible: !card.hasVariant
                 Layout.fillWidth: true
-                Text { objectName: "cardPrice"; text: card.priceText; font.bold: true; color: "#0E7CF4" }
+                Text { textFormat: Text.PlainText; objectName: "cardPrice"; text: card.priceText; font.bold: true; color: "#0E7CF4" }
                 Item { Layout.fillWidth: true }
                 Rectangle {
                     objectName: "cardPencil"
                     width: 20; height: 20; radius: 10; color: "#0E7CF4"
-                    Text { anchors.centerIn: parent; text: "✎"; color: "white"; font.pixelSize: 11 }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✎"; color: "white"; font.pixelSize: 11 }
                     MouseArea { anchors.fill: parent; onClicked: card.pencil() }
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 visible: card.hasVariant
                 text: card.variantsText; font.bold: true; color: "grey"; font.pixelSize: 11
             }
@@ -81,7 +83,7 @@ Rectangle {
                 color: card.badgeFill
                 border.color: Qt.rgba(card.badgeText.r, card.badgeText.g, card.badgeText.b, 0.5)
                 implicitWidth: badgeLabel.implicitWidth + 10; implicitHeight: badgeLabel.implicitHeight + 4
-                Text { id: badgeLabel; anchors.centerIn: parent; text: card.stockText; font.bold: true; font.pixelSize: 11; color: card.badgeText }
+                Text { textFormat: Text.PlainText; id: badgeLabel; anchors.centerIn: parent; text: card.stockText; font.bold: true; font.pixelSize: 11; color: card.badgeText }
             }
             Item { Layout.fillHeight: true }
         }
@@ -90,13 +92,14 @@ Rectangle {
             Layout.topMargin: 4
             spacing: 4
             Text {
+                textFormat: Text.PlainText
                 objectName: "cardStar"
                 text: card.favorite ? "★" : "☆"; color: "#FFB500"; font.pixelSize: 18
                 MouseArea { anchors.fill: parent; onClicked: card.star() }
             }
-            Text { visible: card.indicators.indexOf("editable") >= 0; text: "⚖"; ToolTip.text: "Editable Product"; font.pixelSize: 13 }
-            Text { visible: card.indicators.indexOf("batch") >= 0; text: "📦"; ToolTip.text: "Batch selection enabled"; font.pixelSize: 12 }
-            Text { visible: card.indicators.indexOf("serial") >= 0; text: "▥"; ToolTip.text: "Batch selection enabled"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("editable") >= 0; text: "⚖"; ToolTip.text: "Editable Product"; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("batch") >= 0; text: "📦"; ToolTip.text: "Batch selection enabled"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("serial") >= 0; text: "▥"; ToolTip.text: "Batch selection enabled"; font.pixelSize: 12 }
         }
     }
 }

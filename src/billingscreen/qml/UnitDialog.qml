@@ -36,10 +36,10 @@ Popup {
         Keys.onEnterPressed: if (dialog.d) dialog.d.submit(false)
         Keys.onEscapePressed: dialog.close()
         RowLayout {
-            Label { text: dialog.d ? dialog.d.title : ""; font.bold: true; font.pixelSize: 16; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter }
+            Label { textFormat: Text.PlainText; text: dialog.d ? dialog.d.title : ""; font.bold: true; font.pixelSize: 16; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter }
             ToolButton { objectName: "unitDialogClose"; text: "✕"; focusPolicy: Qt.NoFocus; onClicked: dialog.close() }
         }
-        Label { text: dialog.d ? dialog.d.productName : ""; color: "grey" }
+        Label { textFormat: Text.PlainText; text: dialog.d ? dialog.d.productName : ""; color: "grey" }
         RowLayout {
             objectName: "unitBar"
             visible: dialog.d && dialog.d.unitChoices.length > 0
@@ -60,7 +60,7 @@ Popup {
                         }
                     }
                     Behavior on color { ColorAnimation { duration: 200 } }
-                    Label { anchors.centerIn: parent; text: modelData; color: dialog.d && dialog.d.selectedUnit === modelData ? "white" : "#212529" }
+                    Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData; color: dialog.d && dialog.d.selectedUnit === modelData ? "white" : "#212529" }
                     MouseArea { anchors.fill: parent; enabled: dialog.d && dialog.d.unitsTappable; onClicked: dialog.d.changeUnit(modelData) }
                 }
             }
@@ -89,15 +89,15 @@ Popup {
             Rectangle {
                 radius: 6; color: "#E3F2FD"
                 implicitWidth: badge.implicitWidth + 16; implicitHeight: 34
-                Label { id: badge; objectName: "unitBadge"; anchors.centerIn: parent; text: dialog.d ? dialog.d.badgeText : ""; font.bold: true }
+                Label { textFormat: Text.PlainText; id: badge; objectName: "unitBadge"; anchors.centerIn: parent; text: dialog.d ? dialog.d.badgeText : ""; font.bold: true }
             }
         }
-        Label { visible: dialog.d && dialog.d.convertPreview !== ""; text: dialog.d ? dialog.d.convertPreview : ""; color: "grey" }
+        Label { textFormat: Text.PlainText; visible: dialog.d && dialog.d.convertPreview !== ""; text: dialog.d ? dialog.d.convertPreview : ""; color: "grey" }
         RowLayout {
             Layout.fillWidth: true
             ColumnLayout {
                 Layout.fillWidth: true
-                Label { text: "Price / Unit *"; font.pixelSize: 11 }
+                Label { textFormat: Text.PlainText; text: "Price / Unit *"; font.pixelSize: 11 }
                 TextField {
                     id: price
                     objectName: "unitPriceField"
@@ -112,7 +112,7 @@ Popup {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                Label { text: "Total *"; font.pixelSize: 11 }
+                Label { textFormat: Text.PlainText; text: "Total *"; font.pixelSize: 11 }
                 TextField {
                     id: total
                     objectName: "unitTotalField"

@@ -55,7 +55,7 @@ Popup {
         }
         contentItem: ColumnLayout {
             Keys.onEscapePressed: added.close()
-            Label { text: added.title; font.bold: true }
+            Label { textFormat: Text.PlainText; text: added.title; font.bold: true }
             ListView {
                 Layout.fillWidth: true; Layout.fillHeight: true; clip: true
                 model: added.entries
@@ -63,9 +63,9 @@ Popup {
                     width: ListView.view.width
                     ColumnLayout {
                         Layout.fillWidth: true
-                        Label { text: modelData.title; font.bold: true }
-                        Label { text: "Quantity: " + modelData.quantity + (modelData.addons.length > 0 ? "  " + modelData.addons.length + " Addons added" : ""); color: "grey" }
-                        Label { visible: modelData.addons.length > 0; text: modelData.addons.join(", "); font.pixelSize: 11; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                        Label { textFormat: Text.PlainText; text: modelData.title; font.bold: true }
+                        Label { textFormat: Text.PlainText; text: "Quantity: " + modelData.quantity + (modelData.addons.length > 0 ? "  " + modelData.addons.length + " Addons added" : ""); color: "grey" }
+                        Label { textFormat: Text.PlainText; visible: modelData.addons.length > 0; text: modelData.addons.join(", "); font.pixelSize: 11; wrapMode: Text.Wrap; Layout.fillWidth: true }
                     }
                     ToolButton { text: "🗑"; onClicked: { removeConfirm.key = modelData.key; removeConfirm.open() } }
                 }
@@ -80,7 +80,7 @@ Popup {
             y: (dialog.windowHeight - height) / 2
             modal: true
             title: LocalString.tr("confirmation", LocalString.revision)
-            Label { text: LocalString.tr("del_conf", LocalString.revision) }
+            Label { textFormat: Text.PlainText; text: LocalString.tr("del_conf", LocalString.revision) }
             standardButtons: Dialog.No | Dialog.Yes
             onAccepted: dialog.screenModel.removeLine(key)
         }
@@ -89,7 +89,7 @@ Popup {
     contentItem: ColumnLayout {
         spacing: 6
         RowLayout {
-            Label { text: dialog.screenModel ? dialog.screenModel.productName(dialog.row) : ""; font.bold: true; font.pixelSize: 16; Layout.fillWidth: true; elide: Text.ElideRight }
+            Label { textFormat: Text.PlainText; text: dialog.screenModel ? dialog.screenModel.productName(dialog.row) : ""; font.bold: true; font.pixelSize: 16; Layout.fillWidth: true; elide: Text.ElideRight }
             ToolButton { objectName: "variantDialogClose"; text: "✕"; focusPolicy: Qt.NoFocus; onClicked: dialog.close() }
         }
         ListView {
@@ -120,14 +120,14 @@ Popup {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 1
-                        Label { text: modelData.name; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
-                        Label { text: modelData.priceText; color: "#0E7CF4"; font.bold: true }
-                        Label { text: modelData.stock; color: modelData.stockColor; font.pixelSize: 11 }
+                        Label { textFormat: Text.PlainText; text: modelData.name; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+                        Label { textFormat: Text.PlainText; text: modelData.priceText; color: "#0E7CF4"; font.bold: true }
+                        Label { textFormat: Text.PlainText; text: modelData.stock; color: modelData.stockColor; font.pixelSize: 11 }
                     }
                     RowLayout {
                         visible: !modelData.loose
                         Button { objectName: "variantMinus"; text: "−"; focusPolicy: Qt.NoFocus; implicitWidth: 34; palette.buttonText: "#E53935"; onClicked: dialog.screenModel.removeVariant(dialog.row, modelData.id) }
-                        Label { objectName: "variantQty"; text: modelData.quantity; font.bold: true; horizontalAlignment: Text.AlignHCenter; Layout.preferredWidth: 28 }
+                        Label { textFormat: Text.PlainText; objectName: "variantQty"; text: modelData.quantity; font.bold: true; horizontalAlignment: Text.AlignHCenter; Layout.preferredWidth: 28 }
                         Button { objectName: "variantPlus"; text: "+"; focusPolicy: Qt.NoFocus; implicitWidth: 34; palette.buttonText: "#43A047"; onClicked: dialog.screenModel.addVariant(dialog.row, modelData.id) }
                     }
                     RowLayout {

@@ -41,13 +41,14 @@ Popup {
         Keys.onEnterPressed: if (dialog.d) dialog.d.submit(false)
         Keys.onEscapePressed: dialog.close()
         RowLayout {
-            Label { text: "Add / Edit Weight:"; font.bold: true; Layout.fillWidth: true }
-            Label { text: dialog.d ? dialog.d.productName : ""; color: "grey"; elide: Text.ElideRight; Layout.maximumWidth: 260 }
+            Label { textFormat: Text.PlainText; text: "Add / Edit Weight:"; font.bold: true; Layout.fillWidth: true }
+            Label { textFormat: Text.PlainText; text: dialog.d ? dialog.d.productName : ""; color: "grey"; elide: Text.ElideRight; Layout.maximumWidth: 260 }
             ToolButton { objectName: "weightDialogClose"; text: "✕"; focusPolicy: Qt.NoFocus; onClicked: dialog.close() }
         }
         Rectangle {
             Layout.fillWidth: true; Layout.preferredHeight: 44; radius: 8; color: "#E8F5E9"
             Label {
+                textFormat: Text.PlainText
                 objectName: "weightBanner"
                 anchors.centerIn: parent
                 text: dialog.d ? dialog.d.bannerText : ""
@@ -95,9 +96,9 @@ Popup {
         GridLayout {
             columns: 3
             Layout.fillWidth: true
-            Label { text: "Custom Weight *" }
-            Label { text: "Total Amount" }
-            Label { text: dialog.d ? dialog.d.priceLabel + " *" : "" }
+            Label { textFormat: Text.PlainText; text: "Custom Weight *" }
+            Label { textFormat: Text.PlainText; text: "Total Amount" }
+            Label { textFormat: Text.PlainText; text: dialog.d ? dialog.d.priceLabel + " *" : "" }
             RowLayout {
                 TextField {
                     id: weightField

@@ -98,8 +98,9 @@ Rectangle {
                         activeFocusOnTab: false
                         Column {
                             anchors.centerIn: parent; width: parent.width - 4
-                            Label { text: modelData.icon; horizontalAlignment: Text.AlignHCenter; width: parent.width }
+                            Label { textFormat: Text.PlainText; text: modelData.icon; horizontalAlignment: Text.AlignHCenter; width: parent.width }
                             Label {
+                                textFormat: Text.PlainText
                                 text: modelData.label; width: parent.width; elide: Text.ElideRight
                                 horizontalAlignment: Text.AlignHCenter; font.pixelSize: 11
                                 font.bold: modelData.highlighted; color: modelData.highlighted ? "#1565C0" : "black"
@@ -176,6 +177,7 @@ Rectangle {
                     visible: vm.orderMode
                     Layout.fillWidth: true
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "guestsChip"
                         text: panel.t("guests") + " : " + (panel.cart ? panel.cart.pax : 1)
                         MouseArea { anchors.fill: parent; onClicked: guestsDialog.open() }
@@ -193,6 +195,7 @@ Rectangle {
                         onToggled: vm.setRoundOff(checked)
                     }
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "grandTotalChip"
                         Layout.fillWidth: true; horizontalAlignment: Text.AlignRight
                         text: panel.t("g_total") + ": " + vm.grandTotalText; font.bold: true; color: "#1565C0"
@@ -219,6 +222,7 @@ Rectangle {
                                     }
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     id: chipText; anchors.centerIn: parent
                                     text: (chosen ? "✓ " : "") + panel.methodLabel(modelData)
                                     color: chosen ? "#2E7D32" : "#333333"; font.pixelSize: 12
@@ -312,10 +316,11 @@ Rectangle {
                             anchors.fill: parent; anchors.margins: 6
                             RowLayout {
                                 width: parent.width
-                                Label { Layout.fillWidth: true; text: modelData.name || ""; elide: Text.ElideRight; font.bold: true }
-                                Label { text: modelData.mobile || "" }
+                                Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.name || ""; elide: Text.ElideRight; font.bold: true }
+                                Label { textFormat: Text.PlainText; text: modelData.mobile || "" }
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 text: "₹" + due.toFixed(2)
                                 color: due > 0 ? "#D32F2F" : due < 0 ? "#2E7D32" : "#333333"
                             }
@@ -367,8 +372,8 @@ Rectangle {
                 width: parent.width; height: visible ? 40 : 0; radius: 8; color: "#F5F5F5"
                 RowLayout {
                     anchors.fill: parent; anchors.margins: 8
-                    Label { text: panel.t("tot_items_amt"); Layout.fillWidth: true }
-                    Label { objectName: "collapsedItemsText"; text: vm.collapsedBarText; font.bold: true }
+                    Label { textFormat: Text.PlainText; text: panel.t("tot_items_amt"); Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; objectName: "collapsedItemsText"; text: vm.collapsedBarText; font.bold: true }
                 }
                 MouseArea { anchors.fill: parent; onClicked: panel.cart.showItems = true }
             }
@@ -377,11 +382,12 @@ Rectangle {
                 width: parent.width
                 RowLayout {
                     width: parent.width
-                    Label { text: panel.t("itm_name"); Layout.fillWidth: true; font.bold: true }
-                    Label { text: panel.t("qty"); Layout.preferredWidth: 90; horizontalAlignment: Text.AlignHCenter; font.bold: true }
-                    Label { text: panel.t("amt"); Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight; font.bold: true }
+                    Label { textFormat: Text.PlainText; text: panel.t("itm_name"); Layout.fillWidth: true; font.bold: true }
+                    Label { textFormat: Text.PlainText; text: panel.t("qty"); Layout.preferredWidth: 90; horizontalAlignment: Text.AlignHCenter; font.bold: true }
+                    Label { textFormat: Text.PlainText; text: panel.t("amt"); Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight; font.bold: true }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "emptyCartText"
                     visible: vm.lines.length === 0
                     text: panel.t("add_item_to_cart"); color: "grey"; height: 60; verticalAlignment: Text.AlignVCenter
@@ -398,6 +404,7 @@ Rectangle {
                         RowLayout {
                             width: parent.width
                             Label {
+                                textFormat: Text.PlainText
                                 objectName: "lineName_" + index
                                 Layout.fillWidth: true; text: modelData.name; wrapMode: Text.Wrap; font.bold: true
                                 MouseArea { anchors.fill: parent; onClicked: vm.toggleDetails(index) }
@@ -406,16 +413,16 @@ Rectangle {
                                 Layout.preferredWidth: 90
                                 ToolButton { text: "−"; focusPolicy: Qt.NoFocus; palette.buttonText: "#D32F2F"
                                              onClicked: modelData.loose ? vm.step(index, true) : vm.minus(index) }
-                                Label { objectName: "lineQty_" + index; text: modelData.quantityText; elide: Text.ElideRight
+                                Label { textFormat: Text.PlainText; objectName: "lineQty_" + index; text: modelData.quantityText; elide: Text.ElideRight
                                         Layout.maximumWidth: 50 }
                                 ToolButton { text: "+"; focusPolicy: Qt.NoFocus; palette.buttonText: "#2E7D32"
                                              onClicked: modelData.loose ? vm.step(index, false) : vm.plus(index) }
                             }
-                            Label { Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight; text: modelData.total }
+                            Label { textFormat: Text.PlainText; Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight; text: modelData.total }
                         }
                         RowLayout {
                             width: parent.width
-                            Label { text: modelData.remark === "" ? "No Special Instruction" : "Special Instruction"; font.pixelSize: 11; color: "grey" }
+                            Label { textFormat: Text.PlainText; text: modelData.remark === "" ? "No Special Instruction" : "Special Instruction"; font.pixelSize: 11; color: "grey" }
                             ToolButton { text: modelData.remark === "" ? "+" : "✎"; focusPolicy: Qt.NoFocus
                                          onClicked: instructionDialog.openFor(index, modelData.remark) }
                             Item { Layout.fillWidth: true }
@@ -426,14 +433,16 @@ Rectangle {
                             ToolButton { objectName: "editLine_" + index; visible: vm.orderMode; text: "✎"; focusPolicy: Qt.NoFocus
                                          onClicked: panel.editLineRequested(index) }
                         }
-                        Label { visible: modelData.remark !== ""; text: modelData.remark; color: "#D32F2F"; elide: Text.ElideRight; width: parent.width }
+                        Label { textFormat: Text.PlainText; visible: modelData.remark !== ""; text: modelData.remark; color: "#D32F2F"; elide: Text.ElideRight; width: parent.width }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "addAddOns_" + index
                             visible: modelData.canAddAddons
                             text: "⊕ Add-Ons"; color: "#1565C0"; font.pixelSize: 11
                             MouseArea { anchors.fill: parent; onClicked: addOnDialog.openFor(index, false) }
                         }
                         Label {
+                            textFormat: Text.PlainText
                             visible: modelData.addonText !== ""
                             width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 11
                             text: "✎ Add-Ons: " + modelData.addonText + (modelData.addonMore !== "" ? ", " + modelData.addonMore : "")
@@ -449,8 +458,8 @@ Rectangle {
                                 model: modelData.details
                                 delegate: RowLayout {
                                     width: parent.width
-                                    Label { text: modelData.label; color: "grey"; font.bold: true; font.pixelSize: 11; Layout.fillWidth: true }
-                                    Label { text: modelData.value; color: "grey"; font.bold: true; font.pixelSize: 11 }
+                                    Label { textFormat: Text.PlainText; text: modelData.label; color: "grey"; font.bold: true; font.pixelSize: 11; Layout.fillWidth: true }
+                                    Label { textFormat: Text.PlainText; text: modelData.value; color: "grey"; font.bold: true; font.pixelSize: 11 }
                                 }
                             }
                         }
@@ -463,7 +472,7 @@ Rectangle {
                                 id: batchCol; x: 4; y: 4; width: parent.width - 8; spacing: 4
                                 RowLayout {
                                     width: parent.width
-                                    Label { text: "Batch & Serial"; font.bold: true; Layout.fillWidth: true }
+                                    Label { textFormat: Text.PlainText; text: "Batch & Serial"; font.bold: true; Layout.fillWidth: true }
                                     ToolButton { visible: modelData.canEditBatch; text: "✎"; focusPolicy: Qt.NoFocus
                                                  ToolTip.text: "Edit batch/serial"; onClicked: vm.changeBatchSerial(index) }
                                     ToolButton { visible: modelData.serials.length > 0; text: "ⓘ"; focusPolicy: Qt.NoFocus
@@ -476,7 +485,7 @@ Rectangle {
                                         delegate: Rectangle {
                                             height: 20; radius: 10; width: Math.min(chip.implicitWidth + 12, 220)
                                             color: Qt.rgba(0, 0, 0, 0.05); border.color: modelData.color
-                                            Label { id: chip; anchors.centerIn: parent; width: parent.width - 10; elide: Text.ElideRight
+                                            Label { textFormat: Text.PlainText; id: chip; anchors.centerIn: parent; width: parent.width - 10; elide: Text.ElideRight
                                                     text: modelData.text; color: modelData.color; font.pixelSize: 11 }
                                         }
                                     }
@@ -488,7 +497,7 @@ Rectangle {
                                         model: modelData.shownSerials.concat(modelData.hiddenSerials !== "" ? [modelData.hiddenSerials] : [])
                                         delegate: Rectangle {
                                             height: 20; radius: 10; width: Math.min(serialText.implicitWidth + 12, 160); border.color: "#BDBDBD"
-                                            Label { id: serialText; anchors.centerIn: parent; width: parent.width - 10; elide: Text.ElideRight
+                                            Label { textFormat: Text.PlainText; id: serialText; anchors.centerIn: parent; width: parent.width - 10; elide: Text.ElideRight
                                                     text: modelData; font.pixelSize: 11 }
                                         }
                                     }
@@ -528,6 +537,7 @@ Rectangle {
             RowLayout {
                 anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "summaryLabel_" + (d.label || "")
                     text: (d.label || "") + (d.kind === "charges" || d.kind === "discount" ? "  ✎" : "")
                     font.bold: d.bold || false; Layout.fillWidth: true
@@ -535,6 +545,7 @@ Rectangle {
                     color: d.kind === "grand" ? "#1565C0" : "#212121"
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "summaryValue_" + (d.label || "")
                     text: d.value || ""; font.bold: d.bold || false
                     color: d.color ? d.color : "#212121"; font.pixelSize: d.kind === "grand" ? 16 : 13
@@ -556,7 +567,7 @@ Rectangle {
                 objectName: "loyaltyApplied"
                 visible: vm.loyaltyAppliedText !== ""
                 width: parent.width; height: visible ? 34 : 0; radius: 8; border.color: "#2E7D32"
-                Label { anchors.centerIn: parent; text: vm.loyaltyAppliedText; color: "#2E7D32"; font.bold: true }
+                Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: vm.loyaltyAppliedText; color: "#2E7D32"; font.bold: true }
             }
             Rectangle {
                 objectName: "loyaltyNextTime"
@@ -564,8 +575,8 @@ Rectangle {
                 width: parent.width; height: visible ? 46 : 0; radius: 8; border.color: "#FFA000"
                 Column {
                     anchors.centerIn: parent
-                    Label { text: "Next Time Discount -"; color: "#FFA000" }
-                    Label { text: vm.nextTimeText }
+                    Label { textFormat: Text.PlainText; text: "Next Time Discount -"; color: "#FFA000" }
+                    Label { textFormat: Text.PlainText; text: vm.nextTimeText }
                 }
             }
         }
@@ -586,6 +597,7 @@ Rectangle {
                 onDone: (t) => { if (inputItem.activeFocus) vm.tapOrderButton(0) }
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "amountHint"
                 visible: vm.amountHint !== ""
                 text: "ⓘ " + vm.amountHint; color: "#E65100"
@@ -598,7 +610,7 @@ Rectangle {
         Column {
             visible: vm.appliedCharges.length > 0
             spacing: 6
-            Label { text: "Other Charges"; font.bold: true }
+            Label { textFormat: Text.PlainText; text: "Other Charges"; font.bold: true }
             // One row per charge by position: a new amount re-reads the row's data instead of rebuilding
             // the row, so the amount field keeps the focus while the cashier types.
             Repeater {
@@ -607,8 +619,8 @@ Rectangle {
                     id: chargeRow
                     readonly property var charge: vm.appliedCharges[index] || ({})
                     width: parent.width
-                    Label { text: "• " + (chargeRow.charge.name || ""); elide: Text.ElideRight; Layout.fillWidth: true; Layout.preferredWidth: 5 }
-                    Label { visible: chargeRow.charge.percentage === true; text: chargeRow.charge.valueText || ""; color: "#1565C0" }
+                    Label { textFormat: Text.PlainText; text: "• " + (chargeRow.charge.name || ""); elide: Text.ElideRight; Layout.fillWidth: true; Layout.preferredWidth: 5 }
+                    Label { textFormat: Text.PlainText; visible: chargeRow.charge.percentage === true; text: chargeRow.charge.valueText || ""; color: "#1565C0" }
                     RoundButton { text: "×"; focusPolicy: Qt.NoFocus; palette.buttonText: "#D32F2F"; onClicked: vm.removeCharge(chargeRow.charge.name) }
                     TextField {
                         id: chargeAmount
@@ -662,8 +674,8 @@ Rectangle {
             height: visible ? 40 : 0; radius: 8; border.color: "#E0E0E0"
             RowLayout {
                 anchors.fill: parent; anchors.margins: 8
-                Label { text: "◷ " + (panel.cart ? panel.methodLabel(panel.cart.orderStatus).replace(/_/g, " ") : ""); Layout.fillWidth: true }
-                Label { text: "✎" }
+                Label { textFormat: Text.PlainText; text: "◷ " + (panel.cart ? panel.methodLabel(panel.cart.orderStatus).replace(/_/g, " ") : ""); Layout.fillWidth: true }
+                Label { textFormat: Text.PlainText; text: "✎" }
             }
             MouseArea { anchors.fill: parent; onClicked: statusDialog.open() }
         }
@@ -701,7 +713,7 @@ Rectangle {
         width: 380
         // Keyboard: Yes has the focus, Tab moves to No, Enter presses the focused button, Escape is No.
         onOpened: questionYes.forceActiveFocus(Qt.TabFocusReason)
-        Label { text: vm.question; wrapMode: Text.Wrap; width: 332 }
+        Label { textFormat: Text.PlainText; text: vm.question; wrapMode: Text.Wrap; width: 332 }
         footer: DialogButtonBox {
             Button { id: questionNo; objectName: "questionNo"; text: "No"; onClicked: vm.answerQuestion(false)
                 Keys.onReturnPressed: clicked(); Keys.onEnterPressed: clicked(); Keys.onEscapePressed: vm.answerQuestion(false) }
@@ -730,7 +742,7 @@ Rectangle {
                 onDone: (t) => { if (inputItem.activeFocus) vm.submitSplit() }
             }
             MyTextField { objectName: "splitUpiField"; width: parent.width; name: "UPI"; readOnly: true; text: vm.splitUpi }
-            Label { visible: vm.splitError !== ""; text: vm.splitError; color: "#D32F2F" }
+            Label { textFormat: Text.PlainText; visible: vm.splitError !== ""; text: vm.splitError; color: "#D32F2F" }
         }
         footer: DialogButtonBox {
             Button { text: "Close"; onClicked: vm.closeSplit() }
@@ -752,7 +764,7 @@ Rectangle {
             inputMethodHints: Qt.ImhDigitsOnly
             onAccepted: if (!vm.submitPin(text)) { text = ""; pinError.visible = true }
         }
-        Label { id: pinError; visible: false; text: "Wrong PIN"; color: "#D32F2F"; y: 48 }
+        Label { textFormat: Text.PlainText; id: pinError; visible: false; text: "Wrong PIN"; color: "#D32F2F"; y: 48 }
         footer: DialogButtonBox {
             Button { text: "Cancel"; onClicked: vm.cancelPin() }
             Button { text: "OK"; highlighted: true; onClicked: if (!vm.submitPin(pinField.text)) { pinField.text = ""; pinError.visible = true } }
@@ -767,13 +779,14 @@ Rectangle {
         modal: true
         readonly property var charges: Registry.get("OtherChargesController")
         header: RowLayout {
-            Label { text: "Select Other Charges"; font.bold: true; Layout.fillWidth: true; padding: 12 }
-            Label { text: vm.selectedChargeCount + " selected"; color: "#1565C0"; padding: 12 }
+            Label { textFormat: Text.PlainText; text: "Select Other Charges"; font.bold: true; Layout.fillWidth: true; padding: 12 }
+            Label { textFormat: Text.PlainText; text: vm.selectedChargeCount + " selected"; color: "#1565C0"; padding: 12 }
         }
         Item {
             anchors.fill: parent
             BusyIndicator { anchors.centerIn: parent; running: chargesDialog.charges && chargesDialog.charges.isLoading; visible: running }
             Label {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent; color: "grey"; text: "No Enabled Charges Available"; horizontalAlignment: Text.AlignHCenter
                 visible: !(chargesDialog.charges && chargesDialog.charges.isLoading) && vm.chargeCards.length === 0
             }
@@ -788,17 +801,17 @@ Rectangle {
                     border.color: modelData.selected ? "#1565C0" : "#E0E0E0"; border.width: modelData.selected ? 2 : 1
                     RowLayout {
                         anchors.fill: parent; anchors.margins: 8
-                        Label { text: modelData.selected ? "●" : "○"; color: modelData.selected ? "#1565C0" : "grey"; font.pixelSize: 18 }
+                        Label { textFormat: Text.PlainText; text: modelData.selected ? "●" : "○"; color: modelData.selected ? "#1565C0" : "grey"; font.pixelSize: 18 }
                         Column {
                             Layout.fillWidth: true
                             Row { spacing: 6
-                                Label { text: modelData.name; font.bold: true }
-                                Label { text: modelData.type; color: "#1565C0"; font.pixelSize: 10 }
-                                Label { visible: modelData.inCart; text: "Already in Cart"; color: "#2E7D32"; font.pixelSize: 10 } }
+                                Label { textFormat: Text.PlainText; text: modelData.name; font.bold: true }
+                                Label { textFormat: Text.PlainText; text: modelData.type; color: "#1565C0"; font.pixelSize: 10 }
+                                Label { textFormat: Text.PlainText; visible: modelData.inCart; text: "Already in Cart"; color: "#2E7D32"; font.pixelSize: 10 } }
                             Row { spacing: 8
-                                Label { text: "Value: " + modelData.valueText }
-                                Label { text: modelData.taxText; color: modelData.taxText === "No Tax" ? "grey" : "#FFA000" }
-                                Label { text: modelData.estimated; color: "#2E7D32" } }
+                                Label { textFormat: Text.PlainText; text: "Value: " + modelData.valueText }
+                                Label { textFormat: Text.PlainText; text: modelData.taxText; color: modelData.taxText === "No Tax" ? "grey" : "#FFA000" }
+                                Label { textFormat: Text.PlainText; text: modelData.estimated; color: "#2E7D32" } }
                         }
                     }
                     MouseArea { anchors.fill: parent; onClicked: vm.toggleChargeSelection(modelData.id) }
@@ -861,7 +874,7 @@ Rectangle {
             model: staffDialog.users ? staffDialog.users.staffGroups : []
             delegate: Column {
                 width: ListView.view.width
-                Label { text: modelData.type; font.bold: true; color: "grey" }
+                Label { textFormat: Text.PlainText; text: modelData.type; font.bold: true; color: "grey" }
                 Repeater {
                     model: modelData.members
                     delegate: ItemDelegate {
@@ -943,7 +956,7 @@ Rectangle {
         title: LocalString.tr("confirmation")
         property int lineIndex: -1
         function openFor(i) { lineIndex = i; open() }
-        Label { text: LocalString.tr("del_conf") }
+        Label { textFormat: Text.PlainText; text: LocalString.tr("del_conf") }
         footer: DialogButtonBox {
             Button { text: LocalString.tr("no"); onClicked: deleteDialog.close() }
             Button { objectName: "deleteYes"; text: LocalString.tr("yes"); onClicked: { vm.deleteLine(deleteDialog.lineIndex); deleteDialog.close() } }
@@ -959,12 +972,12 @@ Rectangle {
         function openFor(serials) { rows = vm.serialDetails(serials); open() }
         Column {
             width: parent.width
-            Label { visible: serialDialog.rows.length === 0; text: "No local details found for these serials." }
+            Label { textFormat: Text.PlainText; visible: serialDialog.rows.length === 0; text: "No local details found for these serials." }
             Repeater {
                 model: serialDialog.rows
                 delegate: Column {
-                    Label { text: modelData.serial; font.bold: true }
-                    Repeater { model: modelData.lines; delegate: Label { text: modelData; color: "grey" } }
+                    Label { textFormat: Text.PlainText; text: modelData.serial; font.bold: true }
+                    Repeater { model: modelData.lines; delegate: Label { textFormat: Text.PlainText; text: modelData; color: "grey" } }
                 }
             }
         }

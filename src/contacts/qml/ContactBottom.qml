@@ -261,8 +261,8 @@ Rectangle {
             Row {
                 anchors.centerIn: parent
                 spacing: 6
-                Text { text: "▦"; font.pixelSize: 13 }
-                Text { id: periodText; objectName: "periodLabel"; text: root.periodLabel(); font.pixelSize: 13; color: Theme.primary }
+                Text { textFormat: Text.PlainText; text: "▦"; font.pixelSize: 13 }
+                Text { textFormat: Text.PlainText; id: periodText; objectName: "periodLabel"; text: root.periodLabel(); font.pixelSize: 13; color: Theme.primary }
             }
             TapHandler { onTapped: root.openPeriod() }
         }
@@ -270,7 +270,7 @@ Rectangle {
             objectName: "exportButton"
             visible: root.can("contacts", "view")
             width: 34; height: 34; radius: 17; color: "#E9ECEF"
-            Text { anchors.centerIn: parent; text: "⇩"; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "⇩"; font.pixelSize: 16 }
             TapHandler { onTapped: root.exportList() }
         }
     }
@@ -315,7 +315,7 @@ Rectangle {
                 Item { implicitHeight: 4 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Text { objectName: "totalContacts"; text: "Total Contacts:  " + root.customerController.totalItems; font.bold: true }
+                    Text { textFormat: Text.PlainText; objectName: "totalContacts"; text: "Total Contacts:  " + root.customerController.totalItems; font.bold: true }
                     Item { Layout.fillWidth: true }
                     PermissionAwareWidget {
                         permission: "contacts"
@@ -357,6 +357,7 @@ Rectangle {
                                 anchors.centerIn: parent
                                 spacing: 4
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     color: card.tone; font.bold: true; font.pixelSize: 12
                                     text: (card.modelData.index === 0 ? "⇅ " : card.modelData.index === 1 ? "↓ " : "↑ ")
@@ -364,6 +365,7 @@ Rectangle {
                                              : LocalString.tr(card.modelData.index === 1 ? "to_collect" : "to_pay", LocalString.revision))
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     objectName: "dueCardValue_" + card.modelData.key
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     font.bold: true; font.pixelSize: 15
@@ -391,9 +393,10 @@ Rectangle {
                         objectName: "customerSearchField"
                         Layout.fillWidth: true
                         hintText: LocalString.tr("search_by_cont_name", LocalString.revision)
-                        prefixIcon: Component { Text { text: "⌕"; font.pixelSize: 13 } }
+                        prefixIcon: Component { Text { textFormat: Text.PlainText; text: "⌕"; font.pixelSize: 13 } }
                         suffixIcon: Component {
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "sortIcon"
                                 text: "☰"; font.pixelSize: 16; color: Theme.primary
                                 TapHandler { onTapped: dialogs.showTavoDialog(sortDialog, { width: root.winW * 0.5 }) }
@@ -483,7 +486,7 @@ Rectangle {
                 width: supplierScroll.width - 32
                 spacing: 12
                 Item { implicitHeight: 4 }
-                Text { objectName: "totalSuppliers"; text: "Total Suppliers:  " + root.supplierController.responseTotalItems; font.bold: true }
+                Text { textFormat: Text.PlainText; objectName: "totalSuppliers"; text: "Total Suppliers:  " + root.supplierController.responseTotalItems; font.bold: true }
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 10
@@ -492,9 +495,10 @@ Rectangle {
                         Layout.fillWidth: true
                         hintText: "Search by supplier name..."
                         text: root.supplierController.searchController
-                        prefixIcon: Component { Text { text: "⌕"; font.pixelSize: 13 } }
+                        prefixIcon: Component { Text { textFormat: Text.PlainText; text: "⌕"; font.pixelSize: 13 } }
                         suffixIcon: Component {
                             Text {
+                                textFormat: Text.PlainText
                                 visible: root.supplierController.searchQuery !== ""
                                 text: "✕"; font.pixelSize: 14
                                 TapHandler { onTapped: root.supplierController.clearSearch() }

@@ -26,7 +26,7 @@ Rectangle {
         Rectangle {
             objectName: "addContact"
             width: 34; height: 34; radius: 17; color: "#E9ECEF"
-            Text { anchors.centerIn: parent; text: "+"; font.pixelSize: 20; color: "black" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "+"; font.pixelSize: 20; color: "black" }
             TapHandler {
                 onTapped: {
                     if (!Utils.hasPermission("contacts", "add", Utils.permissionRevision))

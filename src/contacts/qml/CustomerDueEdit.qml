@@ -69,6 +69,7 @@ Item {
                 radius: 8
                 color: root.controller.isPayIn ? "#E8F5E9" : "#FFEBEE"
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     x: 12
                     text: (root.controller.isPayIn ? "↙  Customer paid you. Due will decrease."
@@ -89,12 +90,13 @@ Item {
                 text: root.controller.dueAmountController
                 onEdited: v => root.controller.dueAmountController = v
                 validator: t => root.controller.dueAmountError(t)
-                prefixIcon: Component { Text { text: "₹"; font.pixelSize: 16; color: "#495057" } }
+                prefixIcon: Component { Text { textFormat: Text.PlainText; text: "₹"; font.pixelSize: 16; color: "#495057" } }
                 suffixIcon: Component {
                     Rectangle {
                         objectName: "currentDueChip"
                         implicitWidth: dueText.implicitWidth + 16; implicitHeight: 26; radius: 6; color: "#E9ECEF"
                         Text {
+                            textFormat: Text.PlainText
                             id: dueText
                             anchors.centerIn: parent
                             text: LocalString.tr("curr_due", LocalString.revision) + " : " + Utils.twoDecimals(root.currentDue)

@@ -89,7 +89,7 @@ Item {
         Column {
             Layout.fillWidth: true
             spacing: 4
-            Text { text: LocalString.tr("Gender", LocalString.revision); font.bold: true; font.family: Theme.fontFamily; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Gender", LocalString.revision); font.bold: true; font.family: Theme.fontFamily; font.pixelSize: 13 }
             ComboBox {
                 id: genderBox
                 objectName: "customerGenderBox"
@@ -130,7 +130,7 @@ Item {
                     name: LocalString.tr(modelData.key, LocalString.revision)
                     readOnly: true
                     text: root.controller[modelData.field]
-                    suffixIcon: Component { Text { text: "▦"; font.pixelSize: 14 } }
+                    suffixIcon: Component { Text { textFormat: Text.PlainText; text: "▦"; font.pixelSize: 14 } }
                     onTapped: {
                         datePopup.target = modelData.field
                         datePopup.openOn(null)

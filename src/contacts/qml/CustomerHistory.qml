@@ -161,7 +161,7 @@ Rectangle {
         Rectangle {
             objectName: "ledgerPrintButton"
             width: 36; height: 36; radius: 18; color: "#E9ECEF"
-            Text { anchors.centerIn: parent; text: "⎙"; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "⎙"; font.pixelSize: 16 }
             TapHandler { onTapped: if (root.hasCustomer && root.customerId !== null) root.controller.printLedger(root.customerId) }
         }
     }
@@ -208,6 +208,7 @@ Rectangle {
                                 width: 40; height: 40; radius: 20
                                 gradient: Gradient { GradientStop { position: 0; color: "#0E7CF4" } GradientStop { position: 1; color: "#5AA9FF" } }
                                 Text {
+                                    textFormat: Text.PlainText
                                     objectName: "historyAvatar"
                                     anchors.centerIn: parent
                                     color: "white"; font.bold: true
@@ -221,6 +222,7 @@ Rectangle {
                                 width: genderText.implicitWidth + 10; height: 18; radius: 6
                                 color: gender.toLowerCase() === "male" ? "#E3F2FD" : "#FCE4EC"
                                 Text {
+                                    textFormat: Text.PlainText
                                     id: genderText
                                     anchors.centerIn: parent
                                     text: parent.gender.toUpperCase()
@@ -232,6 +234,7 @@ Rectangle {
                         ColumnLayout {
                             Layout.fillWidth: true
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "historyName"
                                 Layout.fillWidth: true
                                 text: root.hasCustomer && !root.empty(root.customer.name) ? root.customer.name : "Unknown"
@@ -239,6 +242,7 @@ Rectangle {
                                 wrapMode: Text.Wrap; maximumLineCount: 3; elide: Text.ElideRight
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "historyMobile"
                                 text: root.hasCustomer && !root.empty(root.customer.mobile) ? root.customer.mobile : "No Contact"
                                 color: "#6C757D"; font.pixelSize: 13
@@ -252,7 +256,7 @@ Rectangle {
                                 objectName: "historyAction_" + modelData.key
                                 width: 34; height: 34; radius: 8
                                 color: Qt.rgba(Qt.color(modelData.color).r, Qt.color(modelData.color).g, Qt.color(modelData.color).b, 0.15)
-                                Text { anchors.centerIn: parent; text: parent.modelData.glyph; color: parent.modelData.color; font.pixelSize: 16 }
+                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: parent.modelData.glyph; color: parent.modelData.color; font.pixelSize: 16 }
                                 TapHandler {
                                     onTapped: parent.modelData.key === "edit" ? root.handleEdit()
                                               : parent.modelData.key === "call" ? root.handleCall() : root.handleWhatsApp()
@@ -269,16 +273,17 @@ Rectangle {
                         Layout.fillWidth: true
                         RowLayout {
                             spacing: 12
-                            Text { visible: root.hasCustomer && !root.empty(root.customer.email); text: "@  " + (root.hasCustomer ? (root.customer.email || "") : ""); font.pixelSize: 12 }
-                            Text { visible: root.hasCustomer && !root.empty(root.customer.gstNumber); text: "✔  " + (root.hasCustomer ? (root.customer.gstNumber || "") : ""); font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; visible: root.hasCustomer && !root.empty(root.customer.email); text: "@  " + (root.hasCustomer ? (root.customer.email || "") : ""); font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; visible: root.hasCustomer && !root.empty(root.customer.gstNumber); text: "✔  " + (root.hasCustomer ? (root.customer.gstNumber || "") : ""); font.pixelSize: 12 }
                         }
                         RowLayout {
                             spacing: 12
-                            Text { objectName: "birthdayItem"; text: "✿  " + (root.hasCustomer && !root.empty(root.customer.birthday) ? root.customer.birthday : "NA"); font.pixelSize: 12 }
-                            Text { objectName: "lastOrderItem"; text: "🕒  " + (root.hasCustomer && !root.empty(root.customer.lastOrderTimeAgo) ? root.customer.lastOrderTimeAgo : "NA"); font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; objectName: "birthdayItem"; text: "✿  " + (root.hasCustomer && !root.empty(root.customer.birthday) ? root.customer.birthday : "NA"); font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; objectName: "lastOrderItem"; text: "🕒  " + (root.hasCustomer && !root.empty(root.customer.lastOrderTimeAgo) ? root.customer.lastOrderTimeAgo : "NA"); font.pixelSize: 12 }
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         visible: root.hasCustomer && !root.empty(root.customer.addressLine1)
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
@@ -297,8 +302,9 @@ Rectangle {
                                 required property var modelData
                                 readonly property real due: root.hasCustomer && !root.empty(root.customer.dueAmount) ? Number(root.customer.dueAmount) : 0
                                 Layout.fillWidth: true
-                                Text { text: parent.modelData.caption; font.pixelSize: 10; color: "#6C757D" }
+                                Text { textFormat: Text.PlainText; text: parent.modelData.caption; font.pixelSize: 10; color: "#6C757D" }
                                 Text {
+                                    textFormat: Text.PlainText
                                     objectName: "stat_" + parent.modelData.key
                                     font.bold: true; font.pixelSize: 15
                                     text: parent.modelData.key === "sales" ? Utils.formatCurrency(root.controller.totalSales)
@@ -350,22 +356,23 @@ Rectangle {
                                 RowLayout {
                                     anchors.fill: parent
                                     anchors.margins: 8
-                                    Rectangle { width: 36; height: 36; radius: 8; color: "#E8F5E9"; Text { anchors.centerIn: parent; text: "↘"; color: "#2E7D32" } }
+                                    Rectangle { width: 36; height: 36; radius: 8; color: "#E8F5E9"; Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "↘"; color: "#2E7D32" } }
                                     ColumnLayout {
                                         Layout.fillWidth: true
                                         Row {
                                             spacing: 6
-                                            Text { text: orderRow.modelData.billNo; font.bold: true; font.pixelSize: 13 }
+                                            Text { textFormat: Text.PlainText; text: orderRow.modelData.billNo; font.bold: true; font.pixelSize: 13 }
                                             Rectangle {
                                                 readonly property var type: orderRow.modelData.orderType
                                                 objectName: "orderTypeChip"
                                                 visible: !root.empty(type) && type !== "ORDER"
                                                 width: typeText.implicitWidth + 10; height: 18; radius: 6; color: "#E3F2FD"
-                                                Text { id: typeText; anchors.centerIn: parent; font.pixelSize: 10; color: "#1565C0"
+                                                Text { textFormat: Text.PlainText; id: typeText; anchors.centerIn: parent; font.pixelSize: 10; color: "#1565C0"
                                                        text: LocalString.tr("order", LocalString.revision).toUpperCase() }
                                             }
                                         }
                                         Text {
+                                            textFormat: Text.PlainText
                                             readonly property var forDate: orderRow.modelData.forDate
                                             visible: !root.empty(forDate)
                                             text: root.empty(forDate) ? "" : DateTimeUtils.formatDateTimeToServer(forDate)
@@ -374,12 +381,14 @@ Rectangle {
                                     }
                                     ColumnLayout {
                                         Text {
+                                            textFormat: Text.PlainText
                                             Layout.alignment: Qt.AlignRight
                                             text: "₹ " + Utils.twoDecimals(Number(orderRow.modelData.grandTotal) || 0)
                                             color: "#2E7D32"; font.bold: true
                                         }
-                                        Text { Layout.alignment: Qt.AlignRight; text: orderRow.modelData.itemCount + " Items"; font.pixelSize: 11 }
+                                        Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignRight; text: orderRow.modelData.itemCount + " Items"; font.pixelSize: 11 }
                                         Text {
+                                            textFormat: Text.PlainText
                                             visible: !root.empty(orderRow.modelData.createdByName)
                                             Layout.maximumWidth: root.Window.width * 0.12
                                             elide: Text.ElideRight

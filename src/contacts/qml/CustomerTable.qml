@@ -40,6 +40,7 @@ Rectangle {
                     Repeater {
                         model: root.columns
                         delegate: Text {
+                            textFormat: Text.PlainText
                             required property var modelData
                             width: modelData.width; leftPadding: 10
                             text: modelData.title; font.bold: true; font.pixelSize: 12
@@ -69,31 +70,34 @@ Rectangle {
                             width: root.columns[0].width; leftPadding: 10; spacing: 6
                             Rectangle {
                                 width: 26; height: 26; radius: 13; color: "#0E7CF4"
-                                Text { anchors.centerIn: parent; color: "white"; font.pixelSize: 11; font.bold: true
+                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; color: "white"; font.pixelSize: 11; font.bold: true
                                        text: root.empty(row.c.name) ? "U" : String(row.c.name).charAt(0).toUpperCase() }
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "customerName"
                                 width: root.columns[0].width - 48; elide: Text.ElideRight
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: root.empty(row.c.name) ? LocalString.tr("unknown", LocalString.revision) : row.c.name
                             }
                         }
-                        Text { width: root.columns[1].width; leftPadding: 10; text: root.empty(row.c.mobile) ? "-" : row.c.mobile }
-                        Text { width: root.columns[2].width; leftPadding: 10; text: root.empty(row.c.orderCount) ? "0" : String(row.c.orderCount) }
+                        Text { textFormat: Text.PlainText; width: root.columns[1].width; leftPadding: 10; text: root.empty(row.c.mobile) ? "-" : row.c.mobile }
+                        Text { textFormat: Text.PlainText; width: root.columns[2].width; leftPadding: 10; text: root.empty(row.c.orderCount) ? "0" : String(row.c.orderCount) }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "customerDue"
                             width: root.columns[3].width; leftPadding: 10
                             text: "₹ " + Utils.twoDecimals(row.due)
                             color: row.due > 0 ? "#2E7D32" : row.due < 0 ? "#D32F2F" : "black"
                         }
-                        Text { objectName: "gstCell"; width: root.columns[4].width; leftPadding: 10; rightPadding: 10
+                        Text { textFormat: Text.PlainText; objectName: "gstCell"; width: root.columns[4].width; leftPadding: 10; rightPadding: 10
                                elide: Text.ElideRight; text: root.empty(row.c.gstNumber) ? "" : row.c.gstNumber }
-                        Text { width: root.columns[5].width; leftPadding: 10; elide: Text.ElideRight
+                        Text { textFormat: Text.PlainText; width: root.columns[5].width; leftPadding: 10; elide: Text.ElideRight
                                text: root.empty(row.c.addressLine1) ? "-" : row.c.addressLine1 }
                         Row {
                             width: root.columns[6].width; leftPadding: 10; spacing: 8
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "whatsappButton"
                                 text: "✆"; color: "#25D366"; font.pixelSize: 18
                                 TapHandler {
@@ -118,17 +122,17 @@ Rectangle {
                                 }
                             }
                         }
-                        Text { width: root.columns[7].width; leftPadding: 10; color: "#0E7CF4"
+                        Text { textFormat: Text.PlainText; width: root.columns[7].width; leftPadding: 10; color: "#0E7CF4"
                                text: root.empty(row.c.birthday) ? "-" : row.c.birthday }
                         Item {
                             width: root.columns[8].width; height: 24
-                            Text { visible: root.empty(row.c.createdByName); x: 10; text: "-" }
+                            Text { textFormat: Text.PlainText; visible: root.empty(row.c.createdByName); x: 10; text: "-" }
                             StatusChip { visible: !root.empty(row.c.createdByName); x: 10; color: "#0E7CF4"; icon: "person"
                                          label: Utils.capitalizeFirstChar(row.c.createdByName || ""); size: 14; maximumWidth: 110 }
                         }
                         Item {
                             width: root.columns[9].width; height: 24
-                            Text { visible: root.empty(row.c.editedByName); x: 10; text: "-" }
+                            Text { textFormat: Text.PlainText; visible: root.empty(row.c.editedByName); x: 10; text: "-" }
                             StatusChip { visible: !root.empty(row.c.editedByName); x: 10; color: "#FD7E14"; icon: "edit"
                                          label: Utils.capitalizeFirstChar(row.c.editedByName || ""); size: 14; maximumWidth: 110 }
                         }

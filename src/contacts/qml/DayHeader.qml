@@ -9,12 +9,14 @@ Rectangle {
     implicitHeight: 34
     color: "#F1F3F5"
     Text {
+        textFormat: Text.PlainText
         anchors.verticalCenter: parent.verticalCenter
         x: 12
         text: DateTimeUtils.formattedDateInEnglish(root.date)
         font.bold: true; font.pixelSize: 12; font.family: Theme.fontFamily
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "dayTotal"
         anchors.verticalCenter: parent.verticalCenter
         anchors.right: parent.right

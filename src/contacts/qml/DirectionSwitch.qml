@@ -29,6 +29,7 @@ Rectangle {
                 color: on ? (modelData ? "#2E7D32" : "#C62828") : "white"
                 Behavior on color { ColorAnimation { duration: 180 } }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: LocalString.tr(parent.modelData ? "pay_in" : "pay_out", LocalString.revision)
                     font.family: Theme.fontFamily

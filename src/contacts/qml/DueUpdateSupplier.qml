@@ -94,6 +94,7 @@ Item {
                 radius: 8
                 color: root.payIn ? "#E8F5E9" : "#FFEBEE"
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     x: 12
                     text: root.payIn ? "↙  Supplier paid / any Purchase. Due will Increase."
@@ -111,11 +112,11 @@ Item {
                 hintText: "0.0"
                 keyboardType: "decimal"
                 validator: t => ContactsBook.customers().dueAmountError(t)
-                prefixIcon: Component { Text { text: "₹"; font.pixelSize: 16; color: "#495057" } }
+                prefixIcon: Component { Text { textFormat: Text.PlainText; text: "₹"; font.pixelSize: 16; color: "#495057" } }
                 suffixIcon: Component {
                     Rectangle {
                         implicitWidth: dueChip.implicitWidth + 16; implicitHeight: 26; radius: 6; color: "#E9ECEF"
-                        Text { id: dueChip; anchors.centerIn: parent; font.pixelSize: 11
+                        Text { textFormat: Text.PlainText; id: dueChip; anchors.centerIn: parent; font.pixelSize: 11
                                text: LocalString.tr("curr_due", LocalString.revision) + " : " + Utils.twoDecimals(root.currentDue) }
                     }
                 }
@@ -173,9 +174,10 @@ Item {
             RowLayout {
                 visible: root.suppliers.attachmentUrl !== ""
                 Layout.fillWidth: true
-                Text { objectName: "editBill"; text: "Edit Bill"; color: "#0E7CF4"; TapHandler { onTapped: root.pickFile() } }
+                Text { textFormat: Text.PlainText; objectName: "editBill"; text: "Edit Bill"; color: "#0E7CF4"; TapHandler { onTapped: root.pickFile() } }
                 Item { Layout.fillWidth: true }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "deleteBill"; text: "Delete Bill"; color: "#D32F2F"
                     TapHandler { onTapped: { root.suppliers.attachmentUrl = ""; root.suppliers.attachmentExtension = "" } }
                 }

@@ -31,17 +31,18 @@ Rectangle {
         Rectangle {
             width: 50; height: 50; radius: 10
             color: root.received ? "#E8F5E9" : "#FFEBEE"
-            Text { anchors.centerIn: parent; text: root.received ? "↘" : "↖"; font.pixelSize: 20; color: root.received ? "#2E7D32" : "#C62828" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: root.received ? "↘" : "↖"; font.pixelSize: 20; color: root.received ? "#2E7D32" : "#C62828" }
         }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Text { text: "Txn Id #" + root.modelData.id; font.bold: true; font.pixelSize: 13 }
-            Text { objectName: "ledgerDetail"; visible: text !== ""; text: root.detail(); font.pixelSize: 11; color: "#495057" }
-            Text { text: DateTimeUtils.formattedDateInEnglish(root.date); font.pixelSize: 10; color: "#868E96" }
+            Text { textFormat: Text.PlainText; text: "Txn Id #" + root.modelData.id; font.bold: true; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; objectName: "ledgerDetail"; visible: text !== ""; text: root.detail(); font.pixelSize: 11; color: "#495057" }
+            Text { textFormat: Text.PlainText; text: DateTimeUtils.formattedDateInEnglish(root.date); font.pixelSize: 10; color: "#868E96" }
         }
         ColumnLayout {
             Text {
+                textFormat: Text.PlainText
                 objectName: "ledgerAmount"
                 Layout.alignment: Qt.AlignRight
                 text: (root.received ? "" : "-") + " ₹ " + Utils.twoDecimals(Math.abs(root.amount))
@@ -51,9 +52,9 @@ Rectangle {
             Row {
                 Layout.alignment: Qt.AlignRight
                 spacing: 6
-                Text { objectName: "ledgerEdit"; text: "✎"; color: "#0E7CF4"; font.pixelSize: 16
+                Text { textFormat: Text.PlainText; objectName: "ledgerEdit"; text: "✎"; color: "#0E7CF4"; font.pixelSize: 16
                        TapHandler { onTapped: root.opened(root.modelData) } }
-                Text { objectName: "ledgerDelete"; text: "✖"; color: "#D32F2F"; font.pixelSize: 16
+                Text { textFormat: Text.PlainText; objectName: "ledgerDelete"; text: "✖"; color: "#D32F2F"; font.pixelSize: 16
                        TapHandler { onTapped: root.deleteRequested(root.modelData) } }
             }
         }

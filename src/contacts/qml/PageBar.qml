@@ -47,6 +47,7 @@ ColumnLayout {
     }
 
     component NavButton: Text {
+        textFormat: Text.PlainText
         property bool on: true
         signal pressed()
         font.pixelSize: 18
@@ -56,7 +57,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        Text { objectName: "pageSummary"; text: root.summary; font.pixelSize: 12 }
+        Text { textFormat: Text.PlainText; objectName: "pageSummary"; text: root.summary; font.pixelSize: 12 }
         Item { Layout.fillWidth: true }
         NavButton { objectName: "firstPage"; text: "⏮"; on: root.canFirst; onPressed: root.pageRequested(1) }
         NavButton { objectName: "previousPage"; text: "◀"; on: root.canPrevious; onPressed: root.pageRequested(root.currentPage - 1) }
@@ -66,7 +67,7 @@ ColumnLayout {
     }
     RowLayout {
         Layout.fillWidth: true
-        Text { text: root.sizeLabel; font.pixelSize: 12 }
+        Text { textFormat: Text.PlainText; text: root.sizeLabel; font.pixelSize: 12 }
         ComboBox {
             objectName: "pageSizeBox"
             enabled: !root.isLoading
@@ -75,7 +76,7 @@ ColumnLayout {
             onActivated: i => root.pageSizeChosen(root.sizes[i])
         }
         Item { Layout.fillWidth: true }
-        Text { text: root.goLabel; font.pixelSize: 12 }
+        Text { textFormat: Text.PlainText; text: root.goLabel; font.pixelSize: 12 }
         TextField {
             id: goField
             objectName: "goToPageField"

@@ -19,15 +19,15 @@ Rectangle {
         x: 12; y: 12
         width: parent.width - 24
         spacing: 6
-        Text { text: (root.icon ? root.icon + "  " : "") + root.title; font.bold: true; color: "#0E7CF4"; font.pixelSize: 14 }
+        Text { textFormat: Text.PlainText; text: (root.icon ? root.icon + "  " : "") + root.title; font.bold: true; color: "#0E7CF4"; font.pixelSize: 14 }
         Repeater {
             model: root.rows.filter(r => r[1] !== undefined && r[1] !== null && String(r[1]) !== "")
             delegate: RowLayout {
                 required property var modelData
                 objectName: "infoRow_" + modelData[0]
                 Layout.fillWidth: true
-                Text { Layout.preferredWidth: 120; text: parent.modelData[0] + ":"; font.bold: true; font.pixelSize: 12 }
-                Text { Layout.fillWidth: true; text: String(parent.modelData[1]); wrapMode: Text.Wrap; font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; Layout.preferredWidth: 120; text: parent.modelData[0] + ":"; font.bold: true; font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: String(parent.modelData[1]); wrapMode: Text.Wrap; font.pixelSize: 12 }
             }
         }
     }

@@ -136,12 +136,13 @@ Rectangle {
             objectName: "editSupplierButton"
             visible: root.can("edit")
             width: 36; height: 36; radius: 18; color: "#0E7CF4"
-            Text { anchors.centerIn: parent; text: "✎"; color: "white"; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✎"; color: "white"; font.pixelSize: 16 }
             TapHandler { onTapped: root.editSupplier() }
         }
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "noSupplier"
         visible: !root.supplier
         anchors.centerIn: parent
@@ -177,6 +178,7 @@ Rectangle {
                             anchors.centerIn: parent
                             spacing: 4
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 objectName: "caption_" + parent.parent.modelData
                                 font.pixelSize: 11; color: "#6C757D"
@@ -185,6 +187,7 @@ Rectangle {
                                       : (root.controller.dueAmount < 0 ? "To Collect" : "To Paid")
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 objectName: "figure_" + parent.parent.modelData
                                 font.bold: true; font.pixelSize: 16
@@ -210,6 +213,7 @@ Rectangle {
                 visible: root.tab === 0
                 Layout.fillWidth: true
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "noRecords"
                     visible: !root.dueHistory || root.dueHistory.length === 0
                     Layout.alignment: Qt.AlignHCenter
@@ -226,8 +230,8 @@ Rectangle {
                             Layout.fillWidth: true
                             implicitHeight: 40
                             color: "white"
-                            Text { anchors.verticalCenter: parent.verticalCenter; x: 12; text: group.modelData.heading; font.bold: true }
-                            Text { anchors.verticalCenter: parent.verticalCenter; anchors.right: parent.right; anchors.rightMargin: 12
+                            Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; x: 12; text: group.modelData.heading; font.bold: true }
+                            Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; anchors.right: parent.right; anchors.rightMargin: 12
                                    text: group.expanded ? "▴" : "▾" }
                             TapHandler { onTapped: group.expanded = !group.expanded }
                         }
@@ -247,23 +251,24 @@ Rectangle {
                                     anchors.fill: parent
                                     anchors.margins: 8
                                     Column {
-                                        Text { text: entryCard.modelData.type === "CREDIT" ? "↙" : "↗"; font.pixelSize: 18
+                                        Text { textFormat: Text.PlainText; text: entryCard.modelData.type === "CREDIT" ? "↙" : "↗"; font.pixelSize: 18
                                                color: entryCard.debit ? "#C62828" : "#2E7D32" }
-                                        Text { text: entryCard.modelData.type; font.pixelSize: 10; color: entryCard.debit ? "#C62828" : "#2E7D32" }
+                                        Text { textFormat: Text.PlainText; text: entryCard.modelData.type; font.pixelSize: 10; color: entryCard.debit ? "#C62828" : "#2E7D32" }
                                     }
                                     ColumnLayout {
                                         Layout.fillWidth: true
-                                        Text { objectName: "entryAmount"; text: "₹ " + Utils.twoDecimals(Math.abs(Number(entryCard.modelData.amount))); font.bold: true }
-                                        Text { text: root.empty(entryCard.modelData.remark) ? "" : entryCard.modelData.remark; font.pixelSize: 11 }
-                                        Text { text: "Payment: " + entryCard.modelData.paymentMethod; font.pixelSize: 10; color: "#868E96" }
+                                        Text { textFormat: Text.PlainText; objectName: "entryAmount"; text: "₹ " + Utils.twoDecimals(Math.abs(Number(entryCard.modelData.amount))); font.bold: true }
+                                        Text { textFormat: Text.PlainText; text: root.empty(entryCard.modelData.remark) ? "" : entryCard.modelData.remark; font.pixelSize: 11 }
+                                        Text { textFormat: Text.PlainText; text: "Payment: " + entryCard.modelData.paymentMethod; font.pixelSize: 10; color: "#868E96" }
                                     }
                                     Column {
                                         Row {
                                             spacing: 8
-                                            Text { text: "✎"; color: "#0E7CF4"; font.pixelSize: 16; TapHandler { onTapped: root.editEntry(entryCard.modelData) } }
-                                            Text { text: "✖"; color: "#D32F2F"; font.pixelSize: 16; TapHandler { onTapped: root.deleteEntry(entryCard.modelData) } }
+                                            Text { textFormat: Text.PlainText; text: "✎"; color: "#0E7CF4"; font.pixelSize: 16; TapHandler { onTapped: root.editEntry(entryCard.modelData) } }
+                                            Text { textFormat: Text.PlainText; text: "✖"; color: "#D32F2F"; font.pixelSize: 16; TapHandler { onTapped: root.deleteEntry(entryCard.modelData) } }
                                         }
                                         Text {
+                                            textFormat: Text.PlainText
                                             visible: !root.empty(entryCard.modelData.purchaseId)
                                             text: "Purchase ID: " + entryCard.modelData.purchaseId
                                             color: "#0E7CF4"; font.pixelSize: 10

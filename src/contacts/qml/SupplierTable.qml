@@ -31,6 +31,7 @@ Rectangle {
             Repeater {
                 model: ["Name", "Mobile", "Purchases", "Due Amount", "GSTIN", "Address", "Actions"]
                 delegate: Text {
+                    textFormat: Text.PlainText
                     required property string modelData
                     required property int index
                     width: index < 5 ? root.fixed[index] : index === 5 ? root.addressWidth : root.actionsWidth
@@ -68,22 +69,22 @@ Rectangle {
                     width: root.fixed[0]; spacing: 6
                     Rectangle {
                         width: 26; height: 26; radius: 13; color: "#0E7CF4"
-                        Text { anchors.centerIn: parent; color: "white"; font.pixelSize: 11; font.bold: true
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; color: "white"; font.pixelSize: 11; font.bold: true
                                text: root.empty(row.s.name) ? "U" : String(row.s.name).charAt(0).toUpperCase() }
                     }
-                    Text { objectName: "supplierName"; width: root.fixed[0] - 40; elide: Text.ElideRight; anchors.verticalCenter: parent.verticalCenter
+                    Text { textFormat: Text.PlainText; objectName: "supplierName"; width: root.fixed[0] - 40; elide: Text.ElideRight; anchors.verticalCenter: parent.verticalCenter
                            text: root.empty(row.s.name) ? LocalString.tr("unknown", LocalString.revision) : row.s.name }
                 }
-                Text { width: root.fixed[1]; elide: Text.ElideRight; text: "+91-" + (row.s.mobile || "") }
+                Text { textFormat: Text.PlainText; width: root.fixed[1]; elide: Text.ElideRight; text: "+91-" + (row.s.mobile || "") }
                 Rectangle {
                     width: root.fixed[2] - 20; height: 26; radius: 6; color: "#E7F1FF"
-                    Text { anchors.centerIn: parent; font.bold: true; color: "#0E7CF4"; text: root.empty(row.s.purchaseCount) ? "0" : String(row.s.purchaseCount) }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; font.bold: true; color: "#0E7CF4"; text: root.empty(row.s.purchaseCount) ? "0" : String(row.s.purchaseCount) }
                 }
                 Item { width: 20; height: 1 }
-                Text { objectName: "supplierDue"; width: root.fixed[3] - 10; horizontalAlignment: Text.AlignRight; rightPadding: 10
+                Text { textFormat: Text.PlainText; objectName: "supplierDue"; width: root.fixed[3] - 10; horizontalAlignment: Text.AlignRight; rightPadding: 10
                        text: "₹ " + Utils.twoDecimals(row.due); color: row.due > 0 ? "#2E7D32" : row.due < 0 ? "#D32F2F" : "#212529" }
-                Text { width: root.fixed[4]; horizontalAlignment: Text.AlignHCenter; text: root.empty(row.s.gst) ? "-" : row.s.gst }
-                Text { width: root.addressWidth; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; color: "#6C757D"
+                Text { textFormat: Text.PlainText; width: root.fixed[4]; horizontalAlignment: Text.AlignHCenter; text: root.empty(row.s.gst) ? "-" : row.s.gst }
+                Text { textFormat: Text.PlainText; width: root.addressWidth; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; color: "#6C757D"
                        text: root.empty(row.s.addressLine1) ? "-" : row.s.addressLine1 }
                 Row {
                     width: root.actionsWidth; layoutDirection: Qt.RightToLeft; spacing: 6
@@ -104,6 +105,7 @@ Rectangle {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: "✆"; color: "#25D366"; font.pixelSize: 18
                         TapHandler { onTapped: Utils.launchWhatsapp(row.s.mobile || "", LocalString.tr("hello", LocalString.revision) + " " + (row.s.name || "")) }
                     }

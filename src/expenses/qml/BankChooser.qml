@@ -19,9 +19,9 @@ Item {
             x: 12; spacing: 10
             Image { visible: root.bank && root.bank.hasSelectedBank && root.bank.selectedBankLogo !== ""
                 source: root.bank ? root.bank.selectedBankLogo : ""; width: 28; height: 28; fillMode: Image.PreserveAspectFit }
-            Text { text: root.bank && root.bank.hasSelectedBank ? root.bank.selectedBankName : "Select Bank"; font.pixelSize: 15 }
+            Text { textFormat: Text.PlainText; text: root.bank && root.bank.hasSelectedBank ? root.bank.selectedBankName : "Select Bank"; font.pixelSize: 15 }
         }
-        Text { anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter; text: "▾" }
+        Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter; text: "▾" }
         MouseArea { anchors.fill: parent; onClicked: sheet.open() }
     }
 
@@ -45,7 +45,7 @@ Item {
                     contentItem: Row {
                         spacing: 12
                         MyCachedNetworkImage { width: 40; height: 40; imageUrl: modelData.logoUrl }
-                        Text { anchors.verticalCenter: parent.verticalCenter; text: modelData.bankName; font.pixelSize: 15 }
+                        Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: modelData.bankName; font.pixelSize: 15 }
                     }
                     onClicked: { root.bank.selectBank(index); sheet.close() }
                 }

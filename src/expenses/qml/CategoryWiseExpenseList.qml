@@ -40,7 +40,7 @@ Item {
     }
 
     BusyIndicator { anchors.centerIn: parent; running: root.expense && root.expense.isCategoryLoading; visible: running }
-    Text { objectName: "categoryEmpty"; anchors.centerIn: parent; visible: root.categories.length === 0 && !(root.expense && root.expense.isCategoryLoading)
+    Text { textFormat: Text.PlainText; objectName: "categoryEmpty"; anchors.centerIn: parent; visible: root.categories.length === 0 && !(root.expense && root.expense.isCategoryLoading)
         text: root.t("no_data_found") }
 
     ListView {
@@ -70,19 +70,19 @@ Item {
                 anchors.rightMargin: 4
                 Column {
                     Layout.fillWidth: true
-                    Text { width: parent.width; elide: Text.ElideRight; text: String(card.modelData.name || "").toUpperCase()
+                    Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: String(card.modelData.name || "").toUpperCase()
                            font.pixelSize: 16; font.weight: Font.DemiBold }
                     Row {
                         visible: card.count > 0
                         spacing: 4
                         KIcon { name: "receipt"; size: 13; color: "grey" }
-                        Text { objectName: "transactionCount"; color: "grey"; font.pixelSize: 12
+                        Text { textFormat: Text.PlainText; objectName: "transactionCount"; color: "grey"; font.pixelSize: 12
                                text: card.count + " " + (card.count === 1 ? "transaction" : "transactions") }
                     }
                 }
                 Rectangle {
                     implicitWidth: totalText.implicitWidth + 20; implicitHeight: 28; radius: 14; color: "#E3F2FD"
-                    Text { id: totalText; objectName: "categoryTotal"; anchors.centerIn: parent; font.bold: true; color: "#0E7CF4"
+                    Text { textFormat: Text.PlainText; id: totalText; objectName: "categoryTotal"; anchors.centerIn: parent; font.bold: true; color: "#0E7CF4"
                            text: root.expense.categoryTotal(card.modelData.totalAmount) }
                 }
                 ToolButton {
@@ -126,7 +126,7 @@ Item {
         onOpened: addName.forceActiveFocus()
         Column {
             width: parent.width; spacing: 10
-            Text { width: parent.width; wrapMode: Text.WordWrap; color: "grey"; font.pixelSize: 12; text: root.t("eg_rent_elec_wat_sal") }
+            Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.WordWrap; color: "grey"; font.pixelSize: 12; text: root.t("eg_rent_elec_wat_sal") }
             MyTextField { id: addName; objectName: "addCategoryName"; width: parent.width; name: root.t("category"); isRequired: true
                 text: root.expense ? root.expense.categoryNameController : ""
                 onEdited: (v) => root.expense.categoryNameController = v
@@ -157,7 +157,7 @@ Item {
         property int categoryId: 0
         parent: Overlay.overlay; anchors.centerIn: parent; modal: true
         title: root.t("confirmation")
-        Text { text: root.t("del_cat_conf") }
+        Text { textFormat: Text.PlainText; text: root.t("del_cat_conf") }
         footer: DialogButtonBox {
             Button { text: root.t("no"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { text: root.t("yes"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }

@@ -53,7 +53,7 @@ Dialog {
                     MenuItem { text: LocalString.tr("add_new", LocalString.revision); onTriggered: newCategory.open() }
                 }
             }
-            Text { width: parent.width; wrapMode: Text.WordWrap; color: "grey"; font.pixelSize: 12
+            Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.WordWrap; color: "grey"; font.pixelSize: 12
                 text: LocalString.tr("eg_rent_elec_wat_sal", LocalString.revision) }
             MyTextField { id: amountField; objectName: "amountField"; width: parent.width; name: LocalString.tr("amt", LocalString.revision)
                 hintText: LocalString.tr("ent_amt", LocalString.revision); isRequired: true; keyboardType: "number"

@@ -52,7 +52,7 @@ Page {
             border.color: screen.accent; color: "white"
             Row { anchors.centerIn: parent; spacing: 6
                 KIcon { name: "calendar_month"; size: 15; color: screen.accent }
-                Text { id: periodText; text: screen.periodLabel(); font.pixelSize: 12; font.bold: true; color: screen.accent } }
+                Text { textFormat: Text.PlainText; id: periodText; text: screen.periodLabel(); font.pixelSize: 12; font.bold: true; color: screen.accent } }
             MouseArea { anchors.fill: parent; onClicked: periodMenu.popup() }
             Menu {
                 id: periodMenu
@@ -84,7 +84,7 @@ Page {
             Repeater {
                 model: ["Insights", "Expense", "Category"]
                 TabButton { text: modelData; font.bold: true
-                    contentItem: Text { text: parent.text; font.bold: true; horizontalAlignment: Text.AlignHCenter
+                    contentItem: Text { textFormat: Text.PlainText; text: parent.text; font.bold: true; horizontalAlignment: Text.AlignHCenter
                         color: tabs.currentIndex === index ? screen.accent : "black" } }
             }
         }
@@ -130,9 +130,9 @@ Page {
         width: 380
         contentItem: Column {
             spacing: 10
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "✔"; font.pixelSize: 50; color: "green" }
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Expense Saved! 🎉"; color: "green"; font.pixelSize: 24; font.bold: true }
-            Text { width: parent.width - 16; x: 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "✔"; font.pixelSize: 50; color: "green" }
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Expense Saved! 🎉"; color: "green"; font.pixelSize: 24; font.bold: true }
+            Text { textFormat: Text.PlainText; width: parent.width - 16; x: 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap
                 text: screen.expense.successMessage; font.pixelSize: 16; color: "#212121" }
             Item { width: 1; height: 15 }
             Button { objectName: "shareButton"; width: parent.width; text: "Share"; palette.button: "#43A047"; palette.buttonText: "white"

@@ -50,7 +50,7 @@ Flickable {
             RowLayout {
                 spacing: 8
                 KIcon { name: card.icon; size: 20; color: card.tint }
-                Text { objectName: "cardTitle"; text: card.title; font.bold: true; font.pixelSize: 18 }
+                Text { textFormat: Text.PlainText; objectName: "cardTitle"; text: card.title; font.bold: true; font.pixelSize: 18 }
             }
             Rectangle { visible: card.divider; Layout.fillWidth: true; height: 1; color: card.tint; opacity: 0.4 }
             Item { id: holder; Layout.fillWidth: true; Layout.fillHeight: true }
@@ -65,7 +65,7 @@ Flickable {
             anchors.centerIn: parent
             spacing: 8
             KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "insights"; size: 48; color: "#D1D5DB" }
-            Text { objectName: "emptyText"; anchors.horizontalCenter: parent.horizontalCenter; text: parent.parent.text; color: "#9CA3AF" }
+            Text { textFormat: Text.PlainText; objectName: "emptyText"; anchors.horizontalCenter: parent.horizontalCenter; text: parent.parent.text; color: "#9CA3AF" }
         }
     }
     component Tile: Rectangle {
@@ -82,9 +82,9 @@ Flickable {
             Row {
                 spacing: 4
                 KIcon { name: parent.parent.parent.icon; size: 14; color: parent.parent.parent.tint }
-                Text { text: parent.parent.parent.label; color: "#6B7280"; font.pixelSize: 11 }
+                Text { textFormat: Text.PlainText; text: parent.parent.parent.label; color: "#6B7280"; font.pixelSize: 11 }
             }
-            Text { objectName: "tileValue"; width: parent.width; elide: Text.ElideRight; text: parent.parent.value
+            Text { textFormat: Text.PlainText; objectName: "tileValue"; width: parent.width; elide: Text.ElideRight; text: parent.parent.value
                    font.bold: true; font.pixelSize: 15; color: parent.parent.tint }
         }
     }
@@ -172,7 +172,7 @@ Flickable {
                                         y: Math.max(0, pillar.y - height - 2)
                                         width: bubbleText.implicitWidth + 8; height: bubbleText.implicitHeight + 4; radius: 4
                                         color: bar.modelData.color
-                                        Text { id: bubbleText; anchors.centerIn: parent; color: "white"; font.bold: true; font.pixelSize: 9
+                                        Text { textFormat: Text.PlainText; id: bubbleText; anchors.centerIn: parent; color: "white"; font.bold: true; font.pixelSize: 9
                                                text: "₹" + Number(bar.modelData.amount).toFixed(0) }
                                     }
                                     Rectangle {
@@ -194,9 +194,9 @@ Flickable {
                                         y: chart.barArea + 4
                                         width: parent.width
                                         spacing: 2
-                                        Text { visible: !bar.lit; width: parent.width; horizontalAlignment: Text.AlignHCenter; font.pixelSize: 8; font.weight: Font.DemiBold
+                                        Text { textFormat: Text.PlainText; visible: !bar.lit; width: parent.width; horizontalAlignment: Text.AlignHCenter; font.pixelSize: 8; font.weight: Font.DemiBold
                                                text: "₹" + root.kit.compactAmount(bar.modelData.amount) }
-                                        Text { objectName: "barDate"; width: parent.width; horizontalAlignment: Text.AlignHCenter; font.pixelSize: 8
+                                        Text { textFormat: Text.PlainText; objectName: "barDate"; width: parent.width; horizontalAlignment: Text.AlignHCenter; font.pixelSize: 8
                                                font.bold: bar.lit; color: bar.lit ? bar.modelData.color : "#6B7280"; elide: Text.ElideRight
                                                text: root.kit.trendDateLabel(bar.modelData.date) }
                                     }
@@ -237,17 +237,17 @@ Flickable {
                         spacing: 4
                         RowLayout {
                             width: parent.width
-                            Text { Layout.fillWidth: true; elide: Text.ElideRight; font.bold: true
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; elide: Text.ElideRight; font.bold: true
                                    text: (root.present(parent.parent.modelData.categoryName) ? String(parent.parent.modelData.categoryName) : "Unknown").toUpperCase() }
-                            Text { text: root.pct(parent.parent.modelData.percentage); color: parent.parent.rowColor; font.bold: true }
-                            Text { text: root.money(parent.parent.modelData.totalAmount) }
+                            Text { textFormat: Text.PlainText; text: root.pct(parent.parent.modelData.percentage); color: parent.parent.rowColor; font.bold: true }
+                            Text { textFormat: Text.PlainText; text: root.money(parent.parent.modelData.totalAmount) }
                         }
                         Rectangle {
                             width: parent.width; height: 6; radius: 3; color: "#E5E7EB"
                             Rectangle { height: parent.height; radius: 3; color: parent.parent.rowColor
                                         width: parent.width * Math.max(0, Math.min(1, Number(parent.parent.modelData.percentage || 0) / 100)) }
                         }
-                        Text { objectName: "breakdownCount"; font.pixelSize: 11; color: "#6B7280"
+                        Text { textFormat: Text.PlainText; objectName: "breakdownCount"; font.pixelSize: 11; color: "#6B7280"
                                text: root.count(parent.modelData.transactionCount) + " transactions • Avg: " + root.money(parent.modelData.averageAmount) }
                     }
                 }
@@ -276,12 +276,12 @@ Flickable {
                                     KIcon { anchors.centerIn: parent; name: "receipt"; size: 18; color: "#E53935" } }
                         Column {
                             Layout.fillWidth: true
-                            Text { width: parent.width; elide: Text.ElideRight; font.bold: true
+                            Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; font.bold: true
                                    text: root.present(parent.parent.modelData.name) ? parent.parent.modelData.name : "Unknown" }
-                            Text { visible: root.present(parent.parent.modelData.categoryName); text: parent.parent.modelData.categoryName || ""; color: "#6B7280"; font.pixelSize: 12 }
-                            Text { visible: root.present(parent.parent.modelData.date); text: parent.parent.modelData.date || ""; color: "#9CA3AF"; font.pixelSize: 10 }
+                            Text { textFormat: Text.PlainText; visible: root.present(parent.parent.modelData.categoryName); text: parent.parent.modelData.categoryName || ""; color: "#6B7280"; font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; visible: root.present(parent.parent.modelData.date); text: parent.parent.modelData.date || ""; color: "#9CA3AF"; font.pixelSize: 10 }
                         }
-                        Text { text: root.money(parent.modelData.amount); color: "#E53935"; font.bold: true }
+                        Text { textFormat: Text.PlainText; text: root.money(parent.modelData.amount); color: "#E53935"; font.bold: true }
                     }
                 }
             }
@@ -341,10 +341,10 @@ Flickable {
                                 Column {
                                     anchors.centerIn: parent
                                     spacing: 2
-                                    Text { text: parent.parent.modelData[0]; color: "#6B7280"; font.pixelSize: 11 }
-                                    Text { objectName: "periodTotal"; font.bold: true; font.pixelSize: 16; color: parent.parent.modelData[2]
+                                    Text { textFormat: Text.PlainText; text: parent.parent.modelData[0]; color: "#6B7280"; font.pixelSize: 11 }
+                                    Text { textFormat: Text.PlainText; objectName: "periodTotal"; font.bold: true; font.pixelSize: 16; color: parent.parent.modelData[2]
                                            text: root.money(parent.parent.modelData[1] ? parent.parent.modelData[1].total : 0) }
-                                    Text { font.pixelSize: 11
+                                    Text { textFormat: Text.PlainText; font.pixelSize: 11
                                            text: root.count(parent.parent.modelData[1] ? parent.parent.modelData[1].count : 0) + " transactions" }
                                 }
                             }
@@ -360,9 +360,9 @@ Flickable {
                         RowLayout {
                             anchors.fill: parent; anchors.margins: 10
                             KIcon { name: parent.parent.up ? "trending_up" : "trending_down"; size: 18; color: parent.parent.up ? "#E53935" : "#43A047" }
-                            Text { objectName: "changePercent"; Layout.fillWidth: true; color: parent.parent.up ? "#E53935" : "#43A047"; font.bold: true
+                            Text { textFormat: Text.PlainText; objectName: "changePercent"; Layout.fillWidth: true; color: parent.parent.up ? "#E53935" : "#43A047"; font.bold: true
                                    text: "Change: " + root.pct(parent.parent.change ? parent.parent.change.percentage : 0) }
-                            Text { objectName: "changeAmount"; color: parent.parent.up ? "#E53935" : "#43A047"; font.bold: true
+                            Text { textFormat: Text.PlainText; objectName: "changeAmount"; color: parent.parent.up ? "#E53935" : "#43A047"; font.bold: true
                                    text: (parent.parent.up ? "+" : "") + root.money(parent.parent.change ? parent.parent.change.amount : 0) }
                         }
                     }
@@ -393,7 +393,7 @@ Flickable {
                 color: Qt.rgba(detail.tint.r, detail.tint.g, detail.tint.b, 0.12)
                 KIcon { anchors.centerIn: parent; name: "receipt_long"; size: 32; color: detail.tint }
             }
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Expense Details"; font.bold: true; font.pixelSize: 18 }
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Expense Details"; font.bold: true; font.pixelSize: 18 }
             Repeater {
                 model: detail.bar ? [["Date", "calendar_today", root.kit.trendDateLabel(detail.bar.date)],
                                      ["Amount", "account_balance_wallet", "₹" + Number(detail.bar.amount).toFixed(2)]] : []
@@ -404,8 +404,8 @@ Flickable {
                     RowLayout {
                         anchors.fill: parent; anchors.margins: 10
                         KIcon { name: parent.parent.modelData[1]; size: 18; color: detail.tint }
-                        Text { text: parent.parent.modelData[0] + ":"; color: "#6B7280" }
-                        Text { objectName: "detailValue"; Layout.fillWidth: true; horizontalAlignment: Text.AlignRight; elide: Text.ElideRight
+                        Text { textFormat: Text.PlainText; text: parent.parent.modelData[0] + ":"; color: "#6B7280" }
+                        Text { textFormat: Text.PlainText; objectName: "detailValue"; Layout.fillWidth: true; horizontalAlignment: Text.AlignRight; elide: Text.ElideRight
                                font.bold: true; text: parent.parent.modelData[2] }
                     }
                 }

@@ -45,12 +45,12 @@ Rectangle {
                 objectName: "typeMark"
                 width: 50; height: 50; radius: 10
                 color: Qt.rgba(row.tone.r, row.tone.g, row.tone.b, 0.12)
-                Text { anchors.centerIn: parent; text: row.credit ? "↘" : "↖"; color: row.tone; font.pixelSize: 24; font.bold: true }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: row.credit ? "↘" : "↖"; color: row.tone; font.pixelSize: 24; font.bold: true }
             }
             Column {
                 Layout.fillWidth: true
-                Text { width: parent.width; elide: Text.ElideRight; text: row.capital(row.item.name); font.bold: true; font.pixelSize: row.wide ? 16 : 14 }
-                Text { visible: row.present(row.item.note); width: parent.width; text: row.item.note || ""; color: "grey"
+                Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: row.capital(row.item.name); font.bold: true; font.pixelSize: row.wide ? 16 : 14 }
+                Text { textFormat: Text.PlainText; visible: row.present(row.item.note); width: parent.width; text: row.item.note || ""; color: "grey"
                        font.pixelSize: row.wide ? 13 : 12; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }
             }
             Rectangle {
@@ -60,9 +60,9 @@ Rectangle {
                 TapHandler { onTapped: row.shareRequested(row.item) }
             }
             Column {
-                Text { anchors.right: parent.right; objectName: "expenseAmount"; font.bold: true; font.pixelSize: row.wide ? 17 : 15; color: row.tone
+                Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "expenseAmount"; font.bold: true; font.pixelSize: row.wide ? 17 : 15; color: row.tone
                        text: "₹" + Number(row.item.amount || 0).toFixed(2) }
-                Text { anchors.right: parent.right; font.pixelSize: row.wide ? 12 : 11; color: "grey"
+                Text { textFormat: Text.PlainText; anchors.right: parent.right; font.pixelSize: row.wide ? 12 : 11; color: "grey"
                        text: row.present(row.item.createdAt) ? DateTimeUtils.formattedDateInEnglish(row.item.createdAt) : "" }
             }
             PermissionAwareWidget {
@@ -100,7 +100,7 @@ Rectangle {
         anchors.centerIn: parent
         modal: true
         title: LocalString.tr("confirmation", LocalString.revision)
-        Text { text: "Are you sure you want to delete this expense?" }
+        Text { textFormat: Text.PlainText; text: "Are you sure you want to delete this expense?" }
         footer: DialogButtonBox {
             Button { text: LocalString.tr("no", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { text: LocalString.tr("yes", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }

@@ -35,7 +35,7 @@ Rectangle {
         width: 340
         Column {
             width: parent.width
-            Text { text: "Filter Options"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: "Filter Options"; font.bold: true; font.pixelSize: 16 }
             Repeater {
                 model: bar.expense.sortOptions
                 RadioButton { text: modelData.name; checked: sortDialog.pending === modelData.id; onClicked: sortDialog.pending = modelData.id }

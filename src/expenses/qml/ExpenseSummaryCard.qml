@@ -13,12 +13,12 @@ Rectangle {
     color: "white"
     Column {
         x: 16; anchors.verticalCenter: parent.verticalCenter; spacing: 4
-        Text { objectName: "summaryHeading"; color: "grey"; font.pixelSize: 14
+        Text { textFormat: Text.PlainText; objectName: "summaryHeading"; color: "grey"; font.pixelSize: 14
             text: card.label === "Custom" && card.expense.isCustomRange
                   ? card.dmy(card.range.startDate) + " to " + card.dmy(card.range.endDate) : card.label + "'s Expense" }
-        Text { objectName: "summaryTotal"; font.pixelSize: 28; font.bold: true
+        Text { textFormat: Text.PlainText; objectName: "summaryTotal"; font.pixelSize: 28; font.bold: true
             text: "₹ " + Utils.twoDecimals(card.expense.totalExpenseForPeriod) }
-        Text { objectName: "summaryDay"; font.pixelSize: 13
+        Text { textFormat: Text.PlainText; objectName: "summaryDay"; font.pixelSize: 13
             text: card.label === "Today"
                   ? LocalString.tr("exp_ytd", LocalString.revision) + ": ₹" + Utils.twoDecimals(card.expense.lastDayExpense)
                   : LocalString.tr("exp_tod", LocalString.revision) + ": ₹" + Utils.twoDecimals(card.expense.todayTotalExpense) }

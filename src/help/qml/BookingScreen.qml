@@ -44,7 +44,7 @@ Page {
             padding: 16
             Rectangle { width: 80; height: 80; radius: 40; color: "green"; anchors.horizontalCenter: parent.horizontalCenter
                         KIcon { anchors.centerIn: parent; name: "check"; color: "white"; size: 48 } }
-            Text { width: 348; text: screen.t("contact_us_req_submitted"); font.bold: true; font.pixelSize: 18
+            Text { textFormat: Text.PlainText; width: 348; text: screen.t("contact_us_req_submitted"); font.bold: true; font.pixelSize: 18
                    horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap }
             CustomButtons { objectName: "openHelp"; label: screen.t("cont_us"); anchors.horizontalCenter: parent.horizontalCenter
                             onTapped: parent.dialog.closeWith("help") }
@@ -98,8 +98,8 @@ Page {
                 x: 20; y: 16
                 width: screen.width - 40
                 spacing: 12
-                Text { text: screen.t("book_print_demo"); font.bold: true; font.pixelSize: 22; width: parent.width; wrapMode: Text.WordWrap }
-                Text { text: screen.t("our_agent_reach"); color: "#9E9E9E"; font.pixelSize: 18; width: parent.width; wrapMode: Text.WordWrap }
+                Text { textFormat: Text.PlainText; text: screen.t("book_print_demo"); font.bold: true; font.pixelSize: 22; width: parent.width; wrapMode: Text.WordWrap }
+                Text { textFormat: Text.PlainText; text: screen.t("our_agent_reach"); color: "#9E9E9E"; font.pixelSize: 18; width: parent.width; wrapMode: Text.WordWrap }
                 MyTextField { id: first; objectName: "bookingFirstName"; width: parent.width; name: screen.t("first_name"); isRequired: true
                               maxLength: 100; validator: screen.required("First name is required")
                               text: screen.help ? screen.help.bookingFirstNameController : ""

@@ -20,7 +20,7 @@ Rectangle {
         x: 8; y: 8
         width: parent.width - 16
         spacing: 6
-        Text { text: "FAQs"; font.bold: true; font.pixelSize: 20 }
+        Text { textFormat: Text.PlainText; text: "FAQs"; font.bold: true; font.pixelSize: 20 }
         Rectangle { width: parent.width; height: 1; color: "#EEEEEE" }
         Item {
             visible: !!section.help && (section.help.isLoading || section.help.textFaqList.length === 0)
@@ -44,13 +44,13 @@ Rectangle {
                     width: parent.width
                     height: Math.max(title.implicitHeight, 32)
                     MouseArea { anchors.fill: parent; onClicked: section.expandedIndex = row.open ? -1 : row.index }
-                    Text { id: title; anchors.left: parent.left; anchors.right: arrow.left; anchors.verticalCenter: parent.verticalCenter
+                    Text { textFormat: Text.PlainText; id: title; anchors.left: parent.left; anchors.right: arrow.left; anchors.verticalCenter: parent.verticalCenter
                            text: row.modelData.title || ""; font.pixelSize: 18; font.bold: row.open; color: "#212529"; wrapMode: Text.WordWrap }
                     KIcon { id: arrow; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                             name: row.open ? "keyboard_arrow_down" : "keyboard_arrow_right"; color: row.open ? "#212529" : "grey"
                             MouseArea { anchors.fill: parent; onClicked: console.log("clicked") } }
                 }
-                Text { visible: row.open; width: parent.width; text: row.modelData.description || ""; color: "grey"; font.pixelSize: 18; wrapMode: Text.WordWrap }
+                Text { textFormat: Text.PlainText; visible: row.open; width: parent.width; text: row.modelData.description || ""; color: "grey"; font.pixelSize: 18; wrapMode: Text.WordWrap }
             }
         }
     }

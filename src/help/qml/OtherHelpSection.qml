@@ -16,7 +16,7 @@ Rectangle {
         x: 8; y: 8
         width: parent.width - 16
         spacing: 4
-        Text { text: "Didn't find what you were looking for?"; font.bold: true; font.pixelSize: 20; width: parent.width; wrapMode: Text.WordWrap }
+        Text { textFormat: Text.PlainText; text: "Didn't find what you were looking for?"; font.bold: true; font.pixelSize: 20; width: parent.width; wrapMode: Text.WordWrap }
         Rectangle { width: parent.width; height: 1; color: "#EEEEEE" }
         ItemDelegate { objectName: "chatWhatsApp"; width: parent.width; text: "Chat on WhatsApp"; icon.name: "whatsapp"
                        onClicked: if (section.help) section.help.openWhatsApp() }

@@ -112,6 +112,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "languageTitle"
             anchors { left: back.right; right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
             text: LocalString.tr("ch_lang", LocalString.revision)
@@ -182,6 +183,7 @@ Rectangle {
                         spacing: 5
 
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "languageName_" + tile.locale
                             width: parent.width
                             text: tile.modelData.name
@@ -192,6 +194,7 @@ Rectangle {
                             color: root.darkText
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "languageNativeName_" + tile.locale
                             width: parent.width
                             text: tile.modelData.nativeName

@@ -89,7 +89,7 @@ Rectangle {
                         anchors.centerIn: parent
                         spacing: 6
                         KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: modelData[0]; size: 30 }
-                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: root.t(modelData[1]) }
+                        Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: root.t(modelData[1]) }
                     }
                     TapHandler {
                         onTapped: {
@@ -110,7 +110,7 @@ Rectangle {
         property string label
         property string field
         width: parent ? parent.width : 300
-        Text { Layout.fillWidth: true; text: label; wrapMode: Text.Wrap; font.pixelSize: 14 }
+        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: label; wrapMode: Text.Wrap; font.pixelSize: 14 }
         Switch {
             objectName: "switch_" + parent.field
             checked: root.holder ? root.holder[parent.field] : false
@@ -125,8 +125,8 @@ Rectangle {
         width: parent ? parent.width : 300
         Column {
             Layout.fillWidth: true
-            Text { width: parent.width; text: title; font.bold: true; font.pixelSize: 14; wrapMode: Text.Wrap }
-            Text { width: parent.width; text: subtitle; color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap }
+            Text { textFormat: Text.PlainText; width: parent.width; text: title; font.bold: true; font.pixelSize: 14; wrapMode: Text.Wrap }
+            Text { textFormat: Text.PlainText; width: parent.width; text: subtitle; color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap }
         }
         Switch {
             id: sw
@@ -159,7 +159,7 @@ Rectangle {
             if (root.holder[field] > to)
                 root.holder[field] = to
         }
-        Text { text: title; font.bold: true; font.pixelSize: 14 }
+        Text { textFormat: Text.PlainText; text: title; font.bold: true; font.pixelSize: 14 }
         RowLayout {
             width: parent.width
             Slider {
@@ -172,7 +172,7 @@ Rectangle {
                 value: root.holder ? root.holder[parent.parent.field] : 0
                 onMoved: root.holder[parent.parent.field] = Math.trunc(value)
             }
-            Text { text: root.holder ? String(root.holder[parent.parent.field]) : "" }
+            Text { textFormat: Text.PlainText; text: root.holder ? String(root.holder[parent.parent.field]) : "" }
         }
     }
     component Section: Column {
@@ -182,7 +182,7 @@ Rectangle {
         width: parent ? parent.width : 300
         Rectangle {
             width: parent.width; height: 44; color: "#F8F9FA"; radius: 6
-            Text { anchors.verticalCenter: parent.verticalCenter; x: 12; text: parent.parent.title; font.bold: true; font.pixelSize: 15 }
+            Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; x: 12; text: parent.parent.title; font.bold: true; font.pixelSize: 15 }
             KIcon { anchors.verticalCenter: parent.verticalCenter; anchors.right: parent.right; anchors.rightMargin: 12; name: parent.parent.expanded ? "expand_less" : "expand_more" }
             TapHandler { onTapped: parent.parent.expanded = !parent.parent.expanded }
         }
@@ -213,8 +213,8 @@ Rectangle {
         }
         Column {
             Layout.fillWidth: true
-            Text { width: parent.width; text: title; font.bold: true; wrapMode: Text.Wrap }
-            Text { width: parent.width; text: subtitle; color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap }
+            Text { textFormat: Text.PlainText; width: parent.width; text: title; font.bold: true; wrapMode: Text.Wrap }
+            Text { textFormat: Text.PlainText; width: parent.width; text: subtitle; color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap }
             TapHandler { onTapped: parent.parent.rowTapped() }
         }
     }
@@ -288,8 +288,8 @@ Rectangle {
                     }
                     Column {
                         Layout.fillWidth: true
-                        Text { width: parent.width; text: root.t("change_qr"); font.bold: true; wrapMode: Text.Wrap }
-                        Text { width: parent.width; text: root.t("def_qr_used"); color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap }
+                        Text { textFormat: Text.PlainText; width: parent.width; text: root.t("change_qr"); font.bold: true; wrapMode: Text.Wrap }
+                        Text { textFormat: Text.PlainText; width: parent.width; text: root.t("def_qr_used"); color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap }
                         TapHandler { onTapped: root.pickQRImage() }
                     }
                 }
@@ -415,7 +415,7 @@ Rectangle {
                 }
                 Section {
                     title: "Thermal Invoice Field Sequence"
-                    Text { text: "Reorder Invoice Fields"; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: "Reorder Invoice Fields"; font.bold: true }
                     Column {
                         id: sequence
                         objectName: "fieldSequence"
@@ -434,7 +434,7 @@ Rectangle {
                                     anchors.verticalCenter: parent.verticalCenter
                                     x: 8; spacing: 8
                                     KIcon { name: "drag_handle"; size: 18 }
-                                    Text { text: rowItem.modelData }
+                                    Text { textFormat: Text.PlainText; text: rowItem.modelData }
                                 }
                                 DragHandler {
                                     id: drag
@@ -511,7 +511,7 @@ Rectangle {
             Section {
                 title: "Additional Settings"
                 SwitchTile { label: root.t("Print in Regional Language"); field: "printInRegionalLanguage" }
-                Text { text: "Default Order Type"; font.bold: true }
+                Text { textFormat: Text.PlainText; text: "Default Order Type"; font.bold: true }
                 ListView {
                     objectName: "orderTypeChips"
                     width: parent.width
@@ -526,7 +526,7 @@ Rectangle {
                         width: Math.max(70, chipText.implicitWidth + 20); height: 40; radius: 8
                         color: chosen ? "#E3F2FD" : "white"
                         border.color: chosen ? "#0E7CF4" : "#EEEEEE"
-                        Text { id: chipText; anchors.centerIn: parent; text: modelData }
+                        Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: modelData }
                         TapHandler { onTapped: root.holder.defaultOrderType = modelData }
                     }
                 }

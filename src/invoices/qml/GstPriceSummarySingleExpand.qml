@@ -43,7 +43,7 @@ Column {
         Item {
             width: root.width
             height: 36
-            Text { anchors.verticalCenter: parent.verticalCenter; text: "PRICE SUMMARY"; font.bold: true; font.pixelSize: 14 }
+            Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: "PRICE SUMMARY"; font.bold: true; font.pixelSize: 14 }
             Button {
                 objectName: "detailsToggle"
                 anchors.right: parent.right
@@ -58,6 +58,7 @@ Column {
     Component {
         id: heading
         Text {
+            textFormat: Text.PlainText
             width: root.width
             topPadding: 6
             bottomPadding: 2
@@ -74,6 +75,7 @@ Column {
             width: root.width
             height: Math.max(labelText.implicitHeight, valueText.implicitHeight) + 4
             Text {
+                textFormat: Text.PlainText
                 id: labelText
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
@@ -84,6 +86,7 @@ Column {
                 font.weight: line && line.bold ? Font.Bold : Font.Normal
             }
             Text {
+                textFormat: Text.PlainText
                 id: valueText
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter

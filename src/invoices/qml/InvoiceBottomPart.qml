@@ -245,9 +245,10 @@ Item {
         Column {
             width: parent.width
             spacing: 10
-            Text { text: "Downloading"; font.bold: true; font.pixelSize: 18 }
+            Text { textFormat: Text.PlainText; text: "Downloading"; font.bold: true; font.pixelSize: 18 }
             ProgressBar { width: parent.width; from: 0; to: 1; value: InvoicePrintService.progress }
             Text {
+                textFormat: Text.PlainText
                 objectName: "downloadText"
                 font.pixelSize: 16
                 color: InvoicePrintService.progress >= 1 ? "green" : "black"

@@ -52,11 +52,11 @@ Item {
             width: root.width - 32
             spacing: 12
 
-            Text { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Customize Invoice"; font.pixelSize: 22; font.bold: true }
+            Text { textFormat: Text.PlainText; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Customize Invoice"; font.pixelSize: 22; font.bold: true }
             Item { width: 1; height: 28 }
             Row {
                 spacing: 12
-                Text { text: "Select Color"; font.pixelSize: 20; font.bold: true }
+                Text { textFormat: Text.PlainText; text: "Select Color"; font.pixelSize: 20; font.bold: true }
                 Flow {
                     objectName: "colorCircles"
                     width: root.winW * 0.4
@@ -78,7 +78,7 @@ Item {
                     }
                 }
             }
-            Text { text: "Select Template"; font.pixelSize: 20; font.bold: true }
+            Text { textFormat: Text.PlainText; text: "Select Template"; font.pixelSize: 20; font.bold: true }
             TemplatePager {
                 id: pager
                 width: Math.min(parent.width, root.winW * 0.3)
@@ -91,7 +91,7 @@ Item {
                     function onDefaultInvoiceFormatChanged() { pager.pageStart = 0 }
                 }
             }
-            Text { text: "Select Paper Size"; font.pixelSize: 20; font.bold: true }
+            Text { textFormat: Text.PlainText; text: "Select Paper Size"; font.pixelSize: 20; font.bold: true }
             Flow {
                 width: parent.width
                 spacing: 8
@@ -104,6 +104,7 @@ Item {
                         width: label.implicitWidth + 24; height: 32; radius: 16
                         color: chosen ? "#0E7CF4" : "#EEEEEE"
                         Text {
+                            textFormat: Text.PlainText
                             id: label
                             anchors.centerIn: parent
                             text: modelData.charAt(0).toUpperCase() + modelData.slice(1)

@@ -30,7 +30,7 @@ Item {
             anchors.centerIn: parent
             spacing: 4
             KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "image"; size: 28; color: "grey" }
-            Text { objectName: "slotCaption"; width: 90; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; text: root.caption; font.pixelSize: 11; color: "grey" }
+            Text { textFormat: Text.PlainText; objectName: "slotCaption"; width: 90; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; text: root.caption; font.pixelSize: 11; color: "grey" }
         }
     }
     TapHandler { onTapped: root.tapped() }

@@ -36,6 +36,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "pdfErrorText"
         anchors.centerIn: parent
         width: parent.width - 32
@@ -47,6 +48,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "noInvoiceText"
         anchors.centerIn: parent
         visible: root.url === "" && !root.hasError

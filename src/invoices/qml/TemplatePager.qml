@@ -38,6 +38,7 @@ Column {
                     spacing: 4
                     KIcon { visible: parent.parent.chosen; name: "check"; size: 16; color: "white"; anchors.verticalCenter: parent.verticalCenter }
                     Text {
+                        textFormat: Text.PlainText
                         text: modelData.name || ""
                         color: parent.parent.chosen ? "white" : (parent.parent.usable ? "#212529" : "grey")
                         font.bold: parent.parent.chosen

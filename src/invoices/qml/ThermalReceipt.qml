@@ -34,7 +34,7 @@ Rectangle {
         property bool multiline: false
         width: column.width
         height: Math.max(l.implicitHeight, v.implicitHeight) + 4
-        Text { id: l; anchors.left: parent.left; anchors.top: parent.top; anchors.topMargin: 2; text: parent.label; font.pixelSize: 13; font.bold: parent.bold }
+        Text { textFormat: Text.PlainText; id: l; anchors.left: parent.left; anchors.top: parent.top; anchors.topMargin: 2; text: parent.label; font.pixelSize: 13; font.bold: parent.bold }
         Column {
             id: v
             anchors.right: parent.right
@@ -44,6 +44,7 @@ Rectangle {
             Repeater {
                 model: parent.parent.multiline ? InvoiceDocuments.textLines(parent.parent.value) : [parent.parent.value]
                 delegate: Text {
+                    textFormat: Text.PlainText
                     required property string modelData
                     width: v.width
                     horizontalAlignment: Text.AlignRight
@@ -71,6 +72,7 @@ Rectangle {
                 width: column.width
                 height: modelData === "" ? 4 : t.implicitHeight
                 Text {
+                    textFormat: Text.PlainText
                     id: t
                     visible: modelData !== ""
                     width: parent.width
@@ -119,17 +121,20 @@ Rectangle {
             spacing: 5
             KIcon { name: "phone"; size: 13; anchors.verticalCenter: parent.verticalCenter }
             Text {
+                textFormat: Text.PlainText
                 objectName: "mobileText"
                 text: root.holder && root.holder.alternateMobileController !== "" ? root.holder.alternateMobileController : root.s(root.store.mobile)
             }
         }
         Item { width: 1; height: 2; visible: root.holder && root.holder.hideMobileNumber }
         Text {
+            textFormat: Text.PlainText
             visible: root.s(root.store.gstNumber) !== "" && root.holder && !root.holder.hideGstNumber
             width: column.width; horizontalAlignment: Text.AlignHCenter
             text: "GST IN - " + root.s(root.store.gstNumber)
         }
         Text {
+            textFormat: Text.PlainText
             visible: root.s(root.store.fssaiNumber) !== "" && root.holder && !root.holder.hideFSSAINumber
             width: column.width; horizontalAlignment: Text.AlignHCenter
             text: "FSSAI- " + root.s(root.store.fssaiNumber)
@@ -189,6 +194,7 @@ Rectangle {
                 Repeater {
                     model: table.tableData.columns
                     delegate: Text {
+                        textFormat: Text.PlainText
                         required property var modelData
                         width: table.width * modelData.width
                         text: modelData.title
@@ -210,6 +216,7 @@ Rectangle {
                             required property int index
                             width: table.width * table.tableData.columns[index].width
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 text: modelData.text
                                 maximumLineCount: 3
@@ -218,10 +225,10 @@ Rectangle {
                                 font.bold: modelData.bold
                                 horizontalAlignment: modelData.alignEnd ? Text.AlignRight : Text.AlignLeft
                             }
-                            Text { visible: !!modelData.remark; width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; text: "Remark: " + (modelData.remark || ""); color: "#CC0E7CF4"; font.weight: Font.Medium; font.pixelSize: 11 }
-                            Text { visible: !!modelData.batch; topPadding: 2; text: "Batch: " + (modelData.batch || ""); color: "#828282"; font.pixelSize: 12 }
-                            Text { visible: !!modelData.serials; topPadding: 2; width: parent.width; wrapMode: Text.Wrap; text: modelData.serials || ""; color: "#828282"; font.pixelSize: 12 }
-                            Text { visible: !!modelData.description; width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; text: modelData.description || ""; font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; visible: !!modelData.remark; width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; text: "Remark: " + (modelData.remark || ""); color: "#CC0E7CF4"; font.weight: Font.Medium; font.pixelSize: 11 }
+                            Text { textFormat: Text.PlainText; visible: !!modelData.batch; topPadding: 2; text: "Batch: " + (modelData.batch || ""); color: "#828282"; font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; visible: !!modelData.serials; topPadding: 2; width: parent.width; wrapMode: Text.Wrap; text: modelData.serials || ""; color: "#828282"; font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; visible: !!modelData.description; width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; text: modelData.description || ""; font.pixelSize: 12 }
                         }
                     }
                 }
@@ -231,8 +238,9 @@ Rectangle {
             visible: root.withOrder && root.s(root.order.remarks) !== ""
             width: column.width
             height: visible ? Math.max(remarkLabel.implicitHeight, remarkText.implicitHeight) : 0
-            Text { id: remarkLabel; text: "Remark"; color: "#212529"; font.weight: Font.DemiBold }
+            Text { textFormat: Text.PlainText; id: remarkLabel; text: "Remark"; color: "#212529"; font.weight: Font.DemiBold }
             Text {
+                textFormat: Text.PlainText
                 id: remarkText
                 x: remarkLabel.width + 8
                 width: parent.width - x

@@ -68,9 +68,9 @@ Page {
                     x: 20; y: 20
                     width: parent.width - 200
                     spacing: 8
-                    Text { text: Registry.get("StoreController") ? Registry.get("StoreController").selectedStoreName : ""; color: "white"; font.bold: true; font.pixelSize: 22; width: parent.width; elide: Text.ElideRight }
-                    Text { text: screen.card ? screen.card.businessNote : ""; color: "#E0E0E0"; font.pixelSize: 14; width: parent.width; wrapMode: Text.WordWrap }
-                    Text { text: screen.card ? screen.card.storeLink : ""; color: "#90CAF9"; font.pixelSize: 13; width: parent.width; elide: Text.ElideRight }
+                    Text { textFormat: Text.PlainText; text: Registry.get("StoreController") ? Registry.get("StoreController").selectedStoreName : ""; color: "white"; font.bold: true; font.pixelSize: 22; width: parent.width; elide: Text.ElideRight }
+                    Text { textFormat: Text.PlainText; text: screen.card ? screen.card.businessNote : ""; color: "#E0E0E0"; font.pixelSize: 14; width: parent.width; wrapMode: Text.WordWrap }
+                    Text { textFormat: Text.PlainText; text: screen.card ? screen.card.storeLink : ""; color: "#90CAF9"; font.pixelSize: 13; width: parent.width; elide: Text.ElideRight }
                 }
                 Rectangle {
                     anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; anchors.rightMargin: 20
@@ -89,8 +89,8 @@ Page {
                     anchors.fill: parent; anchors.margins: 12; spacing: 12
                     KIcon { name: "qr_code" }
                     Column { Layout.fillWidth: true
-                             Text { text: screen.t("change_qr"); font.bold: true }
-                             Text { text: screen.t("add_pay_qr"); color: "grey"; width: screen.width * 0.65; elide: Text.ElideRight } }
+                             Text { textFormat: Text.PlainText; text: screen.t("change_qr"); font.bold: true }
+                             Text { textFormat: Text.PlainText; text: screen.t("add_pay_qr"); color: "grey"; width: screen.width * 0.65; elide: Text.ElideRight } }
                     KIcon { name: "arrow_forward" }
                 }
                 MouseArea { anchors.fill: parent
@@ -115,8 +115,8 @@ Page {
                 Column {
                     id: shareCol
                     x: 12; y: 12; width: parent.width - 24; spacing: 8
-                    Text { text: screen.t("share_options"); font.bold: true }
-                    Text { text: screen.t("share_your_card_with_vend_cust"); width: parent.width; wrapMode: Text.WordWrap }
+                    Text { textFormat: Text.PlainText; text: screen.t("share_options"); font.bold: true }
+                    Text { textFormat: Text.PlainText; text: screen.t("share_your_card_with_vend_cust"); width: parent.width; wrapMode: Text.WordWrap }
                     Rectangle { width: parent.width; height: 1; color: "#EEEEEE" }
                     Row {
                         spacing: 12
@@ -131,12 +131,12 @@ Page {
                 Column {
                     id: customCol
                     x: 12; y: 12; width: parent.width - 24; spacing: 8
-                    Text { text: screen.t("custom_vis_card"); font.bold: true }
-                    Text { text: screen.t("contact_for_custom_vis_card"); width: parent.width; wrapMode: Text.WordWrap }
+                    Text { textFormat: Text.PlainText; text: screen.t("custom_vis_card"); font.bold: true }
+                    Text { textFormat: Text.PlainText; text: screen.t("contact_for_custom_vis_card"); width: parent.width; wrapMode: Text.WordWrap }
                     CustomButtons { objectName: "customCard"; width: parent.width; color: "#25D366"; icon: "whatsapp"
                                     label: screen.t("i_want_custom_vis_card"); onTapped: screen.card.openCustomCardChat() }
-                    Text { text: screen.t("samp_des"); font.bold: true }
-                    Text { text: screen.t("ref_samp_des"); width: parent.width; wrapMode: Text.WordWrap }
+                    Text { textFormat: Text.PlainText; text: screen.t("samp_des"); font.bold: true }
+                    Text { textFormat: Text.PlainText; text: screen.t("ref_samp_des"); width: parent.width; wrapMode: Text.WordWrap }
                     ListView {
                         objectName: "sampleDesigns"
                         width: parent.width; height: 200

@@ -38,16 +38,16 @@ Page {
                     x: 16; y: 16
                     width: parent.width - 32
                     spacing: 8
-                    Text { text: screen.t("ent_gbizz_url"); font.bold: true; font.pixelSize: 16; width: parent.width; wrapMode: Text.WordWrap }
-                    Text { text: screen.t("auto_coll_rating") + screen.t("share_rating_url"); font.pixelSize: 14; width: parent.width; wrapMode: Text.WordWrap }
+                    Text { textFormat: Text.PlainText; text: screen.t("ent_gbizz_url"); font.bold: true; font.pixelSize: 16; width: parent.width; wrapMode: Text.WordWrap }
+                    Text { textFormat: Text.PlainText; text: screen.t("auto_coll_rating") + screen.t("share_rating_url"); font.pixelSize: 14; width: parent.width; wrapMode: Text.WordWrap }
                     Item { width: 1; height: 15 }
                     MyTextField { objectName: "ratingUrlField"; width: parent.width; name: "URL"; isRequired: true
                                   prefixIcon: Component { KIcon { name: "verified"; color: "grey" } } }
                     CustomButtons { objectName: "ratingSubmit"; label: screen.t("submit") }
-                    Text { text: screen.t("tc_apply"); font.bold: true; font.pixelSize: 14 }
+                    Text { textFormat: Text.PlainText; text: screen.t("tc_apply"); font.bold: true; font.pixelSize: 14 }
                     Repeater { model: ["step1", "step2", "step3"]
-                               Text { required property string modelData; text: screen.t(modelData); font.pixelSize: 12; width: first.width; wrapMode: Text.WordWrap } }
-                    Text { text: screen.t("ver_process_msg"); font.pixelSize: 10; width: parent.width; wrapMode: Text.WordWrap }
+                               Text { textFormat: Text.PlainText; required property string modelData; text: screen.t(modelData); font.pixelSize: 12; width: first.width; wrapMode: Text.WordWrap } }
+                    Text { textFormat: Text.PlainText; text: screen.t("ver_process_msg"); font.pixelSize: 10; width: parent.width; wrapMode: Text.WordWrap }
                 }
             }
             Rectangle {
@@ -59,7 +59,7 @@ Page {
                     x: 16; y: 16
                     width: parent.width - 32
                     spacing: 8
-                    Text { text: screen.t("how_it_works"); font.bold: true; font.pixelSize: 16 }
+                    Text { textFormat: Text.PlainText; text: screen.t("how_it_works"); font.bold: true; font.pixelSize: 16 }
                     Item {
                         width: parent.width
                         height: width * 9 / 16

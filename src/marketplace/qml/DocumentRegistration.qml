@@ -24,8 +24,8 @@ Page {
             spacing: 10
             padding: 16
             KIcon { name: "check_circle"; color: "green"; size: 70; anchors.horizontalCenter: parent.horizontalCenter }
-            Text { text: screen.t("req_subtd"); font.bold: true; font.pixelSize: 18; width: 328; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap }
-            Text { text: screen.t("well_cont_you_soon"); font.pixelSize: 16; width: 328; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap }
+            Text { textFormat: Text.PlainText; text: screen.t("req_subtd"); font.bold: true; font.pixelSize: 18; width: 328; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap }
+            Text { textFormat: Text.PlainText; text: screen.t("well_cont_you_soon"); font.pixelSize: 16; width: 328; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap }
         }
     }
 
@@ -50,8 +50,8 @@ Page {
             x: 20; y: 16
             width: screen.width - 40
             spacing: 12
-            Text { text: screen.t("renew_gst_fssai"); font.bold: true; font.pixelSize: 22; width: parent.width; wrapMode: Text.WordWrap }
-            Text { text: screen.t("reg_in_three_steps"); color: "#9E9E9E"; font.pixelSize: 18; width: parent.width; wrapMode: Text.WordWrap }
+            Text { textFormat: Text.PlainText; text: screen.t("renew_gst_fssai"); font.bold: true; font.pixelSize: 22; width: parent.width; wrapMode: Text.WordWrap }
+            Text { textFormat: Text.PlainText; text: screen.t("reg_in_three_steps"); color: "#9E9E9E"; font.pixelSize: 18; width: parent.width; wrapMode: Text.WordWrap }
             MyTextField { id: mobile; objectName: "docMobile"; width: parent.width; name: screen.t("mobi_num"); isRequired: true
                           inputFilter: "digits"; keyboardType: "number"; maxLength: 10; validator: screen.required("ent_mob")
                           text: screen.doc ? screen.doc.mobileController : ""; onTextChanged: if (screen.doc) screen.doc.mobileController = text }
@@ -68,8 +68,8 @@ Page {
                           maxLength: 100; validator: screen.required("ent_add")
                           text: screen.doc ? screen.doc.addressController : ""; onTextChanged: if (screen.doc) screen.doc.addressController = text }
             Row { spacing: 2
-                  Text { text: screen.t("bizz_type"); font.bold: true }
-                  Text { text: "*"; color: "red" } }
+                  Text { textFormat: Text.PlainText; text: screen.t("bizz_type"); font.bold: true }
+                  Text { textFormat: Text.PlainText; text: "*"; color: "red" } }
             ComboBox {
                 objectName: "businessType"
                 width: parent.width
@@ -77,8 +77,8 @@ Page {
                 currentIndex: screen.doc ? Math.max(0, screen.doc.businessTypes.indexOf(screen.doc.selectedBusinessType)) : 0
                 onActivated: (i) => screen.doc.selectedBusinessType = screen.doc.businessTypes[i]
             }
-            Text { text: screen.t("doc_type"); font.bold: true; font.pixelSize: 20 }
-            Text { text: screen.t("sel_one_doc_type"); color: "grey"; font.pixelSize: 20; width: parent.width; wrapMode: Text.WordWrap }
+            Text { textFormat: Text.PlainText; text: screen.t("doc_type"); font.bold: true; font.pixelSize: 20 }
+            Text { textFormat: Text.PlainText; text: screen.t("sel_one_doc_type"); color: "grey"; font.pixelSize: 20; width: parent.width; wrapMode: Text.WordWrap }
             Item {
                 width: parent.width
                 height: screen.height * 0.15
@@ -101,7 +101,7 @@ Page {
                             anchors.bottomMargin: 10
                             radius: 8
                             color: parent.chosen ? "#0E7CF4" : "#EEEEEE"
-                            Text { anchors.centerIn: parent; text: modelData.documentType; font.bold: true; font.pixelSize: 18
+                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.documentType; font.bold: true; font.pixelSize: 18
                                    color: parent.parent.chosen ? "white" : "#0E7CF4" }
                             MouseArea { anchors.fill: parent; onClicked: screen.doc.markSelectedDocumentType(modelData.id) }
                         }

@@ -116,19 +116,19 @@ Rectangle {
             id: details
             width: parent.width - 90
             spacing: 6
-            Text { text: "Order Id: " + (card.item.orderId || 0); font.bold: true; font.pixelSize: 15 }
-            Text { text: "Date: " + card.created("dd MMM yyyy"); font.pixelSize: 13 }
-            Text { text: "Time: " + card.created("hh:mm AP"); font.pixelSize: 13 }
-            Text { text: "Items:"; font.bold: true; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: "Order Id: " + (card.item.orderId || 0); font.bold: true; font.pixelSize: 15 }
+            Text { textFormat: Text.PlainText; text: "Date: " + card.created("dd MMM yyyy"); font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: "Time: " + card.created("hh:mm AP"); font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: "Items:"; font.bold: true; font.pixelSize: 13 }
             Repeater {
                 model: card.item.orderProducts || []
-                Text { required property var modelData
+                Text { textFormat: Text.PlainText; required property var modelData
                        text: "* " + String(modelData.name || "").toUpperCase() + " X " + modelData.quantity
                        font.pixelSize: 13; width: details.width; wrapMode: Text.WordWrap }
             }
-            Text { text: "Cust Dlt: " + (card.item.customerName || ""); font.pixelSize: 13; width: details.width
+            Text { textFormat: Text.PlainText; text: "Cust Dlt: " + (card.item.customerName || ""); font.pixelSize: 13; width: details.width
                    maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.WordWrap }
-            Text { text: "Amount: ₹" + Number(card.item.orderValue || 0).toFixed(2); font.bold: true; font.pixelSize: 14 }
+            Text { textFormat: Text.PlainText; text: "Amount: ₹" + Number(card.item.orderValue || 0).toFixed(2); font.bold: true; font.pixelSize: 14 }
         }
     }
 
@@ -144,7 +144,7 @@ Rectangle {
             color: card.look.badge
             width: badgeText.implicitWidth + 16
             height: 26
-            Text { id: badgeText; anchors.centerIn: parent; text: String(card.item.status || "").toUpperCase(); font.pixelSize: 12; font.bold: true }
+            Text { textFormat: Text.PlainText; id: badgeText; anchors.centerIn: parent; text: String(card.item.status || "").toUpperCase(); font.pixelSize: 12; font.bold: true }
         }
         Row {
             anchors.right: parent.right

@@ -24,6 +24,7 @@ Page {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "vendaloDisabled"
         visible: !screen.enabledAtBuild
         anchors.centerIn: parent
@@ -39,7 +40,7 @@ Page {
         property real gap: 20
         property real margin: 16
         BusyIndicator { anchors.centerIn: parent; running: loading; visible: loading }
-        Text { anchors.centerIn: parent; visible: !loading && orders.length === 0; text: emptyText; font.pixelSize: 16 }
+        Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: !loading && orders.length === 0; text: emptyText; font.pixelSize: 16 }
         GridView {
             anchors.fill: parent
             anchors.margins: margin

@@ -31,8 +31,8 @@ Page {
         anchors.centerIn: parent
         spacing: 12
         visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
-        Text { text: "👤"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { objectName: "noDrivers"; text: "No drivers found"; color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { textFormat: Text.PlainText; text: "👤"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { textFormat: Text.PlainText; objectName: "noDrivers"; text: "No drivers found"; color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
         CustomButtons { objectName: "createDriverEmpty"; label: "Create Driver"; buttonWidth: 200
                         anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openForm(null) }
     }
@@ -77,13 +77,13 @@ Page {
                     anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - chips.width - 20
                     spacing: 12
-                    Text { text: "👤"; font.pixelSize: 24; anchors.verticalCenter: parent.verticalCenter }
+                    Text { textFormat: Text.PlainText; text: "👤"; font.pixelSize: 24; anchors.verticalCenter: parent.verticalCenter }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 40
-                        Text { text: d.name || "N/A"; font.bold: true; font.pixelSize: 15 }
-                        Text { text: "📞 " + (d.phone || "N/A"); color: "grey"; font.pixelSize: 12 }
-                        Text { visible: !!d.licenseNumber; text: "📄 " + (d.licenseNumber || ""); color: "grey"; font.pixelSize: 12
+                        Text { textFormat: Text.PlainText; text: d.name || "N/A"; font.bold: true; font.pixelSize: 15 }
+                        Text { textFormat: Text.PlainText; text: "📞 " + (d.phone || "N/A"); color: "grey"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; visible: !!d.licenseNumber; text: "📄 " + (d.licenseNumber || ""); color: "grey"; font.pixelSize: 12
                                width: parent.width; elide: Text.ElideRight }
                     }
                 }

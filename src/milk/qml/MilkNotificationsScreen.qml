@@ -43,8 +43,8 @@ Page {
         anchors.centerIn: parent
         visible: page.groups.length === 0
         spacing: 10
-        Text { text: "🔔"; font.pixelSize: 48; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { objectName: "noMilkNotifications"; text: "No notifications yet"; color: "grey"; font.pixelSize: 16 }
+        Text { textFormat: Text.PlainText; text: "🔔"; font.pixelSize: 48; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { textFormat: Text.PlainText; objectName: "noMilkNotifications"; text: "No notifications yet"; color: "grey"; font.pixelSize: 16 }
     }
 
     ListView {
@@ -59,7 +59,7 @@ Page {
         delegate: Column {
             width: list.width
             spacing: 6
-            Text { text: modelData.title; color: "grey"; font.bold: true; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: modelData.title; color: "grey"; font.bold: true; font.pixelSize: 13 }
             Repeater {
                 model: modelData.items
                 delegate: CustomContainer {
@@ -85,11 +85,11 @@ Page {
                             anchors.verticalCenter: parent.verticalCenter
                             Row {
                                 spacing: 6
-                                Text { text: n.title; font.weight: n.isRead ? Font.DemiBold : Font.Bold; font.pixelSize: 14 }
+                                Text { textFormat: Text.PlainText; text: n.title; font.weight: n.isRead ? Font.DemiBold : Font.Bold; font.pixelSize: 14 }
                                 Rectangle { visible: !n.isRead; width: 8; height: 8; radius: 4; color: "#1E88E5"; anchors.verticalCenter: parent.verticalCenter }
                             }
-                            Text { width: parent.width; text: n.body; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; font.pixelSize: 12 }
-                            Text { text: DateTimeUtils.formatTimeAndDayFromEpoch(String(n.createdAt.getTime())); color: "grey"; font.pixelSize: 11 }
+                            Text { textFormat: Text.PlainText; width: parent.width; text: n.body; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; text: DateTimeUtils.formatTimeAndDayFromEpoch(String(n.createdAt.getTime())); color: "grey"; font.pixelSize: 11 }
                         }
                     }
                     ToolButton {

@@ -68,7 +68,7 @@ Page {
             Column {
                 width: parent.width
                 spacing: 4
-                Text { text: "Territory *"; font.bold: true; font.pixelSize: 13 }
+                Text { textFormat: Text.PlainText; text: "Territory *"; font.bold: true; font.pixelSize: 13 }
                 ComboBox {
                     id: territoryBox
                     objectName: "routeTerritory"
@@ -78,17 +78,17 @@ Page {
                     displayText: currentIndex < 0 ? "Select territory" : currentText
                     onActivated: (i) => { page.territoryId = page.territoryList[i].id; territoryError.visible = false }
                 }
-                Text { id: territoryError; visible: false; text: "Please select a territory"; color: "#E53935"; font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; id: territoryError; visible: false; text: "Please select a territory"; color: "#E53935"; font.pixelSize: 12 }
             }
-            Text { text: "Shift *"; font.bold: true }
+            Text { textFormat: Text.PlainText; text: "Shift *"; font.bold: true }
             MilkChoiceChips { width: parent.width; namePrefix: "routeShift_"; choices: ["MORNING", "EVENING"]
                               current: page.shift; onChosen: (v) => page.shift = v }
-            Text { text: "Operating Days *"; font.bold: true }
+            Text { textFormat: Text.PlainText; text: "Operating Days *"; font.bold: true }
             MilkChoiceChips { width: parent.width; namePrefix: "routeDay_"; multi: true; choices: page.week
                               labels: (d) => d.slice(0, 3); picked: page.operatingDays; onToggled: (v) => page.operatingDays = v }
             MyTextField { id: distance; objectName: "routeDistance"; width: parent.width; name: "Distance (km)"; hintText: "Optional"; keyboardType: "decimal" }
             MyTextField { id: minutes; objectName: "routeMinutes"; width: parent.width; name: "Expected Time (minutes)"; hintText: "Optional"; keyboardType: "number" }
-            Text { text: "Status *"; font.bold: true }
+            Text { textFormat: Text.PlainText; text: "Status *"; font.bold: true }
             MilkChoiceChips { width: parent.width; namePrefix: "routeStatus_"; choices: ["ACTIVE", "INACTIVE"]
                               current: page.status; onChosen: (v) => page.status = v }
             CustomButtons { objectName: "saveRoute"; label: page.editing ? "Update Route" : "Create Route"

@@ -43,8 +43,8 @@ Page {
             elevation: 1
             Column {
                 x: 12; anchors.verticalCenter: parent.verticalCenter
-                Text { objectName: "routeHeaderName"; text: page.route.name || "N/A"; font.bold: true; font.pixelSize: 15 }
-                Text { text: "Territory: " + (page.route.territoryName || "N/A") + " | Shift: " + (page.route.shift || "N/A"); color: "grey"; font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; objectName: "routeHeaderName"; text: page.route.name || "N/A"; font.bold: true; font.pixelSize: 15 }
+                Text { textFormat: Text.PlainText; text: "Territory: " + (page.route.territoryName || "N/A") + " | Shift: " + (page.route.shift || "N/A"); color: "grey"; font.pixelSize: 12 }
             }
         }
         Item {
@@ -56,8 +56,8 @@ Page {
                 anchors.centerIn: parent
                 spacing: 12
                 visible: page.stops.length === 0 && !(page.stopsModel && page.stopsModel.isLoading)
-                Text { text: "📍"; font.pixelSize: 48; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
-                Text { objectName: "noStops"; text: "No stops added"; color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+                Text { textFormat: Text.PlainText; text: "📍"; font.pixelSize: 48; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
+                Text { textFormat: Text.PlainText; objectName: "noStops"; text: "No stops added"; color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
                 CustomButtons { objectName: "addStopEmpty"; visible: page.canManage; label: "Add Stop"; buttonWidth: 180
                                 anchors.horizontalCenter: parent.horizontalCenter; onTapped: addDialog.open() }
             }
@@ -88,6 +88,7 @@ Page {
                             x: 10; anchors.verticalCenter: parent.verticalCenter
                             spacing: 12
                             Text {
+                                textFormat: Text.PlainText
                                 id: grip
                                 text: "☰"; font.pixelSize: 18; color: "grey"; anchors.verticalCenter: parent.verticalCenter
                                 visible: page.canManage
@@ -111,13 +112,13 @@ Page {
                             }
                             Rectangle {
                                 width: 32; height: 32; radius: 16; color: "#0E7CF4"; anchors.verticalCenter: parent.verticalCenter
-                                Text { anchors.centerIn: parent; color: "white"; font.bold: true
+                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; color: "white"; font.bold: true
                                        text: slot.s.sequence !== undefined && slot.s.sequence !== null ? slot.s.sequence : index + 1 }
                             }
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
-                                Text { text: slot.s.partnerName || "N/A"; font.bold: true; font.pixelSize: 14 }
-                                Text { visible: text !== ""; text: page.figures(slot.s); color: "grey"; font.pixelSize: 12 }
+                                Text { textFormat: Text.PlainText; text: slot.s.partnerName || "N/A"; font.bold: true; font.pixelSize: 14 }
+                                Text { textFormat: Text.PlainText; visible: text !== ""; text: page.figures(slot.s); color: "grey"; font.pixelSize: 12 }
                             }
                         }
                         ToolButton {
@@ -177,7 +178,7 @@ Page {
         Column {
             width: parent.width
             spacing: 10
-            Text { text: "Partner *"; font.bold: true; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: "Partner *"; font.bold: true; font.pixelSize: 13 }
             ComboBox {
                 id: partnerBox
                 objectName: "stopPartner"
@@ -234,7 +235,7 @@ Page {
         Column {
             width: parent.width
             spacing: 10
-            Text { text: "Partner: " + (editDialog.stop.partnerName || "N/A"); font.bold: true }
+            Text { textFormat: Text.PlainText; text: "Partner: " + (editDialog.stop.partnerName || "N/A"); font.bold: true }
             MyTextField { id: editSequence; width: parent.width; name: "Sequence *"; keyboardType: "number" }
             MyTextField { id: editDistance; width: parent.width; name: "Distance (km)"; keyboardType: "decimal" }
             MyTextField { id: editMinutes; width: parent.width; name: "Expected Time (minutes)"; keyboardType: "number" }

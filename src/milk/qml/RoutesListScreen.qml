@@ -32,8 +32,8 @@ Page {
         anchors.centerIn: parent
         spacing: 12
         visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
-        Text { text: "🛣"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { objectName: "noRoutes"; text: "No routes found"; color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { textFormat: Text.PlainText; text: "🛣"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { textFormat: Text.PlainText; objectName: "noRoutes"; text: "No routes found"; color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
         CustomButtons { objectName: "addRouteEmpty"; visible: page.canManage; label: "Add Route"; buttonWidth: 200
                         anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openForm() }
     }
@@ -66,15 +66,15 @@ Page {
                     width: parent.width; height: titleCol.height
                     Column {
                         id: titleCol
-                        Text { text: r.name || "N/A"; font.bold: true; font.pixelSize: 15 }
-                        Text { text: r.territoryName || "N/A"; color: "grey"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; text: r.name || "N/A"; font.bold: true; font.pixelSize: 15 }
+                        Text { textFormat: Text.PlainText; text: r.territoryName || "N/A"; color: "grey"; font.pixelSize: 12 }
                     }
                     MilkChip { anchors.right: parent.right; text: shownStatus; tone: shownStatus === "ACTIVE" ? "#43A047" : "#E53935" }
                 }
                 Row {
                     spacing: 16
-                    Text { text: "🕒 Shift: " + (r.shift || "N/A"); font.pixelSize: 12 }
-                    Text { text: "📍 Stops: " + (r.stops ? r.stops.length : 0); font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: "🕒 Shift: " + (r.shift || "N/A"); font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: "📍 Stops: " + (r.stops ? r.stops.length : 0); font.pixelSize: 12 }
                 }
                 Flow {
                     width: parent.width
@@ -88,8 +88,8 @@ Page {
                 Row {
                     spacing: 16
                     visible: (r.distance !== undefined && r.distance !== null) || (r.expectedTime !== undefined && r.expectedTime !== null)
-                    Text { visible: r.distance !== undefined && r.distance !== null; text: "📍 " + Number(r.distance).toFixed(1) + " km"; font.pixelSize: 12 }
-                    Text { visible: r.expectedTime !== undefined && r.expectedTime !== null; text: "⏱ " + r.expectedTime + " min"; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; visible: r.distance !== undefined && r.distance !== null; text: "📍 " + Number(r.distance).toFixed(1) + " km"; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; visible: r.expectedTime !== undefined && r.expectedTime !== null; text: "⏱ " + r.expectedTime + " min"; font.pixelSize: 12 }
                 }
             }
         }

@@ -12,7 +12,7 @@ Page {
                           onBackRequested: Navigator.pop() }
 
     BusyIndicator { anchors.centerIn: parent; running: !!page.controller && page.controller.isLoading; visible: running }
-    Text { objectName: "cutoffDenied"; anchors.centerIn: parent; visible: !!page.controller && !page.controller.isLoading && !page.controller.canConfigure
+    Text { textFormat: Text.PlainText; objectName: "cutoffDenied"; anchors.centerIn: parent; visible: !!page.controller && !page.controller.isLoading && !page.controller.canConfigure
            text: "Permission denied"; color: "grey"; font.pixelSize: 16 }
 
     Flickable {
@@ -42,21 +42,21 @@ Page {
                     Row {
                         x: 16; anchors.verticalCenter: parent.verticalCenter
                         spacing: 14
-                        Text { text: modelData.icon; font.pixelSize: 28; color: "#FB8C00"; anchors.verticalCenter: parent.verticalCenter }
+                        Text { textFormat: Text.PlainText; text: modelData.icon; font.pixelSize: 28; color: "#FB8C00"; anchors.verticalCenter: parent.verticalCenter }
                         Column {
                             anchors.verticalCenter: parent.verticalCenter
-                            Text { text: modelData.shift + " Shift Cutoff"; font.bold: true; font.pixelSize: 15 }
-                            Text { text: "Cutoff applies for " + modelData.rule + " demands"; color: "grey"; font.pixelSize: 12 }
-                            Text { objectName: "cutoffText_" + modelData.shift; font.pixelSize: 12
+                            Text { textFormat: Text.PlainText; text: modelData.shift + " Shift Cutoff"; font.bold: true; font.pixelSize: 15 }
+                            Text { textFormat: Text.PlainText; text: "Cutoff applies for " + modelData.rule + " demands"; color: "grey"; font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; objectName: "cutoffText_" + modelData.shift; font.pixelSize: 12
                                    text: "Current: " + Qt.formatTime(new Date(2000, 0, 1, Number(current.split(":")[0]), Number(current.split(":")[1])), Qt.locale().timeFormat(Locale.ShortFormat)) }
                         }
                     }
-                    Text { anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; text: "✎"; font.pixelSize: 20; color: "#0E7CF4" }
+                    Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; text: "✎"; font.pixelSize: 20; color: "#0E7CF4" }
                 }
             }
             Rectangle {
                 width: parent.width; height: note.implicitHeight + 20; radius: 8; color: "#E3F2FD"
-                Text { id: note; anchors.fill: parent; anchors.margins: 10; wrapMode: Text.Wrap
+                Text { textFormat: Text.PlainText; id: note; anchors.fill: parent; anchors.margins: 10; wrapMode: Text.Wrap
                        text: "These timings are stored per Store in milk distribution config and will be used when submitting demands." }
             }
             CustomButtons { objectName: "saveCutoffs"; label: "💾 Save Cutoff Timings"; buttonWidth: parent.width

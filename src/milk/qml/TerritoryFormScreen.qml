@@ -59,8 +59,8 @@ Page {
             width: Math.min(page.width - 40, 640)
             x: (page.width - width) / 2; y: 20
             spacing: 12
-            Text { text: "Territory Type *"; font.bold: true }
-            Text { visible: page.selectedType === ""; text: "Select a territory type"; color: "grey"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; text: "Territory Type *"; font.bold: true }
+            Text { textFormat: Text.PlainText; visible: page.selectedType === ""; text: "Select a territory type"; color: "grey"; font.pixelSize: 12 }
             MilkChoiceChips {
                 width: parent.width
                 namePrefix: "territoryType_"
@@ -78,7 +78,7 @@ Page {
                 width: parent.width
                 spacing: 6
                 visible: page.candidates.length > 0
-                Text { text: "Parent Territory *"; font.bold: true }
+                Text { textFormat: Text.PlainText; text: "Parent Territory *"; font.bold: true }
                 ComboBox {
                     id: parentBox
                     objectName: "parentTerritory"
@@ -89,11 +89,11 @@ Page {
                     delegate: ItemDelegate { width: parentBox.width; text: (modelData.name || "") + " (" + (modelData.type || "") + ")" }
                     currentIndex: page.candidates.findIndex((p) => p.id === page.selectedParentId)
                     onActivated: (i) => { page.selectedParentId = page.candidates[i].id; parentError.visible = false }
-                    contentItem: Text { leftPadding: 10; verticalAlignment: Text.AlignVCenter; text: parentBox.currentIndex < 0
+                    contentItem: Text { textFormat: Text.PlainText; leftPadding: 10; verticalAlignment: Text.AlignVCenter; text: parentBox.currentIndex < 0
                         ? "Select parent territory" : (page.candidates[parentBox.currentIndex].name + " (" + page.candidates[parentBox.currentIndex].type + ")") }
                 }
-                Text { id: parentError; visible: false; text: "Please select a parent territory"; color: "#E53935"; font.pixelSize: 12 }
-                Text { text: "Valid parent types: " + (page.selectedType === "" ? "None"
+                Text { textFormat: Text.PlainText; id: parentError; visible: false; text: "Please select a parent territory"; color: "#E53935"; font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; text: "Valid parent types: " + (page.selectedType === "" ? "None"
                                 : (page.controller.allowedParentTypes(page.selectedType).join(", ") || "None"))
                        color: "grey"; font.italic: true; font.pixelSize: 12 }
             }
@@ -102,13 +102,13 @@ Page {
             MyTextField { id: code; objectName: "territoryCode"; width: parent.width; name: "Code"; hintText: "Optional territory code" }
             MyTextField { id: description; objectName: "territoryDescription"; width: parent.width; name: "Description"
                           hintText: "Optional description"; maxLines: 3; minLines: 3 }
-            Text { text: "Status *"; font.bold: true }
+            Text { textFormat: Text.PlainText; text: "Status *"; font.bold: true }
             MilkChoiceChips { width: parent.width; namePrefix: "territoryStatus_"; choices: ["ACTIVE", "INACTIVE"]
                               current: page.status; onChosen: (v) => page.status = v }
             Rectangle {
                 visible: page.selectedType !== ""
                 width: parent.width; height: ruleText.implicitHeight + 20; radius: 8; color: "#E3F2FD"
-                Text { id: ruleText; anchors.fill: parent; anchors.margins: 10; wrapMode: Text.Wrap
+                Text { textFormat: Text.PlainText; id: ruleText; anchors.fill: parent; anchors.margins: 10; wrapMode: Text.Wrap
                        text: "ⓘ " + (page.rules[page.selectedType] || page.rules.CITY) }
             }
             CustomButtons {

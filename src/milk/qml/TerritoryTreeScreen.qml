@@ -43,8 +43,8 @@ Page {
         anchors.centerIn: parent
         spacing: 12
         visible: page.rows.length === 0 && !(page.controller && page.controller.isLoading)
-        Text { text: "🗺"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { objectName: "noTerritories"; text: "No territories found"; color: "grey"; font.pixelSize: 16
+        Text { textFormat: Text.PlainText; text: "🗺"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { textFormat: Text.PlainText; objectName: "noTerritories"; text: "No territories found"; color: "grey"; font.pixelSize: 16
                anchors.horizontalCenter: parent.horizontalCenter }
         CustomButtons { objectName: "addTerritoryEmpty"; visible: page.canManage; label: "Add Territory"; buttonWidth: 200
                         anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openForm({}) }
@@ -79,20 +79,20 @@ Page {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 10
-                    Text { text: t.childCount > 0 ? (page.expanded[t.id] ? "▾" : "▸") : " "; font.pixelSize: 16; color: "#0E7CF4"
+                    Text { textFormat: Text.PlainText; text: t.childCount > 0 ? (page.expanded[t.id] ? "▾" : "▸") : " "; font.pixelSize: 16; color: "#0E7CF4"
                            anchors.verticalCenter: parent.verticalCenter; width: 12 }
-                    Text { text: ({REGION: "🌐", ZONE: "🗺", AREA: "📍", CITY: "🏙"})[t.type] || "📁"; font.pixelSize: 18
+                    Text { textFormat: Text.PlainText; text: ({REGION: "🌐", ZONE: "🗺", AREA: "📍", CITY: "🏙"})[t.type] || "📁"; font.pixelSize: 18
                            color: "#0E7CF4"; anchors.verticalCenter: parent.verticalCenter }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
                         Row {
                             spacing: 8
-                            Text { text: t.name || "N/A"; font.bold: true; font.pixelSize: 14 }
+                            Text { textFormat: Text.PlainText; text: t.name || "N/A"; font.bold: true; font.pixelSize: 14 }
                             Rectangle { visible: !!t.code; radius: 6; color: "#E3F2FD"; width: codeText.implicitWidth + 10; height: 18
-                                        Text { id: codeText; anchors.centerIn: parent; text: t.code || ""; color: "#0E7CF4"; font.pixelSize: 10 } }
+                                        Text { textFormat: Text.PlainText; id: codeText; anchors.centerIn: parent; text: t.code || ""; color: "#0E7CF4"; font.pixelSize: 10 } }
                             MilkStatusChip { status: t.status || "" }
                         }
-                        Text { visible: !!t.type; text: t.type || ""; color: "grey"; font.pixelSize: 11 }
+                        Text { textFormat: Text.PlainText; visible: !!t.type; text: t.type || ""; color: "grey"; font.pixelSize: 11 }
                     }
                 }
                 ToolButton {
@@ -150,8 +150,8 @@ Page {
                 delegate: Row {
                     visible: modelData[2]
                     spacing: 8
-                    Text { text: modelData[0] + ":"; color: "grey"; width: 90 }
-                    Text { text: modelData[1] }
+                    Text { textFormat: Text.PlainText; text: modelData[0] + ":"; color: "grey"; width: 90 }
+                    Text { textFormat: Text.PlainText; text: modelData[1] }
                 }
             }
         }

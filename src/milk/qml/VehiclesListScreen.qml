@@ -30,8 +30,8 @@ Page {
         anchors.centerIn: parent
         spacing: 12
         visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
-        Text { text: "🚚"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { objectName: "noVehicles"; text: "No vehicles found"; color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { textFormat: Text.PlainText; text: "🚚"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { textFormat: Text.PlainText; objectName: "noVehicles"; text: "No vehicles found"; color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
         CustomButtons { objectName: "createVehicleEmpty"; label: "Create Vehicle"; buttonWidth: 200
                         anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openForm(null) }
     }
@@ -75,11 +75,11 @@ Page {
                 Row {
                     anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
                     spacing: 12
-                    Text { text: "🚚"; font.pixelSize: 24; anchors.verticalCenter: parent.verticalCenter }
+                    Text { textFormat: Text.PlainText; text: "🚚"; font.pixelSize: 24; anchors.verticalCenter: parent.verticalCenter }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
-                        Text { text: v.vehicleNumber || "N/A"; font.bold: true; font.pixelSize: 15 }
-                        Text { text: (v.vehicleType || "N/A") + "  ·  " + Math.round(Number(v.capacity) || 0) + " L"; color: "grey"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; text: v.vehicleNumber || "N/A"; font.bold: true; font.pixelSize: 15 }
+                        Text { textFormat: Text.PlainText; text: (v.vehicleType || "N/A") + "  ·  " + Math.round(Number(v.capacity) || 0) + " L"; color: "grey"; font.pixelSize: 12 }
                     }
                 }
                 MilkChip { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter

@@ -99,12 +99,14 @@ Rectangle {
             anchors.centerIn: parent
             spacing: 8
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.glyph
                 color: "#FFFFFF"
                 font.pixelSize: 20
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.label
                 color: "#FFFFFF"
@@ -151,6 +153,7 @@ Rectangle {
                     fillMode: Image.PreserveAspectFit
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: root.logoSource.toString() === ""
                     anchors.centerIn: parent
                     text: "Kiravo"
@@ -193,6 +196,7 @@ Rectangle {
             Item { width: 1; height: 28 }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "noInternetTitle"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
@@ -207,6 +211,7 @@ Rectangle {
             Item { width: 1; height: 10 }
 
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
@@ -231,6 +236,7 @@ Rectangle {
                     lineWidth: 3.5
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Connecting..."
                     color: root.primary
@@ -265,6 +271,7 @@ Rectangle {
                             color: root.orange
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Auto-detecting connection..."
                             color: "#EF6C00"
@@ -325,6 +332,7 @@ Rectangle {
                         border.color: root.red
                         border.width: 2
                         Text {
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: "!"
                             color: root.red
@@ -333,6 +341,7 @@ Rectangle {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "errorText"
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 30

@@ -97,6 +97,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "slowNetworkMessage"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, pill.width - 24 - 32)

@@ -123,6 +123,7 @@ Rectangle {
                             }
                             spacing: 4
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "notificationTitle"
                                 width: parent.width
                                 text: root.titleOf(entryItem.modelData)
@@ -134,6 +135,7 @@ Rectangle {
                                 wrapMode: Text.WordWrap
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "notificationBody"
                                 width: parent.width
                                 text: root.textOf(entryItem.modelData.body)
@@ -146,6 +148,7 @@ Rectangle {
                         }
 
                         Text {
+                            textFormat: Text.PlainText
                             id: timeText
                             objectName: "notificationTime"
                             anchors { right: deleteButton.left; rightMargin: 8; verticalCenter: parent.verticalCenter }

@@ -69,6 +69,7 @@ Rectangle {
             spacing: 16
 
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: "Configure notification preferences for each category"
                 font.family: Theme.fontFamily
@@ -84,6 +85,7 @@ Rectangle {
                 width: parent.width
                 height: visible ? Math.max(noSettingsText.implicitHeight, scroll.height * 0.5) : 0
                 Text {
+                    textFormat: Text.PlainText
                     id: noSettingsText
                     objectName: "noNotificationSettings"
                     width: parent.width
@@ -123,6 +125,7 @@ Rectangle {
                             width: parent.width
                             height: enabledSwitch.implicitHeight
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "categoryName"
                                 anchors { left: parent.left; right: enabledSwitch.left; verticalCenter: parent.verticalCenter }
                                 text: root.controller ? root.controller.displayName(card.category) : card.category
@@ -149,6 +152,7 @@ Rectangle {
                             width: parent.width
                             spacing: 6
                             Text {
+                                textFormat: Text.PlainText
                                 text: "Notification Sound"
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 13
@@ -199,6 +203,7 @@ Rectangle {
                             width: parent.width
                             spacing: 4
                             Text {
+                                textFormat: Text.PlainText
                                 text: "Auto-Print Options"
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 13
@@ -214,6 +219,7 @@ Rectangle {
                                     width: cardColumn.width
                                     height: offered ? printSwitch.implicitHeight : 0
                                     Text {
+                                        textFormat: Text.PlainText
                                         anchors { left: parent.left; verticalCenter: parent.verticalCenter }
                                         text: modelData.label
                                         font.family: Theme.fontFamily
@@ -251,6 +257,7 @@ Rectangle {
                         color: "white"
                     }
                     Text {
+                        textFormat: Text.PlainText
                         visible: !root.saving
                         anchors.centerIn: parent
                         text: "Save Settings"

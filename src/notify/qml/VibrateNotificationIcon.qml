@@ -68,6 +68,7 @@ Item {
             y: 0
             x: circle.width - 5 - width
             Text {
+                textFormat: Text.PlainText
                 objectName: "bellCount"
                 anchors.centerIn: parent
                 text: root.count

@@ -26,7 +26,7 @@ Item {
             maximumLength: 100
             leftPadding: 30
             onTextChanged: if (root.search) root.search.search(text)
-            Text { x: 8; anchors.verticalCenter: parent.verticalCenter; text: "🔍"; color: "#0E7CF4" }
+            Text { textFormat: Text.PlainText; x: 8; anchors.verticalCenter: parent.verticalCenter; text: "🔍"; color: "#0E7CF4" }
         }
         Item {
             width: parent.width
@@ -35,8 +35,8 @@ Item {
             Column {
                 anchors.centerIn: parent
                 visible: !(root.search && root.search.isSearching) && (field.text === "" || (root.search ? root.search.searchResults : []).length === 0)
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: field.text === "" ? "🔍" : "⊘"; font.pixelSize: 48; color: "grey" }
-                Text { anchors.horizontalCenter: parent.horizontalCenter; color: "grey"
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: field.text === "" ? "🔍" : "⊘"; font.pixelSize: 48; color: "grey" }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; color: "grey"
                        text: field.text === "" ? "Start typing to search bills" : "No bills found." }
             }
             ListView {
@@ -55,13 +55,13 @@ Item {
                     border.color: "#22000000"
                     Column {
                         x: 10; anchors.verticalCenter: parent.verticalCenter
-                        Text { text: modelData.billNo; font.bold: true }
-                        Text { text: "Grand total: " + modelData.grandTotalText; color: "#6C757D" }
+                        Text { textFormat: Text.PlainText; text: modelData.billNo; font.bold: true }
+                        Text { textFormat: Text.PlainText; text: "Grand total: " + modelData.grandTotalText; color: "#6C757D" }
                     }
                     Column {
                         anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
-                        Text { anchors.right: parent.right; text: "Total Items: " + modelData.itemCount }
-                        Text { anchors.right: parent.right; text: modelData.stampLabel + " " + modelData.stamp; font.pixelSize: 11 }
+                        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: "Total Items: " + modelData.itemCount }
+                        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: modelData.stampLabel + " " + modelData.stamp; font.pixelSize: 11 }
                     }
                     MouseArea {
     anchors.fill: parent

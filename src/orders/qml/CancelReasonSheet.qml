@@ -17,9 +17,9 @@ Item {
         x: 16; y: 4
         width: parent.width - 32
         spacing: 10
-        Text { text: "✕  Reason for " + root.status.toUpperCase(); color: "#FF5252"; font.pixelSize: 18; font.weight: Font.DemiBold }
-        Text { text: "Please select a reason for this action."; color: "#757575"; font.pixelSize: 13 }
-        Text { text: "Add Comment (Optional)"; font.bold: true }
+        Text { textFormat: Text.PlainText; text: "✕  Reason for " + root.status.toUpperCase(); color: "#FF5252"; font.pixelSize: 18; font.weight: Font.DemiBold }
+        Text { textFormat: Text.PlainText; text: "Please select a reason for this action."; color: "#757575"; font.pixelSize: 13 }
+        Text { textFormat: Text.PlainText; text: "Add Comment (Optional)"; font.bold: true }
         TextArea {
             objectName: "statusCommentField"
             width: parent.width

@@ -67,6 +67,7 @@ Item {
         width: parent.width - 32
         spacing: 8
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             wrapMode: Text.Wrap
             text: root.tr("chg_ord_stat") + " " + root.current + " " + root.tr("to")
@@ -88,8 +89,8 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     x: 12
                     spacing: 10
-                    Text { text: OrderScreens.dialogStatusIcon(modelData.label); color: tone; font.pixelSize: 16 }
-                    Text { text: modelData.label.replace(/_/g, " "); color: tone; font.pixelSize: 14; font.bold: chosen }
+                    Text { textFormat: Text.PlainText; text: OrderScreens.dialogStatusIcon(modelData.label); color: tone; font.pixelSize: 16 }
+                    Text { textFormat: Text.PlainText; text: modelData.label.replace(/_/g, " "); color: tone; font.pixelSize: 14; font.bold: chosen }
                 }
                 MouseArea { anchors.fill: parent; onClicked: root.details.selectedStatus = modelData.label }
             }

@@ -139,6 +139,7 @@ Rectangle {
                     onClicked: root.tab === 0 ? root.orders.selectAllOrders() : root.orders.selectAllOnlineOrders()
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root.selecting
                     text: (root.tab === 0 ? root.orders.selectedOrderCount : root.orders.selectedOnlineOrderCount) + " selected"

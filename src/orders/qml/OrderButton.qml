@@ -11,6 +11,7 @@ Button {
     leftPadding: 14
     rightPadding: 14
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.text
         font: control.font
         color: control.ink

@@ -12,6 +12,7 @@ Rectangle {
     color: selected ? "#0E7CF4" : "white"
     border.color: selected ? "#0E7CF4" : "#CED4DA"
     Text {
+        textFormat: Text.PlainText
         id: chipText
         anchors.centerIn: parent
         text: chip.label

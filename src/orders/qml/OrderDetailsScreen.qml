@@ -125,7 +125,7 @@ Rectangle {
                     color: on ? "#0E7CF4" : "transparent"
                     border.color: "#34000000"
                     Behavior on color { ColorAnimation { duration: 250; easing.type: Easing.InOutQuad } }
-                    Text { anchors.centerIn: parent; text: (modelData.key === "kot" ? "🧾 " : "🖨 ") + modelData.label
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: (modelData.key === "kot" ? "🧾 " : "🖨 ") + modelData.label
                            color: parent.on ? "white" : "#0E7CF4"; font.bold: true }
                     MouseArea {
     anchors.fill: parent
@@ -164,6 +164,7 @@ Rectangle {
         visible: running
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "orderNotFound"
         anchors.centerIn: parent
         visible: !orderDetails.hasOrder && orderDetails.notFound
@@ -196,9 +197,10 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 60; height: 60; radius: 30
                 color: OrderScreens.badgeColor(root.text(root.view.status))
-                Text { anchors.centerIn: parent; text: OrderScreens.badgeIcon(root.text(root.view.status)); color: "white"; font.pixelSize: 28 }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: OrderScreens.badgeIcon(root.text(root.view.status)); color: "white"; font.pixelSize: 28 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "orderTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.text(root.view.billNo) === "" ? root.tr("order_id") + " #" + root.text(root.order.id)
@@ -206,16 +208,19 @@ Rectangle {
                 color: "grey"; font.bold: true; font.pixelSize: 22
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "orderGrandTotal"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: OrderScreens.formatCurrency(Number(root.view.payable) || 0)
                 font.bold: true; font.pixelSize: 30
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: OrderScreens.dateTimeText(root.text(root.order.forDate) !== "" ? root.order.forDate : root.text(root.order.createdAt))
             }
             Text {
+                textFormat: Text.PlainText
                 visible: text !== ""
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.text(root.order.remarks)
@@ -236,8 +241,9 @@ Rectangle {
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 6
-                    Text { text: root.tr("pay_stat") }
+                    Text { textFormat: Text.PlainText; text: root.tr("pay_stat") }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "paymentStatusText"
                         text: root.text(root.view.paymentStatus)
                         font.bold: true
@@ -245,6 +251,7 @@ Rectangle {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     readonly property var last: (root.order.orderStatusHistory || []).length > 0
                                                 ? root.order.orderStatusHistory[root.order.orderStatusHistory.length - 1] : null
                     visible: last !== null && (orderDetails.selectedStatus === "CANCELLED" || orderDetails.selectedStatus === "REJECTED")
@@ -273,14 +280,14 @@ Rectangle {
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 8
-                        Text { text: OrderScreens.badgeIcon(root.text(root.view.status)); color: "white"; font.pixelSize: 18 }
-                        Text { text: root.text(root.view.status).replace(/_/g, " "); font.bold: true
+                        Text { textFormat: Text.PlainText; text: OrderScreens.badgeIcon(root.text(root.view.status)); color: "white"; font.pixelSize: 18 }
+                        Text { textFormat: Text.PlainText; text: root.text(root.view.status).replace(/_/g, " "); font.bold: true
                                color: parent.parent.light ? "#212529" : "white" }
                     }
                     Rectangle {
                         anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
                         width: 28; height: 28; radius: 14; color: "#0E7CF4"
-                        Text { anchors.centerIn: parent; text: "✎"; color: "white" }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✎"; color: "white" }
                     }
                     MouseArea { anchors.fill: parent; onClicked: root.openStatusDialog() }
                 }
@@ -328,7 +335,7 @@ Rectangle {
                     x: 12; y: 12
                     width: parent.width - 24
                     spacing: 4
-                    Text { text: "🧾 Bill Details"; font.bold: true; font.pixelSize: 16 }
+                    Text { textFormat: Text.PlainText; text: "🧾 Bill Details"; font.bold: true; font.pixelSize: 16 }
                     Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
                     Repeater {
                         model: {
@@ -353,8 +360,8 @@ Rectangle {
                             readonly property bool mergedBlock: modelData[0] === "merged"
                             width: billColumn.width
                             height: mergedBlock ? mergedColumn.implicitHeight + 4 : 22
-                            Text { visible: !parent.mergedBlock; anchors.left: parent.left; text: modelData[0]; color: "#212529" }
-                            Text { visible: !parent.mergedBlock; anchors.right: parent.right; text: modelData[1]; color: "#212529" }
+                            Text { textFormat: Text.PlainText; visible: !parent.mergedBlock; anchors.left: parent.left; text: modelData[0]; color: "#212529" }
+                            Text { textFormat: Text.PlainText; visible: !parent.mergedBlock; anchors.right: parent.right; text: modelData[1]; color: "#212529" }
                             // The merged-table block: the tables billed together with this one.
                             Column {
                                 id: mergedColumn
@@ -364,15 +371,15 @@ Rectangle {
                                 spacing: 2
                                 Item {
                                     width: parent.width; height: 26
-                                    Text { anchors.verticalCenter: parent.verticalCenter; text: "Merged Tables:"; color: "#0E7CF4"; font.bold: true; font.pixelSize: 16 }
+                                    Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: "Merged Tables:"; color: "#0E7CF4"; font.bold: true; font.pixelSize: 16 }
                                     Rectangle {
                                         anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                                         width: mergedTag.implicitWidth + 16; height: 22; radius: 12
                                         color: "#1A0E7CF4"; border.color: "#0E7CF4"
-                                        Text { id: mergedTag; anchors.centerIn: parent; text: "Merged Bill"; color: "#0E7CF4"; font.pixelSize: 12 }
+                                        Text { textFormat: Text.PlainText; id: mergedTag; anchors.centerIn: parent; text: "Merged Bill"; color: "#0E7CF4"; font.pixelSize: 12 }
                                     }
                                 }
-                                Text { objectName: "mergedTableNames"; visible: text !== ""; text: root.merged.names || ""; font.pixelSize: 14 }
+                                Text { textFormat: Text.PlainText; objectName: "mergedTableNames"; visible: text !== ""; text: root.merged.names || ""; font.pixelSize: 14 }
                             }
                         }
                     }
@@ -393,7 +400,7 @@ Rectangle {
                     x: 12; y: 12
                     width: parent.width - 24
                     spacing: 6
-                    Text { text: "☰ " + root.tr("item_deets"); font.bold: true; font.pixelSize: 16 }
+                    Text { textFormat: Text.PlainText; text: "☰ " + root.tr("item_deets"); font.bold: true; font.pixelSize: 16 }
                     Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
                     Repeater {
                         model: OrderScreens.lineViews(root.order)
@@ -404,22 +411,23 @@ Rectangle {
                             Item {
                                 width: parent.width
                                 height: 20
-                                Text { anchors.left: parent.left; width: parent.width - 90; elide: Text.ElideRight; text: modelData.name; font.bold: true }
-                                Text { anchors.right: parent.right; text: modelData.total; font.bold: true }
+                                Text { textFormat: Text.PlainText; anchors.left: parent.left; width: parent.width - 90; elide: Text.ElideRight; text: modelData.name; font.bold: true }
+                                Text { textFormat: Text.PlainText; anchors.right: parent.right; text: modelData.total; font.bold: true }
                             }
-                            Text { text: modelData.detail; color: "grey"; font.pixelSize: 11 }
+                            Text { textFormat: Text.PlainText; text: modelData.detail; color: "grey"; font.pixelSize: 11 }
                             Row {
                                 spacing: 6
-                                Text { visible: modelData.hsn !== ""; text: "HSN " + modelData.hsn; color: "#1565C0"; font.pixelSize: 10 }
-                                Text { visible: modelData.batch !== ""; text: "Batch " + modelData.batch; color: "#EF6C00"; font.pixelSize: 10 }
-                                Text { visible: modelData.serials > 0; text: "Serials " + modelData.serials; color: "#2E7D32"; font.pixelSize: 10 }
+                                Text { textFormat: Text.PlainText; visible: modelData.hsn !== ""; text: "HSN " + modelData.hsn; color: "#1565C0"; font.pixelSize: 10 }
+                                Text { textFormat: Text.PlainText; visible: modelData.batch !== ""; text: "Batch " + modelData.batch; color: "#EF6C00"; font.pixelSize: 10 }
+                                Text { textFormat: Text.PlainText; visible: modelData.serials > 0; text: "Serials " + modelData.serials; color: "#2E7D32"; font.pixelSize: 10 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     visible: modelData.addOns.length > 0
                                     text: "Add-ons " + modelData.addOns.length; color: "#0E7CF4"; font.pixelSize: 10
                                     MouseArea { anchors.fill: parent; onClicked: { root.shownAddOns = modelData.addOns; dialogs.showWebDialogAutoHeight(addOnsSheet, 360) } }
                                 }
                             }
-                            Text { visible: modelData.remark !== ""; text: modelData.remark; color: "grey"; font.pixelSize: 11 }
+                            Text { textFormat: Text.PlainText; visible: modelData.remark !== ""; text: modelData.remark; color: "grey"; font.pixelSize: 11 }
                             Rectangle { width: parent.width; height: 1; color: "#EEEEEE" }
                         }
                     }
@@ -443,10 +451,11 @@ Rectangle {
             property var dialog: null
             padding: 12
             spacing: 6
-            Text { text: "＋ Add-ons"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: "＋ Add-ons"; font.bold: true; font.pixelSize: 16 }
             Repeater {
                 model: root.shownAddOns
                 delegate: Text {
+                    textFormat: Text.PlainText
                     required property var modelData
                     text: modelData.name + "   × " + modelData.quantity + "   ₹" + modelData.price
                 }
@@ -465,19 +474,20 @@ Rectangle {
                 x: 12; y: 12
                 width: parent.width - 24
                 spacing: 4
-                Text { text: "👤 " + root.tr("cust_deets"); font.bold: true; font.pixelSize: 16 }
+                Text { textFormat: Text.PlainText; text: "👤 " + root.tr("cust_deets"); font.bold: true; font.pixelSize: 16 }
                 Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
                 Item { width: parent.width; height: 22
-                       Text { text: root.tr("name") }
-                       Text { anchors.right: parent.right; text: root.text(root.order.customerName) } }
+                       Text { textFormat: Text.PlainText; text: root.tr("name") }
+                       Text { textFormat: Text.PlainText; anchors.right: parent.right; text: root.text(root.order.customerName) } }
                 Item { width: parent.width; height: 22
-                       Text { text: root.tr("mobi_number") }
-                       Text { anchors.right: parent.right; text: root.text(root.order.customerPhone) } }
+                       Text { textFormat: Text.PlainText; text: root.tr("mobi_number") }
+                       Text { textFormat: Text.PlainText; anchors.right: parent.right; text: root.text(root.order.customerPhone) } }
                 Row {
                     visible: !!root.order.shippingAddress
                     spacing: 8
-                    Text { text: root.tr("address") }
+                    Text { textFormat: Text.PlainText; text: root.tr("address") }
                     Text {
+                        textFormat: Text.PlainText
                         width: root.winW * 0.4 > 0 ? Math.min(root.winW * 0.4, customerColumn.width - 120) : 200
                         maximumLineCount: 3; wrapMode: Text.Wrap; elide: Text.ElideRight
                         text: root.order.shippingAddress ? (root.text(root.order.shippingAddress.address_2) + " " + root.text(root.order.shippingAddress.address)).trim() : ""

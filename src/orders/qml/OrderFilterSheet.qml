@@ -57,11 +57,11 @@ Item {
             spacing: 16
             x: 16
             Column {
-                Text { text: root.tr("start_date"); font.bold: true }
+                Text { textFormat: Text.PlainText; text: root.tr("start_date"); font.bold: true }
                 Button { objectName: "customStartDate"; text: root.orders ? root.orders.orderStartDate : ""; onClicked: root.pick("start") }
             }
             Column {
-                Text { text: root.tr("end_date"); font.bold: true }
+                Text { textFormat: Text.PlainText; text: root.tr("end_date"); font.bold: true }
                 Button { objectName: "customEndDate"; text: root.orders ? root.orders.orderEndDate : ""; onClicked: root.pick("end") }
             }
         }

@@ -31,9 +31,9 @@ Column {
                 height: 36
                 radius: 6
                 color: "#E9ECEF"
-                Text { x: 10; anchors.verticalCenter: parent.verticalCenter; font.bold: true
+                Text { textFormat: Text.PlainText; x: 10; anchors.verticalCenter: parent.verticalCenter; font.bold: true
                        text: modelData.date !== "" ? OrderScreens.dayLabel(modelData.date) : "" }
-                Text { anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; font.bold: true
+                Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; font.bold: true
                        text: "₹ " + (Number(root.totals[modelData.date]) || 0).toFixed(2) }
             }
             Repeater {
@@ -67,7 +67,7 @@ Column {
             Rectangle {
                 x: 8; anchors.verticalCenter: parent.verticalCenter
                 width: 50; height: 50; radius: 8; color: "#1A43A047"
-                Text { anchors.centerIn: parent; text: "↘"; color: "#43A047"; font.pixelSize: 24 }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "↘"; color: "#43A047"; font.pixelSize: 24 }
             }
             Column {
                 x: 70; anchors.verticalCenter: parent.verticalCenter
@@ -75,6 +75,7 @@ Column {
                 Row {
                     spacing: 6
                     Text {
+                        textFormat: Text.PlainText
                         font.bold: true
                         text: root.online ? line.text(line.order.billNo)
                                           : (line.text(line.order.billNo) === "" ? "Order Id #" + line.text(line.order.id) : line.order.billNo)
@@ -82,16 +83,18 @@ Column {
                     Rectangle {
                         visible: !root.online && line.text(line.order.orderType) !== "" && line.order.orderType !== "ORDER"
                         width: typeText.implicitWidth + 10; height: 18; radius: 4; color: "#1A0E7CF4"
-                        Text { id: typeText; anchors.centerIn: parent; text: line.text(line.order.orderType); color: "#0E7CF4"; font.pixelSize: 10 }
+                        Text { textFormat: Text.PlainText; id: typeText; anchors.centerIn: parent; text: line.text(line.order.orderType); color: "#0E7CF4"; font.pixelSize: 10 }
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     font.pixelSize: 11; color: "#6C757D"
                     text: root.online ? OrderScreens.dateTimeText(line.text(line.order.createdAt))
                                       : OrderScreens.dateText(line.text(line.order.forDate) !== "" ? line.order.forDate : line.text(line.order.createdAt))
                                         + " " + OrderScreens.timeText(line.text(line.order.createdAt))
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: !root.online
                     font.pixelSize: 11
                     text: line.view.tableName !== "" && line.view.tableName !== "0" ? "Table No: " + line.view.tableName : line.text(line.order.customerType)
@@ -99,15 +102,15 @@ Column {
                 Rectangle {
                     width: chipText.implicitWidth + 12; height: 18; radius: 6
                     color: OrderScreens.listStatusColor(line.text(line.order.status))
-                    Text { id: chipText; anchors.centerIn: parent; text: line.view.status; color: "white"; font.pixelSize: 10; font.bold: true }
+                    Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: line.view.status; color: "white"; font.pixelSize: 10; font.bold: true }
                 }
             }
             Column {
                 anchors.right: menuBox.left; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter
-                Text { anchors.right: parent.right; color: "#43A047"; font.bold: true
+                Text { textFormat: Text.PlainText; anchors.right: parent.right; color: "#43A047"; font.bold: true
                        text: "₹ " + (Number(line.view.payable) || 0).toFixed(2) }
-                Text { anchors.right: parent.right; text: line.view.itemCount + " Items"; font.pixelSize: 11 }
-                Text { anchors.right: parent.right; visible: !root.online && text !== ""; text: line.view.assignedStaffName; font.pixelSize: 10 }
+                Text { textFormat: Text.PlainText; anchors.right: parent.right; text: line.view.itemCount + " Items"; font.pixelSize: 11 }
+                Text { textFormat: Text.PlainText; anchors.right: parent.right; visible: !root.online && text !== ""; text: line.view.assignedStaffName; font.pixelSize: 10 }
             }
             PermissionAwareWidget {
                 id: menuBox

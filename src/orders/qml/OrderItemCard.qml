@@ -57,13 +57,15 @@ Rectangle {
         Column {
             width: 96
             spacing: 4
-            Text { text: root.text(root.view.billNo) === "" ? "Order Id #" + root.text(root.order.id) : root.view.billNo
+            Text { textFormat: Text.PlainText; text: root.text(root.view.billNo) === "" ? "Order Id #" + root.text(root.order.id) : root.view.billNo
                    font.bold: true; elide: Text.ElideRight; width: parent.width }
             Text {
+                textFormat: Text.PlainText
                 visible: root.text(root.order.orderType) !== "" && root.order.orderType !== "ORDER"
                 text: root.text(root.order.orderType); color: "#0E7CF4"; font.pixelSize: 10
             }
             Text {
+                textFormat: Text.PlainText
                 font.pixelSize: 11; color: "#6C757D"
                 text: root.view.tableName !== "" && root.view.tableName !== "0" ? "Table No: " + root.view.tableName
                                                                               : root.text(root.order.customerType)
@@ -71,33 +73,34 @@ Rectangle {
             Rectangle {
                 width: statusText.implicitWidth + 12; height: 20; radius: 6
                 color: OrderScreens.listStatusColor(root.status)
-                Text { id: statusText; anchors.centerIn: parent; text: root.status; color: "white"; font.bold: true; font.pixelSize: 10 }
+                Text { textFormat: Text.PlainText; id: statusText; anchors.centerIn: parent; text: root.status; color: "white"; font.bold: true; font.pixelSize: 10 }
             }
         }
         Column {
             width: parent.width - 96 - 150 - 40
             spacing: 2
             visible: root.text(root.order.createdAt) !== ""
-            Text { text: "Created At"; color: "#43A047"; font.pixelSize: 10 }
-            Text { text: OrderScreens.dateText(root.text(root.order.createdAt)) + "  " + OrderScreens.timeText(root.text(root.order.createdAt)); font.pixelSize: 11 }
+            Text { textFormat: Text.PlainText; text: "Created At"; color: "#43A047"; font.pixelSize: 10 }
+            Text { textFormat: Text.PlainText; text: OrderScreens.dateText(root.text(root.order.createdAt)) + "  " + OrderScreens.timeText(root.text(root.order.createdAt)); font.pixelSize: 11 }
             Text {
+                textFormat: Text.PlainText
                 visible: root.text(root.order.updatedAt) !== "" && root.order.updatedAt !== root.order.createdAt
                          && !(root.home && root.home.hideOrderEditedAt)
                 text: "Updated At  " + OrderScreens.dateTimeText(root.text(root.order.updatedAt)); color: "#F44336"; font.pixelSize: 10
             }
-            Text { text: root.view.paymentMethodsString; font.pixelSize: 11; elide: Text.ElideRight; width: parent.width }
+            Text { textFormat: Text.PlainText; text: root.view.paymentMethodsString; font.pixelSize: 11; elide: Text.ElideRight; width: parent.width }
         }
         Column {
             width: 150
             spacing: 2
-            Text { anchors.right: parent.right; text: "₹ " + (Number(root.view.payable) || 0).toFixed(2); color: "#43A047"; font.bold: true }
-            Text { anchors.right: parent.right; text: root.view.itemCount + " Items"; font.pixelSize: 11 }
+            Text { textFormat: Text.PlainText; anchors.right: parent.right; text: "₹ " + (Number(root.view.payable) || 0).toFixed(2); color: "#43A047"; font.bold: true }
+            Text { textFormat: Text.PlainText; anchors.right: parent.right; text: root.view.itemCount + " Items"; font.pixelSize: 11 }
             Row {
                 anchors.right: parent.right
                 spacing: 4
-                Text { visible: root.text(root.order.editedByName) !== ""; text: "✎ " + root.text(root.order.editedByName); color: "#F7651C"; font.pixelSize: 10 }
-                Text { visible: root.text(root.order.createdByName) !== ""; text: "👤 " + root.text(root.order.createdByName); color: "#0E7CF4"; font.pixelSize: 10 }
-                Text { visible: root.view.assignedStaffName !== ""; text: "👤 " + root.view.assignedStaffName; color: "#43A047"; font.pixelSize: 10 }
+                Text { textFormat: Text.PlainText; visible: root.text(root.order.editedByName) !== ""; text: "✎ " + root.text(root.order.editedByName); color: "#F7651C"; font.pixelSize: 10 }
+                Text { textFormat: Text.PlainText; visible: root.text(root.order.createdByName) !== ""; text: "👤 " + root.text(root.order.createdByName); color: "#0E7CF4"; font.pixelSize: 10 }
+                Text { textFormat: Text.PlainText; visible: root.view.assignedStaffName !== ""; text: "👤 " + root.view.assignedStaffName; color: "#43A047"; font.pixelSize: 10 }
             }
         }
         PermissionAwareWidget {

@@ -103,9 +103,9 @@ Rectangle {
                             Item {
                                 objectName: "periodHeader"
                                 width: parent.width; height: 28
-                                Text { anchors.verticalCenter: parent.verticalCenter
+                                Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter
                                        text: LocalString.tr(root.orders.selectedOrderReportPeriodLabel, LocalString.revision) + " ▾"; font.bold: true }
-                                Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                                        text: root.orders.orderStartDate + " - " + root.orders.orderEndDate }
                                 MouseArea { anchors.fill: parent; onClicked: root.openPeriod() }
                             }
@@ -121,8 +121,8 @@ Rectangle {
                                         delegate: Column {
                                             required property var modelData
                                             width: summary.width / 2
-                                            Text { text: root.tr(modelData[0]); color: "#6C757D"; font.pixelSize: 11 }
-                                            Text { text: "₹" + (Number(root.orders[modelData[1]]) || 0).toFixed(2); font.bold: true }
+                                            Text { textFormat: Text.PlainText; text: root.tr(modelData[0]); color: "#6C757D"; font.pixelSize: 11 }
+                                            Text { textFormat: Text.PlainText; text: "₹" + (Number(root.orders[modelData[1]]) || 0).toFixed(2); font.bold: true }
                                         }
                                     }
                                 }

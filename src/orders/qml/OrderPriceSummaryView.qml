@@ -23,6 +23,7 @@ Column {
                 color: modelData.kind === "thickDivider" ? "#BDBDBD" : "#E0E0E0"
             }
             Text {
+                textFormat: Text.PlainText
                 id: label
                 visible: modelData.kind !== "divider" && modelData.kind !== "thickDivider"
                 anchors.left: parent.left
@@ -35,6 +36,7 @@ Column {
                 color: modelData.kind === "row" ? "#212529" : (modelData.color !== "" ? modelData.color : "#212529")
             }
             Text {
+                textFormat: Text.PlainText
                 id: value
                 visible: modelData.kind === "row"
                 anchors.right: parent.right

@@ -41,10 +41,10 @@ Item {
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: 18; height: 18; radius: 9
                             color: OrderScreens.timelineColor(modelData.status || "")
-                            Text { anchors.centerIn: parent; text: OrderScreens.timelineIcon(modelData.status || ""); color: "white"; font.pixelSize: 9 }
+                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: OrderScreens.timelineIcon(modelData.status || ""); color: "white"; font.pixelSize: 9 }
                         }
-                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.status || ""; font.weight: Font.DemiBold; font.pixelSize: 12 }
-                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: OrderScreens.timeText(modelData.createdAt || ""); color: "#757575"; font.pixelSize: 10 }
+                        Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: modelData.status || ""; font.weight: Font.DemiBold; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: OrderScreens.timeText(modelData.createdAt || ""); color: "#757575"; font.pixelSize: 10 }
                     }
                     Rectangle {
                         visible: index < (root.statusHistory || []).length - 1

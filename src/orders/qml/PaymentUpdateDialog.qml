@@ -28,8 +28,8 @@ Item {
         x: 16; y: 8
         width: parent.width - 32
         spacing: 12
-        Text { text: root.tr("updt_pay_deets"); font.bold: true; font.pixelSize: 18 }
-        Text { text: root.tr("amt_coll") + " *"; font.bold: true; font.pixelSize: 13 }
+        Text { textFormat: Text.PlainText; text: root.tr("updt_pay_deets"); font.bold: true; font.pixelSize: 18 }
+        Text { textFormat: Text.PlainText; text: root.tr("amt_coll") + " *"; font.bold: true; font.pixelSize: 13 }
         TextField {
             id: amountField
             objectName: "amountCollectedField"
@@ -50,10 +50,12 @@ Item {
             radius: 10
             color: "#33C4C4C4"
             Text {
+                textFormat: Text.PlainText
                 anchors.left: parent.left; anchors.leftMargin: 10; anchors.verticalCenter: parent.verticalCenter
                 text: "💡 " + root.tr(form.difference > 0 ? "need_to_ret" : "need_to_coll")
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "paymentDifference"
                 anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
                 text: "₹ " + Math.abs(form.difference).toFixed(2)
@@ -66,7 +68,7 @@ Item {
             width: parent.width
             Column {
                 width: (parent.width - 10) / 2
-                Text { text: "Cash"; font.bold: true }
+                Text { textFormat: Text.PlainText; text: "Cash"; font.bold: true }
                 TextField {
                     id: cashField
                     objectName: "cashSplitField"
@@ -80,11 +82,11 @@ Item {
             }
             Column {
                 width: (parent.width - 10) / 2
-                Text { text: "Upi"; font.bold: true }
+                Text { textFormat: Text.PlainText; text: "Upi"; font.bold: true }
                 TextField { objectName: "upiSplitField"; width: parent.width; readOnly: true; text: form.upiText }
             }
         }
-        Text { text: root.tr("pay_via") + " *"; font.bold: true; font.pixelSize: 13 }
+        Text { textFormat: Text.PlainText; text: root.tr("pay_via") + " *"; font.bold: true; font.pixelSize: 13 }
         ComboBox {
             id: methodBox
             objectName: "paymentMethodBox"

@@ -43,10 +43,11 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
                 
-                Text { text: LocalString.tr(root.orders ? root.orders.selectedOrderReportPeriodLabel : "", LocalString.revision); color: "white"; font.bold: true }
-                Text { text: "▾"; color: "white" }
+                Text { textFormat: Text.PlainText; text: LocalString.tr(root.orders ? root.orders.selectedOrderReportPeriodLabel : "", LocalString.revision); color: "white"; font.bold: true }
+                Text { textFormat: Text.PlainText; text: "▾"; color: "white" }
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                 text: root.orders ? root.orders.orderStartDate + " - " + root.orders.orderEndDate : ""
                 color: "white"
@@ -73,13 +74,13 @@ Rectangle {
                         Column {
                             x: 10; y: 6
                             width: parent.width - 20
-                            Text { text: modelData[0]; font.bold: true }
-                            Text { text: modelData[1]; font.pixelSize: 10; color: "#6C757D" }
+                            Text { textFormat: Text.PlainText; text: modelData[0]; font.bold: true }
+                            Text { textFormat: Text.PlainText; text: modelData[1]; font.pixelSize: 10; color: "#6C757D" }
                             Item {
                                 width: parent.width
                                 height: 22
-                                Text { text: "₹" + (Number(root.orders ? root.orders[modelData[2]] : 0) || 0).toFixed(2); font.bold: true }
-                                Text { anchors.right: parent.right; text: (root.orders ? root.orders[modelData[3]] : 0) + " Orders"; color: "#0E7CF4" }
+                                Text { textFormat: Text.PlainText; text: "₹" + (Number(root.orders ? root.orders[modelData[2]] : 0) || 0).toFixed(2); font.bold: true }
+                                Text { textFormat: Text.PlainText; anchors.right: parent.right; text: (root.orders ? root.orders[modelData[3]] : 0) + " Orders"; color: "#0E7CF4" }
                             }
                         }
                     }

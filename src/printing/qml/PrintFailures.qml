@@ -25,6 +25,7 @@ Frame {
                 Layout.fillWidth: true
                 spacing: 8
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "failedPrinter" + index
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap

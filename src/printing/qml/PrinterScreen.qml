@@ -36,6 +36,7 @@ Page {
                 visible: screen.manager && screen.manager.isLoading && screen.manager.savedPrinters.length === 0
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "noSavedPrinters"
                 anchors.centerIn: parent
                 visible: screen.manager && !screen.manager.isLoading && screen.manager.savedPrinters.length === 0
@@ -70,8 +71,9 @@ Page {
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Label { objectName: "savedTitle"; text: modelData.title; font.bold: true }
+                            Label { textFormat: Text.PlainText; objectName: "savedTitle"; text: modelData.title; font.bold: true }
                             Label {
+                                textFormat: Text.PlainText
                                 text: (modelData.type ? modelData.type.toUpperCase() : "") + " • " + (modelData.address || "")
                                       + "\nStatus: " + (modelData.connected ? "Connected" : "Disconnected")
                                 color: "#555555"
@@ -125,7 +127,7 @@ Page {
                 Layout.leftMargin: 12
                 Layout.rightMargin: 12
                 spacing: 8
-                Label { text: "Network printer"; font.bold: true }
+                Label { textFormat: Text.PlainText; text: "Network printer"; font.bold: true }
                 TextField {
                     id: networkAddress
                     objectName: "networkAddressField"
@@ -158,6 +160,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "noFoundPrinters"
                     anchors.centerIn: parent
                     visible: !screen.manager || screen.manager.foundDevices.length === 0
@@ -191,8 +194,8 @@ Page {
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                Label { text: modelData.name || "Unnamed Device"; font.bold: true }
-                                Label { text: modelData.address || "No address"; color: "#555555" }
+                                Label { textFormat: Text.PlainText; text: modelData.name || "Unnamed Device"; font.bold: true }
+                                Label { textFormat: Text.PlainText; text: modelData.address || "No address"; color: "#555555" }
                             }
                             Button {
                                 objectName: "testFoundButton"
@@ -201,6 +204,7 @@ Page {
                                 onClicked: screen.manager.testFound(index)
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 objectName: "savedBadge"
                                 visible: modelData.saved
                                 text: "Saved"
@@ -264,7 +268,7 @@ Page {
         modal: true
         anchors.centerIn: parent
         title: LocalString.tr("confirmation", LocalString.revision)
-        Label { text: confirm.message }
+        Label { textFormat: Text.PlainText; text: confirm.message }
         footer: DialogButtonBox {
             Button {
                 text: LocalString.tr("no", LocalString.revision)

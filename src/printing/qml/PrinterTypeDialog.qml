@@ -56,13 +56,13 @@ Dialog {
                 text: dialog.nickName
                 onTextEdited: dialog.nickName = text
             }
-            Label { text: "Paper Size"; font.bold: true }
+            Label { textFormat: Text.PlainText; text: "Paper Size"; font.bold: true }
             RowLayout {
                 RadioButton { objectName: "paper58"; text: "58mm"; checked: dialog.paperChoice === 0; onClicked: dialog.paperChoice = 0 }
                 RadioButton { objectName: "paper80"; text: "80mm"; checked: dialog.paperChoice === 1; onClicked: dialog.paperChoice = 1 }
             }
             RowLayout {
-                Label { text: "Assigned Operations"; font.bold: true; Layout.fillWidth: true }
+                Label { textFormat: Text.PlainText; text: "Assigned Operations"; font.bold: true; Layout.fillWidth: true }
                 Button { objectName: "opsSelectAll"; text: "Select All"; onClicked: dialog.operations = dialog.manager.operationNames() }
                 Button { objectName: "opsClear"; text: "Clear"; onClicked: dialog.operations = [] }
             }
@@ -80,7 +80,7 @@ Dialog {
                 }
             }
             RowLayout {
-                Label { text: "Selected Category"; font.bold: true; Layout.fillWidth: true }
+                Label { textFormat: Text.PlainText; text: "Selected Category"; font.bold: true; Layout.fillWidth: true }
                 Button { text: "Select All"; onClicked: dialog.categories = dialog.offeredCategories.map(c => c.id) }
                 Button { text: "Clear"; onClicked: dialog.categories = [] }
             }

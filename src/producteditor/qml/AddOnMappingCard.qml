@@ -23,14 +23,15 @@ Rectangle {
         id: column
         x: 10; y: 10; width: parent.width - 20
         spacing: 6
-        Text { text: root.isVariant ? "Add-ons for this variant" : "Add-ons"; font.bold: true }
-        Text { visible: root.isVariant; text: "Map add-ons that customers can select with this variant."; font.pixelSize: 11; color: "#616161" }
+        Text { textFormat: Text.PlainText; text: root.isVariant ? "Add-ons for this variant" : "Add-ons"; font.bold: true }
+        Text { textFormat: Text.PlainText; visible: root.isVariant; text: "Map add-ons that customers can select with this variant."; font.pixelSize: 11; color: "#616161" }
         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
         RowLayout {
             Layout.fillWidth: true
             Flow {
                 Layout.fillWidth: true; spacing: 8
                 Text {
+                    textFormat: Text.PlainText
                     visible: root.mapped.length === 0; width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 12; color: "#757575"
                     text: root.isVariant ? "No add-ons mapped. Tap \"+ Add AddOns\" to map add-ons for this variant."
                                         : "No add-ons mapped. Tap \"+ Add AddOns\" to map add-ons for this product."
@@ -42,8 +43,9 @@ Rectangle {
                         radius: 12; color: "#E3F2FD"; height: 26; width: chipRow.implicitWidth + 16
                         Row {
                             id: chipRow; anchors.centerIn: parent; spacing: 6
-                            Text { text: modelData.name || ""; font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; text: modelData.name || ""; font.pixelSize: 12 }
                             Text {
+                                textFormat: Text.PlainText
                                 text: "\u2715"; font.pixelSize: 12; color: "#616161"
                                 MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: root.form.removeAddOn(root.row, modelData.id) }
                             }
@@ -54,7 +56,7 @@ Rectangle {
                     objectName: "viewAllAddOns"
                     visible: root.mapped.length > 3
                     radius: 12; color: "#EEEEEE"; height: 26; width: moreText.implicitWidth + 16
-                    Text { id: moreText; anchors.centerIn: parent; font.pixelSize: 12
+                    Text { textFormat: Text.PlainText; id: moreText; anchors.centerIn: parent; font.pixelSize: 12
                            text: root.isVariant ? "View all (" + (root.mapped.length - 3) + " more)" : "View More (" + (root.mapped.length - 3) + ")" }
                     MouseArea { anchors.fill: parent; onClicked: picker.open() }
                 }
@@ -67,10 +69,12 @@ Rectangle {
             }
         }
         Text {
+            textFormat: Text.PlainText
             visible: root.mapped.length > 0
             text: root.isVariant ? "Price for this size" : "Add-on price"; font.bold: true; font.pixelSize: 12
         }
         Text {
+            textFormat: Text.PlainText
             visible: root.mapped.length > 0; font.pixelSize: 11; color: "#757575"
             text: root.isVariant ? "Leave blank to use default add-on price" : "Set product-level add-on price"
         }
@@ -80,7 +84,7 @@ Rectangle {
                 Layout.fillWidth: true
                 readonly property var shown: root.isVariant && modelData.variantPrice !== undefined && modelData.variantPrice !== null
                                              ? modelData.variantPrice : modelData.price
-                Text { Layout.preferredWidth: 6; Layout.fillWidth: true; elide: Text.ElideRight; text: modelData.name || "" }
+                Text { textFormat: Text.PlainText; Layout.preferredWidth: 6; Layout.fillWidth: true; elide: Text.ElideRight; text: modelData.name || "" }
                 MyTextField {
                     objectName: "addOnPrice_" + root.row + "_" + index
                     Layout.preferredWidth: 140
@@ -102,8 +106,8 @@ Rectangle {
         background: Rectangle { radius: 12; color: "white" }
         readonly property var all: root.addOnsController ? root.addOnsController.allAddOns : []
         contentItem: ColumnLayout {
-            Text { text: "Add-Ons"; font.bold: true; font.pixelSize: 18 }
-            Text { visible: picker.all.length === 0; text: "No Add-Ons Available"; color: "#757575" }
+            Text { textFormat: Text.PlainText; text: "Add-Ons"; font.bold: true; font.pixelSize: 18 }
+            Text { textFormat: Text.PlainText; visible: picker.all.length === 0; text: "No Add-Ons Available"; color: "#757575" }
             ListView {
                 Layout.fillWidth: true; Layout.fillHeight: true; clip: true
                 model: picker.all

@@ -19,7 +19,7 @@ Popup {
                       keyboardType: "number"; inputFilter: "digits"; text: "1" }
         RowLayout {
             RadioButton { objectName: "modeCpcl"; checked: root.mode === "CPCL"; text: "CPCL"; onClicked: root.mode = "CPCL" }
-            Text { text: "Mode: "; font.bold: true }
+            Text { textFormat: Text.PlainText; text: "Mode: "; font.bold: true }
             RadioButton { objectName: "modeTspl"; checked: root.mode === "TSPL"; text: "TSPL"; onClicked: root.mode = "TSPL" }
         }
         Button {

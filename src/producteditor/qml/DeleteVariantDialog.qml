@@ -25,20 +25,20 @@ Popup {
         close()
     }
     contentItem: ColumnLayout {
-        Text { text: LocalString.tr("upd_price_unit", LocalString.revision); font.bold: true; font.pixelSize: 16 }
-        Text { text: LocalString.tr("atl_one_var_or_price", LocalString.revision); wrapMode: Text.Wrap; Layout.fillWidth: true }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("upd_price_unit", LocalString.revision); font.bold: true; font.pixelSize: 16 }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("atl_one_var_or_price", LocalString.revision); wrapMode: Text.Wrap; Layout.fillWidth: true }
         MyTextField { id: mrp; objectName: "deleteVariantMrp"; Layout.fillWidth: true; name: "MRP"; isRequired: true
                       keyboardType: "decimal"; inputFilter: "decimal"; text: root.inv ? root.inv.mrpController : ""
                       onEdited: (t) => { root.inv.mrpController = t; root.inv.calculateProductDiscountPercentage() } }
-        Text { visible: root.mrpError !== ""; text: root.mrpError; color: "red"; font.pixelSize: 11 }
+        Text { textFormat: Text.PlainText; visible: root.mrpError !== ""; text: root.mrpError; color: "red"; font.pixelSize: 11 }
         MyTextField {
             objectName: "deleteVariantPrice"; Layout.fillWidth: true; name: LocalString.tr("disc_price", LocalString.revision)
             keyboardType: "decimal"; inputFilter: "decimal"; text: root.inv ? root.inv.sellingPriceController : ""
             onEdited: (t) => { root.inv.sellingPriceController = t; root.inv.calculateProductDiscountPercentage() }
             onDone: root.submit()
-            suffixIcon: Component { Text { text: root.inv ? root.form.discountBadge(root.inv.mrpController, root.inv.sellingPriceController, 0) : "" } }
+            suffixIcon: Component { Text { textFormat: Text.PlainText; text: root.inv ? root.form.discountBadge(root.inv.mrpController, root.inv.sellingPriceController, 0) : "" } }
         }
-        Text { objectName: "deleteVariantPriceError"; visible: root.priceError !== ""; text: root.priceError; color: "red"; font.pixelSize: 11 }
+        Text { textFormat: Text.PlainText; objectName: "deleteVariantPriceError"; visible: root.priceError !== ""; text: root.priceError; color: "red"; font.pixelSize: 11 }
         Button { objectName: "submitDeleteVariant"; Layout.fillWidth: true; text: LocalString.tr("sub_del_var", LocalString.revision).toUpperCase()
                  onClicked: root.submit() }
     }

@@ -18,7 +18,7 @@ Popup {
     readonly property real ratio: avail < 600 ? (landscape ? 5.0 : 2.0) : (avail < 1024 ? (landscape ? 4.5 : 3.0) : 4.5)
     function openPicker() { if (hsn) hsn.loadGst(false); open() }
     contentItem: ColumnLayout {
-        Text { text: LocalString.tr("sel_gst_val", LocalString.revision); font.bold: true; font.pixelSize: 16 }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("sel_gst_val", LocalString.revision); font.bold: true; font.pixelSize: 16 }
         GridView {
             id: grid
             objectName: "gstGrid"
@@ -30,7 +30,7 @@ Popup {
                 Rectangle {
                     objectName: "gst_" + index
                     anchors.fill: parent; anchors.margins: 5; radius: 8; border.color: "#90CAF9"
-                    Text { anchors.centerIn: parent; text: modelData.gst_name || ("GST " + modelData.gst_value); font.bold: true }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.gst_name || ("GST " + modelData.gst_value); font.bold: true }
                     MouseArea { anchors.fill: parent; onClicked: { root.form.chooseGst(modelData); root.close() } }
                 }
             }

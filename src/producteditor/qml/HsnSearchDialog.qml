@@ -30,6 +30,7 @@ Popup {
             onEdited: debounce.restart()
             suffixIcon: Component {
                 Text {
+                    textFormat: Text.PlainText
                     visible: search.text !== ""; text: "\u2715"; color: "red"
                     MouseArea { anchors.fill: parent; anchors.margins: -6
                                 onClicked: { search.text = ""; root.lastQuery = ""; if (root.hsn) root.hsn.getAllHSN("") } }
@@ -39,7 +40,7 @@ Popup {
         Item {
             Layout.fillWidth: true; Layout.fillHeight: true
             BusyIndicator { anchors.centerIn: parent; running: root.hsn ? root.hsn.isLoading : false; visible: running }
-            Text { anchors.centerIn: parent; visible: root.hsn && !root.hsn.isLoading && root.hsn.hsnList.length === 0; text: "No HSN Found" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: root.hsn && !root.hsn.isLoading && root.hsn.hsnList.length === 0; text: "No HSN Found" }
             ListView {
                 id: list
                 objectName: "hsnList"
@@ -56,14 +57,15 @@ Popup {
                         RowLayout {
                             Layout.fillWidth: true
                             Rectangle { color: "#E3F2FD"; radius: 4; implicitWidth: codeText.implicitWidth + 10; implicitHeight: codeText.implicitHeight + 4
-                                        Text { id: codeText; anchors.centerIn: parent; text: modelData.hsnCode || ""; font.bold: true } }
-                            Text { Layout.fillWidth: true; text: root.capitalised(modelData.hsnDescription); elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap }
+                                        Text { textFormat: Text.PlainText; id: codeText; anchors.centerIn: parent; text: modelData.hsnCode || ""; font.bold: true } }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.capitalised(modelData.hsnDescription); elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap }
                             Text {
+                                textFormat: Text.PlainText
                                 text: root.expanded === index ? "\u25B4" : "\u24D8"
                                 MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: root.expanded = root.expanded === index ? -1 : index }
                             }
                         }
-                        Text { visible: root.expanded === index; Layout.fillWidth: true; wrapMode: Text.Wrap
+                        Text { textFormat: Text.PlainText; visible: root.expanded === index; Layout.fillWidth: true; wrapMode: Text.Wrap
                                text: modelData.hsnDescription ? String(modelData.hsnDescription) : "No description" }
                     }
                 }

@@ -41,14 +41,14 @@ Rectangle {
             Column {
                 anchors.centerIn: parent; spacing: 8; visible: root.loading
                 Spinner { anchors.horizontalCenter: parent.horizontalCenter }
-                Text { text: "Loading categories..." }
+                Text { textFormat: Text.PlainText; text: "Loading categories..." }
             }
             Column {
                 objectName: "noPriceCategories"
                 anchors.centerIn: parent; spacing: 8; visible: !root.loading && root.categories.length === 0
-                Text { text: "\u25A6"; font.pixelSize: 64; color: "#BDBDBD"; anchors.horizontalCenter: parent.horizontalCenter }
-                Text { text: "No Price Categories Found"; font.bold: true; font.pixelSize: 18; anchors.horizontalCenter: parent.horizontalCenter }
-                Text { text: "Click '+' to add your first category."; color: "#757575"; anchors.horizontalCenter: parent.horizontalCenter }
+                Text { textFormat: Text.PlainText; text: "\u25A6"; font.pixelSize: 64; color: "#BDBDBD"; anchors.horizontalCenter: parent.horizontalCenter }
+                Text { textFormat: Text.PlainText; text: "No Price Categories Found"; font.bold: true; font.pixelSize: 18; anchors.horizontalCenter: parent.horizontalCenter }
+                Text { textFormat: Text.PlainText; text: "Click '+' to add your first category."; color: "#757575"; anchors.horizontalCenter: parent.horizontalCenter }
             }
             GridView {
                 id: grid
@@ -67,11 +67,12 @@ Rectangle {
                             anchors.fill: parent; anchors.margins: 10
                             RowLayout {
                                 Layout.fillWidth: true
-                                Text { Layout.fillWidth: true; text: modelData.name || ""; font.bold: true; elide: Text.ElideRight }
+                                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.name || ""; font.bold: true; elide: Text.ElideRight }
                                 Switch { objectName: "priceCategoryActive_" + index; checked: modelData.status === "ACTIVE"
                                          onToggled: editor.setActive(modelData, checked) }
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true; maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.Wrap; color: "#616161"
                                 text: modelData.discription === undefined || modelData.discription === null ? "No description" : modelData.discription
                             }
@@ -104,10 +105,10 @@ Rectangle {
         background: Rectangle { radius: 12; color: "white" }
         onOpened: nameField.focusField()
         contentItem: ColumnLayout {
-            Text { text: root.editing ? "\u270E Edit Price Category" : "+ Add Price Category"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: root.editing ? "\u270E Edit Price Category" : "+ Add Price Category"; font.bold: true; font.pixelSize: 16 }
             MyTextField { id: nameField; objectName: "priceCategoryName"; Layout.fillWidth: true; name: "Category Name"; isRequired: true
                           onDone: descField.focusField() }
-            Text { id: nameError; objectName: "priceCategoryNameError"; visible: text !== ""; color: "red"; font.pixelSize: 11 }
+            Text { textFormat: Text.PlainText; id: nameError; objectName: "priceCategoryNameError"; visible: text !== ""; color: "red"; font.pixelSize: 11 }
             MyTextField { id: descField; objectName: "priceCategoryDescription"; Layout.fillWidth: true; name: "Description"; onDone: root.save() }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
@@ -122,7 +123,7 @@ Rectangle {
         property var category: null
         parent: Overlay.overlay; modal: true; anchors.centerIn: parent
         title: "Delete Category"
-        Text { text: "Are you sure you want to delete '" + (confirm.category ? confirm.category.name : "") + "'?" }
+        Text { textFormat: Text.PlainText; text: "Are you sure you want to delete '" + (confirm.category ? confirm.category.name : "") + "'?" }
         footer: DialogButtonBox {
             Button { text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { objectName: "confirmDeletePriceCategory"; text: "Delete"; palette.buttonText: "red"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }

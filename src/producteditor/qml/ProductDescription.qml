@@ -11,6 +11,7 @@ Column {
     readonly property bool isLong: text.length > 100
     spacing: 2
     Text {
+        textFormat: Text.PlainText
         objectName: "descriptionText"
         width: root.width
         color: "#1565C0"
@@ -20,6 +21,7 @@ Column {
         text: !root.expanded && root.isLong ? root.text.substring(0, 100) + "... " : root.text
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "readMore"
         visible: root.isLong
         color: "#1565C0"; font.bold: true

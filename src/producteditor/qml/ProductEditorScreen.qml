@@ -88,6 +88,7 @@ Rectangle {
                         Layout.fillWidth: true; radius: 8; color: "#FFF8E1"; border.color: "#FFB300"
                         implicitHeight: notice.implicitHeight + 16
                         Text {
+                            textFormat: Text.PlainText
                             id: notice; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap
                             text: "\u24D8 This product is synced from the factory. Name, MRP, and selling price are read-only."
                         }
@@ -118,10 +119,11 @@ Rectangle {
                         text: root.inv ? root.inv.categoryNameController : ""
                         validator: (t) => editorForm.validateCategory(t)
                         onTapped: categoryPicker.openPicker()
-                        suffixIcon: Component { Text { text: "\u25BE"; font.pixelSize: 16 } }
+                        suffixIcon: Component { Text { textFormat: Text.PlainText; text: "\u25BE"; font.pixelSize: 16 } }
                     }
-                    Text { visible: root.errors.category !== undefined; text: root.text(root.errors.category); color: "red"; font.pixelSize: 11 }
+                    Text { textFormat: Text.PlainText; visible: root.errors.category !== undefined; text: root.text(root.errors.category); color: "red"; font.pixelSize: 11 }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "addCategoryButton"
                         Layout.alignment: Qt.AlignRight
                         text: "+ " + LocalString.tr("add_category", LocalString.revision).toUpperCase()
@@ -165,6 +167,7 @@ Rectangle {
                             onEdited: (t) => { root.inv.sellingPriceController = t; root.inv.calculateProductDiscountPercentage() }
                             suffixIcon: Component {
                                 Text {
+                                    textFormat: Text.PlainText
                                     objectName: "discountBadge"
                                     font.bold: true; color: "#2E7D32"
                                     text: root.inv ? editorForm.discountBadge(root.inv.mrpController, root.inv.sellingPriceController, 0) : ""
@@ -308,12 +311,14 @@ Rectangle {
                                 onEdited: (t) => editorForm.setGstText(t)
                                 suffixIcon: Component {
                                     Text {
+                                        textFormat: Text.PlainText
                                         text: "\u25BE"; font.pixelSize: 16
                                         MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: gstDialog.openPicker() }
                                     }
                                 }
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "taxDiffers"
                                 visible: root.inv ? (root.inv.selectedGst, editorForm.taxDiffersFromDefault()) : false
                                 text: "Tax Different from Default"; color: "red"; font.bold: true; font.pixelSize: 11
@@ -327,6 +332,7 @@ Rectangle {
                             onEdited: (t) => root.inv.hsnCodeController = t
                             suffixIcon: Component {
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: "\u2315"; font.pixelSize: 18
                                     MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: hsnDialog.open() }
                                 }
@@ -356,8 +362,8 @@ Rectangle {
                             Layout.fillWidth: true
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                Text { text: "Tags"; font.bold: true; font.pixelSize: 16 }
-                                Text { text: "Select applicable tags or add custom ones"; font.pixelSize: 11; color: "#757575" }
+                                Text { textFormat: Text.PlainText; text: "Tags"; font.bold: true; font.pixelSize: 16 }
+                                Text { textFormat: Text.PlainText; text: "Select applicable tags or add custom ones"; font.pixelSize: 11; color: "#757575" }
                             }
                             Button { objectName: "addTag"; text: "+ Add New"; onClicked: tagDialog.openDialog() }
                         }
@@ -399,7 +405,7 @@ Rectangle {
                         value: root.inv ? root.inv.isPerishable : false
                         onToggled: (v) => editorForm.setPerishable(v)
                     }
-                    Text { text: "Enable if this product expires (shelf life hours)"; font.pixelSize: 11; color: "#757575" }
+                    Text { textFormat: Text.PlainText; text: "Enable if this product expires (shelf life hours)"; font.pixelSize: 11; color: "#757575" }
                     MyTextField {
                         objectName: "shelfLife"
                         visible: root.inv ? root.inv.isPerishable : false
@@ -411,6 +417,7 @@ Rectangle {
                     }
 
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "formErrorSummary"
                         visible: Object.keys(root.errors).length > 0
                         Layout.fillWidth: true; wrapMode: Text.Wrap; color: "red"; font.pixelSize: 12
@@ -429,6 +436,7 @@ Rectangle {
                     id: saveColumn
                     x: 16; y: 8; width: parent.width - 32
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "saveAndContinue"
                         visible: !editorForm.isEdit
                         Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter
@@ -482,7 +490,7 @@ Rectangle {
         contentItem: ColumnLayout {
             MyTextField { id: catName; objectName: "newCategoryName"; Layout.fillWidth: true; isRequired: true
                           name: LocalString.tr("cat_name", LocalString.revision); onDone: addCategoryDialog.submit() }
-            Text { id: catError; visible: text !== ""; color: "red"; font.pixelSize: 11 }
+            Text { textFormat: Text.PlainText; id: catError; visible: text !== ""; color: "red"; font.pixelSize: 11 }
             Button { objectName: "submitCategory"; Layout.fillWidth: true; text: LocalString.tr("submit", LocalString.revision); onClicked: addCategoryDialog.submit() }
         }
     }
@@ -500,10 +508,10 @@ Rectangle {
                 close()
         }
         contentItem: ColumnLayout {
-            Text { text: "Add Custom Tag"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: "Add Custom Tag"; font.bold: true; font.pixelSize: 16 }
             MyTextField { id: tagName; objectName: "tagName"; Layout.fillWidth: true; name: "Tag Name"; hintText: "Enter tag name"
                           isRequired: true; onDone: tagDialog.add() }
-            Text { id: tagError; objectName: "tagError"; visible: text !== ""; color: "red"; font.pixelSize: 11 }
+            Text { textFormat: Text.PlainText; id: tagError; objectName: "tagError"; visible: text !== ""; color: "red"; font.pixelSize: 11 }
             Button { objectName: "addTagButton"; Layout.fillWidth: true; text: "Add"; onClicked: tagDialog.add() }
         }
     }

@@ -47,7 +47,7 @@ ColumnLayout {
             fillMode: Image.PreserveAspectFit
             source: root.stored !== "" ? root.imageUrl(root.stored) : ""
         }
-        Text { visible: root.stored !== ""; text: " ==> " }
+        Text { textFormat: Text.PlainText; visible: root.stored !== ""; text: " ==> " }
         Rectangle {
             objectName: "mainImageTile"
             Layout.preferredWidth: 120; Layout.preferredHeight: 120
@@ -55,7 +55,7 @@ ColumnLayout {
             Column {
                 visible: !root.hasMain
                 anchors.centerIn: parent; spacing: 6
-                Text { text: LocalString.tr("sel_img", LocalString.revision); anchors.horizontalCenter: parent.horizontalCenter }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("sel_img", LocalString.revision); anchors.horizontalCenter: parent.horizontalCenter }
                 KIcon { name: "photo"; size: 36; color: "#9E9E9E"; anchors.horizontalCenter: parent.horizontalCenter }
             }
             Image {
@@ -66,6 +66,7 @@ ColumnLayout {
             }
             MouseArea { anchors.fill: parent; onClicked: mainPick.open() }
             Text {
+                textFormat: Text.PlainText
                 objectName: "removeMainImage"
                 visible: root.hasMain
                 anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 4
@@ -78,6 +79,7 @@ ColumnLayout {
         }
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "addMoreImages"
         visible: root.hasMain && !root.uploadedForm && root.inv && root.inv.additionalImageFiles.length === 0 && !root.inv.showAdditionalImages
         Layout.alignment: Qt.AlignRight
@@ -97,7 +99,7 @@ ColumnLayout {
                 delegate: Rectangle {
                     width: 84; height: 84; radius: 8; border.color: "#BDBDBD"
                     Image { anchors.fill: parent; anchors.margins: 3; fillMode: Image.PreserveAspectFit; source: root.imageUrl(String(modelData)) }
-                    Text { anchors.right: parent.right; anchors.top: parent.top; text: "\u2715"; color: "red"
+                    Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.top: parent.top; text: "\u2715"; color: "red"
                            MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: root.form.removeAdditionalImage(index, true) } }
                 }
             }
@@ -106,7 +108,7 @@ ColumnLayout {
                 delegate: Rectangle {
                     width: 84; height: 84; radius: 8; border.color: "#BDBDBD"
                     Image { anchors.fill: parent; anchors.margins: 3; fillMode: Image.PreserveAspectFit; source: root.fileUrl(String(modelData)) }
-                    Text { anchors.right: parent.right; anchors.top: parent.top; text: "\u2715"; color: "red"
+                    Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.top: parent.top; text: "\u2715"; color: "red"
                            MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: root.form.removeAdditionalImage(index, false) } }
                 }
             }
@@ -114,8 +116,8 @@ ColumnLayout {
                 objectName: "addExtraImage"
                 visible: (root.uploadedForm ? root.uploaded.length : 0) + root.files.length < 5
                 width: 84; height: 84; radius: 8; border.color: "#90CAF9"
-                Column { anchors.centerIn: parent; Text { text: "+"; font.pixelSize: 22; anchors.horizontalCenter: parent.horizontalCenter }
-                         Text { text: "Add Image"; font.pixelSize: 11 } }
+                Column { anchors.centerIn: parent; Text { textFormat: Text.PlainText; text: "+"; font.pixelSize: 22; anchors.horizontalCenter: parent.horizontalCenter }
+                         Text { textFormat: Text.PlainText; text: "Add Image"; font.pixelSize: 11 } }
                 MouseArea { anchors.fill: parent; onClicked: extraPick.open() }
             }
         }

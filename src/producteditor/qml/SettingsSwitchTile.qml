@@ -8,7 +8,7 @@ RowLayout {
     property string label: ""
     property bool value: false
     signal toggled(bool value)
-    Text { Layout.fillWidth: true; text: root.label; font.bold: true; font.pixelSize: 16; color: "#212529"; wrapMode: Text.Wrap }
+    Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.label; font.bold: true; font.pixelSize: 16; color: "#212529"; wrapMode: Text.Wrap }
     Switch {
         objectName: root.objectName + "_switch"
         checked: root.value

@@ -27,30 +27,30 @@ ColumnLayout {
         Rectangle {
             objectName: root.fieldName + "_in"
             Layout.fillWidth: true; height: 36; color: root.stockIn ? "#2E7D32" : "white"; border.color: "#BDBDBD"
-            Text { anchors.centerIn: parent; text: "In Stock"; color: root.stockIn ? "white" : "black" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "In Stock"; color: root.stockIn ? "white" : "black" }
             MouseArea { anchors.fill: parent; onClicked: root.stockInSet(true) }
         }
         Rectangle {
             objectName: root.fieldName + "_out"
             Layout.fillWidth: true; height: 36; color: !root.stockIn ? "#C62828" : "white"; border.color: "#BDBDBD"
-            Text { anchors.centerIn: parent; text: "Out Stock"; color: !root.stockIn ? "white" : "black" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Out Stock"; color: !root.stockIn ? "white" : "black" }
             MouseArea { anchors.fill: parent; onClicked: root.stockInSet(false) }
         }
     }
     RowLayout {
         visible: root.baseName !== ""
         Layout.fillWidth: true
-        Text { text: "Enter stock in: " }
+        Text { textFormat: Text.PlainText; text: "Enter stock in: " }
         Rectangle {
             objectName: root.fieldName + "_main"
             Layout.fillWidth: true; height: 32; radius: 6; border.color: "#BDBDBD"; color: !root.inBase ? "#BBDEFB" : "white"
-            Text { anchors.centerIn: parent; text: "Main (" + (root.unit && root.unit.unit_name ? root.unit.unit_name : "") + ")" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Main (" + (root.unit && root.unit.unit_name ? root.unit.unit_name : "") + ")" }
             MouseArea { anchors.fill: parent; onClicked: root.inBaseSet(false) }
         }
         Rectangle {
             objectName: root.fieldName + "_base"
             Layout.fillWidth: true; height: 32; radius: 6; border.color: "#BDBDBD"; color: root.inBase ? "#BBDEFB" : "white"
-            Text { anchors.centerIn: parent; text: "Base (" + root.baseName + ")" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Base (" + root.baseName + ")" }
             MouseArea { anchors.fill: parent; onClicked: root.inBaseSet(true) }
         }
     }

@@ -19,6 +19,7 @@ RowLayout {
         Layout.fillWidth: true
         implicitHeight: 44; radius: 10; border.color: "#BDBDBD"
         Text {
+            textFormat: Text.PlainText
             objectName: "unitName"
             anchors.verticalCenter: parent.verticalCenter; x: 14
             text: root.selectedName !== "" ? root.selectedName : "No unit selected"
@@ -26,6 +27,7 @@ RowLayout {
         }
         MouseArea { anchors.fill: parent; onClicked: unitDialog.open() }
         Text {
+            textFormat: Text.PlainText
             objectName: "clearUnit"
             anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter
             text: root.selectedName !== "" ? "\u2715" : "\u25BE"
@@ -57,7 +59,7 @@ RowLayout {
         readonly property int columns: windowWidth < 600 ? 2 : (windowWidth < 1024 ? 3 : 4)
         contentItem: ColumnLayout {
             spacing: 8
-            Text { text: "Select Unit"; font.bold: true; font.pixelSize: 18 }
+            Text { textFormat: Text.PlainText; text: "Select Unit"; font.bold: true; font.pixelSize: 18 }
             GridView {
                 id: grid
                 objectName: "unitGrid"
@@ -76,9 +78,9 @@ RowLayout {
                         }
                         Column {
                             anchors.centerIn: parent; width: parent.width - 16; spacing: 4
-                            Text { width: parent.width; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter
+                            Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter
                                    text: modelData.unit_name || ""; font.bold: true }
-                            Text { width: parent.width; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter
+                            Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter
                                    text: root.form ? root.form.baseUnitLabel(modelData) : ""; font.pixelSize: 11; color: "#616161" }
                         }
                         Row {
@@ -105,7 +107,7 @@ RowLayout {
         parent: Overlay.overlay; modal: true; anchors.centerIn: parent
         title: "Delete unit?"
         function openFor(u) { unit = u; open() }
-        Text { text: "Delete " + (confirmDelete.unit ? confirmDelete.unit.unit_name : "") + "? This action cannot be undone." }
+        Text { textFormat: Text.PlainText; text: "Delete " + (confirmDelete.unit ? confirmDelete.unit.unit_name : "") + "? This action cannot be undone." }
         footer: DialogButtonBox {
             Button { text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { objectName: "confirmDeleteUnit"; text: "Delete"; palette.buttonText: "red"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
@@ -153,13 +155,13 @@ RowLayout {
             spacing: 6
             MyTextField { id: unitName; objectName: "unitNameField"; Layout.fillWidth: true
                           name: LocalString.tr("unit_name", LocalString.revision); isRequired: true; onDone: unitValue.focusField() }
-            Text { id: nameError; visible: text !== ""; color: "red"; font.pixelSize: 11 }
+            Text { textFormat: Text.PlainText; id: nameError; visible: text !== ""; color: "red"; font.pixelSize: 11 }
             MyTextField { id: unitValue; objectName: "unitValueField"; Layout.fillWidth: true; keyboardType: "decimal"; inputFilter: "decimal"
                           name: LocalString.tr("unit_val", LocalString.revision); isRequired: true; onDone: unitForm.submit() }
-            Text { id: valueError; visible: text !== ""; color: "red"; font.pixelSize: 11 }
-            Text { text: "Category (optional)"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; id: valueError; visible: text !== ""; color: "red"; font.pixelSize: 11 }
+            Text { textFormat: Text.PlainText; text: "Category (optional)"; font.pixelSize: 12 }
             ComboBox { id: categoryBox; Layout.fillWidth: true; model: unitForm.categories.map(c => c[0]) }
-            Text { text: "Base unit (optional)"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; text: "Base unit (optional)"; font.pixelSize: 12 }
             ComboBox { id: baseBox; Layout.fillWidth: true
                        model: ["None"].concat(unitDialog.units.map(u => u.unit_name || String(u.id))) }
             Button { objectName: "submitUnit"; Layout.fillWidth: true; text: LocalString.tr("submit", LocalString.revision); onClicked: unitForm.submit() }

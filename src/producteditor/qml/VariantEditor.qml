@@ -45,14 +45,15 @@ Rectangle {
                 id: content
                 x: 16; y: 12; width: flick.width - 32
                 spacing: 8
-                Text { text: root.product.name || ""; font.bold: true; font.pixelSize: 18 }
+                Text { textFormat: Text.PlainText; text: root.product.name || ""; font.bold: true; font.pixelSize: 18 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "taxInfo"
                     visible: root.product.isIncludeTax === true && Number(root.product.taxRate || 0) > 0
                     text: "Variant prices include " + Math.round(Number(root.product.taxRate || 0)) + "% tax"
                     color: "#1565C0"
                 }
-                Text { text: LocalString.tr("add_new_var", LocalString.revision).toUpperCase(); font.bold: true }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("add_new_var", LocalString.revision).toUpperCase(); font.bold: true }
                 Repeater {
                     model: root.inv ? root.inv.variantRows.length : 0
                     delegate: ColumnLayout {
@@ -62,20 +63,20 @@ Rectangle {
                         Layout.fillWidth: true
                         RowLayout {
                             Layout.fillWidth: true
-                            Text { Layout.fillWidth: true; font.bold: true; text: LocalString.tr("variant", LocalString.revision) + " " + (index + 1) }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; font.bold: true; text: LocalString.tr("variant", LocalString.revision) + " " + (index + 1) }
                             RoundButton { objectName: "quickRemove_" + index; text: "\u2715"; implicitWidth: 30; implicitHeight: 30
                                           onClicked: root.inv.removeVariantController(index) }
                         }
                         MyTextField { objectName: "quickName_" + index; Layout.fillWidth: true; isRequired: true
                                       name: LocalString.tr("name", LocalString.revision); text: row.name || ""
                                       onEdited: (t) => editorForm.setVariantField(index, "name", t) }
-                        Text { visible: root.err(index, "name") !== ""; text: root.err(index, "name"); color: "red"; font.pixelSize: 11 }
+                        Text { textFormat: Text.PlainText; visible: root.err(index, "name") !== ""; text: root.err(index, "name"); color: "red"; font.pixelSize: 11 }
                         UnitSelector { Layout.fillWidth: true; form: editorForm; selected: row.unit || ({})
                                        onChosen: (u) => editorForm.chooseVariantUnit(index, u) }
                         MyTextField { objectName: "quickMrp_" + index; Layout.fillWidth: true; name: "MRP"; isRequired: true
                                       keyboardType: "decimal"; inputFilter: "decimal"; text: row.mrp || ""
                                       onEdited: (t) => editorForm.setVariantField(index, "mrp", t) }
-                        Text { visible: root.err(index, "mrp") !== ""; text: root.err(index, "mrp"); color: "red"; font.pixelSize: 11 }
+                        Text { textFormat: Text.PlainText; visible: root.err(index, "mrp") !== ""; text: root.err(index, "mrp"); color: "red"; font.pixelSize: 11 }
                         MyTextField { objectName: "quickPurchase_" + index; Layout.fillWidth: true; name: "Purchase Price"
                                       keyboardType: "decimal"; inputFilter: "decimal"; text: row.purchasePrice || ""
                                       onEdited: (t) => editorForm.setVariantField(index, "purchasePrice", t) }
@@ -83,10 +84,10 @@ Rectangle {
                             objectName: "quickPrice_" + index; Layout.fillWidth: true; name: LocalString.tr("disc_price", LocalString.revision)
                             keyboardType: "decimal"; inputFilter: "decimal"; text: row.price || ""
                             onEdited: (t) => editorForm.setVariantField(index, "price", t)
-                            suffixIcon: Component { Text { visible: (row.mrp || "") !== ""; font.pixelSize: 11
+                            suffixIcon: Component { Text { textFormat: Text.PlainText; visible: (row.mrp || "") !== ""; font.pixelSize: 11
                                                            text: editorForm.discountBadge(row.mrp || "", row.price || "", 1) } }
                         }
-                        Text { visible: root.err(index, "price") !== ""; text: root.err(index, "price"); color: "red"; font.pixelSize: 11 }
+                        Text { textFormat: Text.PlainText; visible: root.err(index, "price") !== ""; text: root.err(index, "price"); color: "red"; font.pixelSize: 11 }
                     }
                 }
                 Button {

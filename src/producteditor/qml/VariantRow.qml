@@ -23,7 +23,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        Text { text: LocalString.tr("variant", LocalString.revision) + " " + (root.rowIndex + 1); font.bold: true; font.pixelSize: 16; Layout.fillWidth: true }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("variant", LocalString.revision) + " " + (root.rowIndex + 1); font.bold: true; font.pixelSize: 16; Layout.fillWidth: true }
         RoundButton {
             objectName: "removeVariant_" + root.rowIndex
             text: "\u2715"; implicitWidth: 30; implicitHeight: 30
@@ -71,6 +71,7 @@ ColumnLayout {
         onEdited: (t) => root.set("price", t)
         suffixIcon: Component {
             Text {
+                textFormat: Text.PlainText
                 visible: root.textOf("mrp") !== ""
                 text: root.form.discountBadge(root.textOf("mrp"), root.textOf("price"), 1)
                 font.pixelSize: 11; color: "#616161"

@@ -74,24 +74,24 @@ Rectangle {
                 Layout.preferredWidth: 50; Layout.preferredHeight: 50; radius: 8; color: "#F2F2F2"; clip: true
                 Image { anchors.fill: parent; visible: !!(root.product && root.product.productImage); fillMode: Image.PreserveAspectCrop
                         source: root.product && root.product.productImage ? MediaUtils.resolveProductImageUrl(root.product.productImage) : "" }
-                Text { anchors.centerIn: parent; visible: !(root.product && root.product.productImage); text: "📦"; color: "grey" }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: !(root.product && root.product.productImage); text: "📦"; color: "grey" }
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                Text { text: root.product && root.product.name ? root.product.name : "Product"; font.bold: true }
-                Text { visible: root.variant !== null; text: "Variant: " + (root.variant ? root.variant.name : "") }
-                Text { objectName: "batchTotalStock"; text: "Total Stock: " + (root.controller ? root.controller.totalAvailableQuantity.toFixed(1) : "0.0") }
+                Text { textFormat: Text.PlainText; text: root.product && root.product.name ? root.product.name : "Product"; font.bold: true }
+                Text { textFormat: Text.PlainText; visible: root.variant !== null; text: "Variant: " + (root.variant ? root.variant.name : "") }
+                Text { textFormat: Text.PlainText; objectName: "batchTotalStock"; text: "Total Stock: " + (root.controller ? root.controller.totalAvailableQuantity.toFixed(1) : "0.0") }
             }
             Rectangle {
                 radius: 10; color: "#0E7CF4"
                 implicitWidth: bc.implicitWidth + 14; implicitHeight: 26
-                Text { id: bc; anchors.centerIn: parent; color: "white"; text: (root.controller ? root.controller.batches.length : 0) + " Batches" }
+                Text { textFormat: Text.PlainText; id: bc; anchors.centerIn: parent; color: "white"; text: (root.controller ? root.controller.batches.length : 0) + " Batches" }
             }
             Rectangle {
                 visible: root.controller && root.controller.expiredBatchesCount > 0
                 radius: 10; color: "#E53935"
                 implicitWidth: ec.implicitWidth + 14; implicitHeight: 26
-                Text { id: ec; anchors.centerIn: parent; color: "white"; text: (root.controller ? root.controller.expiredBatchesCount : 0) + " Expired" }
+                Text { textFormat: Text.PlainText; id: ec; anchors.centerIn: parent; color: "white"; text: (root.controller ? root.controller.expiredBatchesCount : 0) + " Expired" }
             }
         }
         Row {
@@ -104,7 +104,7 @@ Rectangle {
                     readonly property bool chosen: root.selectedFilter === modelData[0]
                     radius: 14; height: 28; width: bf.implicitWidth + 24
                     color: chosen ? "#0E7CF4" : "#EEEEEE"
-                    Text { id: bf; anchors.centerIn: parent; text: modelData[1]; color: parent.chosen ? "white" : "#212529"; font.bold: parent.chosen }
+                    Text { textFormat: Text.PlainText; id: bf; anchors.centerIn: parent; text: modelData[1]; color: parent.chosen ? "white" : "#212529"; font.bold: parent.chosen }
                     MouseArea { anchors.fill: parent; onClicked: root.selectedFilter = modelData[0] }
                 }
             }
@@ -117,8 +117,8 @@ Rectangle {
                 anchors.centerIn: parent
                 spacing: 8
                 visible: !(root.controller && root.controller.isLoading) && root.shown.length === 0
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "📦"; font.pixelSize: 48; color: "grey" }
-                Text { objectName: "batchEmptyText"; anchors.horizontalCenter: parent.horizontalCenter
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "📦"; font.pixelSize: 48; color: "grey" }
+                Text { textFormat: Text.PlainText; objectName: "batchEmptyText"; anchors.horizontalCenter: parent.horizontalCenter
                        text: root.controller ? root.controller.emptyTextFor(root.selectedFilter) : "" }
                 Button {
                     objectName: "createFirstBatch"
@@ -144,18 +144,18 @@ Rectangle {
                         id: col
                         x: 10; y: 8; width: parent.width - 20
                         RowLayout {
-                            Text { Layout.fillWidth: true; text: modelData.displayName; font.bold: true }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.displayName; font.bold: true }
                             ExpiryStatusIndicator { expiryDate: modelData.expiryDate }
                         }
                         RowLayout {
                             Layout.fillWidth: true
-                            Text { Layout.fillWidth: true; text: "● Available " + Number(modelData.availableQuantity || 0).toFixed(1); color: modelData.hasStock ? "#43A047" : "#E53935" }
-                            Text { Layout.fillWidth: true; text: "● Reserved " + Number(modelData.reservedQuantity || 0).toFixed(1); color: "#FB8C00" }
-                            Text { Layout.fillWidth: true; text: "● Sold " + Number(modelData.soldQuantity || 0).toFixed(1); color: "#1E88E5" }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "● Available " + Number(modelData.availableQuantity || 0).toFixed(1); color: modelData.hasStock ? "#43A047" : "#E53935" }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "● Reserved " + Number(modelData.reservedQuantity || 0).toFixed(1); color: "#FB8C00" }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "● Sold " + Number(modelData.soldQuantity || 0).toFixed(1); color: "#1E88E5" }
                         }
                         RowLayout {
-                            Text { visible: modelData.formattedManufacturingDate !== ""; text: "Mfg: " + modelData.formattedManufacturingDate }
-                            Text { visible: modelData.purchasePrice !== undefined; text: "Cost: ₹" + Number(modelData.purchasePrice || 0).toFixed(2) }
+                            Text { textFormat: Text.PlainText; visible: modelData.formattedManufacturingDate !== ""; text: "Mfg: " + modelData.formattedManufacturingDate }
+                            Text { textFormat: Text.PlainText; visible: modelData.purchasePrice !== undefined; text: "Cost: ₹" + Number(modelData.purchasePrice || 0).toFixed(2) }
                             Item { Layout.fillWidth: true }
                             Button {
                                 text: "History"
@@ -183,7 +183,7 @@ Rectangle {
         id: createBody
         ColumnLayout {
             width: root.winW * 0.4 - 40
-            Text { Layout.alignment: Qt.AlignHCenter; text: "Create New Batch"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: "Create New Batch"; font.bold: true; font.pixelSize: 16 }
             Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
             BatchFormFields { Layout.fillWidth: true; controller: root.controller }
         }
@@ -210,11 +210,11 @@ Rectangle {
             property var dialog
             property string direction: "ADD"
             width: root.winW * 0.35 - 40
-            Text { Layout.alignment: Qt.AlignHCenter; text: "Update Stock – " + (root.stockBatch ? root.stockBatch.displayName : ""); font.bold: true }
+            Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: "Update Stock – " + (root.stockBatch ? root.stockBatch.displayName : ""); font.bold: true }
             Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
             Rectangle {
                 Layout.fillWidth: true; implicitHeight: 40; radius: 8; color: "#EEEEEE"
-                Text { anchors.centerIn: parent; text: "Current Stock " + Number(root.stockBatch ? root.stockBatch.availableQuantity || 0 : 0).toFixed(1) }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Current Stock " + Number(root.stockBatch ? root.stockBatch.availableQuantity || 0 : 0).toFixed(1) }
             }
             Row {
                 Button { text: "Add Stock"; palette.button: parent.parent.direction === "ADD" ? "#43A047" : "#EEEEEE"; onClicked: parent.parent.direction = "ADD" }
@@ -246,9 +246,9 @@ Rectangle {
                 target: root.controller
                 function onHistoryReady(batchId, items) { historyBox.items = items; historyBox.loading = false }
             }
-            Text { text: "Batch History – " + (root.historyBatch ? root.historyBatch.displayName : ""); font.bold: true }
+            Text { textFormat: Text.PlainText; text: "Batch History – " + (root.historyBatch ? root.historyBatch.displayName : ""); font.bold: true }
             BusyIndicator { visible: historyBox.loading; running: visible }
-            Text { visible: !historyBox.loading && historyBox.items.length === 0; text: "No history available"; color: "grey" }
+            Text { textFormat: Text.PlainText; visible: !historyBox.loading && historyBox.items.length === 0; text: "No history available"; color: "grey" }
             Column {
                 Layout.fillWidth: true
             Repeater {
@@ -256,9 +256,9 @@ Rectangle {
                 RowLayout {
                     readonly property var row: root.controller.historyRow(modelData)
                     width: parent.width
-                    Text { text: row.incoming ? "⊕" : "⊖"; color: row.incoming ? "#43A047" : "#E53935" }
-                    Column { Layout.fillWidth: true; Text { text: row.title } Text { text: row.subtitle; color: "grey"; font.pixelSize: 11 } }
-                    Text { text: row.amount; color: row.incoming ? "#43A047" : "#E53935"; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: row.incoming ? "⊕" : "⊖"; color: row.incoming ? "#43A047" : "#E53935" }
+                    Column { Layout.fillWidth: true; Text { textFormat: Text.PlainText; text: row.title } Text { textFormat: Text.PlainText; text: row.subtitle; color: "grey"; font.pixelSize: 11 } }
+                    Text { textFormat: Text.PlainText; text: row.amount; color: row.incoming ? "#43A047" : "#E53935"; font.bold: true }
                 }
             }
             }

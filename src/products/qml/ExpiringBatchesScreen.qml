@@ -28,8 +28,8 @@ Rectangle {
                 anchors.centerIn: parent
                 spacing: 8
                 visible: !(root.controller && root.controller.isLoadingExpiring) && root.controller && root.controller.expiringBatches.length === 0
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "📦"; font.pixelSize: 48; color: "grey" }
-                Text { objectName: "noExpiringBatches"; anchors.horizontalCenter: parent.horizontalCenter; text: "No batches expiring soon" }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "📦"; font.pixelSize: 48; color: "grey" }
+                Text { textFormat: Text.PlainText; objectName: "noExpiringBatches"; anchors.horizontalCenter: parent.horizontalCenter; text: "No batches expiring soon" }
             }
             ListView {
                 id: list
@@ -45,10 +45,10 @@ Rectangle {
                         id: col
                         x: 10; y: 8; width: parent.width - 20
                         RowLayout {
-                            Text { Layout.fillWidth: true; text: modelData.displayName + (modelData.productName ? " · " + modelData.productName : ""); font.bold: true }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.displayName + (modelData.productName ? " · " + modelData.productName : ""); font.bold: true }
                             ExpiryStatusIndicator { expiryDate: modelData.expiryDate }
                         }
-                        Text { text: "Available " + Number(modelData.availableQuantity || 0).toFixed(1) }
+                        Text { textFormat: Text.PlainText; text: "Available " + Number(modelData.availableQuantity || 0).toFixed(1) }
                     }
                 }
             }

@@ -62,7 +62,7 @@ Rectangle {
         anchors.margins: 12
         RowLayout {
             Layout.fillWidth: true
-            Text { Layout.fillWidth: true; text: root.title; font.bold: true; font.pixelSize: 17 }
+            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.title; font.bold: true; font.pixelSize: 17 }
             ToolButton { objectName: "pickerClose"; text: "✕"; onClicked: if (root.dialog) root.dialog.closeWith(undefined) }
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
@@ -83,6 +83,7 @@ Rectangle {
             Layout.fillHeight: true
             BusyIndicator { anchors.centerIn: parent; running: listing.count === 0 && root.inventoryController && root.inventoryController.isLoading; visible: running }
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 visible: !(root.inventoryController && root.inventoryController.isLoading) && listing.count === 0 && !root.showAllOption
                 text: "No products found"; color: "grey"
@@ -114,10 +115,10 @@ Rectangle {
                     contentItem: RowLayout {
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Text { text: row.name ? row.name : "N/A"; font.pixelSize: 14 }
-                            Text { visible: !!(row.productCategory && row.productCategory.name); text: row.productCategory ? (row.productCategory.name || "") : ""; color: "grey"; font.pixelSize: 11 }
+                            Text { textFormat: Text.PlainText; text: row.name ? row.name : "N/A"; font.pixelSize: 14 }
+                            Text { textFormat: Text.PlainText; visible: !!(row.productCategory && row.productCategory.name); text: row.productCategory ? (row.productCategory.name || "") : ""; color: "grey"; font.pixelSize: 11 }
                         }
-                        Text { visible: root.selectedProduct && Number(root.selectedProduct.id) === Number(row.id); text: "✔"; color: "#0E7CF4"; font.pixelSize: 18 }
+                        Text { textFormat: Text.PlainText; visible: root.selectedProduct && Number(root.selectedProduct.id) === Number(row.id); text: "✔"; color: "#0E7CF4"; font.pixelSize: 18 }
                     }
                     onClicked: root.choose(row)
                 }

@@ -216,7 +216,7 @@ Item {
             }
             Row {
                 spacing: 8
-                Text { text: "Mode: "; anchors.verticalCenter: parent.verticalCenter }
+                Text { textFormat: Text.PlainText; text: "Mode: "; anchors.verticalCenter: parent.verticalCenter }
                 RadioButton { text: "CPCL"; checked: true; onClicked: parent.parent.mode = "CPCL" }
                 RadioButton { text: "TSPL"; onClicked: parent.parent.mode = "TSPL" }
             }

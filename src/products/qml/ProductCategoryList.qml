@@ -46,7 +46,7 @@ Item {
             delegate: Rectangle {
                 width: root.winW / 10; height: 32; radius: 8; border.color: "#FFB300"
                 color: root.inventory.selectedMenu === (modelData.id || 0) ? "#FFC107" : "white"
-                Text { anchors.centerIn: parent; text: String(modelData.name || "").toUpperCase() }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: String(modelData.name || "").toUpperCase() }
                 MouseArea { anchors.fill: parent; onClicked: { root.inventory.selectedMenu = modelData.id || 0; root.inventory.loadCategories(false) } }
             }
         }
@@ -96,12 +96,12 @@ Item {
                     MouseArea { anchors.fill: parent; onClicked: root.categorySelected(modelData) }
                     RowLayout {
                         anchors.fill: parent; anchors.leftMargin: 8; anchors.rightMargin: 8
-                        Text { Layout.preferredWidth: root.winW * 0.4; text: modelData.name || ""; font.bold: true; elide: Text.ElideRight }
+                        Text { textFormat: Text.PlainText; Layout.preferredWidth: root.winW * 0.4; text: modelData.name || ""; font.bold: true; elide: Text.ElideRight }
                         Item { Layout.fillWidth: true }
                         Rectangle {
                             radius: 8; border.color: "#FFB300"; color: "white"
                             implicitWidth: count.implicitWidth + 14; implicitHeight: 22
-                            Text { id: count; anchors.centerIn: parent; text: String(modelData.productCount || 0) }
+                            Text { textFormat: Text.PlainText; id: count; anchors.centerIn: parent; text: String(modelData.productCount || 0) }
                         }
                         PermissionAwareWidget {
                             permission: "category"
@@ -132,7 +132,7 @@ Item {
                                 }
                             }
                         }
-                        Text { text: "≡"; color: "grey" }
+                        Text { textFormat: Text.PlainText; text: "≡"; color: "grey" }
                     }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#EEEEEE" }
                 }

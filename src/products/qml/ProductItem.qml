@@ -77,7 +77,7 @@ Rectangle {
                     visible: card.view.image !== ""
                     source: card.view.image !== "" ? MediaUtils.resolveProductImageUrl(card.view.image) : ""
                 }
-                Text { anchors.centerIn: parent; visible: card.view.image === ""; text: "📦"; font.pixelSize: 22 }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: card.view.image === ""; text: "📦"; font.pixelSize: 22 }
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -89,6 +89,7 @@ Rectangle {
                         Layout.preferredWidth: 3
                         spacing: 2
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "productName"
                             Layout.fillWidth: true
                             text: card.view.name
@@ -99,7 +100,7 @@ Rectangle {
                             visible: card.view.category !== ""
                             radius: 6; color: "#E8EAF6"
                             implicitWidth: categoryText.implicitWidth + 12; implicitHeight: categoryText.implicitHeight + 4
-                            Text { id: categoryText; anchors.centerIn: parent; text: "🗂 " + card.view.category; color: "#3949AB"; font.pixelSize: 11 }
+                            Text { textFormat: Text.PlainText; id: categoryText; anchors.centerIn: parent; text: "🗂 " + card.view.category; color: "#3949AB"; font.pixelSize: 11 }
                         }
                         Row {
                             spacing: 4
@@ -107,12 +108,12 @@ Rectangle {
                             Rectangle {
                                 visible: card.view.batchBadge; radius: 4; color: "#E3F2FD"
                                 implicitWidth: bt.implicitWidth + 8; implicitHeight: bt.implicitHeight + 4
-                                Text { id: bt; anchors.centerIn: parent; text: "📦 Batch"; color: "#1565C0"; font.pixelSize: 10; font.bold: true }
+                                Text { textFormat: Text.PlainText; id: bt; anchors.centerIn: parent; text: "📦 Batch"; color: "#1565C0"; font.pixelSize: 10; font.bold: true }
                             }
                             Rectangle {
                                 visible: card.view.serialBadge; radius: 4; color: "#E8F5E9"
                                 implicitWidth: st.implicitWidth + 8; implicitHeight: st.implicitHeight + 4
-                                Text { id: st; anchors.centerIn: parent; text: "▥ Serial"; color: "#2E7D32"; font.pixelSize: 10; font.bold: true }
+                                Text { textFormat: Text.PlainText; id: st; anchors.centerIn: parent; text: "▥ Serial"; color: "#2E7D32"; font.pixelSize: 10; font.bold: true }
                             }
                         }
                     }
@@ -135,6 +136,7 @@ Rectangle {
                                     implicitWidth: visible ? tagText.implicitWidth + 10 : 0
                                     implicitHeight: visible ? tagText.implicitHeight + 4 : 0
                                     Text {
+                                        textFormat: Text.PlainText
                                         id: tagText; anchors.centerIn: parent
                                         text: (tag.icon === "veg" ? "🟩 " : tag.icon === "nonveg" ? "🟥 " : tag.icon + " ") + tag.text
                                         color: tag.dark; font.pixelSize: 10; font.bold: true
@@ -146,11 +148,12 @@ Rectangle {
                                 visible: !card.showAllTags && card.view.tags.length > 3
                                 radius: 4; color: "#EEEEEE"
                                 implicitWidth: moreText.implicitWidth + 10; implicitHeight: moreText.implicitHeight + 4
-                                Text { id: moreText; anchors.centerIn: parent; text: "+" + (card.view.tags.length - 3); font.pixelSize: 10 }
+                                Text { textFormat: Text.PlainText; id: moreText; anchors.centerIn: parent; text: "+" + (card.view.tags.length - 3); font.pixelSize: 10 }
                                 MouseArea { anchors.fill: parent; onClicked: card.showAllTags = true }
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             visible: card.showAllTags && card.view.tags.length > 3
                             text: "Show less"; color: "#0E7CF4"; font.pixelSize: 11
                             MouseArea { anchors.fill: parent; onClicked: card.showAllTags = false }
@@ -162,11 +165,13 @@ Rectangle {
                     visible: card.view.variants.length === 0
                     spacing: 2
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "productPrice"
                         text: card.menuPrice !== "" ? card.menuPrice : card.view.price
                         color: "#43A047"; font.bold: true; font.pixelSize: 18
                     }
                     Text {
+                        textFormat: Text.PlainText
                         visible: card.view.tax.text !== undefined
                         anchors.bottom: parent.bottom
                         text: card.view.tax.text || ""
@@ -175,20 +180,22 @@ Rectangle {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: card.view.variants.length > 0 && card.view.variantTax !== ""
                     text: card.view.variantTax
                     color: card.view.variantTaxColor; font.bold: true; font.pixelSize: 12
                     font.strikeout: card.view.variantTaxStruck === true
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: card.view.categoryLines.length > 0 && card.view.variants.length === 0
                     Layout.fillWidth: true
                     text: card.view.categoryLines.join(" ")
                     font.pixelSize: 11; font.bold: true; wrapMode: Text.Wrap; maximumLineCount: 2
                 }
                 Row {
-                    Text { objectName: "productStock"; text: card.view.stock; color: "#616161"; font.bold: true; font.pixelSize: 13 }
-                    Text { text: card.view.unit; color: "#9E9E9E"; font.bold: true; font.pixelSize: 11; anchors.bottom: parent.bottom }
+                    Text { textFormat: Text.PlainText; objectName: "productStock"; text: card.view.stock; color: "#616161"; font.bold: true; font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; text: card.view.unit; color: "#9E9E9E"; font.bold: true; font.pixelSize: 11; anchors.bottom: parent.bottom }
                 }
             }
             ColumnLayout {
@@ -196,9 +203,10 @@ Rectangle {
                 spacing: 6
                 PermissionAwareWidget {
                     permission: "product"
-                    child: Component { Text { text: "⋮"; color: "#757575"; font.pixelSize: 20; font.bold: true } }
+                    child: Component { Text { textFormat: Text.PlainText; text: "⋮"; color: "#757575"; font.pixelSize: 20; font.bold: true } }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "favoriteStar"
                     text: card.favorite ? "★" : "☆"
                     color: "#FFB500"; font.pixelSize: 22
@@ -216,6 +224,7 @@ Rectangle {
         // Variants.
         Rectangle { visible: card.view.variants.length > 0; Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
         Text {
+            textFormat: Text.PlainText
             objectName: "variantsToggle"
             visible: card.view.variants.length > 0
             text: LocalString.tr(card.variantsOpen ? "hide" : "view", LocalString.revision) + " "
@@ -236,19 +245,21 @@ Rectangle {
                     Layout.fillWidth: true
                     ColumnLayout {
                         Layout.preferredWidth: card.width * (card.isInDialog ? 0.2 : 0.45)
-                        Text { text: modelData.name; font.pixelSize: 13; wrapMode: Text.Wrap; maximumLineCount: 2; Layout.fillWidth: true }
-                        Text { text: modelData.stockText; color: card.view.statusColor; font.pixelSize: 11 }
+                        Text { textFormat: Text.PlainText; text: modelData.name; font.pixelSize: 13; wrapMode: Text.Wrap; maximumLineCount: 2; Layout.fillWidth: true }
+                        Text { textFormat: Text.PlainText; text: modelData.stockText; color: card.view.statusColor; font.pixelSize: 11 }
                     }
                     Item { Layout.fillWidth: true }
                     ColumnLayout {
                         Row {
                             Text {
+                                textFormat: Text.PlainText
                                 text: card.selectedMenu !== 0 && ProductCardRules.menuPrice(card.product, card.selectedMenu, modelData.id) !== ""
                                       ? ProductCardRules.menuPrice(card.product, card.selectedMenu, modelData.id) : modelData.price
                                 color: "#0E7CF4"; font.bold: true; font.pixelSize: 16
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             visible: modelData.categoryLines.length > 0
                             text: modelData.categoryLines.join(" "); font.pixelSize: 10
                         }
@@ -270,12 +281,13 @@ Rectangle {
                         }
                     }
                 }
-                Text { visible: modelData.description !== ""; text: modelData.description; color: "#757575"; font.pixelSize: 11; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                Text { visible: modelData.addOns.length > 0; text: "Add-ons: " + modelData.addOns.join(", "); font.pixelSize: 10; color: "#616161" }
+                Text { textFormat: Text.PlainText; visible: modelData.description !== ""; text: modelData.description; color: "#757575"; font.pixelSize: 11; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                Text { textFormat: Text.PlainText; visible: modelData.addOns.length > 0; text: "Add-ons: " + modelData.addOns.join(", "); font.pixelSize: 10; color: "#616161" }
             }
         }
         }
         Text {
+            textFormat: Text.PlainText
             visible: card.view.description !== ""
             Layout.fillWidth: true
             text: card.view.description
@@ -284,6 +296,7 @@ Rectangle {
         // Add-ons.
         Rectangle { visible: card.view.addOns.length > 0; Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
         Text {
+            textFormat: Text.PlainText
             visible: card.view.addOns.length > 0
             text: LocalString.tr(card.addOnsOpen ? "hide" : "view", LocalString.revision) + " Available Add-Ons" + (card.addOnsOpen ? " ▲" : " ▼")
             color: "#0E7CF4"; font.pixelSize: 13
@@ -298,11 +311,11 @@ Rectangle {
                 width: parent.width
                 ColumnLayout {
                     Layout.preferredWidth: card.width * 0.5
-                    Text { text: modelData.name; font.pixelSize: 12 }
-                    Text { visible: modelData.stock !== ""; text: modelData.stock; color: card.view.statusColor; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: modelData.name; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; visible: modelData.stock !== ""; text: modelData.stock; color: card.view.statusColor; font.pixelSize: 12 }
                 }
                 Item { Layout.fillWidth: true }
-                Text { text: modelData.price; color: "#0E7CF4"; font.bold: true }
+                Text { textFormat: Text.PlainText; text: modelData.price; color: "#0E7CF4"; font.bold: true }
             }
         }
         }

@@ -192,7 +192,7 @@ Rectangle {
                     anchors.right: parent.right; anchors.top: parent.top
                     radius: 8; color: "#E53935"
                     width: Math.max(16, badge.implicitWidth + 6); height: 16
-                    Text { id: badge; anchors.centerIn: parent; color: "white"; font.pixelSize: 10; text: String(parent.parent.count) }
+                    Text { textFormat: Text.PlainText; id: badge; anchors.centerIn: parent; color: "white"; font.pixelSize: 10; text: String(parent.parent.count) }
                 }
                 MouseArea { anchors.fill: parent; onClicked: page.openLowStock() }
             }
@@ -208,6 +208,7 @@ Rectangle {
                 contentItem: Row {
                     spacing: 6
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "selectAllToggle"
                         text: page.inventory && page.inventory.isAllSelected ? "☑" : "☐"
                         font.pixelSize: 18
@@ -219,7 +220,7 @@ Rectangle {
                             }
                         }
                     }
-                    Text { text: LocalString.tr("products", LocalString.revision); font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("products", LocalString.revision); font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
                 }
             }
             TabButton {
@@ -256,7 +257,7 @@ Rectangle {
                         Rectangle {
                             color: "#FCE4EC"; radius: 6
                             implicitWidth: lowLabel.implicitWidth + 16; implicitHeight: 30
-                            Text { id: lowLabel; anchors.centerIn: parent; text: "⚠ Low Stock"; color: "#E53935"; font.bold: true }
+                            Text { textFormat: Text.PlainText; id: lowLabel; anchors.centerIn: parent; text: "⚠ Low Stock"; color: "#E53935"; font.bold: true }
                         }
                         ListView {
                             Layout.fillWidth: true; Layout.preferredHeight: 32
@@ -265,7 +266,7 @@ Rectangle {
                             delegate: Rectangle {
                                 color: "#FFC107"; radius: 12
                                 width: chip.implicitWidth + 16; height: 28
-                                Text { id: chip; anchors.centerIn: parent; text: modelData.name ? modelData.name : "Unnamed Product" }
+                                Text { textFormat: Text.PlainText; id: chip; anchors.centerIn: parent; text: modelData.name ? modelData.name : "Unnamed Product" }
                             }
                         }
                     }
@@ -282,7 +283,7 @@ Rectangle {
                             width: page.winW / 10; height: 32
                             radius: 8; border.color: "#FFB300"
                             color: (page.inventory.selectedMenu === (modelData.id || 0)) ? "#FFC107" : "white"
-                            Text { anchors.centerIn: parent; text: String(modelData.name || "").toUpperCase(); elide: Text.ElideRight; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter }
+                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: String(modelData.name || "").toUpperCase(); elide: Text.ElideRight; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter }
                             MouseArea {
                                 anchors.fill: parent
                                 onClicked: { page.inventory.selectedMenu = modelData.id || 0; page.inventory.loadProducts(false, 1) }
@@ -302,7 +303,7 @@ Rectangle {
                             width: catText.implicitWidth + 24; height: 34
                             radius: 17; border.color: "#0E7CF4"
                             color: chosen ? "#0E7CF4" : "white"
-                            Text { id: catText; anchors.centerIn: parent; color: parent.chosen ? "white" : "#212529"
+                            Text { textFormat: Text.PlainText; id: catText; anchors.centerIn: parent; color: parent.chosen ? "white" : "#212529"
                                    text: LocalString.tr(String(modelData.name || ""), LocalString.revision) }
                             MouseArea { anchors.fill: parent; onClicked: page.chooseCategory(modelData.id || 0) }
                         }
@@ -401,13 +402,13 @@ Rectangle {
             property bool doNotManage: false
             width: page.winW * 0.5 - 40
             spacing: 8
-            Text { text: "Update Selected Products Stock"; font.bold: true; font.pixelSize: 16 }
-            Text { objectName: "bulkStockCount"; text: page.selectionText(); color: "#E53935"; font.bold: true }
+            Text { textFormat: Text.PlainText; text: "Update Selected Products Stock"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; objectName: "bulkStockCount"; text: page.selectionText(); color: "#E53935"; font.bold: true }
             RowLayout {
-                Text { text: "Don't want to manage stock?"; Layout.fillWidth: true }
+                Text { textFormat: Text.PlainText; text: "Don't want to manage stock?"; Layout.fillWidth: true }
                 CheckBox { objectName: "bulkDontManage"; onToggled: parent.parent.doNotManage = checked }
             }
-            Text { visible: !parent.doNotManage; text: "Select Mode:" }
+            Text { textFormat: Text.PlainText; visible: !parent.doNotManage; text: "Select Mode:" }
             Row {
                 visible: !parent.doNotManage
                 spacing: 8
@@ -470,9 +471,9 @@ Rectangle {
             width: page.winW * 0.4
             Component.onCompleted: page.lowStockDialog = dialog
             Component.onDestruction: page.lowStockDialog = null
-            Text { text: "Low Stock Products"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: "Low Stock Products"; font.bold: true; font.pixelSize: 16 }
             BusyIndicator { visible: page.inventory.isLowStockLoading; running: visible }
-            Text { visible: !page.inventory.isLowStockLoading && page.inventory.lowStockProducts.length === 0; text: "No low stock products" }
+            Text { textFormat: Text.PlainText; visible: !page.inventory.isLowStockLoading && page.inventory.lowStockProducts.length === 0; text: "No low stock products" }
             ListView {
                 Layout.fillWidth: true
                 Layout.preferredHeight: page.winH * 0.65

@@ -38,7 +38,7 @@ ColumnLayout {
     Component.onCompleted: if (inventory) inventory.wantToManageStock = root.manage
 
     RowLayout {
-        Text { text: "Don't want to manage stock?"; font.bold: true; Layout.fillWidth: true }
+        Text { textFormat: Text.PlainText; text: "Don't want to manage stock?"; font.bold: true; Layout.fillWidth: true }
         CheckBox {
             objectName: "dontManageStock"
             checked: !root.manage
@@ -79,12 +79,12 @@ ColumnLayout {
             Rectangle {
                 color: "#EEEEEE"; radius: 6
                 implicitWidth: cs.implicitWidth + 12; implicitHeight: cs.implicitHeight + 6
-                Text { id: cs; anchors.centerIn: parent; font.pixelSize: 11
+                Text { textFormat: Text.PlainText; id: cs; anchors.centerIn: parent; font.pixelSize: 11
                        text: (LocalString.tr("curr_stock", LocalString.revision) + " : ").toUpperCase() + root.currentStock }
             }
         }
     }
-    Text { visible: root.error !== ""; text: root.error; color: "#E53935"; objectName: "stockError" }
+    Text { textFormat: Text.PlainText; visible: root.error !== ""; text: root.error; color: "#E53935"; objectName: "stockError" }
     TipsBox { visible: root.manage; Layout.fillWidth: true; text: "Add STOCK / Remove STOCK" }
     Button {
         objectName: "stockUpdateButton"

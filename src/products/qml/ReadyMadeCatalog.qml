@@ -81,9 +81,9 @@ Rectangle {
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Text { Layout.fillWidth: true; text: cardItem.view.name; font.bold: true; elide: Text.ElideRight }
-                            Row { Text { text: "Mrp: "; color: "grey" } Text { text: cardItem.view.price; color: "#43A047" } }
-                            Text { Layout.fillWidth: true; text: cardItem.view.description; color: "grey"; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: cardItem.view.name; font.bold: true; elide: Text.ElideRight }
+                            Row { Text { textFormat: Text.PlainText; text: "Mrp: "; color: "grey" } Text { textFormat: Text.PlainText; text: cardItem.view.price; color: "#43A047" } }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: cardItem.view.description; color: "grey"; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }
                         }
                     }
                 }

@@ -84,9 +84,9 @@ Rectangle {
                             x: 10; y: 10; width: parent.width - 20
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                Text { text: "Product Information"; font.bold: true; font.pixelSize: 15 }
-                                Text { text: "Product: " + screen.productName }
-                                Text { text: "Serial Numbers: " + (root.product.requiresSerialNumber === true ? "✔ Required" : "✖ Not Required")
+                                Text { textFormat: Text.PlainText; text: "Product Information"; font.bold: true; font.pixelSize: 15 }
+                                Text { textFormat: Text.PlainText; text: "Product: " + screen.productName }
+                                Text { textFormat: Text.PlainText; text: "Serial Numbers: " + (root.product.requiresSerialNumber === true ? "✔ Required" : "✖ Not Required")
                                        color: root.product.requiresSerialNumber === true ? "#43A047" : "#E53935" }
                             }
                             Button { objectName: "generateBulkSerials"; text: "Generate Bulk Serial Numbers"
@@ -95,16 +95,16 @@ Rectangle {
                     }
                     RowLayout {
                         Layout.fillWidth: true
-                        Text { text: "Serial Numbers"; font.bold: true; font.pixelSize: 15 }
+                        Text { textFormat: Text.PlainText; text: "Serial Numbers"; font.bold: true; font.pixelSize: 15 }
                         Rectangle { radius: 9; color: "#0E7CF4"; implicitWidth: sc.implicitWidth + 12; implicitHeight: 20
-                                    Text { id: sc; anchors.centerIn: parent; color: "white"; text: String(screen.serialNumbers.length) } }
+                                    Text { textFormat: Text.PlainText; id: sc; anchors.centerIn: parent; color: "white"; text: String(screen.serialNumbers.length) } }
                         Item { Layout.fillWidth: true }
                         Button { objectName: "linkToBatch"; text: "Link to Batch"; onClicked: root.openLinkMany() }
                     }
                     Rectangle {
                         Layout.fillWidth: true; implicitHeight: 50; radius: 8; color: "#EEEEEE"
                         visible: screen.serialNumbers.length === 0
-                        Text { anchors.centerIn: parent; text: "No serial numbers added yet"; color: "grey" }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "No serial numbers added yet"; color: "grey" }
                     }
                     // Repeated tiles sit in plain positioners: a layout must not rebuild delegates while it arranges them.
                     Grid {
@@ -126,10 +126,10 @@ Rectangle {
                                     x: 8; y: 8; width: parent.width - 16
                                     ColumnLayout {
                                         Layout.fillWidth: true
-                                        Text { Layout.fillWidth: true; text: modelData.serialNumber || ""; font.bold: true; elide: Text.ElideRight }
-                                        Text { visible: !!modelData.imei; text: "IMEI: " + (modelData.imei || "") }
-                                        Text { visible: !!modelData.macAddress; text: "MAC: " + (modelData.macAddress || "") }
-                                        Text { text: parent.parent.parent.linked ? "Linked" : "Unlinked"; color: parent.parent.parent.linked ? "#43A047" : "#FB8C00" }
+                                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.serialNumber || ""; font.bold: true; elide: Text.ElideRight }
+                                        Text { textFormat: Text.PlainText; visible: !!modelData.imei; text: "IMEI: " + (modelData.imei || "") }
+                                        Text { textFormat: Text.PlainText; visible: !!modelData.macAddress; text: "MAC: " + (modelData.macAddress || "") }
+                                        Text { textFormat: Text.PlainText; text: parent.parent.parent.linked ? "Linked" : "Unlinked"; color: parent.parent.parent.linked ? "#43A047" : "#FB8C00" }
                                     }
                                     ToolButton {
                                         text: "⋮"
@@ -148,11 +148,11 @@ Rectangle {
                     }
                     RowLayout {
                         Layout.fillWidth: true
-                        Text { text: "Batches (" + screen.batches.length + ")"; font.bold: true; font.pixelSize: 15 }
+                        Text { textFormat: Text.PlainText; text: "Batches (" + screen.batches.length + ")"; font.bold: true; font.pixelSize: 15 }
                         Item { Layout.fillWidth: true }
                         Button { objectName: "addBatchFromSerials"; text: "Add Batch"; onClicked: root.dialogs.showTavoDialog(addBatch, { width: root.winW * 0.5 }) }
                     }
-                    Text { visible: screen.batches.length === 0; text: "No batches created yet"; color: "grey" }
+                    Text { textFormat: Text.PlainText; visible: screen.batches.length === 0; text: "No batches created yet"; color: "grey" }
                     Column {
                         id: batchColumn
                         Layout.fillWidth: true
@@ -169,10 +169,10 @@ Rectangle {
                                 x: 8; y: 8; width: parent.width - 16
                                 ColumnLayout {
                                     Layout.fillWidth: true
-                                    Text { text: modelData.batchNumber || ""; font.bold: true }
-                                    Text { text: "Available: " + Utils.shortestNumber(Number(modelData.availableQuantity || 0)) + " units" }
-                                    Text { text: "Linked Serials: " + screen.linkedCount(modelData.id) }
-                                    Text { visible: !!modelData.expiryDate; text: "Expires: " + String(modelData.expiryDate || "").substring(0, 10) }
+                                    Text { textFormat: Text.PlainText; text: modelData.batchNumber || ""; font.bold: true }
+                                    Text { textFormat: Text.PlainText; text: "Available: " + Utils.shortestNumber(Number(modelData.availableQuantity || 0)) + " units" }
+                                    Text { textFormat: Text.PlainText; text: "Linked Serials: " + screen.linkedCount(modelData.id) }
+                                    Text { textFormat: Text.PlainText; visible: !!modelData.expiryDate; text: "Expires: " + String(modelData.expiryDate || "").substring(0, 10) }
                                 }
                                 ToolButton {
                                     text: "⋮"
@@ -205,7 +205,7 @@ Rectangle {
         Column {
             property var dialog
             width: root.winW * 0.38 - 40
-            Text { text: "Add New Item"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: "Add New Item"; font.bold: true; font.pixelSize: 16 }
             Repeater {
                 model: [["Add Serial Numbers", "Add individual serial numbers manually", "serial"],
                         ["Add Batch", "Create and manage a new product batch", "batch"],
@@ -238,7 +238,7 @@ Rectangle {
         ColumnLayout {
             width: root.winW * 0.4 - 40
             Component.onCompleted: root.generatePrefix = screen.defaultPrefix(screen.productName)
-            Text { text: "Generate Serial Numbers"; font.bold: true }
+            Text { textFormat: Text.PlainText; text: "Generate Serial Numbers"; font.bold: true }
             MyTextField { Layout.fillWidth: true; name: "Prefix"; hintText: "e.g., SN-001-"; text: root.generatePrefix; onEdited: (t) => root.generatePrefix = t }
             MyTextField { objectName: "serialCount"; Layout.fillWidth: true; name: "Number of Serials *"; keyboardType: "number"; autofocus: true
                           onEdited: (t) => root.generateCount = t }
@@ -259,8 +259,8 @@ Rectangle {
         Column {
             property var dialog
             width: root.winW * 0.35 - 40
-            Text { text: "Link to Batch"; font.bold: true; font.pixelSize: 16 }
-            Text { text: "Assigning batch for: " + (root.focusSerial ? root.focusSerial.serialNumber : "") }
+            Text { textFormat: Text.PlainText; text: "Link to Batch"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: "Assigning batch for: " + (root.focusSerial ? root.focusSerial.serialNumber : "") }
             Repeater {
                 model: root.focusSerial ? screen.linkCandidates(root.focusSerial) : []
                 ItemDelegate {
@@ -279,8 +279,8 @@ Rectangle {
             property var chosen: []
             property var batchId: null
             width: root.winW * 0.45 - 40
-            Text { text: "Link Serials to Batch — " + parent.chosen.length + " Selected"; font.bold: true }
-            Text { text: "Select Serials" }
+            Text { textFormat: Text.PlainText; text: "Link Serials to Batch — " + parent.chosen.length + " Selected"; font.bold: true }
+            Text { textFormat: Text.PlainText; text: "Select Serials" }
             Column {
             Repeater {
                 model: screen.serialNumbers
@@ -294,7 +294,7 @@ Rectangle {
                 }
             }
             }
-            Text { text: "Select Batch" }
+            Text { textFormat: Text.PlainText; text: "Select Batch" }
             ComboBox {
                 Layout.fillWidth: true
                 displayText: currentIndex < 0 ? "Choose batch" : currentText
@@ -320,13 +320,13 @@ Rectangle {
             property var dialog
             width: root.winW * 0.4 - 40
             readonly property var linked: root.focusBatch ? screen.serialNumbers.filter(s => s.batchId !== undefined && s.batchId !== null && Number(s.batchId) === Number(root.focusBatch.id)) : []
-            Text { text: "Serial numbers in " + (root.focusBatch && root.focusBatch.batchNumber ? root.focusBatch.batchNumber : "batch"); font.bold: true }
-            Text { visible: parent.linked.length === 0; text: "No serials linked to this batch." }
+            Text { textFormat: Text.PlainText; text: "Serial numbers in " + (root.focusBatch && root.focusBatch.batchNumber ? root.focusBatch.batchNumber : "batch"); font.bold: true }
+            Text { textFormat: Text.PlainText; visible: parent.linked.length === 0; text: "No serials linked to this batch." }
             Repeater {
                 model: parent.linked
                 RowLayout {
                     width: parent.width
-                    Text { Layout.fillWidth: true; text: modelData.serialNumber }
+                    Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.serialNumber }
                     Button { text: "Unlink"; onClicked: { parent.parent.dialog.closeWith(true); root.unlinkConfirm(modelData) } }
                 }
             }

@@ -34,7 +34,7 @@ Rectangle {
                                         null, () => history.clearAll())
     }
 
-    Text { anchors.centerIn: parent; visible: !history.databaseOpen; text: "Database not initialized" }
+    Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: !history.databaseOpen; text: "Database not initialized" }
     BusyIndicator { anchors.centerIn: parent; visible: history.databaseOpen && !history.resolved; running: visible }
 
     ColumnLayout {
@@ -79,8 +79,8 @@ Rectangle {
                         height: 64; radius: 10; color: modelData.bg
                         Column {
                             anchors.centerIn: parent
-                            Text { text: modelData.caption; color: modelData.cap; font.pixelSize: 11; anchors.horizontalCenter: parent.horizontalCenter }
-                            Text { text: modelData.value; color: modelData.fg; font.pixelSize: 22; font.bold: true; anchors.horizontalCenter: parent.horizontalCenter }
+                            Text { textFormat: Text.PlainText; text: modelData.caption; color: modelData.cap; font.pixelSize: 11; anchors.horizontalCenter: parent.horizontalCenter }
+                            Text { textFormat: Text.PlainText; text: modelData.value; color: modelData.fg; font.pixelSize: 22; font.bold: true; anchors.horizontalCenter: parent.horizontalCenter }
                         }
                     }
                 }
@@ -94,7 +94,7 @@ Rectangle {
                         readonly property bool chosen: history.filter === modelData[0]
                         radius: 14; height: 28; width: ft.implicitWidth + 24
                         color: chosen ? "#1A1A1A" : "#F1EFE8"; border.color: chosen ? "#1A1A1A" : "#D3D1C7"
-                        Text { id: ft; anchors.centerIn: parent; text: modelData[1]; color: parent.chosen ? "white" : "#5F5E5A" }
+                        Text { textFormat: Text.PlainText; id: ft; anchors.centerIn: parent; text: modelData[1]; color: parent.chosen ? "white" : "#5F5E5A" }
                         MouseArea { anchors.fill: parent; onClicked: history.filter = modelData[0] }
                     }
                 }
@@ -130,34 +130,34 @@ Rectangle {
                             id: card
                             x: 10; y: 8; width: parent.width - 20
                             RowLayout {
-                                Text { Layout.fillWidth: true; text: modelData.name; font.bold: true; elide: Text.ElideRight }
-                                Text { text: modelData.change; color: st.accent; font.bold: true; font.family: "monospace" }
+                                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.name; font.bold: true; elide: Text.ElideRight }
+                                Text { textFormat: Text.PlainText; text: modelData.change; color: st.accent; font.bold: true; font.family: "monospace" }
                             }
                             RowLayout {
                                 Rectangle {
                                     radius: 10; color: st.badgeBg
                                     implicitWidth: badge.implicitWidth + 12; implicitHeight: badge.implicitHeight + 4
-                                    Text { id: badge; anchors.centerIn: parent; text: st.icon + " " + st.label; color: st.badgeText; font.pixelSize: 11 }
+                                    Text { textFormat: Text.PlainText; id: badge; anchors.centerIn: parent; text: st.icon + " " + st.label; color: st.badgeText; font.pixelSize: 11 }
                                 }
-                                Text { text: modelData.previous; color: "grey" }
-                                Text { text: "→" }
-                                Text { text: modelData.next; color: st.accent }
+                                Text { textFormat: Text.PlainText; text: modelData.previous; color: "grey" }
+                                Text { textFormat: Text.PlainText; text: "→" }
+                                Text { textFormat: Text.PlainText; text: modelData.next; color: st.accent }
                             }
                             RowLayout {
                                 Rectangle {
                                     radius: 10; color: "white"; border.color: "#D3D1C7"
                                     implicitWidth: src.implicitWidth + 12; implicitHeight: src.implicitHeight + 4
-                                    Text { id: src; anchors.centerIn: parent; text: modelData.source; font.pixelSize: 11 }
+                                    Text { textFormat: Text.PlainText; id: src; anchors.centerIn: parent; text: modelData.source; font.pixelSize: 11 }
                                 }
-                                Text { visible: modelData.orderId !== ""; text: "Order #" + modelData.orderId; color: st.accent }
+                                Text { textFormat: Text.PlainText; visible: modelData.orderId !== ""; text: "Order #" + modelData.orderId; color: st.accent }
                                 Item { Layout.fillWidth: true }
-                                Text { text: modelData.time; color: "grey"; font.pixelSize: 11 }
+                                Text { textFormat: Text.PlainText; text: modelData.time; color: "grey"; font.pixelSize: 11 }
                             }
                         }
                     }
                 }
             }
-            Text { Layout.alignment: Qt.AlignHCenter; text: history.footer; color: "grey"; objectName: "offlineFooter" }
+            Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: history.footer; color: "grey"; objectName: "offlineFooter" }
         }
     }
 

@@ -53,6 +53,7 @@ Rectangle {
                 radius: 8; color: "white"; border.color: "#0E7CF4"
                 implicitWidth: period.implicitWidth + 16; implicitHeight: 30
                 Text {
+                    textFormat: Text.PlainText
                     id: period; anchors.centerIn: parent; color: "#0E7CF4"
                     text: "📅 " + (root.dateRange ? LocalString.tr(root.dateRange.periodLabels[root.dateRange.selectedPeriodIndex], LocalString.revision) : "")
                 }
@@ -90,7 +91,7 @@ Rectangle {
                     spacing: 4
                     Rectangle {
                         width: parent.width; height: 30; color: "#EEEEEE"
-                        Text { x: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.header; font.bold: true }
+                        Text { textFormat: Text.PlainText; x: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.header; font.bold: true }
                     }
                     Repeater {
                         model: modelData.rows
@@ -110,16 +111,16 @@ Rectangle {
                             RowLayout {
                                 id: rowLayout
                                 x: 8; y: 7; width: parent.width - 16
-                                Text { Layout.fillWidth: true; text: modelData.name; font.bold: true; elide: Text.ElideRight }
-                                Text { visible: root.wide; text: modelData.readable; color: modelData.color }
+                                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.name; font.bold: true; elide: Text.ElideRight }
+                                Text { textFormat: Text.PlainText; visible: root.wide; text: modelData.readable; color: modelData.color }
                                 Column {
-                                    Text { text: root.wide ? modelData.change : modelData.readable + "\n" + modelData.change; color: modelData.color }
-                                    Text { visible: root.wide && modelData.orderId !== undefined && modelData.orderId !== null
+                                    Text { textFormat: Text.PlainText; text: root.wide ? modelData.change : modelData.readable + "\n" + modelData.change; color: modelData.color }
+                                    Text { textFormat: Text.PlainText; visible: root.wide && modelData.orderId !== undefined && modelData.orderId !== null
                                            text: "Order Id #" + modelData.orderId; color: modelData.color }
                                 }
                                 Column {
-                                    Text { text: "Stock: " + (root.wide ? modelData.stockWide : modelData.stockNarrow); font.bold: true }
-                                    Text { text: modelData.date; color: "grey"; font.pixelSize: 11 }
+                                    Text { textFormat: Text.PlainText; text: "Stock: " + (root.wide ? modelData.stockWide : modelData.stockNarrow); font.bold: true }
+                                    Text { textFormat: Text.PlainText; text: modelData.date; color: "grey"; font.pixelSize: 11 }
                                 }
                             }
                         }

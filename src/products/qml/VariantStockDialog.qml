@@ -54,11 +54,12 @@ ColumnLayout {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: root.variants[index].name ? root.variants[index].name : "Variant " + (index + 1)
                                     font.bold: true
                                     MouseArea { anchors.fill: parent; onClicked: root.open = root.setAt(root.open, index, !root.open[index]) }
                                 }
-                                Text { text: "Don't want to manage stock?"; color: "grey"; font.pixelSize: 11 }
+                                Text { textFormat: Text.PlainText; text: "Don't want to manage stock?"; color: "grey"; font.pixelSize: 11 }
                             }
                             CheckBox {
                                 objectName: "variantDontManage_" + index
@@ -95,7 +96,7 @@ ColumnLayout {
                                     Rectangle {
                                         color: "#EEEEEE"; radius: 6
                                         implicitWidth: vs.implicitWidth + 12; implicitHeight: vs.implicitHeight + 6
-                                        Text { id: vs; anchors.centerIn: parent; font.pixelSize: 11
+                                        Text { textFormat: Text.PlainText; id: vs; anchors.centerIn: parent; font.pixelSize: 11
                                                text: (LocalString.tr("curr_stock", LocalString.revision) + " : ").toUpperCase()
                                                      + Number(root.variants[index].currentStockCount || 0).toFixed(2) }
                                     }
@@ -107,7 +108,7 @@ ColumnLayout {
             }
         }
     }
-    Text { visible: root.error !== ""; text: root.error; color: "#E53935" }
+    Text { textFormat: Text.PlainText; visible: root.error !== ""; text: root.error; color: "#E53935" }
     Button {
         objectName: "variantStockUpdateButton"
         Layout.fillWidth: true

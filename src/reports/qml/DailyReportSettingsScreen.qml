@@ -42,14 +42,14 @@ Item {
                                 onToggled: root.c.enabled = checked
                             }
                             Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
-                            Text { text: root.tr("Schedule Time"); font.bold: true }
+                            Text { textFormat: Text.PlainText; text: root.tr("Schedule Time"); font.bold: true }
                             Rectangle {
                                 implicitWidth: 160; implicitHeight: 36; radius: 8; border.color: "#D1D5DB"
                                 Row {
                                     anchors.centerIn: parent; spacing: 8
-                                    Text { text: "🕘" }
-                                    Text { objectName: "scheduleTime"; text: root.c ? root.c.time : ""; font.bold: true }
-                                    Text { text: "✎" }
+                                    Text { textFormat: Text.PlainText; text: "🕘" }
+                                    Text { textFormat: Text.PlainText; objectName: "scheduleTime"; text: root.c ? root.c.time : ""; font.bold: true }
+                                    Text { textFormat: Text.PlainText; text: "✎" }
                                 }
                                 MouseArea { anchors.fill: parent; onClicked: timeDialog.open() }
                             }
@@ -61,7 +61,7 @@ Item {
                                 onToggled: root.c.includeExcel = checked
                             }
                             Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
-                            Text { text: "💡 Automatically generate and send daily reports at the scheduled time."; color: "#6B7280"; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                            Text { textFormat: Text.PlainText; text: "💡 Automatically generate and send daily reports at the scheduled time."; color: "#6B7280"; wrapMode: Text.Wrap; Layout.fillWidth: true }
                             Item { Layout.fillHeight: true }
                         }
                     }
@@ -71,7 +71,7 @@ Item {
                         radius: 10; color: "white"; border.color: "#E3ECF7"
                         ColumnLayout {
                             anchors.fill: parent; anchors.margins: 12
-                            Text { text: root.tr("Report Selection"); font.bold: true }
+                            Text { textFormat: Text.PlainText; text: root.tr("Report Selection"); font.bold: true }
                             GridView {
                                 id: typesGrid
                                 Layout.fillWidth: true; Layout.fillHeight: true
@@ -92,6 +92,7 @@ Item {
                                         border.width: parent.selected ? 1.5 : 1
                                         Behavior on color { ColorAnimation { duration: 200 } }
                                         Text {
+                                            textFormat: Text.PlainText
                                             anchors.fill: parent; anchors.margins: 4
                                             text: (parent.parent.selected ? "✔ " : "") + root.c.tileLabel(parent.parent.modelData)
                                             font.bold: true; font.pixelSize: 11; elide: Text.ElideRight
@@ -102,7 +103,7 @@ Item {
                                     }
                                 }
                             }
-                            Text { visible: root.c && root.c.reportTypeError !== ""; text: root.c ? root.c.reportTypeError : ""; color: "red" }
+                            Text { textFormat: Text.PlainText; visible: root.c && root.c.reportTypeError !== ""; text: root.c ? root.c.reportTypeError : ""; color: "red" }
                         }
                     }
                 }
@@ -113,12 +114,12 @@ Item {
                     ColumnLayout {
                         id: recipients
                         anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 12
-                        Text { text: root.tr("Delivery Channels"); font.bold: true }
+                        Text { textFormat: Text.PlainText; text: root.tr("Delivery Channels"); font.bold: true }
                         Row {
                             CheckBox { text: root.tr("Email"); checked: root.c && root.c.selectedChannels.indexOf("email") >= 0; onClicked: root.c.toggleChannel("email") }
                             CheckBox { text: "WhatsApp"; checked: root.c && root.c.selectedChannels.indexOf("whatsapp") >= 0; onClicked: root.c.toggleChannel("whatsapp") }
                         }
-                        Text { visible: root.c && root.c.channelError !== ""; text: root.c ? root.c.channelError : ""; color: "red" }
+                        Text { textFormat: Text.PlainText; visible: root.c && root.c.channelError !== ""; text: root.c ? root.c.channelError : ""; color: "red" }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
                         RecipientField { hint: "Enter Email Address"; icon: "✉"; entries: root.c ? root.c.emails : []; error: root.c ? root.c.emailError : ""; add: (t) => root.c.addEmail(t); remove: (t) => root.c.removeEmail(t) }
                         RecipientField { hint: "Enter 10 digit mobile number"; icon: "📱"; entries: root.c ? root.c.mobileNumbers : []; error: root.c ? root.c.mobileError : ""; add: (t) => root.c.addMobileNumber(t); remove: (t) => root.c.removeMobileNumber(t) }
@@ -153,7 +154,7 @@ Item {
         Layout.fillWidth: true
         RowLayout {
             Layout.fillWidth: true
-            Text { text: field.icon }
+            Text { textFormat: Text.PlainText; text: field.icon }
             TextField {
                 id: input
                 Layout.fillWidth: true
@@ -170,12 +171,12 @@ Item {
                 delegate: Rectangle {
                     required property string modelData
                     implicitWidth: chip.implicitWidth + 30; implicitHeight: 26; radius: 13; color: "#EAF3FE"
-                    Text { id: chip; anchors.verticalCenter: parent.verticalCenter; x: 8; text: modelData; font.pixelSize: 12 }
-                    Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "✕"; MouseArea { anchors.fill: parent; onClicked: field.remove(modelData) } }
+                    Text { textFormat: Text.PlainText; id: chip; anchors.verticalCenter: parent.verticalCenter; x: 8; text: modelData; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "✕"; MouseArea { anchors.fill: parent; onClicked: field.remove(modelData) } }
                 }
             }
         }
-        Text { visible: field.error !== ""; text: field.error; color: "red" }
+        Text { textFormat: Text.PlainText; visible: field.error !== ""; text: field.error; color: "red" }
     }
 
     Dialog {
@@ -193,7 +194,7 @@ Item {
         Row {
             spacing: 8
             SpinBox { id: hours; from: 0; to: 23 }
-            Text { text: ":"; anchors.verticalCenter: parent.verticalCenter }
+            Text { textFormat: Text.PlainText; text: ":"; anchors.verticalCenter: parent.verticalCenter }
             SpinBox { id: minutes; from: 0; to: 59 }
         }
     }

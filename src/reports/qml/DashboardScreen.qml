@@ -54,8 +54,8 @@ Rectangle {
                         id: chipRow
                         anchors.centerIn: parent
                         spacing: 6
-                        Text { text: "📅"; font.pixelSize: 12 }
-                        Text { objectName: "dateRangeChipText"; text: dashboard.chipText; font.pixelSize: 12; color: "#0E3A70" }
+                        Text { textFormat: Text.PlainText; text: "📅"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; objectName: "dateRangeChipText"; text: dashboard.chipText; font.pixelSize: 12; color: "#0E3A70" }
                     }
                     MouseArea { anchors.fill: parent; onClicked: toolbarRange.open() }
                 }
@@ -146,6 +146,7 @@ Rectangle {
     // ---- summary card --------------------------------------------------------------------------
     // Hidden amounts are blurred beyond reading (not only faded).
     component Blurred: Text {
+        textFormat: Text.PlainText
         layer.enabled: dashboard.amountsHidden
         layer.effect: FastBlur { radius: 40; transparentBorder: true }
     }
@@ -164,16 +165,17 @@ Rectangle {
             spacing: 10
             RowLayout {
                 Layout.fillWidth: true
-                Text { text: "⟳"; color: "white"; font.pixelSize: 18; MouseArea { anchors.fill: parent; onClicked: dashboard.refreshHomeFigures() } }
+                Text { textFormat: Text.PlainText; text: "⟳"; color: "white"; font.pixelSize: 18; MouseArea { anchors.fill: parent; onClicked: dashboard.refreshHomeFigures() } }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
                     LoadingCard { visible: root.home && root.home.isHomeDataLoading; width: 70; height: 40; vertical: false; sweepMs: 350 }
-                    Text { visible: !(root.home && root.home.isHomeDataLoading); text: root.tr("sale_tod"); color: "#DCEBFF"; font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; visible: !(root.home && root.home.isHomeDataLoading); text: root.tr("sale_tod"); color: "#DCEBFF"; font.pixelSize: 13 }
                     Blurred { objectName: "todaySale"; visible: !(root.home && root.home.isHomeDataLoading); text: root.money(root.home ? root.home.todaySale : 0); color: "white"; font.pixelSize: 26; font.bold: true }
                     Blurred { visible: !(root.home && root.home.isHomeDataLoading); text: Math.trunc(root.home ? root.home.todaySaleCount : 0) + " " + root.tr("orders"); color: "#DCEBFF"; font.pixelSize: 12 }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "amountsLock"
                     text: dashboard.amountsHidden ? "🔒" : "🔓"
                     font.pixelSize: 18
@@ -187,7 +189,7 @@ Rectangle {
                     Layout.fillWidth: true; Layout.preferredWidth: 1; implicitHeight: 70; radius: 10
                     Column {
                         anchors.fill: parent; anchors.margins: 10; spacing: 3
-                        Text { text: root.tr("ytd_sal"); font.pixelSize: 12; color: "#6B7280" }
+                        Text { textFormat: Text.PlainText; text: root.tr("ytd_sal"); font.pixelSize: 12; color: "#6B7280" }
                         Blurred { text: root.money(root.home ? root.home.yesterdaySale : 0); font.pixelSize: 16; font.bold: true; color: "#111827" }
                         Blurred { text: Math.trunc(root.home ? root.home.yesterdaySaleCount : 0) + " " + root.tr("orders"); font.pixelSize: 11; color: "#6B7280" }
                     }
@@ -197,7 +199,7 @@ Rectangle {
                     Layout.fillWidth: true; Layout.preferredWidth: 1; implicitHeight: 70; radius: 10
                     Column {
                         anchors.fill: parent; anchors.margins: 10; spacing: 3
-                        Text { text: root.tr("to_coll"); font.pixelSize: 12; color: "#6B7280" }
+                        Text { textFormat: Text.PlainText; text: root.tr("to_coll"); font.pixelSize: 12; color: "#6B7280" }
                         Blurred { text: root.money(root.customers ? root.customers.totalDueAmount : (root.home ? root.home.totalDueAmount : 0)); font.pixelSize: 16; font.bold: true; color: "#111827" }
                         Blurred { text: (root.home ? root.home.customerWithDueCount : 0) + " " + root.tr("customers"); font.pixelSize: 11; color: "#6B7280" }
                     }
@@ -221,8 +223,8 @@ Rectangle {
                         Column {
                             anchors.centerIn: parent
                             visible: typeof modelData === "object"
-                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: String(modelData && modelData.name ? modelData.name : "").toUpperCase(); color: "white"; font.pixelSize: 11; fontSizeMode: Text.HorizontalFit }
-                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "₹" + (modelData && modelData.amount !== undefined ? Number(modelData.amount).toFixed(2) : ""); color: "white"; font.bold: true; font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: String(modelData && modelData.name ? modelData.name : "").toUpperCase(); color: "white"; font.pixelSize: 11; fontSizeMode: Text.HorizontalFit }
+                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "₹" + (modelData && modelData.amount !== undefined ? Number(modelData.amount).toFixed(2) : ""); color: "white"; font.bold: true; font.pixelSize: 12 }
                         }
                     }
                 }
@@ -241,9 +243,9 @@ Rectangle {
         color: "white"
         Column {
             anchors.fill: parent; anchors.margins: 10; spacing: 4
-            Text { text: parent.parent.title; font.bold: true; color: "#111827"; font.pixelSize: 13 }
-            Text { width: parent.width; text: parent.parent.amount; font.bold: true; color: parent.parent.accent; font.pixelSize: 17; elide: Text.ElideRight }
-            Text { visible: parent.parent.countLine !== ""; text: parent.parent.countLine; color: "#6B7280"; font.pixelSize: 11 }
+            Text { textFormat: Text.PlainText; text: parent.parent.title; font.bold: true; color: "#111827"; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; width: parent.width; text: parent.parent.amount; font.bold: true; color: parent.parent.accent; font.pixelSize: 17; elide: Text.ElideRight }
+            Text { textFormat: Text.PlainText; visible: parent.parent.countLine !== ""; text: parent.parent.countLine; color: "#6B7280"; font.pixelSize: 11 }
         }
     }
 
@@ -258,13 +260,14 @@ Rectangle {
             spacing: 12
             Row {
                 spacing: 6
-                Text { text: "📅"; font.pixelSize: 14 }
+                Text { textFormat: Text.PlainText; text: "📅"; font.pixelSize: 14 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "periodLabel"
                     text: root.orders ? root.orders.selectedReportPeriodLabel + (root.orders.selectedReportPeriodLabel === "Custom" ? " (" + root.orders.startDate + " - " + root.orders.endDate + ")" : "") : ""
                     font.bold: true; font.pixelSize: 14; color: "#0E3A70"
                 }
-                Text { text: "▾"; font.pixelSize: 14 }
+                Text { textFormat: Text.PlainText; text: "▾"; font.pixelSize: 14 }
                 MouseArea { width: 200; height: 24; onClicked: periodPicker.open() }
             }
             GridLayout {
@@ -314,13 +317,13 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Text { text: dashboard.rangeDisplay + root.tr(" Sales"); color: "#2E7D32"; font.bold: true; font.pixelSize: 14 }
-                Text { text: root.tr("click_to_view_deet"); color: "#6B7280"; font.pixelSize: 11 }
+                Text { textFormat: Text.PlainText; text: dashboard.rangeDisplay + root.tr(" Sales"); color: "#2E7D32"; font.bold: true; font.pixelSize: 14 }
+                Text { textFormat: Text.PlainText; text: root.tr("click_to_view_deet"); color: "#6B7280"; font.pixelSize: 11 }
                 TapHandler { onTapped: root.openOrdersHome() }
             }
             Rectangle {
                 radius: 8; color: "#E8F5E9"; implicitWidth: totalText.implicitWidth + 14; implicitHeight: 26
-                Text { id: totalText; objectName: "productSalesTotal"; anchors.centerIn: parent; text: root.money(root.orders ? root.orders.productSalesTotal : 0); color: "#2E7D32"; font.bold: true }
+                Text { textFormat: Text.PlainText; id: totalText; objectName: "productSalesTotal"; anchors.centerIn: parent; text: root.money(root.orders ? root.orders.productSalesTotal : 0); color: "#2E7D32"; font.bold: true }
             }
             CardButtons { onRefresh: () => dashboard.reloadProductSales() }
         }
@@ -338,8 +341,8 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Text { text: root.tr("Category Wise Sale"); font.bold: true; font.pixelSize: 14 }
-                Text { text: dashboard.rangeDisplay; color: "#2E7D32"; font.pixelSize: 11 }
+                Text { textFormat: Text.PlainText; text: root.tr("Category Wise Sale"); font.bold: true; font.pixelSize: 14 }
+                Text { textFormat: Text.PlainText; text: dashboard.rangeDisplay; color: "#2E7D32"; font.pixelSize: 11 }
             }
             CardButtons { onRefresh: () => dashboard.reloadCategorySales() }
         }
@@ -357,8 +360,8 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Text { text: root.tr("Top Products"); font.bold: true; font.pixelSize: 14 }
-                Text { text: dashboard.rangeDisplay; color: "#2E7D32"; font.pixelSize: 11 }
+                Text { textFormat: Text.PlainText; text: root.tr("Top Products"); font.bold: true; font.pixelSize: 14 }
+                Text { textFormat: Text.PlainText; text: dashboard.rangeDisplay; color: "#2E7D32"; font.pixelSize: 11 }
             }
             CardButtons { onRefresh: () => dashboard.reloadTopProducts() }
         }
@@ -376,8 +379,8 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Text { text: root.tr("sale_trend"); font.bold: true; font.pixelSize: 14 }
-                Text { text: (dashboard.rangeDisplay.indexOf(" - ") >= 0 ? root.tr("period_lbl") + ": " : root.tr("as_on") + " ") + dashboard.rangeDisplay; color: "#6B7280"; font.pixelSize: 11 }
+                Text { textFormat: Text.PlainText; text: root.tr("sale_trend"); font.bold: true; font.pixelSize: 14 }
+                Text { textFormat: Text.PlainText; text: (dashboard.rangeDisplay.indexOf(" - ") >= 0 ? root.tr("period_lbl") + ": " : root.tr("as_on") + " ") + dashboard.rangeDisplay; color: "#6B7280"; font.pixelSize: 11 }
             }
             Row {
                 Repeater {
@@ -388,7 +391,7 @@ Rectangle {
                         width: 70; height: 26
                         color: dashboard.trendMode === index ? "#DCEBFF" : "white"
                         border.color: "#B6D6FB"
-                        Text { anchors.centerIn: parent; text: modelData; font.bold: dashboard.trendMode === index; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData; font.bold: dashboard.trendMode === index; font.pixelSize: 12 }
                         MouseArea { anchors.fill: parent; onClicked: dashboard.setTrend(index) }
                     }
                 }
@@ -417,10 +420,10 @@ Rectangle {
                     width: parent.width
                     Column {
                         Layout.fillWidth: true
-                        Text { width: parent.width; text: row.name; font.bold: true; font.pixelSize: 13; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }
-                        Text { text: row.stockLine; color: "#6B7280"; font.pixelSize: 11 }
+                        Text { textFormat: Text.PlainText; width: parent.width; text: row.name; font.bold: true; font.pixelSize: 13; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }
+                        Text { textFormat: Text.PlainText; text: row.stockLine; color: "#6B7280"; font.pixelSize: 11 }
                     }
-                    Text { text: "₹" + row.sale; color: "#2E7D32"; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: "₹" + row.sale; color: "#2E7D32"; font.bold: true }
                 }
                 Rectangle { width: parent.width; height: 1; color: "#F0F0F0" }
             }
@@ -442,12 +445,12 @@ Rectangle {
                     width: parent.width
                     Column {
                         Layout.fillWidth: true
-                        Text { text: row.name; font.bold: true; font.pixelSize: 13 }
-                        Text { text: root.tr("sale_amt") + " - ₹" + row.sales; color: "#6B7280"; font.pixelSize: 11 }
+                        Text { textFormat: Text.PlainText; text: row.name; font.bold: true; font.pixelSize: 13 }
+                        Text { textFormat: Text.PlainText; text: root.tr("sale_amt") + " - ₹" + row.sales; color: "#6B7280"; font.pixelSize: 11 }
                     }
                     Rectangle {
                         radius: 8; color: "#0E7CF4"; implicitWidth: badge.implicitWidth + 14; implicitHeight: 24
-                        Text { id: badge; anchors.centerIn: parent; text: row.unitsSold + (expanded ? " ▴" : " ▾"); color: "white"; font.pixelSize: 11 }
+                        Text { textFormat: Text.PlainText; id: badge; anchors.centerIn: parent; text: row.unitsSold + (expanded ? " ▴" : " ▾"); color: "white"; font.pixelSize: 11 }
                     }
                     TapHandler { onTapped: dashboard.toggleCategory(index) }
                 }
@@ -458,8 +461,8 @@ Rectangle {
                         readonly property var p: SalesFormat.productRow(modelData)
                         x: 16
                         width: parent.width - 16
-                        Text { Layout.fillWidth: true; text: p.name; font.pixelSize: 12 }
-                        Text { text: "₹" + p.sale + " | " + root.tr("qty") + ": " + p.soldDecimal; color: "#0E7CF4"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: p.name; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; text: "₹" + p.sale + " | " + root.tr("qty") + ": " + p.soldDecimal; color: "#0E7CF4"; font.pixelSize: 12 }
                     }
                 }
                 Rectangle { width: parent.width; height: 1; color: "#F0F0F0" }
@@ -481,15 +484,15 @@ Rectangle {
                     Column {
                         Layout.fillWidth: true
                         spacing: 3
-                        Text { text: row.name; font.bold: true; font.pixelSize: 13 }
+                        Text { textFormat: Text.PlainText; text: row.name; font.bold: true; font.pixelSize: 13 }
                         Rectangle {
                             radius: 6; color: "#E8F5E9"; width: sale.implicitWidth + 10; height: 20
-                            Text { id: sale; anchors.centerIn: parent; text: "₹" + row.sale; color: "#2E7D32"; font.pixelSize: 11 }
+                            Text { textFormat: Text.PlainText; id: sale; anchors.centerIn: parent; text: "₹" + row.sale; color: "#2E7D32"; font.pixelSize: 11 }
                         }
                     }
                     Rectangle {
                         width: 30; height: 30; radius: 15; color: "#0E7CF4"
-                        Text { anchors.centerIn: parent; text: row.soldOne; color: "white"; font.pixelSize: 10 }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: row.soldOne; color: "white"; font.pixelSize: 10 }
                     }
                 }
                 Rectangle { width: parent.width; height: 1; color: "#F0F0F0" }

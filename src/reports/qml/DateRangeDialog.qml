@@ -50,7 +50,7 @@ Popup {
     background: Rectangle { radius: 12; color: "white" }
     contentItem: ColumnLayout {
         spacing: 10
-        Text { objectName: "rangeTitle"; text: root.titleText; font.pixelSize: 20; font.bold: true }
+        Text { textFormat: Text.PlainText; objectName: "rangeTitle"; text: root.titleText; font.pixelSize: 20; font.bold: true }
         CalendarPicker {
             id: calendar
             Layout.preferredWidth: 420
@@ -59,6 +59,7 @@ Popup {
             onPicked: (d) => root.pick(d)
         }
         Text {
+            textFormat: Text.PlainText
             visible: root.rangeStart !== null
             text: root.rangeStart ? Qt.formatDate(root.rangeStart, "dd-MM-yyyy") + " to " + Qt.formatDate(root.rangeEnd, "dd-MM-yyyy") : ""
             color: "#0E7CF4"

@@ -73,9 +73,9 @@ Rectangle {
                             anchors.fill: parent; anchors.margins: 12
                             Row {
                                 spacing: 6
-                                Text { text: "📅" }
-                                Text { objectName: "reportPeriodHeader"; text: reportHome.periodHeader; font.bold: true }
-                                Text { text: "▾" }
+                                Text { textFormat: Text.PlainText; text: "📅" }
+                                Text { textFormat: Text.PlainText; objectName: "reportPeriodHeader"; text: reportHome.periodHeader; font.bold: true }
+                                Text { textFormat: Text.PlainText; text: "▾" }
                                 MouseArea { width: 220; height: 22; onClicked: periodPicker.open() }
                             }
                             GridLayout {
@@ -102,11 +102,11 @@ Rectangle {
                                             anchors.fill: parent; anchors.margins: 10; spacing: 4
                                             RowLayout {
                                                 width: parent.width
-                                                Text { Layout.fillWidth: true; text: tile.title; font.bold: true }
-                                                Rectangle { width: 28; height: 28; radius: 6; color: Qt.rgba(0.05, 0.49, 0.96, 0.1); Text { anchors.centerIn: parent; text: reportHome.statIcon(tile.title) } }
+                                                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: tile.title; font.bold: true }
+                                                Rectangle { width: 28; height: 28; radius: 6; color: Qt.rgba(0.05, 0.49, 0.96, 0.1); Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: reportHome.statIcon(tile.title) } }
                                             }
-                                            Text { text: Utils.formatCurrency(root.orders ? root.orders[modelData.amount] : 0); font.bold: true; font.pixelSize: 18; color: modelData.accent }
-                                            Text { visible: modelData.count !== ""; text: modelData.count === "" ? "" : Math.trunc(root.orders ? root.orders[modelData.count] : 0) + " " + root.tr(modelData.unit); color: "#6B7280" }
+                                            Text { textFormat: Text.PlainText; text: Utils.formatCurrency(root.orders ? root.orders[modelData.amount] : 0); font.bold: true; font.pixelSize: 18; color: modelData.accent }
+                                            Text { textFormat: Text.PlainText; visible: modelData.count !== ""; text: modelData.count === "" ? "" : Math.trunc(root.orders ? root.orders[modelData.count] : 0) + " " + root.tr(modelData.unit); color: "#6B7280" }
                                         }
                                     }
                                 }
@@ -123,8 +123,8 @@ Rectangle {
                                 Layout.fillWidth: true
                                 ColumnLayout {
                                     Layout.fillWidth: true
-                                    Text { text: root.tr("down_rep"); font.bold: true; font.pixelSize: 16 }
-                                    Text { text: root.tr("overall_rep"); color: "#6B7280" }
+                                    Text { textFormat: Text.PlainText; text: root.tr("down_rep"); font.bold: true; font.pixelSize: 16 }
+                                    Text { textFormat: Text.PlainText; text: root.tr("overall_rep"); color: "#6B7280" }
                                 }
                                 Button {
                                     objectName: "reportRangeButton"
@@ -137,11 +137,11 @@ Rectangle {
                                     }
                                 }
                             }
-                            Text { text: root.tr("sel_at_lest_one_opti") }
+                            Text { textFormat: Text.PlainText; text: root.tr("sel_at_lest_one_opti") }
                             Item {
                                 Layout.fillWidth: true; Layout.fillHeight: true
                                 BusyIndicator { anchors.centerIn: parent; visible: root.orders && root.orders.isReportTypesLoading && root.orders.reportTypes.length === 0; running: visible }
-                                Text { anchors.centerIn: parent; visible: root.orders && !root.orders.isReportTypesLoading && root.orders.reportTypes.length === 0; text: "No report types available." }
+                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: root.orders && !root.orders.isReportTypesLoading && root.orders.reportTypes.length === 0; text: "No report types available." }
                                 GridView {
                                     id: typeGrid
                                     anchors.fill: parent
@@ -160,6 +160,7 @@ Rectangle {
                                             border.width: parent.selected ? 1.3 : 1
                                             Behavior on color { ColorAnimation { duration: 200 } }
                                             Text {
+                                                textFormat: Text.PlainText
                                                 anchors.fill: parent; anchors.margins: 4
                                                 text: (parent.parent.selected ? "✔ " : "") + String(parent.parent.modelData.name || "").toUpperCase()
                                                 font.bold: true; font.pixelSize: 11; elide: Text.ElideRight
@@ -173,7 +174,7 @@ Rectangle {
                             }
                             Button { objectName: "downloadReport"; Layout.fillWidth: true; text: "Download"; highlighted: true; onClicked: reportHome.download() }
                             Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
-                            Text { Layout.fillWidth: true; wrapMode: Text.Wrap; color: "#6B7280"; text: "💡 " + root.tr("pl_ent_start_end_date") + root.tr("downl_sales_exp_inv_rep") }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap; color: "#6B7280"; text: "💡 " + root.tr("pl_ent_start_end_date") + root.tr("downl_sales_exp_inv_rep") }
                         }
                     }
                 }
@@ -188,8 +189,8 @@ Rectangle {
                             Layout.fillWidth: true
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                Text { text: root.tr("pl_trend"); font.bold: true; font.pixelSize: 16 }
-                                Text { text: "As on " + DateTimeUtils.getCurrentYear(); color: "#6B7280" }
+                                Text { textFormat: Text.PlainText; text: root.tr("pl_trend"); font.bold: true; font.pixelSize: 16 }
+                                Text { textFormat: Text.PlainText; text: "As on " + DateTimeUtils.getCurrentYear(); color: "#6B7280" }
                             }
                             Repeater {
                                 model: [["Sale", "#0E7CF4"], ["Expense", "#E53935"], ["Profit", "#43A047"]]
@@ -197,7 +198,7 @@ Rectangle {
                                     required property var modelData
                                     spacing: 4
                                     Rectangle { width: 10; height: 10; radius: 5; color: modelData[1]; anchors.verticalCenter: parent.verticalCenter }
-                                    Text { text: modelData[0] }
+                                    Text { textFormat: Text.PlainText; text: modelData[0] }
                                 }
                             }
                         }
@@ -255,8 +256,8 @@ Rectangle {
         padding: 18
         background: Rectangle { radius: 12; color: "white" }
         contentItem: ColumnLayout {
-            Text { text: notice.message; font.bold: true; horizontalAlignment: Text.AlignHCenter; Layout.alignment: Qt.AlignHCenter }
-            Text { text: "Please check your registered Email Inbox or Whatsapp Mobile Number"; Layout.alignment: Qt.AlignHCenter }
+            Text { textFormat: Text.PlainText; text: notice.message; font.bold: true; horizontalAlignment: Text.AlignHCenter; Layout.alignment: Qt.AlignHCenter }
+            Text { textFormat: Text.PlainText; text: "Please check your registered Email Inbox or Whatsapp Mobile Number"; Layout.alignment: Qt.AlignHCenter }
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
                 Button { text: "Need Help ?"; onClicked: { Utils.launchWhatsapp(notice.supportNumber, "I am facing issue while downloading the reports"); notice.close() } }

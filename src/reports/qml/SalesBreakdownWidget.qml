@@ -26,8 +26,8 @@ Rectangle {
         Column {
             anchors.centerIn: parent
             spacing: 8
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "🔎"; font.pixelSize: 30; color: Theme.primary }
-            Text { text: "No Breakdown Available"; color: "#6B7280"; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "🔎"; font.pixelSize: 30; color: Theme.primary }
+            Text { textFormat: Text.PlainText; text: "No Breakdown Available"; color: "#6B7280"; font.pixelSize: 13 }
         }
     }
 
@@ -37,7 +37,7 @@ Rectangle {
         property var entries: []
         property bool divider: false
         spacing: 8
-        Text { text: column.title; font.bold: true; font.pixelSize: 14; color: "#111827" }
+        Text { textFormat: Text.PlainText; text: column.title; font.bold: true; font.pixelSize: 14; color: "#111827" }
         GridView {
             id: grid
             Layout.fillWidth: true
@@ -62,9 +62,9 @@ Rectangle {
                         anchors.fill: parent
                         anchors.margins: 6
                         spacing: 2
-                        Text { width: parent.width; text: SalesFormat.typeName(modelData.key); font.pixelSize: 12; font.weight: Font.DemiBold; color: "#111827"; elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap }
-                        Text { text: modelData.count + " orders"; font.pixelSize: 11; color: "#4B5563" }
-                        Text { width: parent.width; text: SalesFormat.rupeesWhole(modelData.total); font.pixelSize: 13; font.bold: true; color: parent.parent.parent.tint; elide: Text.ElideRight }
+                        Text { textFormat: Text.PlainText; width: parent.width; text: SalesFormat.typeName(modelData.key); font.pixelSize: 12; font.weight: Font.DemiBold; color: "#111827"; elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap }
+                        Text { textFormat: Text.PlainText; text: modelData.count + " orders"; font.pixelSize: 11; color: "#4B5563" }
+                        Text { textFormat: Text.PlainText; width: parent.width; text: SalesFormat.rupeesWhole(modelData.total); font.pixelSize: 13; font.bold: true; color: parent.parent.parent.tint; elide: Text.ElideRight }
                     }
                 }
             }

@@ -45,11 +45,13 @@ Rectangle {
             ColumnLayout {
                 spacing: 2
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "overviewTotal"
                     text: SalesFormat.rupeesWhole(root.salesData ? root.salesData.totalSales : 0)
                     font.pixelSize: 22; font.bold: true; color: "#111827"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "overviewOrders"
                     text: (root.salesData ? root.salesData.totalOrders : 0) + " orders"
                     font.pixelSize: 12; color: "#6B7280"
@@ -66,8 +68,9 @@ Rectangle {
                     id: rangeRow
                     anchors.centerIn: parent
                     spacing: 6
-                    Text { text: "📅"; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: "📅"; font.pixelSize: 12 }
                     Text {
+                        textFormat: Text.PlainText
                         text: root.formatDay(root.salesData ? root.salesData.startDate : new Date()) + " - "
                               + root.formatDay(root.salesData ? root.salesData.endDate : new Date())
                         font.pixelSize: 12; color: "#374151"
@@ -95,6 +98,7 @@ Rectangle {
                         color: selected ? Theme.primary : "#F3F4F6"
                         border.color: selected ? Theme.primary : "#D1D5DB"
                         Text {
+                            textFormat: Text.PlainText
                             id: chipText
                             anchors.centerIn: parent
                             text: modelData[1]
@@ -119,8 +123,8 @@ Rectangle {
             Column {
                 anchors.centerIn: parent
                 spacing: 8
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "📊"; font.pixelSize: 32; color: Theme.primary }
-                Text { text: "No data available"; color: "#6B7280"; font.pixelSize: 13 }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "📊"; font.pixelSize: 32; color: Theme.primary }
+                Text { textFormat: Text.PlainText; text: "No data available"; color: "#6B7280"; font.pixelSize: 13 }
             }
         }
 
@@ -209,6 +213,7 @@ Rectangle {
                                 Behavior on height { NumberAnimation { duration: 150 } }
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 y: chart.axisTop + chart.plotHeight + 10
                                 text: SalesFormat.chartLabel(root.selectedPeriod, bar.modelData.key)
@@ -236,9 +241,9 @@ Rectangle {
                                 Column {
                                     id: tip
                                     anchors.centerIn: parent
-                                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: SalesFormat.tooltipHead(bar.modelData.key); color: "#CBD5E1"; font.pixelSize: 11 }
+                                    Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: SalesFormat.tooltipHead(bar.modelData.key); color: "#CBD5E1"; font.pixelSize: 11 }
                                     Text { anchors.horizontalCenter: parent.horizontalCenter; text: "<b>" + bar.modelData.count + "</b> orders"; textFormat: Text.StyledText; color: "white"; font.pixelSize: 11 }
-                                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: SalesFormat.rupeesWhole(bar.modelData.total); color: "#86EFAC"; font.bold: true; font.pixelSize: 11 }
+                                    Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: SalesFormat.rupeesWhole(bar.modelData.total); color: "#86EFAC"; font.bold: true; font.pixelSize: 11 }
                                 }
                             }
                         }
@@ -257,7 +262,7 @@ Rectangle {
                     required property var modelData
                     spacing: 4
                     Rectangle { width: 10; height: 10; radius: 5; color: modelData[1]; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: modelData[0]; font.pixelSize: 11; font.bold: true; color: "#374151" }
+                    Text { textFormat: Text.PlainText; text: modelData[0]; font.pixelSize: 11; font.bold: true; color: "#374151" }
                 }
             }
         }

@@ -51,8 +51,8 @@ Rectangle {
                         Column {
                             property var modelData
                             readonly property var r: SalesFormat.productRow(modelData)
-                            Text { text: r.name; font.bold: true; wrapMode: Text.Wrap; maximumLineCount: 2 }
-                            Text { text: r.stockLine; color: "#6B7280"; font.pixelSize: 11 }
+                            Text { textFormat: Text.PlainText; text: r.name; font.bold: true; wrapMode: Text.Wrap; maximumLineCount: 2 }
+                            Text { textFormat: Text.PlainText; text: r.stockLine; color: "#6B7280"; font.pixelSize: 11 }
                         }
                     }
                 }
@@ -69,10 +69,10 @@ Rectangle {
                             readonly property var r: SalesFormat.productRow(modelData)
                             Column {
                                 Layout.fillWidth: true
-                                Text { text: r.name; font.bold: true }
-                                Text { text: " " + root.tr("sale_amt") + " - ₹" + r.sale; color: "#6B7280"; font.pixelSize: 11 }
+                                Text { textFormat: Text.PlainText; text: r.name; font.bold: true }
+                                Text { textFormat: Text.PlainText; text: " " + root.tr("sale_amt") + " - ₹" + r.sale; color: "#6B7280"; font.pixelSize: 11 }
                             }
-                            Rectangle { width: 30; height: 30; radius: 15; color: "#0E7CF4"; Text { anchors.centerIn: parent; text: r.soldOne; color: "white"; font.pixelSize: 10 } }
+                            Rectangle { width: 30; height: 30; radius: 15; color: "#0E7CF4"; Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: r.soldOne; color: "white"; font.pixelSize: 10 } }
                         }
                     }
                 }
@@ -89,10 +89,10 @@ Rectangle {
                             readonly property var r: SalesFormat.categoryRow(modelData)
                             Column {
                                 Layout.fillWidth: true
-                                Text { text: r.name; font.bold: true }
-                                Text { text: " " + root.tr("sale_amt") + " - ₹" + r.sales; color: "#6B7280"; font.pixelSize: 11 }
+                                Text { textFormat: Text.PlainText; text: r.name; font.bold: true }
+                                Text { textFormat: Text.PlainText; text: " " + root.tr("sale_amt") + " - ₹" + r.sales; color: "#6B7280"; font.pixelSize: 11 }
                             }
-                            Rectangle { width: 30; height: 30; radius: 15; color: "#0E7CF4"; Text { anchors.centerIn: parent; text: r.quantityBadge; color: "white"; font.pixelSize: 10 } }
+                            Rectangle { width: 30; height: 30; radius: 15; color: "#0E7CF4"; Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: r.quantityBadge; color: "white"; font.pixelSize: 10 } }
                         }
                     }
                 }
@@ -107,8 +107,8 @@ Rectangle {
                             Layout.fillWidth: true
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                Text { text: root.tr("sale_trend"); font.bold: true }
-                                Text { text: "As on " + root.tr("today"); color: "#6B7280" }
+                                Text { textFormat: Text.PlainText; text: root.tr("sale_trend"); font.bold: true }
+                                Text { textFormat: Text.PlainText; text: "As on " + root.tr("today"); color: "#6B7280" }
                             }
                             Repeater {
                                 model: [root.tr("weekly"), root.tr("monthly")]
@@ -118,7 +118,7 @@ Rectangle {
                                     width: 70; height: 26
                                     color: summaryPage.trendMode === index ? "#DCEBFF" : "white"
                                     border.color: "#B6D6FB"
-                                    Text { anchors.centerIn: parent; text: modelData; font.bold: summaryPage.trendMode === index }
+                                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData; font.bold: summaryPage.trendMode === index }
                                     MouseArea { anchors.fill: parent; onClicked: summaryPage.setTrend(index) }
                                 }
                             }
@@ -159,10 +159,10 @@ Rectangle {
                 Layout.fillWidth: true
                 ColumnLayout {
                     Layout.fillWidth: true
-                    Text { text: card.title; font.bold: true; color: card.titleColor }
-                    Text { visible: card.subtitle !== ""; text: card.subtitle; color: "#6B7280"; font.pixelSize: 11 }
+                    Text { textFormat: Text.PlainText; text: card.title; font.bold: true; color: card.titleColor }
+                    Text { textFormat: Text.PlainText; visible: card.subtitle !== ""; text: card.subtitle; color: "#6B7280"; font.pixelSize: 11 }
                 }
-                Text { visible: card.badge !== ""; text: card.badge; color: "#2E7D32"; font.bold: true }
+                Text { textFormat: Text.PlainText; visible: card.badge !== ""; text: card.badge; color: "#2E7D32"; font.bold: true }
                 ToolButton { visible: card.refreshable; text: "⟳"; onClicked: card.refresh() }
                 TapHandler { onTapped: card.headerTapped() }
             }

@@ -37,7 +37,7 @@ Popup {
         implicitWidth: t.implicitWidth + 20; implicitHeight: 28; radius: 14
         color: selected ? "#DCEBFF" : "#F3F4F6"
         border.color: selected ? "#0E7CF4" : "#D1D5DB"
-        Text { id: t; anchors.centerIn: parent; text: parent.label; font.pixelSize: 12; color: parent.selected ? "#0E3A70" : "#374151" }
+        Text { textFormat: Text.PlainText; id: t; anchors.centerIn: parent; text: parent.label; font.pixelSize: 12; color: parent.selected ? "#0E3A70" : "#374151" }
         MouseArea { anchors.fill: parent; onClicked: parent.toggled() }
     }
 
@@ -50,8 +50,8 @@ Popup {
             Layout.margins: 14
             ColumnLayout {
                 Layout.fillWidth: true
-                Text { text: "Dashboard Filters"; font.bold: true; font.pixelSize: 18 }
-                Text { objectName: "filtersHeader"; text: root.draft ? root.draft.headerText : ""; color: "#6B7280" }
+                Text { textFormat: Text.PlainText; text: "Dashboard Filters"; font.bold: true; font.pixelSize: 18 }
+                Text { textFormat: Text.PlainText; objectName: "filtersHeader"; text: root.draft ? root.draft.headerText : ""; color: "#6B7280" }
             }
             Button { text: "Clear all"; enabled: root.draft && root.draft.selectionCount > 0; flat: true; onClicked: root.draft.clearAll() }
         }
@@ -64,8 +64,8 @@ Popup {
                 width: parent.width
                 spacing: 10
                 // Customer types
-                Text { Layout.leftMargin: 14; text: "Customer types (" + (root.draft ? root.draft.customerTypes.length : 0) + ")"; font.bold: true }
-                Text { Layout.leftMargin: 14; text: "Filter orders by customer type"; color: "#6B7280"; font.pixelSize: 11 }
+                Text { textFormat: Text.PlainText; Layout.leftMargin: 14; text: "Customer types (" + (root.draft ? root.draft.customerTypes.length : 0) + ")"; font.bold: true }
+                Text { textFormat: Text.PlainText; Layout.leftMargin: 14; text: "Filter orders by customer type"; color: "#6B7280"; font.pixelSize: 11 }
                 Flow {
                     Layout.fillWidth: true; Layout.leftMargin: 14; Layout.rightMargin: 14; spacing: 6
                     Repeater {
@@ -78,8 +78,8 @@ Popup {
                         }
                     }
                 }
-                Text { Layout.leftMargin: 14; text: "Payment methods (" + (root.draft ? root.draft.paymentMethods.length : 0) + ")"; font.bold: true }
-                Text { Layout.leftMargin: 14; text: "Filter by payment method"; color: "#6B7280"; font.pixelSize: 11 }
+                Text { textFormat: Text.PlainText; Layout.leftMargin: 14; text: "Payment methods (" + (root.draft ? root.draft.paymentMethods.length : 0) + ")"; font.bold: true }
+                Text { textFormat: Text.PlainText; Layout.leftMargin: 14; text: "Filter by payment method"; color: "#6B7280"; font.pixelSize: 11 }
                 Flow {
                     Layout.fillWidth: true; Layout.leftMargin: 14; Layout.rightMargin: 14; spacing: 6
                     Repeater {
@@ -109,8 +109,8 @@ Popup {
                     BusyIndicator { visible: root.draft && root.draft.categoriesLoading; running: visible }
                     ColumnLayout {
                         visible: root.draft && !root.draft.categoriesLoading && root.draft.shownCategories.length === 0
-                        Text { text: "No categories found"; font.bold: true }
-                        Text { text: root.draft && root.draft.categories.length === 0 ? "No categories available for this store." : "Try a different search keyword."; color: "#6B7280" }
+                        Text { textFormat: Text.PlainText; text: "No categories found"; font.bold: true }
+                        Text { textFormat: Text.PlainText; text: root.draft && root.draft.categories.length === 0 ? "No categories available for this store." : "Try a different search keyword."; color: "#6B7280" }
                         Button { text: "Retry"; onClicked: root.draft.loadCategories() }
                     }
                     ListView {
@@ -145,8 +145,8 @@ Popup {
                     BusyIndicator { visible: root.draft && root.draft.productsLoading && root.draft.products.length === 0; running: visible }
                     ColumnLayout {
                         visible: root.draft && !root.draft.productsLoading && root.draft.products.length === 0
-                        Text { text: "No products found"; font.bold: true }
-                        Text { text: "Type to search or no products available."; color: "#6B7280" }
+                        Text { textFormat: Text.PlainText; text: "No products found"; font.bold: true }
+                        Text { textFormat: Text.PlainText; text: "Type to search or no products available."; color: "#6B7280" }
                         Button { text: "Retry"; onClicked: root.draft.loadProducts("") }
                     }
                     ListView {

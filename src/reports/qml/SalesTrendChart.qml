@@ -78,7 +78,7 @@ Item {
             radius: 6
             color: "#111827"
             opacity: 0.9
-            Text { id: tipLabel; objectName: "chartTooltipText"; anchors.centerIn: parent; text: view.tipText; color: "white"; font.pixelSize: 11 }
+            Text { textFormat: Text.PlainText; id: tipLabel; objectName: "chartTooltipText"; anchors.centerIn: parent; text: view.tipText; color: "white"; font.pixelSize: 11 }
         }
 
         // Category labels that would not fit side by side are turned and thinned out.

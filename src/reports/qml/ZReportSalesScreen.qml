@@ -30,8 +30,9 @@ Rectangle {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Text { text: "Z-Sales Report"; font.bold: true; font.pixelSize: 18 }
+                    Text { textFormat: Text.PlainText; text: "Z-Sales Report"; font.bold: true; font.pixelSize: 18 }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "zReportPeriod"
                         text: "📅 " + (root.sales ? DateTimeUtils.formatDDMMYY(root.sales.startDate) + " to " + DateTimeUtils.formatDDMMYY(root.sales.endDate) : "")
                         color: "#0E7CF4"; font.pixelSize: 12
@@ -48,6 +49,7 @@ Rectangle {
             Layout.fillHeight: true
             BusyIndicator { anchors.centerIn: parent; running: root.loading; visible: root.loading }
             Text {
+                textFormat: Text.PlainText
                 objectName: "zReportEmpty"
                 anchors.centerIn: parent
                 visible: !root.loading && root.view.empty === true
@@ -146,8 +148,8 @@ Rectangle {
             Column {
                 id: head
                 width: parent.width
-                Text { text: card.title; font.bold: true; font.pixelSize: 15; color: "#0E3A70" }
-                Text { visible: card.subtitle !== ""; text: card.subtitle; color: "#6B7280"; font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; text: card.title; font.bold: true; font.pixelSize: 15; color: "#0E3A70" }
+                Text { textFormat: Text.PlainText; visible: card.subtitle !== ""; text: card.subtitle; color: "#6B7280"; font.pixelSize: 12 }
                 TapHandler { onTapped: card.headerTapped() }
             }
             Column { id: content; width: parent.width; spacing: 4 }
@@ -158,7 +160,7 @@ Rectangle {
         id: breakdown
         property var entries: []
         Rectangle { width: parent.width; height: 1; color: "#E5E7EB" }
-        Text { visible: breakdown.entries.length === 0; text: "No data available"; color: "#6B7280" }
+        Text { textFormat: Text.PlainText; visible: breakdown.entries.length === 0; text: "No data available"; color: "#6B7280" }
         Repeater {
             model: breakdown.entries
             delegate: Loader {
@@ -179,6 +181,7 @@ Rectangle {
         Repeater {
             model: gstLine.cells
             delegate: Text {
+                textFormat: Text.PlainText
                 required property var modelData
                 required property int index
                 width: gstLine.width * gstLine.weights[index] / 13
@@ -199,6 +202,7 @@ Rectangle {
         Repeater {
             model: productLine.cells
             delegate: Text {
+                textFormat: Text.PlainText
                 required property var modelData
                 required property int index
                 width: productLine.width * productLine.weights[index] / 11
@@ -215,14 +219,15 @@ Rectangle {
         id: dataRow
         RowLayout {
             readonly property var r: parent ? parent.rowData : ({})
-            Text { text: r.label; font.pixelSize: r.large ? 18 : 14; font.bold: r.bold }
+            Text { textFormat: Text.PlainText; text: r.label; font.pixelSize: r.large ? 18 : 14; font.bold: r.bold }
             Text {
+                textFormat: Text.PlainText
                 visible: r.tip !== undefined && r.tip !== ""
                 text: "ⓘ"; color: "#0E7CF4"
                 MouseArea { anchors.fill: parent; onClicked: { tipDialog.title = r.label; tipDialog.text = r.tip; tipDialog.open() } }
             }
             Item { Layout.fillWidth: true }
-            Text { text: r.value; font.pixelSize: r.large ? 18 : 14; font.bold: r.bold }
+            Text { textFormat: Text.PlainText; text: r.value; font.pixelSize: r.large ? 18 : 14; font.bold: r.bold }
         }
     }
     Component { id: divider; Rectangle { height: 1; color: "#E5E7EB" } }
@@ -234,7 +239,7 @@ Rectangle {
         anchors.centerIn: Overlay.overlay
         modal: true
         standardButtons: Dialog.Close
-        Label { text: tipDialog.text; wrapMode: Text.Wrap; width: 320 }
+        Label { textFormat: Text.PlainText; text: tipDialog.text; wrapMode: Text.Wrap; width: 320 }
     }
 
     DateRangeDialog {
@@ -254,8 +259,8 @@ Rectangle {
         background: Rectangle { radius: 12; color: "white" }
         contentItem: ColumnLayout {
             spacing: 8
-            Text { text: "Z-Report Generated"; font.bold: true; font.pixelSize: 18 }
-            Repeater { model: exporter.popupLines; delegate: Text { required property string modelData; text: modelData } }
+            Text { textFormat: Text.PlainText; text: "Z-Report Generated"; font.bold: true; font.pixelSize: 18 }
+            Repeater { model: exporter.popupLines; delegate: Text { textFormat: Text.PlainText; required property string modelData; text: modelData } }
             RowLayout {
                 Button { text: "Share PDF"; onClicked: exporter.sharePdf() }
                 Button { text: "Print"; onClicked: exporter.printPdf() }
@@ -277,7 +282,7 @@ Rectangle {
         anchors.centerIn: Overlay.overlay
         modal: true
         title: LocalString.tr("confirmation", LocalString.revision)
-        Label { text: "Are you sure you want to reset the bill & kot serial" }
+        Label { textFormat: Text.PlainText; text: "Are you sure you want to reset the bill & kot serial" }
         footer: DialogButtonBox {
             Button { text: LocalString.tr("no", LocalString.revision); onClicked: resetConfirm.close() }
             Button {

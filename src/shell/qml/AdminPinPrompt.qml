@@ -59,6 +59,7 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "adminPinError"
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: pinEntry.error !== ""

@@ -152,7 +152,7 @@ Rectangle {
                 width: 40; height: 40; radius: 20
                 color: "#CED4DA"
                 clip: true
-                Text { anchors.centerIn: parent; visible: !logo.visible; text: "☺"; font.family: "Noto Sans Symbols2"; font.pixelSize: 22; color: "#FFFFFF" }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: !logo.visible; text: "☺"; font.family: "Noto Sans Symbols2"; font.pixelSize: 22; color: "#FFFFFF" }
                 Image {
                     id: logo
                     objectName: "homeLogo"
@@ -169,6 +169,7 @@ Rectangle {
                     width: 120; height: 14; radius: 4; color: "#E9ECEF"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "homeStoreName"
                     visible: !root.storeLoading
                     width: Math.max(0, Math.min(implicitWidth, root.width * 0.39, headerRight.x - 82))
@@ -177,6 +178,7 @@ Rectangle {
                     font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true; color: "#212529"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: Qt.formatDate(new Date(), "dd MMM yyyy")
                     font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D"
                 }
@@ -196,7 +198,7 @@ Rectangle {
                 child: Component {
                     Item {
                         implicitWidth: 32; implicitHeight: 32
-                        Text { anchors.centerIn: parent; text: "\uD83D\uDD6D"; font.family: "Noto Sans Symbols2"; font.pixelSize: 22; color: "#343A40" }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "\uD83D\uDD6D"; font.family: "Noto Sans Symbols2"; font.pixelSize: 22; color: "#343A40" }
                         Rectangle {
                             visible: root.notifications && root.notifications.notifications !== undefined
                                      && root.notifications.notifications.length > 0
@@ -216,8 +218,8 @@ Rectangle {
                     id: helpRow
                     anchors.centerIn: parent
                     spacing: 4
-                    Text { text: "?"; font.bold: true; color: "#2E7D32"; font.pixelSize: 13 }
-                    Text { text: LocalString.tr("need_help2", LocalString.revision); color: "#2E7D32"; font.family: Theme.fontFamily; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: "?"; font.bold: true; color: "#2E7D32"; font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("need_help2", LocalString.revision); color: "#2E7D32"; font.family: Theme.fontFamily; font.pixelSize: 12 }
                 }
                 MouseArea { anchors.fill: parent; onClicked: root.openPage("HelpSupportHomeScreen") }
             }
@@ -255,6 +257,7 @@ Rectangle {
                 color: "#FFF4E5"
                 border.color: "#FD7E14"
                 Text {
+                    textFormat: Text.PlainText
                     id: expiryIcon
                     x: 14; anchors.verticalCenter: parent.verticalCenter
                     text: "\u26A0"; font.pixelSize: 24; color: "#FD7E14"
@@ -264,8 +267,9 @@ Rectangle {
                     anchors.right: expiryView.left; anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
-                    Text { text: "Batch Expiry Alert"; font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: "#8A4B00" }
+                    Text { textFormat: Text.PlainText; text: "Batch Expiry Alert"; font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: "#8A4B00" }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "expiryAlertLine"
                         width: parent.width; elide: Text.ElideRight
                         text: root.home ? root.home.expiryAlertLine(expiryAlert.expired, expiryAlert.soon) : ""
@@ -293,9 +297,9 @@ Rectangle {
                         Column {
                             x: 14; anchors.verticalCenter: parent.verticalCenter
                             spacing: 2
-                            Text { text: LocalString.tr("onl_ord", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: "#212529" }
-                            Text { text: LocalString.tr("on_off_ord", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
-                            Text { text: LocalString.tr("click_sha_link", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 10; color: "#0E7CF4" }
+                            Text { textFormat: Text.PlainText; text: LocalString.tr("onl_ord", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: "#212529" }
+                            Text { textFormat: Text.PlainText; text: LocalString.tr("on_off_ord", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
+                            Text { textFormat: Text.PlainText; text: LocalString.tr("click_sha_link", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 10; color: "#0E7CF4" }
                         }
                         Switch {
                             anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
@@ -322,8 +326,9 @@ Rectangle {
                         Row {
                             x: 16; y: 14
                             spacing: 8
-                            Text { text: LocalString.tr("sale_tod", LocalString.revision); color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+                            Text { textFormat: Text.PlainText; text: LocalString.tr("sale_tod", LocalString.revision); color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "todaySaleText"
                                 text: root.money(root.home ? root.home.todaySale : 0) + "  ›"
                                 color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 20; font.bold: true
@@ -357,8 +362,9 @@ Rectangle {
                                     Column {
                                         x: 12; anchors.verticalCenter: parent.verticalCenter
                                         spacing: 4
-                                        Text { text: LocalString.tr(modelData.key, LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 12; color: "#6C757D" }
+                                        Text { textFormat: Text.PlainText; text: LocalString.tr(modelData.key, LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 12; color: "#6C757D" }
                                         Text {
+                                            textFormat: Text.PlainText
                                             objectName: modelData.kind + "Text"
                                             text: root.money(modelData.value) + "  ›"
                                             font.family: Theme.fontFamily; font.pixelSize: 16; font.bold: true; color: "#212529"
@@ -378,7 +384,7 @@ Rectangle {
                 }
             }
 
-            Text { text: LocalString.tr("quick_links", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true; color: "#212529" }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("quick_links", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true; color: "#212529" }
             Grid {
                 objectName: "quickLinks"
                 columns: 4
@@ -398,8 +404,9 @@ Rectangle {
                         Column {
                             anchors.centerIn: parent
                             spacing: 6
-                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.glyph; font.family: "Noto Sans Symbols2"; font.pixelSize: 24; color: "#0E7CF4" }
+                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: modelData.glyph; font.family: "Noto Sans Symbols2"; font.pixelSize: 24; color: "#0E7CF4" }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 width: (content.width - 24) / 4 - 8
                                 horizontalAlignment: Text.AlignHCenter
@@ -426,7 +433,7 @@ Rectangle {
                             x: 12; y: 10
                             width: parent.width - 24
                             spacing: 6
-                            Text { text: LocalString.tr("bizz_tools", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true; color: "#212529" }
+                            Text { textFormat: Text.PlainText; text: LocalString.tr("bizz_tools", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true; color: "#212529" }
                             Repeater {
                                 model: [
                                     { module: "website", title: "sh_sto", line: "share_cata", route: "/catalog" },
@@ -443,10 +450,10 @@ Rectangle {
                                             color: "transparent"
                                             Column {
                                                 anchors.verticalCenter: parent.verticalCenter
-                                                Text { text: LocalString.tr(modelData.title, LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: "#212529" }
-                                                Text { width: root.width * 0.6; elide: Text.ElideRight; text: LocalString.tr(modelData.line, LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
+                                                Text { textFormat: Text.PlainText; text: LocalString.tr(modelData.title, LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: "#212529" }
+                                                Text { textFormat: Text.PlainText; width: root.width * 0.6; elide: Text.ElideRight; text: LocalString.tr(modelData.line, LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
                                             }
-                                            Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: "›"; font.pixelSize: 20; color: "#868E96" }
+                                            Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: "›"; font.pixelSize: 20; color: "#868E96" }
                                             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#F1F3F5" }
                                             MouseArea { anchors.fill: parent; onClicked: root.guarded(modelData.module, "view", modelData.route) }
                                         }
@@ -469,9 +476,9 @@ Rectangle {
                         Column {
                             x: 14; anchors.verticalCenter: parent.verticalCenter
                             spacing: 3
-                            Text { text: LocalString.tr("get_fssai_gst", LocalString.revision).toUpperCase(); font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: "#212529" }
-                            Text { text: LocalString.tr("ez_steps", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
-                            Text { text: LocalString.tr("know_more", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 11; color: "#0E7CF4" }
+                            Text { textFormat: Text.PlainText; text: LocalString.tr("get_fssai_gst", LocalString.revision).toUpperCase(); font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: "#212529" }
+                            Text { textFormat: Text.PlainText; text: LocalString.tr("ez_steps", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
+                            Text { textFormat: Text.PlainText; text: LocalString.tr("know_more", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 11; color: "#0E7CF4" }
                         }
                         MouseArea { anchors.fill: parent; onClicked: root.guarded("store", "edit", "/registerDocuments") }
                     }
@@ -479,6 +486,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Made with \u2764 in India"
                 font.family: Theme.fontFamily; font.pixelSize: 11; color: "#868E96"

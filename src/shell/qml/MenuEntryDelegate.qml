@@ -32,6 +32,7 @@ Column {
             spacing: 12
             MenuIcon { name: root.modelData.icon; size: 20; anchors.verticalCenter: parent.verticalCenter }
             Text {
+                textFormat: Text.PlainText
                 visible: !root.collapsed
                 width: root.width - 90
                 anchors.verticalCenter: parent.verticalCenter
@@ -41,6 +42,7 @@ Column {
                 color: root.index === root.selectedIndex ? "#0E7CF4" : "#212529"
             }
             Text {
+                textFormat: Text.PlainText
                 visible: !root.collapsed && root.hasSub
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.expanded ? "▴" : "▾"
@@ -83,6 +85,7 @@ Column {
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Text {
+                            textFormat: Text.PlainText
                             visible: !root.collapsed
                             width: root.width - root.indent - 60
                             anchors.verticalCenter: parent.verticalCenter
@@ -94,6 +97,7 @@ Column {
                                 ? "#0E7CF4" : "#343A40"
                         }
                         Text {
+                            textFormat: Text.PlainText
                             visible: !root.collapsed && sub.isGroup
                             anchors.verticalCenter: parent.verticalCenter
                             text: sub.open ? "▴" : "▾"
@@ -133,6 +137,7 @@ Column {
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 visible: !root.collapsed
                                 width: root.width - root.indent - 60
                                 anchors.verticalCenter: parent.verticalCenter

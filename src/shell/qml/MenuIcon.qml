@@ -3,6 +3,7 @@ import Kiravo
 
 // A menu icon drawn from the bundled icon font by its icon name.
 Text {
+    textFormat: Text.PlainText
     id: root
     property string name: ""
     property real size: 20

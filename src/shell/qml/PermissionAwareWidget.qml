@@ -53,12 +53,14 @@ Item {
             }
             spacing: 4
             Text {
+                textFormat: Text.PlainText
                 text: "\uD83D\uDD12"
                 font.family: "Noto Sans Symbols2"
                 font.pixelSize: root.centered === true && root.size !== undefined && root.size !== null ? root.size : 14
                 color: "#F44336"
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "noPermissionText"
                 text: LocalString.tr("no_perm", LocalString.revision) + ": " + AdminPinHelper.deniedSuffix(root.permission)
                 font.family: Theme.fontFamily

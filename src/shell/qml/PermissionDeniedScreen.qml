@@ -33,6 +33,7 @@ Rectangle {
                 width: parent.width - 40
                 spacing: 8
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     text: LocalString.tr("no_perm", LocalString.revision)
                     font.family: Theme.fontFamily
@@ -42,6 +43,7 @@ Rectangle {
                     wrapMode: Text.WordWrap
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     text: LocalString.tr("cont_for_mo_deets", LocalString.revision)
                     font.family: Theme.fontFamily
@@ -67,17 +69,17 @@ Rectangle {
                     required property string modelData
                     spacing: 6
                     Rectangle { width: 18; height: 18; radius: 9; color: "#E7F1FE"; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: modelData; font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: "#495057" }
+                    Text { textFormat: Text.PlainText; text: modelData; font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: "#495057" }
                 }
             }
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 4
-            Text { text: "Made with"; font.family: Theme.fontFamily; font.pixelSize: 13; color: "#495057" }
-            Text { text: "\u2764"; font.pixelSize: 13; color: "#E53935" }
-            Text { text: "in India for a"; font.family: Theme.fontFamily; font.pixelSize: 13; color: "#495057" }
-            Text { text: "आत्मनिर्भर भारत"; font.pixelSize: 13; font.bold: true; color: "#0E7CF4" }
+            Text { textFormat: Text.PlainText; text: "Made with"; font.family: Theme.fontFamily; font.pixelSize: 13; color: "#495057" }
+            Text { textFormat: Text.PlainText; text: "\u2764"; font.pixelSize: 13; color: "#E53935" }
+            Text { textFormat: Text.PlainText; text: "in India for a"; font.family: Theme.fontFamily; font.pixelSize: 13; color: "#495057" }
+            Text { textFormat: Text.PlainText; text: "आत्मनिर्भर भारत"; font.pixelSize: 13; font.bold: true; color: "#0E7CF4" }
         }
     }
 }

@@ -165,6 +165,7 @@ Item {
                         visible: modelData.page >= 0
                         spacing: 2
                         Text {
+                            textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: modelData.glyph
                             font.family: "Noto Sans Symbols2"
@@ -172,6 +173,7 @@ Item {
                             color: parent.parent.active ? "#0E7CF4" : "#868E96"
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: modelData.key !== "" ? LocalString.tr(modelData.key, LocalString.revision) : ""
                             font.family: Theme.fontFamily; font.pixelSize: 11

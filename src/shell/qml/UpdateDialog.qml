@@ -32,6 +32,7 @@ Popup {
             radius: 14
             color: root.mandatory ? "#E53935" : "#0E7CF4"
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: root.mandatory ? "⚠️ MANDATORY UPDATE REQUIRED" : "🚀 NEW UPDATE AVAILABLE"
                 color: "#FFFFFF"
@@ -45,7 +46,7 @@ Popup {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 90; height: 90; radius: 45
             color: "#E7F1FE"
-            Text { anchors.centerIn: parent; text: "K"; font.pixelSize: 44; font.bold: true; color: "#0E7CF4" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "K"; font.pixelSize: 44; font.bold: true; color: "#0E7CF4" }
         }
         Item { width: 1; height: 14 }
         Row {
@@ -61,17 +62,20 @@ Popup {
                     required property var modelData
                     spacing: 2
                     Text {
+                        textFormat: Text.PlainText
                         visible: modelData.label === ""
                         text: "⇆"
                         font.pixelSize: 22
                         color: "#6C757D"
                     }
                     Text {
+                        textFormat: Text.PlainText
                         visible: modelData.label !== ""
                         text: modelData.label.toUpperCase()
                         font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D"
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: modelData.label === "Latest" ? "latestVersionText" : ""
                         visible: modelData.label !== ""
                         text: "v" + modelData.version
@@ -142,6 +146,7 @@ Popup {
             Repeater {
                 model: ["Kiravo", "Make in India", "Startup India"]
                 Text {
+                    textFormat: Text.PlainText
                     required property string modelData
                     width: 60
                     horizontalAlignment: Text.AlignHCenter

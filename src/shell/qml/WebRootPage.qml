@@ -163,6 +163,7 @@ Item {
                         color: root.storeLoading ? "#E9ECEF" : "#0E7CF4"
                         clip: true
                         Text {
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             visible: !logoImage.visible && !root.storeLoading
                             text: root.storeName.length > 0 ? root.storeName.charAt(0).toUpperCase() : ""
@@ -183,6 +184,7 @@ Item {
                         width: parent.width - avatar.width - collapseButton.width - 16
                         spacing: 2
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "sideStoreName"
                             width: parent.width
                             text: root.storeLoading ? "" : root.storeName
@@ -193,12 +195,14 @@ Item {
                             font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: "#212529"
                         }
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             text: root.loginData && root.loginData.type ? String(root.loginData.type) : ""
                             font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D"
                         }
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             text: root.loginData && root.loginData.mobile ? String(root.loginData.mobile) : ""
@@ -227,8 +231,9 @@ Item {
                     Row {
                         anchors.centerIn: parent
                         spacing: 6
-                        Text { text: "+"; color: "#FFFFFF"; font.pixelSize: 20; font.bold: true }
+                        Text { textFormat: Text.PlainText; text: "+"; color: "#FFFFFF"; font.pixelSize: 20; font.bold: true }
                         Text {
+                            textFormat: Text.PlainText
                             visible: !menuState.isCollapsed
                             text: "Create Sale"
                             color: "#FFFFFF"
@@ -283,13 +288,15 @@ Item {
                 Column {
                     anchors.centerIn: parent
                     spacing: 3
-                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Kiravo"; color: "#FFFFFF"; font.pixelSize: 15; font.bold: true }
+                    Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Kiravo"; color: "#FFFFFF"; font.pixelSize: 15; font.bold: true }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "Made with \u2764 in India"
                         color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 11
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "for a आत्मनिर्भर भारत"
                         color: "#FFFFFF"; font.pixelSize: 11
@@ -316,6 +323,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 12
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.selectedEntry ? root.selectedEntry.title : ""
                         font.family: Theme.fontFamily; font.pixelSize: 22; font.bold: true; color: "#212529"
@@ -364,6 +372,7 @@ Item {
                         visible: index === pageArea.currentIndex
                         readonly property var shown: menuState.pageEntry(index, menuState.revision)
                         Text {
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             visible: pageSlot.shown.page === "SelectSubmenu"
                             text: "Please select a submenu item"
@@ -426,6 +435,7 @@ Item {
                         "CTRL + E = Edit the Last Cart Line", "Tab / Shift + Tab = Next / Previous Field",
                         "Enter / Space = Press the Focused Button", "Esc = Close a Dialog (No)"]
                 Text {
+                    textFormat: Text.PlainText
                     required property string modelData
                     text: modelData
                     font.family: Theme.fontFamily; font.pixelSize: 15; color: "#212529"

@@ -47,6 +47,7 @@ Rectangle {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "handoffTitle"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -58,6 +59,7 @@ Rectangle {
             font.bold: true
         }
         Text {
+            textFormat: Text.PlainText
             visible: card.errorText === ""
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -68,6 +70,7 @@ Rectangle {
             font.pixelSize: 14
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "handoffAddress"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -91,6 +94,7 @@ Rectangle {
                 color: again.pressed ? Qt.darker(Theme.primary, 1.15) : Theme.primary
             }
             contentItem: Text {
+                textFormat: Text.PlainText
                 text: card.buttonText
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter

@@ -65,6 +65,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "playerHint"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(implicitWidth, outside.width - 32)

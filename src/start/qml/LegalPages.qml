@@ -24,6 +24,7 @@ Rectangle {
         background: Rectangle { color: row.pressed ? "#EEF4FE" : row.hovered ? "#F7F9FC" : "#FFFFFF" }
         contentItem: Item {
             Text {
+                textFormat: Text.PlainText
                 anchors.left: parent.left
                 anchors.right: arrow.left
                 anchors.verticalCenter: parent.verticalCenter
@@ -81,6 +82,7 @@ Rectangle {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "versionText"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom

@@ -115,6 +115,7 @@ Rectangle {
                                     }
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     objectName: "featureTitle"
                                     width: parent.width
                                     text: modelData.title
@@ -128,6 +129,7 @@ Rectangle {
                                     font.bold: true
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     objectName: "featureDescription"
                                     width: parent.width
                                     text: modelData.description
@@ -150,6 +152,7 @@ Rectangle {
                 spacing: 6
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "growHeading"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
@@ -161,6 +164,7 @@ Rectangle {
                     font.bold: true
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "growLine"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
@@ -188,6 +192,7 @@ Rectangle {
                                        : startButton.hovered ? Qt.darker(root.green, 1.06) : root.green
         }
         contentItem: Text {
+            textFormat: Text.PlainText
             text: root.t("g_st", "Get Started").toUpperCase()
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

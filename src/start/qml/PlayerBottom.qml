@@ -18,6 +18,7 @@ Column {
     spacing: 16
 
     Text {
+        textFormat: Text.PlainText
         objectName: "playerTitle"
         width: bottom.width - 2 * bottom.padding
         text: bottom.title
@@ -72,6 +73,7 @@ Column {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.left: badge.right
                 anchors.leftMargin: 14
                 anchors.right: parent.right

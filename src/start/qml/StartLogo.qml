@@ -21,6 +21,7 @@ Item {
             radius: logo.height * 0.28
             color: logo.color
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: "K"
                 color: "#FFFFFF"
@@ -30,6 +31,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: "Kiravo"
             color: logo.color

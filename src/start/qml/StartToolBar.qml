@@ -57,6 +57,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "toolbarTitle"
         anchors.left: bar.showBack ? back.right : parent.left
         anchors.leftMargin: bar.showBack ? 8 : 20
@@ -86,6 +87,7 @@ Item {
             color: help.pressed ? "#DEE2E6" : "#EEEEEE"
         }
         contentItem: Text {
+            textFormat: Text.PlainText
             text: "?"
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

@@ -32,8 +32,8 @@ Item {
             front.opacity = 0
             swap.restart()
         }
-        Text { id: back; anchors.centerIn: parent; font: fading.font; color: fading.color; opacity: 0 }
-        Text { id: front; anchors.centerIn: parent; font: fading.font; color: fading.color }
+        Text { textFormat: Text.PlainText; id: back; anchors.centerIn: parent; font: fading.font; color: fading.color; opacity: 0 }
+        Text { textFormat: Text.PlainText; id: front; anchors.centerIn: parent; font: fading.font; color: fading.color }
         ParallelAnimation {
             id: swap
             NumberAnimation { target: front; property: "opacity"; to: 1; duration: 300 }
@@ -69,6 +69,7 @@ Item {
                 height: Math.min(56, Math.max(28, overlay.Window.height * 0.08))
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "updateStatusText"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
@@ -111,6 +112,7 @@ Item {
                 onClicked: overlay.controller.cancelDownload()
                 background: Rectangle { radius: 8; color: cancel.pressed ? "#F1F3F5" : "transparent" }
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: overlay.t("cancel", "Cancel")
                     color: "#6C757D"
                     font.family: Theme.fontFamily
@@ -137,6 +139,7 @@ Item {
         contentItem: Column {
             spacing: 14
             Text {
+                textFormat: Text.PlainText
                 objectName: "updateConfirmTitle"
                 width: parent.width
                 text: overlay.controller ? overlay.controller.confirmationTitle : ""
@@ -147,6 +150,7 @@ Item {
                 font.bold: true
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "updateConfirmText"
                 width: parent.width
                 text: overlay.controller ? overlay.controller.confirmationText : ""
@@ -170,6 +174,7 @@ Item {
                     color: install.pressed ? Qt.darker(Theme.primary, 1.15) : Theme.primary
                 }
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: overlay.controller ? overlay.controller.confirmationButton : ""
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

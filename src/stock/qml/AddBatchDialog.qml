@@ -31,7 +31,7 @@ Item {
         x: 16; y: 16
         width: root.width - 32
         spacing: 10
-        Text { text: qsTr("Add Batch"); font.bold: true; font.pixelSize: 16 }
+        Text { textFormat: Text.PlainText; text: qsTr("Add Batch"); font.bold: true; font.pixelSize: 16 }
         MyTextField { id: numberField; objectName: "batchNumberField"; Layout.fillWidth: true; name: qsTr("Batch Number"); isRequired: true }
         RowLayout {
             Layout.fillWidth: true

@@ -43,14 +43,14 @@ Item {
             Row {
                 spacing: 8
                 Rectangle { width: 36; height: 36; radius: 18; color: "#E3F2FD"; KIcon { anchors.centerIn: parent; name: "qr_code"; size: 20 } }
-                Text { text: qsTr("Add Serial Number"); font.bold: true; font.pixelSize: 16; anchors.verticalCenter: parent.verticalCenter }
+                Text { textFormat: Text.PlainText; text: qsTr("Add Serial Number"); font.bold: true; font.pixelSize: 16; anchors.verticalCenter: parent.verticalCenter }
             }
-            Text { text: qsTr("Serial Details"); font.bold: true }
+            Text { textFormat: Text.PlainText; text: qsTr("Serial Details"); font.bold: true }
             MyTextField { id: serialField; objectName: "serialField"; Layout.fillWidth: true; name: qsTr("Serial Number"); isRequired: true }
-            Text { objectName: "deviceIdentifiers"; visible: root.tracksImei || root.tracksMac; text: qsTr("Device Identifiers"); font.bold: true }
+            Text { textFormat: Text.PlainText; objectName: "deviceIdentifiers"; visible: root.tracksImei || root.tracksMac; text: qsTr("Device Identifiers"); font.bold: true }
             MyTextField { id: imeiField; objectName: "imeiField"; visible: root.tracksImei; Layout.fillWidth: true; name: qsTr("IMEI") }
             MyTextField { id: macField; objectName: "macField"; visible: root.tracksMac; Layout.fillWidth: true; name: qsTr("MAC Address") }
-            Text { text: qsTr("Purchase Information"); font.bold: true }
+            Text { textFormat: Text.PlainText; text: qsTr("Purchase Information"); font.bold: true }
             MyTextField { id: priceField; objectName: "serialPriceField"; Layout.fillWidth: true; name: qsTr("Purchase Price"); keyboardType: "number" }
             CustomButtons { objectName: "addSerialButton"; Layout.alignment: Qt.AlignRight; label: qsTr("Add Serial"); onTapped: root.submit() }
         }
@@ -62,8 +62,8 @@ Item {
         anchors.centerIn: parent
         background: Rectangle { color: "#FFEBEE"; radius: 8 }
         Column {
-            Text { text: qsTr("Validation"); font.bold: true }
-            Text { text: qsTr("Serial Number is required") }
+            Text { textFormat: Text.PlainText; text: qsTr("Validation"); font.bold: true }
+            Text { textFormat: Text.PlainText; text: qsTr("Serial Number is required") }
         }
     }
 }

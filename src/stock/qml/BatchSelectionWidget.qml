@@ -25,7 +25,7 @@ Item {
         visible: selector.isLoading
         spacing: 6
         BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: selector.isLoading }
-        Text { text: qsTr("Loading batches...") }
+        Text { textFormat: Text.PlainText; text: qsTr("Loading batches...") }
     }
     Column {
         objectName: "batchError"
@@ -33,10 +33,11 @@ Item {
         visible: !selector.isLoading && selector.errorMessage !== ""
         spacing: 6
         KIcon { name: "error"; color: "red"; size: 28; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { text: selector.errorMessage; color: "red"; wrapMode: Text.Wrap; width: root.width - 20 }
+        Text { textFormat: Text.PlainText; text: selector.errorMessage; color: "red"; wrapMode: Text.Wrap; width: root.width - 20 }
         CustomButtons { label: qsTr("Retry"); onTapped: selector.loadBatches(true) }
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "noBatches"
         anchors.centerIn: parent
         visible: !selector.isLoading && selector.errorMessage === "" && selector.batches.length === 0
@@ -64,12 +65,12 @@ Item {
                 spacing: 4
                 Row {
                     spacing: 6
-                    Text { text: modelData.batchNumber; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: modelData.batchNumber; font.bold: true }
                     Rectangle {
                         visible: modelData.isAuto
                         width: autoText.implicitWidth + 8; height: autoText.implicitHeight + 2
                         radius: 4; color: "orange"
-                        Text { id: autoText; anchors.centerIn: parent; text: "AUTO"; color: "white"; font.pixelSize: 10 }
+                        Text { textFormat: Text.PlainText; id: autoText; anchors.centerIn: parent; text: "AUTO"; color: "white"; font.pixelSize: 10 }
                     }
                     KIcon { visible: modelData.isSelected; name: "check_circle"; color: "#1976D2"; size: 16 }
                 }
@@ -77,16 +78,16 @@ Item {
                     visible: modelData.expiryText !== undefined
                     spacing: 4
                     KIcon { name: "calendar"; size: 14; color: modelData.expiringSoon ? "orange" : "#9E9E9E" }
-                    Text { text: qsTr("Expires: ") + (modelData.expiryText || "") }
+                    Text { textFormat: Text.PlainText; text: qsTr("Expires: ") + (modelData.expiryText || "") }
                     Rectangle {
                         visible: modelData.expiringSoon
                         width: daysText.implicitWidth + 8; height: daysText.implicitHeight + 2
                         radius: 4; color: "orange"
-                        Text { id: daysText; anchors.centerIn: parent; text: modelData.daysLeft + " days"; color: "white"; font.pixelSize: 10 }
+                        Text { textFormat: Text.PlainText; id: daysText; anchors.centerIn: parent; text: modelData.daysLeft + " days"; color: "white"; font.pixelSize: 10 }
                     }
                 }
-                Text { text: qsTr("Available: ") + modelData.availableText + " units" }
-                Text { visible: modelData.manufacturingText !== undefined; text: "MFG: " + (modelData.manufacturingText || "") }
+                Text { textFormat: Text.PlainText; text: qsTr("Available: ") + modelData.availableText + " units" }
+                Text { textFormat: Text.PlainText; visible: modelData.manufacturingText !== undefined; text: "MFG: " + (modelData.manufacturingText || "") }
             }
         }
     }

@@ -26,7 +26,7 @@ Dialog {
 
     Column {
         spacing: 12
-        Text { objectName: "errorMessage"; text: root.message; wrapMode: Text.Wrap; width: Math.min(420, (Window.width || 480) * 0.8) }
+        Text { textFormat: Text.PlainText; objectName: "errorMessage"; text: root.message; wrapMode: Text.Wrap; width: Math.min(420, (Window.width || 480) * 0.8) }
         Row {
             spacing: 8
             CustomButtons {

@@ -45,7 +45,7 @@ Rectangle {
                 x: 16
                 spacing: 8
                 KIcon { name: "inventory"; color: "white"; size: 22 }
-                Text { objectName: "dialogTitle"; text: st.title; color: "white"; font.bold: true; font.pixelSize: 16 }
+                Text { textFormat: Text.PlainText; objectName: "dialogTitle"; text: st.title; color: "white"; font.bold: true; font.pixelSize: 16 }
             }
         }
 
@@ -65,7 +65,7 @@ Rectangle {
                         color: st.currentStep === 1 ? Theme.primary : "#BDBDBD"
                     }
                     KIcon { name: index === st.currentStep ? "circle" : "check"; color: parent.reached ? Theme.primary : "#9E9E9E"; size: 16 }
-                    Text { text: modelData; color: parent.reached ? Theme.primary : "#9E9E9E"; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: modelData; color: parent.reached ? Theme.primary : "#9E9E9E"; font.bold: true }
                 }
             }
         }
@@ -82,7 +82,7 @@ Rectangle {
                 visible: root.allowBatchSelection
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Text { text: qsTr("Batch Selection"); font.bold: true }
+                Text { textFormat: Text.PlainText; text: qsTr("Batch Selection"); font.bold: true }
                 BatchSelectionWidget {
                     objectName: "batchPanel"
                     Layout.fillWidth: true
@@ -105,7 +105,7 @@ Rectangle {
                 Layout.fillHeight: true
                 Row {
                     spacing: 6
-                    Text { text: qsTr("Serial Selection"); font.bold: true }
+                    Text { textFormat: Text.PlainText; text: qsTr("Serial Selection"); font.bold: true }
                     KIcon { objectName: "serialLock"; visible: root.allowBatchSelection && !st.batchChosen; name: "lock"; color: "orange"; size: 16 }
                 }
                 SerialSelectionWidget {
@@ -145,18 +145,21 @@ Rectangle {
                         id: card
                         x: 10; y: 10
                         spacing: 6
-                        Text { text: root.productName !== "" ? root.productName : qsTr("Product"); font.bold: true; font.pixelSize: 15 }
+                        Text { textFormat: Text.PlainText; text: root.productName !== "" ? root.productName : qsTr("Product"); font.bold: true; font.pixelSize: 15 }
                         Text {
+                            textFormat: Text.PlainText
                             visible: st.finalResult.batchId !== undefined && (st.finalResult.batchNumber || "") !== ""
                             text: qsTr("Batch Number") + ": " + (st.finalResult.batchNumber || "")
                         }
                         Text {
+                            textFormat: Text.PlainText
                             readonly property var serials: st.finalResult.serialNumbers || []
                             visible: serials.length > 0
                             text: qsTr("Serial Numbers") + ": " + (serials.length === 1 ? serials[0]
                                   : serials.length + " serials\n" + serials.map(s => "• " + s).join("\n"))
                         }
                         Text {
+                            textFormat: Text.PlainText
                             visible: st.finalResult.expiryDate !== undefined
                             text: qsTr("Expiry Date") + ": " + (visible ? StockUi.formatDate(st.finalResult.expiryDate) : "")
                             color: visible ? StockUi.expiryColor(st.finalResult.expiryDate) : "black"
@@ -172,11 +175,11 @@ Rectangle {
                         id: instructions
                         x: 10; y: 10
                         width: parent.width - 20
-                        Text { text: qsTr("Verification Checklist"); font.bold: true }
-                        Text { width: parent.width; wrapMode: Text.Wrap; text: qsTr("Please verify the following items on the physical product on your shelf:") }
+                        Text { textFormat: Text.PlainText; text: qsTr("Verification Checklist"); font.bold: true }
+                        Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.Wrap; text: qsTr("Please verify the following items on the physical product on your shelf:") }
                     }
                 }
-                Text { text: qsTr("Check each item:"); font.bold: true }
+                Text { textFormat: Text.PlainText; text: qsTr("Check each item:"); font.bold: true }
                 Repeater {
                     model: st.checks
                     delegate: Rectangle {
@@ -198,11 +201,12 @@ Rectangle {
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: modelData.title + (modelData.checked ? "  ✓" : "")
                                     font.strikeout: modelData.checked
                                     color: modelData.checked ? "#9E9E9E" : "black"
                                 }
-                                Text { visible: !modelData.checked; text: modelData.description; color: "#757575"; font.pixelSize: 11 }
+                                Text { textFormat: Text.PlainText; visible: !modelData.checked; text: modelData.description; color: "#757575"; font.pixelSize: 11 }
                             }
                         }
                     }
@@ -216,6 +220,7 @@ Rectangle {
             Layout.margins: 12
             spacing: 6
             Text {
+                textFormat: Text.PlainText
                 objectName: "selectionHint"
                 visible: st.currentStep === 0 && st.hint !== ""
                 text: st.hint
@@ -235,7 +240,7 @@ Rectangle {
                 height: 36
                 radius: 8
                 color: "#4CAF50"
-                Text { anchors.centerIn: parent; color: "white"; text: "✓ " + qsTr("All items verified! Ready to add to cart.") }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; color: "white"; text: "✓ " + qsTr("All items verified! Ready to add to cart.") }
             }
             Row {
                 visible: st.currentStep === 1

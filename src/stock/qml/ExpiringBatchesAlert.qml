@@ -21,11 +21,12 @@ Rectangle {
         spacing: 10
         KIcon { name: "warning"; color: "#F57C00"; size: 22; anchors.verticalCenter: parent.verticalCenter }
         Column {
-            Text { text: qsTr("Batch Expiry Alert"); font.bold: true }
-            Text { objectName: "alertCounts"; text: StockUi.expiringAlertText(root.batches); color: "#E65100" }
+            Text { textFormat: Text.PlainText; text: qsTr("Batch Expiry Alert"); font.bold: true }
+            Text { textFormat: Text.PlainText; objectName: "alertCounts"; text: StockUi.expiringAlertText(root.batches); color: "#E65100" }
         }
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "alertView"
         anchors.right: parent.right
         anchors.rightMargin: 12

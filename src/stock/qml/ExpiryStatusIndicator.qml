@@ -31,6 +31,7 @@ Rectangle {
         }
         Column {
             Text {
+                textFormat: Text.PlainText
                 objectName: "expiryDateText"
                 text: root.expiryDate ? StockUi.formatTwoDigitDate(root.expiryDate) : ""
                 color: root.stateColor
@@ -38,6 +39,7 @@ Rectangle {
                 font.weight: Font.DemiBold
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "expiryLabel"
                 text: root.label
                 color: Qt.rgba(root.stateColor.r, root.stateColor.g, root.stateColor.b, 0.8)

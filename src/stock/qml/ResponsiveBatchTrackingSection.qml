@@ -85,8 +85,8 @@ Rectangle {
             KIcon { name: "inventory"; size: root.compact ? 18 : 22; color: Theme.primary }
             Column {
                 Layout.fillWidth: true
-                Text { text: qsTr("Batch Tracking"); font.bold: true; font.pixelSize: root.compact ? 13 : 15 }
-                Text { text: qsTr("Track inventory by expiry dates & batches"); color: "grey"; font.pixelSize: 11 }
+                Text { textFormat: Text.PlainText; text: qsTr("Batch Tracking"); font.bold: true; font.pixelSize: root.compact ? 13 : 15 }
+                Text { textFormat: Text.PlainText; text: qsTr("Track inventory by expiry dates & batches"); color: "grey"; font.pixelSize: 11 }
             }
             Switch {
                 objectName: "batchTrackingSwitch"
@@ -105,6 +105,7 @@ Rectangle {
             radius: 8
             color: "#FFF8E1"
             Text {
+                textFormat: Text.PlainText
                 id: noticeText
                 x: 8; y: 8
                 width: parent.width - 16
@@ -132,7 +133,7 @@ Rectangle {
                         height: 36
                         radius: 8
                         color: selected ? "#1976D2" : "#E3F2FD"
-                        Text { anchors.centerIn: parent; text: modelData.label; color: parent.selected ? "white" : "#1976D2" }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.label; color: parent.selected ? "white" : "#1976D2" }
                         MouseArea { anchors.fill: parent; onClicked: root.selectMode(modelData.newBatch) }
                     }
                 }
@@ -153,7 +154,7 @@ Rectangle {
                     color: "#F5F5F5"
                     Column {
                         anchors.centerIn: parent
-                        Text { text: qsTr("No batches found") }
+                        Text { textFormat: Text.PlainText; text: qsTr("No batches found") }
                         CustomButtons { label: qsTr("Create New Batch"); onTapped: root.form.createNewBatch = true }
                     }
                 }
@@ -161,7 +162,7 @@ Rectangle {
                     visible: !(root.batchController && root.batchController.isLoading) && root.available.length > 0
                     width: parent.width
                     spacing: 6
-                    Text { objectName: "availableHeading"; text: qsTr("Available Batches (") + root.available.length + ")"; font.bold: true }
+                    Text { textFormat: Text.PlainText; objectName: "availableHeading"; text: qsTr("Available Batches (") + root.available.length + ")"; font.bold: true }
                     Repeater {
                         model: root.available.slice(0, 3)
                         delegate: Rectangle {
@@ -181,11 +182,12 @@ Rectangle {
                                 spacing: 8
                                 KIcon { name: parent.parent.selected ? "check_circle" : "radio_unchecked"; size: 18; color: "#1976D2" }
                                 Column {
-                                    Text { text: modelData.batchNumber ? modelData.batchNumber : "Batch #" + modelData.id; font.bold: true }
+                                    Text { textFormat: Text.PlainText; text: modelData.batchNumber ? modelData.batchNumber : "Batch #" + modelData.id; font.bold: true }
                                     Row {
                                         spacing: 6
-                                        Text { text: qsTr("Qty: ") + Math.round(modelData.availableQuantity); color: "green"; font.pixelSize: 11 }
+                                        Text { textFormat: Text.PlainText; text: qsTr("Qty: ") + Math.round(modelData.availableQuantity); color: "green"; font.pixelSize: 11 }
                                         Text {
+                                            textFormat: Text.PlainText
                                             visible: modelData.expiryDate !== undefined && modelData.expiryDate !== null
                                             text: visible ? StockUi.formatDate(modelData.expiryDate) : ""
                                             color: parent.parent.parent.parent.expiry === "expiringSoon" ? "orange" : "green"
@@ -197,6 +199,7 @@ Rectangle {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "moreBatches"
                         visible: root.available.length > 3
                         text: "+" + (root.available.length - 3) + qsTr(" more batches")
@@ -219,7 +222,7 @@ Rectangle {
                     columns: root.compact ? 1 : 2
                     RowLayout {
                         Layout.columnSpan: root.compact ? 1 : 2
-                        Text { text: qsTr("Track Manufacturing Date"); Layout.fillWidth: true }
+                        Text { textFormat: Text.PlainText; text: qsTr("Track Manufacturing Date"); Layout.fillWidth: true }
                         Switch {
                             objectName: "trackMfgSwitch"
                             checked: root.form ? root.form.trackManufacturingDate : true

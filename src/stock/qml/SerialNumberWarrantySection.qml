@@ -57,15 +57,15 @@ Rectangle {
         Row {
             spacing: 8
             KIcon { name: "qr_code_scanner"; size: 20; color: Theme.primary }
-            Text { text: qsTr("Serial Number & Warranty Tracking"); font.bold: true; font.pixelSize: 15 }
+            Text { textFormat: Text.PlainText; text: qsTr("Serial Number & Warranty Tracking"); font.bold: true; font.pixelSize: 15 }
         }
 
         RowLayout {
             width: parent.width
             Column {
                 Layout.fillWidth: true
-                Text { text: qsTr("Requires Serial Number"); font.bold: true }
-                Text { text: qsTr("Track individual product units with unique serial numbers"); color: "grey"; font.pixelSize: 11 }
+                Text { textFormat: Text.PlainText; text: qsTr("Requires Serial Number"); font.bold: true }
+                Text { textFormat: Text.PlainText; text: qsTr("Track individual product units with unique serial numbers"); color: "grey"; font.pixelSize: 11 }
             }
             Switch {
                 objectName: "requiresSerialSwitch"
@@ -81,7 +81,7 @@ Rectangle {
             spacing: 8
             Row {
                 spacing: 16
-                Text { text: qsTr("Additional Tracking"); font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                Text { textFormat: Text.PlainText; text: qsTr("Additional Tracking"); font.bold: true; anchors.verticalCenter: parent.verticalCenter }
                 CheckBox {
                     objectName: "imeiCheck"
                     text: qsTr("IMEI")
@@ -109,8 +109,9 @@ Rectangle {
             width: parent.width
             Column {
                 Layout.fillWidth: true
-                Text { text: qsTr("Allow Batch Selection"); font.bold: true }
+                Text { textFormat: Text.PlainText; text: qsTr("Allow Batch Selection"); font.bold: true }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "batchChoiceLine"
                     text: root.form && root.form.batchTrackingEnabled ? qsTr("Allow manual batch selection during checkout")
                                                                       : qsTr("Enable Batch Tracking to allow batch selection")
@@ -128,7 +129,7 @@ Rectangle {
 
         RowLayout {
             width: parent.width
-            Text { text: qsTr("Warranty Settings"); font.bold: true; Layout.fillWidth: true }
+            Text { textFormat: Text.PlainText; text: qsTr("Warranty Settings"); font.bold: true; Layout.fillWidth: true }
             Switch {
                 objectName: "warrantySwitch"
                 checked: root.form ? root.form.hasWarranty : true
@@ -157,7 +158,7 @@ Rectangle {
                 onActivated: root.form.warrantyType = currentValue
             }
         }
-        Text { visible: root.form && !root.form.hasWarranty; text: qsTr("Warranty tracking is disabled."); color: "grey" }
+        Text { textFormat: Text.PlainText; visible: root.form && !root.form.hasWarranty; text: qsTr("Warranty tracking is disabled."); color: "grey" }
 
         Rectangle {
             width: parent.width
@@ -165,6 +166,7 @@ Rectangle {
             radius: 8
             color: "#FFF8E1"
             Text {
+                textFormat: Text.PlainText
                 id: note
                 x: 8; y: 8
                 width: parent.width - 16
@@ -184,14 +186,14 @@ Rectangle {
                 id: manage
                 x: 8; y: 8
                 spacing: 6
-                Text { text: qsTr("Serial Number Management"); font.bold: true }
+                Text { textFormat: Text.PlainText; text: qsTr("Serial Number Management"); font.bold: true }
                 CustomButtons {
                     label: qsTr("Manage Serial Numbers")
                     icon: "link"
                     color: "#7B1FA2"
                     onTapped: root.manageSerialNumbers()
                 }
-                Text { text: qsTr("Manage serial numbers and link them to batches for this product."); font.pixelSize: 11 }
+                Text { textFormat: Text.PlainText; text: qsTr("Manage serial numbers and link them to batches for this product."); font.pixelSize: 11 }
             }
         }
     }

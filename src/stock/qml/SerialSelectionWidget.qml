@@ -46,7 +46,7 @@ Item {
         visible: !selector.isEnabled
         opacity: 0.6
         KIcon { name: "lock"; size: 28; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { text: qsTr("Please select a batch first") }
+        Text { textFormat: Text.PlainText; text: qsTr("Please select a batch first") }
     }
 
     Column {
@@ -59,6 +59,7 @@ Item {
             radius: 6
             color: selector.selectedSerials.length === root.quantity ? "#E8F5E9" : "#E3F2FD"
             Text {
+                textFormat: Text.PlainText
                 objectName: "serialCounter"
                 anchors.verticalCenter: parent.verticalCenter
                 x: 8
@@ -97,11 +98,12 @@ Item {
                 anchors.centerIn: parent
                 visible: !selector.isLoading && selector.errorMessage !== ""
                 KIcon { name: "error"; color: "red"; size: 28; anchors.horizontalCenter: parent.horizontalCenter }
-                Text { text: qsTr("Something went wrong"); font.bold: true }
-                Text { text: selector.errorMessage !== "" ? selector.errorMessage : qsTr("Failed to load serial numbers") }
+                Text { textFormat: Text.PlainText; text: qsTr("Something went wrong"); font.bold: true }
+                Text { textFormat: Text.PlainText; text: selector.errorMessage !== "" ? selector.errorMessage : qsTr("Failed to load serial numbers") }
                 CustomButtons { label: qsTr("Retry"); icon: "refresh"; onTapped: selector.loadSerialNumbers() }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "noSerials"
                 anchors.centerIn: parent
                 visible: !selector.isLoading && selector.errorMessage === "" && selector.availableSerials.length === 0
@@ -114,8 +116,8 @@ Item {
                 spacing: 10
                 header: Row {
                     spacing: 6
-                    Text { text: qsTr("Select Serials"); font.bold: true }
-                    Text { text: selector.selectedSerials.length + "/" + root.quantity; color: selector.limitReached ? "red" : "grey" }
+                    Text { textFormat: Text.PlainText; text: qsTr("Select Serials"); font.bold: true }
+                    Text { textFormat: Text.PlainText; text: selector.selectedSerials.length + "/" + root.quantity; color: selector.limitReached ? "red" : "grey" }
                 }
                 model: selector.availableSerials
                 delegate: Rectangle {
@@ -129,8 +131,9 @@ Item {
                     Column {
                         x: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        Text { text: modelData.serialNumber; font.bold: modelData.chosen }
+                        Text { textFormat: Text.PlainText; text: modelData.serialNumber; font.bold: modelData.chosen }
                         Text {
+                            textFormat: Text.PlainText
                             font.pixelSize: 10
                             color: "grey"
                             text: modelData.disabled ? qsTr("Limit reached") : qsTr("Tap to ") + (modelData.chosen ? qsTr("remove") : qsTr("select"))
@@ -163,8 +166,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
                 KIcon { name: "check_circle"; color: "green"; size: 16 }
-                Text { text: qsTr("Selected Serial"); font.pixelSize: 10 }
-                Text { text: selector.selectedSerials.length > 0 ? selector.selectedSerials[0] : ""; font.bold: true }
+                Text { textFormat: Text.PlainText; text: qsTr("Selected Serial"); font.pixelSize: 10 }
+                Text { textFormat: Text.PlainText; text: selector.selectedSerials.length > 0 ? selector.selectedSerials[0] : ""; font.bold: true }
             }
             Button {
                 anchors.right: parent.right
@@ -185,8 +188,8 @@ Item {
         title: qsTr("Invalid Serial Number")
         Column {
             spacing: 8
-            Text { text: qsTr("Serial: ") + invalidDialog.serial }
-            Text { text: invalidDialog.message }
+            Text { textFormat: Text.PlainText; text: qsTr("Serial: ") + invalidDialog.serial }
+            Text { textFormat: Text.PlainText; text: invalidDialog.message }
             CustomButtons { label: qsTr("OK, GOT IT"); color: "red"; onTapped: invalidDialog.close() }
         }
     }
@@ -201,10 +204,11 @@ Item {
         title: qsTr("Batch Mismatch")
         Column {
             spacing: 8
-            Text { text: qsTr("Serial") + ": " + mismatchDialog.serial }
-            Text { text: qsTr("Belongs to") + ": " + mismatchDialog.belongsTo }
-            Text { text: qsTr("Selected") + ": " + (root.batchNumber !== "" ? root.batchNumber : qsTr("No batch")) }
+            Text { textFormat: Text.PlainText; text: qsTr("Serial") + ": " + mismatchDialog.serial }
+            Text { textFormat: Text.PlainText; text: qsTr("Belongs to") + ": " + mismatchDialog.belongsTo }
+            Text { textFormat: Text.PlainText; text: qsTr("Selected") + ": " + (root.batchNumber !== "" ? root.batchNumber : qsTr("No batch")) }
             Text {
+                textFormat: Text.PlainText
                 width: 420
                 wrapMode: Text.Wrap
                 text: mismatchDialog.serialHasBatch

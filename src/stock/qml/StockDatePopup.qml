@@ -18,7 +18,7 @@ Popup {
 
     Column {
         spacing: 8
-        Text { text: root.helpText; font.bold: true }
+        Text { textFormat: Text.PlainText; text: root.helpText; font.bold: true }
         CalendarPicker {
             id: calendar
             width: 300

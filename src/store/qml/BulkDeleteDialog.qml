@@ -57,11 +57,11 @@ Popup {
         anchors.fill: parent
         anchors.margins: 16
         spacing: 12
-        Text { text: "Bulk Soft Delete"; font.bold: true; font.pixelSize: 18; Layout.alignment: Qt.AlignHCenter }
+        Text { textFormat: Text.PlainText; text: "Bulk Soft Delete"; font.bold: true; font.pixelSize: 18; Layout.alignment: Qt.AlignHCenter }
         Rectangle { Layout.fillWidth: true; height: 48; radius: 8; color: "#E3F2FD"
-            Text { anchors.fill: parent; anchors.margins: 8; wrapMode: Text.WordWrap; font.pixelSize: 13
+            Text { textFormat: Text.PlainText; anchors.fill: parent; anchors.margins: 8; wrapMode: Text.WordWrap; font.pixelSize: 13
                 text: "Delete expenses, orders, purchases & Vendalo orders within selected date range." } }
-        Text { text: "Select Date Range"; font.bold: true }
+        Text { textFormat: Text.PlainText; text: "Select Date Range"; font.bold: true }
         RowLayout {
             spacing: 10
             Repeater {
@@ -70,11 +70,11 @@ Popup {
                     objectName: index === 0 ? "fromDateBox" : "toDateBox"
                     Row { anchors.centerIn: parent; spacing: 6
                         KIcon { name: "calendar_today"; size: 16 }
-                        Text { objectName: index === 0 ? "fromDateText" : "toDateText"; text: dlg.fmt(index === 0 ? dlg.fromDate : dlg.toDate) } }
+                        Text { textFormat: Text.PlainText; objectName: index === 0 ? "fromDateText" : "toDateText"; text: dlg.fmt(index === 0 ? dlg.fromDate : dlg.toDate) } }
                     MouseArea { anchors.fill: parent; onClicked: dlg.pickDate(index === 0) } }
             }
         }
-        Text { text: "Select Data Types"; font.bold: true }
+        Text { textFormat: Text.PlainText; text: "Select Data Types"; font.bold: true }
         Flow {
             Layout.fillWidth: true; spacing: 8
             Repeater {
@@ -83,7 +83,7 @@ Popup {
                     readonly property bool on: dlg.kinds.indexOf(modelData[0]) >= 0
                     width: chipText.width + 24; height: 32; radius: 16
                     color: on ? Theme.primary : "white"; border.color: Theme.primary
-                    Text { id: chipText; anchors.centerIn: parent; text: modelData[1]; color: parent.on ? "white" : "#212529" }
+                    Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: modelData[1]; color: parent.on ? "white" : "#212529" }
                     MouseArea { anchors.fill: parent; onClicked: dlg.toggle(modelData[0]) }
                 }
             }
@@ -91,7 +91,7 @@ Popup {
         Rectangle { Layout.fillWidth: true; height: 48; radius: 8; border.color: "#BDBDBD"
             RowLayout { anchors.fill: parent; anchors.margins: 8
                 KIcon { name: "restart_alt" }
-                Text { text: "Reset KOT & Bill Serial"; Layout.fillWidth: true }
+                Text { textFormat: Text.PlainText; text: "Reset KOT & Bill Serial"; Layout.fillWidth: true }
                 Switch { checked: dlg.resetSerials; onToggled: dlg.resetSerials = checked } } }
         Item { Layout.fillHeight: true }
         Button {
@@ -126,7 +126,7 @@ Popup {
         anchors.centerIn: parent
         modal: true
         title: LocalString.tr("confirmation", LocalString.revision)
-        Text { text: "This action will soft-delete selected data. Continue?" }
+        Text { textFormat: Text.PlainText; text: "This action will soft-delete selected data. Continue?" }
         standardButtons: Dialog.No | Dialog.Yes
         onAccepted: dlg.store.runBulkSoftDelete(dlg.fmt(dlg.fromDate), dlg.fmt(dlg.toDate), dlg.kinds, dlg.resetSerials)
     }

@@ -45,16 +45,16 @@ Page {
                         Column {
                             id: qrInner
                             anchors.horizontalCenter: parent.horizontalCenter; y: 15; spacing: 10
-                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Scan Menu QR Code"; font.bold: true; font.pixelSize: 20 }
+                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Scan Menu QR Code"; font.bold: true; font.pixelSize: 20 }
                             QrCodeItem { objectName: "menuQr"; anchors.horizontalCenter: parent.horizontalCenter; width: 200; height: 200
                                 text: screen.store.storeUrl; centerImage: "qrc:/resources/images/app_icon.svg"; centerImageSize: 80 }
                             Row { anchors.horizontalCenter: parent.horizontalCenter; spacing: 10
                                 MyCachedNetworkImage { width: 40; height: 40; imageUrl: screen.s.logo ? Utils.getImageUrl(screen.s.logo) : "" }
                                 Column {
-                                    Text { text: screen.s.name || ""; font.bold: true; font.pixelSize: 18 }
-                                    Text { text: screen.store.storeUrl; color: "#828282"; maximumLineCount: 2; elide: Text.ElideRight
+                                    Text { textFormat: Text.PlainText; text: screen.s.name || ""; font.bold: true; font.pixelSize: 18 }
+                                    Text { textFormat: Text.PlainText; text: screen.store.storeUrl; color: "#828282"; maximumLineCount: 2; elide: Text.ElideRight
                                            width: screen.width * 0.4; wrapMode: Text.WrapAnywhere } } }
-                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: (screen.t("powered_by") + " ").toUpperCase() + "KIRAVO"; color: Theme.primary }
+                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: (screen.t("powered_by") + " ").toUpperCase() + "KIRAVO"; color: Theme.primary }
                         }
                     }
                     Rectangle { width: parent.width; height: 1; color: "#22000000" }
@@ -62,7 +62,7 @@ Page {
                         objectName: "addLogoTip"
                         visible: !screen.s.logo
                         width: parent.width; height: tip.height + 16; radius: 8; color: "#F5F5F5"
-                        Text { id: tip; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.WordWrap; font.bold: true; font.pixelSize: 12
+                        Text { textFormat: Text.PlainText; id: tip; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.WordWrap; font.bold: true; font.pixelSize: 12
                             text: "💡 " + screen.t("add_logo_to_sto") + "\n" + screen.t("chg_logo_steps") }
                     }
                     RowLayout {

@@ -47,8 +47,8 @@ Rectangle {
             Column {
                 Layout.fillWidth: true
                 spacing: 4
-                Text { text: title; font.bold: true; font.pixelSize: 18; width: parent.width; elide: Text.ElideRight }
-                Text { visible: description !== ""; text: description; color: "#828282"; font.pixelSize: 15
+                Text { textFormat: Text.PlainText; text: title; font.bold: true; font.pixelSize: 18; width: parent.width; elide: Text.ElideRight }
+                Text { textFormat: Text.PlainText; visible: description !== ""; text: description; color: "#828282"; font.pixelSize: 15
                        width: parent.width; wrapMode: Text.WordWrap }
             }
             Switch {
@@ -94,12 +94,12 @@ Rectangle {
                 RowLayout {
                     anchors.fill: parent; anchors.margins: 10; spacing: 10
                     Rectangle { width: 50; height: 50; radius: 10; color: "#FFF3E0"
-                        Text { anchors.centerIn: parent; text: "V"; font.bold: true; font.pixelSize: 26; color: "#E65100" }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "V"; font.bold: true; font.pixelSize: 26; color: "#E65100" }
                         MouseArea { anchors.fill: parent; onClicked: view.openVendaloOrders() } }
                     Column {
                         Layout.fillWidth: true
-                        Text { text: "Vendalo"; font.bold: true; font.pixelSize: 15 }
-                        Text { text: view.t("ena_disa"); color: "#9E9E9E"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; text: "Vendalo"; font.bold: true; font.pixelSize: 15 }
+                        Text { textFormat: Text.PlainText; text: view.t("ena_disa"); color: "#9E9E9E"; font.pixelSize: 12 }
                         TapHandler { onTapped: view.openVendaloOrders() }
                     }
                     Button {

@@ -47,7 +47,7 @@ Page {
                                     imageUrl: screen.s.logo ? Utils.getImageUrl(screen.s.logo) : "" }
                             Column { anchors.centerIn: parent; visible: !screen.store.hasStoreLogo && !screen.s.logo; spacing: 6
                                 KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "photo"; color: Theme.primary; size: 36 }
-                                Text { text: screen.t("st_logo"); color: Theme.primary } }
+                                Text { textFormat: Text.PlainText; text: screen.t("st_logo"); color: Theme.primary } }
                             MouseArea { anchors.fill: parent; onClicked: logoPicker.open() }
                             Rectangle { visible: screen.store.hasStoreLogo || !!screen.s.logo; width: 26; height: 26; radius: 13; color: "red"
                                 anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 4
@@ -64,7 +64,7 @@ Page {
                                     imageUrl: screen.s.bannerImage ? Utils.getImageUrl(screen.s.bannerImage) : "" }
                             Column { anchors.centerIn: parent; visible: !screen.store.hasStoreBanner && !screen.s.bannerImage; spacing: 6
                                 KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "camera"; color: "#828282"; size: 36 }
-                                Text { text: screen.t("upl_banner"); color: "#828282" } }
+                                Text { textFormat: Text.PlainText; text: screen.t("upl_banner"); color: "#828282" } }
                             MouseArea { anchors.fill: parent; onClicked: bannerPicker.open() }
                             Rectangle { objectName: "bannerRemove"; visible: screen.store.hasStoreBanner || !!screen.s.bannerImage
                                 width: 26; height: 26; radius: 13; color: "red"
@@ -77,7 +77,7 @@ Page {
                 Row {
                     spacing: 8
                     KIcon { name: "store"; color: Theme.primary }
-                    Text { text: "Switch Store"; color: Theme.primary; font.pixelSize: 15 }
+                    Text { textFormat: Text.PlainText; text: "Switch Store"; color: Theme.primary; font.pixelSize: 15 }
                     KIcon { name: "arrow_forward"; color: Theme.primary; size: 16 }
                     MouseArea { width: 140; height: 24; onClicked: { screen.awaitingStoreSwitch = true; Navigator.toNamed("/relatedStoresScreen") } }
                 }
@@ -108,7 +108,7 @@ Page {
                     model: [["Is Service Providers ?", "isServiceProvider"], ["Disable Order Sound", "disableOrderSound"], ["Enable GST", "enableGST"]]
                     RowLayout {
                         width: form.width
-                        Text { text: modelData[0]; font.pixelSize: 15; Layout.fillWidth: true }
+                        Text { textFormat: Text.PlainText; text: modelData[0]; font.pixelSize: 15; Layout.fillWidth: true }
                         Switch { objectName: "switch_" + modelData[1]; checked: screen.store[modelData[1]]
                                  onToggled: screen.store[modelData[1]] = checked }
                     }
@@ -117,11 +117,11 @@ Page {
                     objectName: "adminPinRow"
                     width: form.width
                     CustomButtons { objectName: "pinButton"; label: StorePinSettings.hasPin ? screen.t("change_pin") : screen.t("set_pin"); onTapped: screen.openPinDialog(StorePinSettings.hasPin ? "reset" : "set") }
-                    Text { text: "Enable Admin Pin ?"; font.pixelSize: 15; Layout.fillWidth: true; leftPadding: 10 }
+                    Text { textFormat: Text.PlainText; text: "Enable Admin Pin ?"; font.pixelSize: 15; Layout.fillWidth: true; leftPadding: 10 }
                     Switch { objectName: "adminPinSwitch"; checked: StorePinSettings.enableAdminPin
                              onToggled: { const v = checked; checked = Qt.binding(function() { return StorePinSettings.enableAdminPin }); screen.moveAdminPinSwitch(v) } }
                 }
-                Text { objectName: "formError"; visible: text !== ""; color: "red"; width: parent.width; wrapMode: Text.WordWrap
+                Text { textFormat: Text.PlainText; objectName: "formError"; visible: text !== ""; color: "red"; width: parent.width; wrapMode: Text.WordWrap
                     text: Object.keys(screen.errors).map(function(k) { return screen.errors[k] }).join("\n") }
                 // Without the store "edit" right the red no-permission box stands in its place.
                 PermissionAwareWidget {
@@ -275,7 +275,7 @@ Page {
                             readonly property bool chosen: String(modelData.id) === screen.store.selectedParentCategoryId
                             height: 36; width: chipText.width + 28; radius: 18
                             color: chosen ? Theme.primary : "white"; border.color: chosen ? Theme.primary : "#BDBDBD"
-                            Text { id: chipText; anchors.centerIn: parent; text: String(modelData.id) === "0" ? screen.t("all") : (modelData.name || ""); color: parent.chosen ? "white" : "#212529" }
+                            Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: String(modelData.id) === "0" ? screen.t("all") : (modelData.name || ""); color: parent.chosen ? "white" : "#212529" }
                             MouseArea { anchors.fill: parent
                                 onClicked: { screen.store.selectedParentCategoryId = String(modelData.id); screen.store.loadCategories() } }
                         }
@@ -297,7 +297,7 @@ Page {
                         anchors.fill: parent; anchors.margins: 5; radius: 8; color: "white"
                         border.width: modelData.id === screen.store.selectedCategoryId ? 2 : 1
                         border.color: modelData.id === screen.store.selectedCategoryId ? Theme.primary : "#22000000"
-                        Text { anchors.centerIn: parent; width: parent.width - 10; horizontalAlignment: Text.AlignHCenter
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; width: parent.width - 10; horizontalAlignment: Text.AlignHCenter
                                elide: Text.ElideRight; text: modelData.name || "" }
                         MouseArea { anchors.fill: parent
                             onClicked: { screen.store.selectedCategoryId = modelData.id; if (picker.dialog) picker.dialog.closeWith(modelData.id) } }

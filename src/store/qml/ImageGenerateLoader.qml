@@ -103,6 +103,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "generationStatus"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -136,9 +137,9 @@ Rectangle {
                     Behavior on scale { SpringAnimation { spring: 3; damping: 0.25; duration: 600 } }
                     KIcon { anchors.centerIn: parent; name: "error"; color: "#F44336"; size: 32 }
                 }
-                Text { width: parent.width; horizontalAlignment: Text.AlignHCenter; font.bold: true; font.pixelSize: 16
+                Text { textFormat: Text.PlainText; width: parent.width; horizontalAlignment: Text.AlignHCenter; font.bold: true; font.pixelSize: 16
                        text: "Something went wrong!" }
-                Text { width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap; color: "#828282"
+                Text { textFormat: Text.PlainText; width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap; color: "#828282"
                        text: "AI image generation failed. Please try again." }
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -46,9 +46,9 @@ Rectangle {
             property var dialog: null
             padding: 20
             spacing: 10
-            Text { text: "QR Code Ready"; font.bold: true; font.pixelSize: 18 }
-            Text { text: "Text copied to clipboard!" }
-            Text { text: "QR Code saved at:" }
+            Text { textFormat: Text.PlainText; text: "QR Code Ready"; font.bold: true; font.pixelSize: 18 }
+            Text { textFormat: Text.PlainText; text: "Text copied to clipboard!" }
+            Text { textFormat: Text.PlainText; text: "QR Code saved at:" }
             TextEdit { objectName: "qrReadyPath"; readOnly: true; selectByMouse: true; font.pixelSize: 12; text: view.readyPath
                        width: view.winW * 0.35; wrapMode: TextEdit.WrapAnywhere }
             Row {
@@ -92,7 +92,7 @@ Rectangle {
                         spacing: 0
                         Item {
                             width: board.width; height: view.winH * 0.2
-                            Text { anchors.centerIn: parent; text: "Scan Menu QR Code"; color: "white"; font.bold: true; font.pixelSize: 24 }
+                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Scan Menu QR Code"; color: "white"; font.bold: true; font.pixelSize: 24 }
                         }
                         Rectangle {
                             anchors.horizontalCenter: parent.horizontalCenter
@@ -111,8 +111,8 @@ Rectangle {
                             spacing: 10
                             MyCachedNetworkImage { width: 40; height: 40; imageUrl: view.s.logo ? Utils.getImageUrl(view.s.logo) : "" }
                             Column {
-                                Text { text: view.s.name || ""; font.bold: true; font.pixelSize: 18 }
-                                Text { text: view.s.address || ""; font.pixelSize: 12; font.weight: Font.Light; maximumLineCount: 2
+                                Text { textFormat: Text.PlainText; text: view.s.name || ""; font.bold: true; font.pixelSize: 18 }
+                                Text { textFormat: Text.PlainText; text: view.s.address || ""; font.pixelSize: 12; font.weight: Font.Light; maximumLineCount: 2
                                        elide: Text.ElideRight; wrapMode: Text.WordWrap; width: Math.min(board.width * 0.6, implicitWidth) }
                             }
                         }
@@ -133,7 +133,7 @@ Rectangle {
             RowLayout {
                 objectName: "viewSelector"
                 width: parent.width
-                Text { text: "Website Item View"; font.bold: true; font.pixelSize: 20; Layout.fillWidth: true }
+                Text { textFormat: Text.PlainText; text: "Website Item View"; font.bold: true; font.pixelSize: 20; Layout.fillWidth: true }
                 Row {
                     Repeater {
                         model: [["list", "List", "view_list"], ["grid", "Grid", "grid_view"]]
@@ -148,7 +148,7 @@ Rectangle {
                                 anchors.centerIn: parent
                                 spacing: 6
                                 KIcon { name: modelData[2]; size: 18; color: parent.parent.chosen ? "white" : Theme.primary }
-                                Text { text: modelData[1]; color: parent.parent.chosen ? "white" : Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                                Text { textFormat: Text.PlainText; text: modelData[1]; color: parent.parent.chosen ? "white" : Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                             }
                             MouseArea { anchors.fill: parent; onClicked: view.store.chooseOnlineItemViewType(modelData[0]) }
                         }

@@ -17,7 +17,7 @@ Page {
         default property alias content: inner.data
         width: body.width; height: inner.implicitHeight + 24; radius: 10; border.color: "#22000000"
         Column { id: inner; x: 12; y: 12; width: parent.width - 24; spacing: 8
-            Text { text: heading; font.bold: true; font.pixelSize: 16 } }
+            Text { textFormat: Text.PlainText; text: heading; font.bold: true; font.pixelSize: 16 } }
     }
 
     Flickable {
@@ -38,7 +38,7 @@ Page {
                     text: screen.delivery.extraChargesAboveKM; onTextChanged: screen.delivery.extraChargesAboveKM = (text === "" ? "0" : text) }
                 MyTextField { width: parent.width; name: "Charges"; hintText: "Enter Charge"; keyboardType: "number"; isRequired: true
                     text: screen.delivery.extraChargesAboveValue; onTextChanged: screen.delivery.extraChargesAboveValue = (text === "" ? "0" : text) }
-                Text { width: parent.width; wrapMode: Text.WordWrap; color: "#828282"
+                Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.WordWrap; color: "#828282"
                     text: "Total delivery charges of ₹ " + screen.delivery.extraChargesAboveValue + " above\n" + screen.delivery.extraChargesAboveKM + " km will be applied" }
             }
             CustomButtons { objectName: "saveDelivery"; anchors.horizontalCenter: parent.horizontalCenter; label: "Save"

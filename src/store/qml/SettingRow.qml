@@ -24,6 +24,7 @@ Item {
         x: 16; width: 260; height: 38; radius: 8
         color: "#FFEBEE"; border.color: "#E53935"
         Text {
+            textFormat: Text.PlainText
             anchors.fill: parent; anchors.leftMargin: 10
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
@@ -41,8 +42,9 @@ Item {
             id: texts
             Layout.fillWidth: true
             spacing: 5
-            Text { text: row.title; font.pixelSize: 18; color: "#212529"; elide: Text.ElideRight; width: parent.width }
+            Text { textFormat: Text.PlainText; text: row.title; font.pixelSize: 18; color: "#212529"; elide: Text.ElideRight; width: parent.width }
             Text {
+                textFormat: Text.PlainText
                 visible: row.subtitle !== ""
                 text: row.subtitle; font.pixelSize: 15; color: "#828282"
                 wrapMode: Text.WordWrap; width: parent.width

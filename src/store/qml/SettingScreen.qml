@@ -117,7 +117,7 @@ Page {
                     }
                 }
             }
-            Text { leftPadding: 16; topPadding: 14; bottomPadding: 6; text: screen.t("app_settings").toUpperCase(); color: "#828282"; font.pixelSize: 14 }
+            Text { textFormat: Text.PlainText; leftPadding: 16; topPadding: 14; bottomPadding: 6; text: screen.t("app_settings").toUpperCase(); color: "#828282"; font.pixelSize: 14 }
             SettingRow { icon: "translate"; title: screen.t("lang"); showArrow: true
                 subtitle: ({"en_US": "English", "hi_IN": "हिंदी", "bn_IN": "বাংলা"})[LocalString.locale] || "English"
                 onTapped: Navigator.toNamed("/languageSelection") }
@@ -127,7 +127,7 @@ Page {
                 onTapped: { console.log("invoiceSetting"); screen.open("invoiceSetting", "/invoiceSettings") } }
             SettingRow { icon: "table_restaurant"; title: screen.t("str_tbl"); subtitle: screen.t("mng_your_tbls"); permission: "tables"; showArrow: true
                 onTapped: { screen.store.refreshStoreUrl(); screen.open("tables", "/storeTables") } }
-            Text { leftPadding: 16; topPadding: 14; bottomPadding: 6; text: screen.t("app_info").toUpperCase(); color: "#828282"; font.pixelSize: 14 }
+            Text { textFormat: Text.PlainText; leftPadding: 16; topPadding: 14; bottomPadding: 6; text: screen.t("app_info").toUpperCase(); color: "#828282"; font.pixelSize: 14 }
             SettingRow { icon: "description"; title: screen.t("leg_info"); subtitle: screen.t("terms_priv_pol"); onTapped: Navigator.toNamed("/legalPages") }
             SettingRow { objectName: "rowAbout"; icon: "help"; title: screen.t("about_app"); subtitle: "V" + screen.version; onTapped: Navigator.toNamed("/customWebView") }
             SettingRow {

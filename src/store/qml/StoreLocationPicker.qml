@@ -40,7 +40,7 @@ Item {
             MyTextField { id: lngField; objectName: "locationLongitude"; Layout.fillWidth: true; name: "Longitude"
                           keyboardType: "number"; text: root.position ? root.numberText(root.position.longitude) : "" }
         }
-        Text { visible: root.error !== ""; text: root.error; color: "red"; wrapMode: Text.WordWrap; Layout.fillWidth: true }
+        Text { textFormat: Text.PlainText; visible: root.error !== ""; text: root.error; color: "red"; wrapMode: Text.WordWrap; Layout.fillWidth: true }
         Item { Layout.fillHeight: true }
         CustomButtons { objectName: "locationConfirm"; Layout.alignment: Qt.AlignHCenter; label: "Confirm"; onTapped: root.confirm() }
     }

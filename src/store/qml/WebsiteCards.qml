@@ -93,10 +93,10 @@ Column {
         signal changed(bool value)
         width: parent ? parent.width : 300
         Column { Layout.fillWidth: true; spacing: 4
-            Text { text: title; font.bold: true; font.pixelSize: 15; elide: Text.ElideRight; width: parent.width }
-            Text { text: subtitle; font.pixelSize: 12; color: "#828282"; elide: Text.ElideRight; width: parent.width } }
+            Text { textFormat: Text.PlainText; text: title; font.bold: true; font.pixelSize: 15; elide: Text.ElideRight; width: parent.width }
+            Text { textFormat: Text.PlainText; text: subtitle; font.pixelSize: 12; color: "#828282"; elide: Text.ElideRight; width: parent.width } }
         CheckBox { visible: isCheckBox; checked: checkValue; onToggled: changed(checked) }
-        Text { visible: !isCheckBox; text: "₹ " + price; font.bold: true; font.pixelSize: 15 }
+        Text { textFormat: Text.PlainText; visible: !isCheckBox; text: "₹ " + price; font.bold: true; font.pixelSize: 15 }
     }
 
     Card {
@@ -105,10 +105,10 @@ Column {
         RowLayout {
             width: parent.width
             Column { Layout.fillWidth: true; spacing: 4
-                Text { text: cards.t("onl_ord"); font.bold: true; font.pixelSize: 18 }
-                Text { text: cards.t("on_off_ord"); color: "#828282"; font.pixelSize: 12; wrapMode: Text.WordWrap; width: parent.width } }
+                Text { textFormat: Text.PlainText; text: cards.t("onl_ord"); font.bold: true; font.pixelSize: 18 }
+                Text { textFormat: Text.PlainText; text: cards.t("on_off_ord"); color: "#828282"; font.pixelSize: 12; wrapMode: Text.WordWrap; width: parent.width } }
             Rectangle { objectName: "storeStatusBadge"; radius: 8; height: 22; width: badge.width + 14; color: cards.store.isStoreActive ? "#2E7D32" : "#D32F2F"
-                Text { id: badge; anchors.centerIn: parent; color: "white"; font.pixelSize: 12
+                Text { textFormat: Text.PlainText; id: badge; anchors.centerIn: parent; color: "white"; font.pixelSize: 12
                     text: cards.store.isStoreActive ? cards.t("onl") : cards.t("offl") } }
             BusyIndicator { visible: cards.store.isStatusUpdating; running: visible; implicitWidth: 30; implicitHeight: 30 }
             Switch {
@@ -119,20 +119,20 @@ Column {
                              if (cards.allowed()) cards.store.setStoreActive(v) }
             }
         }
-        Text { visible: cards.knowMore; text: cards.t("click_sha_link"); color: Theme.primary }
+        Text { textFormat: Text.PlainText; visible: cards.knowMore; text: cards.t("click_sha_link"); color: Theme.primary }
     }
     Card {
         objectName: "paymentCard"
         visible: cards.part !== "status"
-        Text { text: cards.t("pay_metd"); font.bold: true; font.pixelSize: 18 }
-        Text { text: cards.t("ena_pay_metd_fo_sto"); color: "#828282"; font.pixelSize: 15 }
+        Text { textFormat: Text.PlainText; text: cards.t("pay_metd"); font.bold: true; font.pixelSize: 18 }
+        Text { textFormat: Text.PlainText; text: cards.t("ena_pay_metd_fo_sto"); color: "#828282"; font.pixelSize: 15 }
         SettingTile { title: cards.t("cash_on_del"); subtitle: cards.t("ena_cash_on_del"); isCheckBox: true
             checkValue: { cards.store.settingsRevision; return cards.store.storeSettingFlag("enableCashOnDelivery", true) }
             onChanged: function(v) { if (cards.allowed()) cards.store.saveStoreSettingFlag("enableCashOnDelivery", v) } }
         SettingTile { objectName: "onlinePaymentTile"; title: cards.t("onl_pay"); subtitle: cards.t("ena_upi_wall_card"); isCheckBox: true
             checkValue: { cards.store.settingsRevision; return cards.store.storeSettingFlag("enableOnlinePayment", false) }
             onChanged: function(v) { if (cards.allowed()) cards.store.setOnlinePayment(v) } }
-        Text { objectName: "bankLink"; text: cards.store.ownerBankCount > 0 ? "Edit Bank Details" : " Add Bank Details"; color: Theme.primary; font.pixelSize: 10
+        Text { textFormat: Text.PlainText; objectName: "bankLink"; text: cards.store.ownerBankCount > 0 ? "Edit Bank Details" : " Add Bank Details"; color: Theme.primary; font.pixelSize: 10
             MouseArea { anchors.fill: parent; onClicked: if (cards.allowed()) cards.store.openBankDetails() } }
     }
     Card {
@@ -143,8 +143,8 @@ Column {
             KIcon { name: "local_shipping"; color: Theme.primary }
             Column {
                 id: locationTitle
-                Text { text: "Self Delivery"; font.bold: true; font.pixelSize: 18 }
-                Text { text: "Edit Store Location"; font.pixelSize: 15 }
+                Text { textFormat: Text.PlainText; text: "Self Delivery"; font.bold: true; font.pixelSize: 18 }
+                Text { textFormat: Text.PlainText; text: "Edit Store Location"; font.pixelSize: 15 }
                 TapHandler { onTapped: cards.editLocation() } }
             Item { Layout.fillWidth: true }
             Rectangle { width: 32; height: 32; radius: 16; color: "#EEEEEE"
@@ -169,9 +169,9 @@ Column {
         RowLayout {
             width: parent.width
             KIcon { name: "delivery_dining"; size: 30 }
-            Text { text: "Dunzo Delivery"; font.bold: true; font.pixelSize: 20; Layout.fillWidth: true }
+            Text { textFormat: Text.PlainText; text: "Dunzo Delivery"; font.bold: true; font.pixelSize: 20; Layout.fillWidth: true }
             Rectangle { radius: 6; color: "#FFC107"; width: soon.width + 12; height: 22
-                Text { id: soon; anchors.centerIn: parent; text: cards.t("coming_soon"); font.bold: true; font.pixelSize: 12 } }
+                Text { textFormat: Text.PlainText; id: soon; anchors.centerIn: parent; text: cards.t("coming_soon"); font.bold: true; font.pixelSize: 12 } }
         }
     }
 }

@@ -29,8 +29,8 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 6
         Spinner { visible: runner.isSyncing; width: 16; height: 16; strokeWidth: 2; color: "white" }
-        Text { visible: !runner.isSyncing; text: "\u21BB"; color: "white" }
-        Text { visible: !runner.isSyncing; text: root.label; color: "white"; font.bold: true }
+        Text { textFormat: Text.PlainText; visible: !runner.isSyncing; text: "\u21BB"; color: "white" }
+        Text { textFormat: Text.PlainText; visible: !runner.isSyncing; text: root.label; color: "white"; font.bold: true }
     }
     MouseArea {
         id: area
@@ -49,11 +49,11 @@ Rectangle {
         modal: true
         width: 420
         contentItem: ColumnLayout {
-            Text { Layout.alignment: Qt.AlignHCenter; text: "\u26A0"; color: "red"; font.pixelSize: 32 }
-            Text { Layout.alignment: Qt.AlignHCenter; text: "Sync Failed"; font.bold: true; font.pixelSize: 18 }
-            Text { Layout.fillWidth: true; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; text: "Unable to sync data. Please check your connection and try again." }
+            Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: "\u26A0"; color: "red"; font.pixelSize: 32 }
+            Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: "Sync Failed"; font.bold: true; font.pixelSize: 18 }
+            Text { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; text: "Unable to sync data. Please check your connection and try again." }
             // What the server or the run said went wrong.
-            Text { objectName: "syncFailedMessage"; Layout.fillWidth: true; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter
+            Text { textFormat: Text.PlainText; objectName: "syncFailedMessage"; Layout.fillWidth: true; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter
                    visible: failure.message.length > 0; text: failure.message; color: "#C62828" }
             RowLayout {
                 Layout.fillWidth: true

@@ -24,17 +24,19 @@ Rectangle {
         Rectangle {
             width: compact ? 30 : 38; height: width; radius: width / 2
             color: root.isFailed ? "#FDECEC" : "#FFF3E0"
-            Text { anchors.centerIn: parent; text: root.isFailed ? "!" : "\u23F1"; color: root.isFailed ? "red" : "orange" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: root.isFailed ? "!" : "\u23F1"; color: root.isFailed ? "red" : "orange" }
         }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Text { objectName: "operationTitle"; text: root.operation.title || ""; font.weight: Font.Medium; font.pixelSize: compact ? 13 : 15 }
+            Text { textFormat: Text.PlainText; objectName: "operationTitle"; text: root.operation.title || ""; font.weight: Font.Medium; font.pixelSize: compact ? 13 : 15 }
             Text {
+                textFormat: Text.PlainText
                 text: (root.operation.entityLabel || "") + " \u2022 " + (root.operation.createdText || "")
                 color: "#6B7280"; font.pixelSize: compact ? 11 : 13
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "operationError"
                 visible: (root.operation.errorMessage || "") !== ""
                 Layout.fillWidth: true
@@ -56,7 +58,7 @@ Rectangle {
             visible: (root.operation.retryCount || 0) > 0
             radius: 10; color: "#FFF8E1"
             implicitWidth: chip.implicitWidth + 12; implicitHeight: chip.implicitHeight + 6
-            Text { id: chip; anchors.centerIn: parent; text: "Retry " + (root.operation.retryCount || 0); font.pixelSize: 11 }
+            Text { textFormat: Text.PlainText; id: chip; anchors.centerIn: parent; text: "Retry " + (root.operation.retryCount || 0); font.pixelSize: 11 }
         }
     }
 }

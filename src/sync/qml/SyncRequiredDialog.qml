@@ -16,10 +16,10 @@ Popup {
         spacing: 10
         Rectangle {
             Layout.alignment: Qt.AlignHCenter; width: 56; height: 56; radius: 28; color: "#E3F2FD"
-            Text { anchors.centerIn: parent; text: "\u2601"; color: "#1565C0"; font.pixelSize: 26 }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "\u2601"; color: "#1565C0"; font.pixelSize: 26 }
         }
-        Text { Layout.alignment: Qt.AlignHCenter; text: "Sync Required"; font.bold: true; font.pixelSize: 18 }
-        Text { Layout.fillWidth: true; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; text: "You need to sync the inventory to see the changes related to recent purchases." }
+        Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: "Sync Required"; font.bold: true; font.pixelSize: 18 }
+        Text { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; text: "You need to sync the inventory to see the changes related to recent purchases." }
         RowLayout {
             Layout.fillWidth: true
             Button { objectName: "laterButton"; Layout.fillWidth: true; text: "Later"; palette.buttonText: "red"; onClicked: root.close() }

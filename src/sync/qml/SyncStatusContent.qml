@@ -53,12 +53,12 @@ ColumnLayout {
         onClicked: root.controller.startRetryFailedSync()
     }
 
-    Text { visible: root.pendingOperations.length > 0; text: "Pending Operations"; font.bold: true }
+    Text { textFormat: Text.PlainText; visible: root.pendingOperations.length > 0; text: "Pending Operations"; font.bold: true }
     Repeater {
         model: root.pendingOperations
         delegate: SyncOperationTile { Layout.fillWidth: true; compact: root.compact; operation: modelData }
     }
-    Text { visible: root.failedOperations.length > 0; text: "Failed Operations"; color: "#8B0000"; font.bold: true }
+    Text { textFormat: Text.PlainText; visible: root.failedOperations.length > 0; text: "Failed Operations"; color: "#8B0000"; font.bold: true }
     Repeater {
         model: root.failedOperations
         delegate: SyncOperationTile {
@@ -72,9 +72,9 @@ ColumnLayout {
         objectName: "allSynced"
         visible: root.pendingOperations.length === 0 && root.failedOperations.length === 0
         Layout.alignment: Qt.AlignHCenter
-        Text { Layout.alignment: Qt.AlignHCenter; text: "\u2601"; color: "grey"; font.pixelSize: 40 }
-        Text { Layout.alignment: Qt.AlignHCenter; text: "All synced!"; font.bold: true }
-        Text { Layout.alignment: Qt.AlignHCenter; text: "No pending or failed operations"; color: "grey" }
+        Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: "\u2601"; color: "grey"; font.pixelSize: 40 }
+        Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: "All synced!"; font.bold: true }
+        Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: "No pending or failed operations"; color: "grey" }
     }
 
     Dialog {
@@ -86,6 +86,7 @@ ColumnLayout {
         modal: true
         title: "Delete failed operation?"
         Label {
+            textFormat: Text.PlainText
             width: 320; wrapMode: Text.Wrap
             text: "This will remove the conflicted data from the offline sync queue. The local draft will no longer be retried. This cannot be undone."
         }
@@ -113,8 +114,8 @@ ColumnLayout {
         y: parent ? parent.height - height - 24 : 0
         background: Rectangle { radius: 8; color: banner.success ? "#C8E6C9" : "#FFCDD2" }
         contentItem: Column {
-            Text { text: banner.title; font.bold: true }
-            Text { text: banner.message }
+            Text { textFormat: Text.PlainText; text: banner.title; font.bold: true }
+            Text { textFormat: Text.PlainText; text: banner.message }
         }
         Timer { id: hideTimer; interval: 3000; onTriggered: banner.close() }
     }

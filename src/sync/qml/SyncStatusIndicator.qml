@@ -28,6 +28,7 @@ Item {
         Spinner { visible: root.processing; width: 10; height: 10; strokeWidth: 2 }
         Rectangle { objectName: "syncDot"; visible: !root.processing; width: 8; height: 8; radius: 4; color: root.dotColor }
         Text {
+            textFormat: Text.PlainText
             objectName: "syncAge"
             visible: !root.hasStatus || (root.status.lastSyncFormatted !== undefined && root.status.lastSyncFormatted !== null)
             text: root.hasStatus ? String(root.status.lastSyncFormatted) : "Never"
@@ -38,14 +39,14 @@ Item {
             visible: root.hasStatus && root.pending > 0
             radius: 8; color: "#E65100"
             implicitWidth: pendingText.implicitWidth + 10; implicitHeight: pendingText.implicitHeight + 4
-            Text { id: pendingText; anchors.centerIn: parent; color: "white"; font.pixelSize: 11; text: root.pending + " pending" }
+            Text { textFormat: Text.PlainText; id: pendingText; anchors.centerIn: parent; color: "white"; font.pixelSize: 11; text: root.pending + " pending" }
         }
         Rectangle {
             objectName: "failedPill"
             visible: root.hasStatus && root.failed > 0
             radius: 8; color: "#B71C1C"
             implicitWidth: failedText.implicitWidth + 10; implicitHeight: failedText.implicitHeight + 4
-            Text { id: failedText; anchors.centerIn: parent; color: "white"; font.pixelSize: 11; text: root.failed + " failed" }
+            Text { textFormat: Text.PlainText; id: failedText; anchors.centerIn: parent; color: "white"; font.pixelSize: 11; text: root.failed + " failed" }
         }
     }
     MouseArea {

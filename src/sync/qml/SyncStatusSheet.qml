@@ -37,7 +37,7 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 8
-        Text { text: "Sync Status"; font.bold: true; font.pixelSize: 18 }
+        Text { textFormat: Text.PlainText; text: "Sync Status"; font.bold: true; font.pixelSize: 18 }
         Spinner { visible: root.loading; Layout.alignment: Qt.AlignHCenter }
         ScrollView {
             visible: !root.loading

@@ -19,13 +19,15 @@ Rectangle {
         id: column
         anchors.centerIn: parent
         spacing: compact ? 2 : 4
-        Text { Layout.alignment: Qt.AlignHCenter; text: root.icon; color: root.tint; font.pixelSize: compact ? 18 : 24 }
+        Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: root.icon; color: root.tint; font.pixelSize: compact ? 18 : 24 }
         Text {
+            textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
             text: root.caption !== "" ? root.caption : root.label
             color: root.tint; font.weight: Font.Medium; font.pixelSize: compact ? 12 : 14
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "summaryCount"
             Layout.alignment: Qt.AlignHCenter
             text: String(root.count); color: root.tint; font.bold: true; font.pixelSize: compact ? 16 : 20

@@ -56,27 +56,27 @@ Page {
             objectName: "billSearch"
             visible: screen.can("salesSummary", "view")
             width: 34; height: 34; radius: 17; color: "#E3F2FD"
-            Text { anchors.centerIn: parent; text: "⌕"; font.pixelSize: 18; color: "#0E7CF4" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "⌕"; font.pixelSize: 18; color: "#0E7CF4" }
             MouseArea { anchors.fill: parent; onClicked: screen.openBillSearch() }
         }
         Rectangle {
             objectName: "tableRefresh"
             width: 34; height: 34; radius: 17; color: "#E3F2FD"
-            Text { anchors.centerIn: parent; text: "⟳"; font.pixelSize: 18; color: "#0E7CF4" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "⟳"; font.pixelSize: 18; color: "#0E7CF4" }
             MouseArea { anchors.fill: parent; onClicked: screen.board.reload() }
         }
         Rectangle {
             objectName: "pickUpTile"
             visible: screen.can("pickupbill", "view")
             width: 80; height: 34; radius: 6; color: "#0E7CF4"
-            Text { anchors.centerIn: parent; text: screen.t("pick_up"); color: "white"; font.bold: true }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: screen.t("pick_up"); color: "white"; font.bold: true }
             MouseArea { anchors.fill: parent; onClicked: screen.board.startCounterSale("PICKUP") }
         }
         Rectangle {
             objectName: "deliveryTile"
             visible: screen.can("deliverybill", "view")
             width: 80; height: 34; radius: 6; color: "#0E7CF4"
-            Text { anchors.centerIn: parent; text: screen.t("delivery"); color: "white"; font.bold: true }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: screen.t("delivery"); color: "white"; font.bold: true }
             MouseArea { anchors.fill: parent; onClicked: screen.board.startCounterSale("DELIVERY") }
         }
     }
@@ -108,7 +108,7 @@ Page {
                         objectName: "tableCategoryChip_" + modelData.name
                         width: chipText.implicitWidth + 24; height: 32; radius: 16
                         color: on ? "#0E7CF4" : "white"; border.color: on ? "#0E7CF4" : "#34000000"
-                        Text { id: chipText; anchors.centerIn: parent; text: modelData.name; color: parent.on ? "white" : "#212529"; font.bold: parent.on }
+                        Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: modelData.name; color: parent.on ? "white" : "#212529"; font.bold: parent.on }
                         MouseArea { anchors.fill: parent; onClicked: screen.board.selectCategory(modelData.id) }
                     }
                 }
@@ -125,7 +125,7 @@ Page {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 12
                 topPadding: 60
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: screen.t("no_tbl_found"); font.pixelSize: 18; color: "#616161" }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: screen.t("no_tbl_found"); font.pixelSize: 18; color: "#616161" }
                 Button { objectName: "addTablesButton"; anchors.horizontalCenter: parent.horizontalCenter; text: screen.t("add_tbls")
                     onClicked: manageDialog.open() }
             }
@@ -158,8 +158,8 @@ Page {
                     width: grid.cellW; height: grid.cellH; radius: 8
                     color: "white"; border.color: "#9E9E9E"
                     Column { anchors.centerIn: parent; spacing: 6
-                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: "+"; font.pixelSize: 28; color: "#616161" }
-                        Text { text: screen.t("add_temp_table"); font.pixelSize: 12; color: "#616161" } }
+                        Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "+"; font.pixelSize: 28; color: "#616161" }
+                        Text { textFormat: Text.PlainText; text: screen.t("add_temp_table"); font.pixelSize: 12; color: "#616161" } }
                     MouseArea { anchors.fill: parent
                         onClicked: dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => screen.board.addTempTable(),
                                                                   { message: screen.t("add_temp_table_q") }) }
@@ -175,7 +175,7 @@ Page {
         anchors.right: parent.right; anchors.bottom: mergeBar.visible ? mergeBar.top : parent.bottom; anchors.margins: 16
         width: mergeText.implicitWidth + 40; height: 44; radius: 22
         color: on ? "#E53935" : "#0E7CF4"
-        Text { id: mergeText; anchors.centerIn: parent; color: "white"; font.bold: true; text: parent.on ? "✕ " + screen.t("cancel_lbl") : "⇆ " + screen.t("merge_btn") }
+        Text { textFormat: Text.PlainText; id: mergeText; anchors.centerIn: parent; color: "white"; font.bold: true; text: parent.on ? "✕ " + screen.t("cancel_lbl") : "⇆ " + screen.t("merge_btn") }
         MouseArea { anchors.fill: parent
             onClicked: { if (parent.on) screen.inventory.cancelMergeSelection(); else { screen.inventory.startMergeSelection(); Utils.showToast("Select 2+ tables to merge") } } }
     }
@@ -201,7 +201,7 @@ Page {
                         objectName: "mergeChip_" + modelData.text
                         width: chipLabel.implicitWidth + 20; height: 32; radius: 16
                         color: main ? "#0E7CF4" : "#F5F5F5"
-                        Text { id: chipLabel; anchors.centerIn: parent; text: (parent.main ? "★ " : "") + modelData.text; color: parent.main ? "white" : "#212529" }
+                        Text { textFormat: Text.PlainText; id: chipLabel; anchors.centerIn: parent; text: (parent.main ? "★ " : "") + modelData.text; color: parent.main ? "white" : "#212529" }
                         MouseArea { anchors.fill: parent; onClicked: screen.inventory.setMainMergeTable(modelData.id) }
                     }
                 }
@@ -243,17 +243,17 @@ Page {
             Item {
                 width: kv.width - 16; height: 28
                 Row { spacing: 12
-                    Text { text: screen.t("pending_kots"); font.bold: true; font.pixelSize: 16 }
-                    Text { visible: !!(kv.table && kv.table.lastOrder); text: "🖨 KOT"; color: "#0E7CF4"; font.pixelSize: 13
+                    Text { textFormat: Text.PlainText; text: screen.t("pending_kots"); font.bold: true; font.pixelSize: 16 }
+                    Text { textFormat: Text.PlainText; visible: !!(kv.table && kv.table.lastOrder); text: "🖨 KOT"; color: "#0E7CF4"; font.pixelSize: 13
                         MouseArea { anchors.fill: parent; onClicked: screen.board.printLastOrderKot(kv.table) } }
-                    Text { visible: !!(kv.table && kv.table.lastOrder); text: "🖨"; font.pixelSize: 16
+                    Text { textFormat: Text.PlainText; visible: !!(kv.table && kv.table.lastOrder); text: "🖨"; font.pixelSize: 16
                         MouseArea { anchors.fill: parent; onClicked: screen.board.printLastOrderBill(kv.table) } } }
-                Text { anchors.right: parent.right; text: screen.t("tbl_no") + " : " + (kv.table && kv.table.tableNo !== null ? kv.table.tableNo : ""); font.bold: true }
+                Text { textFormat: Text.PlainText; anchors.right: parent.right; text: screen.t("tbl_no") + " : " + (kv.table && kv.table.tableNo !== null ? kv.table.tableNo : ""); font.bold: true }
             }
             Row {
                 visible: !!kv.table && (kv.table.assignedStaffName || "") !== ""
-                Text { text: "Created by : " }
-                Text { color: "#0E7CF4"; text: kv.table && screen.store && kv.table.assignedStaffName !== screen.store.selectedStoreName ? (kv.table.assignedStaffName || "") : "" }
+                Text { textFormat: Text.PlainText; text: "Created by : " }
+                Text { textFormat: Text.PlainText; color: "#0E7CF4"; text: kv.table && screen.store && kv.table.assignedStaffName !== screen.store.selectedStoreName ? (kv.table.assignedStaffName || "") : "" }
             }
             Rectangle { width: kv.width - 16; height: 1; color: "#E0E0E0" }
             KotPanel {
@@ -322,23 +322,23 @@ Page {
             padding: 12
             Row { spacing: 8
                 Rectangle { width: 34; height: 34; radius: 17; color: "#0E7CF4"
-                    Text { anchors.centerIn: parent; text: d.number || "!"; color: "white"; font.bold: true } }
-                Text { anchors.verticalCenter: parent.verticalCenter; font.bold: true; font.pixelSize: 15
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: d.number || "!"; color: "white"; font.bold: true } }
+                Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; font.bold: true; font.pixelSize: 15
                     text: d.hasName ? "Table Name: " + d.table.tableName : "Table No.: " + (d.table && d.table.tableNo !== null ? d.table.tableNo : "-") } }
             Rectangle { width: 356; height: 1; color: "#E0E0E0" }
-            Text { visible: (d.timeSpent || "") !== ""; text: "Time Spent : " + (d.timeSpent || "") }
-            Text { text: "Table Type : " + (d.tableType || "-") }
-            Text { visible: (d.charge || "") !== ""; text: "Table Charge : " + (d.charge || "") }
-            Text { text: "Status : " + (d.statusLabel || ""); font.bold: true; color: d.detailsStatusColour || "#0E7CF4" }
-            Text { visible: !d.hasLastOrder && (d.reservedAt || "") !== ""; text: "Reserved On : " + (d.reservedAt || "") }
-            Text { visible: d.hasLastOrder === true; text: "Order Time : " + (d.table ? screen.board.orderTimeText(d.table) : "") }
-            Text { visible: (d.createdBy || "") !== ""; text: "Created By : " + (d.createdBy || "") }
-            Text { visible: d.status === "pending" && d.hasLastOrder === true && screen.can("order", "add"); font.bold: true
+            Text { textFormat: Text.PlainText; visible: (d.timeSpent || "") !== ""; text: "Time Spent : " + (d.timeSpent || "") }
+            Text { textFormat: Text.PlainText; text: "Table Type : " + (d.tableType || "-") }
+            Text { textFormat: Text.PlainText; visible: (d.charge || "") !== ""; text: "Table Charge : " + (d.charge || "") }
+            Text { textFormat: Text.PlainText; text: "Status : " + (d.statusLabel || ""); font.bold: true; color: d.detailsStatusColour || "#0E7CF4" }
+            Text { textFormat: Text.PlainText; visible: !d.hasLastOrder && (d.reservedAt || "") !== ""; text: "Reserved On : " + (d.reservedAt || "") }
+            Text { textFormat: Text.PlainText; visible: d.hasLastOrder === true; text: "Order Time : " + (d.table ? screen.board.orderTimeText(d.table) : "") }
+            Text { textFormat: Text.PlainText; visible: (d.createdBy || "") !== ""; text: "Created By : " + (d.createdBy || "") }
+            Text { textFormat: Text.PlainText; visible: d.status === "pending" && d.hasLastOrder === true && screen.can("order", "add"); font.bold: true
                 text: "Bill Amount : " + (d.billAmount || "0") + "\nBill No : " + (d.billNo || "") }
             Rectangle { visible: (d.status === "occupied" || d.status === "pending") && (d.totalBill || "") !== ""
                 width: 356; height: 40; radius: 6; color: "#E8F5E9"; border.color: "#A5D6A7"
-                Text { anchors.verticalCenter: parent.verticalCenter; x: 10; text: "Total Bill" }
-                Text { anchors.verticalCenter: parent.verticalCenter; anchors.right: parent.right; anchors.rightMargin: 10; color: "#2E7D32"; font.bold: true
+                Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; x: 10; text: "Total Bill" }
+                Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; anchors.right: parent.right; anchors.rightMargin: 10; color: "#2E7D32"; font.bold: true
                     text: "₹ " + (d.totalBill || "") } }
         }
     }
@@ -383,7 +383,7 @@ Page {
             width: parent.width; height: 40; color: "#F5F5F5"
             Row { anchors.verticalCenter: parent.verticalCenter; x: 10; spacing: 8
                 KIcon { name: "back"; size: 20 }
-                Text { text: screen.t("tables_lbl"); font.bold: true } }
+                Text { textFormat: Text.PlainText; text: screen.t("tables_lbl"); font.bold: true } }
             MouseArea { objectName: "billingBack"; anchors.fill: parent; onClicked: billing.close() }
         }
         Loader {
@@ -397,6 +397,6 @@ Page {
             }
             Connections { target: billingLoader.item; ignoreUnknownSignals: true; function onCloseRequested() { billing.close() } }
         }
-        Text { visible: billingLoader.pageUrl.toString() === ""; anchors.centerIn: parent; text: "Billing is not available"; color: "#757575" }
+        Text { textFormat: Text.PlainText; visible: billingLoader.pageUrl.toString() === ""; anchors.centerIn: parent; text: "Billing is not available"; color: "#757575" }
     }
 }

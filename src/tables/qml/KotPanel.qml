@@ -66,25 +66,25 @@ Item {
                                     spacing: 2
                                     Row {
                                         spacing: 6
-                                        Text { text: LocalString.tr("created_by", LocalString.revision) + " : "; font.pixelSize: 12 }
-                                        Text { text: entry.header.createdBy || ""; font.pixelSize: 12; font.bold: true
+                                        Text { textFormat: Text.PlainText; text: LocalString.tr("created_by", LocalString.revision) + " : "; font.pixelSize: 12 }
+                                        Text { textFormat: Text.PlainText; text: entry.header.createdBy || ""; font.pixelSize: 12; font.bold: true
                                             color: entry.header.status === "VOID" ? "#D32F2F" : "#0E7CF4" }
-                                        Text { objectName: "printKot"; text: "🖨 KOT"; color: "#0E7CF4"; font.pixelSize: 11
+                                        Text { textFormat: Text.PlainText; objectName: "printKot"; text: "🖨 KOT"; color: "#0E7CF4"; font.pixelSize: 11
                                             MouseArea { anchors.fill: parent; onClicked: panel.board.printKot(entry.index) } }
                                     }
                                     Row {
                                         spacing: 6
                                         Rectangle { width: chip.implicitWidth + 12; height: 18; radius: 9; color: "transparent"; border.color: entry.header.colour || "orange"
-                                            Text { id: chip; anchors.centerIn: parent; text: entry.header.kotNo || ""; font.pixelSize: 10; color: entry.header.colour || "orange" } }
+                                            Text { textFormat: Text.PlainText; id: chip; anchors.centerIn: parent; text: entry.header.kotNo || ""; font.pixelSize: 10; color: entry.header.colour || "orange" } }
                                         Rectangle { visible: (entry.header.badge || "") !== ""; width: badge.implicitWidth + 10; height: 18; radius: 4
                                             color: entry.header.status === "VOID" ? "#F44336" : "#4CAF50"
-                                            Text { id: badge; anchors.centerIn: parent; text: entry.header.badge || ""; color: "white"; font.pixelSize: 10; font.bold: true } }
+                                            Text { textFormat: Text.PlainText; id: badge; anchors.centerIn: parent; text: entry.header.badge || ""; color: "white"; font.pixelSize: 10; font.bold: true } }
                                     }
                                 }
                                 Column {
                                     anchors.right: parent.right
-                                    Text { anchors.right: parent.right; text: entry.header.time || ""; font.pixelSize: 11; color: "#616161" }
-                                    Text { anchors.right: parent.right; visible: (entry.header.remarks || "") !== ""; text: entry.header.remarks || ""
+                                    Text { textFormat: Text.PlainText; anchors.right: parent.right; text: entry.header.time || ""; font.pixelSize: 11; color: "#616161" }
+                                    Text { textFormat: Text.PlainText; anchors.right: parent.right; visible: (entry.header.remarks || "") !== ""; text: entry.header.remarks || ""
                                         font.pixelSize: 11; font.italic: true; color: "#D32F2F" }
                                 }
                             }
@@ -106,6 +106,7 @@ Item {
                                             width: parent.width
                                             height: Math.max(titleText.height, 28)
                                             Text {
+                                                textFormat: Text.PlainText
                                                 id: titleText
                                                 width: parent.width - right.width - 8
                                                 text: (line.modelData.voided ? "✕ " : "") + line.modelData.title
@@ -118,19 +119,19 @@ Item {
                                                 id: right
                                                 anchors.right: parent.right
                                                 spacing: 6
-                                                Text { visible: line.modelData.totalRight; font.pixelSize: 15; font.bold: true
+                                                Text { textFormat: Text.PlainText; visible: line.modelData.totalRight; font.pixelSize: 15; font.bold: true
                                                     text: panel.can("order", "view") ? line.modelData.total : "🔒"
                                                     font.strikeout: line.modelData.voided }
                                                 Row {
                                                     visible: !line.modelData.totalRight && line.modelData.showStepper
                                                     spacing: 4
                                                     Rectangle { objectName: "stepMinus"; width: 24; height: 24; radius: 12; color: "#E53935"
-                                                        Text { anchors.centerIn: parent; text: "−"; color: "white"; font.bold: true }
+                                                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "−"; color: "white"; font.bold: true }
                                                         MouseArea { anchors.fill: parent; onClicked: panel.board.stepQuantity(entry.index, line.index, -1) } }
-                                                    Text { objectName: "stepQuantity"; text: line.modelData.quantity; font.bold: true; font.pixelSize: 14
+                                                    Text { textFormat: Text.PlainText; objectName: "stepQuantity"; text: line.modelData.quantity; font.bold: true; font.pixelSize: 14
                                                         anchors.verticalCenter: parent.verticalCenter }
                                                     Rectangle { objectName: "stepPlus"; width: 24; height: 24; radius: 12; color: "#43A047"
-                                                        Text { anchors.centerIn: parent; text: "+"; color: "white"; font.bold: true }
+                                                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "+"; color: "white"; font.bold: true }
                                                         MouseArea { anchors.fill: parent; onClicked: panel.board.stepQuantity(entry.index, line.index, 1) } }
                                                 }
                                                 KIcon { visible: !line.modelData.totalRight && line.modelData.showEdit; name: "edit"; size: 20; color: "#0E7CF4"
@@ -142,18 +143,18 @@ Item {
                                         Item {
                                             visible: line.modelData.hasPrice && panel.can("product", "view")
                                             width: parent.width; height: 18
-                                            Text { text: line.modelData.unitPrice; font.pixelSize: 12; color: "#616161" }
+                                            Text { textFormat: Text.PlainText; text: line.modelData.unitPrice; font.pixelSize: 12; color: "#616161" }
                                             Row {
                                                 anchors.right: parent.right
                                                 spacing: 6
                                                 Rectangle { visible: line.modelData.itemCancelled; width: ic.implicitWidth + 8; height: 16; radius: 3; color: "#F44336"
-                                                    Text { id: ic; anchors.centerIn: parent; text: "ITEM CANCELLED"; color: "white"; font.pixelSize: 9 } }
-                                                Text { text: line.modelData.rowTotal; font.pixelSize: 12; font.bold: line.modelData.measured !== "" }
+                                                    Text { textFormat: Text.PlainText; id: ic; anchors.centerIn: parent; text: "ITEM CANCELLED"; color: "white"; font.pixelSize: 9 } }
+                                                Text { textFormat: Text.PlainText; text: line.modelData.rowTotal; font.pixelSize: 12; font.bold: line.modelData.measured !== "" }
                                             }
                                         }
-                                        Text { visible: line.modelData.hasPrice && line.modelData.addOns !== ""; text: line.modelData.addOns
+                                        Text { textFormat: Text.PlainText; visible: line.modelData.hasPrice && line.modelData.addOns !== ""; text: line.modelData.addOns
                                             width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 11; color: "#616161" }
-                                        Text { visible: line.modelData.hasPrice && line.modelData.remark !== ""; text: "Remark :" + line.modelData.remark
+                                        Text { textFormat: Text.PlainText; visible: line.modelData.hasPrice && line.modelData.remark !== ""; text: "Remark :" + line.modelData.remark
                                             width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 3; font.pixelSize: 11; color: "#D32F2F" }
                                     }
                                 }
@@ -166,8 +167,8 @@ Item {
         Item {
             visible: panel.can("order", "view")
             width: parent.width; height: 24
-            Text { text: panel.pendingTable ? "Total Amount" : "Total Amount (without Tax): "; font.pixelSize: 14; font.bold: true }
-            Text { objectName: "kotTotal"; anchors.right: parent.right; font.pixelSize: 14; font.bold: true
+            Text { textFormat: Text.PlainText; text: panel.pendingTable ? "Total Amount" : "Total Amount (without Tax): "; font.pixelSize: 14; font.bold: true }
+            Text { textFormat: Text.PlainText; objectName: "kotTotal"; anchors.right: parent.right; font.pixelSize: 14; font.bold: true
                 text: { panel.board.kotTable; return "₹ " + panel.board.kotTotal().toFixed(2) } }
         }
         Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }

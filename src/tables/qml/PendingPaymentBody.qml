@@ -18,7 +18,7 @@ Column {
     spacing: 10
     padding: 12
 
-    Text { text: LocalString.tr("tbl_no", LocalString.revision) + " : " + (body.table && body.table.tableNo !== null ? body.table.tableNo : ""); font.pixelSize: 16; font.bold: true }
+    Text { textFormat: Text.PlainText; text: LocalString.tr("tbl_no", LocalString.revision) + " : " + (body.table && body.table.tableNo !== null ? body.table.tableNo : ""); font.pixelSize: 16; font.bold: true }
     MyTextField {
         id: amount
         objectName: "amountCollectedField"
@@ -39,17 +39,17 @@ Column {
         width: body.width - 24; height: 36; radius: 6; color: "#FFF8E1"
         Row { anchors.verticalCenter: parent.verticalCenter; x: 8; spacing: 6
             KIcon { name: "bulb"; size: 18; color: "#F9A825" }
-            Text { text: LocalString.tr(body.board.hintKey, LocalString.revision); font.pixelSize: 13 } }
-        Text { objectName: "paymentHintAmount"; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
+            Text { textFormat: Text.PlainText; text: LocalString.tr(body.board.hintKey, LocalString.revision); font.pixelSize: 13 } }
+        Text { textFormat: Text.PlainText; objectName: "paymentHintAmount"; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
             text: "₹ " + body.board.hintAmount.toFixed(2); font.bold: true; font.pixelSize: 13 }
     }
     Rectangle {
         visible: body.order !== null && ((body.order.customerName || "") !== "" || (body.order.customerPhone || "") !== "")
         width: body.width - 24; height: custCol.implicitHeight + 12; radius: 6; border.color: "#E0E0E0"
         Column { id: custCol; x: 8; y: 6; spacing: 2
-            Text { text: LocalString.tr("cust_deets", LocalString.revision); font.underline: true; font.bold: true }
-            Text { text: LocalString.tr("cust_name", LocalString.revision) + ": " + (body.order ? body.order.customerName || "" : "") }
-            Text { text: LocalString.tr("cust_mobi", LocalString.revision) + ": " + (body.order ? body.order.customerPhone || "" : "") } }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("cust_deets", LocalString.revision); font.underline: true; font.bold: true }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("cust_name", LocalString.revision) + ": " + (body.order ? body.order.customerName || "" : "") }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("cust_mobi", LocalString.revision) + ": " + (body.order ? body.order.customerPhone || "" : "") } }
     }
     Row {
         visible: body.cart && body.cart.paymentMethod.toUpperCase() === "CASH + UPI"
@@ -80,7 +80,7 @@ Column {
                     else return
                     event.accepted = true
                 }
-                Text { anchors.centerIn: parent; text: modelData; font.pixelSize: 12; elide: Text.ElideRight; width: Math.min(implicitWidth, parent.width - 6) }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData; font.pixelSize: 12; elide: Text.ElideRight; width: Math.min(implicitWidth, parent.width - 6) }
                 MouseArea { anchors.fill: parent; onClicked: body.cart.paymentMethod = modelData }
             }
         }

@@ -73,7 +73,7 @@ Page {
             Rectangle {
                 objectName: "tablesRefresh"
                 width: 34; height: 34; radius: 17; color: "#E3F2FD"
-                Text { anchors.centerIn: parent; text: "⟳"; font.pixelSize: 18; color: "#0E7CF4" }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "⟳"; font.pixelSize: 18; color: "#0E7CF4" }
                 MouseArea { anchors.fill: parent; onClicked: screen.selectedTabIndex === 1 ? screen.categories.reload() : screen.reloadTables() }
             }
             Switch {
@@ -117,7 +117,7 @@ Page {
                             objectName: "manageCategoryChip_" + modelData.name
                             width: label.implicitWidth + 24; height: 32; radius: 16
                             color: on ? "#0E7CF4" : "white"; border.color: on ? "#0E7CF4" : "#BDBDBD"
-                            Text { id: label; anchors.centerIn: parent; text: modelData.name; color: parent.on ? "white" : "#212529"; font.bold: parent.on }
+                            Text { textFormat: Text.PlainText; id: label; anchors.centerIn: parent; text: modelData.name; color: parent.on ? "white" : "#212529"; font.bold: parent.on }
                             MouseArea { anchors.fill: parent; onClicked: { screen.categoryFilterId = modelData.id; screen.inventory.loadTables(true, modelData.id) } }
                         }
                     }
@@ -155,24 +155,24 @@ Page {
                                 width: parent.width; height: 30
                                 Row { spacing: 6
                                     Rectangle { visible: !!card.modelData.tableName; width: nm.implicitWidth + 16; height: 26; radius: 13; color: "#0E7CF4"
-                                        Text { id: nm; anchors.centerIn: parent; text: card.modelData.tableName || ""; color: "white" } }
+                                        Text { textFormat: Text.PlainText; id: nm; anchors.centerIn: parent; text: card.modelData.tableName || ""; color: "white" } }
                                     Rectangle { visible: !card.modelData.tableName; width: 28; height: 28; radius: 14; color: "#0E7CF4"
-                                        Text { anchors.centerIn: parent; text: card.modelData.tableNo !== null ? card.modelData.tableNo : "!"; color: "white"; font.bold: true } }
-                                    Text { visible: (card.modelData.tableCapacity || 0) > 0; anchors.verticalCenter: parent.verticalCenter
+                                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: card.modelData.tableNo !== null ? card.modelData.tableNo : "!"; color: "white"; font.bold: true } }
+                                    Text { textFormat: Text.PlainText; visible: (card.modelData.tableCapacity || 0) > 0; anchors.verticalCenter: parent.verticalCenter
                                         text: "▭ " + card.modelData.tableCapacity; color: card.dark ? "white" : "#424242" } }
-                                Text { objectName: "tableQrShare"; anchors.right: parent.right; text: "⤴"; font.pixelSize: 20; color: card.dark ? "white" : "#0E7CF4"
+                                Text { textFormat: Text.PlainText; objectName: "tableQrShare"; anchors.right: parent.right; text: "⤴"; font.pixelSize: 20; color: card.dark ? "white" : "#0E7CF4"
                                     MouseArea { anchors.fill: parent; onClicked: screen.openQr(card.modelData) } }
                             }
-                            Text { text: screen.t("table") + ": " + (card.modelData.tableType || ""); color: card.dark ? "white" : "#212529" }
+                            Text { textFormat: Text.PlainText; text: screen.t("table") + ": " + (card.modelData.tableType || ""); color: card.dark ? "white" : "#212529" }
                             Row { spacing: 4
                                 Rectangle { width: 6; height: 6; radius: 3; anchors.verticalCenter: parent.verticalCenter; color: card.dark ? "white" : screen.statusColour(card.modelData.tableStatus) }
-                                Text { text: String(card.modelData.tableStatus || "").toUpperCase(); elide: Text.ElideRight; color: card.dark ? "white" : screen.statusColour(card.modelData.tableStatus) } }
-                            Text { visible: (card.modelData.tableCharges || 0) > 0; color: card.dark ? "white" : "#212529"; font.pixelSize: 12
+                                Text { textFormat: Text.PlainText; text: String(card.modelData.tableStatus || "").toUpperCase(); elide: Text.ElideRight; color: card.dark ? "white" : screen.statusColour(card.modelData.tableStatus) } }
+                            Text { textFormat: Text.PlainText; visible: (card.modelData.tableCharges || 0) > 0; color: card.dark ? "white" : "#212529"; font.pixelSize: 12
                                 text: screen.t("tbl_charge") + ": " + (card.modelData.tableChargesType || "") + "/" + screen.decimal(card.modelData.tableCharges) }
-                            Text { visible: (card.modelData.tableChargesTaxRate || 0) > 0; color: card.dark ? "white" : "#212529"; font.pixelSize: 12
+                            Text { textFormat: Text.PlainText; visible: (card.modelData.tableChargesTaxRate || 0) > 0; color: card.dark ? "white" : "#212529"; font.pixelSize: 12
                                 text: "Tax: " + screen.decimal(card.modelData.tableChargesTaxRate) + "%" }
                         }
-                        Text { anchors.left: parent.left; anchors.bottom: parent.bottom; anchors.margins: 10; text: "⋯"; color: "#9E9E9E" }
+                        Text { textFormat: Text.PlainText; anchors.left: parent.left; anchors.bottom: parent.bottom; anchors.margins: 10; text: "⋯"; color: "#9E9E9E" }
                         Switch {
                             objectName: "tableAvailability"
                             anchors.right: parent.right; anchors.bottom: parent.bottom
@@ -208,8 +208,8 @@ Page {
                 objectName: "categoryItem_" + modelData.name
                 width: ListView.view.width; height: 64; radius: 8; color: "white"; border.color: "#1F000000"
                 Column { x: 12; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 110
-                    Text { text: modelData.name || ""; font.bold: true; font.pixelSize: 15 }
-                    Text { visible: !!modelData.description; text: modelData.description || ""; color: "#757575"; elide: Text.ElideRight; maximumLineCount: 2; width: parent.width } }
+                    Text { textFormat: Text.PlainText; text: modelData.name || ""; font.bold: true; font.pixelSize: 15 }
+                    Text { textFormat: Text.PlainText; visible: !!modelData.description; text: modelData.description || ""; color: "#757575"; elide: Text.ElideRight; maximumLineCount: 2; width: parent.width } }
                 Row { anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; spacing: 12
                     KIcon { objectName: "editCategory"; name: "edit"; color: "#0E7CF4"; MouseArea { anchors.fill: parent; onClicked: screen.showCategoryDialog(modelData) } }
                     KIcon { objectName: "deleteCategory"; name: "delete"; color: "#E53935"; MouseArea { anchors.fill: parent; onClicked: screen.deleteCategory(modelData) } } }
@@ -222,7 +222,7 @@ Page {
         visible: screen.can("tables", "add")
         anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 16
         width: fabText.implicitWidth + 36; height: 44; radius: 22; color: "#0E7CF4"
-        Text { id: fabText; anchors.centerIn: parent; color: "white"; font.bold: true
+        Text { textFormat: Text.PlainText; id: fabText; anchors.centerIn: parent; color: "white"; font.bold: true
             text: "+ " + (screen.selectedTabIndex === 0 ? screen.t("add_tbls") : "Add Category") }
         MouseArea { anchors.fill: parent; onClicked: screen.openAdd() }
     }
@@ -283,7 +283,7 @@ Page {
                 text: screen.inventory.tableCountController; onEdited: (v) => screen.inventory.tableCountController = v
                 validator: (v) => v === "" ? screen.t("enr_tbl_count") : (isNaN(Number(v)) || (Number.isInteger(Number(v)) && Number(v) < 0) ? screen.t("enr_vld_tbl_count") : "") }
             Shortcut { sequences: ["Return", "Enter"]; onActivated: if (screen.focusInside(submitBulk.parent)) submitBulk.clicked() }
-            Text { text: "Table Category"; font.bold: true }
+            Text { textFormat: Text.PlainText; text: "Table Category"; font.bold: true }
             ComboBox {
                 objectName: "bulkCategory"
                 width: parent.width - 20
@@ -382,10 +382,10 @@ Page {
                     Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 140; height: 140; color: "white"
                         QrCodeItem { objectName: "tableQrCode"; anchors.fill: parent; anchors.margins: 10; text: screen.forms.qrContentFor(screen.qrTable) } }
                     Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: qrText.implicitWidth + 20; height: 28; radius: 6; color: "#FFECB3"
-                        Text { id: qrText; anchors.centerIn: parent; font.bold: true; color: "#E65100"
+                        Text { textFormat: Text.PlainText; id: qrText; anchors.centerIn: parent; font.bold: true; color: "#E65100"
                             text: screen.qrTable ? (screen.qrTable.tableName ? screen.qrTable.tableName : String(screen.qrTable.tableNo)) : "" } }
                     Column { anchors.horizontalCenter: parent.horizontalCenter; spacing: 2
-                        Text { anchors.horizontalCenter: parent.horizontalCenter; font.bold: true; text: screen.store ? screen.store.selectedStoreName : "" } }
+                        Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; font.bold: true; text: screen.store ? screen.store.selectedStoreName : "" } }
                 }
             }
             function save(share) {

@@ -60,8 +60,8 @@ Column {
             objectName: "tableCategoryField"
             width: form.fieldW; height: 44; radius: 10; border.color: "#BDBDBD"
             anchors.bottom: parent.bottom
-            Text { anchors.verticalCenter: parent.verticalCenter; x: 12; text: { form.inventory ? form.inventory.tableCategoryId : null; return form.categoryLabel() } }
-            Text { anchors.verticalCenter: parent.verticalCenter; anchors.right: parent.right; anchors.rightMargin: 10; text: "▾" }
+            Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; x: 12; text: { form.inventory ? form.inventory.tableCategoryId : null; return form.categoryLabel() } }
+            Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; anchors.right: parent.right; anchors.rightMargin: 10; text: "▾" }
             MouseArea { anchors.fill: parent; onClicked: categoryMenu.popup(0, parent.height) }
             Menu {
                 id: categoryMenu
@@ -74,7 +74,7 @@ Column {
             }
         }
     }
-    Text { text: form.t("tbl_charge_type"); font.bold: true }
+    Text { textFormat: Text.PlainText; text: form.t("tbl_charge_type"); font.bold: true }
     Grid {
         columns: 4
         spacing: 8
@@ -86,12 +86,12 @@ Column {
                 objectName: "chargeType_" + modelData
                 width: (form.width - 20 - 24) / 4; height: 34; radius: 6
                 color: on ? "#B5CEE9" : "white"; border.color: on ? "#0E7CF4" : "#BDBDBD"
-                Text { anchors.centerIn: parent; text: modelData }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData }
                 MouseArea { anchors.fill: parent; onClicked: form.inventory.tableChargesType = modelData }
             }
         }
     }
-    Text { text: form.t("tbl_type"); font.bold: true }
+    Text { textFormat: Text.PlainText; text: form.t("tbl_type"); font.bold: true }
     Grid {
         columns: form.mobile ? 3 : 4
         spacing: 8
@@ -103,7 +103,7 @@ Column {
                 objectName: "tableType_" + modelData
                 width: (form.width - 20 - 24) / 4; height: 34; radius: 6
                 color: on ? "#B5CEE9" : "white"; border.color: on ? "#0E7CF4" : "#BDBDBD"
-                Text { anchors.centerIn: parent; text: modelData }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData }
                 MouseArea { anchors.fill: parent; onClicked: form.inventory.tableType = modelData }
             }
         }

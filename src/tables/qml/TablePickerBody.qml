@@ -15,8 +15,8 @@ Column {
     spacing: 10
     padding: 10
 
-    Text { text: "Select Table"; font.bold: true; font.pixelSize: 16 }
-    Text { text: "Choose an available table from the list below (Only Available tables are Listed)"; color: "#D32F2F"; font.pixelSize: 11
+    Text { textFormat: Text.PlainText; text: "Select Table"; font.bold: true; font.pixelSize: 16 }
+    Text { textFormat: Text.PlainText; text: "Choose an available table from the list below (Only Available tables are Listed)"; color: "#D32F2F"; font.pixelSize: 11
         width: picker.width - 20; wrapMode: Text.Wrap }
     Item {
         width: picker.width - 20
@@ -25,8 +25,8 @@ Column {
             visible: picker.board.availableTables.length === 0
             anchors.centerIn: parent
             spacing: 6
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "▦"; font.pixelSize: 28; color: "#9E9E9E" }
-            Text { text: "No available tables found"; color: "#757575" }
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "▦"; font.pixelSize: 28; color: "#9E9E9E" }
+            Text { textFormat: Text.PlainText; text: "No available tables found"; color: "#757575" }
         }
         Flickable {
             anchors.fill: parent
@@ -49,11 +49,11 @@ Column {
                         Row {
                             anchors.verticalCenter: parent.verticalCenter; x: 10; spacing: 8
                             Rectangle { width: 48; height: 48; radius: 24; color: isChosen ? "#BBDEFB" : "#EEEEEE"
-                                Text { anchors.centerIn: parent; text: modelData.number; font.bold: true; color: isChosen ? "#0E7CF4" : "#2E7D32" } }
+                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.number; font.bold: true; color: isChosen ? "#0E7CF4" : "#2E7D32" } }
                             Column { spacing: 4; width: 80
-                                Text { text: modelData.text; font.bold: true; elide: Text.ElideRight; width: parent.width; color: isChosen ? "#0E7CF4" : "#212529" }
+                                Text { textFormat: Text.PlainText; text: modelData.text; font.bold: true; elide: Text.ElideRight; width: parent.width; color: isChosen ? "#0E7CF4" : "#212529" }
                                 Row { spacing: 4; Rectangle { width: 6; height: 6; radius: 3; color: "#43A047"; anchors.verticalCenter: parent.verticalCenter }
-                                    Text { text: "Available"; color: "#757575"; font.pixelSize: 11 } } }
+                                    Text { textFormat: Text.PlainText; text: "Available"; color: "#757575"; font.pixelSize: 11 } } }
                         }
                         KIcon { visible: isChosen; name: "check"; size: 16; color: "#0E7CF4"; anchors.right: parent.right; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter }
                         MouseArea { anchors.fill: parent; onClicked: picker.chosen = modelData }

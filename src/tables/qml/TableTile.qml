@@ -80,26 +80,26 @@ Rectangle {
                         width: Math.min(parent.width, nameText.implicitWidth + 12); height: 22; radius: 4
                         color: "white"; border.color: "#34000000"
                         clip: true
-                        Text { id: nameText; anchors.centerIn: parent; text: tile.tile.name || ""; font.bold: true; font.pixelSize: 11
+                        Text { textFormat: Text.PlainText; id: nameText; anchors.centerIn: parent; text: tile.tile.name || ""; font.bold: true; font.pixelSize: 11
                             elide: Text.ElideRight; width: Math.min(implicitWidth, parent.parent.width - 12) }
                     }
                     Rectangle {
                         visible: tile.tile.hasName !== true
                         width: 26; height: 26; radius: 13; color: "#0E7CF4"
-                        Text { anchors.centerIn: parent; text: tile.tile.number || "!"; color: "white"; font.bold: true; font.pixelSize: 11 }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: tile.tile.number || "!"; color: "white"; font.bold: true; font.pixelSize: 11 }
                     }
                 }
                 Row {
                     id: capacityRow
                     visible: (tile.tile.capacity || 0) > 0
                     spacing: 2
-                    Text { text: "🪑"; font.pixelSize: 10; color: "#616161" }
-                    Text { text: String(tile.tile.capacity || 0); font.pixelSize: 11; color: "#616161" }
+                    Text { textFormat: Text.PlainText; text: "🪑"; font.pixelSize: 10; color: "#616161" }
+                    Text { textFormat: Text.PlainText; text: String(tile.tile.capacity || 0); font.pixelSize: 11; color: "#616161" }
                 }
                 Rectangle {
                     objectName: "tableInfo"
                     width: 22; height: 22; radius: 11; color: "transparent"; border.color: "#0E7CF4"
-                    Text { anchors.centerIn: parent; text: "i"; color: "#0E7CF4"; font.bold: true; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "i"; color: "#0E7CF4"; font.bold: true; font.pixelSize: 12 }
                     MouseArea { anchors.fill: parent; onClicked: tile.detailsRequested() }
                 }
             }
@@ -112,13 +112,13 @@ Rectangle {
                     width: roleText.implicitWidth + 10; height: 18; radius: 9
                     color: tile.tile.mergeRole === "main" ? "#E3F2FD" : "#F1F6FB"
                     border.color: tile.tile.mergeRole === "main" ? "#0E7CF4" : "#B5CEE9"
-                    Text { id: roleText; anchors.centerIn: parent; font.pixelSize: 10
+                    Text { textFormat: Text.PlainText; id: roleText; anchors.centerIn: parent; font.pixelSize: 10
                         text: tile.tile.mergeRole === "main" ? "★ " + LocalString.tr("main_tag", LocalString.revision) : LocalString.tr("merged_lbl", LocalString.revision) }
                 }
                 Rectangle {
                     visible: (tile.tile.mergeBadge || "") !== ""
                     width: badgeText.implicitWidth + 10; height: 18; radius: 9; color: "#EEEEEE"
-                    Text { id: badgeText; anchors.centerIn: parent; font.pixelSize: 10; text: tile.tile.mergeBadge || "" }
+                    Text { textFormat: Text.PlainText; id: badgeText; anchors.centerIn: parent; font.pixelSize: 10; text: tile.tile.mergeBadge || "" }
                 }
             }
             Rectangle {
@@ -126,7 +126,7 @@ Rectangle {
                 width: parent.width; height: 18; radius: 4; color: "#0E7CF4"
                 Row { anchors.centerIn: parent; spacing: 4
                     KIcon { name: "check"; size: 12; color: "white" }
-                    Text { text: LocalString.tr("selected_lbl", LocalString.revision); color: "white"; font.pixelSize: 10; font.bold: true } }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("selected_lbl", LocalString.revision); color: "white"; font.pixelSize: 10; font.bold: true } }
             }
             // Icon row.
             Row {
@@ -138,19 +138,19 @@ Rectangle {
                     visible: tile.tile.showMenuBook === true
                     width: icons.width / Math.max(1, icons.count); height: 22
                     Rectangle { objectName: "tileMenuBook"; anchors.centerIn: parent; width: 34; height: 18; radius: 4; color: "#0E7CF4"
-                        Text { anchors.centerIn: parent; text: "KOT"; color: "white"; font.pixelSize: 10; font.bold: true } }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "KOT"; color: "white"; font.pixelSize: 10; font.bold: true } }
                     MouseArea { anchors.fill: parent; onClicked: tile.menuBookRequested() }
                 }
                 Item {
                     visible: tile.tile.showPrint === true
                     width: icons.width / Math.max(1, icons.count); height: 22
-                    Text { anchors.centerIn: parent; text: "🖨"; color: "#D32F2F"; font.pixelSize: 15 }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "🖨"; color: "#D32F2F"; font.pixelSize: 15 }
                     MouseArea { anchors.fill: parent; onClicked: tile.printRequested() }
                 }
                 Item {
                     visible: tile.tile.showSplit === true
                     width: icons.width / Math.max(1, icons.count); height: 22
-                    Text { objectName: "tileSplit"; anchors.centerIn: parent; text: "⑂"; color: "#64B5F6"; font.pixelSize: 16; font.bold: true }
+                    Text { textFormat: Text.PlainText; objectName: "tileSplit"; anchors.centerIn: parent; text: "⑂"; color: "#64B5F6"; font.pixelSize: 16; font.bold: true }
                     MouseArea { anchors.fill: parent; onClicked: tile.splitRequested() }
                 }
             }
@@ -162,6 +162,7 @@ Rectangle {
                 Repeater {
                     model: tile.tile.facts || []
                     delegate: Text {
+                        textFormat: Text.PlainText
                         required property var modelData
                         width: Math.min(implicitWidth, tile.width - 12)
                         text: modelData.text
@@ -175,14 +176,14 @@ Rectangle {
             Row {
                 visible: tile.tile.showRunningTotal === true
                 spacing: 2
-                Text { text: "₹"; font.pixelSize: 11; font.bold: true }
-                Text { objectName: "tileRunningTotal"; text: tile.tile.runningTotal || "NA"; font.pixelSize: 11; font.bold: true }
+                Text { textFormat: Text.PlainText; text: "₹"; font.pixelSize: 11; font.bold: true }
+                Text { textFormat: Text.PlainText; objectName: "tileRunningTotal"; text: tile.tile.runningTotal || "NA"; font.pixelSize: 11; font.bold: true }
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 4
                 Rectangle { width: 6; height: 6; radius: 3; anchors.verticalCenter: parent.verticalCenter; color: tile.tile.statusColour || "#0E7CF4" }
-                Text { objectName: "tileStatus"; text: tile.statusText(tile.tile.statusLabel || "", LocalString.revision); color: tile.tile.statusColour || "#0E7CF4"
+                Text { textFormat: Text.PlainText; objectName: "tileStatus"; text: tile.statusText(tile.tile.statusLabel || "", LocalString.revision); color: tile.tile.statusColour || "#0E7CF4"
                     font.pixelSize: 10; font.weight: Font.Black }
             }
         }

@@ -15,6 +15,7 @@ Rectangle {
     implicitWidth: text.implicitWidth + 2 * Theme.w(1) + 8
     implicitHeight: text.implicitHeight + 2 * Theme.h(2)
     Text {
+        textFormat: Text.PlainText
         id: text
         objectName: "appointmentLabel"
         anchors.centerIn: parent

@@ -89,6 +89,7 @@ Item {
             onClicked: root.previousMonth()
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "calendarTitle"
             anchors.centerIn: parent
             text: root.monthNames[root.visibleMonth] + " " + root.visibleYear
@@ -114,6 +115,7 @@ Item {
         Repeater {
             model: ["Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"]
             Text {
+                textFormat: Text.PlainText
                 required property string modelData
                 width: root.width / 7
                 height: 20
@@ -147,6 +149,7 @@ Item {
                 focusPolicy: Qt.NoFocus
                 onClicked: root.pick(day)
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: cell.day.getDate()
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

@@ -51,12 +51,14 @@ ModalFrame {
             width: parent.width - 48
             spacing: 12
             Text {
+                textFormat: Text.PlainText
                 text: LocalString.tr("confirmation", LocalString.revision)
                 font.pixelSize: 20
                 font.bold: true
                 color: "#212529"
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "confirmationMessage"
                 width: parent.width
                 padding: 8
@@ -93,6 +95,7 @@ ModalFrame {
                             border.width: parent.activeFocus ? 3 : 0; border.color: "#212529"
                         }
                         contentItem: Text {
+                            textFormat: Text.PlainText
                             text: LocalString.tr(modelData.key, LocalString.revision)
                             color: "white"
                             font.pixelSize: 16

@@ -29,6 +29,7 @@ CustomContainer {
         spacing: 6
         KIcon { visible: root.icon !== ""; name: root.icon; size: root.labelSize + 4; color: root.textColor; anchors.verticalCenter: parent.verticalCenter }
         Text {
+            textFormat: Text.PlainText
             objectName: "buttonLabel"
             text: root.shownLabel
             color: root.textColor

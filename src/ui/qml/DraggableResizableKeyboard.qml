@@ -145,6 +145,7 @@ Item {
                                 color: keyMouse.pressed ? "#616161" : (modelData === "shift" && root.shifted) ? "#0E7CF4" : "#3D3D3D"
                                 readonly property string glyph: modelData === "lang" ? "EN" : modelData.length !== 1 || modelData === "\n" || modelData === " " ? "" : root.shifted ? modelData.toUpperCase() : modelData
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.centerIn: parent
                                     text: keyCap.glyph
                                     color: "white"

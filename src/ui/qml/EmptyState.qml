@@ -15,6 +15,7 @@ Item {
         spacing: 20
         EmptyBoxPicture { anchors.horizontalCenter: parent.horizontalCenter; size: 100 }
         Text {
+            textFormat: Text.PlainText
             objectName: "emptyMessage"
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.shownMessage

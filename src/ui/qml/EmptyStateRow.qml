@@ -11,6 +11,7 @@ Item {
         spacing: 5
         EmptyBoxPicture { size: 20; anchors.verticalCenter: parent.verticalCenter }
         Text {
+            textFormat: Text.PlainText
             objectName: "emptyRowMessage"
             text: LocalString.tr("no_data_found", LocalString.revision)
             font.pixelSize: 15

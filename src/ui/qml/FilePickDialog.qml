@@ -85,7 +85,7 @@ ModalFrame {
             anchors.centerIn: parent
             spacing: 6
             KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: box.icon; size: 32; color: box.iconColor }
-            Text { text: box.label; font.family: Theme.fontFamily; font.pixelSize: 14; color: "#212529" }
+            Text { textFormat: Text.PlainText; text: box.label; font.family: Theme.fontFamily; font.pixelSize: 14; color: "#212529" }
         }
         Row {
             id: rowContent
@@ -93,7 +93,7 @@ ModalFrame {
             anchors.centerIn: parent
             spacing: 15
             KIcon { name: box.icon; size: 28; color: box.iconColor; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: box.label; font.family: Theme.fontFamily; font.pixelSize: 14; color: "#212529"; anchors.verticalCenter: parent.verticalCenter }
+            Text { textFormat: Text.PlainText; text: box.label; font.family: Theme.fontFamily; font.pixelSize: 14; color: "#212529"; anchors.verticalCenter: parent.verticalCenter }
         }
         MouseArea { id: area; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: box.activated() }
     }

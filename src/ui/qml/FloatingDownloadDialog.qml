@@ -45,6 +45,7 @@ Item {
         topPadding: 10
         bottomPadding: 10
         contentItem: Text {
+            textFormat: Text.PlainText
             text: button.text
             color: "white"
             font.family: Theme.fontFamily
@@ -91,7 +92,7 @@ Item {
                 width: 60; height: 60; radius: 14
                 anchors.horizontalCenter: parent.horizontalCenter
                 color: "#0E7CF4"
-                Text { anchors.centerIn: parent; text: "K"; color: "white"; font.family: Theme.fontFamily; font.bold: true; font.pixelSize: 34 }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "K"; color: "white"; font.family: Theme.fontFamily; font.bold: true; font.pixelSize: 34 }
             }
             Item { width: 1; height: 5 }
 
@@ -139,6 +140,7 @@ Item {
                           : root.status === DownloadController.Complete ? 16 : 8
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "downloadStatusText"
                     width: parent.width - 16
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -155,6 +157,7 @@ Item {
                     visible: root.status === DownloadController.Complete || root.status === DownloadController.Error
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "downloadDetailText"
                     visible: root.status === DownloadController.Complete || root.status === DownloadController.Error
                     width: parent.width - 16

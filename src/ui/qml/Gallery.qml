@@ -74,7 +74,7 @@ ApplicationWindow {
             padding: 14
             Repeater {
                 model: ["Paneer Tikka", "Masala Dosa", "Filter Coffee", "Gulab Jamun"]
-                Text { required property string modelData; text: modelData; font.pixelSize: 15; color: "#212529" }
+                Text { textFormat: Text.PlainText; required property string modelData; text: modelData; font.pixelSize: 15; color: "#212529" }
             }
         }
     }
@@ -102,8 +102,8 @@ ApplicationWindow {
         Column {
             spacing: 12
             padding: 20
-            Text { text: "Sync required"; font.bold: true; font.pixelSize: 18; color: "#212529" }
-            Text { text: "Some bills are waiting to be sent. Connect to the internet to sync them."; width: 460; wrapMode: Text.WordWrap; font.pixelSize: 14; color: "#828282" }
+            Text { textFormat: Text.PlainText; text: "Sync required"; font.bold: true; font.pixelSize: 18; color: "#212529" }
+            Text { textFormat: Text.PlainText; text: "Some bills are waiting to be sent. Connect to the internet to sync them."; width: 460; wrapMode: Text.WordWrap; font.pixelSize: 14; color: "#828282" }
         }
     }
 
@@ -126,7 +126,7 @@ ApplicationWindow {
         property alias title: caption.text
         default property alias items: body.data
         spacing: 8
-        Text { id: caption; font.family: Theme.fontFamily; font.bold: true; font.pixelSize: 13; color: "#828282" }
+        Text { textFormat: Text.PlainText; id: caption; font.family: Theme.fontFamily; font.bold: true; font.pixelSize: 13; color: "#828282" }
         Flow { id: body; width: parent.width; spacing: 12 }
     }
 
@@ -159,14 +159,14 @@ ApplicationWindow {
                 CustomContainer {
                     width: grid.col; height: 70; radius: 12; padding: 12; elevation: 2; borderColor: "#34000000"
                     Column {
-                        Text { text: "Today's sales"; font.pixelSize: 12; color: "#828282" }
-                        Text { text: "₹ 12,450.00"; font.family: Theme.fontFamily; font.bold: true; font.pixelSize: 20; color: "#212529" }
+                        Text { textFormat: Text.PlainText; text: "Today's sales"; font.pixelSize: 12; color: "#828282" }
+                        Text { textFormat: Text.PlainText; text: "₹ 12,450.00"; font.family: Theme.fontFamily; font.bold: true; font.pixelSize: 20; color: "#212529" }
                     }
                 }
                 CustomContainerGradients {
                     width: grid.col; height: 60; radius: 12; padding: 12
                     gradientStart: "#0E7CF4"; gradientEnd: "#04419E"
-                    Text { text: "Upgrade to Premium"; color: "white"; font.bold: true; font.pixelSize: 16; anchors.verticalCenter: parent.verticalCenter }
+                    Text { textFormat: Text.PlainText; text: "Upgrade to Premium"; color: "white"; font.bold: true; font.pixelSize: 16; anchors.verticalCenter: parent.verticalCenter }
                 }
                 GradientText { text: "Kiravo POS"; font: Qt.font({ family: Theme.fontFamily, pixelSize: 26, bold: true }) }
             }
@@ -187,7 +187,7 @@ ApplicationWindow {
                 TipsBox { width: grid.col; text: "Tip: press Tab to move to the next field and Enter to save." }
                 MarqueeWidget {
                     width: grid.col; height: 24
-                    Text { text: "Special offer: 10% off on all sweets this Diwali — order online and pick up in store!"; font.pixelSize: 14; color: "#212529" }
+                    Text { textFormat: Text.PlainText; text: "Special offer: 10% off on all sweets this Diwali — order online and pick up in store!"; font.pixelSize: 14; color: "#212529" }
                 }
             }
             Section {

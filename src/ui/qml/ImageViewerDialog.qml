@@ -42,6 +42,7 @@ ModalFrame {
             Spinner { anchors.centerIn: parent }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "viewerError"
             visible: image.status === Image.Error
             anchors.centerIn: parent

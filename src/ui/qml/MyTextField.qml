@@ -280,6 +280,7 @@ Item {
             Row {
                 x: 4
                 Text {
+                    textFormat: Text.PlainText
                     id: labelText
                     objectName: "fieldLabel"
                     text: root.name
@@ -290,6 +291,7 @@ Item {
                     elide: Text.ElideRight
                 }
                 Text {
+                    textFormat: Text.PlainText
                     id: requiredMark
                     text: root.isRequired ? " *" : ""
                     color: "red"
@@ -490,6 +492,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         id: errorLabel
         objectName: "fieldError"
         anchors.top: box.bottom

@@ -124,6 +124,7 @@ Rectangle {
             spacing: 6
             PeriodIcon { name: "today"; color: "#828282"; width: 14; height: 14; anchors.verticalCenter: parent.verticalCenter }
             Text {
+                textFormat: Text.PlainText
                 width: field.width - 56
                 anchors.verticalCenter: parent.verticalCenter
                 text: field.value !== "" ? field.value : field.placeholder
@@ -134,7 +135,7 @@ Rectangle {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            Text { text: "▾"; color: "#828282"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+            Text { textFormat: Text.PlainText; text: "▾"; color: "#828282"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
         }
     }
 
@@ -184,6 +185,7 @@ Rectangle {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "periodLabel_" + tile.index
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.label(tile.index)
@@ -201,7 +203,7 @@ Rectangle {
                     color: tile.selected ? "white" : "transparent"
                     border.color: tile.selected ? "white" : "#828282"
                     border.width: 1.5
-                    Text { anchors.centerIn: parent; visible: tile.selected; text: "✓"; color: "#0E7CF4"; font.pixelSize: 13; font.bold: true }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: tile.selected; text: "✓"; color: "#0E7CF4"; font.pixelSize: 13; font.bold: true }
                 }
                 TapHandler { onTapped: root.picker.selectPeriod(tile.index) }
             }
@@ -285,7 +287,7 @@ Rectangle {
                 anchors.right: parent.right
                 text: "Cancel"
                 onClicked: datePopup.close()
-                contentItem: Text { text: "Cancel"; color: "#616161"; font.family: Theme.fontFamily; font.pixelSize: 14; padding: 6 }
+                contentItem: Text { textFormat: Text.PlainText; text: "Cancel"; color: "#616161"; font.family: Theme.fontFamily; font.pixelSize: 14; padding: 6 }
                 background: null
             }
         }

@@ -17,22 +17,22 @@ Item {
             Row {
                 spacing: 5
                 KIcon { name: "shield"; size: 25; color: "#0E7CF4" }
-                Text { text: "100% SECURE"; font.family: Theme.fontFamily; font.weight: Font.Medium; font.pixelSize: 14; color: "#212529"; anchors.verticalCenter: parent.verticalCenter }
+                Text { textFormat: Text.PlainText; text: "100% SECURE"; font.family: Theme.fontFamily; font.weight: Font.Medium; font.pixelSize: 14; color: "#212529"; anchors.verticalCenter: parent.verticalCenter }
             }
             Row {
                 anchors.right: parent.right
                 spacing: 5
                 KIcon { name: "check"; size: 25; color: "#0E7CF4" }
-                Text { text: "Easy to Use".toUpperCase(); font.family: Theme.fontFamily; font.weight: Font.Medium; font.pixelSize: 14; color: "#212529"; anchors.verticalCenter: parent.verticalCenter }
+                Text { textFormat: Text.PlainText; text: "Easy to Use".toUpperCase(); font.family: Theme.fontFamily; font.weight: Font.Medium; font.pixelSize: 14; color: "#212529"; anchors.verticalCenter: parent.verticalCenter }
             }
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 5
-            Text { text: "Made with"; font.family: Theme.fontFamily; font.weight: Font.Medium; font.pixelSize: 12; color: "#0E7CF4"; anchors.verticalCenter: parent.verticalCenter }
+            Text { textFormat: Text.PlainText; text: "Made with"; font.family: Theme.fontFamily; font.weight: Font.Medium; font.pixelSize: 12; color: "#0E7CF4"; anchors.verticalCenter: parent.verticalCenter }
             KIcon { name: "heart"; size: 15; color: "red"; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: "in India for a"; font.family: Theme.fontFamily; font.weight: Font.Medium; font.pixelSize: 12; color: "#0E7CF4"; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: "आत्मनिर्भर भारत"; font.bold: true; font.pixelSize: 12; color: "#0E7CF4"; anchors.verticalCenter: parent.verticalCenter }
+            Text { textFormat: Text.PlainText; text: "in India for a"; font.family: Theme.fontFamily; font.weight: Font.Medium; font.pixelSize: 12; color: "#0E7CF4"; anchors.verticalCenter: parent.verticalCenter }
+            Text { textFormat: Text.PlainText; text: "आत्मनिर्भर भारत"; font.bold: true; font.pixelSize: 12; color: "#0E7CF4"; anchors.verticalCenter: parent.verticalCenter }
         }
         Row {
             width: parent.width
@@ -57,7 +57,7 @@ Item {
             anchors.centerIn: parent
             Repeater {
                 model: badge.lines
-                Text { required property string modelData; anchors.horizontalCenter: parent.horizontalCenter; text: modelData; font.bold: true; font.pixelSize: 9; color: badge.tone }
+                Text { textFormat: Text.PlainText; required property string modelData; anchors.horizontalCenter: parent.horizontalCenter; text: modelData; font.bold: true; font.pixelSize: 9; color: badge.tone }
             }
         }
     }

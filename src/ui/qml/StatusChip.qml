@@ -43,6 +43,7 @@ Item {
         spacing: 4
         KIcon { objectName: "chipIcon"; name: root.icon; size: root.iconSize; color: root.color; anchors.verticalCenter: parent.verticalCenter }
         Text {
+            textFormat: Text.PlainText
             objectName: "chipLabel"
             text: root.label
             color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.9)

@@ -39,6 +39,7 @@ ModalFrame {
             height: visible ? titleLabel.implicitHeight + 14 : 0
             color: "transparent"
             Text {
+                textFormat: Text.PlainText
                 id: titleLabel
                 x: 20
                 width: parent.width - 40

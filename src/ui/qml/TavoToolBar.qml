@@ -139,6 +139,7 @@ ToolBar {
                 readonly property real available: actionsRow.x - leadingBox.width - 8 - (prefixLoader.item ? prefixLoader.item.width + 8 : 0)
                 width: Math.max(0, Math.min(Math.max(titleText.implicitWidth, subtitleText.implicitWidth), available))
                 Text {
+                    textFormat: Text.PlainText
                     id: titleText
                     objectName: "toolbarTitleText"
                     width: parent.width
@@ -151,6 +152,7 @@ ToolBar {
                     horizontalAlignment: root.centerTitle ? Text.AlignHCenter : Text.AlignLeft
                 }
                 Text {
+                    textFormat: Text.PlainText
                     id: subtitleText
                     width: parent.width
                     visible: root.subtitle !== ""
@@ -190,6 +192,7 @@ ToolBar {
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "speedLabel"
                     text: root.speedText
                     color: root.speedColor

@@ -31,6 +31,7 @@ Item {
         wrap: true
         delegate: Component {
             Text {
+                textFormat: Text.PlainText
                 required property int modelData
                 required property int index
                 text: (modelData * wheel.step < 10 ? "0" : "") + modelData * wheel.step
@@ -73,6 +74,7 @@ Item {
             onCurrentIndexChanged: if (root._ready) root._set(currentIndex, root.minute)
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: ":"
             font.pixelSize: 22

@@ -16,6 +16,7 @@ CustomContainer {
         spacing: 5
         KIcon { id: bulb; name: "bulb"; size: 20; color: "#FFB500" }
         Text {
+            textFormat: Text.PlainText
             id: tip
             objectName: "tipText"
             width: parent.width - bulb.width - 5

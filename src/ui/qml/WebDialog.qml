@@ -41,6 +41,7 @@ ModalFrame {
                 width: parent.width
                 height: headerContent.height + 12
                 Text {
+                    textFormat: Text.PlainText
                     id: titleText
                     visible: root.title !== ""
                     x: 6; y: 6

@@ -11,5 +11,5 @@ Rectangle {
     color: Qt.rgba(tone.r, tone.g, tone.b, 0.1)
     border.width: 1
     border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.3)
-    Text { id: label; anchors.centerIn: parent; text: chip.text; color: chip.tone; font.pixelSize: 11; font.bold: true }
+    Text { textFormat: Text.PlainText; id: label; anchors.centerIn: parent; text: chip.text; color: chip.tone; font.pixelSize: 11; font.bold: true }
 }

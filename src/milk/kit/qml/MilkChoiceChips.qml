@@ -27,6 +27,7 @@ Flow {
             border.color: on ? "#0E7CF4" : "#BDBDBD"
             opacity: flow.locked ? 0.6 : 1
             Text {
+                textFormat: Text.PlainText
                 id: chipText
                 anchors.centerIn: parent
                 text: flow.labels ? flow.labels(modelData) : modelData

@@ -12,7 +12,7 @@ Column {
     property string namePrefix: ""
     signal chosen(string value)
     spacing: 4
-    Text { visible: box.label !== ""; text: box.label; font.bold: true; font.pixelSize: 13 }
+    Text { textFormat: Text.PlainText; visible: box.label !== ""; text: box.label; font.bold: true; font.pixelSize: 13 }
     ComboBox {
         id: combo
         objectName: box.namePrefix

@@ -26,7 +26,7 @@ Item {
         anchors.centerIn: parent
         spacing: 12
         visible: body.state_ === "error"
-        Text { objectName: "milkListError"; text: body.model ? body.model.error : ""; color: "#E53935"; font.pixelSize: 14
+        Text { textFormat: Text.PlainText; objectName: "milkListError"; text: body.model ? body.model.error : ""; color: "#E53935"; font.pixelSize: 14
                anchors.horizontalCenter: parent.horizontalCenter; width: Math.min(implicitWidth, body.width - 40); wrapMode: Text.Wrap }
         CustomButtons { objectName: "milkListRetry"; label: "Retry"; buttonWidth: 140
                         anchors.horizontalCenter: parent.horizontalCenter; onTapped: body.model.reload() }
@@ -36,7 +36,7 @@ Item {
         anchors.centerIn: parent
         spacing: 12
         visible: body.state_ === "empty"
-        Text { objectName: "milkListEmpty"; text: body.emptyText; color: "grey"; font.pixelSize: 15
+        Text { textFormat: Text.PlainText; objectName: "milkListEmpty"; text: body.emptyText; color: "grey"; font.pixelSize: 15
                anchors.horizontalCenter: parent.horizontalCenter }
         CustomButtons { visible: body.emptyAction !== ""; objectName: "milkListEmptyAction"; label: body.emptyAction
                         buttonWidth: 180; anchors.horizontalCenter: parent.horizontalCenter; onTapped: body.emptyActionTapped() }

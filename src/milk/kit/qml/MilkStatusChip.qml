@@ -13,6 +13,7 @@ Rectangle {
     implicitWidth: label.implicitWidth + 16
     implicitHeight: label.implicitHeight + 6
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.centerIn: parent
         text: chip.shown
