@@ -1,5 +1,6 @@
 #include "producteditor/ProductEditorForm.h"
 
+#include "billingscreen/BillingRules.h"
 #include "addons/AddOnsController.h"
 #include "cart/CartController.h"
 #include "catalog/UnitHelper.h"
@@ -332,9 +333,20 @@ QString ProductEditorForm::validateName(const QString &text)
 
 QString ProductEditorForm::validateCategory(const QString &text) { return text.isEmpty() ? trKey("cat_is_req") : QString(); }
 
+QString ProductEditorForm::validateAmount(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const auto v = number(text);
+    return v ? billingrules::amountBoundError(*v) : billingrules::amountBoundError(std::nan(""));
+}
+
 QString ProductEditorForm::validateMrp(const QString &text)
 {
-    return !text.trimmed().isEmpty() && !number(text) ? trKey("ent_val_mrp") : QString();
+    if (text.trimmed().isEmpty())
+        return {};
+    const auto v = number(text);
+    return v ? billingrules::amountBoundError(*v) : trKey("ent_val_mrp");
 }
 
 QString ProductEditorForm::validateDiscountedPrice(const QString &price, const QString &mrp)
@@ -344,6 +356,8 @@ QString ProductEditorForm::validateDiscountedPrice(const QString &price, const Q
     const auto p = number(price);
     if (!p)
         return trKey("ent_val_disc_pri");
+    if (const QString bound = billingrules::amountBoundError(*p); !bound.isEmpty())
+        return bound;
     if (!mrp.trimmed().isEmpty() && *p > number(mrp).value_or(0))
         return trKey("disc_less_mrp");
     return {};
@@ -387,7 +401,8 @@ QString ProductEditorForm::validateVariantMrp(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return trKey("ent_mrp");
-    return number(text) ? QString() : trKey("ent_val_mrp");
+    const auto v = number(text);
+    return v ? billingrules::amountBoundError(*v) : trKey("ent_val_mrp");
 }
 
 QString ProductEditorForm::validateVariantPrice(const QString &price, const QString &mrp)
@@ -397,6 +412,8 @@ QString ProductEditorForm::validateVariantPrice(const QString &price, const QStr
     const auto p = number(price);
     if (!p)
         return QStringLiteral("Please enter valid discounted price");
+    if (const QString bound = billingrules::amountBoundError(*p); !bound.isEmpty())
+        return bound;
     return *p > number(mrp).value_or(0) ? trKey("ent_val_disc_pri") : QString();
 }
 
@@ -407,6 +424,8 @@ QString ProductEditorForm::validateQuickVariantPrice(const QString &price, const
     const auto p = number(price);
     if (!p)
         return trKey("ent_val_disc_pri");
+    if (const QString bound = billingrules::amountBoundError(*p); !bound.isEmpty())
+        return bound;
     return *p > number(mrp).value_or(0) ? trKey("disc_less_mrp") : QString();
 }
 
@@ -426,7 +445,11 @@ QVariantMap ProductEditorForm::formErrors() const
     if (list.isEmpty()) {
         put(QStringLiteral("mrp"), validateMrp(f.mrpController()));
         put(QStringLiteral("price"), validateDiscountedPrice(f.sellingPriceController(), f.mrpController()));
+        put(QStringLiteral("purchasePrice"), validateAmount(f.purchasePriceController()));
     }
+    const QVariantMap categoryPrices = priceCategoryPrices();
+    for (auto it = categoryPrices.cbegin(); it != categoryPrices.cend(); ++it)
+        put(QStringLiteral("priceCategory.") + it.key(), validateAmount(it.value().toString()));
     if (f.wantToManageStock()) {
         put(QStringLiteral("stock"), validateStock(f.currentStockController()));
         put(QStringLiteral("lowStock"), validateLowStock(f.lowStockAlertController()));
@@ -440,6 +463,7 @@ QVariantMap ProductEditorForm::formErrors() const
         put(prefix + QStringLiteral("mrp"), validateVariantMrp(row.value(QStringLiteral("mrp")).toString()));
         put(prefix + QStringLiteral("price"), validateVariantPrice(row.value(QStringLiteral("price")).toString(),
                                                                    row.value(QStringLiteral("mrp")).toString()));
+        put(prefix + QStringLiteral("purchasePrice"), validateAmount(row.value(QStringLiteral("purchasePrice")).toString()));
         if (row.value(QStringLiteral("wantToManageStock")).toBool())
             put(prefix + QStringLiteral("stock"), validateStock(row.value(QStringLiteral("stock")).toString()));
     }

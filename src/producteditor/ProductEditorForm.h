@@ -52,6 +52,8 @@ public:
     // ---- field checks: "" when the text passes ---------------------------------------------------
     Q_INVOKABLE static QString validateName(const QString &text);
     Q_INVOKABLE static QString validateCategory(const QString &text);
+    // An amount field (purchase price, price-category price): empty, or a number from 0 to the amount bound.
+    Q_INVOKABLE static QString validateAmount(const QString &text);
     Q_INVOKABLE static QString validateMrp(const QString &text);
     Q_INVOKABLE static QString validateDiscountedPrice(const QString &price, const QString &mrp);
     Q_INVOKABLE static QString validateStock(const QString &text);

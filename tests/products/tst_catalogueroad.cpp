@@ -493,6 +493,58 @@ private slots:
         QCOMPARE(text(after["taxRateId"]), QString("4"));
     }
 
+    // Amounts beyond what a shop can mean, and a discounted price above the MRP, are refused under their
+    // field while typing and on save: nothing reaches the server.
+    void editorRefusesAmountsOutOfBounds_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("underTheField"); // shown under the typed field as well as in the summary
+        const QString tooLarge = QStringLiteral("Amount can be at most ₹1,00,00,000");
+        QTest::newRow("MRP of a hundred million") << "productMrp" << "100000000" << tooLarge << true;
+        QTest::newRow("MRP below the price") << "productMrp" << "1"
+                                             << "Discounted price should be less than or equal to MRP" << false;
+        QTest::newRow("price of a hundred million") << "productPrice" << "100000000" << tooLarge << true;
+        QTest::newRow("purchase price of a hundred million") << "productPurchasePrice" << "100000000" << tooLarge << true;
+    }
+    void editorRefusesAmountsOutOfBounds()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(bool, underTheField);
+        const qint64 id = 5;
+        const Json before = serverProduct(backend, id);
+        QVERIFY(openProducts());
+        QVERIFY(showOnly(QStringLiteral("Cola 750 ml")));
+        QVERIFY(cardAction(id, 1));
+        QQuickItem *name = waitFor(QStringLiteral("productName"));
+        QVERIFY(name);
+        QTRY_COMPARE(name->property("text").toString(), QStringLiteral("Cola 750 ml"));
+        QTest::qWait(1000); // the editor's look-ups have answered
+        QQuickItem *edited = waitFor(field);
+        QVERIFY(edited && clickItem(edited));
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        for (QChar c : typed)
+            QTest::keyClick(window, c.toLatin1());
+        QTRY_COMPARE(edited->property("text").toString(), typed);
+        if (underTheField)
+            QTRY_COMPARE(edited->property("errorText").toString(), message);
+        const size_t sentBefore = backend.requests(QStringLiteral("/api/product/") + QString::number(id)).size();
+        QVERIFY(click(QStringLiteral("submitProduct")));
+        QQuickItem *summary = waitFor(QStringLiteral("formErrorSummary"));
+        QVERIFY(summary);
+        QTRY_VERIFY2(summary->property("text").toString().split(QLatin1Char('\n')).contains(message),
+                     qPrintable(summary->property("text").toString()));
+        QTRY_VERIFY(visibleText(window->contentItem(), QStringLiteral("Please fill all the fields")));
+        QTest::qWait(500);
+        QCOMPARE(backend.requests(QStringLiteral("/api/product/") + QString::number(id)).size(), sentBefore);
+        QVERIFY(visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")));
+        QVERIFY(sameJson(serverProduct(backend, id), before));
+    }
+
     void cleanupTestCase() { engine.reset(); }
 };
 

@@ -156,6 +156,7 @@ Rectangle {
                             Layout.fillWidth: true; name: "Purchase Price"; keyboardType: "decimal"; inputFilter: "decimal"
                             readOnly: editorForm.isFactorySynced
                             text: root.inv ? root.inv.purchasePriceController : ""
+                            validator: (t) => editorForm.validateAmount(t)
                             onEdited: (t) => root.inv.purchasePriceController = t
                         }
                         MyTextField {
@@ -181,6 +182,7 @@ Rectangle {
                                 objectName: "priceCategory_" + modelData.id
                                 Layout.fillWidth: true; name: modelData.name || ""; keyboardType: "decimal"; inputFilter: "decimal"
                                 text: editorForm.priceCategoryPrices[String(modelData.id)] !== undefined ? String(editorForm.priceCategoryPrices[String(modelData.id)]) : ""
+                                validator: (t) => editorForm.validateAmount(t)
                                 onEdited: (t) => editorForm.setPriceCategoryPrice(String(modelData.id), t)
                             }
                         }

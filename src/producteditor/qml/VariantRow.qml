@@ -51,7 +51,8 @@ ColumnLayout {
     MyTextField {
         objectName: "variantPurchase_" + root.rowIndex
         Layout.fillWidth: true; name: "Purchase Price"; keyboardType: "decimal"; inputFilter: "decimal"; readOnly: root.readOnly
-        text: root.textOf("purchasePrice"); onEdited: (t) => root.set("purchasePrice", t)
+        text: root.textOf("purchasePrice"); validator: (t) => root.form.validateAmount(t)
+        onEdited: (t) => root.set("purchasePrice", t)
     }
     Repeater {
         model: root.form ? (root.inv ? root.inv.priceCategories : [], root.form.activePriceCategories()) : []
@@ -60,6 +61,7 @@ ColumnLayout {
             objectName: "variantPriceCategory_" + root.rowIndex + "_" + modelData.id
             Layout.fillWidth: true; name: modelData.name || ""; keyboardType: "decimal"; inputFilter: "decimal"
             text: root.form.priceCategoryPrices[key] !== undefined ? String(root.form.priceCategoryPrices[key]) : ""
+            validator: (t) => root.form.validateAmount(t)
             onEdited: (t) => root.form.setPriceCategoryPrice(key, t)
         }
     }
