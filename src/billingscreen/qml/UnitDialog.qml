@@ -73,7 +73,7 @@ Popup {
                 objectName: "unitQuantityField"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                placeholderText: "Quantity"
+                placeholderText: LocalString.tr("quantity_lbl", LocalString.revision)
                 text: dialog.d ? dialog.d.quantityText : ""
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 validator: RegularExpressionValidator { regularExpression: /[0-9]*[.,]?[0-9]*/ }
@@ -97,7 +97,7 @@ Popup {
             Layout.fillWidth: true
             ColumnLayout {
                 Layout.fillWidth: true
-                Label { textFormat: Text.PlainText; text: "Price / Unit *"; font.pixelSize: 11 }
+                Label { textFormat: Text.PlainText; text: LocalString.tr("price_per_unit_req", LocalString.revision); font.pixelSize: 11 }
                 TextField {
                     id: price
                     objectName: "unitPriceField"
@@ -112,7 +112,7 @@ Popup {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                Label { textFormat: Text.PlainText; text: "Total *"; font.pixelSize: 11 }
+                Label { textFormat: Text.PlainText; text: LocalString.tr("total_req", LocalString.revision); font.pixelSize: 11 }
                 TextField {
                     id: total
                     objectName: "unitTotalField"
@@ -129,7 +129,7 @@ Popup {
         TextField {
             id: remark
             Layout.fillWidth: true
-            placeholderText: "Special Instruction"
+            placeholderText: LocalString.tr("special_instruction", LocalString.revision)
             text: dialog.d ? dialog.d.remarkText : ""
             onTextEdited: dialog.d.remarkText = text
             onAccepted: dialog.d.submit(false)
@@ -140,14 +140,14 @@ Popup {
             Button {
                 visible: dialog.d ? dialog.d.showAddons : false
                 objectName: "unitAddonsButton"
-                Layout.fillWidth: true; text: "ADDONS"
+                Layout.fillWidth: true; text: LocalString.tr("addons_caps", LocalString.revision)
                 onClicked: dialog.d.submit(true)
                 Keys.onReturnPressed: dialog.d.submit(true)
                 Keys.onEnterPressed: dialog.d.submit(true)
             }
             Button {
                 objectName: "unitUpdateButton"
-                Layout.fillWidth: true; text: "UPDATE"; highlighted: true
+                Layout.fillWidth: true; text: LocalString.tr("update_caps", LocalString.revision); highlighted: true
                 onClicked: dialog.d.submit(false)
             }
         }

@@ -41,7 +41,7 @@ Popup {
         Keys.onEnterPressed: if (dialog.d) dialog.d.submit(false)
         Keys.onEscapePressed: dialog.close()
         RowLayout {
-            Label { textFormat: Text.PlainText; text: "Add / Edit Weight:"; font.bold: true; Layout.fillWidth: true }
+            Label { textFormat: Text.PlainText; text: LocalString.tr("add_edit_weight", LocalString.revision); font.bold: true; Layout.fillWidth: true }
             Label { textFormat: Text.PlainText; text: dialog.d ? dialog.d.productName : ""; color: "grey"; elide: Text.ElideRight; Layout.maximumWidth: 260 }
             ToolButton { objectName: "weightDialogClose"; text: "✕"; focusPolicy: Qt.NoFocus; onClicked: dialog.close() }
         }
@@ -96,8 +96,8 @@ Popup {
         GridLayout {
             columns: 3
             Layout.fillWidth: true
-            Label { textFormat: Text.PlainText; text: "Custom Weight *" }
-            Label { textFormat: Text.PlainText; text: "Total Amount" }
+            Label { textFormat: Text.PlainText; text: LocalString.tr("custom_weight_req", LocalString.revision) }
+            Label { textFormat: Text.PlainText; text: LocalString.tr("tot_amt", LocalString.revision) }
             Label { textFormat: Text.PlainText; text: dialog.d ? dialog.d.priceLabel + " *" : "" }
             RowLayout {
                 TextField {
@@ -149,7 +149,7 @@ Popup {
             id: remarkField
             objectName: "weightRemarkField"
             Layout.fillWidth: true
-            placeholderText: "Special Instruction"
+            placeholderText: LocalString.tr("special_instruction", LocalString.revision)
             text: dialog.d ? dialog.d.remarkText : ""
             onTextEdited: dialog.d.remarkText = text
             onAccepted: dialog.d.submit(false)
@@ -161,7 +161,7 @@ Popup {
                 id: weightUpdate
                 objectName: "weightUpdateButton"
                 Layout.fillWidth: true; Layout.preferredHeight: 55
-                text: "UPDATE"
+                text: LocalString.tr("update_caps", LocalString.revision)
                 palette.button: dialog.d && dialog.d.canUpdate ? "#0E7CF4" : "#BDBDBD"; palette.buttonText: "white"
                 onClicked: dialog.d.submit(false)
             }
@@ -169,7 +169,7 @@ Popup {
                 visible: dialog.d ? dialog.d.showSelectAddons : false
                 Layout.fillWidth: true; Layout.preferredHeight: 55
                 objectName: "weightAddonsButton"
-                text: "SELECT ADDONS"
+                text: LocalString.tr("select_addons_caps", LocalString.revision)
                 Keys.onReturnPressed: dialog.d.submit(true)
                 Keys.onEnterPressed: dialog.d.submit(true)
                 palette.button: dialog.d && dialog.d.canUpdate ? "#FB8C00" : "#BDBDBD"; palette.buttonText: "white"

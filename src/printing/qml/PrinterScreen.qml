@@ -42,7 +42,7 @@ Page {
                 visible: screen.manager && !screen.manager.isLoading && screen.manager.savedPrinters.length === 0
                 horizontalAlignment: Text.AlignHCenter
                 color: "grey"
-                text: "No saved printers found.\nGo to \"Scan & Discover\" tab to add one."
+                text: LocalString.tr("no_saved_printers", LocalString.revision)
             }
             ListView {
                 id: savedList
@@ -75,7 +75,7 @@ Page {
                             Label {
                                 textFormat: Text.PlainText
                                 text: (modelData.type ? modelData.type.toUpperCase() : "") + " • " + (modelData.address || "")
-                                      + "\nStatus: " + (modelData.connected ? "Connected" : "Disconnected")
+                                      + LocalString.tr("status_colon_nl", LocalString.revision) + (modelData.connected ? LocalString.tr("connected_lbl", LocalString.revision) : LocalString.tr("disconnected_lbl", LocalString.revision))
                                 color: "#555555"
                             }
                         }
@@ -87,17 +87,17 @@ Page {
                                 id: menu
                                 MenuItem {
                                     objectName: "connectItem"
-                                    text: modelData.connected ? "Already Connected" : "Connect"
+                                    text: modelData.connected ? LocalString.tr("already_connected", LocalString.revision) : LocalString.tr("connect_lbl", LocalString.revision)
                                     enabled: !modelData.connected
                                     onTriggered: screen.manager.connectSaved(index)
                                 }
-                                MenuItem { text: "Test Print"; onTriggered: screen.manager.testSaved(index) }
-                                MenuItem { text: "Edit"; onTriggered: screen.openDialog(true, index, -1) }
+                                MenuItem { text: LocalString.tr("test_print", LocalString.revision); onTriggered: screen.manager.testSaved(index) }
+                                MenuItem { text: LocalString.tr("edit", LocalString.revision); onTriggered: screen.openDialog(true, index, -1) }
                                 MenuItem {
-                                    text: "<font color='red'>Delete</font>"
+                                    text: LocalString.tr("del", LocalString.revision)
                                     onTriggered: {
                                         confirm.savedIndex = index
-                                        confirm.message = "Are you sure you want to delete " + (modelData.name || "") + "?"
+                                        confirm.message = LocalString.tr("del_sure_prefix", LocalString.revision) + (modelData.name || "") + "?"
                                         confirm.open()
                                     }
                                 }
@@ -116,7 +116,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.margins: 12
                 enabled: !screen.scanning
-                text: screen.scanning ? "Scanning for devices..." : "Scan Nearby Printers"
+                text: screen.scanning ? LocalString.tr("scanning_devices", LocalString.revision) : LocalString.tr("scan_nearby_printers", LocalString.revision)
                 icon.name: "bluetooth-searching"
                 onClicked: screen.manager.scan()
                 BusyIndicator { visible: screen.scanning; height: parent.height * 0.7; width: height; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter }
@@ -127,12 +127,12 @@ Page {
                 Layout.leftMargin: 12
                 Layout.rightMargin: 12
                 spacing: 8
-                Label { textFormat: Text.PlainText; text: "Network printer"; font.bold: true }
+                Label { textFormat: Text.PlainText; text: LocalString.tr("network_printer", LocalString.revision); font.bold: true }
                 TextField {
                     id: networkAddress
                     objectName: "networkAddressField"
                     Layout.fillWidth: true
-                    placeholderText: "IP address, e.g. 192.168.1.50"
+                    placeholderText: LocalString.tr("ip_address_hint", LocalString.revision)
                     inputMethodHints: Qt.ImhPreferNumbers
                     onAccepted: networkPort.forceActiveFocus()
                 }
@@ -140,7 +140,7 @@ Page {
                     id: networkPort
                     objectName: "networkPortField"
                     Layout.preferredWidth: 110
-                    placeholderText: "Port"
+                    placeholderText: LocalString.tr("port_lbl", LocalString.revision)
                     text: "9100"
                     validator: IntValidator { bottom: 1; top: 65535 }
                     onAccepted: addNetwork.clicked()
@@ -148,7 +148,7 @@ Page {
                 Button {
                     id: addNetwork
                     objectName: "addNetworkPrinterButton"
-                    text: "Add"
+                    text: LocalString.tr("add_lbl", LocalString.revision)
                     onClicked: {
                         const found = screen.manager.addNetworkDevice(networkAddress.text, networkPort.text)
                         if (found >= 0)
@@ -166,7 +166,7 @@ Page {
                     visible: !screen.manager || screen.manager.foundDevices.length === 0
                     horizontalAlignment: Text.AlignHCenter
                     color: "grey"
-                    text: "No printers found.\nTap the scan button to start discovery."
+                    text: LocalString.tr("no_printers_found", LocalString.revision)
                 }
                 ListView {
                     id: foundList
@@ -194,20 +194,20 @@ Page {
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                Label { textFormat: Text.PlainText; text: modelData.name || "Unnamed Device"; font.bold: true }
-                                Label { textFormat: Text.PlainText; text: modelData.address || "No address"; color: "#555555" }
+                                Label { textFormat: Text.PlainText; text: modelData.name || LocalString.tr("unnamed_device", LocalString.revision); font.bold: true }
+                                Label { textFormat: Text.PlainText; text: modelData.address || LocalString.tr("no_address", LocalString.revision); color: "#555555" }
                             }
                             Button {
                                 objectName: "testFoundButton"
                                 visible: modelData.isConnected
-                                text: "Test"
+                                text: LocalString.tr("test_lbl", LocalString.revision)
                                 onClicked: screen.manager.testFound(index)
                             }
                             Label {
                                 textFormat: Text.PlainText
                                 objectName: "savedBadge"
                                 visible: modelData.saved
-                                text: "Saved"
+                                text: LocalString.tr("saved_lbl", LocalString.revision)
                                 color: "white"
                                 padding: 6
                                 background: Rectangle { color: "green"; radius: 4 }
@@ -215,7 +215,7 @@ Page {
                             Button {
                                 objectName: "saveFoundButton"
                                 visible: !modelData.saved
-                                text: "Save"
+                                text: LocalString.tr("save", LocalString.revision)
                                 onClicked: screen.openDialog(false, -1, index)
                             }
                         }
@@ -233,16 +233,16 @@ Page {
         Button {
             objectName: "guideButton"
             visible: screen.guideLink !== ""
-            text: "Printer Setup Guide"
+            text: LocalString.tr("printer_setup_guide", LocalString.revision)
             icon.name: "video"
             onClicked: Qt.openUrlExternally(screen.guideLink)
         }
         Button {
             objectName: "scanConnectButton"
             enabled: !screen.scanning
-            text: screen.scanning ? "Scanning..." : "Scan && Auto-Connect"
+            text: screen.scanning ? LocalString.tr("scanning_dots", LocalString.revision) : LocalString.tr("scan_auto_connect", LocalString.revision)
             ToolTip.visible: hovered
-            ToolTip.text: screen.scanning ? "Scan in progress..." : "Scan and connect to all saved printers"
+            ToolTip.text: screen.scanning ? LocalString.tr("scan_in_progress", LocalString.revision) : LocalString.tr("scan_connect_saved", LocalString.revision)
             onClicked: screen.manager.scanAndConnect()
         }
     }

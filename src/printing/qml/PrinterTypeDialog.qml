@@ -23,7 +23,7 @@ Dialog {
     anchors.centerIn: parent
     width: parent ? parent.width * 0.55 : 600
     height: parent ? parent.height * 0.75 : 500
-    title: isEdit ? "Edit Printer" : "Add New Printer"
+    title: isEdit ? LocalString.tr("edit_printer", LocalString.revision) : LocalString.tr("add_new_printer", LocalString.revision)
 
     function load() {
         const v = manager.dialogValues(savedIndex, foundIndex)
@@ -52,17 +52,17 @@ Dialog {
             TextField {
                 objectName: "nickNameField"
                 Layout.fillWidth: true
-                placeholderText: "Printer Nickname"
+                placeholderText: LocalString.tr("printer_nickname", LocalString.revision)
                 text: dialog.nickName
                 onTextEdited: dialog.nickName = text
             }
-            Label { textFormat: Text.PlainText; text: "Paper Size"; font.bold: true }
+            Label { textFormat: Text.PlainText; text: LocalString.tr("paper_size_lbl", LocalString.revision); font.bold: true }
             RowLayout {
                 RadioButton { objectName: "paper58"; text: "58mm"; checked: dialog.paperChoice === 0; onClicked: dialog.paperChoice = 0 }
                 RadioButton { objectName: "paper80"; text: "80mm"; checked: dialog.paperChoice === 1; onClicked: dialog.paperChoice = 1 }
             }
             RowLayout {
-                Label { textFormat: Text.PlainText; text: "Assigned Operations"; font.bold: true; Layout.fillWidth: true }
+                Label { textFormat: Text.PlainText; text: LocalString.tr("assigned_operations", LocalString.revision); font.bold: true; Layout.fillWidth: true }
                 Button { objectName: "opsSelectAll"; text: "Select All"; onClicked: dialog.operations = dialog.manager.operationNames() }
                 Button { objectName: "opsClear"; text: "Clear"; onClicked: dialog.operations = [] }
             }
@@ -80,9 +80,9 @@ Dialog {
                 }
             }
             RowLayout {
-                Label { textFormat: Text.PlainText; text: "Selected Category"; font.bold: true; Layout.fillWidth: true }
-                Button { text: "Select All"; onClicked: dialog.categories = dialog.offeredCategories.map(c => c.id) }
-                Button { text: "Clear"; onClicked: dialog.categories = [] }
+                Label { textFormat: Text.PlainText; text: LocalString.tr("selected_category", LocalString.revision); font.bold: true; Layout.fillWidth: true }
+                Button { text: LocalString.tr("select_all_lbl", LocalString.revision); onClicked: dialog.categories = dialog.offeredCategories.map(c => c.id) }
+                Button { text: LocalString.tr("clear_lbl", LocalString.revision); onClicked: dialog.categories = [] }
             }
             GridLayout {
                 columns: 4
@@ -100,10 +100,10 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        Button { text: "CANCEL"; onClicked: dialog.close() }
+        Button { text: LocalString.tr("cancel_caps", LocalString.revision); onClicked: dialog.close() }
         Button {
             objectName: "saveButton"
-            text: "SAVE"
+            text: LocalString.tr("save_caps", LocalString.revision)
             onClicked: dialog.manager.saveDialog(dialog.savedIndex, dialog.foundIndex, dialog.nickName,
                                                  dialog.paperChoice, dialog.operations, dialog.categories)
         }

@@ -150,7 +150,7 @@ Page {
                         onMenuBookRequested: screen.runAction(modelData.table, screen.board.showKotOrNavigateToCart(modelData.table))
                         onPrintRequested: screen.board.printLastOrderBill(modelData.table)
                         onSplitRequested: dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.board.unmerge(modelData.table) },
-                            { message: "Unmerge selected tables?\n\n⚠️ Warning: Unmerging will clear all items. You'll need to add them again." })
+                            { message: LocalString.tr("unmerge_tables_q", LocalString.revision) })
                     }
                 }
                 Rectangle {
@@ -177,7 +177,7 @@ Page {
         color: on ? "#E53935" : "#0E7CF4"
         Text { textFormat: Text.PlainText; id: mergeText; anchors.centerIn: parent; color: "white"; font.bold: true; text: parent.on ? "✕ " + screen.t("cancel_lbl") : "⇆ " + screen.t("merge_btn") }
         MouseArea { anchors.fill: parent
-            onClicked: { if (parent.on) screen.inventory.cancelMergeSelection(); else { screen.inventory.startMergeSelection(); Utils.showToast("Select 2+ tables to merge") } } }
+            onClicked: { if (parent.on) screen.inventory.cancelMergeSelection(); else { screen.inventory.startMergeSelection(); Utils.showToast(LocalString.tr("select_tables_to_merge", LocalString.revision)) } } }
     }
     Rectangle {
         id: mergeBar
@@ -221,10 +221,10 @@ Page {
     property var detailsTile: null
     function runAction(table, what) {
         if (what === "kotView") openKotView(table)
-        else if (what === "pinCart") pinPrompt.showAdminPinValidationDialog("Enter PIN").then(ok => { if (ok === true) screen.board.navigateToCart(table) })
+        else if (what === "pinCart") pinPrompt.showAdminPinValidationDialog(LocalString.tr("enter_pin_lbl", LocalString.revision)).then(ok => { if (ok === true) screen.board.navigateToCart(table) })
         else if (what === "pendingPayment") dialogs.showTavoDialog(paymentBody, { barrier: true })
         else if (what === "confirmAccept")
-            dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => screen.board.acceptOrder(table), { message: "Do you want to accept the order?" })
+            dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => screen.board.acceptOrder(table), { message: LocalString.tr("accept_order_q", LocalString.revision) })
     }
     function openKotView(table) {
         const w = screen.width >= 1024 ? screen.width * 0.4 : -1
@@ -252,7 +252,7 @@ Page {
             }
             Row {
                 visible: !!kv.table && (kv.table.assignedStaffName || "") !== ""
-                Text { textFormat: Text.PlainText; text: "Created by : " }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("created_by_colon", LocalString.revision) }
                 Text { textFormat: Text.PlainText; color: "#0E7CF4"; text: kv.table && screen.store && kv.table.assignedStaffName !== screen.store.selectedStoreName ? (kv.table.assignedStaffName || "") : "" }
             }
             Rectangle { width: kv.width - 16; height: 1; color: "#E0E0E0" }
@@ -272,7 +272,7 @@ Page {
             if (kotDialog) kotDialog.closeWith(undefined)
             const next = board.createBill()
             if (next === "pinCart")
-                pinPrompt.showAdminPinValidationDialog("Enter PIN").then(ok => { if (ok === true) screen.board.navigateToCart(table) })
+                pinPrompt.showAdminPinValidationDialog(LocalString.tr("enter_pin_lbl", LocalString.revision)).then(ok => { if (ok === true) screen.board.navigateToCart(table) })
         } else if (what === "staff") {
             const staff = TableScreens.page("StaffListBottom")
             if (staff.toString() === "") return
@@ -308,7 +308,7 @@ Page {
                                                    { message: screen.t("clr_tble") })
                 else if (what === "billing") { pay.dialog.closeWith(undefined); screen.board.navigateToCart(table) }
                 else if (what === "pinBilling")
-                    pinPrompt.showAdminPinValidationDialog("Enter PIN").then(ok => { if (ok === true) { pay.dialog.closeWith(undefined); screen.board.navigateToCart(table) } })
+                    pinPrompt.showAdminPinValidationDialog(LocalString.tr("enter_pin_lbl", LocalString.revision)).then(ok => { if (ok === true) { pay.dialog.closeWith(undefined); screen.board.navigateToCart(table) } })
             }
         }
     }
@@ -324,20 +324,20 @@ Page {
                 Rectangle { width: 34; height: 34; radius: 17; color: "#0E7CF4"
                     Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: d.number || "!"; color: "white"; font.bold: true } }
                 Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; font.bold: true; font.pixelSize: 15
-                    text: d.hasName ? "Table Name: " + d.table.tableName : "Table No.: " + (d.table && d.table.tableNo !== null ? d.table.tableNo : "-") } }
+                    text: d.hasName ? LocalString.tr("tbl_name_colon", LocalString.revision) + d.table.tableName : LocalString.tr("tbl_no_colon", LocalString.revision) + (d.table && d.table.tableNo !== null ? d.table.tableNo : "-") } }
             Rectangle { width: 356; height: 1; color: "#E0E0E0" }
-            Text { textFormat: Text.PlainText; visible: (d.timeSpent || "") !== ""; text: "Time Spent : " + (d.timeSpent || "") }
-            Text { textFormat: Text.PlainText; text: "Table Type : " + (d.tableType || "-") }
-            Text { textFormat: Text.PlainText; visible: (d.charge || "") !== ""; text: "Table Charge : " + (d.charge || "") }
-            Text { textFormat: Text.PlainText; text: "Status : " + (d.statusLabel || ""); font.bold: true; color: d.detailsStatusColour || "#0E7CF4" }
-            Text { textFormat: Text.PlainText; visible: !d.hasLastOrder && (d.reservedAt || "") !== ""; text: "Reserved On : " + (d.reservedAt || "") }
-            Text { textFormat: Text.PlainText; visible: d.hasLastOrder === true; text: "Order Time : " + (d.table ? screen.board.orderTimeText(d.table) : "") }
-            Text { textFormat: Text.PlainText; visible: (d.createdBy || "") !== ""; text: "Created By : " + (d.createdBy || "") }
+            Text { textFormat: Text.PlainText; visible: (d.timeSpent || "") !== ""; text: LocalString.tr("time_spent_colon", LocalString.revision) + (d.timeSpent || "") }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("tbl_type_colon", LocalString.revision) + (d.tableType || "-") }
+            Text { textFormat: Text.PlainText; visible: (d.charge || "") !== ""; text: LocalString.tr("tbl_charge_colon", LocalString.revision) + (d.charge || "") }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("status_colon", LocalString.revision) + (d.statusLabel || ""); font.bold: true; color: d.detailsStatusColour || "#0E7CF4" }
+            Text { textFormat: Text.PlainText; visible: !d.hasLastOrder && (d.reservedAt || "") !== ""; text: LocalString.tr("reserved_on_colon", LocalString.revision) + (d.reservedAt || "") }
+            Text { textFormat: Text.PlainText; visible: d.hasLastOrder === true; text: LocalString.tr("order_time_colon", LocalString.revision) + (d.table ? screen.board.orderTimeText(d.table) : "") }
+            Text { textFormat: Text.PlainText; visible: (d.createdBy || "") !== ""; text: LocalString.tr("created_by_colon2", LocalString.revision) + (d.createdBy || "") }
             Text { textFormat: Text.PlainText; visible: d.status === "pending" && d.hasLastOrder === true && screen.can("order", "add"); font.bold: true
-                text: "Bill Amount : " + (d.billAmount || "0") + "\nBill No : " + (d.billNo || "") }
+                text: LocalString.tr("bill_amount_colon", LocalString.revision) + (d.billAmount || "0") + LocalString.tr("bill_no_colon_nl", LocalString.revision) + (d.billNo || "") }
             Rectangle { visible: (d.status === "occupied" || d.status === "pending") && (d.totalBill || "") !== ""
                 width: 356; height: 40; radius: 6; color: "#E8F5E9"; border.color: "#A5D6A7"
-                Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; x: 10; text: "Total Bill" }
+                Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; x: 10; text: LocalString.tr("total_bill", LocalString.revision) }
                 Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; anchors.right: parent.right; anchors.rightMargin: 10; color: "#2E7D32"; font.bold: true
                     text: "₹ " + (d.totalBill || "") } }
         }
@@ -348,7 +348,7 @@ Page {
         id: billSearchModel
         onOrderReady: (order, orderId) => orderActions.openDetails(order, orderId)
     }
-    Component { id: billSearchBody; BillSearchDialog { search: billSearchModel; hint: "Search by bill no." } }
+    Component { id: billSearchBody; BillSearchDialog { search: billSearchModel; hint: LocalString.tr("search_bill_no", LocalString.revision) } }
     function openBillSearch() {
         dialogs.showWebDialog(billSearchBody, { width: Math.max(360, screen.width * 0.4), height: screen.height * 0.95 })
             .then(() => billSearchModel.search(""))
@@ -397,6 +397,6 @@ Page {
             }
             Connections { target: billingLoader.item; ignoreUnknownSignals: true; function onCloseRequested() { billing.close() } }
         }
-        Text { textFormat: Text.PlainText; visible: billingLoader.pageUrl.toString() === ""; anchors.centerIn: parent; text: "Billing is not available"; color: "#757575" }
+        Text { textFormat: Text.PlainText; visible: billingLoader.pageUrl.toString() === ""; anchors.centerIn: parent; text: LocalString.tr("billing_not_available", LocalString.revision); color: "#757575" }
     }
 }

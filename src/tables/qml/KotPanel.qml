@@ -148,7 +148,7 @@ Item {
                                                 anchors.right: parent.right
                                                 spacing: 6
                                                 Rectangle { visible: line.modelData.itemCancelled; width: ic.implicitWidth + 8; height: 16; radius: 3; color: "#F44336"
-                                                    Text { textFormat: Text.PlainText; id: ic; anchors.centerIn: parent; text: "ITEM CANCELLED"; color: "white"; font.pixelSize: 9 } }
+                                                    Text { textFormat: Text.PlainText; id: ic; anchors.centerIn: parent; text: LocalString.tr("item_cancelled", LocalString.revision); color: "white"; font.pixelSize: 9 } }
                                                 Text { textFormat: Text.PlainText; text: line.modelData.rowTotal; font.pixelSize: 12; font.bold: line.modelData.measured !== "" }
                                             }
                                         }
@@ -167,7 +167,7 @@ Item {
         Item {
             visible: panel.can("order", "view")
             width: parent.width; height: 24
-            Text { textFormat: Text.PlainText; text: panel.pendingTable ? "Total Amount" : "Total Amount (without Tax): "; font.pixelSize: 14; font.bold: true }
+            Text { textFormat: Text.PlainText; text: panel.pendingTable ? LocalString.tr("tot_amt", LocalString.revision) : LocalString.tr("tot_amt_wo_tax", LocalString.revision); font.pixelSize: 14; font.bold: true }
             Text { textFormat: Text.PlainText; objectName: "kotTotal"; anchors.right: parent.right; font.pixelSize: 14; font.bold: true
                 text: { panel.board.kotTable; return "₹ " + panel.board.kotTotal().toFixed(2) } }
         }
@@ -176,7 +176,7 @@ Item {
             objectName: "kotMakeAvailable"
             visible: panel.kots.length === 0
             width: parent.width
-            text: "Make Available"
+            text: LocalString.tr("make_available", LocalString.revision)
             onClicked: panel.board.makeKotTableAvailable()
         }
         Row {
@@ -195,7 +195,7 @@ Item {
                 visible: panel.can("kot", "edit")
                 width: (parent.width - 8) / 2
                 readonly property bool assigned: panel.table && panel.table.assignedStaffId > 0
-                text: assigned ? "Change Staff" : LocalString.tr("assign_staff", LocalString.revision)
+                text: assigned ? LocalString.tr("change_staff", LocalString.revision) : LocalString.tr("assign_staff", LocalString.revision)
                 onClicked: panel.action(panel.board.staffAction())
             }
             Button {
@@ -233,7 +233,7 @@ Item {
             MyTextField { id: qty; objectName: "kotEditQuantity"; width: 340; name: "Quantity"; isRequired: true; keyboardType: "number"; autofocus: true
                 text: Registry.get("CartController") ? Registry.get("CartController").kotEditQtyController : ""
                 validator: (t) => t === "" ? "Enter Item Count" : (isNaN(Number(t)) ? "Enter Valid Item Count" : "") }
-            MyTextField { id: note; width: 340; name: "Special Instructions"; maxLines: 3
+            MyTextField { id: note; width: 340; name: LocalString.tr("special_instructions", LocalString.revision); maxLines: 3
                 text: Registry.get("CartController") ? Registry.get("CartController").specialInstructionsController : "" }
             Button { objectName: "kotEditSubmit"; text: LocalString.tr("submit", LocalString.revision)
                 onClicked: { if (panel.board.submitLineEdit(panel.editKot, panel.editLine, qty.text, note.text)) { panel.changed(); dialog.closeWith(true) } } }

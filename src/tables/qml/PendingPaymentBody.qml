@@ -92,7 +92,7 @@ Column {
             delegate: RadioButton {
                 required property var modelData
                 objectName: "shortfall_" + modelData
-                text: modelData
+                text: LocalString.tr(modelData === "Udhaar" ? "udhaar_lbl" : "discount", LocalString.revision)
                 checked: body.cart && body.cart.pendingPaymentOption === modelData
                 onClicked: body.cart.pendingPaymentOption = modelData
             }
@@ -102,21 +102,21 @@ Column {
         spacing: 12
         CheckBox { objectName: "printBillCheck"; text: "Print Bill"; checked: body.cart && body.cart.printBillOnPayment
             onToggled: body.cart.printBillOnPayment = checked }
-        CheckBox { visible: body.isTemp; text: "Delete Temporary Table"; checked: body.cart && body.cart.deleteTempTableOnPayment
+        CheckBox { visible: body.isTemp; text: LocalString.tr("del_temp_tbl", LocalString.revision); checked: body.cart && body.cart.deleteTempTableOnPayment
             onToggled: body.cart.deleteTempTableOnPayment = checked }
     }
     Button {
         objectName: "markAsPaidButton"
         visible: Utils.hasPermission("order", "add", body.rev)
         width: body.width - 24
-        text: "Mark as Paid"
+        text: LocalString.tr("mark_as_paid", LocalString.revision)
         onClicked: body.submit()
     }
     Button {
         objectName: "paymentMakeAvailable"
         visible: body.board.showMakeAvailable
         width: body.width - 24
-        text: "Make Available"
+        text: LocalString.tr("make_available", LocalString.revision)
         onClicked: body.board.makePaymentTableAvailable()
     }
 

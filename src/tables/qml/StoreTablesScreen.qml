@@ -110,7 +110,7 @@ Page {
                     id: chipRow
                     spacing: 8
                     Repeater {
-                        model: [{ id: null, name: "All Categories" }].concat(screen.categories.tableCategories)
+                        model: [{ id: null, name: LocalString.tr("all_categories", LocalString.revision) }].concat(screen.categories.tableCategories)
                         delegate: Rectangle {
                             required property var modelData
                             readonly property bool on: String(modelData.id) === String(screen.categoryFilterId)
@@ -170,7 +170,7 @@ Page {
                             Text { textFormat: Text.PlainText; visible: (card.modelData.tableCharges || 0) > 0; color: card.dark ? "white" : "#212529"; font.pixelSize: 12
                                 text: screen.t("tbl_charge") + ": " + (card.modelData.tableChargesType || "") + "/" + screen.decimal(card.modelData.tableCharges) }
                             Text { textFormat: Text.PlainText; visible: (card.modelData.tableChargesTaxRate || 0) > 0; color: card.dark ? "white" : "#212529"; font.pixelSize: 12
-                                text: "Tax: " + screen.decimal(card.modelData.tableChargesTaxRate) + "%" }
+                                text: LocalString.tr("tax_colon", LocalString.revision) + screen.decimal(card.modelData.tableChargesTaxRate) + "%" }
                         }
                         Text { textFormat: Text.PlainText; anchors.left: parent.left; anchors.bottom: parent.bottom; anchors.margins: 10; text: "⋯"; color: "#9E9E9E" }
                         Switch {
@@ -197,7 +197,7 @@ Page {
         anchors.fill: parent
         BusyIndicator { anchors.centerIn: parent; visible: screen.categories.isLoading; running: visible }
         EmptyState { anchors.fill: parent; visible: !screen.categories.isLoading && screen.categories.tableCategories.length === 0
-            message: "No categories found" }
+            message: LocalString.tr("no_categories_found", LocalString.revision) }
         ListView {
             anchors.fill: parent; anchors.margins: 10
             visible: !screen.categories.isLoading && screen.categories.tableCategories.length > 0
@@ -283,13 +283,13 @@ Page {
                 text: screen.inventory.tableCountController; onEdited: (v) => screen.inventory.tableCountController = v
                 validator: (v) => v === "" ? screen.t("enr_tbl_count") : (isNaN(Number(v)) || (Number.isInteger(Number(v)) && Number(v) < 0) ? screen.t("enr_vld_tbl_count") : "") }
             Shortcut { sequences: ["Return", "Enter"]; onActivated: if (screen.focusInside(submitBulk.parent)) submitBulk.clicked() }
-            Text { textFormat: Text.PlainText; text: "Table Category"; font.bold: true }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("tbl_category", LocalString.revision); font.bold: true }
             ComboBox {
                 objectName: "bulkCategory"
                 width: parent.width - 20
-                model: [{ id: null, name: "No Category" }].concat(screen.categories.tableCategories)
+                model: [{ id: null, name: LocalString.tr("no_category", LocalString.revision) }].concat(screen.categories.tableCategories)
                 textRole: "name"
-                displayText: currentIndex < 0 ? "Select Category" : currentText
+                displayText: currentIndex < 0 ? LocalString.tr("sel_cat", LocalString.revision) : currentText
                 currentIndex: { const id = screen.inventory.tableCategoryId; for (let i = 0; i < model.length; ++i) if (String(model[i].id) === String(id)) return i; return -1 }
                 onActivated: (i) => screen.inventory.tableCategoryId = model[i].id
             }
@@ -311,7 +311,7 @@ Page {
         if (!category.id) { Utils.showToast("Invalid category ID. Cannot delete."); return }
         if (!can("tables", "delete")) { Utils.showToast("Permission Denied"); return }
         dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.categories.remove(category.id) },
-                                       { message: "Are you sure you want to delete this category?" })
+                                       { message: LocalString.tr("del_cat_conf", LocalString.revision) })
     }
     Component {
         id: categoryBody
@@ -323,7 +323,7 @@ Page {
             MyTextField { objectName: "categoryNameField"; width: parent.width - 20; name: "Category Name"; isRequired: true; autofocus: true
                 text: screen.categories.nameController; onEdited: (v) => screen.categories.nameController = v
                 validator: (v) => screen.categories.isNameValidationOn && String(v || "").trim() === "" ? "Category name is required" : "" }
-            MyTextField { width: parent.width - 20; name: "Description"; maxLines: 3
+            MyTextField { width: parent.width - 20; name: LocalString.tr("desc", LocalString.revision); maxLines: 3
                 text: screen.categories.descriptionController; onEdited: (v) => screen.categories.descriptionController = v }
         }
     }
@@ -333,7 +333,7 @@ Page {
             id: saveButton
             property var dialog: null
             objectName: "categorySubmit"
-            text: screen.categories.isSaving ? "Saving..." : screen.t("submit")
+            text: screen.categories.isSaving ? LocalString.tr("saving_dots", LocalString.revision) : screen.t("submit")
             onClicked: {
                 if (screen.categories.isSaving) return
                 if (screen.categories.nameController.trim() === "") return
@@ -395,7 +395,7 @@ Page {
                 const ok = card.grabToImage((result) => {
                     const saved = result.saveToFile(path)
                     Utils.hideLoading()
-                    if (!saved) { Utils.showToast(share ? "QR file not saved properly." : "Failed to capture QR code."); return }
+                    if (!saved) { Utils.showToast(share ? LocalString.tr("qr_not_saved", LocalString.revision) : LocalString.tr("qr_capture_failed", LocalString.revision)); return }
                     if (share) {
                         screen.forms.copyText("\nCheck out my product catalog created on *Kiravo*\n" + screen.forms.qrContentFor(screen.qrTable))
                         Utils.showToast("QR saved to Documents folder")
@@ -404,7 +404,7 @@ Page {
                         Utils.showToast((screen.qrTable.tableName ? screen.qrTable.tableName : String(screen.qrTable.tableNo)) + " QR Code saved to Downloads folder")
                     }
                 })
-                if (!ok) { Utils.hideLoading(); Utils.showToast(share ? "Error Occurred: QR not captured." : "Failed to capture QR code.") }
+                if (!ok) { Utils.hideLoading(); Utils.showToast(share ? LocalString.tr("qr_error_occurred", LocalString.revision) : LocalString.tr("qr_capture_failed", LocalString.revision)) }
             }
         }
     }

@@ -16,9 +16,9 @@ Column {
     function categoryLabel() {
         const id = inventory ? inventory.tableCategoryId : null
         const list = categories ? categories.tableCategories : []
-        if (id === null || id === undefined || id === "") return chosenNone ? "No Category" : "Select Category"
+        if (id === null || id === undefined || id === "") return chosenNone ? LocalString.tr("no_category", LocalString.revision) : LocalString.tr("sel_cat", LocalString.revision)
         for (const c of list) if (String(c.id) === String(id)) return c.name
-        return list.length > 0 ? list[0].name : "Select Category"
+        return list.length > 0 ? list[0].name : LocalString.tr("sel_cat", LocalString.revision)
     }
     property bool chosenNone: false
     width: 560
@@ -40,7 +40,7 @@ Column {
     MyTextField {
         objectName: "tableNameField"
         width: form.width - 20
-        name: "Table Name or Note"
+        name: LocalString.tr("tbl_name_or_note", LocalString.revision)
         autofocus: !form.adding
         text: form.inventory ? form.inventory.tableNameController : ""
         onEdited: (v) => form.inventory.tableNameController = v
@@ -66,7 +66,7 @@ Column {
             Menu {
                 id: categoryMenu
                 width: parent.width
-                MenuItem { text: "No Category"; onTriggered: { form.chosenNone = true; form.inventory.tableCategoryId = null } }
+                MenuItem { text: LocalString.tr("no_category", LocalString.revision); onTriggered: { form.chosenNone = true; form.inventory.tableCategoryId = null } }
                 Repeater {
                     model: form.categories ? form.categories.tableCategories : []
                     delegate: MenuItem { required property var modelData; text: modelData.name; onTriggered: form.inventory.tableCategoryId = modelData.id }

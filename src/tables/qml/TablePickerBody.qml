@@ -15,8 +15,8 @@ Column {
     spacing: 10
     padding: 10
 
-    Text { textFormat: Text.PlainText; text: "Select Table"; font.bold: true; font.pixelSize: 16 }
-    Text { textFormat: Text.PlainText; text: "Choose an available table from the list below (Only Available tables are Listed)"; color: "#D32F2F"; font.pixelSize: 11
+    Text { textFormat: Text.PlainText; text: LocalString.tr("sel_tbl", LocalString.revision); font.bold: true; font.pixelSize: 16 }
+    Text { textFormat: Text.PlainText; text: LocalString.tr("choose_avail_tbl", LocalString.revision); color: "#D32F2F"; font.pixelSize: 11
         width: picker.width - 20; wrapMode: Text.Wrap }
     Item {
         width: picker.width - 20
@@ -26,7 +26,7 @@ Column {
             anchors.centerIn: parent
             spacing: 6
             Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "▦"; font.pixelSize: 28; color: "#9E9E9E" }
-            Text { textFormat: Text.PlainText; text: "No available tables found"; color: "#757575" }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("no_avail_tbl", LocalString.revision); color: "#757575" }
         }
         Flickable {
             anchors.fill: parent
@@ -53,7 +53,7 @@ Column {
                             Column { spacing: 4; width: 80
                                 Text { textFormat: Text.PlainText; text: modelData.text; font.bold: true; elide: Text.ElideRight; width: parent.width; color: isChosen ? "#0E7CF4" : "#212529" }
                                 Row { spacing: 4; Rectangle { width: 6; height: 6; radius: 3; color: "#43A047"; anchors.verticalCenter: parent.verticalCenter }
-                                    Text { textFormat: Text.PlainText; text: "Available"; color: "#757575"; font.pixelSize: 11 } } }
+                                    Text { textFormat: Text.PlainText; text: LocalString.tr("tbl_available", LocalString.revision); color: "#757575"; font.pixelSize: 11 } } }
                         }
                         KIcon { visible: isChosen; name: "check"; size: 16; color: "#0E7CF4"; anchors.right: parent.right; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter }
                         MouseArea { anchors.fill: parent; onClicked: picker.chosen = modelData }
@@ -67,7 +67,7 @@ Column {
         objectName: "confirmTableSelection"
         width: picker.width - 20
         enabled: picker.chosen !== null
-        text: "Confirm Selection"
+        text: LocalString.tr("confirm_selection", LocalString.revision)
         onClicked: picker.dialog.closeWith(picker.chosen.table)
     }
 }
