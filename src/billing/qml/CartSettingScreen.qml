@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kiravo
 
-// The main menu's "Additional Settings" page: default tax rate and unit, the seven visibility switches,
+// The main menu's LocalString.tr("additional_settings", LocalString.revision) page: default tax rate and unit, the seven visibility switches,
 // the allowed customer types and the order of the checkout panel's sections. Nothing is stored until
 // "Save Changes".
 Rectangle {
@@ -60,11 +60,11 @@ Rectangle {
         spacing: 0
         TavoToolBar {
             Layout.fillWidth: true
-            title: "Additional Settings"
+            title: LocalString.tr("additional_settings", LocalString.revision)
             showBackButton: false
             Button {
                 objectName: "resetToDefault"
-                text: "⟲ Reset to Default"
+                text: LocalString.tr("reset_to_default_btn", LocalString.revision)
                 palette.button: "#E53935"; palette.buttonText: "white"
                 onClicked: resetDialog.open()
             }
@@ -79,14 +79,14 @@ Rectangle {
                 width: Math.min(scroll.availableWidth - 24, 800)
                 x: (scroll.availableWidth - width) / 2
                 spacing: 8
-                Label { textFormat: Text.PlainText; text: "DEFAULTS"; font.bold: true; color: "grey"; Layout.topMargin: 12 }
+                Label { textFormat: Text.PlainText; text: LocalString.tr("defaults_caps", LocalString.revision); font.bold: true; color: "grey"; Layout.topMargin: 12 }
                 Pane {
                     Layout.fillWidth: true
                     background: Rectangle { radius: 10; color: "white" }
                     RowLayout {
                         anchors.fill: parent
                         ColumnLayout {
-                            Label { textFormat: Text.PlainText; text: "Default Tax Rate (%)" }
+                            Label { textFormat: Text.PlainText; text: LocalString.tr("default_tax_rate", LocalString.revision) }
                             TextField {
                                 id: taxField
                                 objectName: "defaultTaxRate"
@@ -99,20 +99,20 @@ Rectangle {
                             }
                         }
                         ColumnLayout {
-                            Label { textFormat: Text.PlainText; text: "Default Unit" }
+                            Label { textFormat: Text.PlainText; text: LocalString.tr("default_unit", LocalString.revision) }
                             ComboBox {
                                 objectName: "defaultUnit"
                                 Layout.fillWidth: true
                                 model: ["None"].concat(page.units.map(u => u.unit_name || u.unit || "-"))
                                 currentIndex: page.unitIndex()
-                                displayText: currentIndex < 0 ? "Select Unit" : currentText
+                                displayText: currentIndex < 0 ? LocalString.tr("select_unit_lbl", LocalString.revision) : currentText
                                 onActivated: (i) => page.controller.updateDefaultUnit(i === 0 ? null : page.units[i - 1])
                             }
                         }
                     }
                 }
                 // Weighing-scale labels: "<prefix><item code><weight or price><check digit>".
-                Label { textFormat: Text.PlainText; text: "WEIGHING SCALE LABELS"; font.bold: true; color: "grey"; Layout.topMargin: 8 }
+                Label { textFormat: Text.PlainText; text: LocalString.tr("weighing_scale_labels", LocalString.revision); font.bold: true; color: "grey"; Layout.topMargin: 8 }
                 Pane {
                     objectName: "scaleLabelSettings"
                     Layout.fillWidth: true
@@ -120,10 +120,10 @@ Rectangle {
                     GridLayout {
                         anchors.fill: parent
                         columns: 4
-                        Label { textFormat: Text.PlainText; text: "Prefix" }
-                        Label { textFormat: Text.PlainText; text: "Item Code Length" }
-                        Label { textFormat: Text.PlainText; text: "Value Length" }
-                        Label { textFormat: Text.PlainText; text: "Value" }
+                        Label { textFormat: Text.PlainText; text: LocalString.tr("prefix_lbl", LocalString.revision) }
+                        Label { textFormat: Text.PlainText; text: LocalString.tr("item_code_length", LocalString.revision) }
+                        Label { textFormat: Text.PlainText; text: LocalString.tr("value_length", LocalString.revision) }
+                        Label { textFormat: Text.PlainText; text: LocalString.tr("value_lbl", LocalString.revision) }
                         TextField {
                             objectName: "scalePrefix"
                             Layout.fillWidth: true
@@ -147,7 +147,7 @@ Rectangle {
                         }
                     }
                 }
-                Label { textFormat: Text.PlainText; text: "VISIBILITY CONTROLS"; font.bold: true; color: "grey"; Layout.topMargin: 8 }
+                Label { textFormat: Text.PlainText; text: LocalString.tr("visibility_controls", LocalString.revision); font.bold: true; color: "grey"; Layout.topMargin: 8 }
                 Pane {
                     Layout.fillWidth: true
                     background: Rectangle { radius: 10; color: "white" }
@@ -155,20 +155,20 @@ Rectangle {
                         anchors.fill: parent
                         Repeater {
                             model: [
-                                { key: "hideAddOns", title: "Hide Add-ons", subtitle: "Remove add-on options from cart", restart: true, fn: "toggleHideAddOns" },
-                                { key: "hidePriceCategory", title: "Hide Price Category", subtitle: "Disable price variants", restart: true, fn: "toggleHidePriceCategory" },
-                                { key: "hideOrderEditedAt", title: "Hide Timestamps", subtitle: "Hide 'Edited At' time", restart: false, fn: "toggleHideOrderEditedAt" },
-                                { key: "hideTable", title: "Hide Table Selection", subtitle: "Disable table management", restart: true, fn: "toggleHideTable" },
-                                { key: "hideBatch", title: "Hide Batch Info", subtitle: "", restart: false, fn: "toggleHideBatch" },
-                                { key: "hideTag", title: "Hide Tags", subtitle: "", restart: false, fn: "toggleHideTag" },
-                                { key: "hideSerial", title: "Hide Serial No", subtitle: "", restart: false, fn: "toggleHideSerial" }
+                                { key: "hideAddOns", title: "hide_addons_lbl", subtitle: "hide_addons_sub", restart: true, fn: "toggleHideAddOns" },
+                                { key: "hidePriceCategory", title: "hide_price_cat_lbl", subtitle: "hide_price_cat_sub", restart: true, fn: "toggleHidePriceCategory" },
+                                { key: "hideOrderEditedAt", title: "hide_timestamps_lbl", subtitle: "hide_timestamps_sub", restart: false, fn: "toggleHideOrderEditedAt" },
+                                { key: "hideTable", title: "hide_table_sel_lbl", subtitle: "hide_table_sel_sub", restart: true, fn: "toggleHideTable" },
+                                { key: "hideBatch", title: "hide_batch_lbl", subtitle: "", restart: false, fn: "toggleHideBatch" },
+                                { key: "hideTag", title: "hide_tags_lbl", subtitle: "", restart: false, fn: "toggleHideTag" },
+                                { key: "hideSerial", title: "hide_serial_lbl", subtitle: "", restart: false, fn: "toggleHideSerial" }
                             ]
                             RowLayout {
                                 Layout.fillWidth: true
                                 ColumnLayout {
                                     Layout.fillWidth: true; spacing: 0
-                                    Label { textFormat: Text.PlainText; text: modelData.title }
-                                    Label { textFormat: Text.PlainText; visible: modelData.subtitle !== ""; text: modelData.subtitle; color: "grey"; font.pixelSize: 11 }
+                                    Label { textFormat: Text.PlainText; text: LocalString.tr(modelData.title, LocalString.revision) }
+                                    Label { textFormat: Text.PlainText; visible: modelData.subtitle !== ""; text: LocalString.tr(modelData.subtitle, LocalString.revision); color: "grey"; font.pixelSize: 11 }
                                 }
                                 Switch {
                                     objectName: "switch_" + modelData.key
@@ -182,7 +182,7 @@ Rectangle {
                         }
                     }
                 }
-                Label { textFormat: Text.PlainText; text: "ALLOWED CUSTOMER TYPES"; font.bold: true; color: "grey"; Layout.topMargin: 8 }
+                Label { textFormat: Text.PlainText; text: LocalString.tr("allowed_customer_types", LocalString.revision); font.bold: true; color: "grey"; Layout.topMargin: 8 }
                 Pane {
                     Layout.fillWidth: true
                     background: Rectangle { radius: 10; color: "white" }
@@ -207,8 +207,8 @@ Rectangle {
                         }
                     }
                 }
-                Label { textFormat: Text.PlainText; text: "ORDER PAGE SEQUENCE"; font.bold: true; color: "grey"; Layout.topMargin: 8 }
-                Label { textFormat: Text.PlainText; text: "Drag to reorder elements on the main sales screen"; color: "grey"; font.pixelSize: 11 }
+                Label { textFormat: Text.PlainText; text: LocalString.tr("order_page_sequence", LocalString.revision); font.bold: true; color: "grey"; Layout.topMargin: 8 }
+                Label { textFormat: Text.PlainText; text: LocalString.tr("drag_reorder_sales", LocalString.revision); color: "grey"; font.pixelSize: 11 }
                 Pane {
                     Layout.fillWidth: true; Layout.bottomMargin: 80
                     background: Rectangle { radius: 10; color: "white" }
@@ -245,7 +245,7 @@ Rectangle {
     Button {
         objectName: "saveChanges"
         anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 20
-        text: "💾 Save Changes"
+        text: LocalString.tr("save_changes_btn", LocalString.revision)
         highlighted: true
         enabled: page.controller && page.controller.isLoaded && !page.controller.isSaving
         onClicked: page.handleSave()
@@ -254,9 +254,9 @@ Rectangle {
         id: resetDialog
         objectName: "resetDialog"
         anchors.centerIn: parent; modal: true
-        Label { textFormat: Text.PlainText; text: "Reset all settings to default values?" }
+        Label { textFormat: Text.PlainText; text: LocalString.tr("reset_all_settings_q", LocalString.revision) }
         footer: DialogButtonBox {
-            Button { text: "No"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { text: LocalString.tr("no", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { objectName: "resetYes"; text: "Yes"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
         onAccepted: { page.controller.resetToDefaults(); taxField.text = "0.0"; page.needsRestart = true }
@@ -267,8 +267,8 @@ Rectangle {
         anchors.centerIn: parent; modal: true
         Label { textFormat: Text.PlainText; objectName: "restartText"; text: "Restart required to apply changes. Restart now?" }
         footer: DialogButtonBox {
-            Button { text: "No"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { text: "Yes"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button { text: LocalString.tr("no", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { text: LocalString.tr("yes", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
         onAccepted: { if (page.home) page.home.selectedBottomIndex = 0; Navigator.offAll("/splashScreen") }
     }

@@ -235,18 +235,18 @@ Rectangle {
             // 1. Invoice customisation and logo
             Section {
                 objectName: "sectionCustomization"
-                title: "Invoice Customization & Logo"
+                title: LocalString.tr("inv_custom_logo", LocalString.revision)
                 TwoLineSwitch { title: root.t("inv_logo"); subtitle: root.t("ena_disa"); field: "showLogoUrl" }
                 ImageRow {
-                    title: "Invoice Logo Image"; subtitle: "Store Logo will show in case of no Invoice Image selected"
+                    title: LocalString.tr("inv_logo_image", LocalString.revision); subtitle: LocalString.tr("store_logo_if_no_inv_img", LocalString.revision)
                     file: root.holder.invoiceLogoFile; link: root.holder.printStoreLogoUrl; caption: root.t("inv_logo")
                     onDeleteRequested: root.holder.clearImage("printStoreLogoUrl")
                     onRowTapped: root.chooseSource("printStoreLogoUrl", false)
                 }
                 ImageRow {
                     objectName: "signatureRow"
-                    title: "Signature Image"; subtitle: "Upload Signature Image"
-                    file: root.holder.signatureImageFile; link: root.holder.signatureImage; caption: "Signature Image"
+                    title: LocalString.tr("sig_img", LocalString.revision); subtitle: LocalString.tr("upload_sig_img", LocalString.revision)
+                    file: root.holder.signatureImageFile; link: root.holder.signatureImage; caption: LocalString.tr("sig_img", LocalString.revision)
                     onDeleteRequested: root.holder.clearImage("signatureImage")
                     onRowTapped: root.chooseSource("signatureImage", false)
                 }
@@ -294,7 +294,7 @@ Rectangle {
                     }
                 }
                 MyTextField {
-                    width: parent.width; name: "Alternative Mobile Number"; keyboardType: "number"; maxLength: 10
+                    width: parent.width; name: LocalString.tr("alt_mobile_number", LocalString.revision); keyboardType: "number"; maxLength: 10
                     text: root.holder.alternateMobileController
                     onTextChanged: root.holder.alternateMobileController = text
                 }
@@ -306,14 +306,14 @@ Rectangle {
                 }
                 CheckBox {
                     objectName: "alternateQrCheck"
-                    text: "Enable Alternate QR Text"
+                    text: LocalString.tr("enable_alt_qr_text", LocalString.revision)
                     checked: root.holder.enableAlternateQrString
                     onToggled: root.holder.enableAlternateQrString = checked
                 }
                 MyTextField {
                     objectName: "alternateQrField"
                     visible: root.holder.enableAlternateQrString
-                    width: parent.width; name: root.t("Alternate QR Text"); isRequired: true; maxLength: 100
+                    width: parent.width; name: root.t("alt_qr_text"); isRequired: true; maxLength: 100
                     text: root.holder.alternateQrStringController
                     onTextChanged: { root.holder.alternateQrStringController = text; root.holder.alternateQrString = text }
                 }
@@ -321,19 +321,19 @@ Rectangle {
 
             // 2. Store customisation
             Section {
-                title: "Store Customization Settings"
+                title: LocalString.tr("store_custom_settings", LocalString.revision)
                 SwitchTile { label: root.t("hide_mobile_num"); field: "hideMobileNumber" }
-                SwitchTile { label: "Hide GST Number"; field: "hideGstNumber" }
-                SwitchTile { label: "Hide FSSAI Number"; field: "hideFSSAINumber" }
+                SwitchTile { label: LocalString.tr("hide_gst_number", LocalString.revision); field: "hideGstNumber" }
+                SwitchTile { label: LocalString.tr("hide_fssai_number", LocalString.revision); field: "hideFSSAINumber" }
             }
 
             // 3. Printer
             Section {
                 objectName: "sectionPrinter"
-                title: "Printer Setting"
-                TwoLineSwitch { title: root.t("Auto Print"); subtitle: root.t("ena_disa"); field: "autoPrint" }
-                TwoLineSwitch { title: root.t("Print Only Bill"); subtitle: root.t("Print ORDER + KOT \nif it is disable"); field: "onlyBill" }
-                TwoLineSwitch { title: root.t("Print Only KOT (Item List) "); subtitle: root.t("Print For Kitchen or Packing Area"); field: "onlyKot" }
+                title: LocalString.tr("printer_setting_lbl", LocalString.revision)
+                TwoLineSwitch { title: root.t("auto_print_lbl"); subtitle: root.t("ena_disa"); field: "autoPrint" }
+                TwoLineSwitch { title: root.t("print_only_bill"); subtitle: root.t("print_order_kot_if_off"); field: "onlyBill" }
+                TwoLineSwitch { title: root.t("print_only_kot"); subtitle: root.t("print_for_kitchen"); field: "onlyKot" }
                 Loader {
                     width: parent.width
                     active: parent.visible
@@ -346,7 +346,7 @@ Rectangle {
                             ToolButton {
                                 objectName: "testHeaderSize"
                                 icon.name: "print"
-                                text: "Print"
+                                text: LocalString.tr("print", LocalString.revision)
                                 onClicked: {
                                     const p = Registry.get("PrinterController")
                                     if (p && typeof p.testHeightTicket === "function")
@@ -354,11 +354,11 @@ Rectangle {
                                 }
                             }
                         }
-                        SliderRow { title: "Bill Header Font Size"; field: "billHeaderFontSize"; from: 1; to: 8; divisions: 8 }
-                        SliderRow { title: "Bill Normal Font Size"; field: "billNormalFontSize"; from: 8; to: 25; divisions: 17 }
-                        SliderRow { title: "QR Code Size"; field: "qrSize"; from: 1; to: 8; divisions: 8 }
-                        SwitchTile { label: root.t("Enable Item Name Wrapping "); field: "enableWordWrap" }
-                        SliderRow { title: "Increase and Decrease Bill Height"; field: "billHeight"; from: 0; to: 400; divisions: 10 }
+                        SliderRow { title: LocalString.tr("bill_header_font_size", LocalString.revision); field: "billHeaderFontSize"; from: 1; to: 8; divisions: 8 }
+                        SliderRow { title: LocalString.tr("bill_normal_font_size", LocalString.revision); field: "billNormalFontSize"; from: 8; to: 25; divisions: 17 }
+                        SliderRow { title: LocalString.tr("qr_code_size", LocalString.revision); field: "qrSize"; from: 1; to: 8; divisions: 8 }
+                        SwitchTile { label: root.t("enable_item_name_wrap"); field: "enableWordWrap" }
+                        SliderRow { title: LocalString.tr("bill_height_adjust", LocalString.revision); field: "billHeight"; from: 0; to: 400; divisions: 10 }
                     }
                 }
             }
@@ -366,56 +366,56 @@ Rectangle {
             // 4. Bill
             Section {
                 objectName: "sectionBill"
-                title: "Bill Settings"
-                TwoLineSwitch { title: root.t("Show Bill Number."); subtitle: root.t("ena_disa"); field: "enableBillNo" }
+                title: LocalString.tr("bill_settings_lbl", LocalString.revision)
+                TwoLineSwitch { title: root.t("show_bill_number"); subtitle: root.t("ena_disa"); field: "enableBillNo" }
                 TwoLineSwitch {
                     objectName: "resetBillTile"
-                    title: "Reset Bill Everyday"; subtitle: root.t("ena_disa"); field: "enableBillReset"
+                    title: LocalString.tr("reset_bill_everyday", LocalString.revision); subtitle: root.t("ena_disa"); field: "enableBillReset"
                     beforeToggle: function(wanted) {
                         if (!AdminPinHelper.shouldRequireAdminPinForAction())
                             return true
-                        return pinPrompt.showAdminPinValidationDialog("Enter PIN")
+                        return pinPrompt.showAdminPinValidationDialog(LocalString.tr("enter_pin_lbl", LocalString.revision))
                     }
                 }
                 Column {
                     visible: root.holder.enableBillNo
                     width: parent.width
                     spacing: 8
-                    MyTextField { width: parent.width; name: "Bill No. Label"; maxLength: 10; text: root.holder.billNoLabelController; onTextChanged: root.holder.billNoLabelController = text }
-                    MyTextField { width: parent.width; name: "Bill No. Prefix"; maxLength: 10; text: root.holder.billNoPrefixController; onTextChanged: root.holder.billNoPrefixController = text }
+                    MyTextField { width: parent.width; name: LocalString.tr("bill_no_label", LocalString.revision); maxLength: 10; text: root.holder.billNoLabelController; onTextChanged: root.holder.billNoLabelController = text }
+                    MyTextField { width: parent.width; name: LocalString.tr("bill_no_prefix", LocalString.revision); maxLength: 10; text: root.holder.billNoPrefixController; onTextChanged: root.holder.billNoPrefixController = text }
                     MyTextField {
                         objectName: "billSerialField"
-                        width: parent.width; name: "Bill No. Serial"; keyboardType: "number"; maxLength: 10
+                        width: parent.width; name: LocalString.tr("bill_no_serial", LocalString.revision); keyboardType: "number"; maxLength: 10
                         readOnly: !root.holder.enableCustomBillNoPrefix
                         text: root.holder.storeBillSerialController
                         onTextChanged: root.holder.storeBillSerialController = text
                     }
                 }
-                TwoLineSwitch { title: root.t("Show KOT Number."); subtitle: root.t("ena_disa"); field: "enableKotNo" }
+                TwoLineSwitch { title: root.t("show_kot_number"); subtitle: root.t("ena_disa"); field: "enableKotNo" }
                 Column {
                     visible: root.holder.enableKotNo
                     width: parent.width
                     spacing: 8
-                    MyTextField { width: parent.width; name: "KOT No. Label"; maxLength: 10; text: root.holder.kotNoLabelController; onTextChanged: root.holder.kotNoLabelController = text }
-                    MyTextField { width: parent.width; name: "KOT No. Prefix "; maxLength: 10; text: root.holder.kotNoPrefixController; onTextChanged: root.holder.kotNoPrefixController = text }
+                    MyTextField { width: parent.width; name: LocalString.tr("kot_no_label", LocalString.revision); maxLength: 10; text: root.holder.kotNoLabelController; onTextChanged: root.holder.kotNoLabelController = text }
+                    MyTextField { width: parent.width; name: LocalString.tr("kot_no_prefix", LocalString.revision); maxLength: 10; text: root.holder.kotNoPrefixController; onTextChanged: root.holder.kotNoPrefixController = text }
                     MyTextField {
-                        width: parent.width; name: "KOT No. Serial"; keyboardType: "number"; maxLength: 10
+                        width: parent.width; name: LocalString.tr("kot_no_serial", LocalString.revision); keyboardType: "number"; maxLength: 10
                         readOnly: !root.holder.enableCustomBillNoPrefix
                         text: root.holder.kotNoSerialController
                         onTextChanged: root.holder.kotNoSerialController = text
                     }
                 }
-                TwoLineSwitch { title: "Reset KOT Everyday"; subtitle: root.t("ena_disa"); field: "enableKotReset" }
+                TwoLineSwitch { title: LocalString.tr("reset_kot_everyday", LocalString.revision); subtitle: root.t("ena_disa"); field: "enableKotReset" }
                 Item {
                     visible: root.holder.enableKotReset
                     width: parent.width
                     height: resetField.implicitHeight
-                    MyTextField { id: resetField; width: parent.width; name: "Reset Time"; readOnly: true; text: root.holder.kotResetTimeController }
+                    MyTextField { id: resetField; width: parent.width; name: LocalString.tr("reset_time_lbl", LocalString.revision); readOnly: true; text: root.holder.kotResetTimeController }
                     TapHandler { onTapped: timeDialog.openAt(new Date()) }
                 }
                 Section {
-                    title: "Thermal Invoice Field Sequence"
-                    Text { textFormat: Text.PlainText; text: "Reorder Invoice Fields"; font.bold: true }
+                    title: LocalString.tr("thermal_field_sequence", LocalString.revision)
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("reorder_invoice_fields", LocalString.revision); font.bold: true }
                     Column {
                         id: sequence
                         objectName: "fieldSequence"
@@ -457,23 +457,23 @@ Rectangle {
 
             // 5. Price summary
             Section {
-                title: "Price Summary Customization Settings"
+                title: LocalString.tr("price_summary_settings", LocalString.revision)
                 SwitchTile { label: root.t("hide_sgst_cgst_num"); field: "hideCgstSgst" }
                 SwitchTile { label: root.t("hide_rupees_sym"); field: "hideRupeeSymbol" }
-                SwitchTile { label: "Hide Amount Paid"; field: "hideAmountPaid" }
-                SwitchTile { label: "Hide Amount Returned"; field: "hideAmountReturned" }
-                SwitchTile { label: "Show Bill Status"; field: "showBillStatus" }
-                SwitchTile { label: "Show Payment Method"; field: "showPaymentMethod" }
-                SwitchTile { label: "Show Payment Status"; field: "showPaymentStatus" }
+                SwitchTile { label: LocalString.tr("hide_amount_paid", LocalString.revision); field: "hideAmountPaid" }
+                SwitchTile { label: LocalString.tr("hide_amount_returned", LocalString.revision); field: "hideAmountReturned" }
+                SwitchTile { label: LocalString.tr("show_bill_status", LocalString.revision); field: "showBillStatus" }
+                SwitchTile { label: LocalString.tr("show_payment_method", LocalString.revision); field: "showPaymentMethod" }
+                SwitchTile { label: LocalString.tr("show_payment_status", LocalString.revision); field: "showPaymentStatus" }
             }
 
             // 6. A4
             Section {
-                title: "A4 Bill Setting"
-                TwoLineSwitch { title: root.t("A4 Logo"); subtitle: root.t("ena_disa"); field: "enableA4Logo" }
+                title: LocalString.tr("a4_bill_setting", LocalString.revision)
+                TwoLineSwitch { title: root.t("a4_logo_lbl"); subtitle: root.t("ena_disa"); field: "enableA4Logo" }
                 ImageRow {
                     objectName: "a4LogoRow"
-                    title: "A4 Logo Image"; subtitle: "Store Logo will show on A4 Bill"
+                    title: LocalString.tr("a4_logo_image", LocalString.revision); subtitle: LocalString.tr("store_logo_on_a4", LocalString.revision)
                     file: root.holder.a4LogoFile; link: root.holder.a4Logo; caption: root.t("inv_logo")
                     onDeleteRequested: root.holder.clearImage("a4logo")
                     onRowTapped: root.chooseSource("a4logo", false)
@@ -492,26 +492,26 @@ Rectangle {
 
             // 7. Notes
             Section {
-                title: "Header and Footer Notes Settings"
+                title: LocalString.tr("header_footer_notes", LocalString.revision)
                 MyTextField {
                     objectName: "footerField"
-                    width: parent.width; name: "Footer Notes"; isRequired: true; maxLength: 100
+                    width: parent.width; name: LocalString.tr("footer_notes_lbl", LocalString.revision); isRequired: true; maxLength: 100
                     text: root.holder.footerTextController
                     onTextChanged: { root.holder.footerTextController = text; root.holder.footerText = text }
                 }
-                SwitchTile { label: "Enable Note Below Store Name"; field: "headerNotesBelowAddressEnable" }
-                MyTextField { width: parent.width; name: "Note Below Store Name"; maxLength: 100; text: root.holder.headerNotesBelowAddressController; onTextChanged: root.holder.headerNotesBelowAddressController = text }
-                SwitchTile { label: "Notes Below Address - Bold"; field: "headerNoteBold" }
-                SwitchTile { label: "Enable Note Below Footer"; field: "belowFooterNotesEnable" }
-                MyTextField { width: parent.width; name: "Note Below Footer"; maxLength: 100; text: root.holder.belowFooterNotesController; onTextChanged: root.holder.belowFooterNotesController = text }
-                SwitchTile { label: "Note Below Footer - Bold"; field: "belowFooterNotesBold" }
+                SwitchTile { label: LocalString.tr("enable_note_below_name", LocalString.revision); field: "headerNotesBelowAddressEnable" }
+                MyTextField { width: parent.width; name: LocalString.tr("note_below_name", LocalString.revision); maxLength: 100; text: root.holder.headerNotesBelowAddressController; onTextChanged: root.holder.headerNotesBelowAddressController = text }
+                SwitchTile { label: LocalString.tr("note_below_addr_bold", LocalString.revision); field: "headerNoteBold" }
+                SwitchTile { label: LocalString.tr("enable_note_below_footer", LocalString.revision); field: "belowFooterNotesEnable" }
+                MyTextField { width: parent.width; name: LocalString.tr("note_below_footer", LocalString.revision); maxLength: 100; text: root.holder.belowFooterNotesController; onTextChanged: root.holder.belowFooterNotesController = text }
+                SwitchTile { label: LocalString.tr("note_below_footer_bold", LocalString.revision); field: "belowFooterNotesBold" }
             }
 
             // 8. Additional
             Section {
-                title: "Additional Settings"
-                SwitchTile { label: root.t("Print in Regional Language"); field: "printInRegionalLanguage" }
-                Text { textFormat: Text.PlainText; text: "Default Order Type"; font.bold: true }
+                title: LocalString.tr("additional_settings", LocalString.revision)
+                SwitchTile { label: root.t("print_regional_lang"); field: "printInRegionalLanguage" }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("default_order_type", LocalString.revision); font.bold: true }
                 ListView {
                     objectName: "orderTypeChips"
                     width: parent.width
@@ -530,13 +530,13 @@ Rectangle {
                         TapHandler { onTapped: root.holder.defaultOrderType = modelData }
                     }
                 }
-                SwitchTile { label: "Hide Order Type"; field: "hideOrderType" }
+                SwitchTile { label: LocalString.tr("hide_order_type", LocalString.revision); field: "hideOrderType" }
             }
 
             // 9. Footer line
             Section {
-                title: "Powered By"
-                SwitchTile { label: "Show Powered by Kiravo"; field: "enablePoweredByKiravo" }
+                title: LocalString.tr("powered_by_lbl", LocalString.revision)
+                SwitchTile { label: LocalString.tr("show_powered_by", LocalString.revision); field: "enablePoweredByKiravo" }
             }
         }
     }
@@ -574,10 +574,10 @@ Rectangle {
             TimePicker { id: picker }
             Row {
                 spacing: 10
-                Button { text: "Cancel"; onClicked: timeDialog.close() }
+                Button { text: LocalString.tr("cancel", LocalString.revision); onClicked: timeDialog.close() }
                 Button {
                     objectName: "resetTimeOk"
-                    text: "OK"
+                    text: LocalString.tr("ok_lbl", LocalString.revision)
                     onClicked: {
                         root.holder.kotResetTimeController = picker.timeText
                         timeDialog.close()

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Kiravo
 
 // The invoice screen. With an order (shown in a dialog after a sale or from the order details): the
-// order's invoice with "Share" and "WhatsApp". Without one (the settings screen's page): the sample
+// order's invoice with LocalString.tr("share", LocalString.revision) and LocalString.tr("whats_app", LocalString.revision). Without one (the settings screen's page): the sample
 // receipt and invoice, and an edit button that opens the settings editor.
 Rectangle {
     id: screen
@@ -50,7 +50,7 @@ Rectangle {
             visible: !screen.hasOrder
             Layout.fillWidth: true
             Layout.preferredHeight: visible ? 60 : 0
-            title: "Invoice Settings"
+            title: LocalString.tr("inv_settings", LocalString.revision)
             toolbarHeight: 60
             RoundButton {
                 objectName: "btnEditInvoice"
@@ -83,13 +83,13 @@ Rectangle {
             CustomButtons {
                 objectName: "shareButton"
                 Layout.fillWidth: true
-                label: "Share"; icon: "share"; color: "#0E7CF4"; fontSize: 18
+                label: LocalString.tr("share", LocalString.revision); icon: "share"; color: "#0E7CF4"; fontSize: 18
                 onTapped: InvoiceDocuments.shareInvoice(screen.orderModel, false)
             }
             CustomButtons {
                 objectName: "whatsappButton"
                 Layout.fillWidth: true
-                label: "WhatsApp"; icon: "chat"; color: "#43A047"; fontSize: 18
+                label: LocalString.tr("whats_app", LocalString.revision); icon: "chat"; color: "#43A047"; fontSize: 18
                 onTapped: InvoiceDocuments.shareInvoice(screen.orderModel, true)
             }
         }

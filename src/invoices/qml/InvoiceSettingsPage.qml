@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kiravo
 
-// The main menu's "Invoice Settings" page: the sample invoice beside the settings editor (5 : 3), each
+// The main menu's LocalString.tr("inv_settings", LocalString.revision) page: the sample invoice beside the settings editor (5 : 3), each
 // behind its right.
 Rectangle {
     id: page
@@ -24,7 +24,7 @@ Rectangle {
             spacing: 0
             TavoToolBar {
                 Layout.fillWidth: true
-                title: "Invoice Settings"
+                title: LocalString.tr("inv_settings", LocalString.revision)
                 showBackButton: false
                 ToolButton {
                     objectName: "refreshInvoiceSettings"
