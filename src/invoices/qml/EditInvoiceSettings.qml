@@ -382,7 +382,7 @@ Rectangle {
                     width: parent.width
                     spacing: 8
                     MyTextField { width: parent.width; name: LocalString.tr("bill_no_label", LocalString.revision); maxLength: 10; text: root.holder.billNoLabelController; onTextChanged: root.holder.billNoLabelController = text }
-                    MyTextField { width: parent.width; name: LocalString.tr("bill_no_prefix", LocalString.revision); maxLength: 10; text: root.holder.billNoPrefixController; onTextChanged: root.holder.billNoPrefixController = text }
+                    MyTextField { objectName: "billNoPrefixField"; width: parent.width; name: LocalString.tr("bill_no_prefix", LocalString.revision); maxLength: 10; text: root.holder.billNoPrefixController; onTextChanged: root.holder.billNoPrefixController = text }
                     MyTextField {
                         objectName: "billSerialField"
                         width: parent.width; name: LocalString.tr("bill_no_serial", LocalString.revision); keyboardType: "number"; maxLength: 10
