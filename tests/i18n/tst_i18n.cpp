@@ -202,6 +202,8 @@ const char *const kAllKeys[] = {
     "tbl_st_billed", "tbl_st_occupied", "tbl_st_pending", "tbl_st_reserved",
     "tot_items_amt", "total_disc", "total_tax", "variants_available",
     // The table board, the weight and unit dialogs, the printer screen, cart and invoice settings.
+    "menu_addons", "menu_ai", "menu_appointments", "menu_promotions", "menu_charges", "menu_custom_barcode",
+    "menu_notification", "menu_price_category", "menu_product", "menu_settings", "menu_store_table",
     "hide_addons_lbl", "hide_addons_sub", "hide_price_cat_lbl", "hide_price_cat_sub", "hide_timestamps_lbl",
     "hide_timestamps_sub", "hide_table_sel_lbl", "hide_table_sel_sub", "hide_batch_lbl", "hide_tags_lbl",
     "hide_serial_lbl", "additional_settings", "reset_to_default_btn", "defaults_caps", "default_tax_rate",
@@ -302,8 +304,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(1046));
-        QCOMPARE(allKeys().size(), 1046);
+        QCOMPARE(std::size(kAllKeys), size_t(1057));
+        QCOMPARE(allKeys().size(), 1057);
     }
 
     void membership_data()
@@ -311,9 +313,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 1045;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1035;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1038;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 1056;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1046;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1049;
     }
     void membership()
     {

@@ -18,6 +18,28 @@ Column {
     readonly property int rev: shellState ? shellState.revision : 0
     readonly property real indent: collapsed ? 20 : 15
 
+    // The menu's titles name its entries (row names, pages); what a row shows is the title in the
+    // language in force.
+    readonly property var titleKeys: ({
+        "ADD-Ons": "menu_addons", "AI": "menu_ai", "Additional Settings": "additional_settings",
+        "Appointments": "menu_appointments", "Business Card": "bizz_card", "Business Promotions": "menu_promotions",
+        "Charges Settings": "menu_charges", "Contacts": "contacts", "Custom Barcode": "menu_custom_barcode",
+        "Dashboard": "dashboard", "Discount Center": "disc_center", "Expense": "expense",
+        "Help & Support": "help_support", "Inventory": "inv", "Invoice Settings": "inv_settings", "Language": "lang",
+        "Logout": "logout", "Manage Staff": "man_staff", "Notification Setting": "menu_notification",
+        "Orders": "orders", "Price Category": "menu_price_category", "Printer Settings": "print_settings",
+        "Product": "menu_product", "Purchase": "purchase_lbl", "Reports": "reports", "Services": "services",
+        "Settings": "menu_settings", "Store Settings": "sto_sett", "Store Table": "menu_store_table",
+        "Store Website": "sto_site"
+    })
+    function shownTitle(title, revision) {
+        const key = titleKeys[title]
+        if (!key)
+            return title
+        const text = LocalString.tr(key, revision)
+        return text === key ? title : text
+    }
+
     // An entry titled "Create Sale" has no row (its page keeps its place).
     visible: modelData.title !== "Create Sale"
 
@@ -36,7 +58,7 @@ Column {
                 visible: !root.collapsed
                 width: root.width - 90
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.modelData.title
+                text: root.shownTitle(root.modelData.title, LocalString.revision)
                 elide: Text.ElideRight
                 font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true
                 color: root.index === root.selectedIndex ? "#0E7CF4" : "#212529"
@@ -50,7 +72,7 @@ Column {
             }
         }
         ToolTip.visible: root.collapsed && rowMouse.containsMouse
-        ToolTip.text: root.modelData.title
+        ToolTip.text: root.shownTitle(root.modelData.title, LocalString.revision)
         MouseArea { id: rowMouse; anchors.fill: parent; hoverEnabled: true; onClicked: root.tapped(root.index) }
     }
 
@@ -89,7 +111,7 @@ Column {
                             visible: !root.collapsed
                             width: root.width - root.indent - 60
                             anchors.verticalCenter: parent.verticalCenter
-                            text: sub.modelData.title
+                            text: root.shownTitle(sub.modelData.title, LocalString.revision)
                             elide: Text.ElideRight
                             font.family: Theme.fontFamily; font.pixelSize: 13
                             font.bold: !sub.isGroup && root.shellState.isSubSelected(root.index, sub.index, root.rev)
@@ -105,7 +127,7 @@ Column {
                         }
                     }
                     ToolTip.visible: root.collapsed && subMouse.containsMouse
-                    ToolTip.text: sub.modelData.title
+                    ToolTip.text: root.shownTitle(sub.modelData.title, LocalString.revision)
                     MouseArea {
                         id: subMouse
                         anchors.fill: parent
@@ -141,7 +163,7 @@ Column {
                                 visible: !root.collapsed
                                 width: root.width - root.indent - 60
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: nested.modelData.title
+                                text: root.shownTitle(nested.modelData.title, LocalString.revision)
                                 elide: Text.ElideRight
                                 font.family: Theme.fontFamily; font.pixelSize: 12
                                 font.bold: nested.chosen
@@ -149,7 +171,7 @@ Column {
                             }
                         }
                         ToolTip.visible: root.collapsed && nestedMouse.containsMouse
-                        ToolTip.text: nested.modelData.title
+                        ToolTip.text: root.shownTitle(nested.modelData.title, LocalString.revision)
                         MouseArea {
                             id: nestedMouse
                             anchors.fill: parent
