@@ -344,7 +344,7 @@ bool WeightDialogModel::weightPresetsShown() const
 
 QString WeightDialogModel::priceLabel() const
 {
-    return QStringLiteral("Price (per ") + (selectedUnit().isEmpty() ? QStringLiteral("KG") : selectedUnit()) +
+    return trText(QStringLiteral("price_per_open")) + (selectedUnit().isEmpty() ? QStringLiteral("KG") : selectedUnit()) +
            QLatin1Char(')');
 }
 

@@ -153,8 +153,12 @@ void InvoiceController::onInit()
     m_invoiceFormats.clear();
     Q_EMIT invoiceFormatsChanged();
     if (auto *store = Registry::instance().tryFind<StoreController>()) {
-        connect(store, &StoreController::storeSettingsApplied, this,
-                [this](const QVariantMap &settings) { updateStoreSettingsFromData(json::fromVariant(settings)); });
+        // The store's settings as fetched for the chosen store: the form then holds them, so SUBMIT may
+        // send it (it refuses only while the form holds defaults).
+        connect(store, &StoreController::storeSettingsApplied, this, [this](const QVariantMap &settings) {
+            updateStoreSettingsFromData(json::fromVariant(settings));
+            setIsSettingLoaded(true);
+        });
     }
     getAllInvoiceFormats();
     // Before a store is chosen there is nothing to load; the store's settings arrive when it is.

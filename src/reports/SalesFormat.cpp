@@ -1,5 +1,6 @@
 #include "reports/SalesFormat.h"
 
+#include "i18n/LocalString.h"
 #include "ui/DateTimeUtils.h"
 #include "ui/GraphData.h"
 
@@ -7,6 +8,10 @@
 #include <QLocale>
 #include <QQmlEngine>
 #include <cmath>
+
+namespace {
+QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
+} // namespace
 
 SalesFormat *SalesFormat::create(QQmlEngine *, QJSEngine *)
 {
@@ -146,9 +151,8 @@ QVariantMap SalesFormat::productRow(const QVariant &row)
 {
     const ProductSalesData p = ProductSalesData::fromVariant(row);
     return {{QStringLiteral("name"), p.getProductName()},
-            {QStringLiteral("stockLine"), QStringLiteral("Stock - ") + p.currentStockString() +
-                                              QStringLiteral(", Sold - ") + p.soldCountString() +
-                                              QStringLiteral(", Left - ") + p.leftStockString()},
+            {QStringLiteral("stockLine"), localText("stock_dash") + p.currentStockString() + localText("sold_dash") +
+                                              p.soldCountString() + localText("left_dash") + p.leftStockString()},
             {QStringLiteral("sale"), QString::number(p.productWiseSale.value_or(0), 'f', 2)},
             {QStringLiteral("soldOne"), QString::number(p.soldCount.value_or(0), 'f', 1)},
             {QStringLiteral("soldDecimal"), QString::number(p.soldCount.value_or(0), 'f', 1)},

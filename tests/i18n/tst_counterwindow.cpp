@@ -68,12 +68,13 @@ QQuickItem *visibleText(QQuickItem *from, const QString &wanted)
     return nullptr;
 }
 
-// Every shown text item (Text, Label) under `from` whose text is `wanted`.
+// Every shown text item (Text, Label) under `from` whose text is `wanted`, in any letter case (cards
+// write names in title case).
 void shownTexts(QQuickItem *from, const QString &wanted, QList<QQuickItem *> &out)
 {
     if (!from || !from->isVisible())
         return;
-    if (from->inherits("QQuickText") && from->property("text").toString() == wanted)
+    if (from->inherits("QQuickText") && from->property("text").toString().compare(wanted, Qt::CaseInsensitive) == 0)
         out << from;
     for (QQuickItem *c : from->childItems())
         shownTexts(c, wanted, out);
@@ -171,10 +172,20 @@ class CounterWindowTest : public QObject
     }
     // A side-menu page: the group's row (when its entries are folded) and the entry's row, by the
     // menu's own titles.
+    // Back to the shell with its side menu: pages pushed over it closed, the sale page closed by its back
+    // mark.
+    void home()
+    {
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QTest::qWait(200);
+        if (QQuickItem *sale = shown(QStringLiteral("salePage")))
+            if (QQuickItem *back = visibleItem(sale, QStringLiteral("toolbarBack")))
+                click(back);
+        QTest::qWaitFor([&] { return !shown(QStringLiteral("salePage")); }, 5000);
+    }
     bool openMenu(const QString &group, const QString &entry = {})
     {
-        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
-        QTest::qWait(200);
+        home();
         if (entry.isEmpty())
             return clickName(QStringLiteral("menuRow_") + group);
         if (!visibleItem(root(), QStringLiteral("subRow_") + entry) && !clickName(QStringLiteral("menuRow_") + group))
@@ -190,8 +201,7 @@ class CounterWindowTest : public QObject
     }
     bool openBillingScreen()
     {
-        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
-        QTest::qWait(200);
+        home();
         if (!clickName(QStringLiteral("createSaleButton")))
             return false;
         return waitFor(QStringLiteral("cartScreen"), 30000) != nullptr;
@@ -246,7 +256,8 @@ class CounterWindowTest : public QObject
                     const std::string &k = it.key();
                     const bool nameLike = k == "name" || k == "tableName" || k == "unit_name" || k == "unitName"
                                           || k == "categoryName" || k == "storeName" || k == "firstName"
-                                          || k == "lastName" || k == "title" || k == "address" || k == "city";
+                                          || k == "lastName" || k == "title" || k == "address" || k == "city"
+                                          || k.ends_with("Label") || k.ends_with("Prefix") || k == "footerText";
                     if (nameLike && it.value().is_string())
                         for (auto m = word.globalMatch(text(it.value())); m.hasNext();)
                             out.insert(m.next().captured().toLower());
@@ -267,6 +278,25 @@ class CounterWindowTest : public QObject
         QTest::qWait(400);
         static const QSet<QString> names = storeWords();
         QStringList found = englishWordsShown(root(), QStringLiteral("hi_IN"), names);
+        // Open popups draw in the window's overlay: their own items are looked at too.
+        for (QObject *o : window->findChildren<QObject *>())
+            if (o->inherits("QQuickPopup") && o->property("opened").toBool())
+                if (auto *content = qobject_cast<QQuickItem *>(o->property("contentItem").value<QObject *>()))
+                    found += englishWordsShown(content->parentItem() ? content->parentItem() : content,
+                                               QStringLiteral("hi_IN"), names);
+        // The sample receipt beside invoice settings shows the paper, which prints in English unless
+        // the store turns on printing in its own language: its texts are left out.
+        QStringList receipt;
+        std::function<void(QQuickItem *)> receipts = [&](QQuickItem *i) {
+            if (i->objectName() == QLatin1String("thermalReceipt"))
+                kiravo::test::visibleTexts(i, receipt);
+            else
+                for (QQuickItem *c : i->childItems())
+                    receipts(c);
+        };
+        receipts(root());
+        found.removeIf([&](const QString &f) { return receipt.contains(f.left(f.lastIndexOf(QStringLiteral(": ")))); });
+        found.removeDuplicates();
         renderToPng(window, png);
         return found;
     }
@@ -346,6 +376,14 @@ private slots:
         QVERIFY(clearCart());
     }
 
+    size_t updates()
+    {
+        size_t n = 0;
+        for (const Json &r : backend.requests())
+            n += text(r["path"]).startsWith(QStringLiteral("/api/storeSetting/update/")) ? 1 : 0;
+        return n;
+    }
+
     // Settings → Invoice Settings: a changed bill-number prefix, SUBMIT, the toast, and the stand-in's
     // record holds the new prefix; a second SUBMIT works as the first.
     void invoiceSettingsSubmit()
@@ -354,17 +392,19 @@ private slots:
             QVERIFY(openMenu(QStringLiteral("Settings"), QStringLiteral("Invoice Settings")));
             QVERIFY(waitFor(QStringLiteral("editInvoiceSettings"), 30000));
             QQuickItem *field = nullptr;
+            if (!QTest::qWaitFor([&] { return (field = shown(QStringLiteral("billNoPrefixField"))) != nullptr; }, 3000))
+                QVERIFY(clickName(QStringLiteral("sectionBill"))); // the section opens on a tap
             QTRY_VERIFY_WITH_TIMEOUT((field = shown(QStringLiteral("billNoPrefixField"))) != nullptr, 20000);
             QVERIFY(click(field));
             key(Qt::Key_A, Qt::ControlModifier);
             key(Qt::Key_Backspace);
             type(prefix);
             QTRY_COMPARE(field->property("text").toString(), prefix);
-            const size_t before = backend.requests(QStringLiteral("storeSetting/update/") + QString::fromLatin1(demo::kStoreId)).size();
+            const size_t before = updates();
             QVERIFY(clickName(QStringLiteral("submitInvoiceSettings")));
             QVERIFY2(waitForText(QStringLiteral("Invoice setting saved successfully")), "no toast of the save");
-            QCOMPARE(backend.requests(QStringLiteral("storeSetting/update/") + QString::fromLatin1(demo::kStoreId)).size(),
-                     before + 1);
+            QCOMPARE(updates(), before + 1);
+            QCOMPARE(field->property("text").toString(), prefix);
             QCOMPARE(text(backend.state()["storeSettings"][demo::kStoreId]["billNoPrefix"]), prefix);
             QVERIFY(!visibleText(root(), QStringLiteral("Something Went Wrong")));
         }
@@ -380,27 +420,68 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("createSaleButton"), 30000));
         QStringList english;
         auto check = [&](const QString &png) {
-            const QStringList found = englishShown(png);
-            for (const QString &f : found)
+            for (const QString &f : englishShown(png)) {
                 english << png + QStringLiteral(": ") + f;
+                qWarning().noquote() << "english on" << png << "->" << f;
+            }
         };
         // The dashboard.
-        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+        QVERIFY(openMenu(QStringLiteral("Dashboard")));
         QTest::qWait(1500);
         check(QStringLiteral("hindi-dashboard"));
 
-        // Create Sale: the table board of a store with tables, or the billing screen.
-        QVERIFY(clickName(QStringLiteral("createSaleButton")));
-        QTest::qWait(2000);
-        check(QStringLiteral("hindi-create-sale"));
+        // The settings pages: invoice settings with every section open, the printer screen, the cart settings.
+        QVERIFY(openMenu(QStringLiteral("Settings"), QStringLiteral("Invoice Settings")));
+        QVERIFY(waitFor(QStringLiteral("editInvoiceSettings"), 30000));
+        check(QStringLiteral("hindi-invoice-settings"));
+        for (const char *section : {"sectionCustomization", "sectionPrinter", "sectionBill"})
+            if (QQuickItem *s = shown(QString::fromLatin1(section))) {
+                auto tapHeader = [&] {
+                    bringIntoView(s);
+                    QTest::mouseClick(window, Qt::LeftButton, {}, s->mapToScene({s->width() / 2, 20}).toPoint());
+                    QTest::qWait(300);
+                };
+                tapHeader();
+                check(QStringLiteral("hindi-invoice-") + QString::fromLatin1(section));
+                tapHeader();
+            }
+        QVERIFY(openMenu(QStringLiteral("Settings"), QStringLiteral("Printer Settings")));
+        QTest::qWait(1000);
+        check(QStringLiteral("hindi-printer-screen"));
+        QVERIFY(openMenu(QStringLiteral("Settings"), QStringLiteral("Additional Settings")));
+        QTest::qWait(1000);
+        check(QStringLiteral("hindi-cart-settings"));
 
-        // The weight dialog of a product sold by weight, the unit dialog of one sold by a unit.
-        if (waitFor(QStringLiteral("cartScreen"), 5000)) {
-            if (searchAndAdd(QStringLiteral("Basmati")) && waitFor(QStringLiteral("weightDialog"), 5000))
+        // The weight dialog of a product sold by weight.
+        QVERIFY(openBillingScreen());
+        QVERIFY(clearCart());
+        if (searchAndAdd(QStringLiteral("Basmati"))) {
+            if (!waitFor(QStringLiteral("weightDialog"), 3000) && lineCount() == 1)
+                clickName(QStringLiteral("editLine_0"));
+            if (waitFor(QStringLiteral("weightDialog"), 5000))
                 check(QStringLiteral("hindi-weight-dialog"));
+            else
+                english << QStringLiteral("the weight dialog did not open");
             key(Qt::Key_Escape);
             QTest::qWait(300);
         }
+        QVERIFY(clearCart());
+
+        // The table board: table ordering on (the store's tables screen), then Create Sale.
+        QVERIFY(openMenu(QStringLiteral("Store Table")));
+        QQuickItem *toggle = waitFor(QStringLiteral("tableOrderingSwitch"));
+        QVERIFY(toggle);
+        check(QStringLiteral("hindi-store-tables"));
+        if (!toggle->property("checked").toBool())
+            QVERIFY(click(toggle));
+        QTRY_VERIFY_WITH_TIMEOUT(toggle->property("checked").toBool(), 10000);
+        home();
+        QVERIFY(clickName(QStringLiteral("createSaleButton")));
+        QVERIFY(waitFor(QStringLiteral("cartTableScreen")));
+        QTest::qWait(1500);
+        check(QStringLiteral("hindi-table-board"));
+        home();
+
         english.removeDuplicates();
         LocalString::instance().setLocale(QStringLiteral("en_US"));
         QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));

@@ -202,40 +202,51 @@ const char *const kAllKeys[] = {
     "tbl_st_billed", "tbl_st_occupied", "tbl_st_pending", "tbl_st_reserved",
     "tot_items_amt", "total_disc", "total_tax", "variants_available",
     // The table board, the weight and unit dialogs, the printer screen, cart and invoice settings.
-    "menu_addons", "menu_ai", "menu_appointments", "menu_promotions", "menu_charges", "menu_custom_barcode",
-    "menu_notification", "menu_price_category", "menu_product", "menu_settings", "menu_store_table",
-    "hide_addons_lbl", "hide_addons_sub", "hide_price_cat_lbl", "hide_price_cat_sub", "hide_timestamps_lbl",
-    "hide_timestamps_sub", "hide_table_sel_lbl", "hide_table_sel_sub", "hide_batch_lbl", "hide_tags_lbl",
-    "hide_serial_lbl", "additional_settings", "reset_to_default_btn", "defaults_caps", "default_tax_rate",
-    "default_unit", "select_unit_lbl", "weighing_scale_labels", "prefix_lbl", "item_code_length", "value_length",
-    "value_lbl", "visibility_controls", "allowed_customer_types", "clear_all_lbl", "order_page_sequence",
-    "drag_reorder_sales", "reset_all_settings_q", "save_changes_btn", "inv_custom_logo", "inv_logo_image",
-    "store_logo_if_no_inv_img", "upload_sig_img", "alt_mobile_number", "enable_alt_qr_text", "alt_qr_text",
-    "store_custom_settings", "hide_gst_number", "hide_fssai_number", "printer_setting_lbl", "auto_print_lbl",
-    "print_only_bill", "print_order_kot_if_off", "print_only_kot", "print_for_kitchen", "bill_header_font_size",
-    "bill_normal_font_size", "qr_code_size", "enable_item_name_wrap", "bill_height_adjust", "bill_settings_lbl",
-    "show_bill_number", "reset_bill_everyday", "bill_no_label", "bill_no_prefix", "bill_no_serial",
-    "show_kot_number", "kot_no_label", "kot_no_prefix", "kot_no_serial", "reset_kot_everyday", "reset_time_lbl",
-    "thermal_field_sequence", "reorder_invoice_fields", "price_summary_settings", "hide_amount_paid",
-    "hide_amount_returned", "show_bill_status", "show_payment_method", "show_payment_status", "a4_bill_setting",
-    "a4_logo_lbl", "a4_logo_image", "store_logo_on_a4", "header_footer_notes", "footer_notes_lbl",
-    "enable_note_below_name", "note_below_name", "note_below_addr_bold", "enable_note_below_footer",
-    "note_below_footer", "note_below_footer_bold", "print_regional_lang", "default_order_type", "hide_order_type",
-    "powered_by_lbl", "show_powered_by", "ok_lbl", "scan_auto_connect", "tbl_name_or_note", "no_category",
-    "accept_order_q", "created_by_colon", "tbl_type_colon", "status_colon", "bill_amount_colon", "bill_no_colon_nl",
-    "total_bill", "search_bill_no", "tax_colon", "no_categories_found", "tbl_category", "saving_dots",
-    "choose_avail_tbl", "no_avail_tbl", "tbl_available", "confirm_selection", "udhaar_lbl", "del_temp_tbl",
-    "mark_as_paid", "make_available", "item_cancelled", "tot_amt_wo_tax", "change_staff", "special_instructions",
-    "add_edit_weight", "custom_weight_req", "special_instruction", "update_caps", "select_addons_caps",
-    "quantity_lbl", "price_per_unit_req", "total_req", "addons_caps", "status_colon_nl", "connected_lbl",
-    "disconnected_lbl", "already_connected", "connect_lbl", "del_sure_prefix", "scanning_devices",
-    "scan_nearby_printers", "network_printer", "ip_address_hint", "port_lbl", "add_lbl", "no_printers_found",
-    "no_saved_printers", "unnamed_device", "no_address", "test_lbl", "saved_lbl", "printer_setup_guide",
-    "scanning_dots", "scan_in_progress", "scan_connect_saved", "edit_printer", "add_new_printer",
-    "printer_nickname", "paper_size_lbl", "assigned_operations", "selected_category", "select_all_lbl", "clear_lbl",
-    "cancel_caps", "save_caps", "tbl_name_colon", "tbl_no_colon", "time_spent_colon", "tbl_charge_colon",
-    "reserved_on_colon", "order_time_colon", "created_by_colon2", "enter_pin_lbl", "select_tables_to_merge",
-    "billing_not_available", "unmerge_tables_q", "qr_not_saved", "qr_capture_failed", "qr_error_occurred",
+    "menu_milk", "tbl_type_normal", "tbl_type_vip", "tbl_type_temp", "charge_type_hourly", "charge_type_fixed",
+    "layout_customer", "layout_items", "layout_summary", "layout_loyaltyDiscount", "layout_amountCollect",
+    "layout_otherCharge", "layout_staff", "layout_remark", "layout_orderStatus", "layout_dateTimeChange",
+    "ct_others", "weight_grams", "price_paise", "print_bill_lbl", "category_name_lbl", "download_qr",
+    "tbl_charge_tax_rate", "saved_printers", "scan_discover", "restart_required_q", "role_owner", "role_staff",
+    "made_in_india", "for_atmanirbhar", "hourly_lbl", "daily_lbl", "weekly_lbl", "monthly_lbl", "level_low",
+    "level_medium", "level_high", "customer_types", "payment_methods", "top_products", "category_wise_sale",
+    "period_this_month", "period_last_month", "period_today", "period_yesterday", "period_last_3_months",
+    "period_last_7_days", "period_last_year", "period_last_6_months", "period_overall", "period_custom",
+    "thermal_tab", "a4_size_tab", "by_weight", "by_amount", "price_per_open", "stock_dash", "sold_dash",
+    "left_dash", "create_sale", "menu_addons", "menu_ai", "menu_appointments", "menu_promotions", "menu_charges",
+    "menu_custom_barcode", "menu_notification", "menu_price_category", "menu_product", "menu_settings",
+    "menu_store_table", "hide_addons_lbl", "hide_addons_sub", "hide_price_cat_lbl", "hide_price_cat_sub",
+    "hide_timestamps_lbl", "hide_timestamps_sub", "hide_table_sel_lbl", "hide_table_sel_sub", "hide_batch_lbl",
+    "hide_tags_lbl", "hide_serial_lbl", "additional_settings", "reset_to_default_btn", "defaults_caps",
+    "default_tax_rate", "default_unit", "select_unit_lbl", "weighing_scale_labels", "prefix_lbl",
+    "item_code_length", "value_length", "value_lbl", "visibility_controls", "allowed_customer_types",
+    "clear_all_lbl", "order_page_sequence", "drag_reorder_sales", "reset_all_settings_q", "save_changes_btn",
+    "inv_custom_logo", "inv_logo_image", "store_logo_if_no_inv_img", "upload_sig_img", "alt_mobile_number",
+    "enable_alt_qr_text", "alt_qr_text", "store_custom_settings", "hide_gst_number", "hide_fssai_number",
+    "printer_setting_lbl", "auto_print_lbl", "print_only_bill", "print_order_kot_if_off", "print_only_kot",
+    "print_for_kitchen", "bill_header_font_size", "bill_normal_font_size", "qr_code_size", "enable_item_name_wrap",
+    "bill_height_adjust", "bill_settings_lbl", "show_bill_number", "reset_bill_everyday", "bill_no_label",
+    "bill_no_prefix", "bill_no_serial", "show_kot_number", "kot_no_label", "kot_no_prefix", "kot_no_serial",
+    "reset_kot_everyday", "reset_time_lbl", "thermal_field_sequence", "reorder_invoice_fields",
+    "price_summary_settings", "hide_amount_paid", "hide_amount_returned", "show_bill_status", "show_payment_method",
+    "show_payment_status", "a4_bill_setting", "a4_logo_lbl", "a4_logo_image", "store_logo_on_a4",
+    "header_footer_notes", "footer_notes_lbl", "enable_note_below_name", "note_below_name", "note_below_addr_bold",
+    "enable_note_below_footer", "note_below_footer", "note_below_footer_bold", "print_regional_lang",
+    "default_order_type", "hide_order_type", "powered_by_lbl", "show_powered_by", "ok_lbl", "scan_auto_connect",
+    "tbl_name_or_note", "no_category", "accept_order_q", "created_by_colon", "tbl_type_colon", "status_colon",
+    "bill_amount_colon", "bill_no_colon_nl", "total_bill", "search_bill_no", "tax_colon", "no_categories_found",
+    "tbl_category", "saving_dots", "choose_avail_tbl", "no_avail_tbl", "tbl_available", "confirm_selection",
+    "udhaar_lbl", "del_temp_tbl", "mark_as_paid", "make_available", "item_cancelled", "tot_amt_wo_tax",
+    "change_staff", "special_instructions", "add_edit_weight", "custom_weight_req", "special_instruction",
+    "update_caps", "select_addons_caps", "quantity_lbl", "price_per_unit_req", "total_req", "addons_caps",
+    "status_colon_nl", "connected_lbl", "disconnected_lbl", "already_connected", "connect_lbl", "del_sure_prefix",
+    "scanning_devices", "scan_nearby_printers", "network_printer", "ip_address_hint", "port_lbl", "add_lbl",
+    "no_printers_found", "no_saved_printers", "unnamed_device", "no_address", "test_lbl", "saved_lbl",
+    "printer_setup_guide", "scanning_dots", "scan_in_progress", "scan_connect_saved", "edit_printer",
+    "add_new_printer", "printer_nickname", "paper_size_lbl", "assigned_operations", "selected_category",
+    "select_all_lbl", "clear_lbl", "cancel_caps", "save_caps", "tbl_name_colon", "tbl_no_colon", "time_spent_colon",
+    "tbl_charge_colon", "reserved_on_colon", "order_time_colon", "created_by_colon2", "enter_pin_lbl",
+    "select_tables_to_merge", "billing_not_available", "unmerge_tables_q", "qr_not_saved", "qr_capture_failed",
+    "qr_error_occurred",
 };
 // clang-format on
 
@@ -304,8 +315,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(1057));
-        QCOMPARE(allKeys().size(), 1057);
+        QCOMPARE(std::size(kAllKeys), size_t(1117));
+        QCOMPARE(allKeys().size(), 1117);
     }
 
     void membership_data()
@@ -313,9 +324,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 1056;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1046;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1049;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 1116;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1106;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1109;
     }
     void membership()
     {
@@ -339,7 +350,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 863);
+        QCOMPARE(shared, 1104);
     }
 
     void fixedTexts_data()

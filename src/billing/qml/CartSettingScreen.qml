@@ -3,11 +3,16 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kiravo
 
-// The main menu's LocalString.tr("additional_settings", LocalString.revision) page: default tax rate and unit, the seven visibility switches,
+// The main menu's "Additional Settings" page: default tax rate and unit, the seven visibility switches,
 // the allowed customer types and the order of the checkout panel's sections. Nothing is stored until
 // "Save Changes".
 Rectangle {
     id: page
+    // A key's text in the language in force, or `fallback` where the tables have none.
+    function shownLabel(key, fallback, revision) {
+        const shown = LocalString.tr(key, revision)
+        return shown === key ? fallback : shown
+    }
     objectName: "cartSettingScreen"
     color: "#F5F6FA"
     property var controller: Registry.get("CartSettingController")
@@ -136,7 +141,7 @@ Rectangle {
                             onValueModified: scale.itemCodeLength = value }
                         SpinBox { objectName: "scaleValueLength"; from: 1; to: 11; value: scale.valueLength; editable: true
                             onValueModified: scale.valueLength = value }
-                        ComboBox { objectName: "scaleValueType"; model: ["Weight (g)", "Price (paise)"]
+                        ComboBox { objectName: "scaleValueType"; model: [LocalString.tr("weight_grams", LocalString.revision), LocalString.tr("price_paise", LocalString.revision)]
                             currentIndex: scale.valueIsPrice ? 1 : 0
                             onActivated: (i) => scale.valueIsPrice = i === 1 }
                         Label {
@@ -194,7 +199,7 @@ Rectangle {
                                 model: page.controller ? page.controller.masterCustomerTypes : []
                                 Button {
                                     objectName: "type_" + modelData
-                                    text: modelData.replace(/_/g, " ")
+                                    text: page.shownLabel("ct_" + modelData.toLowerCase(), modelData.replace(/_/g, " "), LocalString.revision)
                                     checkable: true
                                     checked: page.controller.selectedCustomerTypes.indexOf(modelData) >= 0
                                     onClicked: page.controller.toggleCustomerType(modelData)
@@ -202,8 +207,8 @@ Rectangle {
                             }
                         }
                         RowLayout {
-                            Button { objectName: "selectAllTypes"; text: "Select All"; flat: true; onClicked: page.controller.selectAllCustomerTypes() }
-                            Button { objectName: "clearAllTypes"; text: "Clear All"; flat: true; palette.buttonText: "#C62828"; onClicked: page.controller.deselectAllCustomerTypes() }
+                            Button { objectName: "selectAllTypes"; text: LocalString.tr("select_all_lbl", LocalString.revision); flat: true; onClicked: page.controller.selectAllCustomerTypes() }
+                            Button { objectName: "clearAllTypes"; text: LocalString.tr("clear_all_lbl", LocalString.revision); flat: true; palette.buttonText: "#C62828"; onClicked: page.controller.deselectAllCustomerTypes() }
                         }
                     }
                 }
@@ -225,7 +230,7 @@ Rectangle {
                                     text: index + 1; color: "white"; padding: 4
                                     background: Rectangle { radius: 10; color: "#1E88E5" }
                                 }
-                                Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: page.controller.layoutLabels[modelData] || modelData }
+                                Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: page.shownLabel("layout_" + modelData, page.controller.layoutLabels[modelData] || modelData, LocalString.revision) }
                                 ToolButton {
                                     objectName: "moveUp_" + modelData; text: "▲"; enabled: index > 0
                                     onClicked: page.controller.reorderLayoutItem(index, index - 1)
@@ -257,7 +262,7 @@ Rectangle {
         Label { textFormat: Text.PlainText; text: LocalString.tr("reset_all_settings_q", LocalString.revision) }
         footer: DialogButtonBox {
             Button { text: LocalString.tr("no", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "resetYes"; text: "Yes"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button { objectName: "resetYes"; text: LocalString.tr("yes", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
         onAccepted: { page.controller.resetToDefaults(); taxField.text = "0.0"; page.needsRestart = true }
     }
@@ -265,7 +270,7 @@ Rectangle {
         id: restartDialog
         objectName: "restartDialog"
         anchors.centerIn: parent; modal: true
-        Label { textFormat: Text.PlainText; objectName: "restartText"; text: "Restart required to apply changes. Restart now?" }
+        Label { textFormat: Text.PlainText; objectName: "restartText"; text: LocalString.tr("restart_required_q", LocalString.revision) }
         footer: DialogButtonBox {
             Button { text: LocalString.tr("no", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { text: LocalString.tr("yes", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }

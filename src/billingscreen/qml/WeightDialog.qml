@@ -59,8 +59,8 @@ Popup {
         TabBar {
             id: tabs
             Layout.fillWidth: true
-            TabButton { objectName: "byWeightTab"; text: "By Weight"; Keys.onReturnPressed: tabs.currentIndex = 0 }
-            TabButton { objectName: "byAmountTab"; text: "By Amount"; Keys.onReturnPressed: tabs.currentIndex = 1 }
+            TabButton { objectName: "byWeightTab"; text: LocalString.tr("by_weight", LocalString.revision); Keys.onReturnPressed: tabs.currentIndex = 0 }
+            TabButton { objectName: "byAmountTab"; text: LocalString.tr("by_amount", LocalString.revision); Keys.onReturnPressed: tabs.currentIndex = 1 }
         }
         StackLayout {
             Layout.fillWidth: true

@@ -167,7 +167,7 @@ Item {
                 }
             }
             ToolButton { objectName: "kotButton"; icon.name: "soup_kitchen"; text: "KOT"; onClicked: root.printKot() }
-            ToolButton { objectName: "printButton"; icon.name: "print"; text: "Print"; onClicked: root.printInvoice() }
+            ToolButton { objectName: "printButton"; icon.name: "print"; text: LocalString.tr("print", LocalString.revision); onClicked: root.printInvoice() }
             Item { width: 5; height: 1 }
         }
 
@@ -180,8 +180,8 @@ Item {
             Layout.fillWidth: true
             currentIndex: 0
             onCurrentIndexChanged: root.selectTab(currentIndex)
-            TabButton { objectName: "thermalTab"; text: "Thermal"; font.bold: true; font.pixelSize: 20 }
-            TabButton { objectName: "a4Tab"; text: "A4 Size"; font.bold: true; font.pixelSize: 20 }
+            TabButton { objectName: "thermalTab"; text: LocalString.tr("thermal_tab", LocalString.revision); font.bold: true; font.pixelSize: 20 }
+            TabButton { objectName: "a4Tab"; text: LocalString.tr("a4_size_tab", LocalString.revision); font.bold: true; font.pixelSize: 20 }
         }
 
         StackLayout {

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Kiravo
 
 // The invoice screen. With an order (shown in a dialog after a sale or from the order details): the
-// order's invoice with LocalString.tr("share", LocalString.revision) and LocalString.tr("whats_app", LocalString.revision). Without one (the settings screen's page): the sample
+// order's invoice with "Share" and "WhatsApp". Without one (the settings screen's page): the sample
 // receipt and invoice, and an edit button that opens the settings editor.
 Rectangle {
     id: screen

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kiravo
 
-// The main menu's LocalString.tr("inv_settings", LocalString.revision) page: the sample invoice beside the settings editor (5 : 3), each
+// The main menu's "Invoice Settings" page: the sample invoice beside the settings editor (5 : 3), each
 // behind its right.
 Rectangle {
     id: page

@@ -16,8 +16,8 @@ Page {
     header: TabBar {
         id: tabs
         objectName: "printerTabs"
-        TabButton { text: "Saved Printers"; objectName: "savedTab" }
-        TabButton { text: "Scan && Discover"; objectName: "scanTab" }
+        TabButton { text: LocalString.tr("saved_printers", LocalString.revision); objectName: "savedTab" }
+        TabButton { text: LocalString.tr("scan_discover", LocalString.revision); objectName: "scanTab" }
     }
 
     StackLayout {

@@ -63,8 +63,8 @@ Dialog {
             }
             RowLayout {
                 Label { textFormat: Text.PlainText; text: LocalString.tr("assigned_operations", LocalString.revision); font.bold: true; Layout.fillWidth: true }
-                Button { objectName: "opsSelectAll"; text: "Select All"; onClicked: dialog.operations = dialog.manager.operationNames() }
-                Button { objectName: "opsClear"; text: "Clear"; onClicked: dialog.operations = [] }
+                Button { objectName: "opsSelectAll"; text: LocalString.tr("select_all_lbl", LocalString.revision); onClicked: dialog.operations = dialog.manager.operationNames() }
+                Button { objectName: "opsClear"; text: LocalString.tr("clear_lbl", LocalString.revision); onClicked: dialog.operations = [] }
             }
             GridLayout {
                 columns: 4

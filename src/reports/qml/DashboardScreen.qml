@@ -23,6 +23,17 @@ Rectangle {
     Component.onCompleted: Qt.callLater(dashboard.refreshpage)
 
     function tr(key) { return LocalString.tr(key, LocalString.revision) }
+    // A period from the date-range list ("Today", "Last 7 Days", ...) in the language in force.
+    readonly property var periodKeys: ({
+        "This Month": "period_this_month", "Last Month": "period_last_month", "Today": "period_today",
+        "Last 3 Months": "period_last_3_months", "Last 7 Days": "period_last_7_days", "Last Year": "period_last_year",
+        "Last 6 Months": "period_last_6_months", "Overall": "period_overall", "Custom": "period_custom",
+        "Yesterday": "period_yesterday"
+    })
+    function periodText(label, revision) {
+        const key = periodKeys[label]
+        return key ? LocalString.tr(key, revision) : label
+    }
     function money(v) { return "₹" + Number(v || 0).toFixed(2) }
     // The orders home in a dialog, for users who may view orders.
     function openOrdersHome() {
@@ -264,7 +275,7 @@ Rectangle {
                 Text {
                     textFormat: Text.PlainText
                     objectName: "periodLabel"
-                    text: root.orders ? root.orders.selectedReportPeriodLabel + (root.orders.selectedReportPeriodLabel === "Custom" ? " (" + root.orders.startDate + " - " + root.orders.endDate + ")" : "") : ""
+                    text: root.orders ? root.periodText(root.orders.selectedReportPeriodLabel, LocalString.revision) + (root.orders.selectedReportPeriodLabel === "Custom" ? " (" + root.orders.startDate + " - " + root.orders.endDate + ")" : "") : ""
                     font.bold: true; font.pixelSize: 14; color: "#0E3A70"
                 }
                 Text { textFormat: Text.PlainText; text: "▾"; font.pixelSize: 14 }
@@ -341,7 +352,7 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Text { textFormat: Text.PlainText; text: root.tr("Category Wise Sale"); font.bold: true; font.pixelSize: 14 }
+                Text { textFormat: Text.PlainText; text: root.tr("category_wise_sale"); font.bold: true; font.pixelSize: 14 }
                 Text { textFormat: Text.PlainText; text: dashboard.rangeDisplay; color: "#2E7D32"; font.pixelSize: 11 }
             }
             CardButtons { onRefresh: () => dashboard.reloadCategorySales() }
@@ -360,7 +371,7 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Text { textFormat: Text.PlainText; text: root.tr("Top Products"); font.bold: true; font.pixelSize: 14 }
+                Text { textFormat: Text.PlainText; text: root.tr("top_products"); font.bold: true; font.pixelSize: 14 }
                 Text { textFormat: Text.PlainText; text: dashboard.rangeDisplay; color: "#2E7D32"; font.pixelSize: 11 }
             }
             CardButtons { onRefresh: () => dashboard.reloadTopProducts() }

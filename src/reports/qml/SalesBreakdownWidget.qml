@@ -63,7 +63,7 @@ Rectangle {
                         anchors.margins: 6
                         spacing: 2
                         Text { textFormat: Text.PlainText; width: parent.width; text: SalesFormat.typeName(modelData.key); font.pixelSize: 12; font.weight: Font.DemiBold; color: "#111827"; elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap }
-                        Text { textFormat: Text.PlainText; text: modelData.count + " orders"; font.pixelSize: 11; color: "#4B5563" }
+                        Text { textFormat: Text.PlainText; text: modelData.count + " " + LocalString.tr("orders", LocalString.revision); font.pixelSize: 11; color: "#4B5563" }
                         Text { textFormat: Text.PlainText; width: parent.width; text: SalesFormat.rupeesWhole(modelData.total); font.pixelSize: 13; font.bold: true; color: parent.parent.parent.tint; elide: Text.ElideRight }
                     }
                 }
@@ -83,7 +83,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredWidth: 1
-            title: "Customer Types"
+            title: LocalString.tr("customer_types", LocalString.revision)
             entries: root.customerTypes
         }
         Rectangle {
@@ -98,7 +98,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredWidth: 1
-            title: "Payment Methods"
+            title: LocalString.tr("payment_methods", LocalString.revision)
             entries: root.paymentMethods
         }
     }

@@ -53,7 +53,7 @@ Rectangle {
                 Text {
                     textFormat: Text.PlainText
                     objectName: "overviewOrders"
-                    text: (root.salesData ? root.salesData.totalOrders : 0) + " orders"
+                    text: (root.salesData ? root.salesData.totalOrders : 0) + " " + LocalString.tr("orders", LocalString.revision)
                     font.pixelSize: 12; color: "#6B7280"
                 }
             }
@@ -101,7 +101,7 @@ Rectangle {
                             textFormat: Text.PlainText
                             id: chipText
                             anchors.centerIn: parent
-                            text: modelData[1]
+                            text: LocalString.tr(modelData[0] + "_lbl", LocalString.revision)
                             font.pixelSize: 12
                             color: parent.selected ? "white" : "#4B5563"
                         }
@@ -242,7 +242,7 @@ Rectangle {
                                     id: tip
                                     anchors.centerIn: parent
                                     Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: SalesFormat.tooltipHead(bar.modelData.key); color: "#CBD5E1"; font.pixelSize: 11 }
-                                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: "<b>" + bar.modelData.count + "</b> orders"; textFormat: Text.StyledText; color: "white"; font.pixelSize: 11 }
+                                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: "<b>" + bar.modelData.count + "</b> " + LocalString.tr("orders", LocalString.revision); textFormat: Text.StyledText; color: "white"; font.pixelSize: 11 }
                                     Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: SalesFormat.rupeesWhole(bar.modelData.total); color: "#86EFAC"; font.bold: true; font.pixelSize: 11 }
                                 }
                             }
@@ -262,7 +262,7 @@ Rectangle {
                     required property var modelData
                     spacing: 4
                     Rectangle { width: 10; height: 10; radius: 5; color: modelData[1]; anchors.verticalCenter: parent.verticalCenter }
-                    Text { textFormat: Text.PlainText; text: modelData[0]; font.pixelSize: 11; font.bold: true; color: "#374151" }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr(("level_" + modelData[0].toLowerCase()), LocalString.revision); font.pixelSize: 11; font.bold: true; color: "#374151" }
                 }
             }
         }

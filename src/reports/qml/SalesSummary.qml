@@ -58,7 +58,7 @@ Rectangle {
                 }
                 ListCard {
                     Layout.fillWidth: true
-                    title: root.tr("Top Products")
+                    title: root.tr("top_products")
                     refreshable: true
                     onRefresh: summaryPage.refreshTopProducts()
                     loading: root.orders && root.orders.isTopProductsLoading
@@ -78,7 +78,7 @@ Rectangle {
                 }
                 ListCard {
                     Layout.fillWidth: true
-                    title: root.tr("Category Wise Sale")
+                    title: root.tr("category_wise_sale")
                     refreshable: true
                     onRefresh: summaryPage.reloadCategories()
                     loading: root.orders && root.orders.isCategorySalesLoading

@@ -488,7 +488,7 @@ Rectangle {
             Text {
                 textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "Made with \u2764 in India"
+                text: LocalString.tr("made_in_india", LocalString.revision)
                 font.family: Theme.fontFamily; font.pixelSize: 11; color: "#868E96"
             }
         }

@@ -71,6 +71,13 @@ Item {
         salePageOpen = true
     }
 
+    // A role from the sign-in ("OWNER", "STAFF") in the language in force.
+    function roleText(type, revision) {
+        const key = "role_" + type.toLowerCase()
+        const shown = LocalString.tr(key, revision)
+        return shown === key ? type : shown
+    }
+
     function closeSalePage() {
         salePageOpen = false
         if (home && saleOrigin >= 0 && saleOrigin < menu.length)
@@ -198,7 +205,7 @@ Item {
                             textFormat: Text.PlainText
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
-                            text: root.loginData && root.loginData.type ? String(root.loginData.type) : ""
+                            text: root.loginData && root.loginData.type ? root.roleText(String(root.loginData.type), LocalString.revision) : ""
                             font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D"
                         }
                         Text {
@@ -235,7 +242,7 @@ Item {
                         Text {
                             textFormat: Text.PlainText
                             visible: !menuState.isCollapsed
-                            text: "Create Sale"
+                            text: LocalString.tr("create_sale", LocalString.revision)
                             color: "#FFFFFF"
                             font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true
                             anchors.verticalCenter: parent.verticalCenter
@@ -292,13 +299,13 @@ Item {
                     Text {
                         textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: "Made with \u2764 in India"
+                        text: LocalString.tr("made_in_india", LocalString.revision)
                         color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 11
                     }
                     Text {
                         textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: "for a आत्मनिर्भर भारत"
+                        text: LocalString.tr("for_atmanirbhar", LocalString.revision)
                         color: "#FFFFFF"; font.pixelSize: 11
                     }
                 }
@@ -401,7 +408,7 @@ Item {
         TavoToolBar {
             id: saleBar
             width: parent.width
-            title: "Create Sale"
+            title: LocalString.tr("create_sale", LocalString.revision)
             showNetworkSpeed: false
             onBackRequested: root.closeSalePage()
         }

@@ -211,7 +211,7 @@ Page {
             id: barButtons
             anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            Button { objectName: "mergeCancel"; text: "Cancel"; onClicked: screen.inventory.cancelMergeSelection() }
+            Button { objectName: "mergeCancel"; text: LocalString.tr("cancel", LocalString.revision); onClicked: screen.inventory.cancelMergeSelection() }
             Button { objectName: "mergeSubmit"; text: "✓ Merge"; enabled: screen.board.canMerge
                 onClicked: screen.board.submitMerge() }
         }

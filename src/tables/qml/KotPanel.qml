@@ -230,7 +230,7 @@ Item {
             width: 360
             spacing: 10
             padding: 10
-            MyTextField { id: qty; objectName: "kotEditQuantity"; width: 340; name: "Quantity"; isRequired: true; keyboardType: "number"; autofocus: true
+            MyTextField { id: qty; objectName: "kotEditQuantity"; width: 340; name: LocalString.tr("quantity_lbl", LocalString.revision); isRequired: true; keyboardType: "number"; autofocus: true
                 text: Registry.get("CartController") ? Registry.get("CartController").kotEditQtyController : ""
                 validator: (t) => t === "" ? "Enter Item Count" : (isNaN(Number(t)) ? "Enter Valid Item Count" : "") }
             MyTextField { id: note; width: 340; name: LocalString.tr("special_instructions", LocalString.revision); maxLines: 3

@@ -100,7 +100,7 @@ Column {
     }
     Row {
         spacing: 12
-        CheckBox { objectName: "printBillCheck"; text: "Print Bill"; checked: body.cart && body.cart.printBillOnPayment
+        CheckBox { objectName: "printBillCheck"; text: LocalString.tr("print_bill_lbl", LocalString.revision); checked: body.cart && body.cart.printBillOnPayment
             onToggled: body.cart.printBillOnPayment = checked }
         CheckBox { visible: body.isTemp; text: LocalString.tr("del_temp_tbl", LocalString.revision); checked: body.cart && body.cart.deleteTempTableOnPayment
             onToggled: body.cart.deleteTempTableOnPayment = checked }

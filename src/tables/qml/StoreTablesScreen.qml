@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Kiravo
 
-// Managing the store's tables: the "Tables" tab (tiles by category with edit, delete, availability and
-// the QR card) and the "Categories" tab, with the store's table-ordering switch.
+// Managing the store's tables: the LocalString.tr("tables_lbl", LocalString.revision) tab (tiles by category with edit, delete, availability and
+// the QR card) and the LocalString.tr("categories", LocalString.revision) tab, with the store's table-ordering switch.
 Page {
     id: screen
     objectName: "storeTablesScreen"
@@ -20,6 +20,11 @@ Page {
     function can(m, a) { return Utils.hasPermission(m, a, rev) }
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function reloadTables() { if (inventory) inventory.loadTables(true, categoryFilterId) }
+    // A key's text in the language in force, or `fallback` where the tables have none.
+    function shownLabel(key, fallback, revision) {
+        const shown = LocalString.tr(key, revision)
+        return shown === key ? fallback : shown
+    }
     function statusColour(s) {
         s = String(s || "").toLowerCase()
         return s === "occupied" ? "#FB8C00" : s === "available" ? "#43A047" : (s === "unavailable" || s === "pending") ? "#E53935" : "#0E7CF4"
@@ -87,8 +92,8 @@ Page {
             width: parent.width
             currentIndex: screen.selectedTabIndex
             onCurrentIndexChanged: screen.selectedTabIndex = currentIndex
-            TabButton { objectName: "tablesTab"; text: "Tables" }
-            TabButton { objectName: "categoriesTab"; text: "Categories" }
+            TabButton { objectName: "tablesTab"; text: LocalString.tr("tables_lbl", LocalString.revision) }
+            TabButton { objectName: "categoriesTab"; text: LocalString.tr("categories", LocalString.revision) }
         }
     }
 
@@ -163,12 +168,12 @@ Page {
                                 Text { textFormat: Text.PlainText; objectName: "tableQrShare"; anchors.right: parent.right; text: "⤴"; font.pixelSize: 20; color: card.dark ? "white" : "#0E7CF4"
                                     MouseArea { anchors.fill: parent; onClicked: screen.openQr(card.modelData) } }
                             }
-                            Text { textFormat: Text.PlainText; text: screen.t("table") + ": " + (card.modelData.tableType || ""); color: card.dark ? "white" : "#212529" }
+                            Text { textFormat: Text.PlainText; text: screen.t("table") + ": " + screen.shownLabel("tbl_type_" + String(card.modelData.tableType || "").toLowerCase(), card.modelData.tableType || "", LocalString.revision); color: card.dark ? "white" : "#212529" }
                             Row { spacing: 4
                                 Rectangle { width: 6; height: 6; radius: 3; anchors.verticalCenter: parent.verticalCenter; color: card.dark ? "white" : screen.statusColour(card.modelData.tableStatus) }
-                                Text { textFormat: Text.PlainText; text: String(card.modelData.tableStatus || "").toUpperCase(); elide: Text.ElideRight; color: card.dark ? "white" : screen.statusColour(card.modelData.tableStatus) } }
+                                Text { textFormat: Text.PlainText; text: screen.shownLabel("tbl_st_" + String(card.modelData.tableStatus || "").toLowerCase(), String(card.modelData.tableStatus || "").toUpperCase(), LocalString.revision); elide: Text.ElideRight; color: card.dark ? "white" : screen.statusColour(card.modelData.tableStatus) } }
                             Text { textFormat: Text.PlainText; visible: (card.modelData.tableCharges || 0) > 0; color: card.dark ? "white" : "#212529"; font.pixelSize: 12
-                                text: screen.t("tbl_charge") + ": " + (card.modelData.tableChargesType || "") + "/" + screen.decimal(card.modelData.tableCharges) }
+                                text: screen.t("tbl_charge") + ": " + screen.shownLabel("charge_type_" + String(card.modelData.tableChargesType || "").toLowerCase(), card.modelData.tableChargesType || "", LocalString.revision) + "/" + screen.decimal(card.modelData.tableCharges) }
                             Text { textFormat: Text.PlainText; visible: (card.modelData.tableChargesTaxRate || 0) > 0; color: card.dark ? "white" : "#212529"; font.pixelSize: 12
                                 text: LocalString.tr("tax_colon", LocalString.revision) + screen.decimal(card.modelData.tableChargesTaxRate) + "%" }
                         }
@@ -320,7 +325,7 @@ Page {
             width: Math.max(320, screen.width * 0.4 - 16)
             spacing: 10
             padding: 10
-            MyTextField { objectName: "categoryNameField"; width: parent.width - 20; name: "Category Name"; isRequired: true; autofocus: true
+            MyTextField { objectName: "categoryNameField"; width: parent.width - 20; name: LocalString.tr("category_name_lbl", LocalString.revision); isRequired: true; autofocus: true
                 text: screen.categories.nameController; onEdited: (v) => screen.categories.nameController = v
                 validator: (v) => screen.categories.isNameValidationOn && String(v || "").trim() === "" ? "Category name is required" : "" }
             MyTextField { width: parent.width - 20; name: LocalString.tr("desc", LocalString.revision); maxLines: 3
@@ -365,8 +370,8 @@ Page {
             Row {
                 anchors.right: parent.right
                 spacing: 8
-                Button { objectName: "qrDownload"; text: "⭳"; ToolTip.visible: hovered; ToolTip.text: "Download QR Code"; onClicked: qr.save(false) }
-                Button { objectName: "qrShare"; text: "⤴"; ToolTip.visible: hovered; ToolTip.text: "Share QR Code"; onClicked: qr.save(true) }
+                Button { objectName: "qrDownload"; text: "⭳"; ToolTip.visible: hovered; ToolTip.text: LocalString.tr("download_qr", LocalString.revision); onClicked: qr.save(false) }
+                Button { objectName: "qrShare"; text: "⤴"; ToolTip.visible: hovered; ToolTip.text: LocalString.tr("share_qr", LocalString.revision); onClicked: qr.save(true) }
             }
             Rectangle {
                 id: card

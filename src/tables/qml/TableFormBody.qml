@@ -49,7 +49,7 @@ Column {
         spacing: 10
         MyTextField { objectName: "tableChargeField"; width: form.fieldW; name: form.t(form.adding ? "tbl_charge" : "tbl_charges"); keyboardType: "number"
             text: form.inventory ? form.inventory.tableChargesController : ""; onEdited: (v) => form.inventory.tableChargesController = v }
-        MyTextField { objectName: "tableTaxField"; width: form.fieldW; name: "Tax Rate (%) - Table Charges"; keyboardType: "number"
+        MyTextField { objectName: "tableTaxField"; width: form.fieldW; name: LocalString.tr("tbl_charge_tax_rate", LocalString.revision); keyboardType: "number"
             text: form.inventory ? form.inventory.tableChargesTaxRateController : ""; onEdited: (v) => form.inventory.tableChargesTaxRateController = v }
     }
     Row {
