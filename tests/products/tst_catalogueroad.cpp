@@ -530,6 +530,7 @@ private slots:
         for (QChar c : typed)
             QTest::keyClick(window, c.toLatin1());
         QTRY_COMPARE(edited->property("text").toString(), typed);
+        QTest::keyClick(window, Qt::Key_Tab); // leaving the field checks it
         if (underTheField)
             QTRY_COMPARE(edited->property("errorText").toString(), message);
         const size_t sentBefore = backend.requests(QStringLiteral("/api/product/") + QString::number(id)).size();
