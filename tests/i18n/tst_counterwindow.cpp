@@ -276,7 +276,8 @@ class CounterWindowTest : public QObject
     QStringList englishShown(const QString &png)
     {
         QTest::qWait(400);
-        static const QSet<QString> names = storeWords();
+        // The store's names, and "Qty", which the Hindi table keeps as it is.
+        static const QSet<QString> names = storeWords() + QSet<QString>{QStringLiteral("qty")};
         QStringList found = englishWordsShown(root(), QStringLiteral("hi_IN"), names);
         // Open popups draw in the window's overlay: their own items are looked at too.
         for (QObject *o : window->findChildren<QObject *>())

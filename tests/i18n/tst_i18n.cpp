@@ -202,22 +202,22 @@ const char *const kAllKeys[] = {
     "tbl_st_billed", "tbl_st_occupied", "tbl_st_pending", "tbl_st_reserved",
     "tot_items_amt", "total_disc", "total_tax", "variants_available",
     // The table board, the weight and unit dialogs, the printer screen, cart and invoice settings.
-    "menu_milk", "tbl_type_normal", "tbl_type_vip", "tbl_type_temp", "charge_type_hourly", "charge_type_fixed",
-    "layout_customer", "layout_items", "layout_summary", "layout_loyaltyDiscount", "layout_amountCollect",
-    "layout_otherCharge", "layout_staff", "layout_remark", "layout_orderStatus", "layout_dateTimeChange",
-    "ct_others", "weight_grams", "price_paise", "print_bill_lbl", "category_name_lbl", "download_qr",
-    "tbl_charge_tax_rate", "saved_printers", "scan_discover", "restart_required_q", "role_owner", "role_staff",
-    "made_in_india", "for_atmanirbhar", "hourly_lbl", "daily_lbl", "weekly_lbl", "monthly_lbl", "level_low",
-    "level_medium", "level_high", "customer_types", "payment_methods", "top_products", "category_wise_sale",
-    "period_this_month", "period_last_month", "period_today", "period_yesterday", "period_last_3_months",
-    "period_last_7_days", "period_last_year", "period_last_6_months", "period_overall", "period_custom",
-    "thermal_tab", "a4_size_tab", "by_weight", "by_amount", "price_per_open", "stock_dash", "sold_dash",
-    "left_dash", "create_sale", "menu_addons", "menu_ai", "menu_appointments", "menu_promotions", "menu_charges",
-    "menu_custom_barcode", "menu_notification", "menu_price_category", "menu_product", "menu_settings",
-    "menu_store_table", "hide_addons_lbl", "hide_addons_sub", "hide_price_cat_lbl", "hide_price_cat_sub",
-    "hide_timestamps_lbl", "hide_timestamps_sub", "hide_table_sel_lbl", "hide_table_sel_sub", "hide_batch_lbl",
-    "hide_tags_lbl", "hide_serial_lbl", "additional_settings", "reset_to_default_btn", "defaults_caps",
-    "default_tax_rate", "default_unit", "select_unit_lbl", "weighing_scale_labels", "prefix_lbl",
+    "switch_store", "sales_suffix", "menu_milk", "tbl_type_normal", "tbl_type_vip", "tbl_type_temp",
+    "charge_type_hourly", "charge_type_fixed", "layout_customer", "layout_items", "layout_summary",
+    "layout_loyaltyDiscount", "layout_amountCollect", "layout_otherCharge", "layout_staff", "layout_remark",
+    "layout_orderStatus", "layout_dateTimeChange", "ct_others", "weight_grams", "price_paise", "print_bill_lbl",
+    "category_name_lbl", "download_qr", "tbl_charge_tax_rate", "saved_printers", "scan_discover",
+    "restart_required_q", "role_owner", "role_staff", "made_in_india", "for_atmanirbhar", "hourly_lbl", "daily_lbl",
+    "weekly_lbl", "monthly_lbl", "level_low", "level_medium", "level_high", "customer_types", "payment_methods",
+    "top_products", "category_wise_sale", "period_this_month", "period_last_month", "period_today",
+    "period_yesterday", "period_last_3_months", "period_last_7_days", "period_last_year", "period_last_6_months",
+    "period_overall", "period_custom", "thermal_tab", "a4_size_tab", "by_weight", "by_amount", "price_per_open",
+    "stock_dash", "sold_dash", "left_dash", "create_sale", "menu_addons", "menu_ai", "menu_appointments",
+    "menu_promotions", "menu_charges", "menu_custom_barcode", "menu_notification", "menu_price_category",
+    "menu_product", "menu_settings", "menu_store_table", "hide_addons_lbl", "hide_addons_sub", "hide_price_cat_lbl",
+    "hide_price_cat_sub", "hide_timestamps_lbl", "hide_timestamps_sub", "hide_table_sel_lbl", "hide_table_sel_sub",
+    "hide_batch_lbl", "hide_tags_lbl", "hide_serial_lbl", "additional_settings", "reset_to_default_btn",
+    "defaults_caps", "default_tax_rate", "default_unit", "select_unit_lbl", "weighing_scale_labels", "prefix_lbl",
     "item_code_length", "value_length", "value_lbl", "visibility_controls", "allowed_customer_types",
     "clear_all_lbl", "order_page_sequence", "drag_reorder_sales", "reset_all_settings_q", "save_changes_btn",
     "inv_custom_logo", "inv_logo_image", "store_logo_if_no_inv_img", "upload_sig_img", "alt_mobile_number",
@@ -315,8 +315,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(1117));
-        QCOMPARE(allKeys().size(), 1117);
+        QCOMPARE(std::size(kAllKeys), size_t(1119));
+        QCOMPARE(allKeys().size(), 1119);
     }
 
     void membership_data()
@@ -324,9 +324,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 1116;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1106;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1109;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 1118;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1108;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1111;
     }
     void membership()
     {
@@ -350,7 +350,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 1104);
+        QCOMPARE(shared, 1106);
     }
 
     void fixedTexts_data()

@@ -328,7 +328,7 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Text { textFormat: Text.PlainText; text: dashboard.rangeDisplay + root.tr(" Sales"); color: "#2E7D32"; font.bold: true; font.pixelSize: 14 }
+                Text { textFormat: Text.PlainText; text: dashboard.rangeDisplay + root.tr("sales_suffix"); color: "#2E7D32"; font.bold: true; font.pixelSize: 14 }
                 Text { textFormat: Text.PlainText; text: root.tr("click_to_view_deet"); color: "#6B7280"; font.pixelSize: 11 }
                 TapHandler { onTapped: root.openOrdersHome() }
             }

@@ -77,7 +77,7 @@ Page {
                 Row {
                     spacing: 8
                     KIcon { name: "store"; color: Theme.primary }
-                    Text { textFormat: Text.PlainText; text: "Switch Store"; color: Theme.primary; font.pixelSize: 15 }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("switch_store", LocalString.revision); color: Theme.primary; font.pixelSize: 15 }
                     KIcon { name: "arrow_forward"; color: Theme.primary; size: 16 }
                     MouseArea { width: 140; height: 24; onClicked: { screen.awaitingStoreSwitch = true; Navigator.toNamed("/relatedStoresScreen") } }
                 }
