@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 const char *stateOf(int kind)
@@ -144,11 +145,14 @@ QCoro::Task<> VendaloController::reload(ListKind kind)
         case ListKind::Completed: setIsCompletedLoading(on); break;
         }
     };
+    const QString storeId = selectedStoreId();
+    if (storeId.isEmpty()) {
+        // Built before the sign-in has chosen its store: load once it has.
+        reloadOnceAStoreIsSelected(kind);
+        co_return;
+    }
     setLoading(true);
     try {
-        const QString storeId = selectedStoreId();
-        if (storeId.isEmpty())
-            throw std::runtime_error("no store selected");
         VendaloResponse page = co_await m_repo.getAllVendaloOrder(QString::fromLatin1(stateOf(int(kind))), storeId);
         if (!self)
             co_return;
@@ -173,6 +177,23 @@ QCoro::Task<> VendaloController::reload(ListKind kind)
     }
     if (self)
         setLoading(false);
+}
+
+void VendaloController::reloadOnceAStoreIsSelected(ListKind kind)
+{
+    if (!m_waitingLists.contains(kind))
+        m_waitingLists.append(kind);
+    auto *store = Registry::instance().tryFind<StoreController>();
+    if (!store || m_waitForStore)
+        return;
+    m_waitForStore = connect(store, &StoreController::selectedStoreChanged, this, [this, store] {
+        if (store->selectedStoreId().isEmpty())
+            return;
+        disconnect(m_waitForStore);
+        const QList<ListKind> kinds = std::exchange(m_waitingLists, {});
+        for (ListKind k : kinds)
+            reload(k);
+    });
 }
 
 QCoro::Task<> VendaloController::getNewVendaloBooking() { co_await reload(ListKind::New); }

@@ -140,8 +140,11 @@ private:
     std::optional<VendaloItem> findOrder(qint64 id) const;
     QString selectedStoreId() const;
     void applyConnection(const StoreConnection &c);
+    void reloadOnceAStoreIsSelected(ListKind kind);
 
     VendaloRepo m_repo;
+    QMetaObject::Connection m_waitForStore;
+    QList<ListKind> m_waitingLists;
     std::vector<VendaloItem> m_newOrders;
     std::vector<VendaloItem> m_progressOrders;
     std::vector<VendaloItem> m_completedOrders;

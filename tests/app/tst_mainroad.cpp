@@ -273,6 +273,9 @@ private slots:
         QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
         QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
         QVERIFY(waitFor(QStringLiteral("createSaleButton"), 30000));
+        // Screens built before the sign-in has chosen its store wait for it instead of failing.
+        QVERIFY(!QTest::qWaitFor(
+            [&] { return visibleText(root(), QStringLiteral("Failed to load orders"), true) != nullptr; }, 3000));
         // The next start of the app (the splash with a saved token and store) pulls the catalogue; the
         // sign-in's location report is let through first (a restart under it ends the page it runs on).
         QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(QStringLiteral("auth/updateUserPrivateData")).empty(), 30000);

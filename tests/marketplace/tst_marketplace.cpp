@@ -446,9 +446,20 @@ private Q_SLOTS:
         QVERIFY(vendalo->newOrders().empty()); // a repository failure empties the list
         QVERIFY(!vendalo->isNewLoading());
 
-        Registry::instance().find<StoreController>()->setSelectedStoreRecord(Store{});
+        // A screen built before the sign-in has chosen its store sends nothing and fails nothing: the list
+        // loads once a store is chosen.
+        auto *store = Registry::instance().find<StoreController>();
+        store->setSelectedStoreRecord(Store{});
+        const size_t sent = backend.requests("external/getAllOrdersByStoreId").size();
         await(vendalo->getCompletedVendaloBooking());
-        QCOMPARE(toasts.last(), QString("Failed to load orders"));
+        QVERIFY(!toasts.contains(QString("Failed to load orders")));
+        QCOMPARE(backend.requests("external/getAllOrdersByStoreId").size(), sent);
+        Store selected;
+        selected.id = QString(demo::kStoreId);
+        store->setSelectedStoreRecord(selected);
+        QTRY_COMPARE(backend.requests("external/getAllOrdersByStoreId").size(), sent + 1);
+        QTRY_VERIFY(!vendalo->isCompletedLoading());
+        QVERIFY(!toasts.contains(QString("Failed to load orders")));
         session.signIn();
 
         for (const char *state : {"new", "inProgress", "completed"}) {
@@ -457,7 +468,7 @@ private Q_SLOTS:
         }
         await(vendalo->deleteVendaloOrder("104"));
         QCOMPARE(toasts.last(), QString("Order deleted"));
-        QCOMPARE(backend.requests("external/getAllOrdersByStoreId").size(), size_t(6));
+        QCOMPARE(backend.requests("external/getAllOrdersByStoreId").size(), sent + 1 + 3);
         QVERIFY(!vendalo->isNewLoading() && !vendalo->isProgressLoading() && !vendalo->isCompletedLoading());
 
         await(vendalo->getOrderByOrderId("102"));
