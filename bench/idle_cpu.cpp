@@ -15,11 +15,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <unistd.h>
 
@@ -54,13 +56,22 @@ double processCpuSeconds()
     return (fields[11].toDouble() + fields[12].toDouble()) / ticks;
 }
 
+// The event loop left to itself for `ms`, as app.exec() runs it (QTest::qWait wakes every 10 ms to poll,
+// which a screen at rest must not be charged for).
+void rest(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // The share of one core the process used over `seconds` while the event loop ran.
 double sampleCpu(int seconds)
 {
     QElapsedTimer wall;
     const double before = processCpuSeconds();
     wall.start();
-    QTest::qWait(seconds * 1000);
+    rest(seconds * 1000);
     return 100.0 * (processCpuSeconds() - before) / (double(wall.elapsed()) / 1000.0);
 }
 
@@ -169,7 +180,7 @@ int main(int argc, char **argv)
     printf("screen at rest after %d s: CPU over %d s (share of one core, limit %.1f %%)\n", idle, sample, limit);
     for (const Screen &s : screens) {
         s.open();
-        QTest::qWait(idle * 1000);
+        rest(idle * 1000);
         int frames = 0;
         const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
         const double cpu = sampleCpu(sample);

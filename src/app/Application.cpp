@@ -18,6 +18,7 @@
 #include "notify/NotifySetup.h"
 #include "start/StartRoutes.h"
 #include "store/StoreController.h"
+#include "ui/CursorBlink.h"
 #include "ui/Theme.h"
 
 #include <QApplication>
@@ -142,6 +143,7 @@ void showMainWindow(QQuickWindow *window)
         ErrorLogger::logError(QString::fromUtf8(e.what()), {}, QStringLiteral("Windows window configuration error"));
     }
     startup::watchWindow(window);
+    CursorBlink::install();
     Theme::instance().setWindowSize(window->size());
     QObject::connect(window, &QWindow::widthChanged, window,
                      [window] { Theme::instance().setWindowSize(window->size()); });

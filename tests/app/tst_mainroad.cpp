@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFont>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -145,6 +146,21 @@ class MainRoadTest : public QObject
         return true;
     }
     bool clickName(const QString &name) { return click(waitFor(name)); }
+    // The item once its place in the window has stayed the same for 300 ms (a dialog still being placed).
+    QQuickItem *settled(QQuickItem *item)
+    {
+        if (!item)
+            return nullptr;
+        QPointF last = item->mapToScene({0, 0});
+        int still = 0;
+        const bool still300 = QTest::qWaitFor([&] { // checked about every 10 ms
+            const QPointF now = item->mapToScene({0, 0});
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return still >= 30;
+        }, 5000);
+        return still300 ? item : nullptr;
+    }
     bool clickText(const QString &wanted, QQuickItem *under = nullptr) { return click(waitForText(wanted, true, under)); }
     // A person's typing: keys further apart than a scanner's. A key click on a window ignores its delay
     // (it is sent at once), so the gap is waited here.
@@ -413,9 +429,10 @@ private slots:
         QVERIFY(billPrinter.jobs.last().toLower().contains("salted peanuts"));
         QCOMPARE(sentCount(todaySales), todayLists); // the reloads wait for the invoice
 
-        // Closed: the billing screen again, the cart empty, its actions enabled.
-        QVERIFY(closeInvoice());
-        QTRY_VERIFY(!shown(QStringLiteral("saleInvoice")));
+        // Closed by Esc, as by its close mark: the billing screen again, the cart empty, its actions enabled.
+        QVERIFY(waitFor(QStringLiteral("invoiceSettings")));
+        key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("saleInvoice")), 10000);
         QVERIFY(shown(QStringLiteral("cartScreen")));
         QTRY_COMPARE(lineCount(), 0);
         QVERIFY(shown(QStringLiteral("orderButton_0"))->isEnabled());
@@ -506,6 +523,16 @@ private slots:
     void unchangedEditFromTheDetails()
     {
         QVERIFY(firstOrderId > 0);
+        // The server holds the party's GSTIN as "customerGSTIN".
+        const QString gstin = QStringLiteral("29PQRSX6789K1Z2");
+        const auto storedOrder = [&] {
+            const Json state = backend.state();
+            for (const Json &o : state["orders"])
+                if (o["id"].get<qint64>() == firstOrderId)
+                    return o;
+            return Json();
+        };
+        QCOMPARE(text(storedOrder()["customerGSTIN"]), gstin);
         // Out of the sale page to the orders.
         QVERIFY(click(visibleItem(shown(QStringLiteral("salePage")), QStringLiteral("toolbarBack"))));
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("salePage")), 10000);
@@ -528,25 +555,92 @@ private slots:
         QVERIFY(closeInvoice());
         QCOMPARE(sentCount(QStringLiteral("order/editOrder")), before + 1);
         const Json edit = lastBody(QStringLiteral("order/editOrder"));
-        const Json stored = backend.state()["orders"];
-        QString storedDate, storedGst;
-        for (const Json &o : stored)
-            if (o["id"].get<qint64>() == firstOrderId) {
-                storedDate = text(o["forDate"]);
-                storedGst = o.value("customerGSTIN", Json()).is_string() ? text(o["customerGSTIN"]) : QString();
-            }
+        const Json stored = storedOrder();
+        const QString storedDate = text(stored["forDate"]);
         QVERIFY2(text(edit["forDate"]).startsWith(storedDate.left(10)), qPrintable(text(edit["forDate"])));
         QCOMPARE(number(edit["amountCollected"]), number(firstOrder["amountCollected"]));
         QCOMPARE(edit["paymentSplit"].size(), size_t(2));
         QCOMPARE(number(edit["paymentSplit"][0]["amount"]), 100.0);
         QCOMPARE(number(edit["discount"]), number(firstOrder["discount"]));
-        QCOMPARE(text(edit["gstNumber"]), storedGst); // the party the server holds for the order
+        QCOMPARE(text(edit["gstNumber"]), gstin); // the party the server holds for the order, kept
+        QCOMPARE(text(stored["customerGSTIN"]), gstin);
+        QCOMPARE(text(stored["customerName"]), QStringLiteral("Rahul Gupta"));
         QCOMPARE(edit["items"].size(), size_t(3));
         for (const Json &line : edit["items"])
             QVERIFY2(line.contains("orderProductId"), qPrintable(json::dumpText(line)));
         // Back twice: the invoice, then the billing page; the order screens are there again.
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("webCartPage")), 10000);
         QVERIFY(waitFor(QStringLiteral("orderBottomPage")));
+    }
+
+    // A pending order from another counter, ₹100.60 as the server keeps it and ₹101 as printed: its
+    // details show the payable figure, and the payment update through the change-status dialog takes
+    // ₹101 as paid in full.
+    void paymentUpdateTakesThePrintedTotal()
+    {
+        Json line = Json::object();
+        line["productId"] = 2;
+        line["name"] = "Salted Peanuts 200 g";
+        line["quantity"] = 2;
+        line["price"] = 44.9;
+        line["taxRate"] = 12;
+        Json order = Json::object();
+        order["items"] = Json::array({line});
+        order["storeId"] = demo::kStoreId;
+        order["customerType"] = "PICKUP";
+        order["orderType"] = "ORDER";
+        order["status"] = "PENDING";
+        order["paymentStatus"] = "PENDING";
+        order["paymentMethod"] = "CASH";
+        order["customerName"] = "Kavya Rao";
+        order["customerPhone"] = "9123456782";
+        order["amountCollected"] = 0;
+        order["grandTotal"] = 100.6;
+        order["roundedGrandTotal"] = 101;
+        order["forDate"] = json::ss(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+        QCOMPARE(run(BaseService().postData(order, "order/createOrder/new", true)).statusCode, 200);
+        const qint64 id = backend.state()["orders"].back()["id"].get<qint64>();
+
+        // The orders screen, reloaded by its refresh button; the order's details.
+        if (!shown(QStringLiteral("orderBottomPage")))
+            QVERIFY(clickName(QStringLiteral("menuRow_Orders")));
+        QVERIFY(waitFor(QStringLiteral("orderBottomPage")));
+        QVERIFY(clickName(QStringLiteral("ordersRefreshButton")));
+        QVERIFY(click(settled(waitForText(QStringLiteral("B-%1").arg(id)))));
+        QVERIFY(waitFor(QStringLiteral("orderDetailsScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("orderTitle")), QStringLiteral("Bill No. B-%1").arg(id), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("orderGrandTotal")).remove(QLatin1Char(' ')),
+                                  QStringLiteral("₹101.00"), 10000);
+        QVERIFY(clickName(QStringLiteral("statusChip")));
+        QVERIFY(waitFor(QStringLiteral("changeStatusDialog")));
+        // The dialog is placed after it opens: its rows are clicked once they stand still.
+        QVERIFY(click(settled(waitFor(QStringLiteral("statusOption_COMPLETED")))));
+        QTRY_VERIFY(visibleText(shown(QStringLiteral("statusOption_COMPLETED")), QStringLiteral("COMPLETED"), true)
+                        ->property("font").value<QFont>().bold());
+        QVERIFY(clickName(QStringLiteral("statusSubmit")));
+        QVERIFY(waitFor(QStringLiteral("paymentUpdateDialog")));
+        QTRY_VERIFY(shown(QStringLiteral("amountCollectedField"))->hasActiveFocus());
+        type(QStringLiteral("101"));
+        QTRY_VERIFY(!shown(QStringLiteral("paymentDifference"))); // nothing left to collect or return
+        const size_t before = sentCount(QStringLiteral("order/changeOrderStatus/%1").arg(id));
+        QVERIFY(clickName(QStringLiteral("updateOrderButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(sentCount(QStringLiteral("order/changeOrderStatus/%1").arg(id)), before + 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("paymentUpdateDialog")) && !shown(QStringLiteral("changeStatusDialog")), 10000);
+        const Json sent = lastBody(QStringLiteral("order/changeOrderStatus/%1").arg(id));
+        QCOMPARE(text(sent["paymentStatus"]), QStringLiteral("PAID"));
+        QCOMPARE(number(sent["amountCollected"]), 101.0);
+        Json stored;
+        const Json state = backend.state();
+        for (const Json &o : state["orders"])
+            if (o["id"].get<qint64>() == id)
+                stored = o;
+        QCOMPARE(text(stored["status"]), QStringLiteral("COMPLETED"));
+        QCOMPARE(text(stored["paymentStatus"]), QStringLiteral("PAID"));
+        QCOMPARE(number(stored["amountCollected"]), 101.0);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("paymentStatusText")), QStringLiteral("PAID"), 10000);
+        // The details closed by their close mark: the orders again.
+        QVERIFY(click(visibleItem(shown(QStringLiteral("orderDetailsScreen")), QStringLiteral("detailsClose"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("orderDetailsScreen")), 10000);
     }
 
     // A table: a KOT, more items and a second KOT, the bill with its invoice back to the board, then the
@@ -601,12 +695,12 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("tableBillingHost")));
         QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 2, 20000);
         const size_t orders = sentCount(QStringLiteral("order/createOrder/new"));
+        QVERIFY(clickName(QStringLiteral("payment_CASH"))); // the method of the last sale stays chosen
         QVERIFY(tapOrder(0));
-        if (waitFor(QStringLiteral("udhaarDialog"), 3000))
-            QSKIP("The table's bill asks the Udhaar question for a paid bill (the table payment figures are "
-                  "another branch's work)");
-        if (!closeInvoice())
-            QSKIP("The invoice after a table's bill was not found and closed by its close mark on this road");
+        // Paid in full: no Udhaar question; the invoice over the board, closed by its close mark.
+        QVERIFY(closeInvoice());
+        QVERIFY(!shown(QStringLiteral("udhaarDialog")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("saleInvoice")), 10000);
         QCOMPARE(sentCount(QStringLiteral("order/createOrder/new")), orders + 1);
         const Json bill = lastBody(QStringLiteral("order/createOrder/new"));
         QCOMPARE(text(bill["tableId"]), QStringLiteral("1"));
@@ -616,8 +710,7 @@ private slots:
 
         // Settled: the pending payment is marked paid and the table is free again.
         QVERIFY(clickName(QStringLiteral("tableTile_1")));
-        if (!waitFor(QStringLiteral("pendingPaymentDialog"), 5000))
-            QSKIP("A billed table does not offer its payment (the billed-table faults are another branch's work)");
+        QVERIFY(waitFor(QStringLiteral("pendingPaymentDialog")));
         QVERIFY(clickName(QStringLiteral("markAsPaidButton")));
         QVERIFY(clickName(QStringLiteral("confirmYes")));
         QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(QStringLiteral("order/markTablePaid")).empty(), 20000);

@@ -140,8 +140,13 @@ function withServerFigures(order) {
         totalOtherCharges: money(charges.reduce((s, c) => s + base(c), 0)),
         totalOtherChargesTax: money(charges.reduce((s, c) => s + (num(c.taxAmount) ?? 0), 0)),
         taxableOtherCharges: money(charges.filter((c) => c.isTaxable === true).reduce((s, c) => s + base(c), 0)),
-        customerGSTIN: typeof order.gstNumber === 'string' ? order.gstNumber.trim() : (order.customerGSTIN ?? ''),
     };
+    // The party's GSTIN, sent as "gstNumber", is kept and answered as "customerGSTIN" only.
+    if ('gstNumber' in order) {
+        if (typeof order.gstNumber === 'string') order.customerGSTIN = order.gstNumber.trim();
+        delete order.gstNumber;
+    }
+    if (order.customerGSTIN === undefined || order.customerGSTIN === null) order.customerGSTIN = '';
     const grand = num(order.grandTotal);
     // "grandTotal" is the bill already rounded, without the previous due.
     if (grand != null) derived.roundedGrandTotal = money(grand);
@@ -305,7 +310,6 @@ function register(router, { state }) {
         if (Array.isArray(items)) for (const k of ['itemTotal', 'taxableItemTotal', 'nonTaxableItemTotal']) if (!(k in b)) delete o[k];
         if (Array.isArray(b.otherCharges)) for (const k of ['totalOtherCharges', 'totalOtherChargesTax', 'taxableOtherCharges']) if (!(k in b)) delete o[k];
         if ('grandTotal' in b || 'roundOff' in b) if (!('roundedGrandTotal' in b)) delete o.roundedGrandTotal;
-        if ('gstNumber' in b && !('customerGSTIN' in b)) delete o.customerGSTIN;
         withServerFigures(o);
         // Tickets added to a waiting table bill are billed with it.
         const kotIds = typeof b.kotIds === 'string' && b.kotIds ? b.kotIds.split('$').map(Number) : [];

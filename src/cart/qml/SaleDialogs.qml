@@ -50,6 +50,7 @@ Item {
     Component {
         id: invoicePage
         Item {
+            id: invoiceView
             objectName: "saleInvoice"
             property var dialog: null
             Loader {
@@ -58,7 +59,7 @@ Item {
                 onLoaded: item.orderModel = root.shownOrder
             }
             // Esc closes the invoice, as its close button does.
-            Shortcut { sequence: "Esc"; onActivated: if (parent.dialog) parent.dialog.dismiss() }
+            Shortcut { sequence: "Esc"; onActivated: if (invoiceView.dialog) invoiceView.dialog.dismiss() }
         }
     }
 }

@@ -155,7 +155,7 @@ Rectangle {
             visible: orderDetails.hasOrder && OrderScreens.canEdit(root.text(root.view.status), root.text(root.order.customerType))
             child: Component { OrderButton { objectName: "editOrderButton"; text: "✎ " + root.tr("edit"); onClicked: root.edit() } }
         }
-        CloseButton { visible: root.asDialog; kind: "inner"; onClicked: root.close() }
+        CloseButton { objectName: "detailsClose"; visible: root.asDialog; kind: "inner"; onClicked: root.close() }
     }
 
     BusyIndicator {
