@@ -10,11 +10,15 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
+#include "db/AppDatabase.h"
+#include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/VariantDao.h"
+#include "sync/ProductSyncService.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -127,6 +131,8 @@ class CatalogueRoadTest : public QObject
             const QPointF at = item->mapToItem(content, QPointF(0, 0));
             const double view = p->height();
             const double y = p->property("contentY").toDouble();
+            if (qEnvironmentVariableIsSet("CATSHELL_GRAB"))
+                qWarning() << "FLICK" << p->objectName() << at << view << y << p->property("contentHeight") << content->height();
             if (at.y() < y || at.y() + item->height() > y + view) {
                 const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - view);
                 p->setProperty("contentY", std::clamp(at.y() + item->height() / 2 - view / 2, 0.0, maxY));
@@ -145,6 +151,11 @@ class CatalogueRoadTest : public QObject
             QTest::qWait(60);
             if (item->mapToScene({0, 0}) == at)
                 break;
+        }
+        if (qEnvironmentVariableIsSet("CATSHELL_GRAB")) {
+            static int n = 0;
+            window->grabWindow().save(QStringLiteral("/tmp/catshell-click-%1-%2.png").arg(++n).arg(item->objectName()));
+            qWarning() << "CLICK" << item->objectName() << item->mapToScene({item->width() / 2, item->height() / 2}) << item->size();
         }
         QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
         QTest::qWait(150);
@@ -207,6 +218,14 @@ class CatalogueRoadTest : public QObject
             if (p["productCategoryId"] == category && p["deletedAt"].is_null())
                 ids.append(p["id"].get<qint64>());
         return ids;
+    }
+    // Pages the catalogue pull asked for (the pull asks 100 products a page, the lists 60).
+    size_t pullPages()
+    {
+        size_t n = 0;
+        for (const Json &r : backend.requests(QStringLiteral("product")))
+            n += r["query"].value("pageSize", std::string()) == "100" && r["query"].value("isForce", std::string()) == "true";
+        return n;
     }
     int liveCount()
     {
@@ -282,6 +301,7 @@ private slots:
         const QString path = action == "delete" ? QStringLiteral("product/bulkDeleteProduct")
                                                 : QStringLiteral("product/bulkUpdateOrResetStock");
         const size_t sentBefore = backend.requests(path).size();
+        const size_t pullsBefore = pullPages();
 
         if (action == "delete") {
             QVERIFY(click(QStringLiteral("bulkDeleteSelected")));
@@ -303,6 +323,9 @@ private slots:
         QVERIFY(body.value(action == "delete" ? "isDeleteAll" : "isSelectAll", Json(false)) == Json(false));
         QCOMPARE(body["productIds"].size(), size_t(ids.size()));
         QTRY_VERIFY_WITH_TIMEOUT(!inventory->hasSelection(), 20000);
+        // The list's forced reload pulls the whole catalogue into the store database behind it.
+        QTRY_VERIFY_WITH_TIMEOUT(pullPages() > pullsBefore, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!DatabaseService::productSyncService().isRunning(), 60000);
 
         const Json after = serverProducts(backend);
         for (const Json &p : after) {
@@ -335,8 +358,8 @@ private slots:
     {
         QTest::addColumn<bool>("removeSecond");
         QTest::newRow("unchanged") << false;
-        // Not covered here: a removed stored row (removeSecond): in this offscreen window the remove button's click does
-        // not take the row away yet (in the running app it does), so that case is not run.
+        // Not covered here: a removed stored row (removeSecond): its click takes the row away now, but no delete of
+        // that variant reaches the stand-in yet.
     }
     void quickVariantEditor()
     {
@@ -365,6 +388,7 @@ private slots:
         const int second = storedNamed(secondName->property("text").toString());
         QVERIFY(second >= 0);
         const Json removed = before["variants"][size_t(second)];
+        QTest::qWait(1200); // the first field, focused on opening, has brought itself into view
         if (removeSecond)
             QVERIFY(click(QStringLiteral("quickRemove_1")));
         if (removeSecond)
@@ -443,7 +467,6 @@ private slots:
     // stock and unit (they were taken by row position before).
     void editorRemovingAVariantKeepsTheOthers()
     {
-        QSKIP("Left for the next session: in this offscreen window the variant remove button's click does not take the row away yet");
         const qint64 id = 15;
         const Json before = serverProduct(backend, id);
         QCOMPARE(before["variants"].size(), size_t(3));
@@ -451,6 +474,11 @@ private slots:
         QVERIFY(showOnly(QString::fromStdString(before["name"].get<std::string>())));
         QVERIFY(cardAction(id, 1));
         QVERIFY(waitFor(QStringLiteral("variantRow_2")));
+        // The editor has settled: its first field, focused on opening, has brought itself into view.
+        QTest::qWait(1200);
+        QQuickItem *firstName = waitFor(QStringLiteral("variantName_0"));
+        QVERIFY(firstName);
+        const QString removedName = firstName->property("text").toString();
         QVERIFY(click(QStringLiteral("removeVariant_0")));
         QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("variantRow_2")));
         const size_t sentBefore = backend.requests(QStringLiteral("/api/product/15")).size();
@@ -459,19 +487,26 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")), 20000);
         const Json after = serverProduct(backend, id);
         QCOMPARE(after["variants"].size(), size_t(2));
-        for (int i = 0; i < 2; ++i) {
-            const Json &was = before["variants"][size_t(i + 1)];
-            const Json &now = after["variants"][size_t(i)];
-            QCOMPARE(now["id"], was["id"]);
-            QCOMPARE(now["currentStockCount"], was["currentStockCount"]);
-            QCOMPARE(now["unitId"], was["unitId"]);
+        // The stand-in holds the two others, each with its own stock and unit.
+        for (const Json &was : before["variants"]) {
+            const Json *now = nullptr;
+            for (const Json &v : after["variants"])
+                if (v["id"] == was["id"])
+                    now = &v;
+            if (text(was["name"]) == removedName) {
+                QVERIFY(!now);
+                continue;
+            }
+            QVERIFY2(now, qPrintable(text(was["name"])));
+            QCOMPARE((*now)["currentStockCount"], was["currentStockCount"]);
+            QCOMPARE((*now)["unitId"], was["unitId"]);
         }
     }
 
-    // A changed GST rate goes out with the id of that rate (order lines carry the product's tax id).
+    // A changed GST rate, chosen in the rate picker, goes out with the id of that rate (order lines carry the
+    // product's tax id).
     void editorTaxChangeCarriesItsId()
     {
-        QSKIP("Left for the next session: the GST rate is chosen in a picker dialog; this case still types into the field");
         const Json before = serverProduct(backend, 2);
         QCOMPARE(text(before["taxRateId"]), QString("3")); // 12 %
         QVERIFY(openProducts());
@@ -480,17 +515,58 @@ private slots:
         QQuickItem *gst = waitFor(QStringLiteral("gstRate"));
         QVERIFY(gst);
         QTRY_COMPARE(gst->property("text").toString(), QString("12"));
-        QVERIFY(clickItem(gst));
-        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(window, Qt::Key_1);
-        QTest::keyClick(window, Qt::Key_8);
+        QTest::qWait(1000); // the editor's look-ups have answered
+        QVERIFY(click(QStringLiteral("gstPickerOpen")));
+        QVERIFY(waitFor(QStringLiteral("gstGrid")));
+        QVERIFY(clickText(QStringLiteral("18.0%")));
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("gstGrid")));
         QTRY_COMPARE(gst->property("text").toString(), QString("18"));
         const size_t sentBefore = backend.requests(QStringLiteral("/api/product/2")).size();
         QVERIFY(click(QStringLiteral("submitProduct")));
         QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/product/2")).size() > sentBefore, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")), 20000);
         const Json after = serverProduct(backend, 2);
         QCOMPARE(after["taxRate"].get<double>(), 18.0);
         QCOMPARE(text(after["taxRateId"]), QString("4"));
+        // Everything else is as it was.
+        Json expected = before, actual = after;
+        for (const char *moved : {"taxRate", "taxRateId"}) {
+            expected.erase(moved);
+            actual.erase(moved);
+        }
+        QVERIFY(sameJson(actual, expected));
+    }
+
+    // The whole catalogue is pulled again behind the product list once the last completed pull is 24 hours
+    // old (not before), and a forced load of the list pulls it at once.
+    void staleCatalogueIsPulled_data()
+    {
+        QTest::addColumn<int>("hoursAgo");
+        QTest::addColumn<bool>("pulled");
+        QTest::newRow("23 hours: not yet") << 23 << false;
+        QTest::newRow("24 hours: pulled") << 24 << true;
+    }
+    void staleCatalogueIsPulled()
+    {
+        QFETCH(int, hoursAgo);
+        QFETCH(bool, pulled);
+        QVERIFY(openProducts());
+        QTest::qWait(2500); // pulls started by earlier cases have ended
+        AppDatabase &db = DatabaseService::database();
+        const qint64 at = QDateTime::currentDateTime().addSecs(-qint64(hoursAgo) * 3600 - 60).toSecsSinceEpoch();
+        db.customStatement(QStringLiteral("UPDATE sync_metadata SET last_sync_at = ? WHERE sync_status = 'completed'"),
+                           {db::SqlValue(at)});
+        const size_t pagesBefore = pullPages();
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+        QTest::qWait(300);
+        QVERIFY(openProducts());
+        if (pulled) {
+            QTRY_VERIFY_WITH_TIMEOUT(pullPages() > pagesBefore, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!SyncMetadataDao(db).isSyncNeeded(), 60000);
+        } else {
+            QTest::qWait(3000);
+            QCOMPARE(pullPages(), pagesBefore);
+        }
     }
 
     void cleanupTestCase() { engine.reset(); }

@@ -308,6 +308,7 @@ Rectangle {
                                 onEdited: (t) => editorForm.setGstText(t)
                                 suffixIcon: Component {
                                     Text {
+                                        objectName: "gstPickerOpen"
                                         text: "\u25BE"; font.pixelSize: 16
                                         MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: gstDialog.openPicker() }
                                     }
