@@ -131,8 +131,6 @@ class CatalogueRoadTest : public QObject
             const QPointF at = item->mapToItem(content, QPointF(0, 0));
             const double view = p->height();
             const double y = p->property("contentY").toDouble();
-            if (qEnvironmentVariableIsSet("CATSHELL_GRAB"))
-                qWarning() << "FLICK" << p->objectName() << at << view << y << p->property("contentHeight") << content->height();
             if (at.y() < y || at.y() + item->height() > y + view) {
                 const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - view);
                 p->setProperty("contentY", std::clamp(at.y() + item->height() / 2 - view / 2, 0.0, maxY));
@@ -151,11 +149,6 @@ class CatalogueRoadTest : public QObject
             QTest::qWait(60);
             if (item->mapToScene({0, 0}) == at)
                 break;
-        }
-        if (qEnvironmentVariableIsSet("CATSHELL_GRAB")) {
-            static int n = 0;
-            window->grabWindow().save(QStringLiteral("/tmp/catshell-click-%1-%2.png").arg(++n).arg(item->objectName()));
-            qWarning() << "CLICK" << item->objectName() << item->mapToScene({item->width() / 2, item->height() / 2}) << item->size();
         }
         QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
         QTest::qWait(150);
