@@ -97,9 +97,13 @@ void modules::inventory::registerControllers()
 
 void modules::inventory::compose(Assembly &)
 {
+    // A replaced catalogue empties the list and shows its first page again from the store database (a
+    // pull behind the list left the screens empty).
     LocalProductRepository::hooks().catalogueReplaced = [] {
-        if (auto *c = Registry::instance().tryFind<InventoryController>())
+        if (auto *c = Registry::instance().tryFind<InventoryController>()) {
             c->clearProductList();
+            kvsync::startDetached(c->getProductList(false, 1), QStringLiteral("Product list after a catalogue pull"));
+        }
     };
     UnitHelper::setStoreUnitsProvider([] {
         if (auto *c = Registry::instance().tryFind<InventoryController>())
