@@ -13,6 +13,7 @@
 #include "db/AppDatabase.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/VariantDao.h"
+#include "sync/ProductSyncRunner.h"
 #include "sync/ProductSyncService.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
@@ -560,6 +561,23 @@ private slots:
             QTest::qWait(3000);
             QCOMPARE(pullPages(), pagesBefore);
         }
+    }
+
+    // An inventory pull without a sync button of its own (the runner) shows its progress in the window's
+    // dialog, and Done closes it.
+    void runnerShowsItsProgressInTheWindow()
+    {
+        QVERIFY(openProducts());
+        const size_t pagesBefore = pullPages();
+        const BaseResponse r = run(ProductSyncRunner::runSyncWithDialog());
+        QVERIFY2(r.status.value_or(false), qPrintable(r.message.value_or(QString())));
+        QCOMPARE(r.message.value_or(QString()), QString("Inventory synced successfully"));
+        QVERIFY(pullPages() > pagesBefore);
+        QQuickItem *title = waitFor(QStringLiteral("progressTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), QString("Sync Completed!"));
+        QVERIFY(click(QStringLiteral("doneButton")));
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("runnerSyncDialog")));
     }
 
     void cleanupTestCase() { engine.reset(); }
