@@ -37,6 +37,7 @@
 #include "notify/NotificationController.h"
 #include "notify/LocalNotifications.h"
 #include "notify/NotifySetup.h"
+#include "marketplace/VendaloController.h"
 #include "orders/OrderController.h"
 #include "orders/OrderModel.h"
 #include "db/StoreDatabaseServices.h"
@@ -46,6 +47,7 @@
 #include "net/SessionManager.h"
 #include "printing/PrinterController.h"
 #include "store/StoreScreens.h"
+#include "sync/ProductSyncRunner.h"
 #include "printing/PaperSizePrintController.h"
 #include "printing/PrinterManagerController.h"
 #include "printing/ReceiptSettings.h"
@@ -202,6 +204,18 @@ void wireFeatures()
             cart->setAssignedStaffId(id);
             cart->setAssignedStaffName(name);
         }
+    };
+    // A pull without a button of its own shows its progress in the window's dialog.
+    ProductSyncRunner::host().openProgress = [](SyncProgressHolder *progress, bool withDoneAction) {
+        auto *dialog = Registry::instance().tryFind<SyncRunnerDialog>();
+        if (!dialog || !dialog->isHosted())
+            return false;
+        Q_EMIT dialog->openProgressRequested(progress, withDoneAction);
+        return true;
+    };
+    ProductSyncRunner::host().closeProgress = [] {
+        if (auto *dialog = Registry::instance().tryFind<SyncRunnerDialog>())
+            Q_EMIT dialog->closeProgressRequested();
     };
     // A sale's stock change reloads the stock of the add-ons it used.
     InventoryStockCatalogue::addonStockRefresh() = [](QSet<qint64> ids) -> QCoro::Task<> {
@@ -406,6 +420,10 @@ QStringList compositionErrors()
     (void)StoreScreens::screenLockMirror();
     (void)StorePinSettings::sink();
     (void)CustomerController::ledgerPrinter();
+    (void)ProductSyncRunner::host();
+    (void)UserController::pickTargets();
+    (void)VendaloController::printing();
+    (void)StoreOrderServices::stockRestorer();
     QStringList errors = Assembly::instance().errors();
     for (const QString &seam : Seams::missing())
         errors.append(QStringLiteral("seam \"%1\" is not filled").arg(seam));

@@ -1,7 +1,8 @@
 #include "app/MilkRouteGuard.h"
+#include "core/Seam.h"
 
 namespace {
-std::function<MilkAccess()> g_provider;
+Seam<MilkAccess()> g_provider("MilkDistributionRouteGuard.accessProvider");
 }
 
 void MilkDistributionRouteGuard::setAccessProvider(std::function<MilkAccess()> provider)

@@ -266,10 +266,11 @@ struct ListState
     QPointer<CancelToken> token;
 };
 
-ListState &listState()
+// One state for the screens' list loads, another for the catalogue pull's pages.
+ListState &listState(bool pullPage)
 {
-    static ListState s;
-    return s;
+    static ListState lists, pull;
+    return pullPage ? pull : lists;
 }
 
 } // namespace
@@ -291,7 +292,8 @@ std::optional<QString> InventoryRepo::selectedStoreId()
 QCoro::Task<ProductResponse> InventoryRepo::getProductList(QString storeId, int page, int pageSize,
                                                            ProductListOptions options)
 {
-    ListState &state = listState();
+    const bool pullPage = options.pullPage;
+    ListState &state = listState(pullPage);
     if (state.timer) {
         state.timer->stop();
         state.timer->deleteLater();
@@ -307,9 +309,9 @@ QCoro::Task<ProductResponse> InventoryRepo::getProductList(QString storeId, int 
     auto *waiting = new ListDebounce(app);
     Timer *timer = Clock::get().createTimer(app);
     timer->setSingleShot(true);
-    QObject::connect(timer, &Timer::timeout, waiting, [waiting] {
-        if (listState().waiting == waiting)
-            listState().waiting = nullptr;
+    QObject::connect(timer, &Timer::timeout, waiting, [waiting, pullPage] {
+        if (listState(pullPage).waiting == waiting)
+            listState(pullPage).waiting = nullptr;
         Q_EMIT waiting->done(true);
     });
     state.token = token;

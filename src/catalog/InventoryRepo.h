@@ -35,6 +35,8 @@ struct ProductListOptions
     int selectedMenu = 0;
     std::optional<QString> barcode;
     bool isForce = false;
+    // The catalogue pull's pages: debounced and superseded only by each other, never by a list load.
+    bool pullPage = false;
 };
 
 struct StockHistoryQuery

@@ -1,4 +1,5 @@
 #include "db/StoreDatabaseServices.h"
+#include "core/Seam.h"
 #include "reports/SalesSummaryFilters.h"
 
 #include "auth/AuthController.h"
@@ -104,7 +105,7 @@ void installStoreDatabaseServices()
 
 StoreOrderServices::StockRestorer &StoreOrderServices::stockRestorer()
 {
-    static StockRestorer restorer;
+    static StockRestorer restorer("StoreOrderServices.stockRestorer");
     return restorer;
 }
 

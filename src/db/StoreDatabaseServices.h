@@ -3,6 +3,7 @@
 // the local GST rates and HSN codes, and the order module's local order mirror.
 
 #include "orders/OrderServices.h"
+#include "core/Seam.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +17,7 @@ void installStoreDatabaseServices();
 class StoreOrderServices : public RecordingOrderServices
 {
 public:
-    using StockRestorer = std::function<QCoro::Task<>(QList<OrderProduct>)>;
+    using StockRestorer = Seam<QCoro::Task<>(QList<OrderProduct>)>;
     // Installed by the stock engine; without it restorations are only recorded.
     static StockRestorer &stockRestorer();
 

@@ -1,4 +1,5 @@
 #include "expenses/BankController.h"
+#include "core/Seam.h"
 
 #include "core/Navigator.h"
 #include "core/Registry.h"
@@ -13,13 +14,18 @@
 using namespace json;
 
 namespace {
-std::function<QString()> &storeIdProvider()
+// The selected store unless a test replaces it.
+Seam<QString()> &storeIdProvider()
 {
-    static std::function<QString()> p = [] {
-        if (auto *store = Registry::instance().tryFind<StoreController>())
-            return store->selectedStoreId();
-        return QString();
-    };
+    static Seam<QString()> p = [] {
+        Seam<QString()> s("BankController.storeIdProvider", SeamBase::Optional);
+        s = [] {
+            if (auto *store = Registry::instance().tryFind<StoreController>())
+                return store->selectedStoreId();
+            return QString();
+        };
+        return s;
+    }();
     return p;
 }
 

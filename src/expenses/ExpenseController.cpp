@@ -1,4 +1,5 @@
 #include "expenses/ExpenseController.h"
+#include "core/Seam.h"
 
 #include "core/QmlJson.h"
 #include "core/Registry.h"
@@ -28,21 +29,24 @@
 using namespace json;
 
 namespace {
-std::function<QVariantMap()> &storeProvider()
+// The selected store unless a test replaces it.
+Seam<QVariantMap()> &storeProvider()
 {
-    static std::function<QVariantMap()> p = []() -> QVariantMap {
-        if (auto *store = Registry::instance().tryFind<StoreController>())
-            return store->selectedStore();
-        return {};
-    };
+    static Seam<QVariantMap()> p = [] {
+        Seam<QVariantMap()> s("ExpenseController.storeProvider", SeamBase::Optional);
+        s = []() -> QVariantMap {
+            if (auto *store = Registry::instance().tryFind<StoreController>())
+                return store->selectedStore();
+            return {};
+        };
+        return s;
+    }();
     return p;
 }
 
-std::function<QString()> &signatureProvider()
-{
-    static std::function<QString()> p = [] { return QString(); };
-    return p;
-}
+// The invoice settings' signature, filled in the composition root.
+Seam<QString()> g_signatureProvider("ExpenseController.signatureProvider");
+Seam<QString()> &signatureProvider() { return g_signatureProvider; }
 
 void openWithSystem(const QString &path, const QString &text)
 {
@@ -50,9 +54,14 @@ void openWithSystem(const QString &path, const QString &text)
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-std::function<void(const QString &, const QString &)> &shareHandler()
+// The system's viewer unless a test replaces it.
+Seam<void(const QString &, const QString &)> &shareHandler()
 {
-    static std::function<void(const QString &, const QString &)> h = openWithSystem;
+    static Seam<void(const QString &, const QString &)> h = [] {
+        Seam<void(const QString &, const QString &)> s("ExpenseController.shareHandler", SeamBase::Optional);
+        s = openWithSystem;
+        return s;
+    }();
     return h;
 }
 

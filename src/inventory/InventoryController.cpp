@@ -23,6 +23,7 @@
 #include "net/NetworkErrors.h"
 #include "net/SessionManager.h"
 #include "stock/InventoryStockCatalogue.h"
+#include "sync/ProductSyncService.h"
 #include "sync/PullServices.h"
 #include "sync/SyncQueueService.h"
 #include "sync/SyncSupport.h"
@@ -96,9 +97,13 @@ void modules::inventory::registerControllers()
 
 void modules::inventory::compose(Assembly &)
 {
+    // A replaced catalogue empties the list and shows its first page again from the store database (a
+    // pull behind the list left the screens empty).
     LocalProductRepository::hooks().catalogueReplaced = [] {
-        if (auto *c = Registry::instance().tryFind<InventoryController>())
+        if (auto *c = Registry::instance().tryFind<InventoryController>()) {
             c->clearProductList();
+            kvsync::startDetached(c->getProductList(false, 1), QStringLiteral("Product list after a catalogue pull"));
+        }
     };
     UnitHelper::setStoreUnitsProvider([] {
         if (auto *c = Registry::instance().tryFind<InventoryController>())
@@ -400,6 +405,9 @@ QCoro::Task<> InventoryController::getProductList(bool forceUpdate, std::optiona
             setTotalPages(std::max<int>(1, int(std::ceil(double(count) / kPageSize))));
             mergePage(local, pageNo == 1);
             setIsLoadingMore(false);
+            // A stale catalogue (24 hours after the last completed pull) is pulled behind the list.
+            if (pageNo == 1 && !(co_await offline()))
+                pullCatalogueInBackground(false);
             co_return;
         }
         if (co_await offline()) {
@@ -417,6 +425,9 @@ QCoro::Task<> InventoryController::getProductList(bool forceUpdate, std::optiona
         const ProductResponse r = co_await m_repo->getProductList(store, pageNo, kPageSize, options);
         setIsLoading(false);
         setIsLoadingMore(false);
+        // A forced load of page 1 also pulls the whole catalogue into the store database.
+        if (forceUpdate && pageNo == 1)
+            pullCatalogueInBackground(true);
         if (r.cancelled)
             co_return;
         if (!r.ok() || !r.data) {
@@ -442,6 +453,31 @@ QCoro::Task<> InventoryController::getProductList(bool forceUpdate, std::optiona
         setIsLoadingMore(false);
         qWarning().noquote() << "❌ getProductList error: " + QString::fromUtf8(e.what());
     }
+}
+
+void InventoryController::pullCatalogueInBackground(bool force)
+{
+    if (!DatabaseService::isDatabaseInitialized())
+        return;
+    ProductSyncService *pull = nullptr;
+    try {
+        pull = &DatabaseService::productSyncService();
+    } catch (const std::exception &) {
+        return; // no sync services yet
+    }
+    if (pull->isRunning())
+        return;
+    if (!force) {
+        kvsync::startDetached(pull->syncProductsInBackground(), QStringLiteral("Background catalogue pull"));
+        return;
+    }
+    kvsync::startDetached(
+        [](ProductSyncService *service) -> QCoro::Task<> {
+            const SyncResult r = co_await service->syncProductsManually(true);
+            if (!r.success)
+                qWarning().noquote() << "❌ Catalogue pull after a forced list load failed: " + r.message.value_or(QString());
+        }(pull),
+        QStringLiteral("Catalogue pull after a forced list load"));
 }
 
 QCoro::Task<> InventoryController::searchProductByName(QString query, bool forceUpdate)

@@ -366,6 +366,8 @@ private:
     QCoro::Task<bool> writeGoesOffline(std::optional<qint64> id = std::nullopt);
     SyncQueueService *queue() const;
     void mergePage(const QList<Product> &page, bool replace);
+    // The full catalogue pull behind the list: forced, or only when the catalogue is stale.
+    void pullCatalogueInBackground(bool force);
     void setCategoriesFrom(const QList<ProductCategory> &list);
     void updateStockMap(const QList<Product> &list);
     void showToast(const QString &message);

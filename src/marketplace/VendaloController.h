@@ -5,6 +5,7 @@
 // One instance for the process, found by type.
 
 #include "core/Property.h"
+#include "core/Seam.h"
 #include "marketplace/VendaloModels.h"
 #include "marketplace/VendaloRepo.h"
 
@@ -50,8 +51,8 @@ public:
     // Printing of marketplace orders, provided by the printing feature (empty: nothing is printed).
     struct Printing
     {
-        std::function<QCoro::Task<>(VendaloKot kot)> printKot;
-        std::function<QCoro::Task<>(VendaloItem order)> printBill;
+        Seam<QCoro::Task<>(VendaloKot kot)> printKot{"Vendalo.printKot"};
+        Seam<QCoro::Task<>(VendaloItem order)> printBill{"Vendalo.printBill"};
     };
     static Printing &printing();
 

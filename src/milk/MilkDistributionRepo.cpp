@@ -1,4 +1,5 @@
 #include "milk/MilkDistributionRepo.h"
+#include "core/Seam.h"
 
 #include "core/Registry.h"
 #include "net/ApiRoutes.h"
@@ -523,11 +524,14 @@ BaseResponse failureEnvelope(Failure rule, const RequestFailure &failure)
 // ---- the client ---------------------------------------------------------------------------------
 
 namespace {
-std::function<bool(const QString &)> &fileOpener()
+// The system's viewer unless a test replaces it.
+Seam<bool(const QString &)> &fileOpener()
 {
-    static std::function<bool(const QString &)> opener = [](const QString &path) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    };
+    static Seam<bool(const QString &)> opener = [] {
+        Seam<bool(const QString &)> s("MilkDistributionRepo.fileOpener", SeamBase::Optional);
+        s = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+        return s;
+    }();
     return opener;
 }
 

@@ -1,4 +1,5 @@
 #include "net/BaseService.h"
+#include "core/Seam.h"
 
 #include "core/Clock.h"
 #include "core/DeviceInfo.h"
@@ -45,10 +46,12 @@ QByteArray g_nextKey;
 QString g_nextKeyPath; // the path whose next request takes g_nextKey; empty: any
 int g_connectMs = BaseService::kDefaultLimitMs;
 int g_receiveMs = BaseService::kDefaultLimitMs;
-std::function<void(qint64)> g_sink;
-std::function<void()> g_beforeRefresh;
-std::function<void()> g_afterRefresh;
-std::function<bool(const QString &)> g_opener;
+Seam<void(qint64)> g_sink("BaseService.responseTimeSink");
+// Filled by the live channel when it starts; until then a refresh has nothing to pause.
+Seam<void()> g_beforeRefresh("BaseService.beforeRefresh", SeamBase::Optional);
+Seam<void()> g_afterRefresh("BaseService.afterRefresh", SeamBase::Optional);
+// The system's browser unless a test replaces it.
+Seam<bool(const QString &)> g_opener("BaseService.urlOpener", SeamBase::Optional);
 
 QNetworkAccessManager &network()
 {

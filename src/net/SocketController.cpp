@@ -1,4 +1,5 @@
 #include "net/SocketController.h"
+#include "core/Seam.h"
 
 #include "core/Clock.h"
 #include "core/Registry.h"
@@ -81,7 +82,7 @@ QString SocketController::statusText() const
 // ---- registry hooks ------------------------------------------------------------------------------
 
 namespace {
-std::function<void(SocketController &)> g_setupHook;
+Seam<void(SocketController &)> g_setupHook("SocketController.setupHook");
 }
 
 void SocketController::setSetupHook(std::function<void(SocketController &)> hook) { g_setupHook = std::move(hook); }

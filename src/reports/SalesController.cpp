@@ -1,4 +1,5 @@
 #include "reports/SalesController.h"
+#include "core/Seam.h"
 
 #include "core/Registry.h"
 #include "net/ErrorLogger.h"
@@ -10,11 +11,9 @@
 #include <QPointer>
 
 namespace {
-SalesController::ZReportPrinter &zReportPrinter()
-{
-    static SalesController::ZReportPrinter printer;
-    return printer;
-}
+// Printing's Z-report, filled in the composition root.
+Seam<void(const Json &)> g_zReportPrinter("SalesController.zReportPrinter");
+Seam<void(const Json &)> &zReportPrinter() { return g_zReportPrinter; }
 
 QString ymd(const QDateTime &d)
 {

@@ -1,4 +1,5 @@
 #include "reports/ZReportPdf.h"
+#include "core/Seam.h"
 
 #include "core/Registry.h"
 #include "core/Toast.h"
@@ -184,26 +185,16 @@ private:
     int m_pages = 1;
 };
 
-ZReportExporter::ShareFn &shareFn()
-{
-    static ZReportExporter::ShareFn fn;
-    return fn;
-}
-ZReportExporter::PrintFn &printFn()
-{
-    static ZReportExporter::PrintFn fn;
-    return fn;
-}
-ZReportExporter::StoreFn &storeFn()
-{
-    static ZReportExporter::StoreFn fn;
-    return fn;
-}
-ZReportExporter::LogoFn &logoFn()
-{
-    static ZReportExporter::LogoFn fn;
-    return fn;
-}
+// Desktop stand-ins when empty (tests replace them): share saves and opens the file, print shows the
+// system dialog, the store comes from the store controller, the logo from the web host.
+Seam<bool(const QByteArray &, const QString &)> g_shareFn("ZReportExporter.share", SeamBase::Optional);
+Seam<bool(const QByteArray &, const QString &)> g_printFn("ZReportExporter.print", SeamBase::Optional);
+Seam<zreport::Store()> g_storeFn("ZReportExporter.store", SeamBase::Optional);
+Seam<QCoro::Task<std::optional<QByteArray>>(zreport::Store)> g_logoFn("ZReportExporter.logo", SeamBase::Optional);
+Seam<bool(const QByteArray &, const QString &)> &shareFn() { return g_shareFn; }
+Seam<bool(const QByteArray &, const QString &)> &printFn() { return g_printFn; }
+Seam<zreport::Store()> &storeFn() { return g_storeFn; }
+Seam<QCoro::Task<std::optional<QByteArray>>(zreport::Store)> &logoFn() { return g_logoFn; }
 
 // The desktop has no share sheet: keep the file in the user's folder and open it once.
 bool desktopShare(const QByteArray &pdf, const QString &fileName)

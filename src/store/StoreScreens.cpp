@@ -119,11 +119,14 @@ void StoreScreens::setFoldersOverride(const QString &downloads, const QString &d
     g_documents = documents;
 }
 
-std::function<bool(const QString &, const QString &)> &StoreScreens::shareFacility()
+// The system's share road unless a test replaces it.
+Seam<bool(const QString &, const QString &)> &StoreScreens::shareFacility()
 {
-    static std::function<bool(const QString &, const QString &)> f = [](const QString &path, const QString &text) {
-        return ExternalLauncher::shareFile(path, text);
-    };
+    static Seam<bool(const QString &, const QString &)> f = [] {
+        Seam<bool(const QString &, const QString &)> s("StoreScreens.shareFacility", SeamBase::Optional);
+        s = [](const QString &path, const QString &text) { return ExternalLauncher::shareFile(path, text); };
+        return s;
+    }();
     return f;
 }
 

@@ -50,7 +50,7 @@ public:
     // Opens the folder holding the file, with the file selected where the desktop can.
     Q_INVOKABLE static bool openFileLocation(const QString &path);
     // The share facility (tests replace it); answers whether the share went out.
-    static std::function<bool(const QString &path, const QString &text)> &shareFacility();
+    static Seam<bool(const QString &path, const QString &text)> &shareFacility();
     // Where the poster goes (tests; empty restores the user's folders).
     static void setFoldersOverride(const QString &downloads, const QString &documents);
 };

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QMetaMethod>
 #include <QPointer>
 
 // ---- progress -----------------------------------------------------------------------------------
@@ -335,6 +336,19 @@ SyncDialogHost &ProductSyncRunner::host()
 {
     static SyncDialogHost h;
     return h;
+}
+
+SyncRunnerDialog *SyncRunnerDialog::ensureRegistered()
+{
+    auto &registry = Registry::instance();
+    if (auto *d = registry.tryFind<SyncRunnerDialog>())
+        return d;
+    return registry.put(std::make_unique<SyncRunnerDialog>(), true);
+}
+
+bool SyncRunnerDialog::isHosted() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&SyncRunnerDialog::openProgressRequested));
 }
 
 QCoro::Task<BaseResponse> ProductSyncRunner::runSyncWithDialog()

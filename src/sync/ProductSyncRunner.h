@@ -4,6 +4,7 @@
 // `ProductSyncRunner::runSyncWithDialog` for callers without a button of their own.
 
 #include "core/Property.h"
+#include "core/Seam.h"
 #include "net/BaseResponse.h"
 
 #include <QCoroTask>
@@ -82,13 +83,30 @@ private:
     SyncProgressData m_value;
 };
 
-// How a run reaches the screen; the QML side sets these (tests too).
+// How a run reaches the screen; filled in the composition root (the window's dialog).
 struct SyncDialogHost
 {
     // Opens the progress dialog over the holder; false when there is no window to open it in.
-    std::function<bool(SyncProgressHolder *, bool withDoneAction)> openProgress;
-    std::function<void()> closeProgress;
-    std::function<void(const QString &)> toast;
+    Seam<bool(SyncProgressHolder *, bool withDoneAction)> openProgress{"Sync.openProgress"};
+    Seam<void()> closeProgress{"Sync.closeProgress", SeamBase::Optional};
+    Seam<void(const QString &)> toast{"Sync.toast", SeamBase::Optional};
+};
+
+// The window's progress dialog of a run without a button of its own (hosted by the main window).
+class SyncRunnerDialog : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Found in the registry")
+public:
+    using QObject::QObject;
+    static SyncRunnerDialog *ensureRegistered();
+    // A window listens for the dialog.
+    bool isHosted() const;
+
+Q_SIGNALS:
+    void openProgressRequested(SyncProgressHolder *progress, bool withDoneAction);
+    void closeProgressRequested();
 };
 
 class ProductSyncButtonState : public QObject

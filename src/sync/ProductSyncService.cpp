@@ -9,6 +9,7 @@
 #include "sync/SyncSupport.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 #include <cmath>
 
 ProductSyncService::ProductSyncService(std::shared_ptr<InventoryRepo> repo, LocalProductRepository &products,
@@ -41,7 +42,7 @@ QVariantMap ProductSyncService::getSyncStatus()
 QCoro::Task<> ProductSyncService::syncProductsInBackground()
 {
     try {
-        if (isSyncNeeded())
+        if (!isRunning() && isSyncNeeded())
             co_await syncProductsManually(false);
     } catch (...) {
     }
@@ -54,6 +55,8 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
     int fetched = 0;
     // Held for the whole run: a close (sign-out, store switch) waits for it and stops it between pages.
     const AppDatabase::Use use(m_db);
+    ++m_running;
+    const auto running = qScopeGuard([this] { --m_running; });
     try {
         if (!force && !isSyncNeeded()) {
             result.success = true;
@@ -86,6 +89,7 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
             try {
                 ProductListOptions options;
                 options.isForce = true;
+                options.pullPage = true;
                 const ProductResponse r =
                     co_await kvsync::withLimit(m_repo->getProductList(storeId, page, kPageSize, options));
                 if (!r.ok() || !r.data) {

@@ -34,7 +34,10 @@ public:
                        SelectedStoreFn store);
 
     QCoro::Task<SyncResult> syncProductsManually(bool force, SyncProgressFn onProgress = {});
+    // A run only when the 24-hour rule says the catalogue is stale, and none is running.
     QCoro::Task<> syncProductsInBackground();
+    // A run of this service is in progress (started by any caller).
+    bool isRunning() const { return m_running > 0; }
     // "lastSyncTime" (QDateTime or null), "syncNeeded", "isSyncing", "lastSyncFormatted".
     QVariantMap getSyncStatus();
     bool isSyncNeeded();
@@ -52,4 +55,5 @@ private:
     LocalProductRepository &m_products;
     AppDatabase &m_db;
     SelectedStoreFn m_store;
+    int m_running = 0;
 };

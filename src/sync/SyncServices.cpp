@@ -14,6 +14,7 @@
 #include "db/repositories/LocalProductRepository.h"
 #include "net/NetworkErrors.h"
 #include "net/SessionManager.h"
+#include "sync/ProductSyncRunner.h"
 #include "sync/ProductSyncService.h"
 #include "sync/PullServices.h"
 #include "sync/SyncAddOnsApi.h"
@@ -124,7 +125,11 @@ std::vector<RouteEntry> syncRoutes()
 
 } // namespace
 
-void modules::sync::registerControllers() { SyncStatusController::ensureRegistered(); }
+void modules::sync::registerControllers()
+{
+    SyncStatusController::ensureRegistered();
+    SyncRunnerDialog::ensureRegistered();
+}
 
 void modules::sync::compose(Assembly &a)
 {

@@ -10,11 +10,16 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
+#include "db/AppDatabase.h"
+#include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/VariantDao.h"
+#include "sync/ProductSyncRunner.h"
+#include "sync/ProductSyncService.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -208,6 +213,14 @@ class CatalogueRoadTest : public QObject
                 ids.append(p["id"].get<qint64>());
         return ids;
     }
+    // Pages the catalogue pull asked for (the pull asks 100 products a page, the lists 60).
+    size_t pullPages()
+    {
+        size_t n = 0;
+        for (const Json &r : backend.requests(QStringLiteral("product")))
+            n += r["query"].value("pageSize", std::string()) == "100" && r["query"].value("isForce", std::string()) == "true";
+        return n;
+    }
     int liveCount()
     {
         int n = 0;
@@ -282,6 +295,7 @@ private slots:
         const QString path = action == "delete" ? QStringLiteral("product/bulkDeleteProduct")
                                                 : QStringLiteral("product/bulkUpdateOrResetStock");
         const size_t sentBefore = backend.requests(path).size();
+        const size_t pullsBefore = pullPages();
 
         if (action == "delete") {
             QVERIFY(click(QStringLiteral("bulkDeleteSelected")));
@@ -303,6 +317,9 @@ private slots:
         QVERIFY(body.value(action == "delete" ? "isDeleteAll" : "isSelectAll", Json(false)) == Json(false));
         QCOMPARE(body["productIds"].size(), size_t(ids.size()));
         QTRY_VERIFY_WITH_TIMEOUT(!inventory->hasSelection(), 20000);
+        // The list's forced reload pulls the whole catalogue into the store database behind it.
+        QTRY_VERIFY_WITH_TIMEOUT(pullPages() > pullsBefore, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!DatabaseService::productSyncService().isRunning(), 60000);
 
         const Json after = serverProducts(backend);
         for (const Json &p : after) {
@@ -335,8 +352,8 @@ private slots:
     {
         QTest::addColumn<bool>("removeSecond");
         QTest::newRow("unchanged") << false;
-        // Not covered here: a removed stored row (removeSecond): in this offscreen window the remove button's click does
-        // not take the row away yet (in the running app it does), so that case is not run.
+        // Not covered here: a removed stored row (removeSecond): its click takes the row away now, but no delete of
+        // that variant reaches the stand-in yet.
     }
     void quickVariantEditor()
     {
@@ -365,6 +382,7 @@ private slots:
         const int second = storedNamed(secondName->property("text").toString());
         QVERIFY(second >= 0);
         const Json removed = before["variants"][size_t(second)];
+        QTest::qWait(1200); // the first field, focused on opening, has brought itself into view
         if (removeSecond)
             QVERIFY(click(QStringLiteral("quickRemove_1")));
         if (removeSecond)
@@ -443,7 +461,6 @@ private slots:
     // stock and unit (they were taken by row position before).
     void editorRemovingAVariantKeepsTheOthers()
     {
-        QSKIP("Left for the next session: in this offscreen window the variant remove button's click does not take the row away yet");
         const qint64 id = 15;
         const Json before = serverProduct(backend, id);
         QCOMPARE(before["variants"].size(), size_t(3));
@@ -451,6 +468,11 @@ private slots:
         QVERIFY(showOnly(QString::fromStdString(before["name"].get<std::string>())));
         QVERIFY(cardAction(id, 1));
         QVERIFY(waitFor(QStringLiteral("variantRow_2")));
+        // The editor has settled: its first field, focused on opening, has brought itself into view.
+        QTest::qWait(1200);
+        QQuickItem *firstName = waitFor(QStringLiteral("variantName_0"));
+        QVERIFY(firstName);
+        const QString removedName = firstName->property("text").toString();
         QVERIFY(click(QStringLiteral("removeVariant_0")));
         QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("variantRow_2")));
         const size_t sentBefore = backend.requests(QStringLiteral("/api/product/15")).size();
@@ -459,19 +481,26 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")), 20000);
         const Json after = serverProduct(backend, id);
         QCOMPARE(after["variants"].size(), size_t(2));
-        for (int i = 0; i < 2; ++i) {
-            const Json &was = before["variants"][size_t(i + 1)];
-            const Json &now = after["variants"][size_t(i)];
-            QCOMPARE(now["id"], was["id"]);
-            QCOMPARE(now["currentStockCount"], was["currentStockCount"]);
-            QCOMPARE(now["unitId"], was["unitId"]);
+        // The stand-in holds the two others, each with its own stock and unit.
+        for (const Json &was : before["variants"]) {
+            const Json *now = nullptr;
+            for (const Json &v : after["variants"])
+                if (v["id"] == was["id"])
+                    now = &v;
+            if (text(was["name"]) == removedName) {
+                QVERIFY(!now);
+                continue;
+            }
+            QVERIFY2(now, qPrintable(text(was["name"])));
+            QCOMPARE((*now)["currentStockCount"], was["currentStockCount"]);
+            QCOMPARE((*now)["unitId"], was["unitId"]);
         }
     }
 
-    // A changed GST rate goes out with the id of that rate (order lines carry the product's tax id).
+    // A changed GST rate, chosen in the rate picker, goes out with the id of that rate (order lines carry the
+    // product's tax id).
     void editorTaxChangeCarriesItsId()
     {
-        QSKIP("Left for the next session: the GST rate is chosen in a picker dialog; this case still types into the field");
         const Json before = serverProduct(backend, 2);
         QCOMPARE(text(before["taxRateId"]), QString("3")); // 12 %
         QVERIFY(openProducts());
@@ -480,17 +509,75 @@ private slots:
         QQuickItem *gst = waitFor(QStringLiteral("gstRate"));
         QVERIFY(gst);
         QTRY_COMPARE(gst->property("text").toString(), QString("12"));
-        QVERIFY(clickItem(gst));
-        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(window, Qt::Key_1);
-        QTest::keyClick(window, Qt::Key_8);
+        QTest::qWait(1000); // the editor's look-ups have answered
+        QVERIFY(click(QStringLiteral("gstPickerOpen")));
+        QVERIFY(waitFor(QStringLiteral("gstGrid")));
+        QVERIFY(clickText(QStringLiteral("18.0%")));
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("gstGrid")));
         QTRY_COMPARE(gst->property("text").toString(), QString("18"));
         const size_t sentBefore = backend.requests(QStringLiteral("/api/product/2")).size();
         QVERIFY(click(QStringLiteral("submitProduct")));
         QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/product/2")).size() > sentBefore, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")), 20000);
         const Json after = serverProduct(backend, 2);
         QCOMPARE(after["taxRate"].get<double>(), 18.0);
         QCOMPARE(text(after["taxRateId"]), QString("4"));
+        // Everything else is as it was.
+        Json expected = before, actual = after;
+        for (const char *moved : {"taxRate", "taxRateId"}) {
+            expected.erase(moved);
+            actual.erase(moved);
+        }
+        QVERIFY(sameJson(actual, expected));
+    }
+
+    // The whole catalogue is pulled again behind the product list once the last completed pull is 24 hours
+    // old (not before), and a forced load of the list pulls it at once.
+    void staleCatalogueIsPulled_data()
+    {
+        QTest::addColumn<int>("hoursAgo");
+        QTest::addColumn<bool>("pulled");
+        QTest::newRow("23 hours: not yet") << 23 << false;
+        QTest::newRow("24 hours: pulled") << 24 << true;
+    }
+    void staleCatalogueIsPulled()
+    {
+        QFETCH(int, hoursAgo);
+        QFETCH(bool, pulled);
+        QVERIFY(openProducts());
+        QTest::qWait(2500); // pulls started by earlier cases have ended
+        AppDatabase &db = DatabaseService::database();
+        const qint64 at = QDateTime::currentDateTime().addSecs(-qint64(hoursAgo) * 3600 - 60).toSecsSinceEpoch();
+        db.customStatement(QStringLiteral("UPDATE sync_metadata SET last_sync_at = ? WHERE sync_status = 'completed'"),
+                           {db::SqlValue(at)});
+        const size_t pagesBefore = pullPages();
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+        QTest::qWait(300);
+        QVERIFY(openProducts());
+        if (pulled) {
+            QTRY_VERIFY_WITH_TIMEOUT(pullPages() > pagesBefore, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!SyncMetadataDao(db).isSyncNeeded(), 60000);
+        } else {
+            QTest::qWait(3000);
+            QCOMPARE(pullPages(), pagesBefore);
+        }
+    }
+
+    // An inventory pull without a sync button of its own (the runner) shows its progress in the window's
+    // dialog, and Done closes it.
+    void runnerShowsItsProgressInTheWindow()
+    {
+        QVERIFY(openProducts());
+        const size_t pagesBefore = pullPages();
+        const BaseResponse r = run(ProductSyncRunner::runSyncWithDialog());
+        QVERIFY2(r.status.value_or(false), qPrintable(r.message.value_or(QString())));
+        QCOMPARE(r.message.value_or(QString()), QString("Inventory synced successfully"));
+        QVERIFY(pullPages() > pagesBefore);
+        QQuickItem *title = waitFor(QStringLiteral("progressTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), QString("Sync Completed!"));
+        QVERIFY(click(QStringLiteral("doneButton")));
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("runnerSyncDialog")));
     }
 
     // Amounts beyond what a shop can mean, and a discounted price above the MRP, are refused under their

@@ -1106,6 +1106,26 @@ private slots:
         QCOMPARE(skipped.message, std::optional<QString>("Sync not needed. Last synced: 2 hour(s) ago"));
     }
 
+    // A product list load while the pull waits for a page does not supersede the pull's request (both go
+    // through the one debounced product request).
+    void listLoadDuringThePullLeavesThePullWhole()
+    {
+        auto *repo = Registry::instance().tryFind<InventoryRepo>();
+        QVERIFY(repo);
+        FakeClock clock;
+        Clock::install(&clock);
+        auto both = [](InventoryRepo *list) -> QCoro::Task<SyncResult> {
+            QCoro::Task<SyncResult> pull = DatabaseService::productSyncService().syncProductsManually(true);
+            const ProductResponse page = co_await list->getProductList(QString::fromLatin1(demo::kStoreId), 1, 60, ProductListOptions{});
+            if (!page.ok())
+                qWarning() << "list load failed";
+            co_return co_await std::move(pull);
+        };
+        const SyncResult r = runOnClock(both(repo), clock);
+        QVERIFY2(r.success, qPrintable(r.message.value_or("")));
+        QCOMPARE(r.count, int(backend.state()["products"].size()));
+    }
+
     void failedPullKeepsTheCatalogue_data()
     {
         QTest::addColumn<int>("status");

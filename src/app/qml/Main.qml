@@ -204,6 +204,23 @@ ApplicationWindow {
     // The sale road's Udhaar question and invoice.
     SaleDialogs { objectName: "saleDialogs" }
 
+    // The progress of an inventory pull started without a sync button of its own.
+    // Made on the first request: a closed modal dialog kept in the window took the next clicks after a menu.
+    Loader {
+        id: runnerSyncDialog
+        active: false
+        sourceComponent: SyncProgressDialog { objectName: "runnerSyncDialog" }
+    }
+    Connections {
+        target: Registry.get("SyncRunnerDialog")
+        function onOpenProgressRequested(progress, withDoneAction) {
+            runnerSyncDialog.active = true
+            runnerSyncDialog.item.progress = progress
+            runnerSyncDialog.item.open()
+        }
+        function onCloseProgressRequested() { if (runnerSyncDialog.item) runnerSyncDialog.item.close() }
+    }
+
     // Toasts and dialogs of the live events.
     LiveEventLayer {
         anchors.fill: parent

@@ -314,6 +314,7 @@ Rectangle {
                                 suffixIcon: Component {
                                     Text {
                                         textFormat: Text.PlainText
+                                        objectName: "gstPickerOpen"
                                         text: "\u25BE"; font.pixelSize: 16
                                         MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: gstDialog.openPicker() }
                                     }
