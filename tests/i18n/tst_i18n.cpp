@@ -180,6 +180,8 @@ const char *const kAllKeys[] = {
     "email_not_valid",
 
     // The counter: billing screen, checkout, table board, dashboard and settings.
+    "order_confirming", "order_unconfirmed", "order_not_reached", "order_check_confirm", "order_not_sent_again",
+    "order_found_changed",
     "add_item_to_cart", "add_temp_table", "add_temp_table_q", "addon_tax",
     "all_categories", "amt_invalid", "amt_too_large", "as_on",
     "birthday", "cancel_lbl", "cart_already_held", "cart_in_hold_q",
@@ -269,8 +271,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(876));
-        QCOMPARE(allKeys().size(), 876);
+        QCOMPARE(std::size(kAllKeys), size_t(882));
+        QCOMPARE(allKeys().size(), 882);
     }
 
     void membership_data()
@@ -278,9 +280,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 875;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 865;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 868;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 881;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 871;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 874;
     }
     void membership()
     {
