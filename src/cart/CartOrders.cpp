@@ -815,8 +815,13 @@ QCoro::Task<std::optional<orderreconcile::Result>> CartController::lookUpSentOrd
         const HttpResponse reply = co_await BaseService().getData(
             ApiRoutes::getOrderDateWise, true, orderreconcile::listQuery(body, selectedStoreId()));
         const Json answer = reply.body();
-        if (answer.is_object() && !(answer.contains("status") && answer["status"] == false) && answer.contains("data"))
+        if (answer.is_object() && !(answer.contains("status") && answer["status"] == false) && answer.contains("data")) {
             out = orderreconcile::find(body, answer["data"]);
+            // Read as a create's reply, which names the order's id "orderId" too.
+            if (out->match == orderreconcile::Match::Found
+                && (!out->order.contains("orderId") || !out->order["orderId"].is_number_integer()))
+                out->order["orderId"] = out->order["id"];
+        }
         else
             qWarning().noquote() << "[Order] The order list could not be read";
     } catch (const std::exception &e) {

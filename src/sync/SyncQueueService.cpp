@@ -294,7 +294,7 @@ double SyncQueueService::s_backoffScale = 1.0;
 SyncQueueService::SyncQueueService(AppDatabase &database, LocalProductRepository &products,
                                    MasterDataSyncService *masterData, StoreIdProvider storeIdProvider,
                                    std::shared_ptr<SyncAddOnsApi> addOns)
-    : m_db(database), m_products(products), m_masterData(masterData), storeIdProvider(std::move(storeIdProvider)),
+    : m_db(database), m_products(products), m_masterData(masterData), m_storeIdProvider(std::move(storeIdProvider)),
       m_addOns(std::move(addOns)), m_repo(std::make_shared<InventoryRepo>())
 {
 }
@@ -401,8 +401,8 @@ QCoro::Task<> SyncQueueService::processQueue()
     const AppDatabase::Use use(m_db); // a close waits for the run and stops it between operations
     try {
         QString storeId;
-        if (storeIdProvider)
-            storeId = co_await storeIdProvider();
+        if (m_storeIdProvider)
+            storeId = co_await m_storeIdProvider();
         if (!storeId.isEmpty() && m_masterData)
             co_await m_masterData->syncMasterData(storeId);
         const QList<PendingSyncOperation> operations = sortByDependencyOrder(getPendingOperations());
@@ -968,8 +968,10 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         BaseResponse r;
         Json sent = Json::object();
         sent["name"] = json::ss(category.name.value_or(QString()));
-        if (auto made = PendingSyncOperationsDao::wasSent(op) ? co_await findCreated(op, createreconcile::Kind::Category, sent, storeId)
-                                                              : std::nullopt) {
+        std::optional<Json> made;
+        if (PendingSyncOperationsDao::wasSent(op))
+            made = co_await findCreated(op, createreconcile::Kind::Category, sent, storeId);
+        if (made) {
             r.status = true;
             r.data = *made;
         } else {
@@ -1120,8 +1122,10 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         BaseResponse r;
         Json sent = Json::object();
         sent["unit_name"] = json::ss(name);
-        if (auto made = PendingSyncOperationsDao::wasSent(op) ? co_await findCreated(op, createreconcile::Kind::Unit, sent, storeId)
-                                                              : std::nullopt) {
+        std::optional<Json> made;
+        if (PendingSyncOperationsDao::wasSent(op))
+            made = co_await findCreated(op, createreconcile::Kind::Unit, sent, storeId);
+        if (made) {
             r.status = true;
             r.data = *made;
         } else {
@@ -1261,9 +1265,10 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             body.erase("id");
         BaseResponse r;
         const auto product = asInt(field(body, "productId"));
-        if (auto made = PendingSyncOperationsDao::wasSent(op)
-                            ? co_await findCreated(op, createreconcile::Kind::Variant, body, storeId, product)
-                            : std::nullopt) {
+        std::optional<Json> made;
+        if (PendingSyncOperationsDao::wasSent(op))
+            made = co_await findCreated(op, createreconcile::Kind::Variant, body, storeId, product);
+        if (made) {
             r.status = true;
             r.data = *made;
         } else {
@@ -1486,9 +1491,10 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
         if (!productHasVariants && stockFollows(state))
             body["currentStockCount"] = 0;
         BaseResponse r;
-        if (auto made = PendingSyncOperationsDao::wasSent(op)
-                            ? co_await findCreated(op, createreconcile::Kind::Product, body, storeId)
-                            : std::nullopt) {
+        std::optional<Json> made;
+        if (PendingSyncOperationsDao::wasSent(op))
+            made = co_await findCreated(op, createreconcile::Kind::Product, body, storeId);
+        if (made) {
             r.status = true;
             r.data = *made;
         } else {
@@ -1546,9 +1552,10 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
                     copy["currentStockCount"] = 0;
                 BaseResponse vr;
                 const QString variantStep = QStringLiteral("v") + step;
-                if (auto made = tried(state, variantStep)
-                                    ? co_await findCreated(op, createreconcile::Kind::Variant, copy, storeId, id)
-                                    : std::nullopt) {
+                std::optional<Json> made;
+                if (tried(state, variantStep))
+                    made = co_await findCreated(op, createreconcile::Kind::Variant, copy, storeId, id);
+                if (made) {
                     vr.status = true;
                     vr.data = *made;
                 } else {
@@ -1580,7 +1587,10 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
             if (isTrue(g, "wantToManageStock") && !isTrue(g, "_stockSent"))
                 if (auto q = quantityOf(g); q && *q != 0) {
                     const QString stockStep = QStringLiteral("s") + step;
-                    if (!(tried(state, stockStep) && co_await stockEntryExists(*id, *v))) {
+                    bool sent = false;
+                    if (tried(state, stockStep))
+                        sent = co_await stockEntryExists(*id, *v);
+                    if (!sent) {
                         markTried(op.id, state, stockStep);
                         const RequestKey requestKey(key + QStringLiteral(":s") + step, ApiRoutes::stock);
                         const BaseResponse sr = co_await m_repo->updateStockValue(*id, Clock::get().now(), *q, *v);
@@ -1598,7 +1608,10 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
     const bool hasVariants = state.contains("variants") && state["variants"].is_array() && !state["variants"].empty();
     if (!hasVariants && isTrue(state, "wantToManageStock") && !isTrue(state, "_stockSent"))
         if (auto q = quantityOf(state); q && *q != 0) {
-            if (!(tried(state, QStringLiteral("s")) && co_await stockEntryExists(*id, std::nullopt))) {
+            bool sent = false;
+            if (tried(state, QStringLiteral("s")))
+                sent = co_await stockEntryExists(*id, std::nullopt);
+            if (!sent) {
                 markTried(op.id, state, QStringLiteral("s"));
                 const RequestKey requestKey(key + QStringLiteral(":s"), ApiRoutes::stock);
                 const BaseResponse sr = co_await m_repo->updateStockValue(*id, Clock::get().now(), *q);

@@ -613,6 +613,7 @@ private slots:
         repo().saveProduct(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60));
         fillCart();
         run(cart->calculateGrandTotal());
+        QTest::qWait(300); // the reloads after the last row's order have ended
         const size_t ordersBefore = backend.state()["orders"].size();
         for (const Json &f : json::parse(faults))
             QVERIFY(backend.queue(f));
@@ -623,7 +624,10 @@ private slots:
             ++tapped;
             QVERIFY(cart->isOrderButtonEnabled());
             if (tapped == 1) {
-                QCOMPARE(toasts.last().first().toString(), firstToast);
+                QStringList shown;
+                for (const auto &t : toasts)
+                    shown << t.first().toString();
+                QVERIFY2(!shown.isEmpty() && shown.last() == firstToast, qPrintable(shown.join(QStringLiteral(" | "))));
                 QCOMPARE(cart->orderInDoubt(), taps > 1);
             }
             // Until the order is known the sale stays in the cart and no stock moves.
@@ -688,9 +692,11 @@ private slots:
         run(cart->calculateGrandTotal());
         fault["commit"] = true;
         QVERIFY(backend.queue(fault));
+        QTest::qWait(300); // the reloads after the last order have ended
         Json listDown = Json::object();
         listDown["path"] = "/api/order/getOrderDateWise";
         listDown["drop"] = true;
+        listDown["times"] = 3; // the network layer tries a read three times
         QVERIFY(backend.queue(listDown));
         run(cart->createOrderButtonTap(true, 3));
         QVERIFY(cart->orderInDoubt());

@@ -618,7 +618,7 @@ private slots:
             << QByteArray(R"({"name":"Lost Sweets"})") << 2;
         QTest::newRow("category, drop after commit and the look-up dropped")
             << R"([{"path":"/api/productCategory","method":"POST",)" + dropAfter
-                   + R"(},{"path":"/api/productCategory","method":"GET","drop":true}])"
+                   + R"(},{"path":"/api/productCategory","method":"GET","drop":true,"times":3}])"
             << "product_category_create" << QByteArray(R"({"name":"Lost Sweets"})") << 1;
         QTest::newRow("unit, 503 after commit")
             << QByteArray(R"([{"path":"/api/unit","method":"POST","status":503,"commit":true,"body":{"status":false,"message":"Busy"}}])")
