@@ -489,7 +489,9 @@ private slots:
         if (const QString dir = qEnvironmentVariable("KIRAVO_RENDER_DIR"); !dir.isEmpty() && QDir().mkpath(dir))
             window->grabWindow().save(dir + QStringLiteral("/mainroad-lost-reply-in-doubt.png"));
 
-        // The second CREATE: looked up, found, the invoice of the saved order; nothing sent again.
+        // The second CREATE, the connection back: looked up, found, the invoice of the saved order;
+        // nothing sent again.
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
         QVERIFY(tapOrder(3));
         QVERIFY(waitFor(QStringLiteral("saleInvoice"), 30000));
         QVERIFY(closeInvoice());

@@ -595,8 +595,8 @@ private slots:
             QTest::addRow("%d after commit", status)
                 << "[{" + create + R"(,"status":)" + QByteArray::number(status) + R"(,"commit":true,"body":{"status":false,"message":"Bad gateway"}}])"
                 << 1 << 1 << "Order created successfully";
-        QTest::newRow("503 before commit, twice: sent again")
-            << "[{" + create + R"(,"status":503,"times":2,"body":{"status":false,"message":"Unavailable"}}])" << 3 << 3
+        QTest::newRow("503 before commit: sent again")
+            << "[{" + create + R"(,"status":503,"body":{"status":false,"message":"Unavailable"}}])" << 2 << 2
             << "The order did not reach the server. Tap CREATE to send it again.";
         QTest::newRow("unreadable 2xx after commit: the listed order")
             << "[{" + create + R"(,"status":200,"commit":true,"body":{"status":true,"message":"ok","data":{"id":"abc"}}}])"
@@ -623,6 +623,9 @@ private slots:
             run(cart->createOrderButtonTap(true, 3));
             ++tapped;
             QVERIFY(cart->isOrderButtonEnabled());
+            // The connection is back for the next tap (faults not met yet are dropped).
+            if (tapped == 1)
+                QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
             if (tapped == 1) {
                 QStringList shown;
                 for (const auto &t : toasts)
@@ -665,12 +668,17 @@ private slots:
         QFETCH(bool, committed);
         QVERIFY(backend.setIdempotency("ignore"));
         auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
+        // A first order brings the charges a sale after an order starts with; the next two are alike.
+        fillCart();
+        run(cart->calculateGrandTotal());
+        run(cart->createOrderButtonTap(true, 3));
+        QTest::qWait(500);
         const size_t ordersBefore = backend.state()["orders"].size();
         fillCart();
         run(cart->calculateGrandTotal());
         run(cart->createOrderButtonTap(true, 3));
         QVERIFY(cart->cartItems().isEmpty());
-        QTest::qWait(1100); // the next sale's tap falls in another second
+        QTest::qWait(1100); // the reloads have ended; the next sale's tap falls in another second
         fillCart();
         run(cart->calculateGrandTotal());
         Json fault = Json::object();
@@ -683,7 +691,9 @@ private slots:
         QVERIFY(cart->cartItems().isEmpty());
         const Json orders = backend.state()["orders"];
         QCOMPARE(orders.size(), ordersBefore + 2);
-        QCOMPARE(orders[orders.size() - 1]["grandTotal"], orders[orders.size() - 2]["grandTotal"]);
+        QVERIFY2(orders[orders.size() - 1]["grandTotal"] == orders[orders.size() - 2]["grandTotal"],
+                 qPrintable(json::dumpText(orders[orders.size() - 1]["grandTotal"]) + " / "
+                            + json::dumpText(orders[orders.size() - 2]["grandTotal"])));
         QVERIFY(text(orders[orders.size() - 1]["forDate"]) != text(orders[orders.size() - 2]["forDate"]));
 
         // Lost after commit, the look-up cannot read, and the cashier changes the cart: the next tap finds
@@ -700,6 +710,7 @@ private slots:
         QVERIFY(backend.queue(listDown));
         run(cart->createOrderButtonTap(true, 3));
         QVERIFY(cart->orderInDoubt());
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
         QVERIFY(run(cart->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 1, {})));
         run(cart->calculateGrandTotal());
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
