@@ -8,8 +8,9 @@
 //   unit      "unit_name" equal (trimmed)                       unit/store of the store
 //   product   "name" equal (trimmed), "barcode" equal when sent product?keyword=<name> (page 1, 100)
 //   variant   "name" equal (trimmed), "barcode" equal when sent the product's record (getProductById)
-// and for every kind: not deleted, and its server id held by no other record of the store file (a
-// record pulled before is not the one this creation made). One candidate is the record; none means the
+// and for every kind: not deleted, and (but for units, whose built-in rows share the server's ids) its
+// server id held by no other record of the store file (a record pulled before is not the one this
+// creation made). One candidate is the record; none means the
 // creation never reached the server; more cannot be decided and are left to the cashier.
 // An opening stock entry is found when the new record's stock history holds any entry.
 

@@ -709,7 +709,7 @@ QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSync
     case Kind::Unit:
         path = ApiRoutes::storeUnits;
         query = {{QStringLiteral("storeId"), storeId}, {QStringLiteral("page"), 1}, {QStringLiteral("pageSize"), 500}};
-        table = "units";
+        table = nullptr; // the store file's built-in units share ids with the server's: names decide
         break;
     case Kind::Product:
         path = ApiRoutes::createProduct;
@@ -734,10 +734,11 @@ QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSync
     }
     if (!answer.is_object() || !answer.contains("data") || (answer.contains("status") && answer["status"] == false))
         throw PassingFailure(QStringLiteral("%1: the look-up answer could not be read").arg(op.type).toStdString());
-    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE server_id = ? LIMIT 1").arg(QLatin1String(table));
+    const QString sql = table ? QStringLiteral("SELECT 1 FROM %1 WHERE server_id = ? LIMIT 1").arg(QLatin1String(table))
+                              : QString();
     auto knownElsewhere = [&](const Json &id) {
         const auto n = asInt(&id);
-        return n && !dao::select(m_db, sql, {*n}).empty();
+        return !sql.isEmpty() && n && !dao::select(m_db, sql, {*n}).empty();
     };
     const createreconcile::Result found =
         createreconcile::find(kind, sent, createreconcile::recordsOf(kind, answer["data"]), knownElsewhere);

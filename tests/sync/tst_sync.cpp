@@ -913,8 +913,8 @@ private slots:
         QCOMPARE(products.back()["variants"].size(), size_t(2));
     }
 
-    // The server made the record but its answer was lost: the repeat carries the same key and gets the
-    // first record back, so nothing is made twice.
+    // The server made the record but its answer was lost, and the server knows no idempotency key: the
+    // next push looks the record up and takes it, so nothing is sent or made twice.
     void lostAnswerAfterCommitMakesNothingTwice_data()
     {
         QTest::addColumn<QString>("type");
@@ -928,6 +928,8 @@ private slots:
     {
         QFETCH(QString, type);
         QFETCH(QString, path);
+        QVERIFY(backend.setIdempotency("ignore"));
+        auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
         Json drop = Json::object();
         drop["path"] = path.toStdString();
         drop["method"] = "POST";
@@ -956,7 +958,7 @@ private slots:
             runOnClock(queue().processQueue(), clock, 500);
         Clock::install(nullptr);
         QVERIFY(!operation(op));
-        QCOMPARE(count(path, "POST"), 2); // the first one, whose answer was lost, and its repeat
+        QCOMPARE(count(path, "POST"), 1); // the first one, whose answer was lost; the look-up found its record
         int made = 0;
         const Json state = backend.state();
         if (collection.isEmpty()) {
