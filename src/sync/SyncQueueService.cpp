@@ -674,19 +674,15 @@ bool SyncQueueService::tried(const Json &payload, const QString &step)
     return false;
 }
 
-void SyncQueueService::markTried(qint64 operationId, Json &state, const QString &step)
+void SyncQueueService::markTried(qint64 operationId, const QString &step)
 {
-    if (tried(state, step))
-        return;
-    auto add = [&](Json &obj) {
-        if (!obj.contains("_tried") || !obj["_tried"].is_array())
-            obj["_tried"] = Json::array();
-        obj["_tried"].push_back(json::ss(step));
-    };
-    add(state);
+    // The stored payload only: the run's copy holds references into its lists.
     patchPayload(operationId, [&](Json &stored) {
-        if (!tried(stored, step))
-            add(stored);
+        if (tried(stored, step))
+            return;
+        if (!stored.contains("_tried") || !stored["_tried"].is_array())
+            stored["_tried"] = Json::array();
+        stored["_tried"].push_back(json::ss(step));
     });
 }
 
@@ -1554,13 +1550,13 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
                 BaseResponse vr;
                 const QString variantStep = QStringLiteral("v") + step;
                 std::optional<Json> made;
-                if (tried(state, variantStep))
+                if (tried(p, variantStep))
                     made = co_await findCreated(op, createreconcile::Kind::Variant, copy, storeId, id);
                 if (made) {
                     vr.status = true;
                     vr.data = *made;
                 } else {
-                    markTried(op.id, state, variantStep);
+                    markTried(op.id, variantStep);
                     const RequestKey requestKey(key + QStringLiteral(":v") + step, ApiRoutes::variant);
                     vr = co_await m_repo->addVariantWithPayload(copy);
                 }
@@ -1589,10 +1585,10 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
                 if (auto q = quantityOf(g); q && *q != 0) {
                     const QString stockStep = QStringLiteral("s") + step;
                     bool sent = false;
-                    if (tried(state, stockStep))
+                    if (tried(p, stockStep))
                         sent = co_await stockEntryExists(*id, *v);
                     if (!sent) {
-                        markTried(op.id, state, stockStep);
+                        markTried(op.id, stockStep);
                         const RequestKey requestKey(key + QStringLiteral(":s") + step, ApiRoutes::stock);
                         const BaseResponse sr = co_await m_repo->updateStockValue(*id, Clock::get().now(), *q, *v);
                         if (!alreadyGone(sr)) // a variant deleted since: its stock is moot
@@ -1610,10 +1606,10 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
     if (!hasVariants && isTrue(state, "wantToManageStock") && !isTrue(state, "_stockSent"))
         if (auto q = quantityOf(state); q && *q != 0) {
             bool sent = false;
-            if (tried(state, QStringLiteral("s")))
+            if (tried(p, QStringLiteral("s")))
                 sent = co_await stockEntryExists(*id, std::nullopt);
             if (!sent) {
-                markTried(op.id, state, QStringLiteral("s"));
+                markTried(op.id, QStringLiteral("s"));
                 const RequestKey requestKey(key + QStringLiteral(":s"), ApiRoutes::stock);
                 const BaseResponse sr = co_await m_repo->updateStockValue(*id, Clock::get().now(), *q);
                 accept(op, sr);

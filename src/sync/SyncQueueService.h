@@ -140,9 +140,10 @@ private:
                                                  const Json &sent, QString storeId, std::optional<qint64> productId = {});
     // The record's stock history holds an entry (an opening stock already sent).
     QCoro::Task<bool> stockEntryExists(qint64 productId, std::optional<qint64> variantId);
-    // "_tried" of the payload: the steps of a product creation sent at least once, written before each send.
+    // "_tried" of the payload: the steps of a product creation sent in an earlier run, written into the
+    // stored payload before each send.
     static bool tried(const Json &payload, const QString &step);
-    void markTried(qint64 operationId, Json &state, const QString &step);
+    void markTried(qint64 operationId, const QString &step);
     // Changes the stored payload of an operation in place (the run's copy may be older).
     void patchPayload(qint64 operationId, const std::function<void(Json &)> &patch);
     static bool alreadyGone(const BaseResponse &r);
