@@ -576,7 +576,7 @@ private slots:
         Json listDown = Json::object();
         listDown["path"] = "/api/order/getOrderDateWise";
         listDown["drop"] = true;
-        listDown["times"] = 3; // the network layer tries a read three times
+        listDown["times"] = 10; // the network layer tries a read again by itself
         QVERIFY(backend.queue(listDown));
         QVERIFY(tapOrder(3));
         QQuickItem *notice = waitFor(QStringLiteral("orderInDoubtNotice"));

@@ -88,6 +88,14 @@ class CartRoadTest : public QObject
     int storeNo = 0;
 
     Json requests(const QString &path) { return backend.requests(path); }
+    // Waits until the reloads after an earlier order have ended (no new order-list read for 400 ms).
+    void settleReloads()
+    {
+        for (size_t n = size_t(-1); n != requests("order/getOrderDateWise").size();) {
+            n = requests("order/getOrderDateWise").size();
+            QTest::qWait(400);
+        }
+    }
 
     LocalProductRepository &repo() { return DatabaseService::localProductRepository(); }
     double stockOf(qint64 pid) { return run(repo().getStockFromDb(pid, std::nullopt)).value_or(-1); }
@@ -585,7 +593,7 @@ private slots:
         QTest::newRow("drop after commit: found at once")
             << "[{" + create + R"(,"drop":true,"commit":true}])" << 1 << 1 << "Order created successfully";
         QTest::newRow("drop after commit, look-up fails: found at the next tap")
-            << "[{" + create + R"(,"drop":true,"commit":true},{)" + list + R"(,"drop":true}])" << 1 << 2
+            << "[{" + create + R"(,"drop":true,"commit":true},{)" + list + R"(,"drop":true,"times":10}])" << 1 << 2
             << "The order may already be on the server. It could not be checked yet: tap CREATE again when the "
                "connection is back; it is checked before it is sent again.";
         QTest::newRow("drop before commit: sent again at the next tap")
@@ -613,7 +621,7 @@ private slots:
         repo().saveProduct(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60));
         fillCart();
         run(cart->calculateGrandTotal());
-        QTest::qWait(300); // the reloads after the last row's order have ended
+        settleReloads();
         const size_t ordersBefore = backend.state()["orders"].size();
         for (const Json &f : json::parse(faults))
             QVERIFY(backend.queue(f));
@@ -702,11 +710,11 @@ private slots:
         run(cart->calculateGrandTotal());
         fault["commit"] = true;
         QVERIFY(backend.queue(fault));
-        QTest::qWait(300); // the reloads after the last order have ended
+        settleReloads();
         Json listDown = Json::object();
         listDown["path"] = "/api/order/getOrderDateWise";
         listDown["drop"] = true;
-        listDown["times"] = 3; // the network layer tries a read three times
+        listDown["times"] = 10; // the network layer tries a read again by itself
         QVERIFY(backend.queue(listDown));
         run(cart->createOrderButtonTap(true, 3));
         QVERIFY(cart->orderInDoubt());
