@@ -1,7 +1,7 @@
 'use strict';
 // Stand-in Kiravo backend: REST under /api/, socket.io on its own port, a control path for tests.
 //
-//   node server.js [--rest-port N] [--socket-port M] [--demo] [--exit-on-stdin-close]
+//   node server.js [--rest-port N] [--socket-port M] [--demo] [--exit-on-stdin-close] [--idempotency honour|ignore]
 //
 // Port 0 picks a free port. Both servers bind 127.0.0.1. Once both listen, one line is printed:
 //   {"event":"listening","restPort":R,"socketPort":S}
@@ -28,12 +28,12 @@ function loadFeatures(dir) {
 }
 
 function usage(message) {
-    process.stderr.write(`${message}\nusage: node server.js [--rest-port N] [--socket-port M] [--demo] [--exit-on-stdin-close]\n`);
+    process.stderr.write(`${message}\nusage: node server.js [--rest-port N] [--socket-port M] [--demo] [--exit-on-stdin-close] [--idempotency honour|ignore]\n`);
     process.exit(2);
 }
 
 function parseArgs(argv) {
-    const options = { restPort: 8080, socketPort: 5003, demo: false, exitOnStdinClose: false };
+    const options = { restPort: 8080, socketPort: 5003, demo: false, exitOnStdinClose: false, idempotency: 'honour' };
     const port = (text, name) => {
         const value = Number(text);
         if (!Number.isInteger(value) || value < 0 || value > 65535) usage(`${name}: not a port: ${text}`);
@@ -47,6 +47,12 @@ function parseArgs(argv) {
             case '--socket-port': options.socketPort = port(value(), flag); break;
             case '--demo': options.demo = true; break;
             case '--exit-on-stdin-close': options.exitOnStdinClose = true; break;
+            case '--idempotency': {
+                const mode = value();
+                if (mode !== 'honour' && mode !== 'ignore') usage(`${flag}: "honour" or "ignore", not ${mode}`);
+                options.idempotency = mode;
+                break;
+            }
             default: usage(`unknown argument: ${argv[i]}`);
         }
     }
@@ -78,10 +84,11 @@ function createApp({ state, router, control, log }) {
     }
 
     // A write that carries an "Idempotency-Key" header is done once: a repeat with the same key, method
-    // and path gets the answer of the first one.
+    // and path gets the answer of the first one. With the switch at "ignore" every request is carried out,
+    // as a server that knows no such key does.
     async function routeOnce(ctx) {
         const key = ctx.headers['idempotency-key'];
-        if (!key || ctx.method === 'GET') return route(ctx);
+        if (!key || ctx.method === 'GET' || control.settings.idempotency === 'ignore') return route(ctx);
         const id = `${ctx.method} ${ctx.path} ${key}`;
         const seen = state.idempotencyReplies.get(id);
         if (seen) return seen;
@@ -162,7 +169,7 @@ async function main() {
 
     const socketServer = http.createServer();
     const live = createLive(socketServer, state);
-    const control = createControl({ state, live });
+    const control = createControl({ state, live, settings: { idempotency: options.idempotency } });
     const restServer = http.createServer(createApp({ state, router, control, log }));
     // Keep idle keep-alive connections longer than a client's pause between requests (node's 5 s default
     // closes them under a client that is about to reuse them).

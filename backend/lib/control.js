@@ -3,6 +3,7 @@
 // received requests, live events, token expiry and reset. Its own requests are not recorded.
 // A queued answer with "commit": true lets the request take effect first and then answers with the
 // fault ("drop", a status, a delay): a reply lost after the server committed.
+// The settings ("idempotency": "honour" or "ignore") are the server's own: a reset keeps them.
 
 const { expireToken } = require('./auth');
 
@@ -48,7 +49,7 @@ function queuedAnswer(answer) {
     };
 }
 
-function createControl({ state, live }) {
+function createControl({ state, live, settings = { idempotency: 'honour' } }) {
     let queue = new Map(); // path -> [answer], first in first out
     let requests = [];
 
@@ -181,6 +182,19 @@ function createControl({ state, live }) {
             return { status: 200, body: { ok: true } };
         },
         'GET /__control/state': () => ({ status: 200, body: state.snapshot() }),
+        // {"idempotency": "ignore"} carries out every write, a repeated "Idempotency-Key" too (as the real
+        // server, which knows no such key); "honour" answers a repeat with the first reply.
+        'POST /__control/settings': (ctx) => {
+            const body = isObject(ctx.body) ? ctx.body : {};
+            if ('idempotency' in body) {
+                if (body.idempotency !== 'honour' && body.idempotency !== 'ignore') {
+                    return badRequest('"idempotency" must be "honour" or "ignore"');
+                }
+                settings.idempotency = body.idempotency;
+            }
+            return { status: 200, body: { ok: true, ...settings } };
+        },
+        'GET /__control/settings': () => ({ status: 200, body: { ok: true, ...settings } }),
     };
 
     async function handle(ctx) {
@@ -189,7 +203,7 @@ function createControl({ state, live }) {
         return route(ctx);
     }
 
-    return { record, take, handle };
+    return { record, take, handle, settings };
 }
 
 module.exports = { createControl };

@@ -4,6 +4,7 @@
 // round-off), held carts, KOTs, table settlement and the order and edit requests.
 
 #include "cart/Cart.h"
+#include "cart/OrderReconcile.h"
 #include "cart/HoldCart.h"
 #include "billing/DiscountModels.h"
 #include "catalog/BulkTableResponse.h"
@@ -211,6 +212,10 @@ class CartController : public QObject
     KV_READONLY_PROPERTY(QString, confirmationQuestion, setConfirmationQuestion, {})
     // the invoice shown after an order or an edit (the road waits until closeInvoice)
     KV_READONLY_PROPERTY(bool, invoiceOpen, setInvoiceOpen, false)
+    // a create whose reply was lost: the sale may be on the server and is looked up before any resend
+    KV_READONLY_PROPERTY(bool, orderInDoubt, setOrderInDoubt, false)
+    // the look-up of that sale is running
+    KV_READONLY_PROPERTY(bool, orderConfirming, setOrderConfirming, false)
     // checkout panel state kept with the sale, and the loyalty schemes of the customer
     KV_PROPERTY(bool, showItems, setShowItems, false)
     KV_PROPERTY(bool, showCustomerSection, setShowCustomerSection, false)
@@ -492,4 +497,8 @@ private:
     QString m_lastRestoreReport;
     DiscountData m_appliedLoyalty, m_nextTimeLoyalty;
     QByteArray m_orderKey, m_orderFingerprint; // one order per sale, also when a reply was lost
+    Json m_orderInDoubtBody; // the body of the create in doubt (its "forDate" is kept for a resend)
+    // The order of the create in doubt on the server: Found with its record, NotFound, Undecided; nullopt
+    // when the list could not be read.
+    QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentOrder(Json body);
 };

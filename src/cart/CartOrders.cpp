@@ -22,6 +22,7 @@
 #include "net/SessionManager.h"
 #include "notify/NotifySetup.h"
 #include "orders/OrderController.h"
+#include "orders/OrderJson.h"
 #include "orders/OrderRepo.h"
 #include "orders/OrderScreens.h"
 #include <QCryptographicHash>
@@ -707,21 +708,84 @@ QCoro::Task<BaseResponse> CartController::createOrder()
     Json body = buildOrderBody();
     body["items"] = items;
     body["otherCharges"] = charges;
-    // One key per sale: a repeat after a lost reply (same body) is answered with the first order.
-    // The body without its date (which the clock moves) identifies the sale.
+    // One key per sale (a server that knows the key answers a repeat with the first order). The body
+    // without its date (which the clock moves) identifies the sale.
     Json date = std::exchange(body["forDate"], Json(nullptr));
     const QByteArray fingerprint = QCryptographicHash::hash(QByteArray::fromStdString(body.dump()),
                                                             QCryptographicHash::Sha256);
     body["forDate"] = std::move(date);
+    QPointer<CartController> self(this);
+    auto endDoubt = [this] {
+        m_orderKey.clear();
+        m_orderFingerprint.clear();
+        m_orderInDoubtBody = nullptr;
+        setOrderInDoubt(false);
+    };
+    BaseResponse r;
+    bool known = false; // r holds the order found on the server
+    if (orderInDoubt()) {
+        // The last create may have reached the server: it is looked up before anything is sent again.
+        const auto found = co_await lookUpSentOrder(m_orderInDoubtBody);
+        if (!self)
+            co_return cartresp::failure(QString());
+        if (!found)
+            co_return cartresp::failure(localText("order_unconfirmed"));
+        const bool sameSale = fingerprint == m_orderFingerprint;
+        if (found->match == orderreconcile::Match::Found) {
+            if (!sameSale) {
+                const QString bill = orderjson::safeString(found->order, "billNo");
+                endDoubt();
+                co_return cartresp::failure(localText("order_found_changed").arg(bill));
+            }
+            r = cartresp::success(QStringLiteral("Order created successfully"), found->order);
+            known = true;
+        } else if (found->match == orderreconcile::Match::Undecided) {
+            setConfirmationQuestion(localText("order_check_confirm"));
+            const bool again = co_await qCoro(this, &CartController::confirmationAnswered);
+            if (!self)
+                co_return cartresp::failure(QString());
+            setConfirmationQuestion({});
+            if (!again)
+                co_return cartresp::failure(localText("order_not_sent_again"));
+        }
+        // Not on the server: the same sale goes again with its first date; a changed cart is a new sale.
+        if (!known && sameSale)
+            body["forDate"] = m_orderInDoubtBody["forDate"];
+        else if (!known)
+            endDoubt();
+    }
     if (m_orderKey.isEmpty() || fingerprint != m_orderFingerprint) {
         m_orderKey = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
         m_orderFingerprint = fingerprint;
     }
-    BaseService::setNextIdempotencyKey(m_orderKey);
-    const BaseResponse r = co_await OrderRepo().createOrder(body);
+    if (!known) {
+        BaseService::setNextIdempotencyKey(m_orderKey);
+        r = co_await OrderRepo().createOrder(body);
+        if (!self)
+            co_return r;
+        // A create is in doubt when the server may hold it: no answer (a drop, a time-out), a 5xx, or a
+        // 2xx whose order cannot be read.
+        const bool readable = r.ok() && r.data.is_object() && r.data.contains("id") && r.data["id"].is_number_integer();
+        const bool inDoubt = r.ok() ? !readable : (!r.httpStatus || *r.httpStatus >= 500);
+        if (inDoubt) {
+            qWarning().noquote() << "[Order] The create's reply was lost (" + cartresp::messageOf(r)
+                                        + "): looking the sale up on the server";
+            m_orderInDoubtBody = body;
+            setOrderInDoubt(true);
+            const auto found = co_await lookUpSentOrder(body);
+            if (!self)
+                co_return cartresp::failure(QString());
+            if (found && found->match == orderreconcile::Match::Found) {
+                r = cartresp::success(QStringLiteral("Order created successfully"), found->order);
+            } else {
+                if (!found || found->match == orderreconcile::Match::Undecided)
+                    co_return cartresp::failure(localText("order_unconfirmed"));
+                co_return cartresp::failure(localText("order_not_reached"));
+            }
+        }
+    }
     if (r.ok()) {
-        m_orderKey.clear();
-        m_orderFingerprint.clear();
+        endDoubt();
         co_await updateStockAfterOrder(r.data);
         if (!heldId.isEmpty()) {
             try {
@@ -734,14 +798,40 @@ QCoro::Task<BaseResponse> CartController::createOrder()
         }
         co_return r;
     }
-    // An answer that refused the order ends its key; without an answer the server may hold the order.
-    if (r.httpStatus) {
-        m_orderKey.clear();
-        m_orderFingerprint.clear();
-    }
+    // An answer that refused the order ends its key.
+    endDoubt();
     if (cartresp::messageOf(r).isEmpty())
         throw std::runtime_error("order reply without a message");
     co_return cartresp::failure(cartresp::messageOf(r));
+}
+
+QCoro::Task<std::optional<orderreconcile::Result>> CartController::lookUpSentOrder(Json body)
+{
+    QPointer<CartController> self(this);
+    setOrderConfirming(true);
+    ToastBus::show(localText("order_confirming"));
+    std::optional<orderreconcile::Result> out;
+    try {
+        const HttpResponse reply = co_await BaseService().getData(
+            ApiRoutes::getOrderDateWise, true, orderreconcile::listQuery(body, selectedStoreId()));
+        const Json answer = reply.body();
+        if (answer.is_object() && !(answer.contains("status") && answer["status"] == false) && answer.contains("data")) {
+            out = orderreconcile::find(body, answer["data"]);
+            // Read as a create's reply, which names the order's id "orderId" too.
+            if (out->match == orderreconcile::Match::Found
+                && (!out->order.contains("orderId") || !out->order["orderId"].is_number_integer()))
+                out->order["orderId"] = out->order["id"];
+        }
+        else
+            qWarning().noquote() << "[Order] The order list could not be read";
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "[Order] The order list could not be read: " << e.what();
+    }
+    if (self)
+        setOrderConfirming(false);
+    if (out)
+        qDebug().noquote() << QStringLiteral("[Order] Look-up of the sale in doubt: %1 candidate(s)").arg(out->candidates);
+    co_return out;
 }
 
 QCoro::Task<> CartController::handlePrinting(OrderModel order, int printMode)

@@ -350,6 +350,47 @@ Preferences &BaseService::prefs()
 
 // ---- the request pipeline --------------------------------------------------------------------
 
+namespace {
+// A request body that is sent once. Qt's HTTP layer sends a request again by itself when the connection
+// drops before the answer; against a server without idempotency keys that silently makes a second
+// record. Once read, this body cannot be rewound, so such a resend fails (ContentReSendError) and the
+// caller sees the dropped connection (a creation is then in doubt and looked up before any resend).
+class OnceBody : public QIODevice
+{
+public:
+    // (Not a QBuffer: Qt reads a QBuffer's bytes directly and rewinds them itself.)
+    explicit OnceBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_data.size(); }
+    bool seek(qint64 pos) override
+    {
+        if ((m_read && pos != m_offset) || pos < 0 || pos > m_data.size() || !QIODevice::seek(pos))
+            return false;
+        m_offset = pos;
+        return true;
+    }
+    bool reset() override { return seek(0); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, qint64(m_data.size()) - m_offset);
+        if (n <= 0)
+            return 0;
+        m_read = true;
+        memcpy(data, m_data.constData() + m_offset, size_t(n));
+        m_offset += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_offset = 0;
+    bool m_read = false;
+};
+} // namespace
+
 QCoro::Task<HttpResponse> BaseService::send(std::shared_ptr<Request> req)
 {
     QUrl url(ApiRoutes::baseUrl() + req->path);
@@ -386,7 +427,10 @@ QCoro::Task<HttpResponse> BaseService::send(std::shared_ptr<Request> req)
         reply = network().sendCustomRequest(nr, req->method, form.get());
         form.release()->setParent(reply);
     } else if (req->body) {
-        reply = network().sendCustomRequest(nr, req->method, json::dump(*req->body));
+        auto *body = new OnceBody(json::dump(*req->body));
+        nr.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+        reply = network().sendCustomRequest(nr, req->method, body);
+        body->setParent(reply);
     } else {
         reply = network().sendCustomRequest(nr, req->method);
     }

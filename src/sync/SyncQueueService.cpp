@@ -335,6 +335,13 @@ QList<PendingSyncOperation> SyncQueueService::getFailedOperations()
 
 void SyncQueueService::deleteFailedOperation(qint64 id) { PendingSyncOperationsDao(m_db).deleteById(id); }
 
+void SyncQueueService::sendAgain(qint64 id)
+{
+    // The cashier's answer to a creation in doubt: not on the server, send it (its look-up is skipped).
+    patchPayload(id, [](Json &stored) { stored["_sendAgain"] = true; });
+    PendingSyncOperationsDao(m_db).resetToPending(id);
+}
+
 void SyncQueueService::retryFailedOperations()
 {
     PendingSyncOperationsDao dao(m_db);
@@ -656,6 +663,116 @@ QString SyncQueueService::ensureClientKey(const PendingSyncOperation &op, Json &
     return key;
 }
 
+bool SyncQueueService::tried(const Json &payload, const QString &step)
+{
+    const Json *list = field(payload, "_tried");
+    if (!list || !list->is_array())
+        return false;
+    for (const Json &s : *list)
+        if (s.is_string() && json::qs(s.get<std::string>()) == step)
+            return true;
+    return false;
+}
+
+void SyncQueueService::markTried(qint64 operationId, const QString &step)
+{
+    // The stored payload only: the run's copy holds references into its lists.
+    patchPayload(operationId, [&](Json &stored) {
+        if (tried(stored, step))
+            return;
+        if (!stored.contains("_tried") || !stored["_tried"].is_array())
+            stored["_tried"] = Json::array();
+        stored["_tried"].push_back(json::ss(step));
+    });
+}
+
+QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSyncOperation &op,
+                                                               createreconcile::Kind kind, const Json &sent,
+                                                               QString storeId, std::optional<qint64> productId)
+{
+    using createreconcile::Kind;
+    if (op.payloadJson && op.payloadJson->contains(QLatin1String("\"_sendAgain\"")))
+        co_return std::nullopt;
+    QString path;
+    QVariantMap query;
+    const char *table = "products";
+    switch (kind) {
+    case Kind::Category:
+        path = ApiRoutes::productCategory;
+        query = {{QStringLiteral("page"), 1}, {QStringLiteral("pageSize"), 500}};
+        table = "product_categories";
+        break;
+    case Kind::Unit:
+        path = ApiRoutes::storeUnits;
+        query = {{QStringLiteral("storeId"), storeId}, {QStringLiteral("page"), 1}, {QStringLiteral("pageSize"), 500}};
+        table = nullptr; // the store file's built-in units share ids with the server's: names decide
+        break;
+    case Kind::Product:
+        path = ApiRoutes::createProduct;
+        query = {{QStringLiteral("storeId"), storeId}, {QStringLiteral("page"), 1}, {QStringLiteral("pageSize"), 100},
+                 {QStringLiteral("keyword"), textField(sent, "name").value_or(QString()).trimmed()}};
+        break;
+    case Kind::Variant:
+        if (!productId || *productId < 1)
+            co_return std::nullopt; // its product is not on the server: neither is the variant
+        path = ApiRoutes::getProductById + QLatin1Char('/') + QString::number(*productId);
+        table = "product_variants";
+        break;
+    }
+    Json answer;
+    try {
+        const HttpResponse reply = co_await BaseService().getData(path, true, query);
+        answer = reply.body();
+    } catch (const std::exception &e) {
+        throw PassingFailure(QStringLiteral("%1: the look-up of a creation that may have reached the server failed (%2)")
+                                 .arg(op.type, QString::fromUtf8(e.what()))
+                                 .toStdString());
+    }
+    if (!answer.is_object() || !answer.contains("data") || (answer.contains("status") && answer["status"] == false))
+        throw PassingFailure(QStringLiteral("%1: the look-up answer could not be read").arg(op.type).toStdString());
+    const QString sql = table ? QStringLiteral("SELECT 1 FROM %1 WHERE server_id = ? LIMIT 1").arg(QLatin1String(table))
+                              : QString();
+    auto knownElsewhere = [&](const Json &id) {
+        const auto n = asInt(&id);
+        return !sql.isEmpty() && n && !dao::select(m_db, sql, {*n}).empty();
+    };
+    const createreconcile::Result found =
+        createreconcile::find(kind, sent, createreconcile::recordsOf(kind, answer["data"]), knownElsewhere);
+    qDebug().noquote() << QStringLiteral("[Sync] %1 #%2 in doubt: %3 candidate(s) on the server")
+                              .arg(op.type)
+                              .arg(op.id)
+                              .arg(found.candidates);
+    if (found.match == createreconcile::Match::Undecided) {
+        PendingSyncOperationsDao(m_db).updateStatus(op.id, createreconcile::undecidedText());
+        throw ConflictHandledException();
+    }
+    if (found.match == createreconcile::Match::NotFound)
+        co_return std::nullopt;
+    co_return found.record;
+}
+
+QCoro::Task<bool> SyncQueueService::stockEntryExists(qint64 productId, std::optional<qint64> variantId)
+{
+    QVariantMap query{{QStringLiteral("productId"), productId}, {QStringLiteral("page"), 1},
+                      {QStringLiteral("pageSize"), 1}};
+    if (variantId)
+        query.insert(QStringLiteral("variantId"), *variantId);
+    Json answer;
+    try {
+        const HttpResponse reply = co_await BaseService().getData(ApiRoutes::getStockHistory, true, query);
+        answer = reply.body();
+    } catch (const std::exception &e) {
+        throw PassingFailure(QStringLiteral("the look-up of an opening stock that may have been sent failed (%1)")
+                                 .arg(QString::fromUtf8(e.what()))
+                                 .toStdString());
+    }
+    if (!answer.is_object() || !answer.contains("data") || (answer.contains("status") && answer["status"] == false))
+        throw PassingFailure("the look-up of an opening stock could not be read");
+    const Json &data = answer["data"];
+    const Json *rows = data.is_object() && data.contains("data") ? &data["data"] : &data;
+    co_return rows->is_array() && !rows->empty();
+}
+
 QString SyncQueueService::requestKey(const PendingSyncOperation &op, const Json &p)
 {
     Json copy = p;
@@ -845,8 +962,19 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         ProductCategory category; // no id: the temporary one never leaves
         category.name = textField(p, "name");
         category.storeId = storeId;
-        const RequestKey key(requestKey(op, p), ApiRoutes::productCategory);
-        const BaseResponse r = co_await repo.addProductCategory(category);
+        BaseResponse r;
+        Json sent = Json::object();
+        sent["name"] = json::ss(category.name.value_or(QString()));
+        std::optional<Json> made;
+        if (PendingSyncOperationsDao::wasSent(op))
+            made = co_await findCreated(op, createreconcile::Kind::Category, sent, storeId);
+        if (made) {
+            r.status = true;
+            r.data = *made;
+        } else {
+            const RequestKey key(requestKey(op, p), ApiRoutes::productCategory);
+            r = co_await repo.addProductCategory(category);
+        }
         accept(op, r);
         if (r.data.is_null())
             co_return Outcome::Left;
@@ -988,8 +1116,19 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         const QString baseUnit = textField(p, "base_unit_id").value_or(QString());
         if (name.isEmpty())
             co_return Outcome::Left;
-        const RequestKey key(requestKey(op, p), ApiRoutes::unit);
-        const BaseResponse r = co_await repo.addUnit(name, unit, store, baseUnit, category);
+        BaseResponse r;
+        Json sent = Json::object();
+        sent["unit_name"] = json::ss(name);
+        std::optional<Json> made;
+        if (PendingSyncOperationsDao::wasSent(op))
+            made = co_await findCreated(op, createreconcile::Kind::Unit, sent, storeId);
+        if (made) {
+            r.status = true;
+            r.data = *made;
+        } else {
+            const RequestKey key(requestKey(op, p), ApiRoutes::unit);
+            r = co_await repo.addUnit(name, unit, store, baseUnit, category);
+        }
         accept(op, r);
         if (r.data.is_null() || !temp)
             co_return Outcome::Left;
@@ -1070,7 +1209,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
 
     // Products.
     if (type == QLatin1String("product_create"))
-        co_return co_await replayProductCreate(op, p, maps);
+        co_return co_await replayProductCreate(op, p, storeId, maps);
     if (type == QLatin1String("product_edit"))
         co_return co_await replayProductEdit(op, p, maps);
     if (type == QLatin1String("product_delete")) {
@@ -1118,11 +1257,21 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         mapKey(body, "unitId", maps.unit);
         normalizeAndResolveAddons(body, maps.addon);
         body.erase("_clientKey");
+        body.erase("_sendAgain");
         if (auto own = intField(body, "id"); own && *own < 0)
             body.erase("id");
-        const RequestKey key(requestKey(op, p), ApiRoutes::variant);
-        const BaseResponse r = co_await repo.addVariantWithPayload(body);
-        accept(op, r);
+        BaseResponse r;
+        const auto product = asInt(field(body, "productId"));
+        std::optional<Json> made;
+        if (PendingSyncOperationsDao::wasSent(op))
+            made = co_await findCreated(op, createreconcile::Kind::Variant, body, storeId, product);
+        if (made) {
+            r.status = true;
+            r.data = *made;
+        } else {
+            const RequestKey key(requestKey(op, p), ApiRoutes::variant);
+            r = co_await repo.addVariantWithPayload(body);
+        }
         accept(op, r);
         if (r.data.is_null())
             co_return Outcome::Left;
@@ -1286,12 +1435,14 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductEdit(const
 }
 
 QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(const PendingSyncOperation &op,
-                                                                             const Json &p, SyncIdMaps &maps)
+                                                                             const Json &p, QString storeId,
+                                                                             SyncIdMaps &maps)
 {
     // Each step's server id is written into the queued payload as soon as it is known (the product's
     // "id", each variant's "id", "_stockSent" once its stock went out), so a retry after a partial
-    // success or a lost reply resumes where it stopped. The client keys let the server answer a
-    // repeated creation with the record it made the first time.
+    // success or a lost reply resumes where it stopped. A step sent before ("_clientKey" for the product,
+    // "_tried" for a variant or a stock entry) is looked up on the server before it is sent again; the
+    // client keys still let a server that knows them answer a repeat with the first record.
     Json state = p;
     const QString key = ensureClientKey(op, state);
     const auto temp = op.tempServerId;
@@ -1328,14 +1479,25 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
         body.erase("variants");
         body.erase("_stockSent");
         body.erase("_clientKey");
+        body.erase("_tried");
+        body.erase("_sendAgain");
         mapKey(body, "productCategoryId", maps.category);
         mapKey(body, "unitId", maps.unit);
         if (body.contains("addons") && body["addons"].is_array())
             body["addons"] = productAddons(body["addons"], maps.addon);
         if (!productHasVariants && stockFollows(state))
             body["currentStockCount"] = 0;
-        const RequestKey requestKey(key, ApiRoutes::createProduct);
-        const BaseResponse r = co_await m_repo->addProductWithPayload(body);
+        BaseResponse r;
+        std::optional<Json> made;
+        if (PendingSyncOperationsDao::wasSent(op))
+            made = co_await findCreated(op, createreconcile::Kind::Product, body, storeId);
+        if (made) {
+            r.status = true;
+            r.data = *made;
+        } else {
+            const RequestKey requestKey(key, ApiRoutes::createProduct);
+            r = co_await m_repo->addProductWithPayload(body);
+        }
         accept(op, r);
         if (r.data.is_null())
             throw PassingFailure("product_create: the reply carries no product");
@@ -1385,8 +1547,19 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
                     copy.erase("id");
                 if (stockFollows(g))
                     copy["currentStockCount"] = 0;
-                const RequestKey requestKey(key + QStringLiteral(":v") + step, ApiRoutes::variant);
-                const BaseResponse vr = co_await m_repo->addVariantWithPayload(copy);
+                BaseResponse vr;
+                const QString variantStep = QStringLiteral("v") + step;
+                std::optional<Json> made;
+                if (tried(p, variantStep))
+                    made = co_await findCreated(op, createreconcile::Kind::Variant, copy, storeId, id);
+                if (made) {
+                    vr.status = true;
+                    vr.data = *made;
+                } else {
+                    markTried(op.id, variantStep);
+                    const RequestKey requestKey(key + QStringLiteral(":v") + step, ApiRoutes::variant);
+                    vr = co_await m_repo->addVariantWithPayload(copy);
+                }
                 accept(op, vr);
                 v = vr.data.is_null() ? std::nullopt : intField(vr.data, "id");
                 if (!v)
@@ -1410,10 +1583,17 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
             }
             if (isTrue(g, "wantToManageStock") && !isTrue(g, "_stockSent"))
                 if (auto q = quantityOf(g); q && *q != 0) {
-                    const RequestKey requestKey(key + QStringLiteral(":s") + step, ApiRoutes::stock);
-                    const BaseResponse sr = co_await m_repo->updateStockValue(*id, Clock::get().now(), *q, *v);
-                    if (!alreadyGone(sr)) // a variant deleted since: its stock is moot
-                        accept(op, sr);
+                    const QString stockStep = QStringLiteral("s") + step;
+                    bool sent = false;
+                    if (tried(p, stockStep))
+                        sent = co_await stockEntryExists(*id, *v);
+                    if (!sent) {
+                        markTried(op.id, stockStep);
+                        const RequestKey requestKey(key + QStringLiteral(":s") + step, ApiRoutes::stock);
+                        const BaseResponse sr = co_await m_repo->updateStockValue(*id, Clock::get().now(), *q, *v);
+                        if (!alreadyGone(sr)) // a variant deleted since: its stock is moot
+                            accept(op, sr);
+                    }
                     g["_stockSent"] = true;
                     patchPayload(op.id, [&](Json &stored) {
                         if (stored.contains("variants") && stored["variants"].is_array() && i < stored["variants"].size())
@@ -1425,9 +1605,15 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
     const bool hasVariants = state.contains("variants") && state["variants"].is_array() && !state["variants"].empty();
     if (!hasVariants && isTrue(state, "wantToManageStock") && !isTrue(state, "_stockSent"))
         if (auto q = quantityOf(state); q && *q != 0) {
-            const RequestKey requestKey(key + QStringLiteral(":s"), ApiRoutes::stock);
-            const BaseResponse sr = co_await m_repo->updateStockValue(*id, Clock::get().now(), *q);
-            accept(op, sr);
+            bool sent = false;
+            if (tried(p, QStringLiteral("s")))
+                sent = co_await stockEntryExists(*id, std::nullopt);
+            if (!sent) {
+                markTried(op.id, QStringLiteral("s"));
+                const RequestKey requestKey(key + QStringLiteral(":s"), ApiRoutes::stock);
+                const BaseResponse sr = co_await m_repo->updateStockValue(*id, Clock::get().now(), *q);
+                accept(op, sr);
+            }
             state["_stockSent"] = true;
             patchPayload(op.id, [&](Json &stored) { stored["_stockSent"] = true; });
         }

@@ -7,6 +7,7 @@
 // Offline writers: `writeAndEnqueue` keeps the local write and its queue row in one transaction.
 
 #include "catalog/InventoryRepo.h"
+#include "sync/CreateReconcile.h"
 #include "core/Json.h"
 #include "db/daos/Rows.h"
 
@@ -81,6 +82,8 @@ public:
     QList<PendingSyncOperation> getFailedOperations();
     void deleteFailedOperation(qint64 id);
     void retryFailedOperations();
+    // A creation left "in doubt" that the cashier confirmed is not on the server: sent without a look-up.
+    void sendAgain(qint64 id);
 
     // ---- the push run ---------------------------------------------------------------------------
     // Returns at once while a run is in progress.
@@ -113,7 +116,8 @@ private:
     enum class Outcome { Done, Left, Wait };
     QCoro::Task<Outcome> replay(const PendingSyncOperation &op, const Json &p, const QString &storeId,
                                 SyncIdMaps &maps);
-    QCoro::Task<Outcome> replayProductCreate(const PendingSyncOperation &op, const Json &p, SyncIdMaps &maps);
+    QCoro::Task<Outcome> replayProductCreate(const PendingSyncOperation &op, const Json &p, QString storeId,
+                                             SyncIdMaps &maps);
     QCoro::Task<Outcome> replayProductEdit(const PendingSyncOperation &op, const Json &p, SyncIdMaps &maps);
     // Status true: nothing; otherwise marks the operation failed and throws ConflictHandledException.
     void checkResponseOrThrow(const PendingSyncOperation &op, const BaseResponse &response);
@@ -129,6 +133,17 @@ private:
     // send; `requestKey` makes sure of it without changing `p`.
     QString ensureClientKey(const PendingSyncOperation &op, Json &payload);
     QString requestKey(const PendingSyncOperation &op, const Json &p);
+    // A creation step sent before (its reply may have been lost) is looked up once before it is sent
+    // again (sync/CreateReconcile.h): the record it made, or nullopt when it made none. Undecided marks
+    // the operation for the cashier (ConflictHandledException); a failed read is a PassingFailure.
+    QCoro::Task<std::optional<Json>> findCreated(const PendingSyncOperation &op, createreconcile::Kind kind,
+                                                 const Json &sent, QString storeId, std::optional<qint64> productId = {});
+    // The record's stock history holds an entry (an opening stock already sent).
+    QCoro::Task<bool> stockEntryExists(qint64 productId, std::optional<qint64> variantId);
+    // "_tried" of the payload: the steps of a product creation sent in an earlier run, written into the
+    // stored payload before each send.
+    static bool tried(const Json &payload, const QString &step);
+    void markTried(qint64 operationId, const QString &step);
     // Changes the stored payload of an operation in place (the run's copy may be older).
     void patchPayload(qint64 operationId, const std::function<void(Json &)> &patch);
     static bool alreadyGone(const BaseResponse &r);

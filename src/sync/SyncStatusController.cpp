@@ -96,6 +96,22 @@ bool SyncStatusController::deleteFailedOperation(qint64 id)
     return true;
 }
 
+bool SyncStatusController::sendAgain(qint64 id)
+{
+    SyncQueueService *queue = DatabaseService::isDatabaseInitialized() ? DatabaseService::syncQueueService() : nullptr;
+    if (!queue)
+        return false;
+    try {
+        queue->sendAgain(id);
+    } catch (const std::exception &e) {
+        Q_EMIT notificationRequested(QStringLiteral("Error"),
+                                     QStringLiteral("Could not queue it: ") + QString::fromUtf8(e.what()), false);
+        return false;
+    }
+    kvsync::startDetached(loadSyncStatus(false), QStringLiteral("SyncStatus load"));
+    return true;
+}
+
 QCoro::Task<> SyncStatusController::pushAndReport()
 {
     SyncQueueService *queue = DatabaseService::syncQueueService();

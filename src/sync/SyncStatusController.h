@@ -39,6 +39,8 @@ public:
     Q_INVOKABLE void showSyncStatusDialog();
     // False (with an "Error" notification) when the delete failed; nothing happens without a queue.
     Q_INVOKABLE bool deleteFailedOperation(qint64 id);
+    // A creation in doubt that the cashier checked is not on the server: queued to be sent again.
+    Q_INVOKABLE bool sendAgain(qint64 id);
     QCoro::Task<> processPendingSync();
     QCoro::Task<> retryFailedSync();
 

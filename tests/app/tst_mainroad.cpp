@@ -3,7 +3,8 @@
 // or visible text. Create Sale; a product found by typing; a scanned barcode; a weighed line; a bill
 // discount; a customer by mobile; a split payment; PRINT BILL; the invoice closes back to the billing
 // screen. A walk-in next (nothing of the last party carried over), a CREDIT sale answered in the Udhaar
-// dialog, an unchanged edit of the first order from its details, a table from KOT to settlement. What
+// dialog, an unchanged edit of the first order from its details, a sale whose reply is lost after the
+// server saved it (one order, found before anything is sent again), a table from KOT to settlement. What
 // is checked is what the window shows, what the stand-in received and what the loopback printers got.
 
 #include "../printing/LoopbackPrinter.h"
@@ -24,6 +25,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWheelEvent>
 #include <tuple>
@@ -641,6 +643,72 @@ private slots:
         // The details closed by their close mark: the orders again.
         QVERIFY(click(visibleItem(shown(QStringLiteral("orderDetailsScreen")), QStringLiteral("detailsClose"))));
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("orderDetailsScreen")), 10000);
+    }
+
+    // A server that ignores the idempotency key saves the sale and the reply is lost. The counter says the
+    // order is being confirmed and keeps the cart while the look-up cannot read; the next CREATE finds the
+    // saved order and shows its invoice: one order on the server, one create sent. With the look-up
+    // reading at once, the first tap ends on the invoice.
+    void lostReplyAfterCommitEndsAsOneOrder()
+    {
+        QVERIFY(backend.setIdempotency("ignore"));
+        auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
+        // From the orders an earlier case left open: a new sale.
+        if (!shown(QStringLiteral("cartScreen"))) {
+            QVERIFY(clickName(QStringLiteral("createSaleButton")));
+            QVERIFY(waitFor(QStringLiteral("cartScreen")));
+            showLines();
+        }
+        QVERIFY(clearCart());
+        QVERIFY(searchAndAdd(QStringLiteral("Peanuts")));
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 10000);
+        QVERIFY(clickName(QStringLiteral("payment_CASH")));
+        const QString createPath = QStringLiteral("order/createOrder/new");
+        const size_t creates = sentCount(createPath), orders = backend.state()["orders"].size();
+        Json lost = Json::object();
+        lost["path"] = "/api/order/createOrder/new";
+        lost["drop"] = true;
+        lost["commit"] = true;
+        QVERIFY(backend.queue(lost));
+        Json listDown = Json::object();
+        listDown["path"] = "/api/order/getOrderDateWise";
+        listDown["drop"] = true;
+        listDown["times"] = 10; // the network layer tries a read again by itself
+        QVERIFY(backend.queue(listDown));
+        QVERIFY(tapOrder(3));
+        QQuickItem *notice = waitFor(QStringLiteral("orderInDoubtNotice"));
+        QVERIFY(notice);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->property("text").toString().startsWith(
+                                     QStringLiteral("The order may already be on the server.")), 10000);
+        QVERIFY(toastShown(QStringLiteral("The order may already be on the server. It could not be checked yet: tap "
+                                          "CREATE again when the connection is back; it is checked before it is sent again.")));
+        QVERIFY(!shown(QStringLiteral("saleInvoice")));
+        QCOMPARE(lineCount(), 1);
+        QCOMPARE(sentCount(createPath), creates + 1);
+        QCOMPARE(backend.state()["orders"].size(), orders + 1);
+        if (const QString dir = qEnvironmentVariable("KIRAVO_RENDER_DIR"); !dir.isEmpty() && QDir().mkpath(dir))
+            window->grabWindow().save(dir + QStringLiteral("/mainroad-lost-reply-in-doubt.png"));
+
+        // The second CREATE, the connection back: looked up, found, the invoice of the saved order;
+        // nothing sent again.
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+        QVERIFY(tapOrder(3));
+        QVERIFY(waitFor(QStringLiteral("saleInvoice"), 30000));
+        QVERIFY(closeInvoice());
+        QTRY_COMPARE(lineCount(), 0);
+        QVERIFY(!shown(QStringLiteral("orderInDoubtNotice")));
+        QCOMPARE(sentCount(createPath), creates + 1);
+        QCOMPARE(backend.state()["orders"].size(), orders + 1);
+
+        // Lost again, the look-up reading at once: the first tap ends on the invoice.
+        QVERIFY(searchAndAdd(QStringLiteral("Peanuts")));
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 10000);
+        QVERIFY(backend.queue(lost));
+        QVERIFY(tapOrder(3));
+        QVERIFY(closeInvoice());
+        QTRY_COMPARE(lineCount(), 0);
+        QCOMPARE(sentCount(createPath), creates + 2);
+        QCOMPARE(backend.state()["orders"].size(), orders + 2);
     }
 
     // A table: a KOT, more items and a second KOT, the bill with its invoice back to the board, then the

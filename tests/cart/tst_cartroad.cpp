@@ -9,6 +9,7 @@
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "cart/CartController.h"
+#include "cart/OrderReconcile.h"
 #include "core/BoxStore.h"
 #include "core/Clock.h"
 #include "core/Modules.h"
@@ -87,6 +88,14 @@ class CartRoadTest : public QObject
     int storeNo = 0;
 
     Json requests(const QString &path) { return backend.requests(path); }
+    // Waits until the reloads after an earlier order have ended (no new order-list read for 400 ms).
+    void settleReloads()
+    {
+        for (size_t n = size_t(-1); n != requests("order/getOrderDateWise").size();) {
+            n = requests("order/getOrderDateWise").size();
+            QTest::qWait(400);
+        }
+    }
 
     LocalProductRepository &repo() { return DatabaseService::localProductRepository(); }
     double stockOf(qint64 pid) { return run(repo().getStockFromDb(pid, std::nullopt)).value_or(-1); }
@@ -567,6 +576,212 @@ private slots:
         QVERIFY(!second.ok());
         QVERIFY(run(std::move(kot)).ok());
         QCOMPARE(requests("kot/create").size(), size_t(1));
+    }
+
+    // Lost replies against a server that ignores the idempotency key: each row scripts the create's
+    // answers (and the look-up's), taps CREATE up to three times while the cart holds the sale, and
+    // counts the orders the server holds and the creates it received. Every row ends as one order and an
+    // empty cart; a stock count moves once.
+    void lostReplyMakesOneOrder_data()
+    {
+        QTest::addColumn<QByteArray>("faults"); // queued answers, in order
+        QTest::addColumn<int>("creates");       // create requests the server received
+        QTest::addColumn<int>("taps");          // taps until the order is known
+        QTest::addColumn<QString>("firstToast"); // the last toast of the first tap
+        const QByteArray create = R"("path":"/api/order/createOrder/new")";
+        const QByteArray list = R"("path":"/api/order/getOrderDateWise")";
+        QTest::newRow("drop after commit: found at once")
+            << "[{" + create + R"(,"drop":true,"commit":true}])" << 1 << 1 << "Order created successfully";
+        QTest::newRow("drop after commit, look-up fails: found at the next tap")
+            << "[{" + create + R"(,"drop":true,"commit":true},{)" + list + R"(,"drop":true,"times":10}])" << 1 << 2
+            << "The order may already be on the server. It could not be checked yet: tap CREATE again when the "
+               "connection is back; it is checked before it is sent again.";
+        QTest::newRow("drop before commit: sent again at the next tap")
+            << "[{" + create + R"(,"drop":true}])" << 2 << 2
+            << "The order did not reach the server. Tap CREATE to send it again.";
+        for (int status : {500, 502, 503})
+            QTest::addRow("%d after commit", status)
+                << "[{" + create + R"(,"status":)" + QByteArray::number(status) + R"(,"commit":true,"body":{"status":false,"message":"Bad gateway"}}])"
+                << 1 << 1 << "Order created successfully";
+        QTest::newRow("503 before commit: sent again")
+            << "[{" + create + R"(,"status":503,"body":{"status":false,"message":"Unavailable"}}])" << 2 << 2
+            << "The order did not reach the server. Tap CREATE to send it again.";
+        QTest::newRow("unreadable 2xx after commit: the listed order")
+            << "[{" + create + R"(,"status":200,"commit":true,"body":{"status":true,"message":"ok","data":{"id":"abc"}}}])"
+            << 1 << 1 << "Order created successfully";
+    }
+    void lostReplyMakesOneOrder()
+    {
+        QFETCH(QByteArray, faults);
+        QFETCH(int, creates);
+        QFETCH(int, taps);
+        QFETCH(QString, firstToast);
+        QVERIFY(backend.setIdempotency("ignore"));
+        auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
+        repo().saveProduct(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60));
+        fillCart();
+        run(cart->calculateGrandTotal());
+        settleReloads();
+        const size_t ordersBefore = backend.state()["orders"].size();
+        for (const Json &f : json::parse(faults))
+            QVERIFY(backend.queue(f));
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        int tapped = 0;
+        while (tapped < 3 && !cart->cartItems().isEmpty()) {
+            run(cart->createOrderButtonTap(true, 3));
+            ++tapped;
+            QVERIFY(cart->isOrderButtonEnabled());
+            // The connection is back for the next tap (faults not met yet are dropped).
+            if (tapped == 1)
+                QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+            if (tapped == 1) {
+                QStringList shown;
+                for (const auto &t : toasts)
+                    shown << t.first().toString();
+                QVERIFY2(!shown.isEmpty() && shown.last() == firstToast, qPrintable(shown.join(QStringLiteral(" | "))));
+                QCOMPARE(cart->orderInDoubt(), taps > 1);
+            }
+            // Until the order is known the sale stays in the cart and no stock moves.
+            if (!cart->cartItems().isEmpty())
+                QCOMPARE(stockOf(2), 60.0);
+        }
+        QCOMPARE(tapped, taps);
+        QVERIFY(cart->cartItems().isEmpty());
+        QVERIFY(!cart->orderInDoubt() && !cart->orderConfirming());
+        QCOMPARE(int(requests("order/createOrder/new").size()), creates);
+        const Json orders = backend.state()["orders"];
+        QCOMPARE(orders.size(), ordersBefore + 1);
+        QCOMPARE(stockOf(2), 58.0);
+        QVERIFY(DatabaseService::localOrderRepository().getOrderByServerId(orders.back()["id"].get<qint64>()));
+        // The look-up read one page of the sale's own day.
+        for (const Json &r : requests("order/getOrderDateWise")) {
+            QCOMPARE(text(r["query"]["startDate"]), text(orders.back()["forDate"]).left(10));
+            QCOMPARE(text(r["query"]["endDate"]), text(orders.back()["forDate"]).left(10));
+        }
+        // An empty cart's tap sends nothing more.
+        run(cart->createOrderButtonTap(true, 3));
+        QCOMPARE(int(requests("order/createOrder/new").size()), creates);
+    }
+
+    // Two equal sales one after the other stay two orders when the second one's reply is lost, before or
+    // after the server saved it; a cart changed after a lost reply is told about the saved order.
+    void equalSalesStayTwo_data()
+    {
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("second lost after commit") << true;
+        QTest::newRow("second lost before commit") << false;
+    }
+    void equalSalesStayTwo()
+    {
+        QFETCH(bool, committed);
+        QVERIFY(backend.setIdempotency("ignore"));
+        auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
+        // A first order brings the charges a sale after an order starts with; the next two are alike.
+        fillCart();
+        run(cart->calculateGrandTotal());
+        run(cart->createOrderButtonTap(true, 3));
+        QTest::qWait(500);
+        const size_t ordersBefore = backend.state()["orders"].size();
+        fillCart();
+        run(cart->calculateGrandTotal());
+        run(cart->createOrderButtonTap(true, 3));
+        QVERIFY(cart->cartItems().isEmpty());
+        QTest::qWait(1100); // the reloads have ended; the next sale's tap falls in another second
+        fillCart();
+        run(cart->calculateGrandTotal());
+        Json fault = Json::object();
+        fault["path"] = "/api/order/createOrder/new";
+        fault["drop"] = true;
+        fault["commit"] = committed;
+        QVERIFY(backend.queue(fault));
+        for (int i = 0; i < 2 && !cart->cartItems().isEmpty(); ++i)
+            run(cart->createOrderButtonTap(true, 3));
+        QVERIFY(cart->cartItems().isEmpty());
+        const Json orders = backend.state()["orders"];
+        QCOMPARE(orders.size(), ordersBefore + 2);
+        QVERIFY2(orders[orders.size() - 1]["grandTotal"] == orders[orders.size() - 2]["grandTotal"],
+                 qPrintable(json::dumpText(orders[orders.size() - 1]["grandTotal"]) + " / "
+                            + json::dumpText(orders[orders.size() - 2]["grandTotal"])));
+        QVERIFY(text(orders[orders.size() - 1]["forDate"]) != text(orders[orders.size() - 2]["forDate"]));
+
+        // Lost after commit, the look-up cannot read, and the cashier changes the cart: the next tap finds
+        // the saved order, says so, and sends nothing.
+        fillCart();
+        run(cart->calculateGrandTotal());
+        fault["commit"] = true;
+        QVERIFY(backend.queue(fault));
+        settleReloads();
+        Json listDown = Json::object();
+        listDown["path"] = "/api/order/getOrderDateWise";
+        listDown["drop"] = true;
+        listDown["times"] = 10; // the network layer tries a read again by itself
+        QVERIFY(backend.queue(listDown));
+        run(cart->createOrderButtonTap(true, 3));
+        QVERIFY(cart->orderInDoubt());
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+        QVERIFY(run(cart->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 1, {})));
+        run(cart->calculateGrandTotal());
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        const size_t creates = requests("order/createOrder/new").size();
+        run(cart->createOrderButtonTap(true, 3));
+        QCOMPARE(requests("order/createOrder/new").size(), creates);
+        const QString bill = text(backend.state()["orders"].back()["billNo"]);
+        QCOMPARE(toasts.last().first().toString(),
+                 QStringLiteral("The earlier order is on the server (bill %1). The cart was changed since: check it "
+                                "before you create the order again.").arg(bill));
+        QVERIFY(!cart->orderInDoubt());
+        QCOMPARE(cart->cartItems().size(), 4);
+    }
+
+    // The rule that finds the sent order among the day's records, as a table of candidates.
+    void matchingRules_data()
+    {
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<int>("match"); // orderreconcile::Match
+        const QByteArray same =
+            R"({"id":9,"forDate":"2026-12-17 18:05:07.123","grandTotal":293.35,"customerType":"DINE_IN","customerPhone":"9123456781","customerName":"Rahul","orderProducts":[{"productId":2,"variantId":null,"quantity":2},{"productId":1,"variantId":101,"quantity":"1"}]})";
+        auto with = [&](const char *from, const char *to) {
+            QByteArray r = same;
+            r.replace(from, to);
+            return "[" + r + "]";
+        };
+        const int found = int(orderreconcile::Match::Found), none = int(orderreconcile::Match::NotFound),
+                  undecided = int(orderreconcile::Match::Undecided);
+        QTest::newRow("the same order") << "[" + same + "]" << found;
+        QTest::newRow("under its day") << R"({"data":{"2026-12-17":[)" + same + "]}}" << found;
+        QTest::newRow("lines in another order") << with(R"([{"productId":2,"variantId":null,"quantity":2},{"productId":1,"variantId":101,"quantity":"1"}])",
+                                                        R"([{"productId":1,"variantId":101,"quantity":1},{"productId":2,"quantity":2}])") << found;
+        QTest::newRow("a list without lines") << with(R"(,"orderProducts":[{"productId":2,"variantId":null,"quantity":2},{"productId":1,"variantId":101,"quantity":"1"}])", "") << found;
+        QTest::newRow("the moment with its zone") << with("2026-12-17 18:05:07.123", "ZONED") << found;
+        QTest::newRow("no fraction, same second") << with("18:05:07.123", "18:05:07") << found;
+        QTest::newRow("one millisecond apart") << with("07.123", "07.124") << none;
+        QTest::newRow("a minute apart") << with("18:05:07", "18:06:07") << none;
+        QTest::newRow("no fraction, next second") << with("18:05:07.123", "18:05:08") << none;
+        QTest::newRow("a cent more") << with("293.35", "293.36") << none;
+        QTest::newRow("total as text") << with("293.35", "\"293.35\"") << found;
+        QTest::newRow("another phone") << with("9123456781", "9123456782") << none;
+        QTest::newRow("another name") << with("Rahul", "Priya") << none;
+        QTest::newRow("another type") << with("DINE_IN", "PICKUP") << none;
+        QTest::newRow("another quantity") << with(R"("quantity":2})", R"("quantity":3})") << none;
+        QTest::newRow("a line less") << with(R"(,{"productId":1,"variantId":101,"quantity":"1"})", "") << none;
+        QTest::newRow("deleted") << with(R"("id":9,)", R"("id":9,"deletedAt":"2026-12-17T18:06:00Z",)") << none;
+        QTest::newRow("no date") << with(R"("forDate":"2026-12-17 18:05:07.123",)", "") << none;
+        QTest::newRow("two alike") << "[" + same + "," + same + "]" << undecided;
+        QTest::newRow("nothing listed") << QByteArray("[]") << none;
+        QTest::newRow("not a list") << QByteArray(R"("down")") << none;
+    }
+    void matchingRules()
+    {
+        QFETCH(QByteArray, records);
+        QFETCH(int, match);
+        const Json sent = json::parse(QByteArray(
+            R"({"forDate":"2026-12-17 18:05:07.123","grandTotal":293.35,"customerType":"DINE_IN","customerPhone":" 9123456781","customerName":"Rahul","items":[{"productId":2,"variantId":null,"quantity":2},{"productId":1,"variantId":101,"quantity":1}]})"));
+        const QString zoned = QDateTime(QDate(2026, 12, 17), QTime(18, 5, 7, 123)).toUTC().toString(Qt::ISODateWithMs);
+        records.replace("ZONED", zoned.toUtf8());
+        const orderreconcile::Result r = orderreconcile::find(sent, json::parse(records));
+        QCOMPARE(int(r.match), match);
+        if (r.match == orderreconcile::Match::Found)
+            QCOMPARE(r.order["id"].get<int>(), 9);
     }
 
     // Refusals come back as refusals; the ticket is edited as a copy.

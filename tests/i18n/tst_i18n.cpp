@@ -180,6 +180,8 @@ const char *const kAllKeys[] = {
     "email_not_valid",
 
     // The counter: billing screen, checkout, table board, dashboard and settings.
+    "order_confirming", "order_unconfirmed", "order_not_reached", "order_check_confirm", "order_not_sent_again",
+    "order_found_changed",
     "add_item_to_cart", "add_temp_table", "add_temp_table_q", "addon_tax",
     "all_categories", "amt_invalid", "amt_too_large", "as_on",
     "birthday", "cancel_lbl", "cart_already_held", "cart_in_hold_q",
@@ -315,8 +317,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(1119));
-        QCOMPARE(allKeys().size(), 1119);
+        QCOMPARE(std::size(kAllKeys), size_t(1125));
+        QCOMPARE(allKeys().size(), 1125);
     }
 
     void membership_data()
@@ -324,9 +326,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 1118;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1108;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1111;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 1124;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1114;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1117;
     }
     void membership()
     {
@@ -350,7 +352,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 1106);
+        QCOMPARE(shared, 1112);
     }
 
     void fixedTexts_data()

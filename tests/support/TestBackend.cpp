@@ -261,6 +261,11 @@ bool TestBackend::reset()
     return control("POST", QStringLiteral("/__control/reset"), Json::object()).status == 200;
 }
 
+bool TestBackend::setIdempotency(const char *mode)
+{
+    return control("POST", QStringLiteral("/__control/settings"), Json{{"idempotency", mode}}).status == 200;
+}
+
 bool TestBackend::expireToken(const QString &token)
 {
     return control("POST", QStringLiteral("/__control/expireToken"), Json{{"token", json::ss(token)}}).status == 200;

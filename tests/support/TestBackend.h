@@ -82,6 +82,9 @@ public:
     int emitEvent(const QString &event, const Json &data, const QString &room = {});
     // Clears queued answers, recorded requests and socket events; state back to the demo seed.
     bool reset();
+    // "ignore": every write is carried out, a repeated "Idempotency-Key" too (as the real server);
+    // "honour": a repeat gets the first reply. A reset keeps the setting.
+    bool setIdempotency(const char *mode);
     bool expireToken(const QString &token);
     Json sockets();                               // [{id, auth, rooms, connectedAt}]
     Json socketEvents(const QString &event = {}); // [{socketId, event, data, args, receivedAt}]

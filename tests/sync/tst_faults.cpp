@@ -5,7 +5,8 @@
 // path drops connections before and after it commits, answers 500, 502, 503 and 409, answers later
 // than the client's limit, and expires every access token (each process then meets a 401, refreshes
 // and repeats the request), in this process or while a child pushes. At the end the queue is pushed until it is empty and the server's
-// records are compared with the edits: nothing lost, nothing twice, no temporary id ever sent.
+// records are compared with the edits: nothing lost, nothing twice, no temporary id ever sent. The
+// stand-in ignores idempotency keys: a creation whose reply was lost is found by the push's look-up.
 //
 // Without settings it is the short run of the test suite: a fixed seed, 120 edits, 60 faults met.
 // scripts/fault-injection runs the long one.
@@ -14,6 +15,8 @@
 //   KIRAVO_FAULT_EDITS    number of edits
 //   KIRAVO_FAULT_FAULTS   faults that must meet a request (default: as many as edits)
 //   KIRAVO_FAULT_MINUTES  time limit of the edit phase (default 3)
+//   KIRAVO_FAULT_IDEMPOTENCY  "ignore" (default: the stand-in carries out every request, as the real server
+//                         does) or "honour" (a repeated idempotency key gets the first reply)
 
 #include "Await.h"
 #include "TestBackend.h"
@@ -547,7 +550,11 @@ class FaultInjectionTest : public QObject
     {
         QStringList paths{QStringLiteral("POST /api/product"), QStringLiteral("POST /api/variant"),
                           QStringLiteral("POST /api/productCategory"), QStringLiteral("POST /api/unit"),
-                          QStringLiteral("POST /api/stock")};
+                          QStringLiteral("POST /api/stock"),
+                          // the look-ups of creations in doubt
+                          QStringLiteral("GET /api/product"), QStringLiteral("GET /api/productCategory"),
+                          QStringLiteral("GET /api/unit/store"),
+                          QStringLiteral("GET /api/stock/getStockHistoryByProductIdVariantId")};
         for (const auto &r : dao::select(db(), "SELECT type, local_entity_id, payload_json FROM pending_sync_operations "
                                                "WHERE status = 'pending' ORDER BY id LIMIT 60")) {
             const QString type = r.toText(QStringLiteral("type"));
@@ -709,6 +716,7 @@ class FaultInjectionTest : public QObject
     }
 
     void signIn() { signInAs(*session); }
+    QByteArray idempotency; // the stand-in's handling of the key: "ignore" (as the real server) or "honour"
 
     // ---- the comparison ----------------------------------------------------------------------------
 
@@ -739,6 +747,9 @@ private slots:
         Registry::instance().putShared(session, true);
         QVERIFY(backend.start());
         backend.pointClientHere();
+        // The real server knows no idempotency key: every request it receives is carried out.
+        idempotency = qEnvironmentVariable("KIRAVO_FAULT_IDEMPOTENCY", QStringLiteral("ignore")).toLatin1();
+        QVERIFY(backend.setIdempotency(idempotency.constData()));
         try {
             signIn();
             openStore(session);
@@ -918,6 +929,7 @@ private slots:
                 problem(temporarySent, text(r["method"]) + QLatin1Char(' ') + path + QStringLiteral(": ") + found.join(", "));
         }
 
+        qInfo("idempotency keys: %s", idempotency.constData());
         qInfo("fault injection seed %u: %d edits, %d faults met (%d pushes here, %d in a child, %d children killed); "
               "lost %d, duplicated %d, sent with a temporary id %d, left in the queue %d",
               seed, edits, faultsMet, pushes, childRuns, childKills, lost, duplicated, temporarySent, int(stuck.size()));

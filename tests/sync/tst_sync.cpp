@@ -23,6 +23,7 @@
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 #include "sync/ProductSyncService.h"
+#include "sync/CreateReconcile.h"
 #include "sync/PullServices.h"
 #include "sync/SyncAddOnsApi.h"
 #include "sync/SyncQueueService.h"
@@ -32,6 +33,7 @@
 #include <QCoreApplication>
 #include <QCoroTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -239,6 +241,59 @@ private slots:
     void initTestCase() { installFixture(); }
     void init() { openStore(); }
     void cleanupTestCase() { run(DatabaseService::close()); }
+
+    // The rule that finds the record a creation in doubt made, as a table of candidates.
+    void createdRecordMatching_data()
+    {
+        using createreconcile::Kind;
+        using createreconcile::Match;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QByteArray>("data"); // the look-up answer's "data"
+        QTest::addColumn<int>("match");
+        QTest::addColumn<int>("id"); // the record found
+        const int cat = int(Kind::Category), unit = int(Kind::Unit), prod = int(Kind::Product), var = int(Kind::Variant);
+        const int found = int(Match::Found), none = int(Match::NotFound), undecided = int(Match::Undecided);
+        QTest::newRow("category by name, in a page")
+            << cat << QByteArray(R"({"name":"Tea"})") << QByteArray(R"({"data":[{"id":3,"name":"Coffee"},{"id":8,"name":" Tea "}]})") << found << 8;
+        QTest::newRow("category: another letter case") << cat << QByteArray(R"({"name":"Tea"})")
+                                                       << QByteArray(R"([{"id":8,"name":"tea"}])") << none << 0;
+        QTest::newRow("category: deleted") << cat << QByteArray(R"({"name":"Tea"})")
+                                           << QByteArray(R"([{"id":8,"name":"Tea","deletedAt":"2026-12-17"}])") << none << 0;
+        QTest::newRow("category: held by a pulled record (id 5)") << cat << QByteArray(R"({"name":"Tea"})")
+                                                                  << QByteArray(R"([{"id":5,"name":"Tea"}])") << none << 0;
+        QTest::newRow("category: the pulled one and a new one") << cat << QByteArray(R"({"name":"Tea"})")
+                                                                << QByteArray(R"([{"id":5,"name":"Tea"},{"id":9,"name":"Tea"}])") << found << 9;
+        QTest::newRow("category: two new ones") << cat << QByteArray(R"({"name":"Tea"})")
+                                                << QByteArray(R"([{"id":8,"name":"Tea"},{"id":9,"name":"Tea"}])") << undecided << 0;
+        QTest::newRow("unit by unit_name") << unit << QByteArray(R"({"unit_name":"Crate"})")
+                                           << QByteArray(R"([{"id":"a-1","unit_name":"Crate"}])") << found << 0;
+        QTest::newRow("product by name and barcode")
+            << prod << QByteArray(R"({"name":"Chai","barcode":"890"})")
+            << QByteArray(R"({"data":[{"id":11,"name":"Chai","barcode":"891"},{"id":12,"name":"Chai","barcode":"890"}]})") << found << 12;
+        QTest::newRow("product: no barcode sent") << prod << QByteArray(R"({"name":"Chai"})")
+                                                  << QByteArray(R"({"data":[{"id":12,"name":"Chai","barcode":"890"}]})") << found << 12;
+        QTest::newRow("product: a longer name") << prod << QByteArray(R"({"name":"Chai"})")
+                                                << QByteArray(R"({"data":[{"id":12,"name":"Chai Latte"}]})") << none << 0;
+        QTest::newRow("variant in its product") << var << QByteArray(R"({"name":"1 kg"})")
+                                                << QByteArray(R"({"id":12,"variants":[{"id":40,"name":"500 g"},{"id":41,"name":"1 kg"}]})") << found << 41;
+        QTest::newRow("no name sent") << cat << QByteArray(R"({})") << QByteArray(R"([{"id":8,"name":""}])") << none << 0;
+        QTest::newRow("not a list") << cat << QByteArray(R"({"name":"Tea"})") << QByteArray(R"("busy")") << none << 0;
+    }
+    void createdRecordMatching()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArray, data);
+        QFETCH(int, match);
+        QFETCH(int, id);
+        const auto k = createreconcile::Kind(kind);
+        const auto r = createreconcile::find(k, json::parse(sent), createreconcile::recordsOf(k, json::parse(data)),
+                                             [](const Json &v) { return v.is_number_integer() && v.get<int>() == 5; });
+        QCOMPARE(int(r.match), match);
+        if (id)
+            QCOMPARE(r.record["id"].get<int>(), id);
+    }
 
     void enqueueTakesTheDefaultsAndCounts()
     {
@@ -545,6 +600,92 @@ private slots:
         QCOMPARE(count("stock", "POST"), 0);
     }
 
+    // Creations whose reply is lost, against a server that ignores the idempotency key: the next push
+    // looks the record up before it sends again, so each row ends with one record on the server and
+    // one stock move, the queue empty, and every look-up made only after a lost reply.
+    void lostCreateRepliesMakeOneRecord_data()
+    {
+        QTest::addColumn<QByteArray>("faults");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<int>("posts"); // creation requests the server received on the faulted path
+        const QByteArray dropAfter = R"("drop":true,"commit":true)";
+        QTest::newRow("category, drop after commit")
+            << R"([{"path":"/api/productCategory","method":"POST",)" + dropAfter + "}]" << "product_category_create"
+            << QByteArray(R"({"name":"Lost Sweets"})") << 1;
+        QTest::newRow("category, drop before commit: sent again")
+            << QByteArray(R"([{"path":"/api/productCategory","method":"POST","drop":true}])") << "product_category_create"
+            << QByteArray(R"({"name":"Lost Sweets"})") << 2;
+        QTest::newRow("category, drop after commit and the look-up dropped")
+            << R"([{"path":"/api/productCategory","method":"POST",)" + dropAfter
+                   + R"(},{"path":"/api/productCategory","method":"GET","drop":true,"times":3}])"
+            << "product_category_create" << QByteArray(R"({"name":"Lost Sweets"})") << 1;
+        QTest::newRow("unit, 503 after commit")
+            << QByteArray(R"([{"path":"/api/unit","method":"POST","status":503,"commit":true,"body":{"status":false,"message":"Busy"}}])")
+            << "unit_create" << QByteArray(R"({"unit_name":"Lost Crate","unit":"12"})") << 1;
+        QTest::newRow("product, drop after commit")
+            << R"([{"path":"/api/product","method":"POST",)" + dropAfter + "}]" << "product_create"
+            << QByteArray(R"({"id":-31,"name":"Lost Laddoo","price":20,"wantToManageStock":true,"currentStockCount":40})") << 1;
+        QTest::newRow("product's opening stock, drop after commit")
+            << R"([{"path":"/api/stock","method":"POST",)" + dropAfter + "}]" << "product_create"
+            << QByteArray(R"({"id":-31,"name":"Lost Laddoo","price":20,"wantToManageStock":true,"currentStockCount":40})") << 1;
+        QTest::newRow("product's variant, drop after commit")
+            << R"([{"path":"/api/variant","method":"POST",)" + dropAfter + "}]" << "product_create"
+            << QByteArray(R"({"id":-31,"name":"Lost Barfi","price":90,"haveVariant":true,"variants":[{"id":-32,"productId":-31,"name":"Lost Box","price":90,"wantToManageStock":true,"currentStockCount":12}]})")
+            << 1;
+        QTest::newRow("variant of a product, unreadable 2xx after commit")
+            << QByteArray(R"([{"path":"/api/variant","method":"POST","status":200,"commit":true,"bodyText":"<html>ok</html>"}])")
+            << "variant_create" << QByteArray(R"({"id":-33,"productId":1,"name":"Lost Jar","price":75})") << 1;
+    }
+    void lostCreateRepliesMakeOneRecord()
+    {
+        QFETCH(QByteArray, faults);
+        QFETCH(QString, type);
+        QFETCH(QByteArray, payload);
+        QFETCH(int, posts);
+        QVERIFY(backend.setIdempotency("ignore"));
+        auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
+        const Json f = json::parse(faults);
+        for (const Json &one : f)
+            QVERIFY(backend.queue(one));
+        const Json body = json::parse(payload);
+        const QString entity = type.section(QLatin1Char('_'), 0, -2);
+        const auto temp = body.contains("id") ? std::optional<qint64>(body["id"].get<qint64>()) : std::optional<qint64>(-30);
+        enqueue(entity.toUtf8().constData(), body, type.toUtf8().constData(), {}, temp);
+        const Json before = backend.state();
+        FakeClock clock;
+        Clock::install(&clock);
+        for (int i = 0; i < 5 && (queue().getPendingCount() > 0 || queue().getFailedCount() > 0); ++i)
+            runOnClock(queue().processQueue(), clock, 500);
+        Clock::install(nullptr);
+        QCOMPARE(queue().getPendingCount(), 0);
+        QCOMPARE(queue().getFailedCount(), 0);
+        const QString faulted = text(f[0]["path"]);
+        QCOMPARE(count(faulted, "POST"), posts);
+        const Json after = backend.state();
+        auto named = [](const Json &list, const char *key, const QString &name) {
+            int n = 0;
+            for (const Json &r : list)
+                n += r.is_object() && r.contains(key) && text(r[key]) == name && (!r.contains("deletedAt") || r["deletedAt"].is_null());
+            return n;
+        };
+        if (type == QLatin1String("product_category_create"))
+            QCOMPARE(named(after["categories"], "name", "Lost Sweets"), 1);
+        if (type == QLatin1String("unit_create"))
+            QCOMPARE(named(after["units"], "unit_name", "Lost Crate"), 1);
+        if (type == QLatin1String("product_create")) {
+            QCOMPARE(named(after["products"], "name", text(body["name"])), 1);
+            QCOMPARE(after["stockHistory"].size(), before["stockHistory"].size() + 1);
+            for (const Json &p : after["products"])
+                if (text(p["name"]) == text(body["name"]) && body.contains("variants"))
+                    QCOMPARE(named(p["variants"], "name", "Lost Box"), 1);
+        }
+        if (type == QLatin1String("variant_create"))
+            for (const Json &p : after["products"])
+                if (p["id"] == 1)
+                    QCOMPARE(named(p["variants"], "name", "Lost Jar"), 1);
+    }
+
     // An offline creation's opening stock reaches the server once, for the product and for a variant:
     // the server ends with the stock the device holds.
     void offlineCreatedStockIsSentOnce_data()
@@ -772,8 +913,8 @@ private slots:
         QCOMPARE(products.back()["variants"].size(), size_t(2));
     }
 
-    // The server made the record but its answer was lost: the repeat carries the same key and gets the
-    // first record back, so nothing is made twice.
+    // The server made the record but its answer was lost, and the server knows no idempotency key: the
+    // next push looks the record up and takes it, so nothing is sent or made twice.
     void lostAnswerAfterCommitMakesNothingTwice_data()
     {
         QTest::addColumn<QString>("type");
@@ -787,6 +928,8 @@ private slots:
     {
         QFETCH(QString, type);
         QFETCH(QString, path);
+        QVERIFY(backend.setIdempotency("ignore"));
+        auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
         Json drop = Json::object();
         drop["path"] = path.toStdString();
         drop["method"] = "POST";
@@ -815,7 +958,7 @@ private slots:
             runOnClock(queue().processQueue(), clock, 500);
         Clock::install(nullptr);
         QVERIFY(!operation(op));
-        QCOMPARE(count(path, "POST"), 2); // the first one, whose answer was lost, and its repeat
+        QCOMPARE(count(path, "POST"), 1); // the first one, whose answer was lost; the look-up found its record
         int made = 0;
         const Json state = backend.state();
         if (collection.isEmpty()) {

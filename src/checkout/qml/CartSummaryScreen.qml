@@ -232,6 +232,15 @@ Rectangle {
                         }
                     }
                 }
+                // A create whose reply was lost: being looked up, or looked up before it is sent again.
+                Label {
+                    objectName: "orderInDoubtNotice"
+                    Layout.fillWidth: true
+                    visible: !!panel.cart && (panel.cart.orderConfirming || panel.cart.orderInDoubt)
+                    wrapMode: Text.WordWrap
+                    color: "#E65100"; font.pixelSize: 12; font.bold: true
+                    text: panel.cart && panel.cart.orderConfirming ? panel.t("order_confirming") : panel.t("order_unconfirmed")
+                }
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 4

@@ -13,6 +13,9 @@ Rectangle {
     property bool canDelete: false
     signal editClicked()
     signal deleteClicked()
+    signal sendAgainClicked()
+    // a creation the push could not find or rule out on the server
+    readonly property bool inDoubt: isFailed && (operation.errorMessage || "").indexOf("In doubt") === 0
     radius: 8
     color: "white"
     border.color: "#E5E7EB"
@@ -48,6 +51,10 @@ Rectangle {
         Button {
             objectName: "editButton"; visible: root.canEdit; flat: true; text: "Edit"
             palette.buttonText: "#00008B"; onClicked: root.editClicked()
+        }
+        Button {
+            objectName: "sendAgainButton"; visible: root.inDoubt; flat: true; text: "Not on the server: send again"
+            palette.buttonText: "#00008B"; onClicked: root.sendAgainClicked()
         }
         Button {
             objectName: "deleteButton"; visible: root.canDelete; flat: true; text: "Delete"

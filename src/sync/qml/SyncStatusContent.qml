@@ -66,6 +66,12 @@ ColumnLayout {
             canEdit: modelData.canEdit; canDelete: true
             onEditClicked: root.editRequested(modelData)
             onDeleteClicked: { confirm.operationId = modelData.id; confirm.open() }
+            onSendAgainClicked: {
+                if (root.controller && root.controller.sendAgain(modelData.id)) {
+                    root.refreshRequested()
+                    banner.show("Queued", "It is sent again with the next sync.", true)
+                }
+            }
         }
     }
     ColumnLayout {

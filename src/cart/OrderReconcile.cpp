@@ -1,0 +1,150 @@
+#include "cart/OrderReconcile.h"
+
+#include "orders/OrderJson.h"
+
+#include <QLocale>
+#include <QTimeZone>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace orderreconcile {
+namespace {
+
+QString textOf(const Json &obj, const char *key)
+{
+    const Json *v = orderjson::find(obj, key);
+    return v && v->is_string() ? QString::fromStdString(v->get<std::string>()).trimmed() : QString();
+}
+
+std::optional<double> numberOf(const Json &obj, const char *key)
+{
+    const Json *v = orderjson::find(obj, key);
+    if (!v)
+        return std::nullopt;
+    if (v->is_number())
+        return v->get<double>();
+    if (v->is_string())
+        return orderjson::parseDouble(QString::fromStdString(v->get<std::string>()));
+    return std::nullopt;
+}
+
+// (product, variant, quantity in thousandths) of each line, sorted.
+using Line = std::tuple<qint64, qint64, qint64>;
+std::optional<QList<Line>> linesOf(const Json &order)
+{
+    const Json *list = orderjson::find(order, "orderProducts");
+    if (!list)
+        list = orderjson::find(order, "items");
+    if (!list || !list->is_array())
+        return std::nullopt;
+    QList<Line> out;
+    for (const Json &l : *list) {
+        if (!l.is_object())
+            return QList<Line>{}; // an unreadable line matches nothing
+        const auto product = numberOf(l, "productId");
+        const auto variant = numberOf(l, "variantId");
+        const auto quantity = numberOf(l, "quantity");
+        out << Line{qint64(product.value_or(-1)), qint64(variant.value_or(-1)),
+                    qint64(std::llround(quantity.value_or(-1) * 1000))};
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool hasFraction(const QString &text)
+{
+    // "…:ss.zzz" or "…:ss,zzz" after the time.
+    const int colon = text.lastIndexOf(QLatin1Char(':'));
+    return colon > 0 && (text.indexOf(QLatin1Char('.'), colon) > 0 || text.indexOf(QLatin1Char(','), colon) > 0);
+}
+
+} // namespace
+
+QDateTime momentOf(const QString &raw)
+{
+    const QString text = raw.trimmed();
+    if (text.isEmpty())
+        return {};
+    const QLocale c = QLocale::c();
+    for (const char *f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
+                          "yyyy-MM-ddTHH:mm:ss"}) {
+        const QDateTime d = c.toDateTime(text, QString::fromLatin1(f));
+        if (d.isValid())
+            return d;
+    }
+    // With a zone ("Z", "+05:30"): the same moment in local time.
+    const QDateTime d = QDateTime::fromString(text, Qt::ISODateWithMs);
+    return d.isValid() ? d.toLocalTime() : QDateTime();
+}
+
+bool sameOrder(const Json &sent, const Json &record)
+{
+    if (!record.is_object())
+        return false;
+    if (const Json *gone = orderjson::find(record, "deletedAt"); gone && !gone->is_null())
+        return false;
+    const QString sentDate = textOf(sent, "forDate"), recordDate = textOf(record, "forDate");
+    const QDateTime a = momentOf(sentDate), b = momentOf(recordDate);
+    if (!a.isValid() || !b.isValid())
+        return false;
+    if (hasFraction(recordDate) ? a != b : a.toSecsSinceEpoch() != b.toSecsSinceEpoch())
+        return false;
+    const auto sentTotal = numberOf(sent, "grandTotal"), recordTotal = numberOf(record, "grandTotal");
+    if (!sentTotal || !recordTotal || std::abs(*sentTotal - *recordTotal) >= 0.005)
+        return false;
+    for (const char *key : {"customerType", "customerPhone", "customerName"})
+        if (textOf(sent, key) != textOf(record, key))
+            return false;
+    // The lines, when the list carries them.
+    const auto sentLines = linesOf(sent), recordLines = linesOf(record);
+    if (recordLines && sentLines != recordLines)
+        return false;
+    return true;
+}
+
+Result find(const Json &sent, const Json &listData)
+{
+    Result r;
+    auto look = [&](const Json &list) {
+        if (!list.is_array())
+            return;
+        for (const Json &record : list)
+            if (sameOrder(sent, record)) {
+                if (++r.candidates == 1)
+                    r.order = record;
+            }
+    };
+    const Json *data = &listData;
+    if (data->is_object())
+        if (const Json *inner = orderjson::find(*data, "data"); inner && (inner->is_object() || inner->is_array()))
+            data = inner;
+    if (data->is_array())
+        look(*data);
+    else if (data->is_object())
+        for (const auto &[day, list] : data->items())
+            look(list);
+    r.match = r.candidates == 1 ? Match::Found : r.candidates == 0 ? Match::NotFound : Match::Undecided;
+    if (r.match != Match::Found)
+        r.order = nullptr;
+    return r;
+}
+
+QVariantMap listQuery(const Json &sent, const QString &storeId)
+{
+    const QDateTime moment = momentOf(textOf(sent, "forDate"));
+    const QString day = moment.isValid() ? moment.date().toString(Qt::ISODate) : textOf(sent, "forDate").left(10);
+    QVariantMap q;
+    q.insert(QStringLiteral("storeId"), storeId);
+    q.insert(QStringLiteral("page"), 1);
+    q.insert(QStringLiteral("pageSize"), 100);
+    q.insert(QStringLiteral("startDate"), day);
+    q.insert(QStringLiteral("endDate"), day);
+    q.insert(QStringLiteral("includeOnline"), false);
+    const QString type = textOf(sent, "customerType");
+    if (!type.isEmpty())
+        q.insert(QStringLiteral("customerType"), type);
+    return q;
+}
+
+} // namespace orderreconcile
