@@ -10,6 +10,7 @@
 
 #include "Await.h"
 #include "TestBackend.h"
+#include "Render.h"
 #include "TestEnv.h"
 #include "app/Application.h"
 #include "core/Navigator.h"
@@ -98,11 +99,15 @@ class MilkRoadTest : public QObject
         out << root();
         return out;
     }
+    // An item by objectName, or an open popup's content (a popup is no item: its name is on the popup).
     QQuickItem *shown(const QString &name) const
     {
         for (QQuickItem *layer : layers())
             if (QQuickItem *hit = visibleItem(layer, name))
                 return hit;
+        for (QObject *o : window->findChildren<QObject *>(name))
+            if (o->inherits("QQuickPopup") && o->property("opened").toBool())
+                return qobject_cast<QQuickItem *>(o->property("contentItem").value<QObject *>());
         return nullptr;
     }
     QQuickItem *shownText(const QString &wanted) const
@@ -150,6 +155,17 @@ class MilkRoadTest : public QObject
     {
         if (!item)
             return false;
+        // A screen that just opened fades or slides in (the page stack takes no input meanwhile) and is laid
+        // out: wait until the stack is idle and the item stays put.
+        QTest::qWaitFor([&] { return !stackBusy(root()); }, 5000);
+        QPointF at = item->mapToScene({0, 0});
+        for (int i = 0; i < 30; ++i) {
+            QTest::qWait(100);
+            const QPointF now = item->mapToScene({0, 0});
+            if (now == at)
+                break;
+            at = now;
+        }
         scrollIntoView(item);
         QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
         QTest::qWait(80);
@@ -189,6 +205,17 @@ class MilkRoadTest : public QObject
         }
         return false;
     }
+    static bool stackBusy(QQuickItem *from)
+    {
+        if (!from)
+            return false;
+        if (from->inherits("QQuickStackView") && from->property("busy").toBool())
+            return true;
+        for (QQuickItem *c : from->childItems())
+            if (stackBusy(c))
+                return true;
+        return false;
+    }
     static QQuickItem *findFlickable(QQuickItem *from)
     {
         if (!from)
@@ -213,16 +240,28 @@ class MilkRoadTest : public QObject
         }
         return nullptr;
     }
+    // Taps a menu row until `opened` shows (the menu is rebuilt once more when the store's data arrive,
+    // which can take a tap with it).
+    bool tapUntil(const QString &row, const QString &opened)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (shown(opened))
+                return true;
+            if (!click(menuRow(row)))
+                return false;
+            if (waitFor(opened, 3000))
+                return true;
+        }
+        return false;
+    }
     // The side menu's milk entry, its group and the entry of that group.
     bool openMilkEntry(const QString &group, const QString &entry)
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         QTest::qWait(200);
-        if (!shown(QStringLiteral("subRow_") + group) && !click(menuRow(QStringLiteral("menuRow_Milk Distribution"))))
-            return false;
-        if (!shown(QStringLiteral("nestedRow_") + entry) && !click(menuRow(QStringLiteral("subRow_") + group)))
-            return false;
-        return click(menuRow(QStringLiteral("nestedRow_") + entry));
+        return tapUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_") + group)
+               && tapUntil(QStringLiteral("subRow_") + group, QStringLiteral("nestedRow_") + entry)
+               && click(menuRow(QStringLiteral("nestedRow_") + entry));
     }
     void signIn(const char *mobile)
     {
@@ -238,6 +277,12 @@ class MilkRoadTest : public QObject
         QVERIFY(click(menuRow(QStringLiteral("menuRow_Logout"))));
         QVERIFY(clickName(QStringLiteral("confirmYes")));
         QVERIFY(waitFor(QStringLiteral("phoneField"), 20000));
+    }
+    // KIRAVO_MILKROAD_RENDER=1 writes a picture of the window at each named step.
+    void snap(const QString &name)
+    {
+        if (qEnvironmentVariableIsSet("KIRAVO_MILKROAD_RENDER"))
+            renderToPng(window, QStringLiteral("milkroad-") + name);
     }
     UserAccessController *access() const { return Registry::instance().tryFind<UserAccessController>(); }
     void waitForAccess()
@@ -260,6 +305,7 @@ class MilkRoadTest : public QObject
     void addTerritory(const QString &type, const QString &name, const QString &parent)
     {
         QVERIFY(waitFor(QStringLiteral("territoryTreeScreen")));
+        snap(QStringLiteral("tree-before-") + type);
         QVERIFY(clickName(shown(QStringLiteral("addTerritoryEmpty")) ? QStringLiteral("addTerritoryEmpty")
                                                                       : QStringLiteral("addTerritoryButton")));
         QVERIFY(waitFor(QStringLiteral("territoryFormScreen")));
@@ -267,6 +313,7 @@ class MilkRoadTest : public QObject
         if (!parent.isEmpty())
             QVERIFY(choose(QStringLiteral("parentTerritory"), parent));
         QVERIFY(typeInto(QStringLiteral("territoryName"), name));
+        snap(QStringLiteral("territory-") + type);
         QVERIFY(clickName(QStringLiteral("saveTerritory")));
         QVERIFY(!territoryId(name).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("territoryFormScreen")), 10000);
@@ -335,8 +382,8 @@ private Q_SLOTS:
         waitForAccess();
         QVERIFY(waitFor(QStringLiteral("menuList"), 20000));
         QTRY_VERIFY_WITH_TIMEOUT(menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
-        QVERIFY(click(menuRow(QStringLiteral("menuRow_Milk Distribution"))));
-        QVERIFY(waitFor(QStringLiteral("subRow_Setup & configuration")));
+        QVERIFY(tapUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_Setup & configuration")));
+        snap(QStringLiteral("menu"));
         QVERIFY(waitFor(QStringLiteral("subRow_Daily operations")));
     }
 
