@@ -189,21 +189,31 @@ class MilkRoadTest : public QObject
         type(value);
         return true;
     }
-    // Picks a choice of a drop-down by its text, wheeling its list until the choice is drawn.
-    bool choose(const QString &box, const QString &choice, int wheels = 60)
+    // Picks a choice of a drop-down by its text: the list is opened with a click and walked down with the
+    // arrow key until the choice is drawn, then the choice is clicked.
+    bool choose(const QString &box, const QString &choice, int steps = 80)
     {
         if (!clickName(box))
             return false;
-        for (int i = 0; i < wheels; ++i) {
-            if (QQuickItem *item = shownText(choice); item && shownOnScreen(item))
+        QTest::qWait(300);
+        for (int i = 0; i < steps; ++i) {
+            if (QQuickItem *item = shownText(choice); item && shownOnScreen(item) && insideItsList(item))
                 return click(item);
-            QTest::qWait(100);
-            QQuickItem *popup = layers().front();
-            if (popup != root())
-                if (QQuickItem *list = findFlickable(popup))
-                    wheel(list, -120);
+            QTest::keyClick(window, Qt::Key_Down);
+            QTest::qWait(80);
         }
+        snap(QStringLiteral("choose-failed"));
         return false;
+    }
+    // Whether the item's middle is inside the scrolling list that holds it (a list draws only that part).
+    static bool insideItsList(QQuickItem *item)
+    {
+        for (QQuickItem *area = item->parentItem(); area; area = area->parentItem())
+            if (area->inherits("QQuickFlickable")) {
+                const qreal y = item->mapToItem(area, QPointF(0, item->height() / 2)).y();
+                return y >= 0 && y <= area->height();
+            }
+        return true;
     }
     static bool stackBusy(QQuickItem *from)
     {
@@ -215,17 +225,6 @@ class MilkRoadTest : public QObject
             if (stackBusy(c))
                 return true;
         return false;
-    }
-    static QQuickItem *findFlickable(QQuickItem *from)
-    {
-        if (!from)
-            return nullptr;
-        if (from->inherits("QQuickFlickable"))
-            return from;
-        for (QQuickItem *c : from->childItems())
-            if (QQuickItem *hit = findFlickable(c))
-                return hit;
-        return nullptr;
     }
     // A row of the side menu, its list wheeled until the row is drawn.
     QQuickItem *menuRow(const QString &name)
@@ -336,6 +335,7 @@ class MilkRoadTest : public QObject
         QVERIFY(waitFor(QStringLiteral("addStopDialog")));
         QVERIFY2(choose(QStringLiteral("stopPartner"), partner), qPrintable(partner));
         const size_t before = records(backend, "milkRouteStops").size();
+        snap(QStringLiteral("stop-") + partner);
         QVERIFY(clickName(QStringLiteral("confirmAddStop")));
         QTRY_COMPARE_WITH_TIMEOUT(records(backend, "milkRouteStops").size(), before + 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("addStopDialog")), 10000);
@@ -506,8 +506,8 @@ private Q_SLOTS:
     {
         QVERIFY(openMilkEntry(QStringLiteral("Setup & configuration"), QStringLiteral("Shift Cutoffs")));
         QVERIFY(clickName(QStringLiteral("cutoff_MORNING")));
-        QQuickItem *picker = waitFor(QStringLiteral("cutoffPicker"));
-        QVERIFY(picker);
+        snap(QStringLiteral("cutoff"));
+        QVERIFY(waitForText(QStringLiteral("MORNING cutoff")));
         // The wheels take typed digits: hours then minutes.
         QVERIFY(setTime(4, 45));
         QVERIFY(clickText(QStringLiteral("OK")));
@@ -532,8 +532,9 @@ private Q_SLOTS:
         QVERIFY(openMilkEntry(QStringLiteral("Daily operations"), QStringLiteral("Notifications")));
         QVERIFY(waitFor(QStringLiteral("milkNotificationsScreen")));
         QVERIFY(waitFor(QStringLiteral("noMilkNotifications")));
-        QTRY_VERIFY_WITH_TIMEOUT(backend.emitEvent(QStringLiteral("demand_created"),
-                                                   Json{{"demandId", 77}, {"message", "Sharma Dairy asked for 40 L"}}) > 0,
+        QTRY_VERIFY_WITH_TIMEOUT(backend.emitEvent(QStringLiteral("store_notification"),
+                                                   Json{{"event", "demand_created"}, {"demandId", 77},
+                                                        {"message", "Sharma Dairy asked for 40 L"}}) > 0,
                                  10000);
         QVERIFY(waitForText(QStringLiteral("New Demand Created"), 10000));
         // The event opens its screen a second later; back on the notifications.
@@ -555,6 +556,8 @@ private Q_SLOTS:
 
     void distributorIsRefusedOnFactoryRoutes()
     {
+        if (!shown(QStringLiteral("phoneField")))
+            signOut();
         signIn(demo::kStaffMobile);
         waitForAccess();
         QCOMPARE(access()->property("userAccess").toMap().value("accessLevel").toString(), QStringLiteral("DISTRIBUTOR"));
@@ -573,6 +576,8 @@ private Q_SLOTS:
 
     void agentIsRefusedEverywhere()
     {
+        if (!shown(QStringLiteral("phoneField")))
+            signOut();
         // Every access read of this sign-in answers AGENT.
         QVERIFY(backend.queue(Json{{"path", "/api/distribution/getUserAccess"}, {"status", 200}, {"times", 10},
                                    {"body", {{"status", true}, {"message", "Success"},
