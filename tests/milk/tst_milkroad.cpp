@@ -532,10 +532,10 @@ private Q_SLOTS:
         QVERIFY(openMilkEntry(QStringLiteral("Daily operations"), QStringLiteral("Notifications")));
         QVERIFY(waitFor(QStringLiteral("milkNotificationsScreen")));
         QVERIFY(waitFor(QStringLiteral("noMilkNotifications")));
-        QTRY_VERIFY_WITH_TIMEOUT(backend.emitEvent(QStringLiteral("store_notification"),
-                                                   Json{{"event", "demand_created"}, {"demandId", 77},
-                                                        {"message", "Sharma Dairy asked for 40 L"}}) > 0,
-                                 10000);
+        const int reached = backend.emitEvent(QStringLiteral("store_notification"),
+                                              Json{{"event", "demand_created"}, {"demandId", 77},
+                                                   {"message", "Sharma Dairy asked for 40 L"}});
+        QCOMPARE(reached, 1);
         QVERIFY(waitForText(QStringLiteral("New Demand Created"), 10000));
         // The event opens its screen a second later; back on the notifications.
         QTest::qWait(1500);
@@ -546,7 +546,7 @@ private Q_SLOTS:
         QVERIFY(openMilkEntry(QStringLiteral("Daily operations"), QStringLiteral("Notifications")));
         QVERIFY(waitForText(QStringLiteral("Sharma Dairy asked for 40 L")));
         QVERIFY(clickName(QStringLiteral("milkNotificationsMenu")));
-        QVERIFY(clickText(QStringLiteral("✓✓ Mark All Read")));
+        QVERIFY(clickName(QStringLiteral("markAllRead")));
         QTRY_COMPARE_WITH_TIMEOUT(notes->unreadCount(), 0, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("unreadDot_") + notes->property("notifications").toList()
                                                                           .value(0).toMap().value("id").toString()),
