@@ -545,8 +545,14 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(notes->unreadCount(), 1, 5000);
         QVERIFY(openMilkEntry(QStringLiteral("Daily operations"), QStringLiteral("Notifications")));
         QVERIFY(waitForText(QStringLiteral("Sharma Dairy asked for 40 L")));
-        QVERIFY(clickName(QStringLiteral("milkNotificationsMenu")));
-        QVERIFY(clickName(QStringLiteral("markAllRead")));
+        // The menu under the app bar's "⋮" holds "Mark All Read".
+        QQuickItem *markAll = nullptr;
+        for (int attempt = 0; attempt < 3 && !markAll; ++attempt) {
+            QVERIFY(clickName(QStringLiteral("milkNotificationsMenu")));
+            markAll = waitFor(QStringLiteral("markAllRead"), 3000);
+        }
+        snap(QStringLiteral("notifications-menu"));
+        QVERIFY(click(markAll));
         QTRY_COMPARE_WITH_TIMEOUT(notes->unreadCount(), 0, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("unreadDot_") + notes->property("notifications").toList()
                                                                           .value(0).toMap().value("id").toString()),
