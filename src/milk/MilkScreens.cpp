@@ -5,7 +5,10 @@
 #include "milk/MilkNotifications.h"
 #include "milk/UserAccess.h"
 
+#include <QColor>
+#include <QHash>
 #include <QLocale>
+#include <algorithm>
 #include <QQmlEngine>
 #include <cmath>
 
@@ -36,12 +39,6 @@ std::optional<double> numberOf(const QVariant &v)
     return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
 }
 
-// Digits grouped in threes, as the rest of the milk screens show them.
-QString grouped(double value, int decimals)
-{
-    QLocale en(QLocale::English, QLocale::UnitedStates);
-    return en.toString(value, 'f', decimals);
-}
 } // namespace
 
 QObject *MilkScreens::controller(const QString &binding, const QString &className) const
@@ -70,13 +67,13 @@ QString MilkScreens::money(const QVariant &amount)
 
 QString MilkScreens::litres(const QVariant &amount)
 {
-    return grouped(std::round(numberOf(amount).value_or(0)), 0) + QStringLiteral(" L");
+    return QString::number(numberOf(amount).value_or(0), 'f', 1) + QStringLiteral(" L");
 }
 
 QString MilkScreens::km(const QVariant &distance)
 {
     const auto d = numberOf(distance);
-    return d ? QString::number(*d, 'f', 1) + QStringLiteral(" km") : QString();
+    return d ? QString::number(*d, 'f', 2) + QStringLiteral(" km") : QString();
 }
 
 QString MilkScreens::minutes(const QVariant &value)
@@ -85,25 +82,54 @@ QString MilkScreens::minutes(const QVariant &value)
     return d ? QString::number(qint64(*d)) + QStringLiteral(" min") : QString();
 }
 
-QString MilkScreens::percent(const QVariant &value)
+QString MilkScreens::percent(const QVariant &value, int decimals)
 {
-    return QString::number(numberOf(value).value_or(0), 'f', 1) + QLatin1Char('%');
+    return QString::number(numberOf(value).value_or(0), 'f', std::clamp(decimals, 0, 6)) + QLatin1Char('%');
+}
+
+QString MilkScreens::tone(const QString &name)
+{
+    static const QHash<QString, QString> tones{
+        {QStringLiteral("green"), QStringLiteral("#4CAF50")},  {QStringLiteral("orange"), QStringLiteral("#FF9800")},
+        {QStringLiteral("red"), QStringLiteral("#F44336")},    {QStringLiteral("blue"), QStringLiteral("#2196F3")},
+        {QStringLiteral("purple"), QStringLiteral("#9C27B0")}, {QStringLiteral("deepOrange"), QStringLiteral("#FF5722")},
+        {QStringLiteral("grey"), QStringLiteral("#9E9E9E")},   {QStringLiteral("app"), QStringLiteral("#0E7CF4")},
+    };
+    return tones.value(name, tones.value(QStringLiteral("grey")));
+}
+
+QString MilkScreens::faint(const QString &colour)
+{
+    QColor c(colour);
+    if (!c.isValid())
+        return QStringLiteral("#00000000");
+    c.setAlphaF(c.alphaF() / 10);
+    return c.name(QColor::HexArgb).toUpper();
 }
 
 QString MilkScreens::statusColor(const QString &status)
 {
-    const QString s = status.toUpper();
-    if (s == QLatin1String("ACTIVE") || s == QLatin1String("AVAILABLE") || s.isEmpty())
-        return QStringLiteral("#43A047");
-    if (s == QLatin1String("IN_USE"))
-        return QStringLiteral("#1E88E5");
-    if (s == QLatin1String("MAINTENANCE"))
-        return QStringLiteral("#FB8C00");
-    if (s == QLatin1String("RETIRED"))
-        return QStringLiteral("#9E9E9E");
-    if (s == QLatin1String("INACTIVE") || s == QLatin1String("BLOCKED"))
-        return QStringLiteral("#E53935");
-    return QStringLiteral("#828282");
+    static const QHash<QString, const char *> table{
+        {QStringLiteral("ACTIVE"), "green"},       {QStringLiteral("AVAILABLE"), "green"},
+        {QStringLiteral("APPROVED"), "green"},     {QStringLiteral("COMPLETED"), "green"},
+        {QStringLiteral("DELIVERED"), "green"},    {QStringLiteral("IN_USE"), "blue"},
+        {QStringLiteral("IN_PROGRESS"), "blue"},   {QStringLiteral("DISPATCHED"), "blue"},
+        {QStringLiteral("PENDING"), "orange"},     {QStringLiteral("MAINTENANCE"), "orange"},
+        {QStringLiteral("RETIRED"), "grey"},       {QStringLiteral("CANCELLED"), "grey"},
+        {QStringLiteral("DRAFT"), "grey"},
+    };
+    return tone(QString::fromLatin1(table.value(status.trimmed().toUpper(), "red")));
+}
+
+QString MilkScreens::reportBodyState(bool loading, const QString &error, bool hasData)
+{
+    if (hasData)
+        return QStringLiteral("content");
+    if (loading)
+        return QStringLiteral("loading");
+    if (!error.isEmpty())
+        return QStringLiteral("error");
+    return QStringLiteral("empty");
 }
 
 bool MilkScreens::isNumber(const QString &text) { return numberOf(text).has_value(); }

@@ -22,14 +22,24 @@ public:
     Q_INVOKABLE QObject *access() const;
     Q_INVOKABLE QObject *notifications() const;
 
-    // "₹" and two decimals; "1,500 L" rounded litres; "12.3 km"; "45 min"; "12.5%".
+    // "₹1500.00"; "1500.5 L"; "12.30 km"; "45 min"; "12.5%" (with `decimals`). A number sent as text
+    // counts; nothing or no number shows as 0 ("" for distances and minutes).
     Q_INVOKABLE static QString money(const QVariant &amount);
     Q_INVOKABLE static QString litres(const QVariant &amount);
     Q_INVOKABLE static QString km(const QVariant &distance);
     Q_INVOKABLE static QString minutes(const QVariant &value);
-    Q_INVOKABLE static QString percent(const QVariant &value);
-    // The colour of a status (green ACTIVE/AVAILABLE, blue IN_USE, orange MAINTENANCE, red INACTIVE/BLOCKED, …).
+    Q_INVOKABLE static QString percent(const QVariant &value, int decimals = 1);
+    // The colour of a status, case-blind: green ACTIVE/AVAILABLE/APPROVED/COMPLETED/DELIVERED, blue
+    // IN_USE/IN_PROGRESS/DISPATCHED, orange PENDING/MAINTENANCE, grey RETIRED/CANCELLED/DRAFT, red
+    // INACTIVE/BLOCKED/REJECTED/FAILED and every other value.
     Q_INVOKABLE static QString statusColor(const QString &status);
+    // The meaning colours ("green", "orange", "red", "blue", "purple", "deepOrange", "grey", "app"), and a
+    // colour at 10 % opacity ("#1A4CAF50" for "#4CAF50").
+    Q_INVOKABLE static QString tone(const QString &name);
+    Q_INVOKABLE static QString faint(const QString &colour);
+    // The body a report shows: "loading" (loading, nothing held), "error" (an error, nothing held),
+    // "empty" (nothing held) or "content".
+    Q_INVOKABLE static QString reportBodyState(bool loading, const QString &error, bool hasData);
     // A number typed into a field, or none (an empty text).
     Q_INVOKABLE static bool isNumber(const QString &text);
     // The shortest text of a real number, always with a decimal point (500 gives "500.0").

@@ -77,6 +77,14 @@ const QSet<QString> kUnbuiltPages{
 };
 const QSet<QString> kUnbuiltSeams{};
 
+// The milk pages built so far that the milk menu shows each role (the demo staff member is a distributor).
+const QStringList kMilkOwnerPages{
+    QStringLiteral("MilkNotificationsScreen"), QStringLiteral("ShiftCutoffSettingsScreen"),
+    QStringLiteral("TerritoryTreeScreen"),     QStringLiteral("RoutesListScreen"),
+    QStringLiteral("VehiclesListScreen"),      QStringLiteral("DriversListScreen"),
+};
+const QStringList kMilkPartnerPages{QStringLiteral("MilkNotificationsScreen")};
+
 // Requests shown by screens of unbuilt subsystems (or built on another branch).
 const QSet<QString> kUnbuiltRequests{};
 
@@ -307,6 +315,7 @@ class WalkTest : public QObject
     TestBackend m_backend;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
+    QSet<QString> m_milkPagesShown; // the milk screens the menu walk showed
 
     QQuickItem *root() const { return m_window ? m_window->contentItem() : nullptr; }
 
@@ -452,10 +461,11 @@ class WalkTest : public QObject
         settle(500);
         const QVariantList menu = home()->property("menuOptions").toList();
         QVERIFY(!menu.isEmpty());
-        if (who.startsWith(QLatin1String("owner"))) // the factory owner of the demo store has the milk menu
-            QVERIFY(std::any_of(menu.begin(), menu.end(), [](const QVariant &e) {
-                return e.toMap().value("title").toString() == QLatin1String("Milk Distribution");
-            }));
+        // The factory owner and the distributor of the demo store both have the milk menu.
+        QVERIFY2(std::any_of(menu.begin(), menu.end(), [](const QVariant &e) {
+                     return e.toMap().value("title").toString() == QLatin1String("Milk Distribution");
+                 }), qPrintable(who + ": no milk menu"));
+        m_milkPagesShown.clear();
         for (int i = 0; i < menu.size(); ++i) {
             const QVariantMap entry = menu[i].toMap();
             const QString title = entry.value("title").toString();
@@ -494,6 +504,9 @@ class WalkTest : public QObject
                 }
             }
         }
+        for (const QString &page : who.startsWith(QLatin1String("owner")) ? kMilkOwnerPages : kMilkPartnerPages)
+            if (!m_milkPagesShown.contains(page))
+                faults().append(who + ": the milk menu did not show " + page);
     }
 
     template <class Tap>
@@ -517,6 +530,7 @@ class WalkTest : public QObject
                  waited += 100)
                 settle(100);
             shown = view ? view->property("shownName").toString() : QString();
+            m_milkPagesShown << shown;
         }
         if (kUnbuiltPages.contains(shown))
             return;

@@ -6,6 +6,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "app/Application.h"
 #include "app/MilkRouteGuard.h"
 #include "core/Clock.h"
 #include "core/Navigator.h"
@@ -18,7 +19,10 @@
 #include "milk/MilkNotifications.h"
 #include "milk/ShiftCutoff.h"
 #include "milk/UserAccess.h"
+#include "milk/MilkScreens.h"
+#include "milk/kit/MilkDetailModel.h"
 #include "milk/kit/MilkListModel.h"
+#include "Screens.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 #include "shell/MilkAccessSource.h"
@@ -26,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QStyleHints>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -1139,6 +1144,8 @@ class MilkKitTest : public QObject
     };
 
 private Q_SLOTS:
+    void initTestCase() { kiravo::registerQmlModule(); }
+
     void olderAnswersAreDropped()
     {
         MilkListModel list;
@@ -1222,6 +1229,156 @@ private Q_SLOTS:
         QVERIFY(slot.holds("B"));
         QVERIFY(!slot.holds("A"));
         QVERIFY(slot.holds("")); // a new record
+    }
+
+    // A detail bound to "A" runs A's actions and reloads after each; once the shared model holds "B"
+    // (another screen opened it) an action for "A" is refused and nothing is sent.
+    void detailRefusesAnotherIdsAction()
+    {
+        QHash<QString, QString> status{{"A", "PENDING"}, {"B", "PENDING"}};
+        QStringList sent;
+        int fetches = 0;
+        MilkDetailModel detail;
+        detail.setFetch([&](QString id) -> QCoro::Task<std::optional<Json>> {
+            ++fetches;
+            co_await Clock::sleep(10);
+            co_return Json{{"id", json::ss(id)}, {"status", json::ss(status.value(id))}};
+        });
+        detail.setAction([&](QString id, QString action, Json) -> QCoro::Task<bool> {
+            sent << id + ' ' + action;
+            co_await Clock::sleep(10);
+            status[id] = action == QLatin1String("approve") ? QStringLiteral("APPROVED") : QStringLiteral("DISPATCHED");
+            co_return true;
+        });
+        detail.setActionTable({{"pending", QVariantList{QVariantMap{{"name", "approve"}, {"label", "Approve"}}, "reject"}},
+                               {"APPROVED", QVariantList{"dispatch"}}});
+        QVERIFY(!await(detail.run("A", "approve"))); // nothing loaded yet
+        QVERIFY(await(detail.load("A")));
+        QCOMPARE(detail.actions().size(), 2);
+        QCOMPARE(detail.actions()[1].toMap().value("label").toString(), QStringLiteral("reject"));
+
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/milk/kit/qml/MilkDetailShell.qml")));
+        QVERIFY(view);
+        QQuickItem *shell = view->rootObject();
+        shell->setProperty("model", QVariant::fromValue<QObject *>(&detail));
+        shell->setProperty("recordId", QStringLiteral("A"));
+        shell->setProperty("headerTitle", QStringLiteral("Demand A"));
+        QTRY_VERIFY(kiravo::test::findItem(shell, "detailAction_approve")
+                    && kiravo::test::findItem(shell, "detailAction_approve")->isVisible());
+        QCOMPARE(kiravo::test::findItem(shell, "detailStatus")->property("status").toString(), QStringLiteral("PENDING"));
+        const int before = fetches;
+        QTest::qWait(200); // laid out
+        QVERIFY(kiravo::test::click(*view, "detailAction_approve"));
+        QTRY_COMPARE(sent, QStringList{"A approve"});
+        QTRY_COMPARE(detail.status(), QStringLiteral("APPROVED")); // read again after the action
+        QCOMPARE(fetches, before + 1);
+        QTRY_VERIFY(kiravo::test::findItem(shell, "detailAction_dispatch")
+                    && kiravo::test::findItem(shell, "detailAction_dispatch")->isVisible());
+        QVERIFY(!await(detail.run("A", "approve"))); // APPROVED offers no approve
+
+        QVERIFY(await(detail.load("B")));
+        QSignalSpy refused(&detail, &MilkDetailModel::refused);
+        QMetaObject::invokeMethod(shell, "run", Q_ARG(QVariant, QStringLiteral("dispatch")), Q_ARG(QVariant, QVariant()));
+        QTRY_COMPARE(refused.size(), 1);
+        QVERIFY(!await(detail.run("A", "dispatch")));
+        QVERIFY(!kiravo::test::findItem(shell, "detailActions")->isVisible()); // A's screen offers nothing now
+        QCOMPARE(sent, QStringList{"A approve"});
+        QVERIFY(await(detail.run("B", "approve")));
+        QCOMPARE(sent, (QStringList{"A approve", "B approve"}));
+    }
+
+    // While a save runs the form's button is grey and a second tap sends nothing; a failure leaves it open.
+    void busyFormIgnoresASecondTap()
+    {
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/milk/kit/qml/MilkFormShell.qml")));
+        QVERIFY(view);
+        QQuickItem *form = view->rootObject();
+        QSignalSpy submitted(form, SIGNAL(submit()));
+        QVERIFY(kiravo::test::click(*view, "milkFormSave"));
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100); // a tap, not a double click
+        QVERIFY(kiravo::test::click(*view, "milkFormSave"));
+        QCOMPARE(submitted.size(), 1);
+        QVERIFY(form->property("busy").toBool());
+        QCOMPARE(kiravo::test::findItem(form, "milkFormSave")->property("color").value<QColor>(), QColor("#9E9E9E"));
+        QMetaObject::invokeMethod(form, "finished", Q_ARG(QVariant, false));
+        QVERIFY(!form->property("busy").toBool());
+        QVERIFY(kiravo::test::click(*view, "milkFormSave"));
+        QCOMPARE(submitted.size(), 2);
+        QMetaObject::invokeMethod(form, "missing", Q_ARG(QVariant, QStringLiteral("Please select a territory type")));
+        QVERIFY(kiravo::test::findItem(form, "milkFormSnackbar")->isVisible());
+        QCOMPARE(kiravo::test::findItem(form, "milkFormSnackbarText")->property("text").toString(),
+                 QStringLiteral("Please select a territory type"));
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("money") << "money" << QVariant(1500) << "₹1500.00";
+        QTest::newRow("money as text") << "money" << QVariant("12.345") << "₹12.35";
+        QTest::newRow("money none") << "money" << QVariant() << "₹0.00";
+        QTest::newRow("litres") << "litres" << QVariant(1500.25) << "1500.3 L";
+        QTest::newRow("litres whole") << "litres" << QVariant(40) << "40.0 L";
+        QTest::newRow("km") << "km" << QVariant(12.3) << "12.30 km";
+        QTest::newRow("km none") << "km" << QVariant() << "";
+        QTest::newRow("percent") << "percent" << QVariant(12.345) << "12.3%";
+        QTest::newRow("percent garbage") << "percent" << QVariant("abc") << "0.0%";
+    }
+    void formats()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        const QString got = kind == "money"    ? MilkScreens::money(value)
+                            : kind == "litres" ? MilkScreens::litres(value)
+                            : kind == "km"     ? MilkScreens::km(value)
+                                               : MilkScreens::percent(value);
+        QCOMPARE(got, shown);
+        if (kind == "percent" && value == QVariant(12.345))
+            QCOMPARE(MilkScreens::percent(value, 0), QStringLiteral("12%"));
+    }
+
+    void statusColours_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("active") << "ACTIVE" << "#4CAF50";
+        QTest::newRow("lower case") << "available" << "#4CAF50";
+        QTest::newRow("in use") << "IN_USE" << "#2196F3";
+        QTest::newRow("maintenance") << "MAINTENANCE" << "#FF9800";
+        QTest::newRow("retired") << "RETIRED" << "#9E9E9E";
+        QTest::newRow("inactive") << "INACTIVE" << "#F44336";
+        QTest::newRow("unknown") << "SOMETHING" << "#F44336";
+    }
+    void statusColours()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, colour);
+        QCOMPARE(MilkScreens::statusColor(status), colour);
+        QCOMPARE(MilkScreens::faint(colour).left(3), QStringLiteral("#1A"));
+    }
+
+    void reportBodyStates_data()
+    {
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("hasData");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("first load") << true << "" << false << "loading";
+        QTest::newRow("failed, nothing held") << false << "down" << false << "error";
+        QTest::newRow("loading after a failure") << true << "down" << false << "loading";
+        QTest::newRow("nothing") << false << "" << false << "empty";
+        QTest::newRow("reload keeps content") << true << "" << true << "content";
+        QTest::newRow("failure keeps content") << false << "down" << true << "content";
+    }
+    void reportBodyStates()
+    {
+        QFETCH(bool, loading);
+        QFETCH(QString, error);
+        QFETCH(bool, hasData);
+        QFETCH(QString, state);
+        QCOMPARE(MilkScreens::reportBodyState(loading, error, hasData), state);
     }
 };
 

@@ -234,6 +234,7 @@ Rectangle {
                 }
                 // A create whose reply was lost: being looked up, or looked up before it is sent again.
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "orderInDoubtNotice"
                     Layout.fillWidth: true
                     visible: !!panel.cart && (panel.cart.orderConfirming || panel.cart.orderInDoubt)

@@ -86,7 +86,7 @@ Page {
                             Row {
                                 spacing: 6
                                 Text { textFormat: Text.PlainText; text: n.title; font.weight: n.isRead ? Font.DemiBold : Font.Bold; font.pixelSize: 14 }
-                                Rectangle { visible: !n.isRead; width: 8; height: 8; radius: 4; color: "#1E88E5"; anchors.verticalCenter: parent.verticalCenter }
+                                Rectangle { objectName: "unreadDot_" + n.id; visible: !n.isRead; width: 8; height: 8; radius: 4; color: "#1E88E5"; anchors.verticalCenter: parent.verticalCenter }
                             }
                             Text { textFormat: Text.PlainText; width: parent.width; text: n.body; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; font.pixelSize: 12 }
                             Text { textFormat: Text.PlainText; text: DateTimeUtils.formatTimeAndDayFromEpoch(String(n.createdAt.getTime())); color: "grey"; font.pixelSize: 11 }

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Kiravo
 
 // Creates a route, or edits the one named by "routeId": its territory, shift, operating days and figures.
-Page {
+MilkFormShell {
     id: page
     objectName: "routeFormScreen"
     readonly property var args: Navigator.arguments
@@ -16,7 +16,10 @@ Page {
     property string shift: "MORNING"
     property string status: "ACTIVE"
     property var operatingDays: []
-    property bool isSaving: false
+    title: editing ? "Edit Route" : "Create Route"
+    saveLabel: editing ? "Update Route" : "Create Route"
+    saveName: "saveRoute"
+    firstField: nameField
     readonly property var week: ["MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"]
 
     function fill() {
@@ -39,60 +42,44 @@ Page {
     }
     Connections {
         target: page.controller
-        function onSaveFinished(ok) { page.isSaving = false; if (ok) Navigator.pop() }
+        function onSaveFinished(ok) { page.finished(ok) }
     }
-    function save() {
-        if (isSaving) return
+    validate: () => {
         const a = nameField.validate()
         territoryError.visible = territoryId === ""
-        if (!a || territoryId === "") return
-        if (operatingDays.length === 0) { Toasts.toastRequested("Please select at least one operating day"); return }
-        isSaving = true
-        controller.saveRoute(routeId, { name: nameField.text, territoryId: territoryId, shift: shift, status: status,
-                                        operatingDays: operatingDays, distance: distance.text, expectedTime: minutes.text })
+        if (!a || territoryId === "") return false
+        if (operatingDays.length === 0) { page.missing("Please select at least one operating day"); return false }
+        return true
     }
+    onSubmit: controller.saveRoute(routeId, { name: nameField.text, territoryId: territoryId, shift: shift, status: status,
+                                              operatingDays: operatingDays, distance: distance.text, expectedTime: minutes.text })
 
-    header: MilkAppBar { title: page.editing ? "Edit Route" : "Create Route" }
-
-    Flickable {
-        anchors.fill: parent
-        contentHeight: form.height + 40
-        clip: true
-        Column {
-            id: form
-            width: Math.min(page.width - 40, 640)
-            x: (page.width - width) / 2; y: 20
-            spacing: 12
-            MyTextField { id: nameField; objectName: "routeName"; width: parent.width; name: "Route Name *"; hintText: "Route name"
-                          validator: (t) => t === "" ? "Route name is required" : "" }
-            Column {
-                width: parent.width
-                spacing: 4
-                Text { textFormat: Text.PlainText; text: "Territory *"; font.bold: true; font.pixelSize: 13 }
-                ComboBox {
-                    id: territoryBox
-                    objectName: "routeTerritory"
-                    width: parent.width
-                    model: page.territoryList.map((t) => (t.name || "N/A") + " (" + (t.type || "") + ")")
-                    currentIndex: page.territoryList.findIndex((t) => t.id === page.territoryId)
-                    displayText: currentIndex < 0 ? "Select territory" : currentText
-                    onActivated: (i) => { page.territoryId = page.territoryList[i].id; territoryError.visible = false }
-                }
-                Text { textFormat: Text.PlainText; id: territoryError; visible: false; text: "Please select a territory"; color: "#E53935"; font.pixelSize: 12 }
-            }
-            Text { textFormat: Text.PlainText; text: "Shift *"; font.bold: true }
-            MilkChoiceChips { width: parent.width; namePrefix: "routeShift_"; choices: ["MORNING", "EVENING"]
-                              current: page.shift; onChosen: (v) => page.shift = v }
-            Text { textFormat: Text.PlainText; text: "Operating Days *"; font.bold: true }
-            MilkChoiceChips { width: parent.width; namePrefix: "routeDay_"; multi: true; choices: page.week
-                              labels: (d) => d.slice(0, 3); picked: page.operatingDays; onToggled: (v) => page.operatingDays = v }
-            MyTextField { id: distance; objectName: "routeDistance"; width: parent.width; name: "Distance (km)"; hintText: "Optional"; keyboardType: "decimal" }
-            MyTextField { id: minutes; objectName: "routeMinutes"; width: parent.width; name: "Expected Time (minutes)"; hintText: "Optional"; keyboardType: "number" }
-            Text { textFormat: Text.PlainText; text: "Status *"; font.bold: true }
-            MilkChoiceChips { width: parent.width; namePrefix: "routeStatus_"; choices: ["ACTIVE", "INACTIVE"]
-                              current: page.status; onChosen: (v) => page.status = v }
-            CustomButtons { objectName: "saveRoute"; label: page.editing ? "Update Route" : "Create Route"
-                            color: page.isSaving ? "#9E9E9E" : "#0E7CF4"; buttonWidth: parent.width; onTapped: page.save() }
+    MyTextField { id: nameField; objectName: "routeName"; width: parent.width; name: "Route Name *"; hintText: "Route name"
+                  validator: (t) => t === "" ? "Route name is required" : "" }
+    Column {
+        width: parent.width
+        spacing: 4
+        Text { textFormat: Text.PlainText; text: "Territory *"; font.bold: true; font.pixelSize: 13 }
+        ComboBox {
+            id: territoryBox
+            objectName: "routeTerritory"
+            width: parent.width
+            model: page.territoryList.map((t) => (t.name || "N/A") + " (" + (t.type || "") + ")")
+            currentIndex: page.territoryList.findIndex((t) => t.id === page.territoryId)
+            displayText: currentIndex < 0 ? "Select territory" : currentText
+            onActivated: (i) => { page.territoryId = page.territoryList[i].id; territoryError.visible = false }
         }
+        Text { textFormat: Text.PlainText; id: territoryError; visible: false; text: "Please select a territory"; color: "#E53935"; font.pixelSize: 12 }
     }
+    Text { textFormat: Text.PlainText; text: "Shift *"; font.bold: true }
+    MilkChoiceChips { width: parent.width; namePrefix: "routeShift_"; choices: ["MORNING", "EVENING"]
+                      current: page.shift; onChosen: (v) => page.shift = v }
+    Text { textFormat: Text.PlainText; text: "Operating Days *"; font.bold: true }
+    MilkChoiceChips { width: parent.width; namePrefix: "routeDay_"; multi: true; choices: page.week
+                      labels: (d) => d.slice(0, 3); picked: page.operatingDays; onToggled: (v) => page.operatingDays = v }
+    MyTextField { id: distance; objectName: "routeDistance"; width: parent.width; name: "Distance (km)"; hintText: "Optional"; keyboardType: "decimal" }
+    MyTextField { id: minutes; objectName: "routeMinutes"; width: parent.width; name: "Expected Time (minutes)"; hintText: "Optional"; keyboardType: "number" }
+    Text { textFormat: Text.PlainText; text: "Status *"; font.bold: true }
+    MilkChoiceChips { width: parent.width; namePrefix: "routeStatus_"; choices: ["ACTIVE", "INACTIVE"]
+                      current: page.status; onChosen: (v) => page.status = v }
 }

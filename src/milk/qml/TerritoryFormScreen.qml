@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Kiravo
 
 // Creates or edits a territory; its type decides which territories may be its parent.
-Page {
+MilkFormShell {
     id: page
     objectName: "territoryFormScreen"
     readonly property var args: Navigator.arguments
@@ -13,7 +13,10 @@ Page {
     property string selectedType: ""
     property string selectedParentId: args && args.parentId ? String(args.parentId) : ""
     property string status: "ACTIVE"
-    property bool isSaving: false
+    title: editing ? "Edit Territory" : "Create Territory"
+    saveLabel: editing ? "Update Territory" : "Create Territory"
+    saveName: "saveTerritory"
+    firstField: nameField
     readonly property var candidates: controller ? (controller.territories, controller.availableParents(selectedType, territoryId)) : []
     readonly property var rules: ({ REGION: "Region is the root level territory. No parent required.",
                                     ZONE: "Zone must have a Region as parent.", AREA: "Area must have a Zone as parent.",
@@ -28,96 +31,75 @@ Page {
     }
     Component.onCompleted: {
         if (editing && !fill()) { controller.reload() }
-        nameField.inputItem.forceActiveFocus()
     }
     Connections {
         target: page.controller
         function onTreeChanged() { if (page.editing && nameField.text === "") page.fill() }
-        function onSaveFinished(ok) { page.isSaving = false; if (ok) Navigator.pop() }
+        function onSaveFinished(ok) { page.finished(ok) }
     }
 
-    function save() {
-        if (isSaving) return
+    validate: () => {
         const okName = nameField.validate()
         const needsParent = candidates.length > 0
-        if (!okName) return
-        if (selectedType === "") { Toasts.toastRequested("Please select a territory type"); return }
-        if (needsParent && selectedParentId === "") { parentError.visible = true; Toasts.toastRequested("Please select a parent territory"); return }
-        isSaving = true
-        controller.save(territoryId, { name: nameField.text, type: selectedType, status: status, description: description.text,
-                                       code: code.text, parentId: selectedParentId })
+        parentError.visible = needsParent && selectedParentId === ""
+        if (!okName) return false
+        if (selectedType === "") { page.missing("Please select a territory type"); return false }
+        if (needsParent && selectedParentId === "") { page.missing("Please select a parent territory"); return false }
+        return true
     }
+    onSubmit: controller.save(territoryId, { name: nameField.text, type: selectedType, status: status, description: description.text,
+                                             code: code.text, parentId: selectedParentId })
 
-    header: TavoToolBar { title: page.editing ? "Edit Territory" : "Create Territory"; onBackRequested: Navigator.pop() }
-
-    Flickable {
-        anchors.fill: parent
-        contentHeight: form.height + 40
-        clip: true
-        Column {
-            id: form
-            width: Math.min(page.width - 40, 640)
-            x: (page.width - width) / 2; y: 20
-            spacing: 12
-            Text { textFormat: Text.PlainText; text: "Territory Type *"; font.bold: true }
-            Text { textFormat: Text.PlainText; visible: page.selectedType === ""; text: "Select a territory type"; color: "grey"; font.pixelSize: 12 }
-            MilkChoiceChips {
-                width: parent.width
-                namePrefix: "territoryType_"
-                choices: ["REGION", "ZONE", "AREA", "CITY"]
-                current: page.selectedType
-                locked: page.editing
-                onChosen: (v) => {
-                    page.selectedType = v
-                    const list = page.controller.availableParents(v, page.territoryId)
-                    if (page.selectedParentId !== "" && !list.some((p) => p.id === page.selectedParentId))
-                        page.selectedParentId = ""
-                }
-            }
-            Column {
-                width: parent.width
-                spacing: 6
-                visible: page.candidates.length > 0
-                Text { textFormat: Text.PlainText; text: "Parent Territory *"; font.bold: true }
-                ComboBox {
-                    id: parentBox
-                    objectName: "parentTerritory"
-                    width: parent.width
-                    model: page.candidates
-                    textRole: "label"
-                    displayText: currentIndex < 0 ? "Select parent territory" : currentText
-                    delegate: ItemDelegate { width: parentBox.width; text: (modelData.name || "") + " (" + (modelData.type || "") + ")" }
-                    currentIndex: page.candidates.findIndex((p) => p.id === page.selectedParentId)
-                    onActivated: (i) => { page.selectedParentId = page.candidates[i].id; parentError.visible = false }
-                    contentItem: Text { textFormat: Text.PlainText; leftPadding: 10; verticalAlignment: Text.AlignVCenter; text: parentBox.currentIndex < 0
-                        ? "Select parent territory" : (page.candidates[parentBox.currentIndex].name + " (" + page.candidates[parentBox.currentIndex].type + ")") }
-                }
-                Text { textFormat: Text.PlainText; id: parentError; visible: false; text: "Please select a parent territory"; color: "#E53935"; font.pixelSize: 12 }
-                Text { textFormat: Text.PlainText; text: "Valid parent types: " + (page.selectedType === "" ? "None"
-                                : (page.controller.allowedParentTypes(page.selectedType).join(", ") || "None"))
-                       color: "grey"; font.italic: true; font.pixelSize: 12 }
-            }
-            MyTextField { id: nameField; objectName: "territoryName"; width: parent.width; name: "Name *"; hintText: "Territory name"
-                          validator: (t) => t === "" ? "Name is required" : "" }
-            MyTextField { id: code; objectName: "territoryCode"; width: parent.width; name: "Code"; hintText: "Optional territory code" }
-            MyTextField { id: description; objectName: "territoryDescription"; width: parent.width; name: "Description"
-                          hintText: "Optional description"; maxLines: 3; minLines: 3 }
-            Text { textFormat: Text.PlainText; text: "Status *"; font.bold: true }
-            MilkChoiceChips { width: parent.width; namePrefix: "territoryStatus_"; choices: ["ACTIVE", "INACTIVE"]
-                              current: page.status; onChosen: (v) => page.status = v }
-            Rectangle {
-                visible: page.selectedType !== ""
-                width: parent.width; height: ruleText.implicitHeight + 20; radius: 8; color: "#E3F2FD"
-                Text { textFormat: Text.PlainText; id: ruleText; anchors.fill: parent; anchors.margins: 10; wrapMode: Text.Wrap
-                       text: "ⓘ " + (page.rules[page.selectedType] || page.rules.CITY) }
-            }
-            CustomButtons {
-                objectName: "saveTerritory"
-                label: page.editing ? "Update Territory" : "Create Territory"
-                color: page.isSaving ? "#800E7CF4" : "#0E7CF4"
-                buttonWidth: parent.width - 20
-                onTapped: page.save()
-            }
+    Text { textFormat: Text.PlainText; text: "Territory Type *"; font.bold: true }
+    Text { textFormat: Text.PlainText; visible: page.selectedType === ""; text: "Select a territory type"; color: "grey"; font.pixelSize: 12 }
+    MilkChoiceChips {
+        width: parent.width
+        namePrefix: "territoryType_"
+        choices: ["REGION", "ZONE", "AREA", "CITY"]
+        current: page.selectedType
+        locked: page.editing
+        onChosen: (v) => {
+            page.selectedType = v
+            const list = page.controller.availableParents(v, page.territoryId)
+            if (page.selectedParentId !== "" && !list.some((p) => p.id === page.selectedParentId))
+                page.selectedParentId = ""
         }
+    }
+    Column {
+        width: parent.width
+        spacing: 6
+        visible: page.candidates.length > 0
+        Text { textFormat: Text.PlainText; text: "Parent Territory *"; font.bold: true }
+        ComboBox {
+            id: parentBox
+            objectName: "parentTerritory"
+            width: parent.width
+            model: page.candidates
+            textRole: "label"
+            displayText: currentIndex < 0 ? "Select parent territory" : currentText
+            delegate: ItemDelegate { width: parentBox.width; text: (modelData.name || "") + " (" + (modelData.type || "") + ")" }
+            currentIndex: page.candidates.findIndex((p) => p.id === page.selectedParentId)
+            onActivated: (i) => { page.selectedParentId = page.candidates[i].id; parentError.visible = false }
+            contentItem: Text { textFormat: Text.PlainText; leftPadding: 10; verticalAlignment: Text.AlignVCenter; text: parentBox.currentIndex < 0
+                ? "Select parent territory" : (page.candidates[parentBox.currentIndex].name + " (" + page.candidates[parentBox.currentIndex].type + ")") }
+        }
+        Text { textFormat: Text.PlainText; id: parentError; visible: false; text: "Please select a parent territory"; color: "#E53935"; font.pixelSize: 12 }
+        Text { textFormat: Text.PlainText; text: "Valid parent types: " + (page.selectedType === "" ? "None"
+                        : (page.controller.allowedParentTypes(page.selectedType).join(", ") || "None"))
+               color: "grey"; font.italic: true; font.pixelSize: 12 }
+    }
+    MyTextField { id: nameField; objectName: "territoryName"; width: parent.width; name: "Name *"; hintText: "Territory name"
+                  validator: (t) => t === "" ? "Name is required" : "" }
+    MyTextField { id: code; objectName: "territoryCode"; width: parent.width; name: "Code"; hintText: "Optional territory code" }
+    MyTextField { id: description; objectName: "territoryDescription"; width: parent.width; name: "Description"
+                  hintText: "Optional description"; maxLines: 3; minLines: 3 }
+    Text { textFormat: Text.PlainText; text: "Status *"; font.bold: true }
+    MilkChoiceChips { width: parent.width; namePrefix: "territoryStatus_"; choices: ["ACTIVE", "INACTIVE"]
+                      current: page.status; onChosen: (v) => page.status = v }
+    Rectangle {
+        visible: page.selectedType !== ""
+        width: parent.width; height: ruleText.implicitHeight + 20; radius: 8; color: "#E3F2FD"
+        Text { textFormat: Text.PlainText; id: ruleText; anchors.fill: parent; anchors.margins: 10; wrapMode: Text.Wrap
+               text: "ⓘ " + (page.rules[page.selectedType] || page.rules.CITY) }
     }
 }

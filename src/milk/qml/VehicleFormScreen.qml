@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Kiravo
 
 // Creates a vehicle, or edits the one named by "vehicleId".
-Page {
+MilkFormShell {
     id: page
     objectName: "vehicleFormScreen"
     readonly property var args: Navigator.arguments
@@ -12,7 +12,10 @@ Page {
     property var controller: MilkScreens.controller("initVehicleBindings", "VehicleController")
     property string vehicleType: "TRUCK"
     property string status: "AVAILABLE"
-    property bool isSaving: false
+    title: editing ? "Edit Vehicle" : "Create Vehicle"
+    saveLabel: editing ? "Update Vehicle" : "Create Vehicle"
+    saveName: "saveVehicle"
+    firstField: number
 
     function fill() {
         const r = controller.selected.record
@@ -28,54 +31,34 @@ Page {
     }
     Connections {
         target: page.controller
-        function onSaveFinished(ok) { page.isSaving = false; if (ok) Navigator.pop() }
+        function onSaveFinished(ok) { page.finished(ok) }
     }
 
-    function save() {
-        if (isSaving) return
-        const a = number.validate(), b = capacity.validate()
-        if (!a || !b) return
-        isSaving = true
-        controller.save(vehicleId, { vehicleNumber: number.text, vehicleType: vehicleType, capacity: capacity.text, status: status })
-    }
+    validate: () => { const a = number.validate(), b = capacity.validate(); return a && b }
+    onSubmit: controller.save(vehicleId, { vehicleNumber: number.text, vehicleType: vehicleType, capacity: capacity.text, status: status })
 
-    header: MilkAppBar { title: page.editing ? "Edit Vehicle" : "Create Vehicle" }
-
-    Flickable {
-        anchors.fill: parent
-        contentHeight: form.height + 40
-        clip: true
+    CustomContainer {
+        width: parent.width
+        height: fields.height + 32
+        radius: 12
+        elevation: 1
         Column {
-            id: form
-            width: Math.min(page.width - 40, 640)
-            x: (page.width - width) / 2; y: 20
-            spacing: 16
-            CustomContainer {
-                width: parent.width
-                height: fields.height + 32
-                radius: 12
-                elevation: 1
-                Column {
-                    id: fields
-                    x: 16; y: 16
-                    width: parent.width - 32
-                    spacing: 12
-                    MyTextField { id: number; objectName: "vehicleNumber"; width: parent.width; name: "Registration Number *"
-                                  hintText: "e.g. KA01AB1234"; validator: (t) => t === "" ? "Please enter registration number" : "" }
-                    MilkDropdown { width: parent.width; label: "Vehicle Type *"; namePrefix: "vehicleType"
-                                   choices: ["TRUCK", "VAN", "BIKE", "CYCLE"]; current: page.vehicleType
-                                   onChosen: (v) => page.vehicleType = v }
-                    MyTextField { id: capacity; objectName: "vehicleCapacity"; width: parent.width; name: "Capacity (Liters) *"
-                                  keyboardType: "decimal"; hintText: "e.g. 500"
-                                  validator: (t) => t === "" ? "Please enter capacity"
-                                                  : (!MilkScreens.isNumber(t) || Number(t) <= 0) ? "Capacity must be greater than 0" : "" }
-                    MilkDropdown { width: parent.width; label: "Status *"; namePrefix: "vehicleStatus"
-                                   choices: ["AVAILABLE", "IN_USE", "MAINTENANCE", "RETIRED"]; current: page.status
-                                   onChosen: (v) => page.status = v }
-                }
-            }
-            CustomButtons { objectName: "saveVehicle"; label: page.editing ? "Update Vehicle" : "Create Vehicle"
-                            buttonWidth: parent.width; onTapped: page.save() }
+            id: fields
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 12
+            MyTextField { id: number; objectName: "vehicleNumber"; width: parent.width; name: "Registration Number *"
+                          hintText: "e.g. KA01AB1234"; validator: (t) => t === "" ? "Please enter registration number" : "" }
+            MilkDropdown { width: parent.width; label: "Vehicle Type *"; namePrefix: "vehicleType"
+                           choices: ["TRUCK", "VAN", "BIKE", "CYCLE"]; current: page.vehicleType
+                           onChosen: (v) => page.vehicleType = v }
+            MyTextField { id: capacity; objectName: "vehicleCapacity"; width: parent.width; name: "Capacity (Liters) *"
+                          keyboardType: "decimal"; hintText: "e.g. 500"
+                          validator: (t) => t === "" ? "Please enter capacity"
+                                          : (!MilkScreens.isNumber(t) || Number(t) <= 0) ? "Capacity must be greater than 0" : "" }
+            MilkDropdown { width: parent.width; label: "Status *"; namePrefix: "vehicleStatus"
+                           choices: ["AVAILABLE", "IN_USE", "MAINTENANCE", "RETIRED"]; current: page.status
+                           onChosen: (v) => page.status = v }
         }
     }
 }
