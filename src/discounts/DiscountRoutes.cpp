@@ -1,0 +1,59 @@
+#include "discounts/DiscountRoutes.h"
+
+#include "core/Assembly.h"
+#include "core/Modules.h"
+#include "core/Registry.h"
+#include "discounts/DiscountCenterController.h"
+
+#include <QQmlEngine>
+
+namespace {
+QUrl screen(const char *file) { return QUrl(QString::fromUtf8("qrc:/Kiravo/discounts/qml/") + QLatin1String(file)); }
+} // namespace
+
+void modules::discounts::compose(Assembly &a)
+{
+    a.addRoutes("discounts", DiscountRoutes::routes());
+    a.addShellPage("discounts", QStringLiteral("DiscountCenterManagementScreen"),
+                   screen("DiscountCenterManagementScreen.qml"));
+}
+
+std::vector<RouteEntry> DiscountRoutes::routes()
+{
+    return {{kDiscountCenter, screen("DiscountCenterManagementScreen.qml"), [] { controller(); }, {}}};
+}
+
+DiscountCenterController *DiscountRoutes::controller()
+{
+    if (auto *c = Registry::instance().tryFind<DiscountCenterController>())
+        return c;
+    return Registry::instance().put(std::make_unique<DiscountCenterController>());
+}
+
+DiscountScreens *DiscountScreens::create(QQmlEngine *, QJSEngine *)
+{
+    auto *s = new DiscountScreens;
+    QQmlEngine::setObjectOwnership(s, QQmlEngine::CppOwnership);
+    static DiscountScreens *keep = s;
+    return keep;
+}
+
+QObject *DiscountScreens::acquire() const
+{
+    QObject *c = DiscountRoutes::controller();
+    QQmlEngine::setObjectOwnership(c, QQmlEngine::CppOwnership);
+    return c;
+}
+
+void DiscountScreens::release(QObject *controller) const
+{
+    if (controller && Registry::instance().tryFind<DiscountCenterController>() == controller)
+        Registry::instance().remove<DiscountCenterController>();
+}
+
+int DiscountScreens::initialTab(const QVariant &argument)
+{
+    bool ok = false;
+    const int tab = argument.toInt(&ok);
+    return ok ? std::clamp(tab, 0, 2) : 0;
+}
