@@ -77,12 +77,8 @@ Json nullableInt(const QString &text)
 // A typed text decoded as JSON when it decodes, else the text itself.
 Json decodedOrText(const QString &text)
 {
-    try {
-        Json v = json::parse(text.toUtf8());
-        return v;
-    } catch (...) {
-        return Json(ss(text));
-    }
+    Json v = json::parse(text.toUtf8());
+    return v.is_discarded() ? Json(ss(text)) : v;
 }
 
 Json conditionOf(const Json &c)
@@ -695,10 +691,8 @@ QCoro::Task<> DiscountCenterController::simulate()
         ToastBus::show(kBadStore);
         co_return;
     }
-    Json payload;
-    try {
-        payload = json::parse(simulatorController().trimmed().toUtf8());
-    } catch (...) {
+    Json payload = json::parse(simulatorController().trimmed().toUtf8());
+    if (payload.is_discarded()) {
         ToastBus::show(QStringLiteral("Invalid simulator JSON"));
         co_return;
     }

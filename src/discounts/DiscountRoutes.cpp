@@ -20,14 +20,17 @@ void modules::discounts::compose(Assembly &a)
 
 std::vector<RouteEntry> DiscountRoutes::routes()
 {
-    return {{kDiscountCenter, screen("DiscountCenterManagementScreen.qml"), [] { controller(); }, {}}};
+    // The screen registers its controller itself (DiscountScreens::acquire) and gives it back when it goes.
+    return {{kDiscountCenter, screen("DiscountCenterManagementScreen.qml"), {}, {}}};
 }
 
 DiscountCenterController *DiscountRoutes::controller()
 {
     if (auto *c = Registry::instance().tryFind<DiscountCenterController>())
         return c;
-    return Registry::instance().put(std::make_unique<DiscountCenterController>());
+    // Not owned by the route: the screen's items outlive the route's disposal by a transition, and
+    // they read the controller until they go.
+    return Registry::instance().put(std::make_unique<DiscountCenterController>(), true);
 }
 
 DiscountScreens *DiscountScreens::create(QQmlEngine *, QJSEngine *)
@@ -48,7 +51,7 @@ QObject *DiscountScreens::acquire() const
 void DiscountScreens::release(QObject *controller) const
 {
     if (controller && Registry::instance().tryFind<DiscountCenterController>() == controller)
-        Registry::instance().remove<DiscountCenterController>();
+        Registry::instance().remove<DiscountCenterController>(true);
 }
 
 int DiscountScreens::initialTab(const QVariant &argument)

@@ -15,7 +15,7 @@ class DiscountRoutes
 public:
     static inline const QString kDiscountCenter = QStringLiteral("/discountCenter");
     static std::vector<RouteEntry> routes();
-    // The registered controller, registered (owned by the current route) when there is none.
+    // The registered controller, registered when there is none; it stays until the screen releases it.
     static DiscountCenterController *controller();
 };
 

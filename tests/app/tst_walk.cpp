@@ -833,6 +833,20 @@ class WalkTest : public QObject
                 return hit;
         return findVisible(root(), name);
     }
+    // Scrolls every scrolling area around the item until the item is inside it, as its scroll bar would.
+    static void bringIntoView(QQuickItem *item)
+    {
+        for (QQuickItem *area = item->parentItem(); area; area = area->parentItem()) {
+            if (!area->inherits("QQuickFlickable"))
+                continue;
+            const QPointF mid = item->mapToItem(area, QPointF(item->width() / 2, item->height() / 2));
+            if (mid.y() >= 4 && mid.y() <= area->height() - 4)
+                continue;
+            const qreal most = std::max<qreal>(0, area->property("contentHeight").toReal() - area->height());
+            const qreal top = area->property("contentY").toReal() + mid.y() - area->height() / 2;
+            area->setProperty("contentY", std::clamp<qreal>(top, 0, most));
+        }
+    }
     bool tap(const QString &name)
     {
         QQuickItem *item = nullptr;
@@ -840,6 +854,8 @@ class WalkTest : public QObject
             faults().append(context() + ": no " + name);
             return false;
         }
+        bringIntoView(item);
+        settle(100);
         QTest::mouseClick(m_window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
         settle(200);
         return true;
@@ -924,8 +940,12 @@ class WalkTest : public QObject
         }
         tap(QStringLiteral("discountTab_Simulator"));
         checkPage(who + " discount simulator");
+        for (QQuickItem *p : openPopups())
+            closePopup(p);
         Navigator::instance().popUntil(shellRoute);
-        settle(150);
+        settle(300);
+        if (!openPopups().isEmpty())
+            faults().append(who + " discount center: a popup stays open after the page closed");
     }
 
     void pass(const QString &who, const QString &mobile, QSize size)

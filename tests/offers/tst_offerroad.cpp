@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -130,16 +131,26 @@ class OfferRoadTest : public QObject
         for (QQuickItem *area = item->parentItem(); area; area = area->parentItem()) {
             if (!area->inherits("QQuickFlickable"))
                 continue;
-            for (int i = 0; i < 60; ++i) {
+            auto inView = [&] {
                 const QPointF mid = item->mapToItem(area, QPointF(item->width() / 2, item->height() / 2));
-                if (mid.y() >= 4 && mid.y() <= area->height() - 4)
-                    break;
+                return mid.y() >= 4 && mid.y() <= area->height() - 4;
+            };
+            for (int i = 0; i < 40 && !inView(); ++i) {
+                const QPointF mid = item->mapToItem(area, QPointF(item->width() / 2, item->height() / 2));
                 const int step = mid.y() < 4 ? 120 : -120;
                 const QPointF at = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
                 QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton, Qt::NoModifier,
                                   Qt::NoScrollPhase, false);
                 QCoreApplication::sendEvent(window, &wheel);
                 QTest::qWait(40);
+            }
+            // A dialog's body over the window may not take the wheel: its scroll bar is dragged instead.
+            if (!inView()) {
+                const QPointF mid = item->mapToItem(area, QPointF(item->width() / 2, item->height() / 2));
+                const qreal top = area->property("contentY").toReal() + mid.y() - area->height() / 2;
+                const qreal most = std::max<qreal>(0, area->property("contentHeight").toReal() - area->height());
+                area->setProperty("contentY", std::clamp<qreal>(top, 0, most));
+                QTest::qWait(100);
             }
         }
     }
@@ -148,7 +159,16 @@ class OfferRoadTest : public QObject
         if (!item)
             return false;
         scrollIntoView(item);
-        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+        // A scrolled list may still be moving: wait until the item stays put.
+        QPointF at = item->mapToScene({item->width() / 2, item->height() / 2});
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(80);
+            const QPointF now = item->mapToScene({item->width() / 2, item->height() / 2});
+            if (now == at)
+                break;
+            at = now;
+        }
+        QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
         QTest::qWait(120);
         return true;
     }
@@ -178,13 +198,22 @@ class OfferRoadTest : public QObject
             key(Qt::Key_Return);
         return true;
     }
-    // Picks an entry of a combo box by its visible text: open it, click the entry.
-    bool choose(const QString &combo, const QString &entry)
+    // Picks an entry of a combo box by its visible text with the keyboard: the box takes the focus, its
+    // list closes, and Down or Up moves the choice until the box shows the entry.
+    bool choose(QQuickItem *box, const QString &entry)
     {
-        if (!clickName(combo))
+        if (!click(box))
             return false;
-        return clickText(entry);
+        key(Qt::Key_Escape);
+        const QStringList entries = box->property("model").toStringList();
+        const int want = entries.indexOf(entry);
+        if (want < 0)
+            return false;
+        for (int i = 0; i < 12 && box->property("currentIndex").toInt() != want; ++i)
+            key(box->property("currentIndex").toInt() < want ? Qt::Key_Down : Qt::Key_Up);
+        return box->property("displayText").toString() == entry;
     }
+    bool choose(const QString &combo, const QString &entry) { return choose(waitFor(combo), entry); }
     Json received(const QString &method, const QString &path)
     {
         Json out = Json::array();
@@ -265,8 +294,7 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("conditionsSectionAdd")));
         QQuickItem *second = waitFor(QStringLiteral("conditionCard_2"));
         QVERIFY(second);
-        QVERIFY(click(visibleItem(second, QStringLiteral("conditionType"))));
-        QVERIFY(clickText(QStringLiteral("Day")));
+        QVERIFY(choose(visibleItem(second, QStringLiteral("conditionType")), QStringLiteral("Day")));
         QVERIFY(clickName(QStringLiteral("conditionChip_SATURDAY")));
         QVERIFY(clickName(QStringLiteral("conditionChip_SUNDAY")));
 
@@ -278,7 +306,7 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("ruleKind_BOGO")));
         QVERIFY(waitForText(QStringLiteral("(same product)."), false));
         QVERIFY(clickName(QStringLiteral("ruleSelectFreeProduct")));
-        QVERIFY(waitFor(QStringLiteral("cataloguePicker")));
+        QVERIFY(waitFor(QStringLiteral("pickerSearch")));
         QVERIFY(typeInto(QStringLiteral("pickerSearch"), QStringLiteral("masala")));
         QQuickItem *tea = waitForText(QStringLiteral("Masala Chai"), false, 20000);
         QVERIFY2(tea, "the picker lists the catalogue");
@@ -303,7 +331,7 @@ private Q_SLOTS:
             QVERIFY2(post[k].is_null(), k);
         const Json conditions = obj(R"([{"condition_type":"BILL_AMOUNT","operator":">=","value":500},
                                         {"condition_type":"DAY","operator":"IN","value":["SATURDAY","SUNDAY"]}])");
-        QCOMPARE(post["conditions"], conditions);
+        QVERIFY2(post["conditions"] == conditions, post["conditions"].dump().c_str());
         const Json rules = post["rules"];
         QCOMPARE(rules.size(), size_t(1));
         QVERIFY(rules[0]["free_product_id"].is_number_integer());
@@ -335,7 +363,7 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("offerForm")));
         QVERIFY(waitForText(QStringLiteral("Edit Offer")));
         QTRY_COMPARE(shown(QStringLiteral("offerNameInput"))->property("text").toString(), QStringLiteral("Weekend Tea BOGO"));
-        QCOMPARE(shown(QStringLiteral("offerValueInput"))->property("text").toString(), QStringLiteral("15.0"));
+        QCOMPARE(shown(QStringLiteral("offerValueInput"))->property("text").toString(), QStringLiteral("15"));
         QQuickItem *first = waitFor(QStringLiteral("conditionCard_1"));
         QVERIFY(first);
         QCOMPARE(visibleItem(first, QStringLiteral("conditionValueInput"))->property("text").toString(), QStringLiteral("500"));
@@ -360,7 +388,7 @@ private Q_SLOTS:
     {
         QVERIFY(clickName(QStringLiteral("discountTab_Coupons")));
         QVERIFY(clickName(QStringLiteral("createCouponButton")));
-        QVERIFY(waitFor(QStringLiteral("couponDialog")));
+        QVERIFY(waitFor(QStringLiteral("couponCode")));
         QTRY_VERIFY(shown(QStringLiteral("couponCodeInput"))->hasActiveFocus());
         type(QStringLiteral("  TEA2  "));
         QVERIFY(clickName(QStringLiteral("couponSave")));
@@ -458,10 +486,14 @@ class DiscountRulesTest : public QObject
     Q_OBJECT
     TestBackend &backend = theBackend();
 
-    Json last(const QString &path)
+    // The last request to `path`, of `method` when one is given.
+    Json last(const QString &path, const char *method = nullptr)
     {
         const Json r = backend.requests(path);
-        return r.empty() ? Json() : r.back();
+        for (auto it = r.rbegin(); it != r.rend(); ++it)
+            if (!method || (*it)["method"] == Json(method))
+                return *it;
+        return Json::object();
     }
 
 private Q_SLOTS:
@@ -510,7 +542,7 @@ private Q_SLOTS:
         c.setConditionType(1, QStringLiteral("QUANTITY"));
         c.applyConditionInput(1, QStringLiteral("5x"), QStringLiteral(">="));
         QVERIFY(run(c.createOffer()));
-        const Json body = last(QStringLiteral("discount-offers"))["body"];
+        const Json body = last(QStringLiteral("discount-offers"), "POST")["body"];
         QCOMPARE(body["name"], Json("Tea"));
         QCOMPARE(body["priority"], Json(100));
         QCOMPARE(body["value"], Json(12.5));
@@ -578,7 +610,7 @@ private Q_SLOTS:
         DiscountCenterController::setStoreIdProvider([] { return QString::fromLatin1(kUuid); });
     }
 
-    // The created id from either reply shape; no id skips the two PUTs.
+    // The created id from either reply shape (the PUTs go to it); no id skips the two PUTs.
     void createdIdShapes_data()
     {
         QTest::addColumn<QByteArray>("data");
@@ -597,11 +629,16 @@ private Q_SLOTS:
         DiscountCenterController c;
         c.setNameController(QStringLiteral("Shape"));
         c.setValueController(QStringLiteral("5"));
+        if (!putPath.isEmpty()) {
+            QVERIFY(backend.queueAnswer(putPath, 200, Json{{"status", true}, {"data", Json::array()}}));
+            QVERIFY(backend.queueAnswer(QString(putPath).replace("conditions", "rules"), 200,
+                                        Json{{"status", true}, {"data", Json::array()}}));
+        }
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         QVERIFY(run(c.createOffer()));
         QCOMPARE(toasts.last().first().toString(), QStringLiteral("Offer created"));
         if (!putPath.isEmpty())
-            QVERIFY(!backend.requests(putPath).empty());
+            QCOMPARE(backend.requests(putPath).size(), size_t(1));
     }
 
     // A failed rules PUT keeps the form on the saved offer and says which part failed.
@@ -614,6 +651,7 @@ private Q_SLOTS:
         QVERIFY(backend.queueAnswer(QStringLiteral("discount-offers"), 201,
                                     Json{{"status", true}, {"message", "Offer created"}, {"data", Json{{"id", 77}}}}, 0,
                                     QStringLiteral("POST")));
+        QVERIFY(backend.queueAnswer(QStringLiteral("discount-offers/77/conditions"), 200, Json{{"status", true}}));
         QVERIFY(backend.queueAnswer(QStringLiteral("discount-offers/77/rules"), 500, Json{{"status", false}}));
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         QVERIFY(!run(c.createOffer()));

@@ -10,7 +10,7 @@ Rectangle {
     objectName: "conditionCard_" + (index + 1)
     property var c: null
     property int index: 0
-    property var form: null
+    property var editor: null
     readonly property var draft: c && index < c.conditions.length ? c.conditions[index] : ({})
     readonly property string type: draft.condition_type ? String(draft.condition_type) : "PRODUCT"
     readonly property var ops: c ? c.operatorsFor(type) : ["IN", "NOT_IN"]
@@ -199,7 +199,7 @@ Rectangle {
                 anchors.bottom: single.bottom
                 text: "🕒"
                 ToolTip.visible: hovered; ToolTip.text: "Pick time"
-                onClicked: card.form.pickTime(card.valueText, (t) => { card.valueText = t; card.c.applyConditionInput(card.index, t, card.op) })
+                onClicked: card.editor.pickTime(card.valueText, (t) => { card.valueText = t; card.c.applyConditionInput(card.index, t, card.op) })
             }
         }
     }

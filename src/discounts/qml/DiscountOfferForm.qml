@@ -14,7 +14,8 @@ Item {
     property bool conditionsExpanded: true
     property bool rulesExpanded: false
     implicitWidth: 900
-    implicitHeight: body.implicitHeight
+    // The form scrolls in its own area, so the wheel moves it wherever the pointer is over the body.
+    implicitHeight: Math.min(body.implicitHeight, (Overlay.overlay ? Overlay.overlay.height : 768) * 0.95 - 160)
 
     readonly property var types: ["ITEM", "BILL", "BOGO", "COUPON"]
     readonly property var typeColours: ({ "ITEM": "#3B82F6", "BILL": "#10B981", "BOGO": "#F59E0B", "COUPON": "#8B5CF6" })
@@ -26,19 +27,27 @@ Item {
     function pickDate(current, apply) { picker.apply = apply; picker.openFor(current, false) }
     function pickTime(current, apply) { picker.apply = apply; picker.openFor(current, true) }
 
+    Flickable {
+    id: scroller
+    objectName: "offerFormScroller"
+    anchors.fill: parent
+    clip: true
+    contentHeight: body.implicitHeight
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
     Column {
     id: body
-    width: form.width
+    width: form.width - 12
     spacing: 14
 
     Row {
         spacing: 8
-        width: form.width
+        width: body.width
         Text { text: form.isEdit ? "✎" : "⊕"; font.pixelSize: 22; color: "#0E7CF4"; anchors.bottom: nameField.bottom }
         DiscountField {
             id: nameField
             objectName: "offerName"
-            width: form.width - 40
+            width: body.width - 40
             label: "Offer Name *"
             hint: "e.g. Weekend Flash Sale"
             text: form.c.nameController
@@ -48,7 +57,7 @@ Item {
     }
 
     DiscountSection {
-        width: form.width
+        width: body.width
         title: "Offer Type"
         Column {
             width: parent.width
@@ -87,7 +96,7 @@ Item {
     }
 
     DiscountSection {
-        width: form.width
+        width: body.width
         title: "Discount Value"
         Column {
             width: parent.width
@@ -122,7 +131,7 @@ Item {
     }
 
     DiscountSection {
-        width: form.width
+        width: body.width
         title: "Limits & Validity"
         Column {
             width: parent.width
@@ -164,7 +173,7 @@ Item {
 
     DiscountSection {
         objectName: "conditionsSection"
-        width: form.width
+        width: body.width
         title: "Conditions"
         expandable: true
         count: form.c.conditions.length
@@ -177,14 +186,14 @@ Item {
             Text { visible: form.c.conditions.length === 0; text: "No conditions yet. Click + to add."; color: "#828282"; font.pixelSize: 12 }
             Repeater {
                 model: form.c.conditions.length
-                DiscountConditionCard { width: parent.width; c: form.c; index: model.index; form: form }
+                DiscountConditionCard { width: parent.width; c: form.c; index: model.index; editor: form }
             }
         }
     }
 
     DiscountSection {
         objectName: "rulesSection"
-        width: form.width
+        width: body.width
         title: "Rules"
         expandable: true
         count: form.c.rules.length
@@ -197,13 +206,13 @@ Item {
             Text { visible: form.c.rules.length === 0; text: "No rules yet. Click + to add."; color: "#828282"; font.pixelSize: 12 }
             Repeater {
                 model: form.c.rules.length
-                DiscountRuleCard { width: parent.width; c: form.c; index: model.index; form: form }
+                DiscountRuleCard { width: parent.width; c: form.c; index: model.index; editor: form }
             }
         }
     }
 
     DiscountSection {
-        width: form.width
+        width: body.width
         title: "Behaviour"
         Column {
             width: parent.width
@@ -217,5 +226,6 @@ Item {
                              value: form.c.isActive; onChanged: (v) => form.c.isActive = v; activeColor: "#10B981" }
         }
     }
+}
 }
 }

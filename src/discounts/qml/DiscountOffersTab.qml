@@ -20,7 +20,13 @@ Item {
     function isActive(row) { return row && row.is_active === true }
     function openCreate() {
         c.resetCreateForm()
-        offerDialog.isEdit = false
+        openDialog(false)
+    }
+    // Each opening builds the form afresh: its cards read their drafts, Conditions open and Rules closed.
+    function openDialog(edit) {
+        offerDialog.isEdit = edit
+        offerDialog.content = null
+        offerDialog.content = offerFormComponent
         offerDialog.open()
     }
     function openEdit(row) { c.openOffer(row) }
@@ -41,8 +47,7 @@ Item {
         function onOfferOpened(loaded) {
             if (!loaded || !tab.visible)
                 return
-            offerDialog.isEdit = true
-            offerDialog.open()
+            tab.openDialog(true)
         }
         function onLinkedCouponsCounted(row, count) {
             if (!tab.visible)
@@ -68,6 +73,7 @@ Item {
         }
     }
 
+    Component { id: offerFormComponent; DiscountOfferForm { c: tab.c; isEdit: offerDialog.isEdit } }
     StickyButtonDialog {
         id: offerDialog
         objectName: "offerDialog"
@@ -77,7 +83,7 @@ Item {
         width: Math.max(320, windowWidth * 0.55)
         maxWidth: width
         maxHeight: windowHeight * (isEdit ? 0.85 : 0.95)
-        content: Component { DiscountOfferForm { c: tab.c; isEdit: offerDialog.isEdit } }
+        content: null
         buttonBar: Component {
             Row {
                 layoutDirection: Qt.RightToLeft

@@ -9,7 +9,7 @@ Rectangle {
     objectName: "ruleCard_" + (index + 1)
     property var c: null
     property int index: 0
-    property var form: null
+    property var editor: null
     readonly property var draft: c && index < c.rules.length ? c.rules[index] : ({})
     property string buyText: "1"
     property string getText: "1"
