@@ -41,16 +41,25 @@ DiscountScreens *DiscountScreens::create(QQmlEngine *, QJSEngine *)
     return keep;
 }
 
+// A screen that opens while the last one is still closing shares its controller: the controller goes
+// when the last screen holding it has gone.
+static const char *kHolds = "discountScreenHolds";
+
 QObject *DiscountScreens::acquire() const
 {
     QObject *c = DiscountRoutes::controller();
     QQmlEngine::setObjectOwnership(c, QQmlEngine::CppOwnership);
+    c->setProperty(kHolds, c->property(kHolds).toInt() + 1);
     return c;
 }
 
 void DiscountScreens::release(QObject *controller) const
 {
-    if (controller && Registry::instance().tryFind<DiscountCenterController>() == controller)
+    if (!controller || Registry::instance().tryFind<DiscountCenterController>() != controller)
+        return;
+    const int holds = controller->property(kHolds).toInt() - 1;
+    controller->setProperty(kHolds, holds);
+    if (holds <= 0)
         Registry::instance().remove<DiscountCenterController>(true);
 }
 
