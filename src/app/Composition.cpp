@@ -315,6 +315,7 @@ void composeApplication()
     modules::orders::compose(a);
     modules::reports::compose(a);
     modules::expenses::compose(a);
+    modules::purchases::compose(a);
     modules::marketplace::compose(a);
     modules::tables::compose(a);
     modules::milk::compose(a);
