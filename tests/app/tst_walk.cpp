@@ -56,7 +56,7 @@ namespace {
 // shrinks.
 const QSet<QString> kUnbuiltPages{
     QStringLiteral("BatchesListScreen"),                                                            // milk batches
-    QStringLiteral("PurchaseHomeScreen"), QStringLiteral("PurchaseAIScreen"),                       // purchases, bill reading
+    QStringLiteral("PurchaseAIScreen"),                                                             // bill reading
     QStringLiteral("CustomBarcodePage"),                                                            // barcode labels
     QStringLiteral("MyAppointmentsScreen"),                                                         // appointments
     QStringLiteral("DiscountCenterManagementScreen"),                                               // discount center
@@ -532,6 +532,8 @@ class WalkTest : public QObject
             checkPage(context(), findVisible(root(), QStringLiteral("shellPageView")));
         if (page == QLatin1String("ReportHomeScreen") && who == QLatin1String("owner-desktop"))
             raiseReportNotice(who);
+        if (page == QLatin1String("PurchaseHomeScreen") && who == QLatin1String("owner-desktop"))
+            walkPurchaseDialogs(who);
         // Header actions of the entry.
         for (const QVariant &action : entry.value("headerActions").toList()) {
             const QString name = action.toString();
@@ -543,6 +545,43 @@ class WalkTest : public QObject
         }
         if (qEnvironmentVariableIsSet("KIRAVO_WALK_RENDER"))
             renderToPng(m_window, QStringLiteral("walk-%1-%2").arg(who, page));
+    }
+
+    // The purchase page's dialogs: the entry, the line editor and discount view inside it, and the stored
+    // purchase's popup.
+    void walkPurchaseDialogs(const QString &who)
+    {
+        QQuickItem *page = findVisible(root(), QStringLiteral("purchaseHomeScreen"));
+        QVERIFY(page);
+        checkRequest(who, {QStringLiteral("purchase entry"), QStringLiteral("SAVE PURCHASE"), [=] {
+                               QQuickItem *b = findVisible(root(), QStringLiteral("createPurchaseButton"));
+                               if (b)
+                                   QMetaObject::invokeMethod(b, "clicked");
+                           }});
+        QQuickItem *create = findVisible(root(), QStringLiteral("createPurchaseButton"));
+        QVERIFY(create);
+        QMetaObject::invokeMethod(create, "clicked");
+        QTRY_VERIFY(findVisible(root(), QStringLiteral("purchaseCreateScreen")));
+        QQuickItem *entry = findVisible(root(), QStringLiteral("purchaseCreateScreen"));
+        QObject *line = entry->findChild<QObject *>(QStringLiteral("purchaseLineDialog"));
+        QObject *discount = entry->findChild<QObject *>(QStringLiteral("purchaseDiscountView"));
+        QVERIFY(line && discount);
+        const QVariantMap rice{{"id", 4}, {"name", QStringLiteral("Basmati Rice")}, {"price", 110}, {"taxRate", 5},
+                               {"haveVariant", false}, {"variants", QVariantList()}};
+        checkRequest(who, {QStringLiteral("purchase line editor"), QStringLiteral("Batch Information (Optional)"),
+                           [=] { QMetaObject::invokeMethod(line, "openForProduct", Q_ARG(QVariant, rice)); }});
+        checkRequest(who, {QStringLiteral("purchase discount view"), QStringLiteral("SUBMIT"),
+                           [=] { QMetaObject::invokeMethod(discount, "openView"); }});
+        for (QQuickItem *p : openPopups())
+            closePopup(p);
+        settle();
+        QObject *purchases = Registry::instance().get(QStringLiteral("PurchaseController"));
+        QVERIFY(purchases);
+        const QVariantMap stored{{"id", 41}, {"amount", 2000}, {"purchaseInvoiceNumber", QStringLiteral("PO-41")},
+                                 {"supplier", QVariantMap{{"name", QStringLiteral("Fresh Farms Traders")}}}};
+        checkRequest(who, {QStringLiteral("purchase viewer"), QStringLiteral("Purchase Saved!"), [=] {
+                               QMetaObject::invokeMethod(purchases, "showPurchaseSuccessPopup", Q_ARG(QVariantMap, stored));
+                           }});
     }
 
     void walkCompactTabs(const QString &who)

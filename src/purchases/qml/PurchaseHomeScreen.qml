@@ -221,8 +221,14 @@ Page {
         anchors.centerIn: parent
         modal: true
         closePolicy: Popup.CloseOnEscape
-        visible: Object.keys(screen.purchase.popupPurchase).length > 0
         onClosed: screen.purchase.dismissPopup()
+        Connections {
+            target: screen.purchase
+            function onPopupPurchaseChanged() {
+                if (Object.keys(screen.purchase.popupPurchase).length > 0) successPopup.open()
+                else successPopup.close()
+            }
+        }
         width: 400
         contentItem: Column {
             spacing: 10
