@@ -1,12 +1,22 @@
 // The purchase records (request body key order and types, the stored-purchase reader), the totals of the
 // purchase controller, its line form's quantity rule and the invoice file name.
 
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
 #include "TestMain.h"
+#include "net/BaseService.h"
+#include "net/HttpTypes.h"
+#include "net/SessionManager.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseModels.h"
+#include "purchases/PurchaseRepo.h"
 
 #include <QApplication>
 #include <QTest>
+
+using kiravo::test::await;
+namespace demo = kiravo::test::demo;
 
 using namespace purchase;
 
@@ -239,6 +249,95 @@ private slots:
     }
 };
 
-KIRAVO_TEST_MAIN(QApplication, PurchaseRecordsTest, PurchaseTotalsTest)
+// The repository against the stand-in: the requests it sends and how it reads the answers.
+class PurchaseRepoTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    Json last(const QString &path)
+    {
+        const Json all = backend.requests(path);
+        return all.empty() ? Json() : all.back();
+    }
+private slots:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        Json body = Json::object();
+        body["mobile"] = demo::kOwnerMobile;
+        body["otp"] = json::ss(TestBackend::devOtp());
+        HttpResponse reply = await(BaseService().postData(body, "auth/validateOtp", false));
+        SessionManager().saveToken(json::qs(reply.body()["data"]["token"].get<std::string>()));
+        SessionManager().setSelectedStoreId(QString::fromLatin1(demo::kStoreId));
+    }
+
+    void listQuery_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("bare") << QString() << QString() << QStringList{"storeId", "page", "pageSize"};
+        QTest::newRow("search and period") << "PO" << "thisMonth" << QStringList{"storeId", "page", "pageSize", "keyword", "period"};
+    }
+    void listQuery()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, period);
+        QFETCH(QStringList, keys);
+        PurchaseRepo repo;
+        const BaseResponse r = await(repo.getAllPurchaseByStoreId(keyword.isEmpty() ? std::nullopt : std::optional(keyword), 1,
+                                                                   period.isEmpty() ? std::nullopt : std::optional(period)));
+        QVERIFY(r.ok());
+        QVERIFY(r.data.is_object() && r.data.contains("data"));
+        const Json q = last(QStringLiteral("purchase"))["query"];
+        QStringList got;
+        for (auto it = q.begin(); it != q.end(); ++it)
+            got << QString::fromStdString(it.key());
+        got.sort();
+        keys.sort();
+        QCOMPARE(got, keys);
+        QCOMPARE(QString::fromStdString(q["pageSize"].get<std::string>()), QStringLiteral("20"));
+    }
+
+    void byIdAndRefusals()
+    {
+        PurchaseRepo repo;
+        BaseResponse r = await(repo.getPurchaseById(41));
+        QVERIFY(r.ok());
+        QCOMPARE(stored::PurchaseData::fromJson(r.data).id.value_or(0), qint64(41));
+        // A refusal: its message, an empty array.
+        request::PurchasePayload b;
+        b.supplierId = QStringLiteral("nobody");
+        request::PurchaseProduct l;
+        l.productId = 2;
+        l.quantity = 1;
+        b.products = {l};
+        r = await(repo.createPurchase(b.toJson()));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.message.value_or(QString()), QStringLiteral("Invalid supplier"));
+        QVERIFY(r.data.is_array() && r.data.empty());
+        // An edit names the purchase by its id text.
+        b.supplierId = QStringLiteral("sup-1");
+        r = await(repo.editPurchase(QStringLiteral("41"), b.toJson()));
+        QVERIFY(r.ok());
+        QCOMPARE(last(QStringLiteral("purchase/edit"))["body"]["purchaseId"].get<std::string>(), std::string("41"));
+        // An id is one path segment however it is written.
+        r = await(repo.deletePurchase(QStringLiteral("41/../x")));
+        QVERIFY(!r.ok());
+        QCOMPARE(PurchaseRepo::segment(QStringLiteral("41/../x")), QStringLiteral("41%2F..%2Fx"));
+        // A 2xx answer that is HTML is a failure, not a success.
+        QVERIFY(backend.queueRawAnswer(QStringLiteral("purchase/41"), 200, "<html>oops</html>"));
+        r = await(repo.getPurchaseById(41));
+        QVERIFY(!r.ok());
+        QVERIFY(backend.queueAnswer(QStringLiteral("purchase/41"), 500, Json::object({{"status", false}, {"message", "Server down"}})));
+        r = await(repo.getPurchaseById(41));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.message.value_or(QString()), QStringLiteral("Server down"));
+    }
+};
+
+KIRAVO_TEST_MAIN(QApplication, PurchaseRecordsTest, PurchaseTotalsTest, PurchaseRepoTest)
 
 #include "tst_purchases.moc"
