@@ -2,6 +2,7 @@
 
 #include "contacts/SupplierController.h"
 #include "core/Navigator.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "net/FileUploadRepo.h"
@@ -753,7 +754,7 @@ void PurchaseController::editFromList(const QVariantMap &purchase)
         return toast(QStringLiteral("Permission Denied"));
     PurchaseData p;
     try {
-        p = PurchaseData::fromJson(json::fromVariant(purchase));
+        p = PurchaseData::fromJson(json::fromQml(purchase));
     } catch (const std::exception &e) {
         return toast(QStringLiteral("Purchase not found"));
     }
@@ -763,7 +764,7 @@ void PurchaseController::editFromList(const QVariantMap &purchase)
     setEditingPurchaseId(p.id.value_or(0));
     QCoro::connect(fetchPurchaseAndFillControllers(p), this, [self] {
         if (self)
-            Q_EMIT self->entryOpenRequested();
+            Q_EMIT self->editReady();
     });
 }
 

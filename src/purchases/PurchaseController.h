@@ -164,7 +164,7 @@ Q_SIGNALS:
     void otherChargesChanged();
     void groupedPurchasesChanged();
     // The entry is to open (edit mode as set) or to close (saved is true after a save).
-    void entryOpenRequested();
+    void editReady();
     void entryCloseRequested(bool saved);
 
 private:

@@ -2,6 +2,7 @@
 // pages with the store header and the table header repeated.
 #include "purchases/PurchaseController.h"
 
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "store/StoreController.h"
@@ -229,7 +230,7 @@ QString PurchaseController::sharePurchase(const QVariantMap &purchase)
     setPopupPurchase({});
     PurchaseData pd;
     try {
-        pd = PurchaseData::fromJson(json::fromVariant(purchase));
+        pd = PurchaseData::fromJson(json::fromQml(purchase));
     } catch (const std::exception &e) {
         ToastBus::show(QStringLiteral("Error generating PDF: ") + QString::fromUtf8(e.what()));
         return {};

@@ -305,6 +305,21 @@ Json Item::toJson() const
     j["purchasePrice"] = numberOrNull(purchasePrice);
     j["unitPrice"] = numberOrNull(unitPrice);
     j["lineTotal"] = numberOrNull(lineTotal);
+    // What an edit sends back, when the stored line has it.
+    if (batchNumber)
+        j["batchNumber"] = ss(*batchNumber);
+    if (expiryDate)
+        j["expiryDate"] = ss(*expiryDate);
+    if (manufacturingDate)
+        j["manufacturingDate"] = ss(*manufacturingDate);
+    if (hsnSac)
+        j["hsn_sac"] = ss(*hsnSac);
+    if (serialNumbers) {
+        Json a = Json::array();
+        for (const QString &s : *serialNumbers)
+            a.push_back(ss(s));
+        j["serialNumbers"] = a;
+    }
     return j;
 }
 

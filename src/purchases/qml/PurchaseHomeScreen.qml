@@ -47,7 +47,7 @@ Page {
 
     Connections {
         target: screen.purchase
-        function onEntryOpenRequested() { entryDialog.open() }
+        function onEditReady() { entryDialog.open() }
         function onEntryCloseRequested(saved) { if (entryDialog.opened) entryDialog.close() }
         function onSyncRequiredChanged() {
             if (screen.purchase.syncRequired) { screen.purchase.syncRequired = false; syncDialog.open() }
