@@ -336,6 +336,42 @@ private slots:
         QVERIFY(!r.ok());
         QCOMPARE(r.message.value_or(QString()), QStringLiteral("Server down"));
     }
+
+    // Pages merge by date key (newest first), a repeated purchase shows once; a flat reply groups by the
+    // date part of its date or creation time.
+    void listState()
+    {
+        auto rec = [](int id, const char *date) {
+            return Json::object({{"id", id}, {"purchaseDate", date}, {"amount", 10}});
+        };
+        Json page1 = Json::object({{"totalPages", 2}, {"currentPage", 1}, {"totalPeriodCount", 12.9},
+                                   {"totalPeriodAmount", 1500},
+                                   {"data", Json::object({{"2025-03-01", Json::array({rec(1, "2025-03-01")})},
+                                                          {"2025-03-07", Json::array({rec(41, "2025-03-07")})},
+                                                          {"2025-02-28", Json::array({rec(2, "2025-02-28")})}})}});
+        Json page2 = Json::object({{"totalPages", 2}, {"currentPage", 2},
+                                   {"data", Json::object({{"2025-03-07", Json::array({rec(41, "2025-03-07"), rec(43, "2025-03-07")})}})}});
+        QVERIFY(backend.queueAnswer(QStringLiteral("purchase"), 200, Json::object({{"status", true}, {"data", page1}}), 0, "GET"));
+        QVERIFY(backend.queueAnswer(QStringLiteral("purchase"), 200, Json::object({{"status", true}, {"data", page2}}), 0, "GET"));
+        PurchaseController c;
+        await(c.fetchPurchases(true));
+        QCOMPARE(c.purchaseDates(), QStringList({"2025-03-07", "2025-03-01", "2025-02-28"}));
+        QCOMPARE(c.totalPeriodCount(), 12);
+        QCOMPARE(c.totalPeriodAmount(), 1500.0);
+        c.loadMorePurchases();
+        QTRY_VERIFY(!c.isLoadingMore());
+        QCOMPARE(c.groups().first().second.size(), 2); // 41 once, then 43
+        QCOMPARE(c.currentPage(), 2);
+        c.loadMorePurchases(); // the last page: nothing more is asked
+        QVERIFY(!c.isLoadingMore());
+
+        Json flat = Json::array({Json::object({{"id", 5}, {"createdAt", "2025-03-07 10:15:00"}}),
+                                 Json::object({{"id", 6}, {"createdAt", "2025-03-07T10:15:00.000Z"}}),
+                                 Json::object({{"id", 7}})});
+        QVERIFY(backend.queueAnswer(QStringLiteral("purchase"), 200, Json::object({{"status", true}, {"data", flat}}), 0, "GET"));
+        await(c.fetchPurchases(true));
+        QCOMPARE(c.purchaseDates(), QStringList({"2025-03-07", "2025-03-07T10:15:00.000Z", "Unknown"}));
+    }
 };
 
 KIRAVO_TEST_MAIN(QApplication, PurchaseRecordsTest, PurchaseTotalsTest, PurchaseRepoTest)
