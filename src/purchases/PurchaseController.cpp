@@ -39,14 +39,6 @@ template <class T> void detachValue(QCoro::Task<T> task)
 QString two(double v) { return QString::number(v, 'f', 2); }
 void toast(const QString &t) { ToastBus::show(t); }
 std::optional<QString> nonEmpty(const QString &t) { return t.isEmpty() ? std::nullopt : std::optional<QString>(t); }
-std::optional<double> optNumber(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
-}
 } // namespace
 
 PurchaseController::PurchaseController(QObject *parent)
@@ -216,7 +208,17 @@ void PurchaseController::removeProduct(int index)
     if (index < 0 || index >= m_products.size())
         return;
     m_products.removeAt(index);
-    afterLinesChanged();
+    double items = 0, tax = 0;
+    for (const PurchaseProduct &l : std::as_const(m_products)) {
+        items += l.purchasePrice.value_or(0) * l.quantity;
+        tax += calculateItemTax(l);
+    }
+    setItemTotal(items);
+    setTotalTaxController(two(tax));
+    Q_EMIT productsChanged();
+    updateAmountPaidFromCart();
+    calculateTotal();
+    handleDiscount();
 }
 
 void PurchaseController::fillLineForm(int index)

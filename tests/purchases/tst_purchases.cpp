@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QTest>
 
+using namespace kiravo::test;
 using kiravo::test::await;
 namespace demo = kiravo::test::demo;
 
@@ -77,18 +78,18 @@ private slots:
         QTest::addColumn<qint64>("productId");
         QTest::addColumn<double>("discountValue");
         QTest::addColumn<double>("itemTotal");
-        QTest::newRow("items as a JSON string") << R"({"items": "[{\"name\": \"Sugar\", \"quantity\": 2}]"})" << true << 1 << qint64(0) << 0.0 << 0.0;
-        QTest::newRow("productId text 15") << R"({"items": [{"productId": "15", "quantity": 1}]})" << true << 1 << qint64(15) << 0.0 << 0.0;
-        QTest::newRow("productId 15.5") << R"({"items": [{"productId": 15.5, "quantity": 1}]})" << true << 1 << qint64(0) << 0.0 << 0.0;
-        QTest::newRow("empty list text") << R"({"items": "[]"})" << true << 0 << qint64(0) << 0.0 << 0.0;
-        QTest::newRow("itemTotal text") << R"({"itemTotal": "250.50"})" << true << 0 << qint64(0) << 0.0 << 250.5;
-        QTest::newRow("itemTotal not a number") << R"({"itemTotal": "abc"})" << true << 0 << qint64(0) << 0.0 << 0.0;
+        QTest::newRow("items as a JSON string") << "{\"items\": \"[{\\\"name\\\": \\\"Sugar\\\", \\\"quantity\\\": 2}]\"}" << true << 1 << qint64(0) << 0.0 << 0.0;
+        QTest::newRow("productId text 15") << "{\"items\": [{\"productId\": \"15\", \"quantity\": 1}]}" << true << 1 << qint64(15) << 0.0 << 0.0;
+        QTest::newRow("productId 15.5") << "{\"items\": [{\"productId\": 15.5, \"quantity\": 1}]}" << true << 1 << qint64(0) << 0.0 << 0.0;
+        QTest::newRow("empty list text") << "{\"items\": \"[]\"}" << true << 0 << qint64(0) << 0.0 << 0.0;
+        QTest::newRow("itemTotal text") << "{\"itemTotal\": \"250.50\"}" << true << 0 << qint64(0) << 0.0 << 250.5;
+        QTest::newRow("itemTotal not a number") << "{\"itemTotal\": \"abc\"}" << true << 0 << qint64(0) << 0.0 << 0.0;
         // Without a stored value the discount value is the amount discounted, never 1.
-        QTest::newRow("no discountValue") << R"({"discount": 50})" << true << 0 << qint64(0) << 50.0 << 0.0;
-        QTest::newRow("no discount at all") << R"({})" << true << 0 << qint64(0) << 0.0 << 0.0;
-        QTest::newRow("fractional quantity") << R"({"items": [{"quantity": 1.5}]})" << false << 0 << qint64(0) << 0.0 << 0.0;
-        QTest::newRow("numeric supplierId") << R"({"supplierId": 42})" << false << 0 << qint64(0) << 0.0 << 0.0;
-        QTest::newRow("items not JSON") << R"({"items": "[{"})" << false << 0 << qint64(0) << 0.0 << 0.0;
+        QTest::newRow("no discountValue") << "{\"discount\": 50}" << true << 0 << qint64(0) << 50.0 << 0.0;
+        QTest::newRow("no discount at all") << "{}" << true << 0 << qint64(0) << 0.0 << 0.0;
+        QTest::newRow("fractional quantity") << "{\"items\": [{\"quantity\": 1.5}]}" << false << 0 << qint64(0) << 0.0 << 0.0;
+        QTest::newRow("numeric supplierId") << "{\"supplierId\": 42}" << false << 0 << qint64(0) << 0.0 << 0.0;
+        QTest::newRow("items not JSON") << "{\"items\": \"[{\"}" << false << 0 << qint64(0) << 0.0 << 0.0;
     }
     void reader()
     {
