@@ -130,7 +130,7 @@ std::optional<PurchaseProduct> PurchaseController::lineFromForm(const QString &n
     line.quantity = *q;
     line.taxRate = rateText(r);
     line.mrp = p;
-    line.totalPrice = *q * p * (1 + r / 100);
+    line.totalPrice = *q * p + *q * p * r / 100;
     line.batchNumber = nonEmpty(batchNumberController().trimmed());
     line.manufacturingDate = nonEmpty(manufacturingDateController().trimmed());
     line.expiryDate = nonEmpty(expiryDateController().trimmed());
@@ -379,7 +379,7 @@ void PurchaseController::calculateTotalPrice()
     const double q = decimal(quantityController());
     const double p = decimal(purchasePriceController());
     const double r = decimal(taxRateController());
-    setLineTotalController(two(q * p * (1 + r / 100)));
+    setLineTotalController(two(q * p + (r / 100) * (q * p)));
 }
 
 void PurchaseController::handleDiscount()
@@ -440,7 +440,7 @@ void PurchaseController::updateAmountPaidFromCart()
     double w = 0;
     for (const PurchaseProduct &l : std::as_const(m_products)) {
         const double p = l.purchasePrice.value_or(0);
-        w += p * l.quantity * (1 + decimal(l.taxRate) / 100);
+        w += p * l.quantity * decimal(l.taxRate) / 100 + p * l.quantity;
     }
     setItemsTotalWithTax(w);
     double c = 0;
@@ -574,8 +574,8 @@ QCoro::Task<bool> PurchaseController::createPurchase()
             co_await fetchPurchases(true);
             if (!self)
                 co_return true;
-            setSyncRequired(true);
             Q_EMIT entryCloseRequested(true);
+            setSyncRequired(true);
         } else {
             toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Failed to create purchase") : *r.message);
         }
@@ -601,8 +601,8 @@ QCoro::Task<bool> PurchaseController::editPurchase(QString id, PurchasePayload p
                 saved = true;
                 co_await fetchPurchases(true);
                 if (self) {
-                    setSyncRequired(true);
                     Q_EMIT entryCloseRequested(true);
+                    setSyncRequired(true);
                 }
             } else {
                 toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Failed to update purchase") : *r.message);

@@ -42,6 +42,19 @@ QQuickItem *visibleItem(QQuickItem *from, const QString &name)
     return nullptr;
 }
 
+// A visible text item showing exactly `text`.
+QQuickItem *visibleText(QQuickItem *from, const QString &text)
+{
+    if (!from || !from->isVisible())
+        return nullptr;
+    if (from->inherits("QQuickText") && from->property("text").toString() == text)
+        return from;
+    for (QQuickItem *c : from->childItems())
+        if (QQuickItem *hit = visibleText(c, text))
+            return hit;
+    return nullptr;
+}
+
 QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
 } // namespace
 
@@ -186,6 +199,8 @@ private slots:
         QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile), true));
         QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp(), true));
         QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(QStringLiteral("auth/updateUserPrivateData")).empty(), 30000);
+        QVERIFY(waitFor(QStringLiteral("menuRow_Purchase"), 30000));
         QTest::qWait(1000);
     }
 
@@ -248,9 +263,11 @@ private slots:
         QVERIFY(click(QStringLiteral("billBar")));
         QQuickItem *pick = waitFor(QStringLiteral("pickFile"));
         QVERIFY(pick);
-        QQuickItem *dialog = pick;
-        while (dialog && dialog->metaObject()->indexOfMethod("fileChosen(QVariant)") < 0)
-            dialog = dialog->parentItem();
+        // The picker that holds the button (a popup: its items' owners are reached through their parents).
+        QObject *dialog = nullptr;
+        for (QObject *o = pick; o && !dialog; o = o->parent() ? o->parent() : qobject_cast<QQuickItem *>(o) ? qobject_cast<QQuickItem *>(o)->parentItem() : nullptr)
+            if (o->metaObject()->indexOfMethod("fileChosen(QVariant)") >= 0)
+                dialog = o;
         QVERIFY(dialog);
         QMetaObject::invokeMethod(dialog, "fileChosen", Q_ARG(QVariant, QUrl::fromLocalFile(bill).toString()));
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("billBarText")), QStringLiteral("👁 See Bill"), 10000);
@@ -260,7 +277,7 @@ private slots:
         QVERIFY(save);
         clickItem(save);
         QTest::mouseClick(window, Qt::LeftButton, {}, save->mapToScene({save->width() / 2, save->height() / 2}).toPoint());
-        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("syncRequiredDialog"), 100), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(window->contentItem(), QStringLiteral("Sync Required")), 15000);
         QTest::qWait(1000);
         QCOMPARE(sent(QStringLiteral("POST"), QStringLiteral("purchase")), size_t(1));
         const Json all = serverPurchases();
@@ -299,7 +316,7 @@ private slots:
         QTRY_COMPARE(textOf(QStringLiteral("purchaseDateField")), QStringLiteral("2024-04-01"));
         QVERIFY(click(QStringLiteral("savePurchase")));
         QTRY_VERIFY_WITH_TIMEOUT(sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit")) == 1, 15000);
-        QTRY_VERIFY(waitFor(QStringLiteral("syncRequiredDialog"), 100));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(window->contentItem(), QStringLiteral("Sync Required")), 15000);
         QVERIFY(click(QStringLiteral("laterButton")));
         Json put = backend.requests(QStringLiteral("purchase/edit"))[0]["body"];
         QCOMPARE(text(put["purchaseDate"]), QStringLiteral("2024-04-01"));
@@ -314,7 +331,7 @@ private slots:
         put = backend.requests(QStringLiteral("purchase/edit"))[1]["body"];
         QCOMPARE(text(put["products"][1]["batchNumber"]), QStringLiteral("B-77"));
         QCOMPARE(text(put["products"][0]["serialNumbers"][0]), QStringLiteral("SN-1"));
-        QTRY_VERIFY(waitFor(QStringLiteral("syncRequiredDialog"), 100));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(window->contentItem(), QStringLiteral("Sync Required")), 15000);
         QVERIFY(click(QStringLiteral("laterButton")));
 
         // Share from the card's popup.

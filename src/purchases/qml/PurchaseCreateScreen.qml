@@ -124,7 +124,7 @@ Item {
                                 Row {
                                     id: lineRow
                                     x: 8; y: 5
-                                    readonly property real unit: (parent.width - 48) / 17
+                                    readonly property real unit: (parent.width - 56) / 17
                                     Column { width: lineRow.unit * 6
                                         Row { spacing: 4
                                             Text { width: Math.min(implicitWidth, lineRow.unit * 6 - 24); elide: Text.ElideRight; text: modelData.productName }
@@ -137,7 +137,7 @@ Item {
                                     Text { width: lineRow.unit * 3; text: modelData.purchasePrice === null ? "-" : "₹" + root.shortNum(modelData.purchasePrice) }
                                     Text { width: lineRow.unit * 2; text: modelData.taxRate ? modelData.taxRate + "%" : "-" }
                                     Text { width: lineRow.unit * 3; font.weight: Font.DemiBold
-                                        text: modelData.totalPrice === null ? "-" : "₹" + root.shortNum(modelData.totalPrice) }
+                                        text: modelData.totalPrice === null ? "-" : "₹" + Number(modelData.totalPrice).toFixed(2) }
                                     Text { objectName: "purchaseLineDelete_" + index; width: 30; text: "🗑"; color: "red"
                                         MouseArea { anchors.fill: parent; onClicked: { root.purchase.removeProduct(index); root.purchase.calculateTotal() } } }
                                 }

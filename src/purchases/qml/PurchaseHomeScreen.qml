@@ -50,7 +50,10 @@ Page {
         function onEditReady() { entryDialog.open() }
         function onEntryCloseRequested(saved) { if (entryDialog.opened) entryDialog.close() }
         function onSyncRequiredChanged() {
-            if (screen.purchase.syncRequired) { screen.purchase.syncRequired = false; syncDialog.open() }
+            if (!screen.purchase.syncRequired) return
+            screen.purchase.syncRequired = false
+            console.log("Sync Required after a purchase was saved")
+            syncDialog.open()
         }
     }
 
@@ -85,6 +88,8 @@ Page {
         RowLayout {
             Layout.fillWidth: true
             Layout.preferredHeight: 120
+            Layout.maximumHeight: 120
+            Layout.fillHeight: false
             spacing: 10
             Repeater {
                 model: [{ label: "Total Purchases", value: String(screen.purchase.totalPeriodCount), tint: "#E3F2FD" },
