@@ -10,6 +10,7 @@
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "core/Toast.h"
 #include "ui/ExternalLauncher.h"
 
 #include <QApplication>
@@ -190,6 +191,8 @@ private slots:
             opened.append(url);
             return true;
         });
+        // What the window toasts goes into the log (a failed step then says why).
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [](const QString &t) { qInfo().noquote() << "toast:" << t; });
         engine = kiravo::startApplication();
         QVERIFY(engine);
         window = kiravo::mainWindow(*engine);
@@ -270,13 +273,15 @@ private slots:
                 dialog = o;
         QVERIFY(dialog);
         QMetaObject::invokeMethod(dialog, "fileChosen", Q_ARG(QVariant, QUrl::fromLocalFile(bill).toString()));
-        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("billBarText")), QStringLiteral("👁 See Bill"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("billBarText")), QStringLiteral("See Bill"), 10000);
 
-        // Save pressed twice.
+        // Save pressed twice (once the upload's toast, which sits over the button, has gone).
+        QTest::qWait(3000);
         QQuickItem *save = waitFor(QStringLiteral("savePurchase"));
         QVERIFY(save);
-        clickItem(save);
-        QTest::mouseClick(window, Qt::LeftButton, {}, save->mapToScene({save->width() / 2, save->height() / 2}).toPoint());
+        const QPoint at = save->mapToScene({save->width() / 2, save->height() / 2}).toPoint();
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at, 30);
         QTRY_VERIFY_WITH_TIMEOUT(visibleText(window->contentItem(), QStringLiteral("Sync Required")), 15000);
         QTest::qWait(1000);
         QCOMPARE(sent(QStringLiteral("POST"), QStringLiteral("purchase")), size_t(1));

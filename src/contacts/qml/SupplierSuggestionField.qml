@@ -21,6 +21,8 @@ Item {
     UtilsWidget { id: dialogs }
 
     function clearShared() {
+        if (!suppliers)
+            return
         suppliers.searchController = ""
         suppliers.clearSearchText()
     }

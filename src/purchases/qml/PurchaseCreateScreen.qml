@@ -73,7 +73,12 @@ Item {
                 }
                 MyTextField { objectName: "invoiceNumberField"; Layout.fillWidth: true; name: "Invoice Number"
                     text: root.purchase.originalInvoiceNumberController; onEdited: (t) => root.purchase.originalInvoiceNumberController = t }
-                SupplierSuggestionField { Layout.fillWidth: true; purchase: root.purchase }
+                // The supplier chooser needs the shared supplier list.
+                Loader {
+                    Layout.fillWidth: true
+                    active: ContactsBook.suppliers() !== null
+                    sourceComponent: SupplierSuggestionField { purchase: root.purchase }
+                }
                 MyTextField {
                     id: productSearch
                     objectName: "purchaseProductSearch"
@@ -138,7 +143,7 @@ Item {
                                     Text { width: lineRow.unit * 2; text: modelData.taxRate ? modelData.taxRate + "%" : "-" }
                                     Text { width: lineRow.unit * 3; font.weight: Font.DemiBold
                                         text: modelData.totalPrice === null ? "-" : "₹" + Number(modelData.totalPrice).toFixed(2) }
-                                    Text { objectName: "purchaseLineDelete_" + index; width: 30; text: "🗑"; color: "red"
+                                    Text { objectName: "purchaseLineDelete_" + index; width: 30; text: "✕"; color: "red"
                                         MouseArea { anchors.fill: parent; onClicked: { root.purchase.removeProduct(index); root.purchase.calculateTotal() } } }
                                 }
                                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#EEEEEE" }
@@ -191,7 +196,7 @@ Item {
                             RowLayout { Layout.fillWidth: true
                                 Text { Layout.fillWidth: true; text: modelData.name }
                                 Text { text: root.money(modelData.amount) }
-                                Text { objectName: "removeCharge_" + index; text: "🗑"; color: "red"
+                                Text { objectName: "removeCharge_" + index; text: "✕"; color: "red"
                                     MouseArea { anchors.fill: parent; onClicked: root.purchase.removeOtherCharge(index) } } }
                         }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
@@ -237,8 +242,8 @@ Item {
                     Row { anchors.centerIn: parent; spacing: 8
                         BusyIndicator { visible: root.purchase.isUploadingBill; running: visible; width: 24; height: 24 }
                         Text { objectName: "billBarText"; color: "white"; font.bold: true
-                            text: root.purchase.isUploadingBill ? "Uploading..." : (root.purchase.attachmentUrl === "" ? "📎 Attach Bills"
-                                  : (parent.parent.shown.endsWith(".pdf") ? "Open PDF" : "👁 See Bill")) } }
+                            text: root.purchase.isUploadingBill ? "Uploading..." : (root.purchase.attachmentUrl === "" ? "Attach Bills"
+                                  : (parent.parent.shown.endsWith(".pdf") ? "Open PDF" : "See Bill")) } }
                     MouseArea { anchors.fill: parent; enabled: !root.purchase.isUploadingBill
                         onClicked: {
                             if (root.purchase.attachmentUrl === "") root.pickBill()

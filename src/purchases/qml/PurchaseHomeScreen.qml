@@ -160,7 +160,7 @@ Page {
                             RowLayout {
                                 anchors.fill: parent; anchors.leftMargin: 14; anchors.rightMargin: 6; spacing: 10
                                 Rectangle { width: 40; height: 40; radius: 8; color: "#E8F5E9"
-                                    Text { anchors.centerIn: parent; text: "🧾"; font.pixelSize: 18 } }
+                                    KIcon { anchors.centerIn: parent; name: "shopping_cart_outlined"; size: 20; color: "#2E7D32" } }
                                 Column {
                                     Layout.fillWidth: true; spacing: 2
                                     Text { width: parent.width; elide: Text.ElideRight; font.bold: true; font.pixelSize: 14
@@ -169,7 +169,7 @@ Page {
                                     Text { text: "Inv: " + screen.invoiceOf(modelData) + " • " + screen.purchase.formatDateTime(modelData.createdAt || "")
                                         color: "#555"; font.pixelSize: 12 }
                                     Text { visible: String(modelData.remark || "") !== ""; width: parent.width; elide: Text.ElideRight
-                                        text: "📝 " + (modelData.remark || ""); color: "red"; font.italic: true; font.pixelSize: 12 }
+                                        text: modelData.remark || ""; color: "red"; font.italic: true; font.pixelSize: 12 }
                                 }
                                 Column {
                                     spacing: 2
