@@ -138,14 +138,16 @@ class PurchaseRoadTest : public QObject
     Json serverPurchases()
     {
         Json out = Json::array();
-        for (const Json &p : backend.state()["purchases"])
+        const Json state = backend.state(); // a loop over a member of the temporary would outlive it
+        for (const Json &p : state["purchases"])
             if (p["deletedAt"].is_null())
                 out.push_back(p);
         return out;
     }
     double stockOf(qint64 id)
     {
-        for (const Json &p : backend.state()["products"])
+        const Json state = backend.state();
+        for (const Json &p : state["products"])
             if (p["id"] == id)
                 return p["currentStockCount"].get<double>();
         return -1;
@@ -331,6 +333,7 @@ private slots:
         QVERIFY(click(QStringLiteral("purchaseMenu_") + id));
         QVERIFY(click(QStringLiteral("purchaseEdit")));
         QVERIFY(waitFor(QStringLiteral("purchaseLine_1")));
+        QTest::qWait(3000); // the last toast sits over the button
         QVERIFY(click(QStringLiteral("savePurchase")));
         QTRY_VERIFY_WITH_TIMEOUT(sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit")) == 2, 15000);
         put = backend.requests(QStringLiteral("purchase/edit"))[1]["body"];
