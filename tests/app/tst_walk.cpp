@@ -36,6 +36,7 @@
 #include "tables/TableForms.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <algorithm>
 #include <QMetaMethod>
 #include <QQmlApplicationEngine>
@@ -681,25 +682,32 @@ class WalkTest : public QObject
     // Closes a popup as a person does: its No, Cancel, Close or OK button, else a press outside or Escape.
     bool closePopup(QQuickItem *popup)
     {
+        // A popup may delete itself once closed (or on its own timer): it is then gone, not open.
+        const QPointer<QQuickItem> guard(popup);
+        const auto gone = [&] { return !guard || !guard->isVisible(); };
+        if (gone())
+            return true;
         // The shared dialogs' close mark (an icon, no label).
-        if (QQuickItem *x = findVisible(popup, QStringLiteral("dialogClose"))) {
+        if (QQuickItem *x = findVisible(guard, QStringLiteral("dialogClose"))) {
             QTest::mouseClick(m_window, Qt::LeftButton, {}, x->mapToScene({x->width() / 2, x->height() / 2}).toPoint());
-            if (QTest::qWaitFor([&] { return !popup->isVisible(); }, 2000))
+            if (QTest::qWaitFor([&] { return gone(); }, 2000))
                 return true;
         }
         for (const char *label : {"No", "Cancel", "CANCEL", "Close", "CLOSE", "OK", "Ok", "\u2715", "\u00D7"}) {
-            if (QQuickItem *b = buttonIn(popup, QString::fromUtf8(label))) {
+            if (!guard)
+                return true;
+            if (QQuickItem *b = buttonIn(guard, QString::fromUtf8(label))) {
                 QTest::mouseClick(m_window, Qt::LeftButton, {}, b->mapToScene({b->width() / 2, b->height() / 2}).toPoint());
-                if (QTest::qWaitFor([&] { return !popup->isVisible(); }, 2000))
+                if (QTest::qWaitFor([&] { return gone(); }, 2000))
                     return true;
             }
         }
         // A press outside a popup closes it, as does Escape when it has the focus.
         QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(3, 3));
-        if (QTest::qWaitFor([&] { return !popup->isVisible(); }, 1000))
+        if (QTest::qWaitFor([&] { return gone(); }, 1000))
             return true;
         QTest::keyClick(m_window, Qt::Key_Escape);
-        return QTest::qWaitFor([&] { return !popup->isVisible(); }, 2000);
+        return QTest::qWaitFor([&] { return gone(); }, 2000);
     }
 
     struct Raise
@@ -717,7 +725,7 @@ class WalkTest : public QObject
         const QList<QQuickItem *> before = openPopups();
         const QString route = Navigator::instance().currentRoute();
         r.raise();
-        QQuickItem *shown = nullptr;
+        QPointer<QQuickItem> shown;
         const bool seen = QTest::qWaitFor([&] {
             for (QQuickItem *p : openPopups()) {
                 QStringList texts;
@@ -739,8 +747,12 @@ class WalkTest : public QObject
         if (Navigator::instance().currentRoute() != route)
             Navigator::instance().popUntil(route);
         // Whatever else it opened (a dialog over a dialog) closes too.
+        QList<QPointer<QQuickItem>> opened;
         for (QQuickItem *p : openPopups())
             if (!before.contains(p))
+                opened << p;
+        for (const QPointer<QQuickItem> &p : opened)
+            if (p)
                 closePopup(p);
         settle(150);
     }
