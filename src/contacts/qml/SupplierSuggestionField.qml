@@ -61,18 +61,18 @@ Item {
             spacing: 8
             Rectangle {
                 width: 32; height: 32; radius: 16; color: "#E7F1FF"
-                Text { anchors.centerIn: parent; text: String(card.supplier.name || "").charAt(0); color: "#0E7CF4"; font.bold: true }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: String(card.supplier.name || "").charAt(0); color: "#0E7CF4"; font.bold: true }
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 0
-                Text { Layout.fillWidth: true; text: card.supplier.name || ""; font.bold: true; elide: Text.ElideRight; font.pixelSize: 12 }
-                Text { text: "Phone: " + (card.supplier.mobile || ""); font.pixelSize: 10; color: "#6C757D" }
+                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: card.supplier.name || ""; font.bold: true; elide: Text.ElideRight; font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; text: "Phone: " + (card.supplier.mobile || ""); font.pixelSize: 10; color: "#6C757D" }
             }
             ColumnLayout {
                 spacing: 0
-                Text { objectName: "dueCaption"; Layout.alignment: Qt.AlignRight; text: root.dueCaption(card.supplier); font.pixelSize: 10 }
-                Text { objectName: "dueValue"; Layout.alignment: Qt.AlignRight; text: root.dueText(card.supplier)
+                Text { textFormat: Text.PlainText; objectName: "dueCaption"; Layout.alignment: Qt.AlignRight; text: root.dueCaption(card.supplier); font.pixelSize: 10 }
+                Text { textFormat: Text.PlainText; objectName: "dueValue"; Layout.alignment: Qt.AlignRight; text: root.dueText(card.supplier)
                        color: root.dueColor(card.supplier); font.bold: true; font.pixelSize: 12 }
             }
         }
@@ -98,6 +98,7 @@ Item {
                 }
                 suffixIcon: Component {
                     Text {
+                        textFormat: Text.PlainText
                         visible: root.list().searchQuery !== ""
                         text: "✕"; font.pixelSize: 14; color: "#6C757D"
                         TapHandler { onTapped: root.list().clearSearch() }
@@ -108,7 +109,7 @@ Item {
                 objectName: "addSupplierButton"
                 width: 40; height: 40; radius: 20; color: "#0E7CF4"
                 Layout.alignment: Qt.AlignBottom
-                Text { anchors.centerIn: parent; text: "+"; color: "white"; font.pixelSize: 22 }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "+"; color: "white"; font.pixelSize: 22 }
                 TapHandler {
                     onTapped: dialogs.showWebDialog(addPage, { height: root.Window.height * 0.9 })
                         .then(() => root.list().loadSuppliers(false, false))
@@ -125,7 +126,7 @@ Item {
                 objectName: "clearChoice"
                 anchors.right: parent.right; anchors.top: parent.top; anchors.margins: -6
                 width: 20; height: 20; radius: 10; color: "#D32F2F"
-                Text { anchors.centerIn: parent; text: "✕"; color: "white"; font.pixelSize: 10 }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✕"; color: "white"; font.pixelSize: 10 }
                 TapHandler { onTapped: root.choose(null) }
             }
         }
@@ -136,6 +137,7 @@ Item {
             implicitHeight: root.list().isLoading ? 30 : root.list().suppliers.length === 0 ? 24 : Math.min(150, grid.contentHeight)
             Spinner { visible: root.list().isLoading; width: 22; height: 22; anchors.centerIn: parent }
             Text {
+                textFormat: Text.PlainText
                 objectName: "noSuppliers"
                 visible: !root.list().isLoading && root.list().suppliers.length === 0
                 text: "⚠️ No suppliers found"

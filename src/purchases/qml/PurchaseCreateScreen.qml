@@ -101,7 +101,7 @@ Item {
                         text: modelData.name + "   ₹" + Number(modelData.price || 0).toFixed(2)
                         onClicked: lineDialog.openForProduct(modelData)
                     }
-                    Text { anchors.centerIn: parent; visible: results.count === 0; text: "No products found"; color: "grey" }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: results.count === 0; text: "No products found"; color: "grey" }
                 }
                 // Lines
                 Rectangle {
@@ -115,7 +115,7 @@ Item {
                         Rectangle { width: parent.width; height: 32; color: "#EEEEEE"; radius: 8
                             Row { anchors.fill: parent; anchors.leftMargin: 8
                                 Repeater { model: [["Item Name", 6], ["Qty.", 3], ["P. Price", 3], ["Tax %", 2], ["Total", 3]]
-                                    Text { width: (linesColumn.width - 48) * modelData[1] / 17; height: 32; verticalAlignment: Text.AlignVCenter
+                                    Text { textFormat: Text.PlainText; width: (linesColumn.width - 48) * modelData[1] / 17; height: 32; verticalAlignment: Text.AlignVCenter
                                         text: modelData[0]; font.bold: true } } } }
                         ListView {
                             width: parent.width
@@ -132,18 +132,18 @@ Item {
                                     readonly property real unit: (parent.width - 56) / 17
                                     Column { width: lineRow.unit * 6
                                         Row { spacing: 4
-                                            Text { width: Math.min(implicitWidth, lineRow.unit * 6 - 24); elide: Text.ElideRight; text: modelData.productName }
-                                            Text { objectName: "purchaseLineEdit_" + index; text: "✎"; color: "#1565C0"
+                                            Text { textFormat: Text.PlainText; width: Math.min(implicitWidth, lineRow.unit * 6 - 24); elide: Text.ElideRight; text: modelData.productName }
+                                            Text { textFormat: Text.PlainText; objectName: "purchaseLineEdit_" + index; text: "✎"; color: "#1565C0"
                                                 MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: lineDialog.openForLine(index) } } }
-                                        Text { visible: modelData.batchNumber !== ""; text: "Batch: " + modelData.batchNumber; color: "grey"; font.pixelSize: 11 }
-                                        Text { visible: modelData.serialNumbers.length > 0; text: root.serialText(modelData.serialNumbers); color: "green"; font.pixelSize: 11 }
+                                        Text { textFormat: Text.PlainText; visible: modelData.batchNumber !== ""; text: "Batch: " + modelData.batchNumber; color: "grey"; font.pixelSize: 11 }
+                                        Text { textFormat: Text.PlainText; visible: modelData.serialNumbers.length > 0; text: root.serialText(modelData.serialNumbers); color: "green"; font.pixelSize: 11 }
                                     }
-                                    Text { width: lineRow.unit * 3; text: String(modelData.quantity) }
-                                    Text { width: lineRow.unit * 3; text: modelData.purchasePrice === null ? "-" : "₹" + root.shortNum(modelData.purchasePrice) }
-                                    Text { width: lineRow.unit * 2; text: modelData.taxRate ? modelData.taxRate + "%" : "-" }
-                                    Text { width: lineRow.unit * 3; font.weight: Font.DemiBold
+                                    Text { textFormat: Text.PlainText; width: lineRow.unit * 3; text: String(modelData.quantity) }
+                                    Text { textFormat: Text.PlainText; width: lineRow.unit * 3; text: modelData.purchasePrice === null ? "-" : "₹" + root.shortNum(modelData.purchasePrice) }
+                                    Text { textFormat: Text.PlainText; width: lineRow.unit * 2; text: modelData.taxRate ? modelData.taxRate + "%" : "-" }
+                                    Text { textFormat: Text.PlainText; width: lineRow.unit * 3; font.weight: Font.DemiBold
                                         text: modelData.totalPrice === null ? "-" : "₹" + Number(modelData.totalPrice).toFixed(2) }
-                                    Text { objectName: "purchaseLineDelete_" + index; width: 30; text: "✕"; color: "red"
+                                    Text { textFormat: Text.PlainText; objectName: "purchaseLineDelete_" + index; width: 30; text: "✕"; color: "red"
                                         MouseArea { anchors.fill: parent; onClicked: { root.purchase.removeProduct(index); root.purchase.calculateTotal() } } }
                                 }
                                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#EEEEEE" }
@@ -151,7 +151,7 @@ Item {
                         }
                     }
                 }
-                Text { visible: root.purchase.linesMissingDetails; Layout.fillWidth: true; wrapMode: Text.Wrap; color: "#E65100"
+                Text { textFormat: Text.PlainText; visible: root.purchase.linesMissingDetails; Layout.fillWidth: true; wrapMode: Text.Wrap; color: "#E65100"
                     text: "Some lines were stored without batch or serial details; check them before saving." }
                 // Totals card
                 Rectangle {
@@ -163,13 +163,13 @@ Item {
                         x: 10; y: 10; width: parent.width - 20
                         spacing: 8
                         RowLayout { Layout.fillWidth: true
-                            Text { Layout.fillWidth: true; text: "Item Total (WithOut Tax):" }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Item Total (WithOut Tax):" }
                             MyTextField { objectName: "itemTotalField"; Layout.preferredWidth: 160; keyboardType: "number"
                                 readOnly: root.purchase.products.length > 0
                                 text: root.purchase.itemTotalController; onEdited: (t) => root.purchase.itemTotalTyped(t)
                                 validator: (t) => t === "" ? "This field is required" : (isNaN(Number(t)) ? "Invalid number format" : "") } }
                         RowLayout { Layout.fillWidth: true
-                            Text { Layout.fillWidth: true; text: "Total Tax:" }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Total Tax:" }
                             MyTextField { objectName: "totalTaxField"; Layout.preferredWidth: 160; keyboardType: "number"
                                 readOnly: root.purchase.products.length > 0
                                 text: root.purchase.totalTaxController
@@ -178,31 +178,31 @@ Item {
                         Rectangle {
                             objectName: "discountRow"
                             Layout.fillWidth: true; height: 32; color: "transparent"
-                            Text { anchors.verticalCenter: parent.verticalCenter
+                            Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter
                                 text: "Discount " + (root.purchase.discountType.toLowerCase() === "percentage"
                                                      ? "(" + Utils.shortestNumber(root.purchase.discountValue) + "%)" : "") + ": ✎" }
-                            Text { objectName: "discountAmount"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                            Text { textFormat: Text.PlainText; objectName: "discountAmount"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                                 text: root.money(root.purchase.discount); color: "green"; font.bold: true }
                             MouseArea { anchors.fill: parent; onClicked: discountView.openView() }
                         }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                         RowLayout { Layout.fillWidth: true
-                            Text { Layout.fillWidth: true; text: "Other Charges"; font.bold: true }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Other Charges"; font.bold: true }
                             RoundButton { objectName: "addOtherCharge"; text: "+"; ToolTip.text: "Add Other Charge"; ToolTip.visible: hovered
                                 onClicked: chargeDialog.openDialog() } }
-                        Text { visible: root.purchase.otherCharges.length === 0; text: "No extra charges added."; color: "grey" }
+                        Text { textFormat: Text.PlainText; visible: root.purchase.otherCharges.length === 0; text: "No extra charges added."; color: "grey" }
                         Repeater {
                             model: root.purchase.otherCharges
                             RowLayout { Layout.fillWidth: true
-                                Text { Layout.fillWidth: true; text: modelData.name }
-                                Text { text: root.money(modelData.amount) }
-                                Text { objectName: "removeCharge_" + index; text: "✕"; color: "red"
+                                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.name }
+                                Text { textFormat: Text.PlainText; text: root.money(modelData.amount) }
+                                Text { textFormat: Text.PlainText; objectName: "removeCharge_" + index; text: "✕"; color: "red"
                                     MouseArea { anchors.fill: parent; onClicked: root.purchase.removeOtherCharge(index) } } }
                         }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                         Rectangle { Layout.fillWidth: true; height: 44; radius: 6; color: Qt.rgba(14 / 255, 124 / 255, 244 / 255, 0.1)
-                            Text { x: 10; anchors.verticalCenter: parent.verticalCenter; text: "Grand Total:"; font.bold: true; font.pixelSize: 18; color: "#0E7CF4" }
-                            Text { objectName: "grandTotal"; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
+                            Text { textFormat: Text.PlainText; x: 10; anchors.verticalCenter: parent.verticalCenter; text: "Grand Total:"; font.bold: true; font.pixelSize: 18; color: "#0E7CF4" }
+                            Text { textFormat: Text.PlainText; objectName: "grandTotal"; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
                                 text: "₹ " + Number(root.purchase.totalAmount).toFixed(2); font.bold: true; font.pixelSize: 18; color: "#0E7CF4" } }
                         MyTextField { objectName: "amountPaidField"; Layout.fillWidth: true; name: "Amount Paid"; isRequired: true; keyboardType: "number"
                             text: root.purchase.amountPaidController; onEdited: (t) => root.purchase.amountPaidController = t
@@ -216,7 +216,7 @@ Item {
                                     readonly property bool chosen: root.purchase.paymentMode === modelData
                                     width: chipText.implicitWidth + 24; height: 30; radius: 15
                                     color: chosen ? "#BBDEFB" : "#EEEEEE"
-                                    Text { id: chipText; anchors.centerIn: parent; text: modelData; font.bold: parent.chosen; color: parent.chosen ? "#0D47A1" : "black" }
+                                    Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: modelData; font.bold: parent.chosen; color: parent.chosen ? "#0D47A1" : "black" }
                                     MouseArea { anchors.fill: parent; onClicked: root.purchase.paymentMode = modelData }
                                 }
                             }
@@ -241,7 +241,7 @@ Item {
                         (root.purchase.attachmentUrl.startsWith("http") ? root.purchase.attachmentUrl : Utils.getImageUrl(root.purchase.attachmentUrl))
                     Row { anchors.centerIn: parent; spacing: 8
                         BusyIndicator { visible: root.purchase.isUploadingBill; running: visible; width: 24; height: 24 }
-                        Text { objectName: "billBarText"; color: "white"; font.bold: true
+                        Text { textFormat: Text.PlainText; objectName: "billBarText"; color: "white"; font.bold: true
                             text: root.purchase.isUploadingBill ? "Uploading..." : (root.purchase.attachmentUrl === "" ? "Attach Bills"
                                   : (parent.parent.shown.endsWith(".pdf") ? "Open PDF" : "See Bill")) } }
                     MouseArea { anchors.fill: parent; enabled: !root.purchase.isUploadingBill
@@ -337,7 +337,7 @@ Item {
         contentItem: Item {
             Image { id: previewImage; anchors.fill: parent; fillMode: Image.PreserveAspectFit; source: billPreview.visible ? billPreview.source : ""
                 MouseArea { anchors.fill: parent; onClicked: billPreview.close() } }
-            Text { anchors.centerIn: parent; visible: previewImage.status === Image.Error; text: "Failed to load image" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: previewImage.status === Image.Error; text: "Failed to load image" }
         }
     }
 }

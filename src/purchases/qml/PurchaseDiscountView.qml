@@ -41,12 +41,12 @@ Popup {
                 Repeater { model: [["%", "percentage"], ["₹", "amount"]]
                     Rectangle { objectName: "discountType_" + modelData[1]; width: 36; height: 32; radius: 4
                         border.color: "#90CAF9"; color: root.selectedType === modelData[1] ? "#E3F2FD" : "white"
-                        Text { anchors.centerIn: parent; text: modelData[0]; font.bold: root.selectedType === modelData[1] }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData[0]; font.bold: root.selectedType === modelData[1] }
                         MouseArea { anchors.fill: parent; onClicked: root.selectedType = modelData[1] } } } }
         }
-        Text { visible: root.error !== ""; text: root.error; color: "red" }
-        Text { visible: root.preview.base !== undefined; text: "Applied on total: ₹" + root.preview.base; color: "grey" }
-        Text { objectName: "discountPreview"; visible: root.preview.base !== undefined; color: "green"; font.weight: Font.DemiBold
+        Text { textFormat: Text.PlainText; visible: root.error !== ""; text: root.error; color: "red" }
+        Text { textFormat: Text.PlainText; visible: root.preview.base !== undefined; text: "Applied on total: ₹" + root.preview.base; color: "grey" }
+        Text { textFormat: Text.PlainText; objectName: "discountPreview"; visible: root.preview.base !== undefined; color: "green"; font.weight: Font.DemiBold
             text: "Discount: ₹" + root.preview.money + " (" + root.preview.percent + "%)" }
         CustomButtons { objectName: "discountSubmit"; Layout.alignment: Qt.AlignHCenter
             label: LocalString.tr("submit", LocalString.revision); onTapped: root.submit() }

@@ -67,7 +67,7 @@ Page {
             border.color: screen.accent; color: "white"
             Row { anchors.centerIn: parent; spacing: 6
                 KIcon { name: "calendar_month"; size: 15; color: screen.accent }
-                Text { id: periodText; text: screen.periodLabel(); font.pixelSize: 12; font.bold: true; color: screen.accent } }
+                Text { textFormat: Text.PlainText; id: periodText; text: screen.periodLabel(); font.pixelSize: 12; font.bold: true; color: screen.accent } }
             MouseArea { anchors.fill: parent; onClicked: periodMenu.popup() }
             Menu {
                 id: periodMenu
@@ -97,8 +97,8 @@ Page {
                 Rectangle {
                     Layout.fillWidth: true; Layout.fillHeight: true; radius: 12; color: modelData.tint
                     Column { anchors.centerIn: parent; spacing: 6
-                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.label; color: "#555"; font.pixelSize: 14 }
-                        Text { objectName: "purchaseSummary_" + index; anchors.horizontalCenter: parent.horizontalCenter
+                        Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: modelData.label; color: "#555"; font.pixelSize: 14 }
+                        Text { textFormat: Text.PlainText; objectName: "purchaseSummary_" + index; anchors.horizontalCenter: parent.horizontalCenter
                             text: modelData.value; font.pixelSize: 22; font.bold: true } }
                 }
             }
@@ -130,7 +130,7 @@ Page {
             Layout.fillHeight: true
             BusyIndicator { anchors.centerIn: parent; running: visible
                 visible: screen.purchase.isFetchingPurchases && screen.purchase.purchaseDates.length === 0 }
-            Text { objectName: "noPurchases"; anchors.centerIn: parent; text: "No purchases found"; color: "grey"; font.pixelSize: 16
+            Text { textFormat: Text.PlainText; objectName: "noPurchases"; anchors.centerIn: parent; text: "No purchases found"; color: "grey"; font.pixelSize: 16
                 visible: !screen.purchase.isFetchingPurchases && screen.purchase.purchaseDates.length === 0 }
             ListView {
                 id: list
@@ -148,7 +148,7 @@ Page {
                     width: ListView.view.width
                     spacing: 6
                     Rectangle { width: parent.width; height: 32; color: "#F0F0F0"; radius: 4
-                        Text { anchors.verticalCenter: parent.verticalCenter; x: 10; text: modelData.label; font.bold: true } }
+                        Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; x: 10; text: modelData.label; font.bold: true } }
                     Repeater {
                         model: modelData.purchases
                         Rectangle {
@@ -163,19 +163,19 @@ Page {
                                     KIcon { anchors.centerIn: parent; name: "shopping_cart_outlined"; size: 20; color: "#2E7D32" } }
                                 Column {
                                     Layout.fillWidth: true; spacing: 2
-                                    Text { width: parent.width; elide: Text.ElideRight; font.bold: true; font.pixelSize: 14
+                                    Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; font.bold: true; font.pixelSize: 14
                                         text: modelData.supplier && modelData.supplier.name ? modelData.supplier.name : "No Supplier" }
-                                    Text { text: modelData.id ? "ID: #" + modelData.id : "Manual Purchase"; color: "#555"; font.pixelSize: 12 }
-                                    Text { text: "Inv: " + screen.invoiceOf(modelData) + " • " + screen.purchase.formatDateTime(modelData.createdAt || "")
+                                    Text { textFormat: Text.PlainText; text: modelData.id ? "ID: #" + modelData.id : "Manual Purchase"; color: "#555"; font.pixelSize: 12 }
+                                    Text { textFormat: Text.PlainText; text: "Inv: " + screen.invoiceOf(modelData) + " • " + screen.purchase.formatDateTime(modelData.createdAt || "")
                                         color: "#555"; font.pixelSize: 12 }
-                                    Text { visible: String(modelData.remark || "") !== ""; width: parent.width; elide: Text.ElideRight
+                                    Text { textFormat: Text.PlainText; visible: String(modelData.remark || "") !== ""; width: parent.width; elide: Text.ElideRight
                                         text: modelData.remark || ""; color: "red"; font.italic: true; font.pixelSize: 12 }
                                 }
                                 Column {
                                     spacing: 2
-                                    Text { anchors.right: parent.right; objectName: "purchaseAmount_" + (modelData.id || 0)
+                                    Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "purchaseAmount_" + (modelData.id || 0)
                                         text: "₹" + Number(modelData.amount || 0).toFixed(2); font.bold: true; font.pixelSize: 15 }
-                                    Text { anchors.right: parent.right; text: (modelData.items ? modelData.items.length : 0) + " Items"
+                                    Text { textFormat: Text.PlainText; anchors.right: parent.right; text: (modelData.items ? modelData.items.length : 0) + " Items"
                                         color: "grey"; font.pixelSize: 11 }
                                 }
                                 ToolButton {
@@ -239,9 +239,9 @@ Page {
             spacing: 10
             Row { anchors.right: parent.right
                 ToolButton { objectName: "purchasePopupClose"; text: "✕"; onClicked: screen.purchase.dismissPopup() } }
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "✔"; font.pixelSize: 50; color: "green" }
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Purchase Saved! 🎉"; color: "green"; font.pixelSize: 24; font.bold: true }
-            Text { width: parent.width - 16; x: 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "✔"; font.pixelSize: 50; color: "green" }
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Purchase Saved! 🎉"; color: "green"; font.pixelSize: 24; font.bold: true }
+            Text { textFormat: Text.PlainText; width: parent.width - 16; x: 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap
                 text: successPopup.visible ? screen.purchase.popupMessage() : ""; font.pixelSize: 15 }
             Button { objectName: "purchaseShare"; width: parent.width; text: "Share"; palette.button: "#43A047"; palette.buttonText: "white"
                 onClicked: screen.purchase.sharePurchase(screen.purchase.popupPurchase) }
@@ -267,7 +267,7 @@ Page {
         contentItem: Item {
             Image { id: billImage; anchors.fill: parent; fillMode: Image.PreserveAspectFit; source: billViewer.visible ? billViewer.source : ""
                 MouseArea { anchors.fill: parent; onClicked: billViewer.close() } }
-            Text { anchors.centerIn: parent; visible: billImage.status === Image.Error; text: "Failed to load image" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: billImage.status === Image.Error; text: "Failed to load image" }
         }
     }
 

@@ -39,19 +39,19 @@ Rectangle {
         x: 8; y: 8; width: parent.width - 16
         spacing: 6
         RowLayout { Layout.fillWidth: true
-            Text { Layout.fillWidth: true; text: "Serial Numbers (Required: " + root.requiredCount + ")"; font.bold: true }
+            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Serial Numbers (Required: " + root.requiredCount + ")"; font.bold: true }
             Rectangle { visible: root.collected().length > 0; width: 24; height: 20; radius: 10; color: "#1B5E20"
-                Text { anchors.centerIn: parent; color: "white"; text: String(root.collected().length) } }
-            Text { text: root.expanded ? "▲" : "▼" }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; color: "white"; text: String(root.collected().length) } }
+            Text { textFormat: Text.PlainText; text: root.expanded ? "▲" : "▼" }
             TapHandler { onTapped: root.expanded = !root.expanded } }
         ColumnLayout {
             visible: root.expanded
             Layout.fillWidth: true
-            Text { text: "Quick Input (comma or newline separated):"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; text: "Quick Input (comma or newline separated):"; font.pixelSize: 12 }
             MyTextField { id: quick; objectName: "serialQuickInput"; Layout.fillWidth: true; name: "Serial Numbers"
                 hintText: "SN001, SN002, SN003 or one per line"; maxLines: 3; minLines: 3
                 onEdited: root.report() }
-            Text { text: "Individual Serial Numbers:"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; text: "Individual Serial Numbers:"; font.pixelSize: 12 }
             Repeater {
                 model: root.fields.length
                 RowLayout { Layout.fillWidth: true
@@ -64,7 +64,7 @@ Rectangle {
             }
             Button { visible: root.collected().length < root.requiredCount; text: "＋ Add Serial Number"; flat: true
                 onClicked: { const f = root.fields.slice(); f.push(""); root.fields = f } }
-            Text { visible: root.collected().length < root.requiredCount; color: "#EF6C00"
+            Text { textFormat: Text.PlainText; visible: root.collected().length < root.requiredCount; color: "#EF6C00"
                 text: "\u26A0\uFE0F " + (root.requiredCount - root.collected().length) + " more serial number(s) required" }
         }
     }

@@ -79,7 +79,7 @@ Popup {
             width: parent.width
             spacing: 8
             RowLayout { Layout.fillWidth: true
-                Text { Layout.fillWidth: true; font.bold: true; font.pixelSize: 16; horizontalAlignment: Text.AlignHCenter
+                Text { textFormat: Text.PlainText; Layout.fillWidth: true; font.bold: true; font.pixelSize: 16; horizontalAlignment: Text.AlignHCenter
                     text: root.product ? (root.variant ? root.variant.name + " - " : "") + (root.product.name || "Unnamed Product") : "" }
                 ToolButton { objectName: "lineDialogClose"; text: "✕"; onClicked: root.close() } }
             // Variant list
@@ -88,9 +88,9 @@ Popup {
                 Rectangle {
                     Layout.fillWidth: true; height: 48; radius: 6; border.color: "#E0E0E0"
                     RowLayout { anchors.fill: parent; anchors.margins: 8
-                        Text { Layout.fillWidth: true; text: Utils.capitalizeFirstChar(modelData.name) }
-                        Text { text: "₹" + Number(modelData.price || modelData.mrp || 0).toFixed(2) }
-                        Text { text: modelData.wantToManageStock ? "Stock: " + Utils.shortestNumber(Number(modelData.currentStockCount || 0)) : "In Stock"; color: "green" }
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: Utils.capitalizeFirstChar(modelData.name) }
+                        Text { textFormat: Text.PlainText; text: "₹" + Number(modelData.price || modelData.mrp || 0).toFixed(2) }
+                        Text { textFormat: Text.PlainText; text: modelData.wantToManageStock ? "Stock: " + Utils.shortestNumber(Number(modelData.currentStockCount || 0)) : "In Stock"; color: "green" }
                         Button { objectName: "variantAdd_" + modelData.id; text: "+ Add"; onClicked: root.chooseVariant(modelData) } }
                 }
             }
@@ -99,7 +99,7 @@ Popup {
                 visible: root.mode === "fields"
                 Layout.fillWidth: true
                 spacing: 8
-                Text { font.bold: true; visible: root.editIndex < 0 && !!root.product
+                Text { textFormat: Text.PlainText; font.bold: true; visible: root.editIndex < 0 && !!root.product
                     text: "Current Stock: " + Utils.shortestNumber(Number((root.variant || root.product || {}).currentStockCount || 0)) + " " + ((root.product && root.product.unitName) || "") }
                 RowLayout { Layout.fillWidth: true; spacing: 8
                     MyTextField { id: quantity; objectName: "lineQuantity"; Layout.fillWidth: true; name: "Quantity"; isRequired: true; keyboardType: "number"
@@ -119,7 +119,7 @@ Popup {
                     visible: !root.variant
                     Layout.fillWidth: true
                     Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
-                    Text { text: "Batch Information (Optional)"; color: "grey" }
+                    Text { textFormat: Text.PlainText; text: "Batch Information (Optional)"; color: "grey" }
                     MyTextField { objectName: "lineBatch"; Layout.fillWidth: true; name: "Batch Number"; hintText: "Enter batch number"
                         text: root.purchase.batchNumberController; onEdited: (t) => root.purchase.batchNumberController = t }
                     RowLayout { Layout.fillWidth: true; spacing: 8
