@@ -37,6 +37,7 @@
 #include "tables/TableForms.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <algorithm>
 #include <QMetaMethod>
 #include <QQmlApplicationEngine>
@@ -57,7 +58,7 @@ namespace {
 // shrinks.
 const QSet<QString> kUnbuiltPages{
     QStringLiteral("BatchesListScreen"),                                                            // milk batches
-    QStringLiteral("PurchaseHomeScreen"), QStringLiteral("PurchaseAIScreen"),                       // purchases, bill reading
+    QStringLiteral("PurchaseAIScreen"),                                                             // bill reading
     QStringLiteral("CustomBarcodePage"),                                                            // barcode labels
     QStringLiteral("MyAppointmentsScreen"),                                                         // appointments
     QStringLiteral("PromoHomeScreen"),                                                              // promotions
@@ -546,6 +547,8 @@ class WalkTest : public QObject
             checkPage(context(), findVisible(root(), QStringLiteral("shellPageView")));
         if (page == QLatin1String("ReportHomeScreen") && who == QLatin1String("owner-desktop"))
             raiseReportNotice(who);
+        if (page == QLatin1String("PurchaseHomeScreen") && who == QLatin1String("owner-desktop"))
+            walkPurchaseDialogs(who);
         // Header actions of the entry.
         for (const QVariant &action : entry.value("headerActions").toList()) {
             const QString name = action.toString();
@@ -557,6 +560,43 @@ class WalkTest : public QObject
         }
         if (qEnvironmentVariableIsSet("KIRAVO_WALK_RENDER"))
             renderToPng(m_window, QStringLiteral("walk-%1-%2").arg(who, page));
+    }
+
+    // The purchase page's dialogs: the entry, the line editor and discount view inside it, and the stored
+    // purchase's popup.
+    void walkPurchaseDialogs(const QString &who)
+    {
+        QQuickItem *page = findVisible(root(), QStringLiteral("purchaseHomeScreen"));
+        QVERIFY(page);
+        checkRequest(who, {QStringLiteral("purchase entry"), QStringLiteral("SAVE PURCHASE"), [=] {
+                               QQuickItem *b = findVisible(root(), QStringLiteral("createPurchaseButton"));
+                               if (b)
+                                   QMetaObject::invokeMethod(b, "clicked");
+                           }});
+        QQuickItem *create = findVisible(root(), QStringLiteral("createPurchaseButton"));
+        QVERIFY(create);
+        QMetaObject::invokeMethod(create, "clicked");
+        QTRY_VERIFY(findVisible(root(), QStringLiteral("purchaseCreateScreen")));
+        QQuickItem *entry = findVisible(root(), QStringLiteral("purchaseCreateScreen"));
+        QObject *line = entry->findChild<QObject *>(QStringLiteral("purchaseLineDialog"));
+        QObject *discount = entry->findChild<QObject *>(QStringLiteral("purchaseDiscountView"));
+        QVERIFY(line && discount);
+        const QVariantMap rice{{"id", 4}, {"name", QStringLiteral("Basmati Rice")}, {"price", 110}, {"taxRate", 5},
+                               {"haveVariant", false}, {"variants", QVariantList()}};
+        checkRequest(who, {QStringLiteral("purchase line editor"), QStringLiteral("Batch Information (Optional)"),
+                           [=] { QMetaObject::invokeMethod(line, "openForProduct", Q_ARG(QVariant, rice)); }});
+        checkRequest(who, {QStringLiteral("purchase discount view"), QStringLiteral("SUBMIT"),
+                           [=] { QMetaObject::invokeMethod(discount, "openView"); }});
+        for (QQuickItem *p : openPopups())
+            closePopup(p);
+        settle();
+        QObject *purchases = Registry::instance().get(QStringLiteral("PurchaseController"));
+        QVERIFY(purchases);
+        const QVariantMap stored{{"id", 41}, {"amount", 2000}, {"purchaseInvoiceNumber", QStringLiteral("PO-41")},
+                                 {"supplier", QVariantMap{{"name", QStringLiteral("Fresh Farms Traders")}}}};
+        checkRequest(who, {QStringLiteral("purchase viewer"), QStringLiteral("Purchase Saved!"), [=] {
+                               QMetaObject::invokeMethod(purchases, "showPurchaseSuccessPopup", Q_ARG(QVariantMap, stored));
+                           }});
     }
 
     void walkCompactTabs(const QString &who)
@@ -656,25 +696,32 @@ class WalkTest : public QObject
     // Closes a popup as a person does: its No, Cancel, Close or OK button, else a press outside or Escape.
     bool closePopup(QQuickItem *popup)
     {
+        // A popup may delete itself once closed (or on its own timer): it is then gone, not open.
+        const QPointer<QQuickItem> guard(popup);
+        const auto gone = [&] { return !guard || !guard->isVisible(); };
+        if (gone())
+            return true;
         // The shared dialogs' close mark (an icon, no label).
-        if (QQuickItem *x = findVisible(popup, QStringLiteral("dialogClose"))) {
+        if (QQuickItem *x = findVisible(guard, QStringLiteral("dialogClose"))) {
             QTest::mouseClick(m_window, Qt::LeftButton, {}, x->mapToScene({x->width() / 2, x->height() / 2}).toPoint());
-            if (QTest::qWaitFor([&] { return !popup->isVisible(); }, 2000))
+            if (QTest::qWaitFor([&] { return gone(); }, 2000))
                 return true;
         }
         for (const char *label : {"No", "Cancel", "CANCEL", "Close", "CLOSE", "OK", "Ok", "\u2715", "\u00D7"}) {
-            if (QQuickItem *b = buttonIn(popup, QString::fromUtf8(label))) {
+            if (!guard)
+                return true;
+            if (QQuickItem *b = buttonIn(guard, QString::fromUtf8(label))) {
                 QTest::mouseClick(m_window, Qt::LeftButton, {}, b->mapToScene({b->width() / 2, b->height() / 2}).toPoint());
-                if (QTest::qWaitFor([&] { return !popup->isVisible(); }, 2000))
+                if (QTest::qWaitFor([&] { return gone(); }, 2000))
                     return true;
             }
         }
         // A press outside a popup closes it, as does Escape when it has the focus.
         QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(3, 3));
-        if (QTest::qWaitFor([&] { return !popup->isVisible(); }, 1000))
+        if (QTest::qWaitFor([&] { return gone(); }, 1000))
             return true;
         QTest::keyClick(m_window, Qt::Key_Escape);
-        return QTest::qWaitFor([&] { return !popup->isVisible(); }, 2000);
+        return QTest::qWaitFor([&] { return gone(); }, 2000);
     }
 
     struct Raise
@@ -692,7 +739,7 @@ class WalkTest : public QObject
         const QList<QQuickItem *> before = openPopups();
         const QString route = Navigator::instance().currentRoute();
         r.raise();
-        QQuickItem *shown = nullptr;
+        QPointer<QQuickItem> shown;
         const bool seen = QTest::qWaitFor([&] {
             for (QQuickItem *p : openPopups()) {
                 QStringList texts;
@@ -714,8 +761,12 @@ class WalkTest : public QObject
         if (Navigator::instance().currentRoute() != route)
             Navigator::instance().popUntil(route);
         // Whatever else it opened (a dialog over a dialog) closes too.
+        QList<QPointer<QQuickItem>> opened;
         for (QQuickItem *p : openPopups())
             if (!before.contains(p))
+                opened << p;
+        for (const QPointer<QQuickItem> &p : opened)
+            if (p)
                 closePopup(p);
         settle(150);
     }

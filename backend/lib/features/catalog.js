@@ -152,6 +152,11 @@ function generatedProduct(id) {
         fields.additionalPrice = JSON.stringify({ 1: price - 2, 2: price - 5 });
     if (id % 23 === 0)
         fields.isOutOfStock = true;
+    // One serial-tracked and one batch-tracked product for purchases.
+    if (id === PRODUCT_COUNT - 2)
+        fields.requiresSerialNumber = true;
+    if (id === PRODUCT_COUNT - 3)
+        fields.batchTrackingEnabled = true;
     return baseProduct(id, `${brand} ${item}`, categoryIndex, fields);
 }
 

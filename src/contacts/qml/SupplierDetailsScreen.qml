@@ -102,7 +102,7 @@ Rectangle {
         }
     }
     function openPurchase(purchaseId) {
-        const purchases = Registry.get("PurchaseController")
+        const purchases = PurchaseScreens.purchaseController()
         if (!purchases || typeof purchases.openPurchaseForEdit !== "function")
             return Utils.showToast("Purchase not found")
         purchases.openPurchaseForEdit(purchaseId)

@@ -20,12 +20,18 @@ Item {
 
     UtilsWidget { id: dialogs }
 
+    // The shared supplier list may be let go (with the route that made it) while this field is open:
+    // the registry's current one is asked for then.
+    function list() { return suppliers ? suppliers : ContactsBook.suppliers() }
     function clearShared() {
-        suppliers.searchController = ""
-        suppliers.clearSearchText()
+        const s = list()
+        if (!s)
+            return
+        s.searchController = ""
+        s.clearSearchText()
     }
     Component.onCompleted: Qt.callLater(clearShared)
-    Component.onDestruction: clearShared()
+    Component.onDestruction: if (suppliers) { suppliers.searchController = ""; suppliers.clearSearchText() }
 
     function choose(s) {
         if (!purchase)
@@ -85,17 +91,17 @@ Item {
                 Layout.fillWidth: true
                 name: "Supplier"
                 isRequired: true
-                text: root.suppliers.searchController
+                text: root.list().searchController
                 onEdited: v => {
-                    root.suppliers.searchController = v
-                    root.suppliers.onSearchChanged(v, true)
+                    root.list().searchController = v
+                    root.list().onSearchChanged(v, true)
                 }
                 suffixIcon: Component {
                     Text {
                         textFormat: Text.PlainText
-                        visible: root.suppliers.searchQuery !== ""
+                        visible: root.list().searchQuery !== ""
                         text: "✕"; font.pixelSize: 14; color: "#6C757D"
-                        TapHandler { onTapped: root.suppliers.clearSearch() }
+                        TapHandler { onTapped: root.list().clearSearch() }
                     }
                 }
             }
@@ -106,7 +112,7 @@ Item {
                 Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "+"; color: "white"; font.pixelSize: 22 }
                 TapHandler {
                     onTapped: dialogs.showWebDialog(addPage, { height: root.Window.height * 0.9 })
-                        .then(() => root.suppliers.loadSuppliers(false, false))
+                        .then(() => root.list().loadSuppliers(false, false))
                 }
             }
         }
@@ -126,26 +132,26 @@ Item {
         }
         // suggestions
         Item {
-            visible: !root.isChosen && root.suppliers.searchQuery.trim() !== ""
+            visible: !root.isChosen && root.list().searchQuery.trim() !== ""
             Layout.fillWidth: true
-            implicitHeight: root.suppliers.isLoading ? 30 : root.suppliers.suppliers.length === 0 ? 24 : Math.min(150, grid.contentHeight)
-            Spinner { visible: root.suppliers.isLoading; width: 22; height: 22; anchors.centerIn: parent }
+            implicitHeight: root.list().isLoading ? 30 : root.list().suppliers.length === 0 ? 24 : Math.min(150, grid.contentHeight)
+            Spinner { visible: root.list().isLoading; width: 22; height: 22; anchors.centerIn: parent }
             Text {
                 textFormat: Text.PlainText
                 objectName: "noSuppliers"
-                visible: !root.suppliers.isLoading && root.suppliers.suppliers.length === 0
+                visible: !root.list().isLoading && root.list().suppliers.length === 0
                 text: "⚠️ No suppliers found"
             }
             GridView {
                 id: grid
                 objectName: "supplierSuggestions"
-                visible: !root.suppliers.isLoading && root.suppliers.suppliers.length > 0
+                visible: !root.list().isLoading && root.list().suppliers.length > 0
                 anchors.fill: parent
                 clip: true
                 readonly property int columns: root.mobile ? 1 : 2
                 cellWidth: width / columns
                 cellHeight: cellWidth / 5 + 4
-                model: root.suppliers.suppliers
+                model: root.list().suppliers
                 delegate: SupplierCard {
                     required property var modelData
                     objectName: "suggestionCard"

@@ -17,6 +17,6 @@ Button {
         BusyIndicator { visible: root.loading; running: visible; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }
         KIcon { visible: !root.loading && root.iconName !== ""; name: root.iconName; size: 16; color: "white"
                 anchors.verticalCenter: parent.verticalCenter }
-        Text { text: root.text; color: "white"; font.pixelSize: 13; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+        Text { textFormat: Text.PlainText; text: root.text; color: "white"; font.pixelSize: 13; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
     }
 }

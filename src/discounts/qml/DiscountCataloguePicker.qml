@@ -223,7 +223,7 @@ ModalFrame {
         Rectangle {
             id: header
             width: parent.width; height: 48; radius: 14; color: "#F3F8FE"
-            Text { x: 16; anchors.verticalCenter: parent.verticalCenter; text: "⌕  " + root.title; font.pixelSize: 16; font.bold: true; color: "#212529" }
+            Text { textFormat: Text.PlainText; x: 16; anchors.verticalCenter: parent.verticalCenter; text: "⌕  " + root.title; font.pixelSize: 16; font.bold: true; color: "#212529" }
             ToolButton { objectName: "pickerClose"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: "×"; onClicked: root.close() }
         }
         TextField {
@@ -241,8 +241,8 @@ ModalFrame {
             anchors.bottom: footer.top
             width: parent.width
             BusyIndicator { anchors.centerIn: parent; running: root.loading; visible: running }
-            Text { anchors.centerIn: parent; visible: !root.loading && root.error !== ""; text: root.error; color: "#E53935" }
-            Text { anchors.centerIn: parent; visible: !root.loading && root.error === "" && root.visibleItems.length === 0
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: !root.loading && root.error !== ""; text: root.error; color: "#E53935" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: !root.loading && root.error === "" && root.visibleItems.length === 0
                    text: "No results found"; color: "#828282" }
             ListView {
                 id: list
@@ -287,9 +287,9 @@ ModalFrame {
                         visible: modelData.kind === "header"
                         x: 8; spacing: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        Text { text: modelData.kind === "header" && root.expanded[modelData.item.id] ? "▾" : "▸"; font.pixelSize: 14 }
-                        Text { text: modelData.kind === "header" ? modelData.item.name : ""; font.pixelSize: 13; font.bold: true }
-                        Text { visible: modelData.kind === "header" && modelData.count > 0; color: "#0E7CF4"
+                        Text { textFormat: Text.PlainText; text: modelData.kind === "header" && root.expanded[modelData.item.id] ? "▾" : "▸"; font.pixelSize: 14 }
+                        Text { textFormat: Text.PlainText; text: modelData.kind === "header" ? modelData.item.name : ""; font.pixelSize: 13; font.bold: true }
+                        Text { textFormat: Text.PlainText; visible: modelData.kind === "header" && modelData.count > 0; color: "#0E7CF4"
                                text: modelData.kind === "header" ? modelData.count + "/" + modelData.total : "" }
                     }
                     MouseArea {
@@ -312,8 +312,8 @@ ModalFrame {
             Column {
                 visible: !root.singleSelect
                 x: 12; anchors.verticalCenter: parent.verticalCenter
-                Text { objectName: "pickerSelectedCount"; visible: root.selectedIds.length > 0; text: root.selectedIds.length + " selected"; font.pixelSize: 12; font.bold: true }
-                Text { objectName: "pickerShowing"; font.pixelSize: 12; color: "#828282"
+                Text { textFormat: Text.PlainText; objectName: "pickerSelectedCount"; visible: root.selectedIds.length > 0; text: root.selectedIds.length + " selected"; font.pixelSize: 12; font.bold: true }
+                Text { textFormat: Text.PlainText; objectName: "pickerShowing"; font.pixelSize: 12; color: "#828282"
                        text: root.query !== "" ? root.visibleItems.length + " match(es)" : "Showing " + root.visibleCount + " of " + root.all.length }
             }
             Row {

@@ -47,6 +47,7 @@ Rectangle {
                 height: tabs.height
                 readonly property bool selected: screen.currentTab === index
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: modelData
                     font.pixelSize: 14

@@ -93,9 +93,9 @@ Rectangle {
             spacing: 8
             width: parent.width
             Rectangle { width: badge.implicitWidth + 12; height: 22; radius: 6; color: "#E5E7EB"
-                        Text { id: badge; anchors.centerIn: parent; text: "Condition " + (card.index + 1); font.pixelSize: 11; font.bold: true } }
+                        Text { textFormat: Text.PlainText; id: badge; anchors.centerIn: parent; text: "Condition " + (card.index + 1); font.pixelSize: 11; font.bold: true } }
             Rectangle { width: pill.implicitWidth + 14; height: 22; radius: 11; color: card.typeColours[card.type] || "#676767"
-                        Text { id: pill; objectName: "conditionPill"; anchors.centerIn: parent; text: card.type.replace(/_/g, " "); color: "white"; font.pixelSize: 11; font.bold: true } }
+                        Text { textFormat: Text.PlainText; id: pill; objectName: "conditionPill"; anchors.centerIn: parent; text: card.type.replace(/_/g, " "); color: "white"; font.pixelSize: 11; font.bold: true } }
             Item { width: parent.width - 260; height: 1 }
             ToolButton { objectName: "conditionRemove"; implicitWidth: 34; implicitHeight: 34
                          contentItem: Item { KIcon { anchors.centerIn: parent; name: "delete"; size: 18; color: "#E53935" } }
@@ -106,7 +106,7 @@ Rectangle {
             width: parent.width
             Column {
                 width: (parent.width - 10) / 2
-                Text { text: "Condition Type"; font.pixelSize: 12; font.bold: true }
+                Text { textFormat: Text.PlainText; text: "Condition Type"; font.pixelSize: 12; font.bold: true }
                 ComboBox {
                     objectName: "conditionType"
                     width: parent.width
@@ -117,7 +117,7 @@ Rectangle {
             }
             Column {
                 width: (parent.width - 10) / 2
-                Text { text: "Operator"; font.pixelSize: 12; font.bold: true }
+                Text { textFormat: Text.PlainText; text: "Operator"; font.pixelSize: 12; font.bold: true }
                 ComboBox {
                     objectName: "conditionOperator"
                     width: parent.width
@@ -141,9 +141,9 @@ Rectangle {
                         objectName: "conditionTag_" + modelData
                         height: 26; radius: 13; color: "#EAF3FE"
                         width: tagText.implicitWidth + 34
-                        Text { id: tagText; x: 10; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 12
+                        Text { textFormat: Text.PlainText; id: tagText; x: 10; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 12
                                text: card.tagLabels[modelData] !== undefined ? card.tagLabels[modelData] : modelData }
-                        Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "×"
+                        Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "×"
                                MouseArea { anchors.fill: parent; anchors.margins: -4
                                            onClicked: { const v = card.tagValues.filter((x) => x !== modelData); const l = Object.assign({}, card.tagLabels)
                                                         delete l[modelData]; card.tagValues = v; card.tagLabels = l; card.c.setConditionValues(card.index, v) } } }
@@ -170,7 +170,7 @@ Rectangle {
                     width: chipText.implicitWidth + 20
                     color: selected ? "#0E7CF4" : "white"
                     border.color: selected ? "#0E7CF4" : "#D1D5DB"
-                    Text { id: chipText; anchors.centerIn: parent; font.pixelSize: 12; color: parent.selected ? "white" : "#212529"
+                    Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; font.pixelSize: 12; color: parent.selected ? "white" : "#212529"
                            text: card.type === "DAY" ? modelData.substring(0, 3) : modelData }
                     MouseArea { anchors.fill: parent; onClicked: card.c.toggleConditionValue(card.index, modelData) }
                 }

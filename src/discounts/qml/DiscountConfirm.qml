@@ -30,8 +30,8 @@ ModalFrame {
             x: 20; y: 20
             width: parent.width - 40
             spacing: 14
-            Text { objectName: "discountConfirmTitle"; text: root.title; font.pixelSize: 18; font.bold: true; color: "#212529" }
-            Text { objectName: "discountConfirmMessage"; width: parent.width; text: root.message; wrapMode: Text.Wrap
+            Text { textFormat: Text.PlainText; objectName: "discountConfirmTitle"; text: root.title; font.pixelSize: 18; font.bold: true; color: "#212529" }
+            Text { textFormat: Text.PlainText; objectName: "discountConfirmMessage"; width: parent.width; text: root.message; wrapMode: Text.Wrap
                    font.pixelSize: 14; color: "#212529" }
             Row {
                 anchors.right: parent.right
@@ -43,7 +43,7 @@ ModalFrame {
                     text: root.confirmLabel
                     flat: true
                     palette.buttonText: root.destructive ? "#E53935" : "#0E7CF4"
-                    contentItem: Text { text: confirmButton.text; font.bold: true; color: root.destructive ? "#E53935" : "#0E7CF4"
+                    contentItem: Text { textFormat: Text.PlainText; text: confirmButton.text; font.bold: true; color: root.destructive ? "#E53935" : "#0E7CF4"
                                         horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
                     Keys.onReturnPressed: clicked()
                     onClicked: { root.confirmed = true; root.close() }

@@ -31,10 +31,10 @@ ModalFrame {
             spacing: 12
             Row {
                 spacing: 10
-                Text { text: root.isEdit ? "✎" : "🎟"; font.pixelSize: 22; anchors.verticalCenter: parent.verticalCenter }
+                Text { textFormat: Text.PlainText; text: root.isEdit ? "✎" : "🎟"; font.pixelSize: 22; anchors.verticalCenter: parent.verticalCenter }
                 Column {
-                    Text { objectName: "couponDialogTitle"; text: root.isEdit ? "Edit Coupon" : "Create Coupon"; font.pixelSize: 17; font.bold: true }
-                    Text { text: root.isEdit ? "Update the coupon details" : "Link a coupon code to an offer"; font.pixelSize: 12; color: "#828282" }
+                    Text { textFormat: Text.PlainText; objectName: "couponDialogTitle"; text: root.isEdit ? "Edit Coupon" : "Create Coupon"; font.pixelSize: 17; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: root.isEdit ? "Update the coupon details" : "Link a coupon code to an offer"; font.pixelSize: 12; color: "#828282" }
                 }
             }
             DiscountField { id: code; objectName: "couponCode"; width: parent.width; label: "Coupon Code *"; hint: "e.g. SAVE20"
@@ -42,7 +42,7 @@ ModalFrame {
             Column {
                 width: parent.width
                 spacing: 4
-                Text { text: "🏷 Linked Offer *"; font.pixelSize: 12; font.bold: true; color: "#374151" }
+                Text { textFormat: Text.PlainText; text: "🏷 Linked Offer *"; font.pixelSize: 12; font.bold: true; color: "#374151" }
                 ComboBox {
                     objectName: "couponOffer"
                     width: parent.width

@@ -89,9 +89,9 @@ Item {
                     RowLayout {
                         anchors.fill: parent
                         anchors.leftMargin: 12; anchors.rightMargin: 10
-                        Text { Layout.fillWidth: true; Layout.preferredWidth: 2; text: tab.text(modelData.code); font.bold: true; font.pixelSize: 13; elide: Text.ElideRight }
-                        Text { Layout.fillWidth: true; Layout.preferredWidth: 2; text: tab.text(modelData.discount_id); font.pixelSize: 13 }
-                        Text { Layout.fillWidth: true; Layout.preferredWidth: 1; text: tab.text(modelData.expiry_date); font.pixelSize: 13; elide: Text.ElideRight }
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 2; text: tab.text(modelData.code); font.bold: true; font.pixelSize: 13; elide: Text.ElideRight }
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 2; text: tab.text(modelData.discount_id); font.pixelSize: 13 }
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 1; text: tab.text(modelData.expiry_date); font.pixelSize: 13; elide: Text.ElideRight }
                         Item {
                             Layout.preferredWidth: 80; height: 36
                             ToolButton { objectName: "couponDelete"; anchors.right: parent.right
@@ -108,9 +108,9 @@ Item {
                 anchors.centerIn: parent
                 visible: tab.c && !tab.c.couponsLoading && tab.c.coupons.length === 0
                 spacing: 6
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "🎟"; font.pixelSize: 44; color: "#BDBDBD" }
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "No coupons yet"; font.pixelSize: 16; font.bold: true }
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Click \"Create Coupon\" to add one"; font.pixelSize: 13; color: "#828282" }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "🎟"; font.pixelSize: 44; color: "#BDBDBD" }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "No coupons yet"; font.pixelSize: 16; font.bold: true }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Click \"Create Coupon\" to add one"; font.pixelSize: 13; color: "#828282" }
             }
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
@@ -119,7 +119,7 @@ Item {
             Layout.margins: 8
             Item { Layout.fillWidth: true }
             DiscountPagButton { objectName: "couponsPrev"; label: "‹ Prev"; active: tab.c && tab.c.couponPage > 1; onTapped: tab.c.showPrevCouponPage() }
-            Text { objectName: "couponsPage"; text: "Page " + (tab.c ? tab.c.couponPage : 1); font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; objectName: "couponsPage"; text: "Page " + (tab.c ? tab.c.couponPage : 1); font.pixelSize: 13 }
             DiscountPagButton { objectName: "couponsNext"; label: "Next ›"; onTapped: tab.c.showNextCouponPage() }
         }
     }

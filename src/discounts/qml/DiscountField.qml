@@ -16,7 +16,7 @@ Column {
     signal edited(string text)
     signal pickRequested()
     spacing: 4
-    Text { text: root.label; font.pixelSize: 12; font.bold: true; color: "#374151" }
+    Text { textFormat: Text.PlainText; text: root.label; font.pixelSize: 12; font.bold: true; color: "#374151" }
     Row {
         width: root.width
         spacing: 4

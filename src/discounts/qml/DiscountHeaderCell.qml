@@ -2,6 +2,7 @@ import QtQuick
 
 // A column heading: small bold letter-spaced text.
 Text {
+    textFormat: Text.PlainText
     font.pixelSize: 11
     font.bold: true
     font.letterSpacing: 0.6

@@ -43,7 +43,7 @@ Item {
     Row {
         spacing: 8
         width: body.width
-        Text { text: form.isEdit ? "✎" : "⊕"; font.pixelSize: 22; color: "#0E7CF4"; anchors.bottom: nameField.bottom }
+        Text { textFormat: Text.PlainText; text: form.isEdit ? "✎" : "⊕"; font.pixelSize: 22; color: "#0E7CF4"; anchors.bottom: nameField.bottom }
         DiscountField {
             id: nameField
             objectName: "offerName"
@@ -75,8 +75,8 @@ Item {
                         Behavior on color { ColorAnimation { duration: 180 } }
                         Column {
                             anchors.centerIn: parent
-                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: form.typeIcons[modelData]; font.pixelSize: 16 }
-                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: modelData; font.bold: true; font.pixelSize: 12
+                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: form.typeIcons[modelData]; font.pixelSize: 16 }
+                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: modelData; font.bold: true; font.pixelSize: 12
                                    color: parent.parent.selected ? "white" : "#212529" }
                         }
                         MouseArea { anchors.fill: parent; onClicked: form.c.offerType = modelData }
@@ -89,7 +89,7 @@ Item {
                 readonly property color tone: form.typeColours[form.c.offerType] || "#676767"
                 color: Qt.rgba(tone.r, tone.g, tone.b, 0.08)
                 border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.4)
-                Text { objectName: "offerTypeLine"; x: 10; anchors.verticalCenter: parent.verticalCenter
+                Text { textFormat: Text.PlainText; objectName: "offerTypeLine"; x: 10; anchors.verticalCenter: parent.verticalCenter
                        text: form.typeLines[form.c.offerType] || ""; color: parent.tone; font.pixelSize: 12 }
             }
         }
@@ -103,7 +103,7 @@ Item {
             spacing: 10
             Row {
                 spacing: 8
-                Text { text: "Type"; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 12; color: "#374151" }
+                Text { textFormat: Text.PlainText; text: "Type"; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 12; color: "#374151" }
                 Repeater {
                     model: [["PERCENT", "Percentage (%)"], ["FLAT", "Flat Amount (₹)"]]
                     Rectangle {
@@ -112,7 +112,7 @@ Item {
                         width: segText.implicitWidth + 24; height: 30; radius: 6
                         color: selected ? "#0E7CF4" : "white"
                         border.color: selected ? "#0E7CF4" : "#D1D5DB"
-                        Text { id: segText; anchors.centerIn: parent; text: modelData[1]; font.pixelSize: 12; color: parent.selected ? "white" : "#212529" }
+                        Text { textFormat: Text.PlainText; id: segText; anchors.centerIn: parent; text: modelData[1]; font.pixelSize: 12; color: parent.selected ? "white" : "#212529" }
                         MouseArea { anchors.fill: parent; onClicked: form.c.valueType = modelData[0] }
                     }
                 }
@@ -152,7 +152,7 @@ Item {
                 DiscountField { objectName: "offerStartDate"; width: (parent.width - 40) / 2; label: "Start Date"; readOnly: true; pickIcon: "📅"
                                 text: form.c.startDateController
                                 onPickRequested: form.pickDate(form.c.startDateController, (t) => form.c.startDateController = t) }
-                Text { text: "→"; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 16 }
+                Text { textFormat: Text.PlainText; text: "→"; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 16 }
                 DiscountField { objectName: "offerEndDate"; width: (parent.width - 40) / 2; label: "End Date"; readOnly: true; pickIcon: "📅"
                                 text: form.c.endDateController
                                 onPickRequested: form.pickDate(form.c.endDateController, (t) => form.c.endDateController = t) }
@@ -163,7 +163,7 @@ Item {
                 DiscountField { objectName: "offerStartTime"; width: (parent.width - 40) / 2; label: "Active From (time)"; readOnly: true; pickIcon: "🕒"
                                 text: form.c.startTimeController
                                 onPickRequested: form.pickTime(form.c.startTimeController, (t) => form.c.startTimeController = t) }
-                Text { text: "→"; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 16 }
+                Text { textFormat: Text.PlainText; text: "→"; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 16 }
                 DiscountField { objectName: "offerEndTime"; width: (parent.width - 40) / 2; label: "Active Until (time)"; readOnly: true; pickIcon: "🕒"
                                 text: form.c.endTimeController
                                 onPickRequested: form.pickTime(form.c.endTimeController, (t) => form.c.endTimeController = t) }
@@ -183,7 +183,7 @@ Item {
         Column {
             width: parent.width
             spacing: 8
-            Text { visible: form.c.conditions.length === 0; text: "No conditions yet. Click + to add."; color: "#828282"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; visible: form.c.conditions.length === 0; text: "No conditions yet. Click + to add."; color: "#828282"; font.pixelSize: 12 }
             Repeater {
                 model: form.c.conditions.length
                 DiscountConditionCard { width: parent.width; c: form.c; index: model.index; editor: form }
@@ -203,7 +203,7 @@ Item {
         Column {
             width: parent.width
             spacing: 8
-            Text { visible: form.c.rules.length === 0; text: "No rules yet. Click + to add."; color: "#828282"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; visible: form.c.rules.length === 0; text: "No rules yet. Click + to add."; color: "#828282"; font.pixelSize: 12 }
             Repeater {
                 model: form.c.rules.length
                 DiscountRuleCard { width: parent.width; c: form.c; index: model.index; editor: form }

@@ -178,12 +178,12 @@ Item {
                         anchors.fill: parent
                         anchors.leftMargin: 10; anchors.rightMargin: 10
                         Rectangle { width: 8; height: 8; radius: 4; color: tab.isActive(modelData) ? "#10B981" : "#BDBDBD" }
-                        Text { Layout.fillWidth: true; Layout.preferredWidth: 3; text: modelData.name === null || modelData.name === undefined ? "Unnamed" : modelData.name
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3; text: modelData.name === null || modelData.name === undefined ? "Unnamed" : modelData.name
                                font.pixelSize: 13; font.bold: rowItem.selected; font.weight: rowItem.selected ? Font.Bold : Font.Medium
                                elide: Text.ElideRight; color: "#212529" }
                         Item { Layout.fillWidth: true; Layout.preferredWidth: 1; height: 24
                                DiscountTypeChip { anchors.verticalCenter: parent.verticalCenter; type: modelData.type === null || modelData.type === undefined ? "-" : modelData.type } }
-                        Text { Layout.fillWidth: true; Layout.preferredWidth: 1; elide: Text.ElideRight; font.pixelSize: 13; color: "#212529"
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 1; elide: Text.ElideRight; font.pixelSize: 13; color: "#212529"
                                text: (modelData.value_type === null || modelData.value_type === undefined ? "" : modelData.value_type) + " "
                                      + (modelData.value === null || modelData.value === undefined ? 0 : modelData.value) }
                         Row {
@@ -212,21 +212,21 @@ Item {
                 anchors.centerIn: parent
                 visible: tab.c && !tab.c.offersLoading && tab.c.offers.length === 0
                 spacing: 6
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "🏷"; font.pixelSize: 44; color: "#BDBDBD" }
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "No offers yet"; font.pixelSize: 16; font.bold: true; color: "#212529" }
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Click \"Create Offer\" to get started"; font.pixelSize: 13; color: "#828282" }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "🏷"; font.pixelSize: 44; color: "#BDBDBD" }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "No offers yet"; font.pixelSize: 16; font.bold: true; color: "#212529" }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Click \"Create Offer\" to get started"; font.pixelSize: 13; color: "#828282" }
             }
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
         RowLayout {
             Layout.fillWidth: true
             Layout.margins: 8
-            Text { objectName: "offersTotal"; text: "Total: " + (tab.c ? tab.c.offerTotal : 0); font.pixelSize: 13; color: "#212529" }
+            Text { textFormat: Text.PlainText; objectName: "offersTotal"; text: "Total: " + (tab.c ? tab.c.offerTotal : 0); font.pixelSize: 13; color: "#212529" }
             Item { Layout.fillWidth: true }
             DiscountPagButton { objectName: "offersPrev"; label: "‹ Prev"; active: tab.c && tab.c.offerPage > 1; onTapped: tab.c.showPrevOfferPage() }
             Rectangle {
                 radius: 12; color: "#EAF3FE"; width: pageText.implicitWidth + 20; height: 26
-                Text { id: pageText; objectName: "offersPage"; anchors.centerIn: parent; font.bold: true; color: "#04419E"; font.pixelSize: 13
+                Text { textFormat: Text.PlainText; id: pageText; objectName: "offersPage"; anchors.centerIn: parent; font.bold: true; color: "#04419E"; font.pixelSize: 13
                        text: "Page " + (tab.c ? tab.c.offerPage : 1) + " / " + (tab.c ? tab.c.totalPages : 1) }
             }
             DiscountPagButton { objectName: "offersNext"; label: "Next ›"; active: tab.c && tab.c.offerPage < tab.c.totalPages; onTapped: tab.c.showNextOfferPage() }

@@ -13,6 +13,6 @@ Rectangle {
     color: "white"
     opacity: active ? 1 : 0.35
     Behavior on opacity { NumberAnimation { duration: 150 } }
-    Text { id: t; anchors.centerIn: parent; text: root.label; font.pixelSize: 13; color: "#212529" }
+    Text { textFormat: Text.PlainText; id: t; anchors.centerIn: parent; text: root.label; font.pixelSize: 13; color: "#212529" }
     MouseArea { anchors.fill: parent; enabled: root.active; onClicked: root.tapped() }
 }

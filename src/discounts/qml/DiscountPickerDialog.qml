@@ -59,7 +59,7 @@ ModalFrame {
             x: 16; y: 16
             width: parent.width - 32
             spacing: 10
-            Text { text: root.isTime ? "Select time" : "Select date"; font.pixelSize: 16; font.bold: true; color: "#212529" }
+            Text { textFormat: Text.PlainText; text: root.isTime ? "Select time" : "Select date"; font.pixelSize: 16; font.bold: true; color: "#212529" }
             CalendarPicker {
                 id: calendar
                 visible: !root.isTime

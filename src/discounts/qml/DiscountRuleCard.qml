@@ -88,13 +88,13 @@ Rectangle {
         Row {
             width: parent.width
             Rectangle { width: badge.implicitWidth + 12; height: 22; radius: 6; color: "#E5E7EB"
-                        Text { id: badge; anchors.centerIn: parent; text: "Rule " + (card.index + 1); font.pixelSize: 11; font.bold: true } }
+                        Text { textFormat: Text.PlainText; id: badge; anchors.centerIn: parent; text: "Rule " + (card.index + 1); font.pixelSize: 11; font.bold: true } }
             Item { width: parent.width - 110; height: 1 }
             ToolButton { objectName: "ruleRemove"; implicitWidth: 34; implicitHeight: 34
                          contentItem: Item { KIcon { anchors.centerIn: parent; name: "delete"; size: 18; color: "#E53935" } }
                          ToolTip.visible: hovered; ToolTip.text: "Remove"; onClicked: card.c.removeRuleDraft(card.index) }
         }
-        Text { text: "Rule Type"; font.pixelSize: 12; font.bold: true }
+        Text { textFormat: Text.PlainText; text: "Rule Type"; font.pixelSize: 12; font.bold: true }
         Row {
             spacing: 6
             Repeater {
@@ -105,7 +105,7 @@ Rectangle {
                     width: kindText.implicitWidth + 24; height: 30; radius: 6
                     color: selected ? "#0E7CF4" : "white"
                     border.color: selected ? "#0E7CF4" : "#D1D5DB"
-                    Text { id: kindText; anchors.centerIn: parent; text: modelData[1]; font.pixelSize: 12; color: parent.selected ? "white" : "#212529" }
+                    Text { textFormat: Text.PlainText; id: kindText; anchors.centerIn: parent; text: modelData[1]; font.pixelSize: 12; color: parent.selected ? "white" : "#212529" }
                     MouseArea { anchors.fill: parent; onClicked: card.displayType = modelData[0] }
                 }
             }
@@ -118,21 +118,21 @@ Rectangle {
                 width: (parent.width - 10) / 2
                 DiscountField { objectName: "ruleBuyQty"; width: parent.width; label: "Buy Qty"; numeric: true; text: card.buyText
                                 onEdited: (t) => { card.buyText = t; card.c.setRuleNumber(card.index, "buy_qty", t) } }
-                Text { text: card.displayType === "bogo" ? "Items customer pays for" : "Min items customer must buy"; font.pixelSize: 11; color: "#828282" }
+                Text { textFormat: Text.PlainText; text: card.displayType === "bogo" ? "Items customer pays for" : "Min items customer must buy"; font.pixelSize: 11; color: "#828282" }
             }
             Column {
                 width: (parent.width - 10) / 2
                 DiscountField { objectName: "ruleGetQty"; width: parent.width; label: card.displayType === "bogo" ? "Get Qty (Free)" : "Get Qty"
                                 numeric: true; text: card.getText
                                 onEdited: (t) => { card.getText = t; card.c.setRuleNumber(card.index, "get_qty", t) } }
-                Text { text: card.displayType === "bogo" ? "Items given for free" : "Items receiving the discount"; font.pixelSize: 11; color: "#828282" }
+                Text { textFormat: Text.PlainText; text: card.displayType === "bogo" ? "Items given for free" : "Items receiving the discount"; font.pixelSize: 11; color: "#828282" }
             }
         }
         Column {
             visible: card.displayType === "bogo"
             width: parent.width
             spacing: 6
-            Text { text: "Free Product"; font.pixelSize: 12; font.bold: true }
+            Text { textFormat: Text.PlainText; text: "Free Product"; font.pixelSize: 12; font.bold: true }
             Button {
                 objectName: "ruleSelectFreeProduct"
                 visible: card.freeProductId === ""
@@ -144,19 +144,19 @@ Rectangle {
                 visible: card.freeProductId !== ""
                 height: 26; radius: 13; color: "#FEF3C7"
                 width: freeText.implicitWidth + 34
-                Text { id: freeText; x: 10; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 12
+                Text { textFormat: Text.PlainText; id: freeText; x: 10; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 12
                        text: card.freeProductLabel !== "" ? card.freeProductLabel : card.freeProductId }
-                Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "×"
+                Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "×"
                        MouseArea { objectName: "ruleFreeProductClear"; anchors.fill: parent; anchors.margins: -4
                                    onClicked: { card.freeProductId = ""; card.freeProductLabel = ""; card.c.setRuleFreeProduct(card.index, "") } } }
             }
-            Text { text: "Leave empty to give the same product for free"; font.pixelSize: 11; color: "#828282" }
+            Text { textFormat: Text.PlainText; text: "Leave empty to give the same product for free"; font.pixelSize: 11; color: "#828282" }
         }
         Column {
             visible: card.displayType === "combo"
             width: parent.width
             spacing: 6
-            Text { text: "Combo Products"; font.pixelSize: 12; font.bold: true }
+            Text { textFormat: Text.PlainText; text: "Combo Products"; font.pixelSize: 12; font.bold: true }
             Flow {
                 width: parent.width
                 spacing: 6
@@ -165,9 +165,9 @@ Rectangle {
                     Rectangle {
                         height: 26; radius: 13; color: "#EAF3FE"
                         width: comboText.implicitWidth + 34
-                        Text { id: comboText; x: 10; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 12
+                        Text { textFormat: Text.PlainText; id: comboText; x: 10; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 12
                                text: card.comboLabels[modelData] !== undefined ? card.comboLabels[modelData] : modelData }
-                        Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "×"
+                        Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "×"
                                MouseArea { anchors.fill: parent; anchors.margins: -4
                                            onClicked: { const v = card.comboIds.filter((x) => x !== modelData); const l = Object.assign({}, card.comboLabels)
                                                         delete l[modelData]; card.comboIds = v; card.comboLabels = l; card.c.setRuleComboProducts(card.index, v) } } }
@@ -177,9 +177,10 @@ Rectangle {
             Button { objectName: "ruleAddCombo"; text: "Add Product"; onClicked: { picker.purpose = "combo"; picker.show("PRODUCT", card.comboIds, false) } }
             DiscountField { objectName: "ruleComboMin"; width: parent.width / 2; label: "Min Qty from Combo"; numeric: true; text: card.buyText
                             onEdited: (t) => { card.buyText = t; card.c.setRuleNumber(card.index, "buy_qty", t) } }
-            Text { text: "Minimum items customer must pick from the combo"; font.pixelSize: 11; color: "#828282" }
+            Text { textFormat: Text.PlainText; text: "Minimum items customer must pick from the combo"; font.pixelSize: 11; color: "#828282" }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "ruleInfo"
             visible: card.displayType !== "combo"
             width: parent.width

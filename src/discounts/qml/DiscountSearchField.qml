@@ -13,7 +13,7 @@ Rectangle {
     implicitHeight: 40
     radius: 8
     border.color: input.activeFocus ? "#0E7CF4" : "#D1D5DB"
-    Text { id: glass; x: 10; anchors.verticalCenter: parent.verticalCenter; text: "⌕"; font.pixelSize: 16; color: "#828282" }
+    Text { textFormat: Text.PlainText; id: glass; x: 10; anchors.verticalCenter: parent.verticalCenter; text: "⌕"; font.pixelSize: 16; color: "#828282" }
     TextField {
         id: input
         objectName: root.objectName + "Input"

@@ -22,13 +22,13 @@ Rectangle {
     Item {
         id: headerRow
         width: parent.width; height: 42
-        Text { x: 12; anchors.verticalCenter: parent.verticalCenter; text: root.title; font.bold: true; font.pixelSize: 14; color: "#212529" }
+        Text { textFormat: Text.PlainText; x: 12; anchors.verticalCenter: parent.verticalCenter; text: root.title; font.bold: true; font.pixelSize: 14; color: "#212529" }
         Rectangle {
             visible: root.expandable && root.count > 0
             objectName: root.objectName + "Badge"
             x: 120; anchors.verticalCenter: parent.verticalCenter
             width: 22; height: 18; radius: 9; color: "#0E7CF4"
-            Text { anchors.centerIn: parent; text: root.count; color: "white"; font.pixelSize: 11; font.bold: true }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: root.count; color: "white"; font.pixelSize: 11; font.bold: true }
         }
         MouseArea { anchors.fill: parent; enabled: root.expandable; onClicked: root.toggle() }
         Row {

@@ -15,10 +15,10 @@ Item {
         spacing: 12
         Row {
             spacing: 10
-            Rectangle { width: 36; height: 36; radius: 8; color: "#EAF3FE"; Text { anchors.centerIn: parent; text: "⚗"; font.pixelSize: 18; color: "#0E7CF4" } }
+            Rectangle { width: 36; height: 36; radius: 8; color: "#EAF3FE"; Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "⚗"; font.pixelSize: 18; color: "#0E7CF4" } }
             Column {
-                Text { text: "Discount Simulator"; font.bold: true; font.pixelSize: 15 }
-                Text { text: "Test how offers apply to a cart payload"; font.pixelSize: 12; color: "#828282" }
+                Text { textFormat: Text.PlainText; text: "Discount Simulator"; font.bold: true; font.pixelSize: 15 }
+                Text { textFormat: Text.PlainText; text: "Test how offers apply to a cart payload"; font.pixelSize: 12; color: "#828282" }
             }
         }
         RowLayout {
@@ -29,7 +29,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
-                Text { text: "Cart Payload (JSON)"; font.bold: true; font.pixelSize: 13 }
+                Text { textFormat: Text.PlainText; text: "Cart Payload (JSON)"; font.bold: true; font.pixelSize: 13 }
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
@@ -53,7 +53,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
-                Text { text: "Simulation Result"; font.bold: true; font.pixelSize: 13 }
+                Text { textFormat: Text.PlainText; text: "Simulation Result"; font.bold: true; font.pixelSize: 13 }
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.fillHeight: true

@@ -13,8 +13,8 @@ Item {
     height: 48
     Column {
         anchors.verticalCenter: parent.verticalCenter
-        Text { text: root.title; font.bold: true; font.pixelSize: 13; color: "#212529" }
-        Text { text: root.subtitle; font.pixelSize: 11; color: "#828282" }
+        Text { textFormat: Text.PlainText; text: root.title; font.bold: true; font.pixelSize: 13; color: "#212529" }
+        Text { textFormat: Text.PlainText; text: root.subtitle; font.pixelSize: 11; color: "#828282" }
     }
     Switch {
         objectName: root.objectName + "Switch"

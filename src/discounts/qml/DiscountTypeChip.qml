@@ -11,5 +11,5 @@ Rectangle {
     color: pair[1]
     width: label.implicitWidth + 16
     height: 22
-    Text { id: label; anchors.centerIn: parent; text: root.type; font.pixelSize: 11; font.bold: true; color: root.pair[0] }
+    Text { textFormat: Text.PlainText; id: label; anchors.centerIn: parent; text: root.type; font.pixelSize: 11; font.bold: true; color: root.pair[0] }
 }

@@ -1,0 +1,188 @@
+#pragma once
+// The one purchase controller: the purchase being entered or edited (supplier, header fields, the line
+// form, the lines, totals, other charges, discount, payment and the bill) and the purchase list (pages of
+// the chosen period and search, grouped by date). Screens hold no copy of the purchase.
+
+#include "core/Property.h"
+#include "purchases/PurchaseModels.h"
+#include "purchases/PurchaseRepo.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class PurchaseController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("found in the registry")
+    // Header
+    KV_PROPERTY(QVariantMap, selectedSupplier, setSelectedSupplier, {})
+    KV_PROPERTY(QString, selectedSupplierId, setSelectedSupplierId, {})
+    KV_PROPERTY(QString, purchaseDateController, setPurchaseDateController, {})
+    KV_PROPERTY(QString, purchaseTimeController, setPurchaseTimeController, {})
+    KV_PROPERTY(QString, purchaseInvoiceNumberController, setPurchaseInvoiceNumberController, {})
+    KV_PROPERTY(QString, originalInvoiceNumberController, setOriginalInvoiceNumberController, {})
+    KV_PROPERTY(QString, remarkController, setRemarkController, {})
+    KV_PROPERTY(QString, paymentMode, setPaymentMode, QStringLiteral("CASH"))
+    // Line form
+    KV_PROPERTY(QString, quantityController, setQuantityController, {})
+    KV_PROPERTY(QString, purchasePriceController, setPurchasePriceController, {})
+    KV_PROPERTY(QString, taxRateController, setTaxRateController, {})
+    KV_PROPERTY(QString, lineTotalController, setLineTotalController, {})
+    KV_PROPERTY(QString, batchNumberController, setBatchNumberController, {})
+    KV_PROPERTY(QString, manufacturingDateController, setManufacturingDateController, {})
+    KV_PROPERTY(QString, expiryDateController, setExpiryDateController, {})
+    KV_PROPERTY(QString, serialNumbersController, setSerialNumbersController, {})
+    KV_PROPERTY(QStringList, serialNumbers, setSerialNumbers, {})
+    // The line form's message when its quantity cannot be taken (empty when it can).
+    KV_READONLY_PROPERTY(QString, lineError, setLineError, {})
+    // Totals
+    KV_PROPERTY(QString, itemTotalController, setItemTotalController, {})
+    KV_PROPERTY(double, itemTotal, setItemTotal, 0)
+    KV_READONLY_PROPERTY(double, itemsTotalWithTax, setItemsTotalWithTax, 0)
+    KV_PROPERTY(QString, totalTaxController, setTotalTaxController, {})
+    KV_PROPERTY(QString, discountController, setDiscountController, {})
+    KV_PROPERTY(double, discountValue, setDiscountValue, 0)
+    KV_PROPERTY(QString, discountType, setDiscountType, QStringLiteral("amount"))
+    KV_READONLY_PROPERTY(double, discount, setDiscount, 0)
+    KV_READONLY_PROPERTY(QStringList, chargeTypes, setChargeTypes,
+                         (QStringList{"Freight", "Packing", "Loading", "Unloading", "Miscellaneous"}))
+    KV_READONLY_PROPERTY(double, totalAmount, setTotalAmount, 0)
+    KV_PROPERTY(QString, totalAmountController, setTotalAmountController, {})
+    KV_PROPERTY(QString, amountPaidController, setAmountPaidController, {})
+    // Bill
+    KV_PROPERTY(QString, attachmentUrl, setAttachmentUrl, {})
+    KV_PROPERTY(QString, attachmentType, setAttachmentType, {})
+    KV_READONLY_PROPERTY(bool, isUploadingBill, setIsUploadingBill, false)
+    // A save is on its way; the Save button waits for it.
+    KV_READONLY_PROPERTY(bool, isSaving, setIsSaving, false)
+    // The entry: new or the stored purchase being edited.
+    KV_READONLY_PROPERTY(bool, isEdit, setIsEdit, false)
+    KV_READONLY_PROPERTY(qint64, editingPurchaseId, setEditingPurchaseId, 0)
+    // Edited lines whose batch, dates or serials the stored purchase did not carry.
+    KV_READONLY_PROPERTY(bool, linesMissingDetails, setLinesMissingDetails, false)
+    // List
+    KV_READONLY_PROPERTY(QStringList, purchaseDates, setPurchaseDates, {})
+    KV_READONLY_PROPERTY(int, currentPage, setCurrentPage, 1)
+    KV_READONLY_PROPERTY(int, totalPages, setTotalPages, 1)
+    KV_READONLY_PROPERTY(bool, isLoadingMore, setIsLoadingMore, false)
+    KV_READONLY_PROPERTY(int, totalPeriodCount, setTotalPeriodCount, 0)
+    KV_READONLY_PROPERTY(double, totalPeriodAmount, setTotalPeriodAmount, 0)
+    KV_READONLY_PROPERTY(bool, isFetchingPurchases, setIsFetchingPurchases, false)
+    KV_PROPERTY(QString, purchaseSearchQuery, setPurchaseSearchQuery, {})
+    // The list screen shows "Sync Required" once after a save changed stock.
+    KV_PROPERTY(bool, syncRequired, setSyncRequired, false)
+    // The stored purchase shown in the success popup (empty when none).
+    KV_READONLY_PROPERTY(QVariantMap, popupPurchase, setPopupPurchase, {})
+    Q_PROPERTY(QVariantList products READ productsModel NOTIFY productsChanged)
+    Q_PROPERTY(QVariantList otherCharges READ otherChargesModel NOTIFY otherChargesChanged)
+    // [{date, label, purchases: [stored purchase maps]}] in purchaseDates order.
+    Q_PROPERTY(QVariantList groupedPurchases READ groupedPurchasesModel NOTIFY groupedPurchasesChanged)
+
+public:
+    explicit PurchaseController(QObject *parent = nullptr);
+
+    // Form
+    Q_INVOKABLE bool addProduct(const QVariantMap &product);
+    Q_INVOKABLE bool addVariant(const QVariantMap &product, const QVariantMap &variant);
+    Q_INVOKABLE bool updateProduct(int index);
+    Q_INVOKABLE void removeProduct(int index);
+    Q_INVOKABLE void clearSerialControllers();
+    Q_INVOKABLE void clearBatchControllers();
+    Q_INVOKABLE void clearAllControllers();
+    // A new purchase: the form emptied with today's date, "CASH", item total 0 and tax "0.00".
+    Q_INVOKABLE void startNewPurchase();
+    Q_INVOKABLE static QString formatDateOnly(const QString &text);
+    Q_INVOKABLE static QString formatDateTime(const QString &iso);
+    // The screen's save: its checks in order (the first failure toasts), then create or edit.
+    Q_INVOKABLE void save();
+    QCoro::Task<bool> createPurchase();
+    QCoro::Task<bool> editPurchase(QString id, purchase::request::PurchasePayload payload);
+    Q_INVOKABLE void handleBillFilePicked(const QString &path);
+    QCoro::Task<> uploadBill(QString path);
+    QCoro::Task<> fetchPurchaseAndFillControllers(purchase::stored::PurchaseData purchase);
+    // The supplier screen's "Purchase ID": fetch it, fill the form and open the entry for editing.
+    Q_INVOKABLE void openPurchaseForEdit(const QVariant &id);
+    // The card's and popup's "Edit".
+    Q_INVOKABLE void editFromList(const QVariantMap &purchase);
+    // The line edit dialog's fill of the line form from line `index`.
+    Q_INVOKABLE void fillLineForm(int index);
+    Q_INVOKABLE void fillFormForProduct(const QVariantMap &product, const QVariantMap &variant = {});
+    // Totals
+    Q_INVOKABLE void calculateTotal();
+    Q_INVOKABLE double calculateTotalTax();
+    static double calculateItemTax(const purchase::request::PurchaseProduct &line);
+    Q_INVOKABLE void calculateTotalPrice();
+    Q_INVOKABLE void handleDiscount();
+    // The discount dialog's submit: false (with a message) for a value that is not a number, below 0 or
+    // above the item total.
+    Q_INVOKABLE QString applyDiscount(const QString &text, const QString &type);
+    // The discount dialog's preview on the base the discount is applied to.
+    Q_INVOKABLE QVariantMap discountPreview(const QString &text, const QString &type) const;
+    Q_INVOKABLE void updateAmountPaidFromCart();
+    Q_INVOKABLE bool addOtherCharge(const QString &name, double amount);
+    Q_INVOKABLE void removeOtherCharge(int index);
+    Q_INVOKABLE void itemTotalTyped(const QString &text);
+    // List
+    QCoro::Task<> fetchPurchases(bool isRefresh);
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void loadMorePurchases();
+    Q_INVOKABLE void onPurchaseSearchChanged(const QString &text);
+    Q_INVOKABLE void clearPurchaseSearch();
+    Q_INVOKABLE void deletePurchase(const QVariant &id);
+    QCoro::Task<std::optional<purchase::stored::PurchaseData>> getPurchaseById(qint64 id);
+    Q_INVOKABLE void showPurchaseSuccessPopup(const QVariantMap &purchase);
+    Q_INVOKABLE void dismissPopup() { setPopupPurchase({}); }
+    Q_INVOKABLE QString popupMessage() const;
+    // Writes the invoice PDF of a stored purchase and opens it; the file path, empty on failure.
+    Q_INVOKABLE QString sharePurchase(const QVariantMap &purchase);
+    QString writeInvoicePdf(const purchase::stored::PurchaseData &purchase, const QString &dir);
+    static QString invoiceFileName(const std::optional<QString> &invoiceNumber, qint64 msecs);
+
+    const QList<purchase::request::PurchaseProduct> &lines() const { return m_products; }
+    const QList<purchase::request::OtherCharge> &charges() const { return m_otherCharges; }
+    purchase::request::PurchasePayload createPayload(const QString &storeId) const;
+    purchase::request::PurchasePayload editPayload(const QString &storeId) const;
+    // Reads a whole-number quantity above 0; none otherwise.
+    static std::optional<int> wholeQuantity(const QString &text);
+    static double decimal(const QString &text);
+
+    QVariantList productsModel() const;
+    QVariantList otherChargesModel() const;
+    QVariantList groupedPurchasesModel() const;
+    // The stored purchases of the loaded pages by date key.
+    const QList<QPair<QString, QList<purchase::stored::PurchaseData>>> &groups() const { return m_groups; }
+
+Q_SIGNALS:
+    void productsChanged();
+    void otherChargesChanged();
+    void groupedPurchasesChanged();
+    // The entry is to open (edit mode as set) or to close (saved is true after a save).
+    void editReady();
+    void entryCloseRequested(bool saved);
+
+private:
+    std::optional<purchase::request::PurchaseProduct> lineFromForm(const QString &name, qint64 productId,
+                                                                   std::optional<qint64> variantId);
+    QStringList formSerials() const;
+    void afterLinesChanged();
+    void mergePaged(const Json &data, bool isRefresh);
+    void mergeFlat(const Json &data);
+    std::optional<QString> periodKey() const;
+    QString storeIdNow() const;
+
+    PurchaseRepo m_repo;
+    QList<purchase::request::PurchaseProduct> m_products;
+    QList<purchase::request::OtherCharge> m_otherCharges;
+    QList<QPair<QString, QList<purchase::stored::PurchaseData>>> m_groups;
+    QTimer m_searchDebounce;
+    bool m_syncingItemTotal = false;
+    quint64 m_fetchGeneration = 0;
+    int m_busy = 0;
+};

@@ -1,0 +1,45 @@
+#include "purchases/PurchaseRoutes.h"
+
+#include "core/Assembly.h"
+#include "core/Modules.h"
+#include "core/Registry.h"
+#include "purchases/PurchaseController.h"
+
+#include <QQmlEngine>
+
+namespace {
+QUrl screen(const char *file) { return QUrl(QString::fromUtf8("qrc:/Kiravo/purchases/qml/") + QLatin1String(file)); }
+} // namespace
+
+void modules::purchases::compose(Assembly &a)
+{
+    a.addRoutes("purchases", PurchaseRoutes::routes());
+    a.addShellPage("purchases", QStringLiteral("PurchaseHomeScreen"), screen("PurchaseHomeScreen.qml"));
+}
+
+std::vector<RouteEntry> PurchaseRoutes::routes()
+{
+    return {{kPurchaseCreate, screen("PurchaseCreatePage.qml"), [] { purchaseController(); }, {}}};
+}
+
+PurchaseController *PurchaseRoutes::purchaseController()
+{
+    if (auto *c = Registry::instance().tryFind<PurchaseController>())
+        return c;
+    return Registry::instance().put(std::make_unique<PurchaseController>(), true);
+}
+
+PurchaseScreens *PurchaseScreens::create(QQmlEngine *, QJSEngine *)
+{
+    auto *s = new PurchaseScreens;
+    QQmlEngine::setObjectOwnership(s, QQmlEngine::CppOwnership);
+    static PurchaseScreens *keep = s;
+    return keep;
+}
+
+QObject *PurchaseScreens::purchaseController() const
+{
+    QObject *c = PurchaseRoutes::purchaseController();
+    QQmlEngine::setObjectOwnership(c, QQmlEngine::CppOwnership);
+    return c;
+}

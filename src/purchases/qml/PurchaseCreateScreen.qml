@@ -1,0 +1,343 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The purchase entry: date, time and invoice number, the supplier, the product search and lines, the
+// totals with discount and other charges, amount paid and mode, PO fields, notes and the bill. The form
+// lives in the purchase controller; "SAVE PURCHASE" / "EDIT PURCHASE" runs its save.
+Item {
+    id: root
+    objectName: "purchaseCreateScreen"
+    property var purchase: PurchaseScreens.purchaseController()
+    property var inventory: Registry.get("InventoryController")
+    readonly property bool isEdit: purchase.isEdit
+    readonly property var modes: ["CASH", "CARD", "UPI", "CASH + UPI", "CHEQUE", "OTHERS"]
+    signal closeRequested()
+
+    UtilsWidget { id: dialogs }
+
+    Connections {
+        target: root.purchase
+        function onEntryCloseRequested(saved) { root.closeRequested() }
+    }
+
+    function searchProducts(t) {
+        if (!inventory) return
+        inventory.searchQuery = t.trim()
+        if (inventory.searchQuery !== "") inventory.loadProducts(false, 1)
+    }
+    function money(v) { return "₹" + Number(v || 0).toFixed(2) }
+    function shortNum(v) { return v === null || v === undefined ? "-" : Utils.shortestNumber(Number(v)) }
+    function serialText(list) {
+        if (!list || list.length === 0) return ""
+        let t = "Serials: " + list.slice(0, 3).join(", ")
+        if (list.length > 3) t += " (+" + (list.length - 3) + " more)"
+        return t
+    }
+    function pickBill() {
+        dialogs.pickFileDialog({}).then(function(path) { if (path) root.purchase.handleBillFilePicked(path) })
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        TavoToolBar {
+            Layout.fillWidth: true
+            title: root.isEdit ? "Edit Purchase" : "Create Purchase"
+            showBackButton: false
+            showNetworkSpeed: false
+            ToolButton { objectName: "purchaseEntryClose"; text: "✕"; font.pixelSize: 18; palette.buttonText: "red"
+                onClicked: root.closeRequested() }
+            Item { width: 10; height: 1 }
+        }
+        Flickable {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: form.implicitHeight + 16
+            clip: true
+            ColumnLayout {
+                id: form
+                x: 8; y: 8
+                width: scroller.width - 16
+                spacing: 10
+                RowLayout {
+                    Layout.fillWidth: true; spacing: 10
+                    MyTextField { objectName: "purchaseDateField"; Layout.fillWidth: true; name: "Date"; isRequired: true; readOnly: true
+                        text: root.purchase.purchaseDateController; onTapped: datePopup.openFor(root.purchase.purchaseDateController)
+                        validator: (t) => t === "" ? "Date is required" : "" }
+                    MyTextField { objectName: "purchaseTimeField"; Layout.fillWidth: true; name: "Time"; isRequired: true
+                        text: root.purchase.purchaseTimeController; onEdited: (t) => root.purchase.purchaseTimeController = t
+                        validator: (t) => t === "" ? "Time is required" : "" }
+                }
+                MyTextField { objectName: "invoiceNumberField"; Layout.fillWidth: true; name: "Invoice Number"
+                    text: root.purchase.originalInvoiceNumberController; onEdited: (t) => root.purchase.originalInvoiceNumberController = t }
+                // The supplier chooser needs the shared supplier list.
+                Loader {
+                    Layout.fillWidth: true
+                    active: ContactsBook.suppliers() !== null
+                    sourceComponent: SupplierSuggestionField { purchase: root.purchase }
+                }
+                MyTextField {
+                    id: productSearch
+                    objectName: "purchaseProductSearch"
+                    Layout.fillWidth: true
+                    name: "Search Product Name"
+                    hintText: LocalString.tr("search_by_prod_name", LocalString.revision)
+                    onEdited: (t) => root.searchProducts(t)
+                }
+                ListView {
+                    id: results
+                    objectName: "purchaseProductResults"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Math.min(200, contentHeight)
+                    visible: root.inventory && root.inventory.searchQuery !== ""
+                    clip: true
+                    model: visible ? root.inventory.productList : []
+                    delegate: ItemDelegate {
+                        objectName: "purchaseProductResult_" + modelData.id
+                        width: ListView.view.width
+                        text: modelData.name + "   ₹" + Number(modelData.price || 0).toFixed(2)
+                        onClicked: lineDialog.openForProduct(modelData)
+                    }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: results.count === 0; text: "No products found"; color: "grey" }
+                }
+                // Lines
+                Rectangle {
+                    Layout.fillWidth: true
+                    visible: root.purchase.products.length > 0
+                    implicitHeight: linesColumn.implicitHeight
+                    radius: 8; border.color: "#E0E0E0"
+                    Column {
+                        id: linesColumn
+                        width: parent.width
+                        Rectangle { width: parent.width; height: 32; color: "#EEEEEE"; radius: 8
+                            Row { anchors.fill: parent; anchors.leftMargin: 8
+                                Repeater { model: [["Item Name", 6], ["Qty.", 3], ["P. Price", 3], ["Tax %", 2], ["Total", 3]]
+                                    Text { textFormat: Text.PlainText; width: (linesColumn.width - 48) * modelData[1] / 17; height: 32; verticalAlignment: Text.AlignVCenter
+                                        text: modelData[0]; font.bold: true } } } }
+                        ListView {
+                            width: parent.width
+                            height: root.purchase.products.length >= 5 ? 210 : contentHeight
+                            interactive: root.purchase.products.length >= 5
+                            clip: true
+                            model: root.purchase.products
+                            delegate: Item {
+                                objectName: "purchaseLine_" + index
+                                width: ListView.view.width; height: lineRow.implicitHeight + 10
+                                Row {
+                                    id: lineRow
+                                    x: 8; y: 5
+                                    readonly property real unit: (parent.width - 56) / 17
+                                    Column { width: lineRow.unit * 6
+                                        Row { spacing: 4
+                                            Text { textFormat: Text.PlainText; width: Math.min(implicitWidth, lineRow.unit * 6 - 24); elide: Text.ElideRight; text: modelData.productName }
+                                            Text { textFormat: Text.PlainText; objectName: "purchaseLineEdit_" + index; text: "✎"; color: "#1565C0"
+                                                MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: lineDialog.openForLine(index) } } }
+                                        Text { textFormat: Text.PlainText; visible: modelData.batchNumber !== ""; text: "Batch: " + modelData.batchNumber; color: "grey"; font.pixelSize: 11 }
+                                        Text { textFormat: Text.PlainText; visible: modelData.serialNumbers.length > 0; text: root.serialText(modelData.serialNumbers); color: "green"; font.pixelSize: 11 }
+                                    }
+                                    Text { textFormat: Text.PlainText; width: lineRow.unit * 3; text: String(modelData.quantity) }
+                                    Text { textFormat: Text.PlainText; width: lineRow.unit * 3; text: modelData.purchasePrice === null ? "-" : "₹" + root.shortNum(modelData.purchasePrice) }
+                                    Text { textFormat: Text.PlainText; width: lineRow.unit * 2; text: modelData.taxRate ? modelData.taxRate + "%" : "-" }
+                                    Text { textFormat: Text.PlainText; width: lineRow.unit * 3; font.weight: Font.DemiBold
+                                        text: modelData.totalPrice === null ? "-" : "₹" + Number(modelData.totalPrice).toFixed(2) }
+                                    Text { textFormat: Text.PlainText; objectName: "purchaseLineDelete_" + index; width: 30; text: "✕"; color: "red"
+                                        MouseArea { anchors.fill: parent; onClicked: { root.purchase.removeProduct(index); root.purchase.calculateTotal() } } }
+                                }
+                                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#EEEEEE" }
+                            }
+                        }
+                    }
+                }
+                Text { textFormat: Text.PlainText; visible: root.purchase.linesMissingDetails; Layout.fillWidth: true; wrapMode: Text.Wrap; color: "#E65100"
+                    text: "Some lines were stored without batch or serial details; check them before saving." }
+                // Totals card
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: totals.implicitHeight + 20
+                    radius: 10; color: "white"; border.color: "#E0E0E0"
+                    ColumnLayout {
+                        id: totals
+                        x: 10; y: 10; width: parent.width - 20
+                        spacing: 8
+                        RowLayout { Layout.fillWidth: true
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Item Total (WithOut Tax):" }
+                            MyTextField { objectName: "itemTotalField"; Layout.preferredWidth: 160; keyboardType: "number"
+                                readOnly: root.purchase.products.length > 0
+                                text: root.purchase.itemTotalController; onEdited: (t) => root.purchase.itemTotalTyped(t)
+                                validator: (t) => t === "" ? "This field is required" : (isNaN(Number(t)) ? "Invalid number format" : "") } }
+                        RowLayout { Layout.fillWidth: true
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Total Tax:" }
+                            MyTextField { objectName: "totalTaxField"; Layout.preferredWidth: 160; keyboardType: "number"
+                                readOnly: root.purchase.products.length > 0
+                                text: root.purchase.totalTaxController
+                                onEdited: (t) => { root.purchase.totalTaxController = t; root.purchase.calculateTotal() }
+                                validator: (t) => t === "" ? "This field is required" : (isNaN(Number(t)) ? "Invalid number format" : "") } }
+                        Rectangle {
+                            objectName: "discountRow"
+                            Layout.fillWidth: true; height: 32; color: "transparent"
+                            Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter
+                                text: "Discount " + (root.purchase.discountType.toLowerCase() === "percentage"
+                                                     ? "(" + Utils.shortestNumber(root.purchase.discountValue) + "%)" : "") + ": ✎" }
+                            Text { textFormat: Text.PlainText; objectName: "discountAmount"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                text: root.money(root.purchase.discount); color: "green"; font.bold: true }
+                            MouseArea { anchors.fill: parent; onClicked: discountView.openView() }
+                        }
+                        Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+                        RowLayout { Layout.fillWidth: true
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Other Charges"; font.bold: true }
+                            RoundButton { objectName: "addOtherCharge"; text: "+"; ToolTip.text: "Add Other Charge"; ToolTip.visible: hovered
+                                onClicked: chargeDialog.openDialog() } }
+                        Text { textFormat: Text.PlainText; visible: root.purchase.otherCharges.length === 0; text: "No extra charges added."; color: "grey" }
+                        Repeater {
+                            model: root.purchase.otherCharges
+                            RowLayout { Layout.fillWidth: true
+                                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.name }
+                                Text { textFormat: Text.PlainText; text: root.money(modelData.amount) }
+                                Text { textFormat: Text.PlainText; objectName: "removeCharge_" + index; text: "✕"; color: "red"
+                                    MouseArea { anchors.fill: parent; onClicked: root.purchase.removeOtherCharge(index) } } }
+                        }
+                        Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+                        Rectangle { Layout.fillWidth: true; height: 44; radius: 6; color: Qt.rgba(14 / 255, 124 / 255, 244 / 255, 0.1)
+                            Text { textFormat: Text.PlainText; x: 10; anchors.verticalCenter: parent.verticalCenter; text: "Grand Total:"; font.bold: true; font.pixelSize: 18; color: "#0E7CF4" }
+                            Text { textFormat: Text.PlainText; objectName: "grandTotal"; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
+                                text: "₹ " + Number(root.purchase.totalAmount).toFixed(2); font.bold: true; font.pixelSize: 18; color: "#0E7CF4" } }
+                        MyTextField { objectName: "amountPaidField"; Layout.fillWidth: true; name: "Amount Paid"; isRequired: true; keyboardType: "number"
+                            text: root.purchase.amountPaidController; onEdited: (t) => root.purchase.amountPaidController = t
+                            validator: (t) => t === "" ? "Amount Paid is required" : "" }
+                        Flow {
+                            Layout.fillWidth: true; spacing: 5
+                            Repeater {
+                                model: root.modes
+                                Rectangle {
+                                    objectName: "paymentChip_" + index
+                                    readonly property bool chosen: root.purchase.paymentMode === modelData
+                                    width: chipText.implicitWidth + 24; height: 30; radius: 15
+                                    color: chosen ? "#BBDEFB" : "#EEEEEE"
+                                    Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: modelData; font.bold: parent.chosen; color: parent.chosen ? "#0D47A1" : "black" }
+                                    MouseArea { anchors.fill: parent; onClicked: root.purchase.paymentMode = modelData }
+                                }
+                            }
+                        }
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true; spacing: 10
+                    MyTextField { objectName: "poInvoiceNumberField"; Layout.fillWidth: true; name: "PO Invoice Number"
+                        text: root.purchase.purchaseInvoiceNumberController; onEdited: (t) => root.purchase.purchaseInvoiceNumberController = t }
+                    MyTextField { objectName: "poDateField"; Layout.fillWidth: true; name: "PO Date"; isRequired: true; readOnly: true
+                        text: root.purchase.purchaseDateController; onTapped: datePopup.openFor(root.purchase.purchaseDateController)
+                        validator: (t) => t === "" ? "Purchase Date is required" : "" }
+                }
+                MyTextField { objectName: "purchaseNotesField"; Layout.fillWidth: true; name: "Enter Notes / Details"; maxLines: 2; minLines: 2
+                    text: root.purchase.remarkController; onEdited: (t) => root.purchase.remarkController = t }
+                // Bill
+                Rectangle {
+                    objectName: "billBar"
+                    Layout.fillWidth: true; height: 44; radius: 6; color: Qt.rgba(236 / 255, 113 / 255, 56 / 255, 0.82)
+                    readonly property string shown: root.purchase.attachmentUrl === "" ? "" :
+                        (root.purchase.attachmentUrl.startsWith("http") ? root.purchase.attachmentUrl : Utils.getImageUrl(root.purchase.attachmentUrl))
+                    Row { anchors.centerIn: parent; spacing: 8
+                        BusyIndicator { visible: root.purchase.isUploadingBill; running: visible; width: 24; height: 24 }
+                        Text { textFormat: Text.PlainText; objectName: "billBarText"; color: "white"; font.bold: true
+                            text: root.purchase.isUploadingBill ? "Uploading..." : (root.purchase.attachmentUrl === "" ? "Attach Bills"
+                                  : (parent.parent.shown.endsWith(".pdf") ? "Open PDF" : "See Bill")) } }
+                    MouseArea { anchors.fill: parent; enabled: !root.purchase.isUploadingBill
+                        onClicked: {
+                            if (root.purchase.attachmentUrl === "") root.pickBill()
+                            else if (parent.shown.endsWith(".pdf")) { if (!ExternalLauncher.openUrl(parent.shown.replace("/api/", "/"))) Utils.showToast("Could not open PDF") }
+                            else { billPreview.source = parent.shown; billPreview.open() }
+                        } }
+                }
+                RowLayout {
+                    visible: root.purchase.attachmentUrl !== ""
+                    Button { objectName: "editBill"; text: "Edit Bill"; palette.buttonText: "#1565C0"; onClicked: root.pickBill() }
+                    Button { objectName: "deleteBill"; text: "Delete Bill"; palette.buttonText: "red"
+                        onClicked: { root.purchase.attachmentUrl = ""; root.purchase.attachmentType = "" } }
+                }
+            }
+        }
+        Item {
+            Layout.fillWidth: true; Layout.preferredHeight: 64
+            CustomButtons {
+                objectName: "savePurchase"
+                anchors.centerIn: parent
+                label: root.isEdit ? "EDIT PURCHASE" : "SAVE PURCHASE"
+                enabled: !root.purchase.isSaving && !root.purchase.isUploadingBill
+                opacity: enabled ? 1 : 0.5
+                onTapped: root.purchase.save()
+            }
+        }
+    }
+
+    PurchaseLineDialog { id: lineDialog; purchase: root.purchase
+        onAdded: { productSearch.text = ""; if (root.inventory) root.inventory.searchQuery = "" } }
+    PurchaseDiscountView { id: discountView; purchase: root.purchase }
+
+    // Other charge: a name (typed or from the list) and an amount above 0.
+    Popup {
+        id: chargeDialog
+        objectName: "otherChargeDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: Math.max(320, (parent ? parent.width : 1000) * 0.3)
+        function openDialog() { chargeName.text = ""; chargeAmount.text = ""; open(); chargeName.forceActiveFocus() }
+        contentItem: Column {
+            spacing: 10
+            Row { spacing: 6; width: parent.width
+                MyTextField { id: chargeName; objectName: "chargeNameField"; width: parent.width - 46; name: "Name"; hintText: "Or enter new charge type" }
+                Button { objectName: "chargeTypeList"; width: 40; text: "▾"; onClicked: chargeTypes.popup() }
+                Menu { id: chargeTypes
+                    Repeater { model: root.purchase.chargeTypes
+                        MenuItem { text: modelData; onTriggered: chargeName.text = modelData } } } }
+            MyTextField { id: chargeAmount; objectName: "chargeAmountField"; width: parent.width; name: "Amount"; hintText: "Amount"; keyboardType: "number" }
+            CustomButtons { objectName: "chargeAdd"; anchors.horizontalCenter: parent.horizontalCenter; label: "Add"
+                onTapped: if (root.purchase.addOtherCharge(chargeName.text.trim(), Number(chargeAmount.text) || 0)) chargeDialog.close() }
+        }
+    }
+
+    Popup {
+        id: datePopup
+        objectName: "purchaseDatePopup"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 8
+        function openFor(text) {
+            let d = new Date(String(text) + "T00:00:00")
+            if (isNaN(d.getTime())) d = new Date()
+            calendar.selectedDate = d
+            calendar.showMonth(d.getFullYear(), d.getMonth())
+            open()
+        }
+        CalendarPicker {
+            id: calendar
+            firstDate: new Date(2000, 0, 1)
+            lastDate: new Date(2100, 0, 1)
+            onPicked: (d) => {
+                const pad = (n) => (n < 10 ? "0" : "") + n
+                root.purchase.purchaseDateController = d.getFullYear() + "-" + pad(d.getMonth() + 1) + "-" + pad(d.getDate())
+                datePopup.close()
+            }
+        }
+    }
+
+    Popup {
+        id: billPreview
+        objectName: "purchaseBillPreview"
+        property string source: ""
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: parent ? parent.width * 0.8 : 800
+        height: parent ? parent.height * 0.8 : 600
+        contentItem: Item {
+            Image { id: previewImage; anchors.fill: parent; fillMode: Image.PreserveAspectFit; source: billPreview.visible ? billPreview.source : ""
+                MouseArea { anchors.fill: parent; onClicked: billPreview.close() } }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: previewImage.status === Image.Error; text: "Failed to load image" }
+        }
+    }
+}

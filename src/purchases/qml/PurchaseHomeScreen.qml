@@ -1,0 +1,275 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The purchases page: the period's count and amount, search, "Create Purchase" and the purchases grouped
+// by date, each card with its menu (edit, delete, see the bill); a tap on a card shows its popup.
+Page {
+    id: screen
+    objectName: "purchaseHomeScreen"
+    property var purchase: PurchaseScreens.purchaseController()
+    property var range: Registry.get("DateRangeController")
+    readonly property color accent: "#0E7CF4"
+    readonly property bool canAdd: Utils.checkForPermission("purchase", "add")
+
+    UtilsWidget { id: dialogs }
+
+    function periodLabel() {
+        if (!range) return "Today"
+        return LocalString.tr(range.periodLabels[range.selectedPeriodIndex], LocalString.revision)
+    }
+    function openCreate() {
+        if (!Utils.checkForPermission("purchase", "add")) { Navigator.toNamed("/permissionDenied"); return }
+        purchase.startNewPurchase()
+        entryDialog.open()
+    }
+    function deleteAsked(p) {
+        if (!Utils.checkForPermission("purchase", "delete")) { Utils.showToast("Permission Denied"); return }
+        dialogs.showConfirmationDialog(null, function() { screen.purchase.deletePurchase(p.id) },
+                                       { message: "Are you sure you want to delete this purchase?" })
+    }
+    function seeBill(p) {
+        const a = String(p.attachment || "")
+        if (a === "") { Utils.showToast("No attached bill available"); return }
+        const url = a.startsWith("http") ? a.replace("/api/", "/") : Utils.getImageUrl(a)
+        billViewer.source = url
+        billViewer.open()
+    }
+    function invoiceOf(p) {
+        const po = String(p.purchaseInvoiceNumber || "")
+        if (po !== "" && po !== "NA") return po
+        const o = String(p.originalInvoiceNumber || "")
+        return o !== "" ? o : "NA"
+    }
+
+    Component.onCompleted: purchase.refresh()
+
+    Connections {
+        target: screen.purchase
+        function onEditReady() { entryDialog.open() }
+        function onEntryCloseRequested(saved) { if (entryDialog.opened) entryDialog.close() }
+        function onSyncRequiredChanged() {
+            if (!screen.purchase.syncRequired) return
+            screen.purchase.syncRequired = false
+            console.log("Sync Required after a purchase was saved")
+            syncDialog.open()
+        }
+    }
+
+    header: TavoToolBar {
+        title: "Purchase"
+        showBackButton: false
+        Rectangle {
+            objectName: "purchasePeriodButton"
+            visible: screen.range !== null
+            width: periodText.implicitWidth + 40; height: 34; radius: 6
+            border.color: screen.accent; color: "white"
+            Row { anchors.centerIn: parent; spacing: 6
+                KIcon { name: "calendar_month"; size: 15; color: screen.accent }
+                Text { textFormat: Text.PlainText; id: periodText; text: screen.periodLabel(); font.pixelSize: 12; font.bold: true; color: screen.accent } }
+            MouseArea { anchors.fill: parent; onClicked: periodMenu.popup() }
+            Menu {
+                id: periodMenu
+                Repeater {
+                    model: screen.range ? screen.range.periodKeys.length : 0
+                    MenuItem { text: LocalString.tr(screen.range.periodLabels[index], LocalString.revision)
+                        onTriggered: { screen.range.setSelectedPeriod(index); screen.purchase.refresh() } }
+                }
+            }
+        }
+        Item { width: 20; height: 1 }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 10
+        spacing: 10
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 120
+            Layout.maximumHeight: 120
+            Layout.fillHeight: false
+            spacing: 10
+            Repeater {
+                model: [{ label: "Total Purchases", value: String(screen.purchase.totalPeriodCount), tint: "#E3F2FD" },
+                        { label: "Total Amount", value: "₹" + Utils.twoDecimals(screen.purchase.totalPeriodAmount), tint: "#E8F5E9" }]
+                Rectangle {
+                    Layout.fillWidth: true; Layout.fillHeight: true; radius: 12; color: modelData.tint
+                    Column { anchors.centerIn: parent; spacing: 6
+                        Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: modelData.label; color: "#555"; font.pixelSize: 14 }
+                        Text { textFormat: Text.PlainText; objectName: "purchaseSummary_" + index; anchors.horizontalCenter: parent.horizontalCenter
+                            text: modelData.value; font.pixelSize: 22; font.bold: true } }
+                }
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            MyTextField {
+                id: searchField
+                objectName: "purchaseSearch"
+                Layout.fillWidth: true
+                hintText: "Search purchases..."
+                onEdited: (t) => screen.purchase.onPurchaseSearchChanged(t)
+            }
+            Button { objectName: "purchaseSearchClear"; visible: screen.purchase.purchaseSearchQuery !== ""; text: "✕"
+                onClicked: { searchField.text = ""; screen.purchase.clearPurchaseSearch() } }
+            Button {
+                objectName: "createPurchaseButton"
+                visible: screen.canAdd
+                text: "＋ Create Purchase"
+                palette.button: screen.accent
+                palette.buttonText: "white"
+                font.bold: true
+                onClicked: screen.openCreate()
+            }
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            BusyIndicator { anchors.centerIn: parent; running: visible
+                visible: screen.purchase.isFetchingPurchases && screen.purchase.purchaseDates.length === 0 }
+            Text { textFormat: Text.PlainText; objectName: "noPurchases"; anchors.centerIn: parent; text: "No purchases found"; color: "grey"; font.pixelSize: 16
+                visible: !screen.purchase.isFetchingPurchases && screen.purchase.purchaseDates.length === 0 }
+            ListView {
+                id: list
+                objectName: "purchaseList"
+                anchors.fill: parent
+                clip: true
+                spacing: 6
+                boundsBehavior: Flickable.DragOverBounds
+                model: screen.purchase.groupedPurchases
+                footer: Item { width: 1; height: screen.purchase.isLoadingMore ? 60 : 20
+                    BusyIndicator { anchors.centerIn: parent; running: visible; visible: screen.purchase.isLoadingMore } }
+                onContentYChanged: if (contentHeight > height && contentY + height >= contentHeight - 200) screen.purchase.loadMorePurchases()
+                onAtYBeginningChanged: {}
+                delegate: Column {
+                    width: ListView.view.width
+                    spacing: 6
+                    Rectangle { width: parent.width; height: 32; color: "#F0F0F0"; radius: 4
+                        Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; x: 10; text: modelData.label; font.bold: true } }
+                    Repeater {
+                        model: modelData.purchases
+                        Rectangle {
+                            id: card
+                            objectName: "purchaseCard_" + (modelData.id || 0)
+                            width: parent.width; height: 78; radius: 8; color: "white"; border.color: "#E0E0E0"
+                            Rectangle { width: 5; height: parent.height; radius: 2; color: "#43A047" }
+                            MouseArea { anchors.fill: parent; onClicked: screen.purchase.showPurchaseSuccessPopup(modelData) }
+                            RowLayout {
+                                anchors.fill: parent; anchors.leftMargin: 14; anchors.rightMargin: 6; spacing: 10
+                                Rectangle { width: 40; height: 40; radius: 8; color: "#E8F5E9"
+                                    KIcon { anchors.centerIn: parent; name: "shopping_cart_outlined"; size: 20; color: "#2E7D32" } }
+                                Column {
+                                    Layout.fillWidth: true; spacing: 2
+                                    Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; font.bold: true; font.pixelSize: 14
+                                        text: modelData.supplier && modelData.supplier.name ? modelData.supplier.name : "No Supplier" }
+                                    Text { textFormat: Text.PlainText; text: modelData.id ? "ID: #" + modelData.id : "Manual Purchase"; color: "#555"; font.pixelSize: 12 }
+                                    Text { textFormat: Text.PlainText; text: "Inv: " + screen.invoiceOf(modelData) + " • " + screen.purchase.formatDateTime(modelData.createdAt || "")
+                                        color: "#555"; font.pixelSize: 12 }
+                                    Text { textFormat: Text.PlainText; visible: String(modelData.remark || "") !== ""; width: parent.width; elide: Text.ElideRight
+                                        text: modelData.remark || ""; color: "red"; font.italic: true; font.pixelSize: 12 }
+                                }
+                                Column {
+                                    spacing: 2
+                                    Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "purchaseAmount_" + (modelData.id || 0)
+                                        text: "₹" + Number(modelData.amount || 0).toFixed(2); font.bold: true; font.pixelSize: 15 }
+                                    Text { textFormat: Text.PlainText; anchors.right: parent.right; text: (modelData.items ? modelData.items.length : 0) + " Items"
+                                        color: "grey"; font.pixelSize: 11 }
+                                }
+                                ToolButton {
+                                    objectName: "purchaseMenu_" + (modelData.id || 0)
+                                    text: "⋮"
+                                    onClicked: cardMenu.popup()
+                                    Menu {
+                                        id: cardMenu
+                                        MenuItem { objectName: "purchaseEdit"; text: "Edit"; onTriggered: screen.purchase.editFromList(modelData) }
+                                        MenuItem { objectName: "purchaseDelete"; text: "Delete"; onTriggered: screen.deleteAsked(modelData) }
+                                        MenuItem { objectName: "purchaseSeeBill"; text: "See Bill"; onTriggered: screen.seeBill(modelData) }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The purchase entry (new or edit), 90 % of the window high.
+    Popup {
+        id: entryDialog
+        objectName: "purchaseEntryDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        width: Math.min(parent ? parent.width * 0.9 : 900, 1000)
+        height: parent ? parent.height * 0.9 : 700
+        padding: 0
+        onClosed: if (!screen.purchase.isSaving) screen.purchase.clearAllControllers()
+        contentItem: Loader {
+            active: entryDialog.visible
+            sourceComponent: PurchaseCreateScreen {
+                purchase: screen.purchase
+                onCloseRequested: entryDialog.close()
+            }
+        }
+    }
+
+    // The stored purchase's popup: "Share" writes its invoice PDF, "Edit" opens it.
+    Popup {
+        id: successPopup
+        objectName: "purchaseSuccessPopup"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        onClosed: screen.purchase.dismissPopup()
+        Connections {
+            target: screen.purchase
+            function onPopupPurchaseChanged() {
+                if (Object.keys(screen.purchase.popupPurchase).length > 0) successPopup.open()
+                else successPopup.close()
+            }
+        }
+        width: 400
+        contentItem: Column {
+            spacing: 10
+            Row { anchors.right: parent.right
+                ToolButton { objectName: "purchasePopupClose"; text: "✕"; onClicked: screen.purchase.dismissPopup() } }
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "✔"; font.pixelSize: 50; color: "green" }
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Purchase Saved! 🎉"; color: "green"; font.pixelSize: 24; font.bold: true }
+            Text { textFormat: Text.PlainText; width: parent.width - 16; x: 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap
+                text: successPopup.visible ? screen.purchase.popupMessage() : ""; font.pixelSize: 15 }
+            Button { objectName: "purchaseShare"; width: parent.width; text: "Share"; palette.button: "#43A047"; palette.buttonText: "white"
+                onClicked: screen.purchase.sharePurchase(screen.purchase.popupPurchase) }
+            Button { objectName: "purchasePopupEdit"; width: parent.width; text: "Edit"; palette.button: "#FB8C00"; palette.buttonText: "white"
+                onClicked: {
+                    if (!Utils.checkForPermission("purchase", "edit")) return
+                    const p = screen.purchase.popupPurchase
+                    screen.purchase.dismissPopup()
+                    screen.purchase.editFromList(p)
+                } }
+        }
+    }
+
+    Popup {
+        id: billViewer
+        objectName: "purchaseBillViewer"
+        property string source: ""
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: parent ? parent.width * 0.9 : 800
+        height: parent ? parent.height * 0.9 : 600
+        contentItem: Item {
+            Image { id: billImage; anchors.fill: parent; fillMode: Image.PreserveAspectFit; source: billViewer.visible ? billViewer.source : ""
+                MouseArea { anchors.fill: parent; onClicked: billViewer.close() } }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: billImage.status === Image.Error; text: "Failed to load image" }
+        }
+    }
+
+    SyncRequiredDialog { id: syncDialog }
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The serial numbers of one purchase line: a quick input (comma or newline separated) and one field per
+// number; every change reports the collected numbers. Fewer or more than required are accepted.
+Rectangle {
+    id: root
+    objectName: "purchaseSerialFields"
+    property var serials: []          // the line's numbers when the panel opens
+    property int requiredCount: 1
+    property bool expanded: true
+    property var fields: []
+    signal updated(var serials)
+
+    radius: 8; color: "#F1F8E9"; border.color: "#66BB6A"
+    implicitHeight: column.implicitHeight + 16
+
+    function reset(list, count) {
+        serials = list || []
+        requiredCount = count
+        quick.text = serials.join(", ")
+        const f = []
+        if (serials.length > 0) for (let i = 0; i < serials.length; ++i) f.push(serials[i])
+        else for (let j = 0; j < count; ++j) f.push("")
+        fields = f
+    }
+    function collected() {
+        const kept = fields.map((t) => String(t).trim()).filter((t) => t !== "")
+        if (kept.length > 0) return kept
+        if (quick.text.trim() !== "") return quick.text.split(/[,\n]/).map((t) => t.trim()).filter((t) => t !== "")
+        return []
+    }
+    function report() { updated(collected()) }
+
+    ColumnLayout {
+        id: column
+        x: 8; y: 8; width: parent.width - 16
+        spacing: 6
+        RowLayout { Layout.fillWidth: true
+            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Serial Numbers (Required: " + root.requiredCount + ")"; font.bold: true }
+            Rectangle { visible: root.collected().length > 0; width: 24; height: 20; radius: 10; color: "#1B5E20"
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; color: "white"; text: String(root.collected().length) } }
+            Text { textFormat: Text.PlainText; text: root.expanded ? "▲" : "▼" }
+            TapHandler { onTapped: root.expanded = !root.expanded } }
+        ColumnLayout {
+            visible: root.expanded
+            Layout.fillWidth: true
+            Text { textFormat: Text.PlainText; text: "Quick Input (comma or newline separated):"; font.pixelSize: 12 }
+            MyTextField { id: quick; objectName: "serialQuickInput"; Layout.fillWidth: true; name: "Serial Numbers"
+                hintText: "SN001, SN002, SN003 or one per line"; maxLines: 3; minLines: 3
+                onEdited: root.report() }
+            Text { textFormat: Text.PlainText; text: "Individual Serial Numbers:"; font.pixelSize: 12 }
+            Repeater {
+                model: root.fields.length
+                RowLayout { Layout.fillWidth: true
+                    MyTextField { objectName: "serialField_" + index; Layout.fillWidth: true; name: "Serial #" + (index + 1)
+                        hintText: "Enter serial number"; isRequired: index < root.requiredCount
+                        text: root.fields[index]
+                        onEdited: (t) => { root.fields[index] = t; root.report() } }
+                    Button { visible: root.fields.length > root.requiredCount; text: "✕"; palette.buttonText: "red"
+                        onClicked: { const f = root.fields.slice(); f.splice(index, 1); root.fields = f; root.report() } } }
+            }
+            Button { visible: root.collected().length < root.requiredCount; text: "＋ Add Serial Number"; flat: true
+                onClicked: { const f = root.fields.slice(); f.push(""); root.fields = f } }
+            Text { textFormat: Text.PlainText; visible: root.collected().length < root.requiredCount; color: "#EF6C00"
+                text: "\u26A0\uFE0F " + (root.requiredCount - root.collected().length) + " more serial number(s) required" }
+        }
+    }
+}

@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// Puts a product or one of its variants into the purchase, or changes a line: the variant list, then the
+// line form (quantity, price, tax, total; batch and dates; serial numbers of a serial-tracked product).
+Popup {
+    id: root
+    objectName: "purchaseLineDialog"
+    property var purchase: null
+    property var product: null
+    property var variant: null
+    property int editIndex: -1        // >= 0: the line being changed
+    property string mode: "fields"    // "variants" | "fields"
+    readonly property bool serialTracked: !!product && !!product.requiresSerialNumber
+    signal added()
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    width: Math.max(420, (parent ? parent.width : 1000) * 0.5)
+    height: Math.min(implicitHeight, (parent ? parent.height : 800) * 0.9)
+
+    function productById(id) {
+        const inv = Registry.get("InventoryController")
+        const list = inv ? inv.productList : []
+        for (let i = 0; i < list.length; ++i) if (list[i].id === id) return list[i]
+        return null
+    }
+    function openForProduct(p) {
+        product = p; variant = null; editIndex = -1
+        if (p.haveVariant && p.variants && p.variants.length > 0) {
+            purchase.fillFormForProduct(p, {})
+            purchase.purchasePriceController = ""
+            mode = "variants"
+        } else {
+            purchase.fillFormForProduct(p, {})
+            mode = "fields"
+            serialPanel.reset([], 1)
+        }
+        open()
+    }
+    function chooseVariant(v) {
+        variant = v
+        purchase.fillFormForProduct(product, v)
+        serialPanel.reset([], 1)
+        mode = "fields"
+        Qt.callLater(() => quantity.forceActiveFocus())
+    }
+    function openForLine(index) {
+        const line = purchase.products[index]
+        editIndex = index
+        variant = null
+        product = productById(line.productId) || { id: line.productId, name: line.productName }
+        purchase.fillLineForm(index)
+        serialPanel.reset(line.serialNumbers, line.quantity)
+        mode = "fields"
+        open()
+    }
+    function confirm() {
+        let ok
+        if (editIndex >= 0) ok = purchase.updateProduct(editIndex)
+        else if (variant) ok = purchase.addVariant(product, variant)
+        else ok = purchase.addProduct(product)
+        if (!ok) return
+        added()
+        if (variant && editIndex < 0) { variant = null; mode = "variants"; return }
+        close()
+    }
+    onOpened: if (mode === "fields") quantity.forceActiveFocus()
+
+    contentItem: Flickable {
+        implicitHeight: body.implicitHeight
+        contentHeight: body.implicitHeight
+        clip: true
+        ColumnLayout {
+            id: body
+            width: parent.width
+            spacing: 8
+            RowLayout { Layout.fillWidth: true
+                Text { textFormat: Text.PlainText; Layout.fillWidth: true; font.bold: true; font.pixelSize: 16; horizontalAlignment: Text.AlignHCenter
+                    text: root.product ? (root.variant ? root.variant.name + " - " : "") + (root.product.name || "Unnamed Product") : "" }
+                ToolButton { objectName: "lineDialogClose"; text: "✕"; onClicked: root.close() } }
+            // Variant list
+            Repeater {
+                model: root.mode === "variants" && root.product ? root.product.variants : []
+                Rectangle {
+                    Layout.fillWidth: true; height: 48; radius: 6; border.color: "#E0E0E0"
+                    RowLayout { anchors.fill: parent; anchors.margins: 8
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: Utils.capitalizeFirstChar(modelData.name) }
+                        Text { textFormat: Text.PlainText; text: "₹" + Number(modelData.price || modelData.mrp || 0).toFixed(2) }
+                        Text { textFormat: Text.PlainText; text: modelData.wantToManageStock ? "Stock: " + Utils.shortestNumber(Number(modelData.currentStockCount || 0)) : "In Stock"; color: "green" }
+                        Button { objectName: "variantAdd_" + modelData.id; text: "+ Add"; onClicked: root.chooseVariant(modelData) } }
+                }
+            }
+            // Line form
+            ColumnLayout {
+                visible: root.mode === "fields"
+                Layout.fillWidth: true
+                spacing: 8
+                Text { textFormat: Text.PlainText; font.bold: true; visible: root.editIndex < 0 && !!root.product
+                    text: "Current Stock: " + Utils.shortestNumber(Number((root.variant || root.product || {}).currentStockCount || 0)) + " " + ((root.product && root.product.unitName) || "") }
+                RowLayout { Layout.fillWidth: true; spacing: 8
+                    MyTextField { id: quantity; objectName: "lineQuantity"; Layout.fillWidth: true; name: "Quantity"; isRequired: true; keyboardType: "number"
+                        text: root.purchase.quantityController
+                        onEdited: (t) => { root.purchase.quantityController = t; root.purchase.calculateTotalPrice() }
+                        validator: (t) => /^\s*\+?\d+\s*$/.test(t) && Number(t) > 0 ? "" : "Enter a whole number above 0" }
+                    MyTextField { objectName: "linePrice"; Layout.fillWidth: true; name: root.variant ? "Price" : "Purchase Price"; isRequired: true; keyboardType: "number"
+                        text: root.purchase.purchasePriceController
+                        onEdited: (t) => { root.purchase.purchasePriceController = t; root.purchase.calculateTotalPrice() } } }
+                RowLayout { Layout.fillWidth: true; spacing: 8
+                    MyTextField { objectName: "lineTax"; Layout.fillWidth: true; name: "Tax (%)"; isRequired: true; keyboardType: "number"
+                        text: root.purchase.taxRateController
+                        onEdited: (t) => { root.purchase.taxRateController = t; root.purchase.calculateTotalPrice() } }
+                    MyTextField { objectName: "lineTotal"; Layout.fillWidth: true; name: "Total Price"; isRequired: true; readOnly: true
+                        text: root.purchase.lineTotalController } }
+                ColumnLayout {
+                    visible: !root.variant
+                    Layout.fillWidth: true
+                    Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+                    Text { textFormat: Text.PlainText; text: "Batch Information (Optional)"; color: "grey" }
+                    MyTextField { objectName: "lineBatch"; Layout.fillWidth: true; name: "Batch Number"; hintText: "Enter batch number"
+                        text: root.purchase.batchNumberController; onEdited: (t) => root.purchase.batchNumberController = t }
+                    RowLayout { Layout.fillWidth: true; spacing: 8
+                        MyTextField { objectName: "lineExpiry"; Layout.fillWidth: true; name: "Expiry Date"; hintText: "yyyy-MM-dd"
+                            text: root.purchase.expiryDateController; onEdited: (t) => root.purchase.expiryDateController = t }
+                        MyTextField { objectName: "lineManufacturing"; Layout.fillWidth: true; name: "Manufacturing Date"; hintText: "yyyy-MM-dd"
+                            text: root.purchase.manufacturingDateController; onEdited: (t) => root.purchase.manufacturingDateController = t } }
+                }
+                PurchaseItemSerialFields {
+                    id: serialPanel
+                    visible: root.serialTracked
+                    Layout.fillWidth: true
+                    onUpdated: (list) => { root.purchase.serialNumbers = list; root.purchase.serialNumbersController = list.join(", ") }
+                }
+                CustomButtons { objectName: "lineConfirm"; Layout.alignment: Qt.AlignHCenter
+                    label: root.editIndex >= 0 ? "UPDATE" : "Add to Purchase"; onTapped: root.confirm() }
+            }
+        }
+    }
+}

@@ -1,0 +1,371 @@
+// Purchases through the whole application's window, against the stand-in backend: the owner signs in by
+// typing, opens Purchase from the side menu and enters a purchase as a shop owner would (a serial line, a
+// batch line, a charge, a 10 % discount and a bill; Save pressed twice), finds it listed, edits it and the
+// seeded purchase (the stored date and batch stay), and shares its invoice PDF. What counts is what the
+// stand-in holds after and the file written.
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "app/Application.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "ui/ExternalLauncher.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QMetaMethod>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+
+using namespace kiravo::test;
+namespace demo = kiravo::test::demo;
+
+namespace {
+constexpr qint64 kSerialProduct = 358; // serial-tracked in the demo catalogue
+constexpr qint64 kBatchProduct = 357;  // batch-tracked
+
+QQuickItem *visibleItem(QQuickItem *from, const QString &name)
+{
+    if (!from || !from->isVisible())
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *c : from->childItems())
+        if (QQuickItem *hit = visibleItem(c, name))
+            return hit;
+    return nullptr;
+}
+
+// A visible text item showing exactly `text`.
+QQuickItem *visibleText(QQuickItem *from, const QString &text)
+{
+    if (!from || !from->isVisible())
+        return nullptr;
+    if (from->inherits("QQuickText") && from->property("text").toString() == text)
+        return from;
+    for (QQuickItem *c : from->childItems())
+        if (QQuickItem *hit = visibleText(c, text))
+            return hit;
+    return nullptr;
+}
+
+QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+} // namespace
+
+class PurchaseRoadTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    QTemporaryDir files;
+    QList<QUrl> opened;
+
+    QQuickItem *waitFor(const QString &name, int ms = 15000)
+    {
+        QQuickItem *item = nullptr;
+        QTest::qWaitFor([&] { return (item = visibleItem(window->contentItem(), name)) != nullptr; }, ms);
+        return item;
+    }
+    static void bringIntoView(QQuickItem *item)
+    {
+        for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+            if (!p->inherits("QQuickFlickable"))
+                continue;
+            QQuickItem *content = p->property("contentItem").value<QQuickItem *>();
+            if (!content)
+                continue;
+            const QPointF at = item->mapToItem(content, QPointF(0, 0));
+            const double view = p->height();
+            const double y = p->property("contentY").toDouble();
+            if (at.y() < y || at.y() + item->height() > y + view) {
+                const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - view);
+                p->setProperty("contentY", std::clamp(at.y() + item->height() / 2 - view / 2, 0.0, maxY));
+                QTest::qWait(100);
+            }
+        }
+    }
+    bool clickItem(QQuickItem *item)
+    {
+        if (!item)
+            return false;
+        bringIntoView(item);
+        for (int i = 0; i < 30; ++i) {
+            const QPointF at = item->mapToScene({0, 0});
+            QTest::qWait(60);
+            if (item->mapToScene({0, 0}) == at)
+                break;
+        }
+        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+        QTest::qWait(150);
+        return true;
+    }
+    bool click(const QString &name) { return clickItem(waitFor(name)); }
+    // Clicks into a field, empties it and types as a person does (a gap before each key).
+    bool typeInto(const QString &field, const QString &value, bool enter = false)
+    {
+        QQuickItem *item = waitFor(field);
+        if (!item)
+            return false;
+        clickItem(item);
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        for (QChar c : value) {
+            QTest::qWait(15);
+            if (c == ' ')
+                QTest::keyClick(window, Qt::Key_Space);
+            else
+                QTest::keyClick(window, c.toLatin1());
+        }
+        if (enter)
+            QTest::keyClick(window, Qt::Key_Return);
+        QTest::qWait(100);
+        return true;
+    }
+    QString textOf(const QString &name)
+    {
+        QQuickItem *item = waitFor(name);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    Json serverPurchases()
+    {
+        Json out = Json::array();
+        const Json state = backend.state(); // a loop over a member of the temporary would outlive it
+        for (const Json &p : state["purchases"])
+            if (p["deletedAt"].is_null())
+                out.push_back(p);
+        return out;
+    }
+    double stockOf(qint64 id)
+    {
+        const Json state = backend.state();
+        for (const Json &p : state["products"])
+            if (p["id"] == id)
+                return p["currentStockCount"].get<double>();
+        return -1;
+    }
+    size_t sent(const QString &method, const QString &path)
+    {
+        size_t n = 0;
+        for (const Json &r : backend.requests(path))
+            n += text(r["method"]) == method ? 1 : 0;
+        return n;
+    }
+    bool openPurchases()
+    {
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+        QTest::qWait(200);
+        if (!visibleItem(window->contentItem(), QStringLiteral("subRow_Purchase")) && !click(QStringLiteral("menuRow_Purchase")))
+            return false;
+        return click(QStringLiteral("subRow_Purchase")) && waitFor(QStringLiteral("purchaseHomeScreen"));
+    }
+    // One line through the product search and the line dialog.
+    bool addLine(const QString &search, qint64 productId, const QString &qty, const QString &price,
+                 const std::function<void()> &more = {})
+    {
+        if (!typeInto(QStringLiteral("purchaseProductSearch"), search))
+            return false;
+        if (!click(QStringLiteral("purchaseProductResult_") + QString::number(productId)))
+            return false;
+        if (!typeInto(QStringLiteral("lineQuantity"), qty) || !typeInto(QStringLiteral("linePrice"), price))
+            return false;
+        if (more)
+            more();
+        return click(QStringLiteral("lineConfirm"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        isolateHome();
+        QVERIFY(files.isValid());
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        ExternalLauncher::setHandler([this](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        // What the window toasts goes into the log (a failed step then says why).
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [](const QString &t) { qInfo().noquote() << "toast:" << t; });
+        engine = kiravo::startApplication();
+        QVERIFY(engine);
+        window = kiravo::mainWindow(*engine);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        window->resize(1366, 768);
+        QTest::qWait(200);
+        QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile), true));
+        QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp(), true));
+        QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(QStringLiteral("auth/updateUserPrivateData")).empty(), 30000);
+        QVERIFY(waitFor(QStringLiteral("menuRow_Purchase"), 30000));
+        QTest::qWait(1000);
+    }
+
+    // A serial line, a batch line, a charge, 10 % off and a bill; Save pressed twice saves one purchase,
+    // moves each line's stock once and books the supplier's due.
+    void enterPurchase()
+    {
+        QVERIFY(openPurchases());
+        const size_t before = serverPurchases().size();
+        const double serialStock = stockOf(kSerialProduct), batchStock = stockOf(kBatchProduct);
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(typeInto(QStringLiteral("supplierSearch"), QStringLiteral("Fresh")));
+        QVERIFY(click(QStringLiteral("suggestionCard")));
+        QVERIFY(waitFor(QStringLiteral("chosenSupplierCard")));
+        QVERIFY(typeInto(QStringLiteral("invoiceNumberField"), QStringLiteral("FF/2001")));
+
+        // A fraction is refused and the dialog stays open with what was typed.
+        QVERIFY(typeInto(QStringLiteral("purchaseProductSearch"), QStringLiteral("Green Leaf Fries")));
+        QVERIFY(click(QStringLiteral("purchaseProductResult_") + QString::number(kSerialProduct)));
+        QVERIFY(typeInto(QStringLiteral("lineQuantity"), QStringLiteral("2.5")));
+        QVERIFY(typeInto(QStringLiteral("linePrice"), QStringLiteral("100")));
+        QVERIFY(click(QStringLiteral("lineConfirm")));
+        QVERIFY(waitFor(QStringLiteral("lineConfirm"), 1000));
+        QVERIFY(!waitFor(QStringLiteral("purchaseLine_0"), 500));
+        // The serial line: two units, two serial numbers.
+        QVERIFY(typeInto(QStringLiteral("lineQuantity"), QStringLiteral("2")));
+        QVERIFY(typeInto(QStringLiteral("serialField_0"), QStringLiteral("SN-1")));
+        QVERIFY(click(QStringLiteral("lineConfirm")));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        // The batch line.
+        QVERIFY(addLine(QStringLiteral("Green Leaf Capsicum"), kBatchProduct, QStringLiteral("3"), QStringLiteral("50"), [&] {
+            QVERIFY(typeInto(QStringLiteral("lineBatch"), QStringLiteral("B-77")));
+            QVERIFY(typeInto(QStringLiteral("lineExpiry"), QStringLiteral("2027-12-31")));
+            QVERIFY(typeInto(QStringLiteral("lineManufacturing"), QStringLiteral("2026-12-01")));
+        }));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_1")));
+        // Freight 40.
+        QVERIFY(click(QStringLiteral("addOtherCharge")));
+        QVERIFY(typeInto(QStringLiteral("chargeNameField"), QStringLiteral("Freight")));
+        QVERIFY(typeInto(QStringLiteral("chargeAmountField"), QStringLiteral("40")));
+        QVERIFY(click(QStringLiteral("chargeAdd")));
+        QVERIFY(waitFor(QStringLiteral("removeCharge_0")));
+        // 10 %: of the item total without tax; above the item total is refused.
+        QVERIFY(click(QStringLiteral("discountRow")));
+        QVERIFY(click(QStringLiteral("discountType_percentage")));
+        QVERIFY(typeInto(QStringLiteral("discountValueField"), QStringLiteral("150")));
+        QVERIFY(click(QStringLiteral("discountSubmit")));
+        QVERIFY(waitFor(QStringLiteral("discountSubmit"), 1000));
+        QVERIFY(typeInto(QStringLiteral("discountValueField"), QStringLiteral("10")));
+        QVERIFY(click(QStringLiteral("discountSubmit")));
+        QTRY_COMPARE(textOf(QStringLiteral("discountAmount")), QStringLiteral("₹35.00"));
+        QVERIFY(typeInto(QStringLiteral("amountPaidField"), QStringLiteral("100")));
+
+        // The bill, chosen in the file picker.
+        const QString bill = files.filePath(QStringLiteral("bill.png"));
+        QImage img(40, 40, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QVERIFY(img.save(bill));
+        QVERIFY(click(QStringLiteral("billBar")));
+        QQuickItem *pick = waitFor(QStringLiteral("pickFile"));
+        QVERIFY(pick);
+        // The picker that holds the button (a popup: its items' owners are reached through their parents).
+        QObject *dialog = nullptr;
+        for (QObject *o = pick; o && !dialog; o = o->parent() ? o->parent() : qobject_cast<QQuickItem *>(o) ? qobject_cast<QQuickItem *>(o)->parentItem() : nullptr)
+            if (o->metaObject()->indexOfMethod("fileChosen(QVariant)") >= 0)
+                dialog = o;
+        QVERIFY(dialog);
+        QMetaObject::invokeMethod(dialog, "fileChosen", Q_ARG(QVariant, QUrl::fromLocalFile(bill).toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("billBarText")), QStringLiteral("See Bill"), 10000);
+
+        // Save pressed twice (once the upload's toast, which sits over the button, has gone).
+        QTest::qWait(3000);
+        QQuickItem *save = waitFor(QStringLiteral("savePurchase"));
+        QVERIFY(save);
+        const QPoint at = save->mapToScene({save->width() / 2, save->height() / 2}).toPoint();
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at, 30);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(window->contentItem(), QStringLiteral("Sync Required")), 15000);
+        QTest::qWait(1000);
+        QCOMPARE(sent(QStringLiteral("POST"), QStringLiteral("purchase")), size_t(1));
+        const Json all = serverPurchases();
+        QCOMPARE(all.size(), before + 1);
+        const Json p = all[all.size() - 1];
+        QCOMPARE(text(p["supplierId"]), QStringLiteral("sup-1"));
+        QCOMPARE(p["items"].size(), size_t(2));
+        QCOMPARE(text(p["items"][0]["serialNumbers"][0]), QStringLiteral("SN-1"));
+        QCOMPARE(p["items"][0]["quantity"].get<int>(), 2);
+        QCOMPARE(text(p["items"][1]["batchNumber"]), QStringLiteral("B-77"));
+        QCOMPARE(text(p["items"][1]["expiryDate"]), QStringLiteral("2027-12-31"));
+        QCOMPARE(text(p["otherCharges"][0]["name"]), QStringLiteral("Freight"));
+        QCOMPARE(text(p["discountType"]), QStringLiteral("percentage"));
+        QCOMPARE(p["discount"].get<double>(), 35.0);
+        QVERIFY(text(p["attachment"]).endsWith(QLatin1String("bill.png")));
+        QCOMPARE(stockOf(kSerialProduct), serialStock + 2);
+        QCOMPARE(stockOf(kBatchProduct), batchStock + 3);
+        QVERIFY(click(QStringLiteral("laterButton")));
+    }
+
+    // Listed under its date; an edit keeps the stored date and the batch; the invoice PDF is written.
+    void listEditShare()
+    {
+        QVERIFY(openPurchases());
+        const Json all = serverPurchases();
+        const Json mine = all[all.size() - 1];
+        const QString id = QString::number(mine["id"].get<qint64>());
+        QVERIFY(waitFor(QStringLiteral("purchaseCard_") + id));
+        QCOMPARE(textOf(QStringLiteral("purchaseAmount_") + id),
+                 QStringLiteral("₹") + QString::number(mine["amount"].get<double>(), 'f', 2));
+
+        // The seeded purchase of 1 April 2024 keeps its date.
+        QVERIFY(click(QStringLiteral("purchaseMenu_41")));
+        QVERIFY(click(QStringLiteral("purchaseEdit")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QTRY_COMPARE(textOf(QStringLiteral("purchaseDateField")), QStringLiteral("2024-04-01"));
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        QTRY_VERIFY_WITH_TIMEOUT(sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit")) == 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(window->contentItem(), QStringLiteral("Sync Required")), 15000);
+        QVERIFY(click(QStringLiteral("laterButton")));
+        Json put = backend.requests(QStringLiteral("purchase/edit"))[0]["body"];
+        QCOMPARE(text(put["purchaseDate"]), QStringLiteral("2024-04-01"));
+        QCOMPARE(text(put["purchaseId"]), QStringLiteral("41"));
+
+        // The new one keeps its batch and serials through an edit.
+        QVERIFY(click(QStringLiteral("purchaseMenu_") + id));
+        QVERIFY(click(QStringLiteral("purchaseEdit")));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_1")));
+        QTest::qWait(3000); // the last toast sits over the button
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        QTRY_VERIFY_WITH_TIMEOUT(sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit")) == 2, 15000);
+        put = backend.requests(QStringLiteral("purchase/edit"))[1]["body"];
+        QCOMPARE(text(put["products"][1]["batchNumber"]), QStringLiteral("B-77"));
+        QCOMPARE(text(put["products"][0]["serialNumbers"][0]), QStringLiteral("SN-1"));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(window->contentItem(), QStringLiteral("Sync Required")), 15000);
+        QVERIFY(click(QStringLiteral("laterButton")));
+
+        // Share from the card's popup.
+        QVERIFY(click(QStringLiteral("purchaseCard_") + id));
+        QVERIFY(click(QStringLiteral("purchaseShare")));
+        QTRY_VERIFY(!opened.isEmpty());
+        const QString pdf = opened.last().toLocalFile();
+        QVERIFY2(QFileInfo(pdf).fileName().startsWith(QLatin1String("purchase_invoice_")), qPrintable(pdf));
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(4) == "%PDF");
+    }
+
+    void cleanupTestCase()
+    {
+        ExternalLauncher::setHandler(nullptr);
+        engine.reset();
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    kiravo::configureApplication();
+    PurchaseRoadTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_purchaseroad.moc"

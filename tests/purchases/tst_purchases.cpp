@@ -1,0 +1,380 @@
+// The purchase records (request body key order and types, the stored-purchase reader), the totals of the
+// purchase controller, its line form's quantity rule and the invoice file name.
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "net/BaseService.h"
+#include "net/HttpTypes.h"
+#include "net/SessionManager.h"
+#include "purchases/PurchaseController.h"
+#include "purchases/PurchaseModels.h"
+#include "purchases/PurchaseRepo.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace kiravo::test;
+using kiravo::test::await;
+namespace demo = kiravo::test::demo;
+
+using namespace purchase;
+
+class PurchaseRecordsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void payloadKeys()
+    {
+        request::PurchasePayload b;
+        request::PurchaseProduct l;
+        l.productName = QStringLiteral("Tea");
+        l.productId = 7;
+        l.quantity = 2;
+        l.taxRate = rateText(18);
+        l.purchasePrice = 10;
+        b.products = {l};
+        const Json j = b.toJson();
+        QStringList keys;
+        for (auto it = j.begin(); it != j.end(); ++it)
+            keys << QString::fromStdString(it.key());
+        QCOMPARE(keys, QStringList({"supplierId", "totalItemsAmount", "itemsAmount", "totalTaxAmount", "amountPaid",
+                                    "totalItems", "discount", "discountValue", "discountType", "products", "otherCharges",
+                                    "paymentMode", "remark", "purchaseDate", "originalInvoiceNumber",
+                                    "purchaseInvoiceNumber", "attachment", "storeId", "referenceNo", "additionalImages",
+                                    "itemTotal", "totalTax"}));
+        const Json line = j["products"][0];
+        QVERIFY(line["variantId"].is_null());
+        QVERIFY(line["hsn_sac"].is_null());
+        QCOMPARE(line["taxRate"].get<std::string>(), std::string("18.0"));
+        QVERIFY(!line.contains("batchNumber") && !line.contains("serialNumbers"));
+        l.batchNumber = QStringLiteral("B1");
+        l.serialNumbers = QStringList{"S1"};
+        QCOMPARE(l.toJson()["batchNumber"].get<std::string>(), std::string("B1"));
+        QCOMPARE(l.toJson()["serialNumbers"].size(), size_t(1));
+    }
+
+    void rates_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("18") << 18.0 << "18.0";
+        QTest::newRow("12.5") << 12.5 << "12.5";
+        QTest::newRow("0") << 0.0 << "0.0";
+    }
+    void rates()
+    {
+        QFETCH(double, rate);
+        QFETCH(QString, text);
+        QCOMPARE(rateText(rate), text);
+    }
+
+    void reader_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<qint64>("productId");
+        QTest::addColumn<double>("discountValue");
+        QTest::addColumn<double>("itemTotal");
+        QTest::newRow("items as a JSON string") << "{\"items\": \"[{\\\"name\\\": \\\"Sugar\\\", \\\"quantity\\\": 2}]\"}" << true << 1 << qint64(0) << 0.0 << 0.0;
+        QTest::newRow("productId text 15") << "{\"items\": [{\"productId\": \"15\", \"quantity\": 1}]}" << true << 1 << qint64(15) << 0.0 << 0.0;
+        QTest::newRow("productId 15.5") << "{\"items\": [{\"productId\": 15.5, \"quantity\": 1}]}" << true << 1 << qint64(0) << 0.0 << 0.0;
+        QTest::newRow("empty list text") << "{\"items\": \"[]\"}" << true << 0 << qint64(0) << 0.0 << 0.0;
+        QTest::newRow("itemTotal text") << "{\"itemTotal\": \"250.50\"}" << true << 0 << qint64(0) << 0.0 << 250.5;
+        QTest::newRow("itemTotal not a number") << "{\"itemTotal\": \"abc\"}" << true << 0 << qint64(0) << 0.0 << 0.0;
+        // Without a stored value the discount value is the amount discounted, never 1.
+        QTest::newRow("no discountValue") << "{\"discount\": 50}" << true << 0 << qint64(0) << 50.0 << 0.0;
+        QTest::newRow("no discount at all") << "{}" << true << 0 << qint64(0) << 0.0 << 0.0;
+        QTest::newRow("fractional quantity") << "{\"items\": [{\"quantity\": 1.5}]}" << false << 0 << qint64(0) << 0.0 << 0.0;
+        QTest::newRow("numeric supplierId") << "{\"supplierId\": 42}" << false << 0 << qint64(0) << 0.0 << 0.0;
+        QTest::newRow("items not JSON") << "{\"items\": \"[{\"}" << false << 0 << qint64(0) << 0.0 << 0.0;
+    }
+    void reader()
+    {
+        QFETCH(QString, json);
+        QFETCH(bool, readable);
+        QFETCH(int, lines);
+        QFETCH(qint64, productId);
+        QFETCH(double, discountValue);
+        QFETCH(double, itemTotal);
+        try {
+            const stored::PurchaseData p = stored::PurchaseData::fromJson(Json::parse(json.toStdString()));
+            QVERIFY(readable);
+            QCOMPARE(p.items.size(), lines);
+            if (lines)
+                QCOMPARE(p.items[0].productId, productId);
+            QCOMPARE(p.discountValue, discountValue);
+            QCOMPARE(p.itemTotal, itemTotal);
+        } catch (const JsonTypeError &) {
+            QVERIFY(!readable);
+        }
+    }
+
+    void fileName_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("slashes") << "PO/12/3" << "purchase_invoice_PO-12-3_5.pdf";
+        QTest::newRow("path climbing") << "../../etc" << "purchase_invoice_-..-etc_5.pdf";
+        QTest::newRow("none") << QString() << "purchase_invoice_null_5.pdf";
+    }
+    void fileName()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, name);
+        const auto n = number.isNull() ? std::nullopt : std::optional<QString>(number);
+        const QString got = PurchaseController::invoiceFileName(n, 5);
+        QVERIFY2(!got.contains('/'), qPrintable(got));
+        QVERIFY2(got.startsWith("purchase_invoice_") && got.endsWith("_5.pdf"), qPrintable(got));
+        if (!number.contains(QLatin1String("..")))
+            QCOMPARE(got, name);
+    }
+};
+
+class PurchaseTotalsTest : public QObject
+{
+    Q_OBJECT
+    static void line(PurchaseController &c, const QString &q, const QString &p, const QString &r)
+    {
+        c.setQuantityController(q);
+        c.setPurchasePriceController(p);
+        c.setTaxRateController(r);
+        c.addProduct({{"id", 1}, {"name", QStringLiteral("Tea")}});
+    }
+private slots:
+    void totals_data()
+    {
+        QTest::addColumn<QString>("discountType");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QStringList>("charges");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("plain") << "amount" << "" << QStringList() << "590.00";
+        QTest::newRow("10 %") << "percentage" << "10" << QStringList() << "540.00";
+        QTest::newRow("50 off") << "amount" << "50" << QStringList() << "540.00";
+        QTest::newRow("charges") << "amount" << "" << QStringList{"40", "10"} << "640.00";
+        QTest::newRow("unknown type") << "other" << "10" << QStringList() << "590.00";
+        QTest::newRow("above the item total") << "amount" << "900" << QStringList() << "90.00";
+    }
+    void totals()
+    {
+        QFETCH(QString, discountType);
+        QFETCH(QString, discount);
+        QFETCH(QStringList, charges);
+        QFETCH(QString, total);
+        PurchaseController c;
+        line(c, "5", "100", "18");
+        QCOMPARE(c.lines().first().totalPrice.value_or(0), 590.0);
+        QCOMPARE(c.itemTotalController(), QStringLiteral("500.00"));
+        QCOMPARE(c.totalTaxController(), QStringLiteral("90.00"));
+        for (const QString &a : charges)
+            c.addOtherCharge(QStringLiteral("Freight"), a.toDouble());
+        c.setDiscountType(discountType);
+        c.setDiscountController(discount);
+        c.handleDiscount();
+        QCOMPARE(c.totalAmountController(), total);
+    }
+
+    void noLines()
+    {
+        PurchaseController c;
+        c.setItemTotalController(QStringLiteral("1000"));
+        c.setTotalTaxController(QStringLiteral("180"));
+        c.addOtherCharge(QStringLiteral("Freight"), 50);
+        QCOMPARE(c.applyDiscount(QStringLiteral("10"), QStringLiteral("percentage")), QString());
+        QCOMPARE(c.discount(), 100.0);
+        QCOMPARE(c.totalAmountController(), QStringLiteral("1130.00"));
+        // Typed text is kept; lines rewrite it with two decimals.
+        c.itemTotalTyped(QStringLiteral("12.5"));
+        QCOMPARE(c.itemTotalController(), QStringLiteral("12.5"));
+    }
+
+    void quantities_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("whole") << "3" << true;
+        QTest::newRow("fraction") << "2.5" << false;
+        QTest::newRow("word") << "abc" << false;
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("negative") << "-2" << false;
+    }
+    void quantities()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        PurchaseController c;
+        line(c, typed, "10", "10");
+        QCOMPARE(c.lines().size(), taken ? 1 : 0);
+        QCOMPARE(c.lineError().isEmpty(), taken);
+    }
+
+    void discountLimits_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("negative") << "-5" << "amount" << false;
+        QTest::newRow("above total") << "501" << "amount" << false;
+        QTest::newRow("whole total") << "500" << "amount" << true;
+        QTest::newRow("110 %") << "110" << "percentage" << false;
+        QTest::newRow("text") << "abc" << "amount" << false;
+        QTest::newRow("empty") << "" << "amount" << false;
+    }
+    void discountLimits()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, type);
+        QFETCH(bool, accepted);
+        PurchaseController c;
+        line(c, "5", "100", "18");
+        QCOMPARE(c.applyDiscount(value, type).isEmpty(), accepted);
+        // The preview's base is the one the discount is applied to.
+        if (accepted)
+            QCOMPARE(c.discountPreview(value, type).value("base").toString(), QStringLiteral("500.00"));
+    }
+
+    void updateKeepsBatch()
+    {
+        PurchaseController c;
+        c.setBatchNumberController(QStringLiteral("B-1"));
+        line(c, "5", "100", "18");
+        c.setQuantityController(QStringLiteral("4"));
+        c.setPurchasePriceController(QStringLiteral("100"));
+        QVERIFY(c.updateProduct(0));
+        QCOMPARE(c.lines().first().batchNumber.value_or(QString()), QStringLiteral("B-1"));
+        QCOMPARE(c.lines().first().totalPrice.value_or(0), 472.0);
+        c.removeProduct(0);
+        QCOMPARE(c.totalTaxController(), QStringLiteral("0.00"));
+    }
+};
+
+// The repository against the stand-in: the requests it sends and how it reads the answers.
+class PurchaseRepoTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    Json last(const QString &path)
+    {
+        const Json all = backend.requests(path);
+        return all.empty() ? Json() : all.back();
+    }
+private slots:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        Json body = Json::object();
+        body["mobile"] = demo::kOwnerMobile;
+        body["otp"] = json::ss(TestBackend::devOtp());
+        HttpResponse reply = await(BaseService().postData(body, "auth/validateOtp", false));
+        SessionManager().saveToken(json::qs(reply.body()["data"]["token"].get<std::string>()));
+        SessionManager().setSelectedStoreId(QString::fromLatin1(demo::kStoreId));
+    }
+
+    void listQuery_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("bare") << QString() << QString() << QStringList{"storeId", "page", "pageSize"};
+        QTest::newRow("search and period") << "PO" << "thisMonth" << QStringList{"storeId", "page", "pageSize", "keyword", "period"};
+    }
+    void listQuery()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, period);
+        QFETCH(QStringList, keys);
+        PurchaseRepo repo;
+        const BaseResponse r = await(repo.getAllPurchaseByStoreId(keyword.isEmpty() ? std::nullopt : std::optional(keyword), 1,
+                                                                   period.isEmpty() ? std::nullopt : std::optional(period)));
+        QVERIFY(r.ok());
+        QVERIFY(r.data.is_object() && r.data.contains("data"));
+        const Json q = last(QStringLiteral("purchase"))["query"];
+        QStringList got;
+        for (auto it = q.begin(); it != q.end(); ++it)
+            got << QString::fromStdString(it.key());
+        got.sort();
+        keys.sort();
+        QCOMPARE(got, keys);
+        QCOMPARE(QString::fromStdString(q["pageSize"].get<std::string>()), QStringLiteral("20"));
+    }
+
+    void byIdAndRefusals()
+    {
+        PurchaseRepo repo;
+        BaseResponse r = await(repo.getPurchaseById(41));
+        QVERIFY(r.ok());
+        QCOMPARE(stored::PurchaseData::fromJson(r.data).id.value_or(0), qint64(41));
+        // A refusal: its message, an empty array.
+        request::PurchasePayload b;
+        b.supplierId = QStringLiteral("nobody");
+        request::PurchaseProduct l;
+        l.productId = 2;
+        l.quantity = 1;
+        b.products = {l};
+        r = await(repo.createPurchase(b.toJson()));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.message.value_or(QString()), QStringLiteral("Invalid supplier"));
+        QVERIFY(r.data.is_array() && r.data.empty());
+        // An edit names the purchase by its id text.
+        b.supplierId = QStringLiteral("sup-1");
+        r = await(repo.editPurchase(QStringLiteral("41"), b.toJson()));
+        QVERIFY(r.ok());
+        QCOMPARE(last(QStringLiteral("purchase/edit"))["body"]["purchaseId"].get<std::string>(), std::string("41"));
+        // An id is one path segment however it is written.
+        r = await(repo.deletePurchase(QStringLiteral("41/../x")));
+        QVERIFY(!r.ok());
+        QCOMPARE(PurchaseRepo::segment(QStringLiteral("41/../x")), QStringLiteral("41%2F..%2Fx"));
+        // A 2xx answer that is HTML is a failure, not a success.
+        QVERIFY(backend.queueRawAnswer(QStringLiteral("purchase/41"), 200, "<html>oops</html>"));
+        r = await(repo.getPurchaseById(41));
+        QVERIFY(!r.ok());
+        QVERIFY(backend.queueAnswer(QStringLiteral("purchase/41"), 500, Json::object({{"status", false}, {"message", "Server down"}})));
+        r = await(repo.getPurchaseById(41));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.message.value_or(QString()), QStringLiteral("Server down"));
+    }
+
+    // Pages merge by date key (newest first), a repeated purchase shows once; a flat reply groups by the
+    // date part of its date or creation time.
+    void listState()
+    {
+        auto rec = [](int id, const char *date) {
+            return Json::object({{"id", id}, {"purchaseDate", date}, {"amount", 10}});
+        };
+        Json page1 = Json::object({{"totalPages", 2}, {"currentPage", 1}, {"totalPeriodCount", 12.9},
+                                   {"totalPeriodAmount", 1500},
+                                   {"data", Json::object({{"2025-03-01", Json::array({rec(1, "2025-03-01")})},
+                                                          {"2025-03-07", Json::array({rec(41, "2025-03-07")})},
+                                                          {"2025-02-28", Json::array({rec(2, "2025-02-28")})}})}});
+        Json page2 = Json::object({{"totalPages", 2}, {"currentPage", 2},
+                                   {"data", Json::object({{"2025-03-07", Json::array({rec(41, "2025-03-07"), rec(43, "2025-03-07")})}})}});
+        QVERIFY(backend.queueAnswer(QStringLiteral("purchase"), 200, Json::object({{"status", true}, {"data", page1}}), 0, "GET"));
+        QVERIFY(backend.queueAnswer(QStringLiteral("purchase"), 200, Json::object({{"status", true}, {"data", page2}}), 0, "GET"));
+        PurchaseController c;
+        await(c.fetchPurchases(true));
+        QCOMPARE(c.purchaseDates(), QStringList({"2025-03-07", "2025-03-01", "2025-02-28"}));
+        QCOMPARE(c.totalPeriodCount(), 12);
+        QCOMPARE(c.totalPeriodAmount(), 1500.0);
+        c.loadMorePurchases();
+        QTRY_VERIFY(!c.isLoadingMore());
+        QCOMPARE(c.groups().first().second.size(), 2); // 41 once, then 43
+        QCOMPARE(c.currentPage(), 2);
+        c.loadMorePurchases(); // the last page: nothing more is asked
+        QVERIFY(!c.isLoadingMore());
+
+        Json flat = Json::array({Json::object({{"id", 5}, {"createdAt", "2025-03-07 10:15:00"}}),
+                                 Json::object({{"id", 6}, {"createdAt", "2025-03-07T10:15:00.000Z"}}),
+                                 Json::object({{"id", 7}})});
+        QVERIFY(backend.queueAnswer(QStringLiteral("purchase"), 200, Json::object({{"status", true}, {"data", flat}}), 0, "GET"));
+        await(c.fetchPurchases(true));
+        QCOMPARE(c.purchaseDates(), QStringList({"2025-03-07", "2025-03-07T10:15:00.000Z", "Unknown"}));
+    }
+};
+
+KIRAVO_TEST_MAIN(QApplication, PurchaseRecordsTest, PurchaseTotalsTest, PurchaseRepoTest)
+
+#include "tst_purchases.moc"
