@@ -435,7 +435,7 @@ QCoro::Task<> InvoiceController::updateEnableTableOrderingAsync(bool value)
         co_return;
     if (r.ok()) {
         refreshInvoiceSetting();
-        ToastBus::show(QStringLiteral("Table Setting Updated Successfully"));
+        ToastBus::show(LocalString::instance().tr(QStringLiteral("table_setting_updated")));
     } else {
         ToastBus::show(r.message.value_or(QString()));
     }

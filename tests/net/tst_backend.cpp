@@ -399,14 +399,14 @@ private Q_SLOTS:
         file.setBody(QByteArray(16, '\x7f'));
         form->append(field);
         form->append(file);
-        QNetworkReply *upload = m_network->post(QNetworkRequest(QUrl(m_backend.apiUrl("uploadFiles"))), form);
+        QNetworkReply *upload = m_network->post(QNetworkRequest(QUrl(m_backend.apiUrl("uploadLogo"))), form);
         form->setParent(upload);
         QCOMPARE(finish(upload).status, 404);
 
         const Json all = m_backend.requests();
         QCOMPARE(int(all.size()), 2);
         QCOMPARE(text(all[0], "path"), QStringLiteral("/api/auth/sendOtp"));
-        QCOMPARE(text(all[1], "path"), QStringLiteral("/api/uploadFiles"));
+        QCOMPARE(text(all[1], "path"), QStringLiteral("/api/uploadLogo"));
 
         const Json sent = m_backend.requests("auth/sendOtp");
         QCOMPARE(int(sent.size()), 1);
