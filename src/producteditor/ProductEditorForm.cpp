@@ -1217,8 +1217,9 @@ QCoro::Task<bool> ProductEditorForm::saveVariants()
     // A stored variant whose row was removed is deleted (only when the rows were the product's own; the
     // add-variant opening starts from one new row and keeps every stored variant).
     QList<qint64> removed;
+    const Json opened = json::fromQml(product()); // held: optArray points into it
     if (isEdit() && m_rowsFromProduct)
-        if (const Json *stored = json::optArray(json::fromQml(product()), "variants"))
+        if (const Json *stored = json::optArray(opened, "variants"))
             for (const Json &v : *stored)
                 if (const auto id = json::lenient::toOptInt(v, "id"); id && *id != 0 && !kept.contains(*id))
                     removed.append(*id);

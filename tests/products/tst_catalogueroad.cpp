@@ -352,8 +352,7 @@ private slots:
     {
         QTest::addColumn<bool>("removeSecond");
         QTest::newRow("unchanged") << false;
-        // Not covered here: a removed stored row (removeSecond): its click takes the row away now, but no delete of
-        // that variant reaches the stand-in yet.
+        QTest::newRow("removed stored row") << true;
     }
     void quickVariantEditor()
     {

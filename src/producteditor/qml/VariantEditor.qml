@@ -65,7 +65,7 @@ Rectangle {
                             Layout.fillWidth: true
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; font.bold: true; text: LocalString.tr("variant", LocalString.revision) + " " + (index + 1) }
                             RoundButton { objectName: "quickRemove_" + index; text: "\u2715"; implicitWidth: 30; implicitHeight: 30
-                                          onClicked: root.inv.removeVariantController(index) }
+                                          onClicked: editorForm.removeVariantRow(index) }
                         }
                         MyTextField { objectName: "quickName_" + index; Layout.fillWidth: true; isRequired: true
                                       name: LocalString.tr("name", LocalString.revision); text: row.name || ""
