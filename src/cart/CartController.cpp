@@ -1,5 +1,6 @@
 #include "cart/CartController.h"
 #include "billing/BillingControllers.h"
+#include "contacts/CustomerController.h"
 #include "invoices/InvoiceController.h"
 #include "net/SessionManager.h"
 
@@ -1429,7 +1430,9 @@ void CartController::clearLinesAndState(bool keepReservations)
     setDiscountType(QStringLiteral("amount"));
     setDiscountController({});
     setIsRoundOffEnabled(false);
-    // Every customer field: the next sale is never billed to this one's party.
+    // Every customer field: the next sale is never billed to this one's party; nor offered its suggestions.
+    if (auto *customers = Registry::instance().tryFind<CustomerController>())
+        customers->clearCustomerSuggestions();
     setCustomerNameController({});
     setCustomerMobileController({});
     setCustomerGstEditingController({});
