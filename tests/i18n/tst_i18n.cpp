@@ -180,7 +180,7 @@ const char *const kAllKeys[] = {
     "email_not_valid",
 
     // The counter: billing screen, checkout, table board, dashboard and settings.
-    "add_item_to_cart", "add_temp_table", "add_temp_table_q", "addon_tax",
+    "add_item_to_cart", "add_temp_table", "add_temp_table_q", "addon_tax", "tbl_reserved",
     "all_categories", "amt_invalid", "amt_too_large", "as_on",
     "birthday", "cancel_lbl", "cart_already_held", "cart_in_hold_q",
     "cart_name_hint", "cart_name_opt", "charges", "close_caps",
@@ -269,8 +269,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(876));
-        QCOMPARE(allKeys().size(), 876);
+        QCOMPARE(std::size(kAllKeys), size_t(877));
+        QCOMPARE(allKeys().size(), 877);
     }
 
     void membership_data()
@@ -278,9 +278,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 875;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 865;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 868;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 876;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 866;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 869;
     }
     void membership()
     {
@@ -304,7 +304,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 863);
+        QCOMPARE(shared, 864);
     }
 
     void fixedTexts_data()
