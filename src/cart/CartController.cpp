@@ -1441,7 +1441,8 @@ void CartController::clearLinesAndState(bool keepReservations)
     setAmountCollectedController({});
     setCustomerBirthdayController({});
     setOrderStatus(QStringLiteral("COMPLETED"));
-    setPaymentStatus(QStringLiteral("PAID"));
+    // The method stays chosen for the next sale; a credit sale is never paid.
+    setPaymentStatus(paymentMethod().toUpper() == QLatin1String("CREDIT") ? QStringLiteral("PENDING") : QStringLiteral("PAID"));
     setOrderDatePicked(false);
     m_selectedTable = BulkTables{};
     Q_EMIT selectedTableChanged();

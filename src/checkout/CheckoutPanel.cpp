@@ -317,7 +317,8 @@ void CheckoutPanel::start()
     } else {
         kvsync::startDetached(c->applyAutoChargesOnInit(), QStringLiteral("Auto-charges on start"));
         c->setPaymentSplit({});
-        c->setPaymentStatus(hasTable() ? QStringLiteral("PENDING") : QStringLiteral("PAID"));
+        const bool credit = c->paymentMethod().toUpper() == QLatin1String("CREDIT");
+        c->setPaymentStatus(hasTable() || credit ? QStringLiteral("PENDING") : QStringLiteral("PAID"));
         c->scheduleGrandTotal();
     }
     Q_EMIT sectionsChanged();
