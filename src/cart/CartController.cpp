@@ -1,5 +1,6 @@
 #include "cart/CartController.h"
 #include "billing/BillingControllers.h"
+#include "contacts/CustomerController.h"
 #include "invoices/InvoiceController.h"
 #include "net/SessionManager.h"
 
@@ -1429,7 +1430,9 @@ void CartController::clearLinesAndState(bool keepReservations)
     setDiscountType(QStringLiteral("amount"));
     setDiscountController({});
     setIsRoundOffEnabled(false);
-    // Every customer field: the next sale is never billed to this one's party.
+    // Every customer field: the next sale is never billed to this one's party; nor offered its suggestions.
+    if (auto *customers = Registry::instance().tryFind<CustomerController>())
+        customers->clearCustomerSuggestions();
     setCustomerNameController({});
     setCustomerMobileController({});
     setCustomerGstEditingController({});
@@ -1438,7 +1441,8 @@ void CartController::clearLinesAndState(bool keepReservations)
     setAmountCollectedController({});
     setCustomerBirthdayController({});
     setOrderStatus(QStringLiteral("COMPLETED"));
-    setPaymentStatus(QStringLiteral("PAID"));
+    // The method stays chosen for the next sale; a credit sale is never paid.
+    setPaymentStatus(paymentMethod().toUpper() == QLatin1String("CREDIT") ? QStringLiteral("PENDING") : QStringLiteral("PAID"));
     setOrderDatePicked(false);
     m_selectedTable = BulkTables{};
     Q_EMIT selectedTableChanged();

@@ -266,8 +266,10 @@ QCoro::Task<> CartController::restoreHeldCartById(QString id)
         setAssignedStaffId(*c.staffId);
     if (c.cartRemark)
         setRemarkController(*c.cartRemark);
-    if (c.paymentMethod)
+    if (c.paymentMethod) {
         setPaymentMethod(*c.paymentMethod);
+        setIsAmountCollected(c.paymentMethod->toUpper() != QLatin1String("CREDIT"));
+    }
     if (c.splitPaymentMethods && !c.splitPaymentMethods->isEmpty())
         m_paymentSplit = *c.splitPaymentMethods;
     if (c.pax) {

@@ -196,7 +196,7 @@ QCoro::Task<> deleteTableThenReload(BulkTables table, InventoryController *inv)
     const BaseResponse r = co_await InventoryRepo().deleteTable(table);
     if (!r.ok())
         qWarning().noquote() << "⚠️ Temporary table not deleted:" << cartresp::messageOf(r);
-    co_await inv->getStoreTables(true);
+    co_await inv->reloadStoreTables();
 }
 
 } // namespace
@@ -349,7 +349,9 @@ Json CartController::buildOrderBody() const
     b["addressLine1"] = json::ss(customerAddressLine1EditingController());
     b["status"] = json::ss(orderStatus());
     b["birthday"] = json::ss(customerBirthdayController());
-    b["paymentStatus"] = json::ss(paymentStatus());
+    // Paid only when what was collected covers the total: a credit or part-paid sale stays pending.
+    const bool covered = (ok ? collected : 0.0) + 0.005 >= grandTotal();
+    b["paymentStatus"] = json::ss(covered ? paymentStatus() : QStringLiteral("PENDING"));
     b["paymentSplit"] = splitList(paymentMethod(), m_paymentSplit);
     // One meaning for every reader of the order: "grandTotal" (and "roundedGrandTotal") is this bill's
     // rounded total without the previous due, which travels in "previousDue"; "roundOff" is the amount
@@ -888,10 +890,7 @@ QCoro::Task<> CartController::refreshAppData(bool isFromCartPage, bool hasCustom
     }
     if (inv) {
         startDetached(inv->getProductList(false, 1), this);
-        startDetached(inv->getStoreTables(false, inv->selectedTableCategoryId().isValid()
-                                                     ? std::optional<QString>(inv->selectedTableCategoryId().toString())
-                                                     : std::nullopt),
-                      this);
+        startDetached(inv->reloadStoreTables(), this);
     }
     if (auto *home = Registry::instance().tryFind<HomeController>())
         startDetached(home->getHomeData(), this);
@@ -1143,10 +1142,7 @@ QCoro::Task<BaseResponse> CartController::createKot()
             startDetached(getKotList(), this);
             // The table board shows the new ticket's table as taken.
             if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
-                startDetached(inv->getStoreTables(false, inv->selectedTableCategoryId().isValid()
-                                                             ? std::optional<QString>(inv->selectedTableCategoryId().toString())
-                                                             : std::nullopt),
-                              this);
+                startDetached(inv->reloadStoreTables(), this);
                 startDetached(inv->getProductList(false, 1), this);
             }
             co_await setCartItems(m_cartProducts);
@@ -1264,7 +1260,7 @@ QCoro::Task<BaseResponse> CartController::updateKot(KOT kotIn, int index, std::o
     if (cartresp::accepted(r)) {
         if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
             if (refreshTableList)
-                startDetached(inv->getStoreTables(), this);
+                startDetached(inv->reloadStoreTables(), this);
             startDetached(inv->getProductList(true, 1), this);
         }
         // The list the cart holds follows the accepted change.
@@ -1288,7 +1284,7 @@ QCoro::Task<BaseResponse> CartController::deleteKotById(qint64 kotId, std::optio
     if (cartresp::accepted(r)) {
         startDetached(getKotList(), this);
         if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
-            startDetached(inv->getStoreTables(), this);
+            startDetached(inv->reloadStoreTables(), this);
             startDetached(inv->getProductList(false, 1), this);
         }
         m_selectedKotIds.clear();
@@ -1496,6 +1492,8 @@ QCoro::Task<> CartController::fillFromOrder(const OrderModel &order, bool forEdi
         setCustomerType(*order.customerType);
     if (order.paymentMethod.is_string())
         setPaymentMethod(json::qs(order.paymentMethod.get<std::string>()));
+    // The amount collected follows the order's own method, not the one the last sale left behind.
+    setIsAmountCollected(paymentMethod().toUpper() != QLatin1String("CREDIT"));
     setAmountCollected(order.amountCollected.value_or(0));
     setAmountCollectedController(QString::number(order.amountCollected.value_or(0), 'f', 2));
     setDueAmount(order.previousDue.value_or(0));
@@ -1634,9 +1632,7 @@ QCoro::Task<bool> CartController::markTablePaid(BulkTables table)
             if (deleteTempTableOnPayment() && temp) {
                 startDetached(deleteTableThenReload(table, inv), this);
             } else {
-                const QVariant category = inv->selectedTableCategoryId();
-                const bool some = category.isValid() && !category.isNull() && !category.toString().isEmpty();
-                startDetached(inv->getStoreTables(false, some ? std::optional<QString>(category.toString()) : std::nullopt), this);
+                startDetached(inv->reloadStoreTables(), this);
             }
         }
         text = cartresp::messageOf(r).isEmpty() ? localText("table_marked_paid") : cartresp::messageOf(r);
@@ -1662,7 +1658,7 @@ QCoro::Task<bool> CartController::switchOrderToTableDineIn(bool needToMakeTableP
     if (cartresp::accepted(r)) {
         ToastBus::show(cartresp::messageOf(r).isEmpty() ? QStringLiteral("Order switched to table dine-in successfully") : cartresp::messageOf(r));
         if (auto *inv = Registry::instance().tryFind<InventoryController>())
-            startDetached(inv->getStoreTables(), this);
+            startDetached(inv->reloadStoreTables(), this);
     } else {
         ToastBus::show(cartresp::messageOf(r).isEmpty() ? QStringLiteral("Failed to switch order to table dine-in") : cartresp::messageOf(r));
     }

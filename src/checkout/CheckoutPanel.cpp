@@ -317,7 +317,8 @@ void CheckoutPanel::start()
     } else {
         kvsync::startDetached(c->applyAutoChargesOnInit(), QStringLiteral("Auto-charges on start"));
         c->setPaymentSplit({});
-        c->setPaymentStatus(hasTable() ? QStringLiteral("PENDING") : QStringLiteral("PAID"));
+        const bool credit = c->paymentMethod().toUpper() == QLatin1String("CREDIT");
+        c->setPaymentStatus(hasTable() || credit ? QStringLiteral("PENDING") : QStringLiteral("PAID"));
         c->scheduleGrandTotal();
     }
     Q_EMIT sectionsChanged();
@@ -667,13 +668,18 @@ void CheckoutPanel::selectPaymentMethod(const QString &method)
     const QString previous = c->paymentMethod();
     c->setPaymentMethod(method);
     if (method.toUpper() == QLatin1String("CREDIT")) {
+        // Nothing is collected on credit, so the sale cannot be paid.
         c->setIsAmountCollected(false);
         c->setAmountCollected(0);
         c->setAmountCollectedController(QStringLiteral("0"));
+        c->setPaymentStatus(QStringLiteral("PENDING"));
     } else {
         c->setIsAmountCollected(true);
-        if (previous.toUpper() == QLatin1String("CREDIT"))
+        if (previous.toUpper() == QLatin1String("CREDIT")) {
+            if (!hasTable())
+                c->setPaymentStatus(QStringLiteral("PAID"));
             c->scheduleGrandTotal();
+        }
     }
     Q_EMIT totalsChanged();
 }
@@ -691,8 +697,12 @@ void CheckoutPanel::editAmountCollected(const QString &text)
 
 void CheckoutPanel::setPaid(bool paid)
 {
-    if (cart())
-        cart()->setPaymentStatus(paid ? QStringLiteral("PAID") : QStringLiteral("PENDING"));
+    CartController *c = cart();
+    if (!c)
+        return;
+    // A credit sale is never marked paid.
+    const bool credit = c->paymentMethod().toUpper() == QLatin1String("CREDIT");
+    c->setPaymentStatus(paid && !credit ? QStringLiteral("PAID") : QStringLiteral("PENDING"));
 }
 
 void CheckoutPanel::setRoundOff(bool on)

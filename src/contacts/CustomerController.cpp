@@ -238,6 +238,7 @@ void CustomerController::setFilterOption(int id)
 
 QCoro::Task<> CustomerController::loadCustomerSuggestions(QString text)
 {
+    const quint64 round = ++m_suggestionRound;
     setIsSuggestionLoading(true);
     m_customerSuggestions.clear();
     Q_EMIT customerSuggestionsChanged();
@@ -255,6 +256,9 @@ QCoro::Task<> CustomerController::loadCustomerSuggestions(QString text)
         qWarning().noquote() << "❌ customer suggestions unreadable:" << e.what();
         found.clear();
     }
+    // A later search or a clearing has taken over.
+    if (round != m_suggestionRound)
+        co_return;
     m_customerSuggestions = std::move(found);
     Q_EMIT customerSuggestionsChanged();
     setIsSuggestionLoading(false);
@@ -263,6 +267,16 @@ QCoro::Task<> CustomerController::loadCustomerSuggestions(QString text)
 void CustomerController::getCustomerSuggestions(const QString &text)
 {
     QCoro::connect(loadCustomerSuggestions(text), this, [] {});
+}
+
+void CustomerController::clearCustomerSuggestions()
+{
+    ++m_suggestionRound;
+    setIsSuggestionLoading(false);
+    if (m_customerSuggestions.empty())
+        return;
+    m_customerSuggestions.clear();
+    Q_EMIT customerSuggestionsChanged();
 }
 
 QVariantList CustomerController::customerListVariant() const

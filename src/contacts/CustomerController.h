@@ -100,6 +100,8 @@ public:
     Q_INVOKABLE void setFilterOption(int id);
     QCoro::Task<> loadCustomerSuggestions(QString text);
     Q_INVOKABLE void getCustomerSuggestions(const QString &text);
+    // Empties the list at once; a search still in flight is dropped when it answers.
+    void clearCustomerSuggestions();
 
     const std::vector<CustomerModel> &customers() const { return m_customerList; }
     const std::vector<CustomerModel> &suggestions() const { return m_customerSuggestions; }
@@ -196,6 +198,7 @@ private:
 
     std::vector<CustomerModel> m_customerList;
     std::vector<CustomerModel> m_customerSuggestions;
+    quint64 m_suggestionRound = 0;
     CustomerRepo m_customerRepo;
     QVariantList m_sortOptions;
     std::vector<OrderDay> m_customerOrdersByDate;

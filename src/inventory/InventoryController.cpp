@@ -1654,6 +1654,13 @@ QCoro::Task<> InventoryController::handleTablesReply(QCoro::Task<BulkTableRespon
     setIsTablesLoading(false);
 }
 
+QCoro::Task<> InventoryController::reloadStoreTables()
+{
+    const QVariant id = selectedTableCategoryId();
+    const bool some = id.isValid() && !id.isNull() && !id.toString().isEmpty();
+    co_await getStoreTables(false, some ? std::optional<QString>(id.toString()) : std::nullopt);
+}
+
 QCoro::Task<> InventoryController::getStoreTables(bool fromTableScreen, std::optional<QString> tableCategoryId)
 {
     qInfo().noquote() << "🍽️ Loading store tables";

@@ -255,6 +255,8 @@ public:
     const QList<BulkTables> &tableRecords() const { return m_tables; }
     // Completes when the request is under way; the reply is handled when it arrives.
     QCoro::Task<> getStoreTables(bool fromTableScreen = false, std::optional<QString> tableCategoryId = std::nullopt);
+    // The board's tables again, in the scope it shows (the selected category, or all when none is).
+    QCoro::Task<> reloadStoreTables();
     std::optional<BulkTables> findTableById(std::optional<qint64> id) const;
     Q_INVOKABLE QVariant findTable(const QVariant &id) const;
     Q_INVOKABLE void startMergeSelection();

@@ -163,7 +163,7 @@ QCoro::Task<bool> OrderDetailsModel::acceptOrder()
     setIsPrintOrder(false);
     setToPrintKot(false);
     if (auto *inventory = Registry::instance().tryFind<InventoryController>())
-        detach(inventory->getStoreTables());
+        detach(inventory->reloadStoreTables());
     Q_EMIT acceptFinished(true);
     co_return true;
 }

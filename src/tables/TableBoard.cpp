@@ -443,7 +443,7 @@ void TableBoard::tick()
 void TableBoard::reload()
 {
     if (InventoryController *inv = inventory())
-        detach(inv->getStoreTables(false, selectedCategory()), "Store tables");
+        detach(inv->reloadStoreTables(), "Store tables");
 }
 
 void TableBoard::reloadAll()
@@ -542,7 +542,7 @@ QString TableBoard::handleTableAction(const BulkTables &t)
         return QStringLiteral("billingKot");
     }
     if (s == QLatin1String("reserved"))
-        ToastBus::show(QStringLiteral("tbl_reserved"));
+        ToastBus::show(translated("tbl_reserved"));
     else if (s == QLatin1String("unavailable"))
         ToastBus::show(translated("tbl_not_avl"));
     return {};
@@ -638,7 +638,7 @@ QCoro::Task<bool> TableBoard::acceptOrderTask(BulkTables table)
         if (auto *printer = Registry::instance().tryFind<PrinterController>())
             detach(printer->startPrintingPickupDeliveryKot(*table.lastOrder), "Online order KOT");
         if (InventoryController *inv = inventory())
-            detach(inv->getStoreTables(), "Store tables");
+            detach(inv->reloadStoreTables(), "Store tables");
     }
     co_return ok;
 }

@@ -3,8 +3,9 @@
 // or visible text. Create Sale; a product found by typing; a scanned barcode; a weighed line; a bill
 // discount; a customer by mobile; a split payment; PRINT BILL; the invoice closes back to the billing
 // screen. A walk-in next (nothing of the last party carried over), a CREDIT sale answered in the Udhaar
-// dialog, an unchanged edit of the first order from its details, a sale whose reply is lost after the
-// server saved it (one order, found before anything is sent again), a table from KOT to settlement. What
+// dialog (left pending), another left chosen, an unchanged edit of the first order from its details, a
+// sale whose reply is lost after the server saved it (one order, found before anything is sent again), a
+// table from KOT to settlement. What
 // is checked is what the window shows, what the stand-in received and what the loopback printers got.
 
 #include "../printing/LoopbackPrinter.h"
@@ -482,6 +483,13 @@ private slots:
             QVERIFY(clickName(QStringLiteral("quick_customers")));
         QVERIFY(typeInto(QStringLiteral("customerNameField"), QStringLiteral("Priya Sharma"), false));
         QVERIFY(clickName(QStringLiteral("payment_CREDIT")));
+        // Nothing is collected on credit: the sale is not marked paid, and cannot be.
+        QQuickItem *paid = waitFor(QStringLiteral("paidBox"));
+        QVERIFY(paid);
+        QTRY_VERIFY(!paid->property("checked").toBool());
+        click(paid);
+        QTest::qWait(100);
+        QVERIFY(!paid->property("checked").toBool());
         const size_t before = sentCount(QStringLiteral("order/createOrder/new"));
         QVERIFY(tapOrder(3));
         QQuickItem *question = waitFor(QStringLiteral("udhaarDialog"));
@@ -502,9 +510,14 @@ private slots:
         const Json body = lastBody(QStringLiteral("order/createOrder/new"));
         QCOMPARE(text(body["paymentMethod"]), QStringLiteral("CREDIT"));
         QCOMPARE(number(body["amountCollected"]), 0.0);
+        QCOMPARE(text(body["paymentStatus"]), QStringLiteral("PENDING"));
+        QCOMPARE(text(backend.state()["orders"].back()["paymentStatus"]), QStringLiteral("PENDING"));
         QCOMPARE(text(body["customerName"]), QStringLiteral("Priya Sharma"));
         QTRY_COMPARE(lineCount(), 0);
+        // The cleared cart offers no suggestion of the last party.
+        QTRY_VERIFY(!shown(QStringLiteral("customerSuggestion_0")));
         QVERIFY(clickName(QStringLiteral("payment_CASH")));
+        QTRY_VERIFY(shown(QStringLiteral("paidBox"))->property("checked").toBool());
 
         // A cart left behind: "Create Sale" starts from an empty one.
         QVERIFY(searchAndAdd(QStringLiteral("Cola")));
@@ -517,6 +530,28 @@ private slots:
         showLines();
         QTRY_COMPARE(lineCount(), 0);
         QCOMPARE(textOf(QStringLiteral("customerNameField")), QString());
+    }
+
+    // A credit sale whose method stays chosen, and whose party's name leaves its suggestions behind: the
+    // next case edits a paid order after it.
+    void creditSaleLeftChosen()
+    {
+        QVERIFY(clearCart());
+        QVERIFY(searchAndAdd(QStringLiteral("Cola")));
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 10000);
+        if (!shown(QStringLiteral("customerNameField")))
+            QVERIFY(clickName(QStringLiteral("quick_customers")));
+        QVERIFY(typeInto(QStringLiteral("customerNameField"), QStringLiteral("Priya S"), false));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("customerSuggestion_0")), 10000);
+        QVERIFY(clickName(QStringLiteral("payment_CREDIT")));
+        QVERIFY(tapOrder(3));
+        QVERIFY(waitFor(QStringLiteral("udhaarDialog")));
+        QVERIFY(clickName(QStringLiteral("confirmYes")));
+        QVERIFY(closeInvoice());
+        QTRY_COMPARE(lineCount(), 0);
+        QTRY_VERIFY(!shown(QStringLiteral("customerSuggestion_0")));
+        // The next sale, still on credit, is not marked paid either.
+        QVERIFY(!shown(QStringLiteral("paidBox"))->property("checked").toBool());
     }
 
     // The first order, edited from its details and saved unchanged: the edit sends the order's own date,
@@ -546,6 +581,13 @@ private slots:
         QQuickItem *billing = waitFor(QStringLiteral("webCartPage"));
         QVERIFY(billing);
         QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 3, 20000);
+        // The order's own amount collected (its bill and the previous due it paid), whatever method the
+        // last sale left chosen; nothing to collect; no suggestion of the last sale's party.
+        const double collected = number(storedOrder()["amountCollected"]);
+        QVERIFY(number(storedOrder()["previousDue"]) > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("amountCollectedField")).toDouble(), collected, 10000);
+        QVERIFY2(!textOf(QStringLiteral("amountHint")).contains(QStringLiteral("collect")), qPrintable(textOf(QStringLiteral("amountHint"))));
+        QVERIFY(!shown(QStringLiteral("customerSuggestion_0")));
         const size_t before = sentCount(QStringLiteral("order/editOrder"));
         QVERIFY(tapOrder(3));
         // The split opens with the order's own parts; the discount is the order's.
@@ -555,12 +597,15 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("checkoutQuestion")));
         QVERIFY(clickName(QStringLiteral("questionYes")));
         QVERIFY(closeInvoice());
+        QVERIFY(!shown(QStringLiteral("udhaarDialog")));
         QCOMPARE(sentCount(QStringLiteral("order/editOrder")), before + 1);
         const Json edit = lastBody(QStringLiteral("order/editOrder"));
         const Json stored = storedOrder();
         const QString storedDate = text(stored["forDate"]);
         QVERIFY2(text(edit["forDate"]).startsWith(storedDate.left(10)), qPrintable(text(edit["forDate"])));
         QCOMPARE(number(edit["amountCollected"]), number(firstOrder["amountCollected"]));
+        QCOMPARE(number(edit["amountCollected"]), collected);
+        QCOMPARE(number(edit["previousDue"]), number(firstOrder["previousDue"]));
         QCOMPARE(edit["paymentSplit"].size(), size_t(2));
         QCOMPARE(number(edit["paymentSplit"][0]["amount"]), 100.0);
         QCOMPARE(number(edit["discount"]), number(firstOrder["discount"]));
@@ -731,6 +776,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(toggle->property("checked").toBool(), 10000);
         QVERIFY(clickName(QStringLiteral("createSaleButton")));
         QVERIFY(waitFor(QStringLiteral("cartTableScreen")));
+        // A reserved table only says so, in words.
+        QVERIFY(clickName(QStringLiteral("tableTile_7")));
+        QVERIFY(toastShown(QStringLiteral("Table is reserved")));
+        QVERIFY(!shown(QStringLiteral("tableBillingHost")));
         QVERIFY(clickName(QStringLiteral("tableTile_1")));
         QVERIFY(waitFor(QStringLiteral("tableBillingHost")));
         QVERIFY(waitFor(QStringLiteral("cartScreen")));
@@ -752,9 +801,14 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("cartScreen")));
         QVERIFY(searchAndAdd(QStringLiteral("Peanuts")));
         QTRY_VERIFY_WITH_TIMEOUT(lineCount() >= 1, 10000);
+        const QString tables = QStringLiteral("tables/getAll/%1").arg(QString::fromLatin1(demo::kStoreId));
+        const size_t loads = sentCount(tables);
         QVERIFY(tapOrder(0));
         QTRY_COMPARE_WITH_TIMEOUT(sentCount(QStringLiteral("kot/create")), kots + 2, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("tableBillingHost")), 20000);
+        // The board reloads after the ticket; a tap while its tiles are rebuilt is lost.
+        QTRY_VERIFY_WITH_TIMEOUT(sentCount(tables) > loads, 20000);
+        QTest::qWait(500);
 
         // The bill: both tickets' lines, PRINT BILL, the invoice, back to the board.
         QVERIFY(clickName(QStringLiteral("tableTile_1")));

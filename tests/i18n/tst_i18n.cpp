@@ -318,8 +318,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(1126));
-        QCOMPARE(allKeys().size(), 1126);
+        QCOMPARE(std::size(kAllKeys), size_t(1127));
+        QCOMPARE(allKeys().size(), 1127);
     }
 
     void membership_data()
@@ -327,9 +327,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 1125;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1115;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1118;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 1126;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1116;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1119;
     }
     void membership()
     {
@@ -353,7 +353,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 1113);
+        QCOMPARE(shared, 1114);
     }
 
     void fixedTexts_data()

@@ -388,7 +388,7 @@ private slots:
         QCOMPARE(table(2).tableStatus, QStringLiteral("unavailable"));
         QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
         QCOMPARE(board->tapTable(json::toVariant(table(7).toJson())), QString());
-        QCOMPARE(toasts(toast).last(), QStringLiteral("tbl_reserved"));
+        QCOMPARE(toasts(toast).last(), QStringLiteral("Table is reserved"));
     }
 
     // A live KOT notification reloads the board of the chosen category, without the tables out of service.

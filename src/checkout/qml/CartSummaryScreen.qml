@@ -185,8 +185,10 @@ Rectangle {
                     CheckBox {
                         objectName: "paidBox"; text: panel.t("paid_lbl"); focusPolicy: Qt.StrongFocus
                         Keys.onReturnPressed: { toggle(); toggled() }
+                        enabled: !(panel.cart && panel.cart.paymentMethod.toUpperCase() === "CREDIT")
                         checked: panel.cart ? panel.cart.paymentStatus === "PAID" : false
-                        onToggled: vm.setPaid(checked)
+                        // The cart's status decides the mark, also after a tap.
+                        onToggled: { vm.setPaid(checked); checked = Qt.binding(() => panel.cart ? panel.cart.paymentStatus === "PAID" : false) }
                     }
                     CheckBox {
                         objectName: "roundOffBox"; text: panel.t("round_off"); focusPolicy: Qt.StrongFocus
