@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QFontMetrics>
 #include <QQuickItem>
@@ -640,27 +641,31 @@ class WalkTest : public QObject
         return nullptr;
     }
     // Closes a popup as a person does: its No, Cancel, Close or OK button, else a press outside or Escape.
-    bool closePopup(QQuickItem *popup)
+    // A dialog made for one showing deletes itself once closed: gone counts as closed.
+    bool closePopup(const QPointer<QQuickItem> popup)
     {
+        const auto closed = [&] { return !popup || !popup->isVisible(); };
         // The shared dialogs' close mark (an icon, no label).
         if (QQuickItem *x = findVisible(popup, QStringLiteral("dialogClose"))) {
             QTest::mouseClick(m_window, Qt::LeftButton, {}, x->mapToScene({x->width() / 2, x->height() / 2}).toPoint());
-            if (QTest::qWaitFor([&] { return !popup->isVisible(); }, 2000))
+            if (QTest::qWaitFor(closed, 2000))
                 return true;
         }
         for (const char *label : {"No", "Cancel", "CANCEL", "Close", "CLOSE", "OK", "Ok", "\u2715", "\u00D7"}) {
+            if (closed())
+                return true;
             if (QQuickItem *b = buttonIn(popup, QString::fromUtf8(label))) {
                 QTest::mouseClick(m_window, Qt::LeftButton, {}, b->mapToScene({b->width() / 2, b->height() / 2}).toPoint());
-                if (QTest::qWaitFor([&] { return !popup->isVisible(); }, 2000))
+                if (QTest::qWaitFor(closed, 2000))
                     return true;
             }
         }
         // A press outside a popup closes it, as does Escape when it has the focus.
         QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(3, 3));
-        if (QTest::qWaitFor([&] { return !popup->isVisible(); }, 1000))
+        if (QTest::qWaitFor(closed, 1000))
             return true;
         QTest::keyClick(m_window, Qt::Key_Escape);
-        return QTest::qWaitFor([&] { return !popup->isVisible(); }, 2000);
+        return QTest::qWaitFor(closed, 2000);
     }
 
     struct Raise
@@ -678,7 +683,7 @@ class WalkTest : public QObject
         const QList<QQuickItem *> before = openPopups();
         const QString route = Navigator::instance().currentRoute();
         r.raise();
-        QQuickItem *shown = nullptr;
+        QPointer<QQuickItem> shown;
         const bool seen = QTest::qWaitFor([&] {
             for (QQuickItem *p : openPopups()) {
                 QStringList texts;
@@ -700,8 +705,13 @@ class WalkTest : public QObject
         if (Navigator::instance().currentRoute() != route)
             Navigator::instance().popUntil(route);
         // Whatever else it opened (a dialog over a dialog) closes too.
+        // Closing one may delete the others (a dialog owns the one it opened).
+        QList<QPointer<QQuickItem>> opened;
         for (QQuickItem *p : openPopups())
             if (!before.contains(p))
+                opened << p;
+        for (const QPointer<QQuickItem> &p : opened)
+            if (p)
                 closePopup(p);
         settle(150);
     }
