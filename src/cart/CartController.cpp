@@ -1111,6 +1111,13 @@ QCoro::Task<> CartController::calculateGrandTotal(std::optional<double> collecte
     tick.setSingleShot(true);
     tick.start(0);
     co_await tick;
+    // This calculation takes in every change so far: a scheduled one still waiting would only repeat it, and
+    // without an amount of its own would put the amount collected back to the whole total.
+    if (m_totalsTimer && m_totalsTimer->isActive()) {
+        m_totalsTimer->stop();
+        if (!collected)
+            collected = m_pendingCollected;
+    }
     computeTotals(collected);
 }
 

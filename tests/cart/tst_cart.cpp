@@ -292,6 +292,8 @@ private slots:
         QTest::newRow("3 bill discount and taxable charge")
             << 3 << -1.0 << 500.0 << 0.0 << 50.0 << 50.0 << 30.91 << 15.45 << 15.46 << 500.0 << 530.91 << 0.0
             << 530.91 << "530.91" << 0.0;
+        QTest::newRow("3 collected below") << 3 << 300.0 << 500.0 << 0.0 << 50.0 << 50.0 << 30.91 << 15.45 << 15.46
+                                           << 500.0 << 530.91 << 0.0 << 300.0 << "300.00" << 230.91;
         QTest::newRow("4 KOT mode") << 4 << -1.0 << 500.0 << 0.0 << 0.0 << 0.0 << 25.0 << 12.5 << 12.5 << 500.0
                                     << 525.0 << 0.0 << 525.0 << "525.00" << 0.0;
         QTest::newRow("5 measured with add-on") << 5 << -1.0 << 70.0 << 0.0 << 0.0 << 0.0 << 4.8 << 2.4 << 2.4 << 70.0
@@ -387,6 +389,10 @@ private slots:
         QTEST(c.roundOffAmount(), "roundOff");
         QTEST(c.amountCollected(), "amountCollected");
         QTEST(c.amountCollectedController(), "collectedText");
+        QTEST(c.pendingAmount(), "pending");
+        // A recalculation the setters scheduled before does not undo this one later.
+        QTest::qWait(250);
+        QTEST(c.amountCollected(), "amountCollected");
         QTEST(c.pendingAmount(), "pending");
         if (row == 3) {
             // The payload keeps its own rule: the undiscounted amount times the rate.

@@ -705,9 +705,6 @@ private slots:
             QCOMPARE(backend.requests("/api/export-pdf").back()["query"]["invoiceId"], Json(invoiceId));
         }
         // An order the server gave no invoice id: the invoice panel's A4 print says so and asks for nothing.
-        InvoicePrintService::setPrintStep({});
-        disconnect(toastWatch);
-        QSKIP("SIGSEGV on the merged tree while tearing down the bare InvoiceBottomPart view after printInvoice (null call, 'postEvent: Unexpected null receiver'); cause not found by the deadline");
         {
             QQmlEngine *engine = kiravo::test::screenEngine();
             QQuickView view(engine, nullptr);
@@ -729,10 +726,7 @@ private slots:
                 const std::string id = asked["query"].value("invoiceId", std::string());
                 QVERIFY2(id == invoiceId || id.rfind("sample-", 0) == 0, id.c_str());
             }
-            view.setContent(QUrl(), nullptr, nullptr);
-            delete item;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        } // the view deletes its root item
         // A document the service cannot make: a message, nothing printed.
         toasts.clear();
         InvoicePrintService::instance().startDownloadAndPrint(InvoiceDocuments::a4PrintInvoiceUrl("", "classic"),

@@ -9,6 +9,7 @@
 #include "Await.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "app/Application.h"
 #include "cart/CartController.h"
 #include "checkout/CheckoutPanel.h"
@@ -41,18 +42,6 @@ namespace demo = kiravo::test::demo;
 
 namespace {
 template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task)); }
-
-QQuickItem *visibleItem(QQuickItem *from, const QString &name)
-{
-    if (!from || !from->isVisible())
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *c : from->childItems())
-        if (QQuickItem *hit = visibleItem(c, name))
-            return hit;
-    return nullptr;
-}
 
 // The printed text of a receipt: one entry per printed line, its cells (text between column moves).
 QList<QStringList> printedRows(const QByteArray &b)
@@ -158,31 +147,12 @@ class PrintRoadTest : public QObject
     PrinterManagerController *manager = nullptr;
     PaperSizePrintController *dispatcher = nullptr;
 
-    QQuickItem *waitFor(const QString &name, int ms = 20000)
-    {
-        QQuickItem *item = nullptr;
-        QTest::qWaitFor([&] { return (item = visibleItem(window->contentItem(), name)) != nullptr; }, ms);
-        return item;
-    }
-    bool click(const QString &name)
-    {
-        QQuickItem *item = waitFor(name);
-        if (!item)
-            return false;
-        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
-        return true;
-    }
+    WindowDriver drive;
+
+    // A field emptied first, then typed into.
     bool typeInto(const QString &field, const QString &value, bool enter = true)
     {
-        if (!click(field))
-            return false;
-        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(window, Qt::Key_Backspace);
-        for (QChar c : value)
-            QTest::keyClick(window, c.toLatin1());
-        if (enter)
-            QTest::keyClick(window, Qt::Key_Return);
-        return true;
+        return drive.typeInto(field, value, {.enter = enter, .clearFirst = true});
     }
     QList<Product> localProducts()
     {
@@ -236,10 +206,7 @@ class PrintRoadTest : public QObject
         // The order's invoice opens over every screen; its close button closes it.
         if (!QTest::qWaitFor([&] { return cart->invoiceOpen(); }, 3000))
             return true;
-        if (!waitFor(QStringLiteral("saleInvoice")))
-            return false;
-        QTest::qWait(400); // the dialog's opening transition
-        if (!click(QStringLiteral("dialogClose")))
+        if (!drive.closeInvoice())
             return false;
         return QTest::qWaitFor([&] { return !cart->invoiceOpen(); }, 10000);
     }
@@ -261,6 +228,7 @@ private slots:
         QVERIFY(engine);
         window = kiravo::mainWindow(*engine);
         QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        drive.setWindow(window);
         QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
         QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
         QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
@@ -279,40 +247,40 @@ private slots:
     void ownerAddsALanPrinter()
     {
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/printer_settings")));
-        QQuickItem *tabs = waitFor(QStringLiteral("printerTabs"));
+        QQuickItem *tabs = drive.waitFor(QStringLiteral("printerTabs"));
         QVERIFY(tabs);
         QVERIFY(QTest::qWaitFor([&] {
-            click(QStringLiteral("scanTab"));
+            drive.click(QStringLiteral("scanTab"));
             return tabs->property("currentIndex").toInt() == 1;
         }, 10000));
-        QQuickItem *tab = waitFor(QStringLiteral("scanTab"));
+        QQuickItem *tab = drive.waitFor(QStringLiteral("scanTab"));
         QCOMPARE(tab->property("text").toString(), QStringLiteral("Scan && Discover")); // shown as "Scan & Discover"
         QVERIFY(typeInto(QStringLiteral("networkAddressField"), QStringLiteral("127.0.0.1"), false));
         QVERIFY(typeInto(QStringLiteral("networkPortField"), QString::number(desk.server.serverPort()), false));
-        QVERIFY(click(QStringLiteral("addNetworkPrinterButton")));
-        QVERIFY(waitFor(QStringLiteral("nickNameField"))); // the add-printer dialog
+        QVERIFY(drive.click(QStringLiteral("addNetworkPrinterButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("nickNameField"))); // the add-printer dialog
         QTest::qWait(400); // the dialog's opening transition
         // The bill printer: ORDER only, 80 mm.
         for (const QString &op : manager->operationNames()) {
             const bool want = op == QLatin1String("ORDER");
             QVERIFY(QTest::qWaitFor([&] {
-                QQuickItem *box = waitFor(QStringLiteral("op_") + op, 2000);
+                QQuickItem *box = drive.waitFor(QStringLiteral("op_") + op, 2000);
                 if (box && box->property("checked").toBool() != want)
-                    click(QStringLiteral("op_") + op);
+                    drive.click(QStringLiteral("op_") + op);
                 return box && box->property("checked").toBool() == want;
             }, 5000));
         }
-        QVERIFY(click(QStringLiteral("paper80")));
+        QVERIFY(drive.click(QStringLiteral("paper80")));
         // A toast raised while the dialog is open is drawn above it.
         ToastBus::show(QStringLiteral("Checking the printer"));
-        QQuickItem *bubble = waitFor(QStringLiteral("toastBubble"), 3000);
+        QQuickItem *bubble = drive.waitFor(QStringLiteral("toastBubble"), 3000);
         QVERIFY(bubble);
         QTest::qWait(300);
         const QImage shot = window->grabWindow();
         const QPointF c = bubble->mapToScene({bubble->width() / 2, 4});
         const QColor at = shot.pixelColor(int(c.x() * shot.width() / window->width()), int(c.y() * shot.height() / window->height()));
         QVERIFY2(qAbs(at.red() - 0x21) < 12 && qAbs(at.blue() - 0x29) < 12, qPrintable(at.name()));
-        QVERIFY(click(QStringLiteral("saveButton")));
+        QVERIFY(drive.click(QStringLiteral("saveButton")));
         QTRY_VERIFY_WITH_TIMEOUT(manager->savedPrinterList().size() == 1, 10000);
         const PrinterModel saved = manager->savedPrinterList()[0];
         QCOMPARE(saved.address.value_or(QString()), desk.address());
@@ -446,17 +414,17 @@ private slots:
         if (!raw.server.isListening())
             QSKIP("port 9100 is taken on this machine");
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/printer_settings")));
-        QQuickItem *tabs = waitFor(QStringLiteral("printerTabs"));
+        QQuickItem *tabs = drive.waitFor(QStringLiteral("printerTabs"));
         QVERIFY(tabs);
         QVERIFY(QTest::qWaitFor([&] {
-            click(QStringLiteral("scanTab"));
+            drive.click(QStringLiteral("scanTab"));
             return tabs->property("currentIndex").toInt() == 1;
         }, 10000));
-        QVERIFY(click(QStringLiteral("scanNearbyButton")));
+        QVERIFY(drive.click(QStringLiteral("scanNearbyButton")));
         // The found card of 127.0.0.1, and its "Save".
         QQuickItem *save = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
-            QQuickItem *list = waitFor(QStringLiteral("foundDeviceList"), 500);
+            QQuickItem *list = drive.waitFor(QStringLiteral("foundDeviceList"), 500);
             std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
                 for (QQuickItem *child : item->childItems()) {
                     if (child->property("text").toString() == QStringLiteral("127.0.0.1")) {
@@ -471,10 +439,10 @@ private slots:
                 walk(list);
             return save != nullptr;
         }, 20000));
-        QTest::mouseClick(window, Qt::LeftButton, {}, save->mapToScene({save->width() / 2, save->height() / 2}).toPoint());
-        QVERIFY(waitFor(QStringLiteral("nickNameField")));
+        QVERIFY(drive.click(save));
+        QVERIFY(drive.waitFor(QStringLiteral("nickNameField")));
         QTest::qWait(400); // the dialog's opening transition
-        QVERIFY(click(QStringLiteral("saveButton")));
+        QVERIFY(drive.click(QStringLiteral("saveButton")));
         QTRY_VERIFY_WITH_TIMEOUT(std::any_of(manager->savedPrinterList().cbegin(), manager->savedPrinterList().cend(),
                                              [](const PrinterModel &m) { return m.address.value_or(QString()) == QStringLiteral("127.0.0.1"); }),
                                  10000);

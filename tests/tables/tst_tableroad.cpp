@@ -10,6 +10,7 @@
 #include "Await.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
@@ -33,55 +34,6 @@ namespace {
 template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task)); }
 
 QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
-
-bool shown(QQuickItem *item)
-{
-    for (QQuickItem *i = item; i; i = i->parentItem())
-        if (!i->isVisible() || i->opacity() == 0)
-            return false;
-    return item != nullptr;
-}
-
-QQuickItem *visibleItem(QQuickItem *from, const QString &name)
-{
-    if (!from || !from->isVisible())
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *c : from->childItems())
-        if (QQuickItem *hit = visibleItem(c, name))
-            return hit;
-    return nullptr;
-}
-
-// A visible item whose "text" is `wanted` (the whole text, or a part of it).
-QQuickItem *itemWithText(QQuickItem *from, const QString &wanted, bool part = false, Qt::CaseSensitivity cs = Qt::CaseSensitive)
-{
-    if (!from || !from->isVisible())
-        return nullptr;
-    const QVariant t = from->property("text");
-    if (t.isValid() && (part ? t.toString().contains(wanted, cs) : t.toString().compare(wanted, cs) == 0))
-        return from;
-    for (QQuickItem *c : from->childItems())
-        if (QQuickItem *hit = itemWithText(c, wanted, part, cs))
-            return hit;
-    return nullptr;
-}
-
-// Every visible text under an item, joined with "|".
-QString textsOf(QQuickItem *from)
-{
-    if (!from || !from->isVisible())
-        return {};
-    QStringList out;
-    const QVariant t = from->property("text");
-    if (t.isValid() && t.typeId() == QMetaType::QString && !t.toString().isEmpty())
-        out << t.toString();
-    for (QQuickItem *c : from->childItems())
-        if (const QString s = textsOf(c); !s.isEmpty())
-            out << s;
-    return out.join(QLatin1Char('|'));
-}
 } // namespace
 
 class TableRoadTest : public QObject
@@ -93,78 +45,43 @@ class TableRoadTest : public QObject
     QStringList toasts;
     LoopbackPrinter billPrinter;
 
-    QQuickItem *root() const { return window->contentItem(); }
-    // Popups live in the overlay, which is a child of the content item's window.
-    QQuickItem *top() const { return window->contentItem()->parentItem() ? window->contentItem()->parentItem() : root(); }
-    QQuickItem *find(const QString &name) const { return visibleItem(top(), name); }
+    // Popups live in the overlay, beside the content item: the whole scene is searched.
+    WindowDriver drive{{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 150}};
+
     // A check box ticked by clicks, as a cashier ticks it.
     bool tick(const QString &name)
     {
-        QQuickItem *box = waitFor(name);
+        QQuickItem *box = drive.waitFor(name);
         for (int i = 0; box && i < 3 && !box->property("checked").toBool(); ++i) {
-            click(box);
+            drive.click(box);
             QTest::qWait(300);
         }
         return box && box->property("checked").toBool();
-    }
-    QQuickItem *waitFor(const QString &name, int ms = 20000)
-    {
-        QQuickItem *item = nullptr;
-        QTest::qWaitFor([&] { return (item = find(name)) != nullptr && shown(item); }, ms);
-        return item;
-    }
-    QQuickItem *waitForText(const QString &wanted, bool part = false, int ms = 20000)
-    {
-        QQuickItem *item = nullptr;
-        QTest::qWaitFor([&] { return (item = itemWithText(top(), wanted, part)) != nullptr; }, ms);
-        return item;
-    }
-    void click(QQuickItem *item)
-    {
-        QVERIFY(item);
-        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
-        QTest::qWait(150);
-    }
-    bool clickName(const QString &name)
-    {
-        QQuickItem *item = waitFor(name);
-        if (!item)
-            return false;
-        click(item);
-        return true;
     }
     // A tap on a table tile, until what it opens shows (the board may still be settling in).
     QQuickItem *tapTile(const QString &table, const QString &opens)
     {
         QQuickItem *hit = nullptr;
         for (int i = 0; i < 3 && !hit; ++i) {
-            if (!clickName(QStringLiteral("tableTile_") + table))
+            if (!drive.click(QStringLiteral("tableTile_") + table))
                 return nullptr;
-            hit = waitFor(opens, 4000);
+            hit = drive.waitFor(opens, 4000);
         }
         return hit;
     }
+    // A field clicked once it has rested a moment, then typed into.
     bool typeInto(const QString &field, const QString &value, bool enter = true)
     {
-        QQuickItem *item = waitFor(field);
-        if (!item)
-            return false;
-        QTest::qWait(300);
-        click(item);
-        for (QChar c : value)
-            QTest::keyClick(window, c.toLatin1());
-        if (enter)
-            QTest::keyClick(window, Qt::Key_Return);
-        return true;
+        return drive.typeInto(field, value, {.enter = enter, .waitBeforeMs = 300});
     }
     // The cart's lines, opened when the summary shows them folded.
     QQuickItem *line(const QString &name)
     {
         QQuickItem *hit = nullptr;
         QTest::qWaitFor([&] {
-            if (QQuickItem *bar = find(QStringLiteral("collapsedItemsBar")); bar && shown(bar) && bar->height() > 0)
-                click(bar);
-            return (hit = find(name)) != nullptr;
+            if (QQuickItem *bar = drive.find(QStringLiteral("collapsedItemsBar")); bar && drawn(bar) && bar->height() > 0)
+                drive.click(bar);
+            return (hit = drive.find(name)) != nullptr;
         }, 15000);
         return hit;
     }
@@ -175,17 +92,16 @@ class TableRoadTest : public QObject
             n += text(r["path"]).startsWith(QStringLiteral("/api/") + prefix);
         return n;
     }
-    QString tileTexts(const QString &table) { return textsOf(find(QStringLiteral("tableTile_") + table)); }
+    QString tileTexts(const QString &table) { return textsOf(drive.find(QStringLiteral("tableTile_") + table)); }
     // The product card showing `name` on the billing page.
     QQuickItem *productCard(const QString &name)
     {
-        QQuickItem *grid = waitFor(QStringLiteral("productGrid"));
+        QQuickItem *grid = drive.waitFor(QStringLiteral("productGrid"));
         // Typed into the search, as a cashier finds a product among hundreds.
-        if (QQuickItem *search = waitFor(QStringLiteral("cartSearchField"), 5000)) {
-            click(search);
-            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-            for (QChar c : name.section(QLatin1Char(' '), 0, 1))
-                QTest::keyClick(window, c.toLatin1());
+        if (QQuickItem *search = drive.waitFor(QStringLiteral("cartSearchField"), 5000)) {
+            drive.click(search);
+            drive.key(Qt::Key_A, Qt::ControlModifier);
+            drive.type(name.section(QLatin1Char(' '), 0, 1));
             QTest::qWait(600);
         }
         QQuickItem *card = nullptr;
@@ -226,39 +142,26 @@ class TableRoadTest : public QObject
                 out << o;
         return out;
     }
-    // The invoice shown after an order, closed by its close mark.
-    bool closeInvoice()
-    {
-        QQuickItem *invoice = waitFor(QStringLiteral("saleInvoice"));
-        if (!invoice)
-            return false;
-        for (QQuickItem *up = invoice; up; up = up->parentItem())
-            if (QQuickItem *close = visibleItem(up, QStringLiteral("dialogClose"))) {
-                click(close);
-                return QTest::qWaitFor([&] { return !find(QStringLiteral("saleInvoice")); }, 5000);
-            }
-        return false;
-    }
     void closeBillingIfOpen()
     {
-        if (QQuickItem *back = find(QStringLiteral("billingBack")); back && shown(back))
-            click(back);
+        if (QQuickItem *back = drive.find(QStringLiteral("billingBack")); back && drawn(back))
+            drive.click(back);
     }
     // Back from Create Sale to the shell's pages.
     void leaveSalePage()
     {
         closeBillingIfOpen();
-        QQuickItem *sale = find(QStringLiteral("salePage"));
-        if (sale && shown(sale))
-            click(visibleItem(sale, QStringLiteral("toolbarBack")));
-        QTRY_VERIFY_WITH_TIMEOUT(!find(QStringLiteral("salePage")), 5000);
+        QQuickItem *sale = drive.find(QStringLiteral("salePage"));
+        if (sale && drawn(sale))
+            QVERIFY(drive.click(visibleItem(sale, QStringLiteral("toolbarBack"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("salePage")), 5000);
     }
     // The board, from wherever the window is.
     void openBoard()
     {
         closeBillingIfOpen();
-        QVERIFY(clickName(QStringLiteral("createSaleButton")));
-        QVERIFY(waitFor(QStringLiteral("cartTableScreen")));
+        QVERIFY(drive.click(QStringLiteral("createSaleButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("cartTableScreen")));
         QTest::qWait(800);
     }
 
@@ -273,6 +176,7 @@ private slots:
         QVERIFY(engine);
         window = kiravo::mainWindow(*engine);
         QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        drive.setWindow(window);
         // A counter's screen: the board, the products and the cart side by side.
         window->showNormal();
         window->resize(QSize(1366, 768));
@@ -292,8 +196,8 @@ private slots:
         printer["assignedOperations"] = Json::array({"ORDER"});
         QCOMPARE(run(BaseService().postData(printer, "printer/addPrinter", true)).statusCode, 200);
         // Table ordering on, as the owner switches it in Store Table.
-        QVERIFY(clickName(QStringLiteral("menuRow_Store Table")));
-        QVERIFY(clickName(QStringLiteral("tableOrderingSwitch")));
+        QVERIFY(drive.click(QStringLiteral("menuRow_Store Table")));
+        QVERIFY(drive.click(QStringLiteral("tableOrderingSwitch")));
         QTRY_VERIFY_WITH_TIMEOUT(!backend.requests().empty(), 10000);
     }
 
@@ -301,23 +205,23 @@ private slots:
     void tableRoad()
     {
         openBoard();
-        QVERIFY(waitFor(QStringLiteral("tableTile_1")));
+        QVERIFY(drive.waitFor(QStringLiteral("tableTile_1")));
         QVERIFY(tileTexts(QStringLiteral("1")).contains(QStringLiteral("AVAILABLE")));
         QVERIFY(tapTile(QStringLiteral("1"), QStringLiteral("tableBillingHost")));
         // Two peanut packs and a cola, each a click on its card: a piece product adds one piece.
         QQuickItem *peanuts = productCard(QStringLiteral("Salted Peanuts 200 g"));
         QVERIFY(peanuts);
-        click(peanuts);
-        click(peanuts);
-        QVERIFY2(!find(QStringLiteral("weightDialog")) && !find(QStringLiteral("unitDialog")), "a piece product opened a loose-item dialog");
+        QVERIFY(drive.click(peanuts));
+        QVERIFY(drive.click(peanuts));
+        QVERIFY2(!drive.find(QStringLiteral("weightDialog")) && !drive.find(QStringLiteral("unitDialog")), "a piece product opened a loose-item dialog");
         QVERIFY(line(QStringLiteral("lineQty_0")));
-        QTRY_COMPARE_WITH_TIMEOUT(textsOf(find(QStringLiteral("lineQty_0"))), QStringLiteral("2"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(textsOf(drive.find(QStringLiteral("lineQty_0"))), QStringLiteral("2"), 10000);
         QQuickItem *cola = productCard(QStringLiteral("Cola 750 ml"));
         QVERIFY(cola);
-        click(cola);
+        QVERIFY(drive.click(cola));
         QVERIFY(line(QStringLiteral("lineName_1")));
         const size_t kotsBefore = backend.requests("kot/create").size();
-        QVERIFY(clickName(QStringLiteral("orderButton_0"))); // CREATE KOT
+        QVERIFY(drive.click(QStringLiteral("orderButton_0"))); // CREATE KOT
         QTRY_COMPARE_WITH_TIMEOUT(backend.requests("kot/create").size(), kotsBefore + 1, 20000);
         closeBillingIfOpen();
 
@@ -327,37 +231,37 @@ private slots:
 
         // More: the running table gets a second KOT from its KOT view.
         QVERIFY(tapTile(QStringLiteral("1"), QStringLiteral("kotPanel")));
-        QVERIFY(clickName(QStringLiteral("createKotButton")));
-        QVERIFY(waitFor(QStringLiteral("tableBillingHost")));
-        click(productCard(QStringLiteral("Salted Peanuts 200 g")));
+        QVERIFY(drive.click(QStringLiteral("createKotButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("tableBillingHost")));
+        QVERIFY(drive.click(productCard(QStringLiteral("Salted Peanuts 200 g"))));
         QVERIFY(line(QStringLiteral("lineName_0")));
-        QVERIFY(clickName(QStringLiteral("orderButton_0")));
+        QVERIFY(drive.click(QStringLiteral("orderButton_0")));
         QTRY_COMPARE_WITH_TIMEOUT(backend.requests("kot/create").size(), kotsBefore + 2, 20000);
         closeBillingIfOpen();
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("1")).contains(QStringLiteral("185.60")), 20000);
 
         // The bill from the KOT view, rounded, for a customer who owes ₹250 from before, paid in full.
         QVERIFY(tapTile(QStringLiteral("1"), QStringLiteral("kotPanel")));
-        QCOMPARE(textsOf(find(QStringLiteral("kotTotal"))), QStringLiteral("₹ 185.60"));
-        QVERIFY(clickName(QStringLiteral("createBillButton")));
-        QVERIFY(waitFor(QStringLiteral("tableBillingHost")));
+        QCOMPARE(textsOf(drive.find(QStringLiteral("kotTotal"))), QStringLiteral("₹ 185.60"));
+        QVERIFY(drive.click(QStringLiteral("createBillButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("tableBillingHost")));
         QVERIFY(line(QStringLiteral("lineName_1")));
-        QVERIFY(!find(QStringLiteral("lineName_2"))); // peanuts × 3 and cola: each KOT line once
+        QVERIFY(!drive.find(QStringLiteral("lineName_2"))); // peanuts × 3 and cola: each KOT line once
         QVERIFY(tick(QStringLiteral("roundOffBox")));
-        if (!waitFor(QStringLiteral("customerMobileField"), 2000))
-            QVERIFY(clickName(QStringLiteral("quick_customers")));
+        if (!drive.waitFor(QStringLiteral("customerMobileField"), 2000))
+            QVERIFY(drive.click(QStringLiteral("quick_customers")));
         // Part of the number, then the customer picked from the suggestions.
         QVERIFY(typeInto(QStringLiteral("customerMobileField"), QStringLiteral("912345678"), false));
-        QVERIFY(waitForText(QStringLiteral("Rahul Gupta")));
+        QVERIFY(drive.waitForText(QStringLiteral("Rahul Gupta")));
         QTest::qWait(1200); // the suggestions settle before the tap
-        QQuickItem *rahul = waitForText(QStringLiteral("Rahul Gupta"));
+        QQuickItem *rahul = drive.waitForText(QStringLiteral("Rahul Gupta"));
         QVERIFY(rahul);
-        click(rahul);
-        QTRY_VERIFY_WITH_TIMEOUT(textsOf(find(QStringLiteral("customerNameField"))).contains(QStringLiteral("Rahul Gupta")), 5000);
+        QVERIFY(drive.click(rahul));
+        QTRY_VERIFY_WITH_TIMEOUT(textsOf(drive.find(QStringLiteral("customerNameField"))).contains(QStringLiteral("Rahul Gupta")), 5000);
         // 185.60 of food, the store's ₹8 charge with its 18% tax: 195.04, rounded to 195, and the due of 250.
-        QTRY_VERIFY_WITH_TIMEOUT(textsOf(find(QStringLiteral("grandTotalChip"))).contains(QStringLiteral("445")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(textsOf(drive.find(QStringLiteral("grandTotalChip"))).contains(QStringLiteral("445")), 10000);
         const size_t ordersBefore = backend.requests("order/createOrder/new").size();
-        QVERIFY(clickName(QStringLiteral("orderButton_3"))); // CREATE
+        QVERIFY(drive.click(QStringLiteral("orderButton_3"))); // CREATE
         QTRY_COMPARE_WITH_TIMEOUT(backend.requests("order/createOrder/new").size(), ordersBefore + 1, 20000);
         const Json bill = backend.requests("order/createOrder/new").back()["body"];
         QCOMPARE(bill["grandTotal"].get<double>(), 195.0);     // the bill, rounded
@@ -365,14 +269,14 @@ private slots:
         QCOMPARE(bill["amountCollected"].get<double>(), 445.0);
         QTest::qWait(1500);
         // The invoice view over the board, closed by its close mark; then the cashier is back at the board.
-        QVERIFY(closeInvoice());
-        for (int i = 0; i < 3 && !find(QStringLiteral("cartTableScreen")); ++i) {
-            QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(drive.closeInvoice());
+        for (int i = 0; i < 3 && !drive.find(QStringLiteral("cartTableScreen")); ++i) {
+            drive.key(Qt::Key_Escape);
             QTest::qWait(300);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!find(QStringLiteral("saleInvoice")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("saleInvoice")), 5000);
         closeBillingIfOpen();
-        if (!find(QStringLiteral("tableTile_1")))
+        if (!drive.find(QStringLiteral("tableTile_1")))
             openBoard();
 
         // After the bill the table waits for its settlement; its KOTs are billed with the order.
@@ -386,13 +290,13 @@ private slots:
         }
         // A tap opens the payment completion: bill and due paid, nothing to collect, no Udhaar or Discount.
         QVERIFY(tapTile(QStringLiteral("1"), QStringLiteral("pendingPaymentDialog")));
-        QVERIFY(!find(QStringLiteral("paymentHint")));
-        QVERIFY(!find(QStringLiteral("shortfall_Udhaar")));
-        QVERIFY(clickName(QStringLiteral("printBillCheck")));
-        QVERIFY(clickName(QStringLiteral("markAsPaidButton")));
-        QQuickItem *yes = waitFor(QStringLiteral("confirmYes"));
+        QVERIFY(!drive.find(QStringLiteral("paymentHint")));
+        QVERIFY(!drive.find(QStringLiteral("shortfall_Udhaar")));
+        QVERIFY(drive.click(QStringLiteral("printBillCheck")));
+        QVERIFY(drive.click(QStringLiteral("markAsPaidButton")));
+        QQuickItem *yes = drive.waitFor(QStringLiteral("confirmYes"));
         QVERIFY(yes);
-        click(yes);
+        QVERIFY(drive.click(yes));
         QTRY_VERIFY_WITH_TIMEOUT(!backend.requests("order/markTablePaid").empty(), 20000);
         const Json settle = backend.requests("order/markTablePaid").back()["body"];
         QCOMPARE(settle["grandTotal"].get<double>(), 195.0);
@@ -428,27 +332,26 @@ private slots:
         body["items"] = Json::array({Json{{"name", "Thali"}, {"productId", 2}, {"quantity", 1}, {"price", 300}}});
         QCOMPARE(run(BaseService().postData(body, "order/createOrder/new", true)).statusCode, 200);
         openBoard();
-        QVERIFY(clickName(QStringLiteral("tableRefresh")));
+        QVERIFY(drive.click(QStringLiteral("tableRefresh")));
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("Window")).contains(QStringLiteral("PENDING")), 20000);
         QVERIFY(tapTile(QStringLiteral("Window"), QStringLiteral("pendingPaymentDialog")));
-        QVERIFY(waitFor(QStringLiteral("paymentHint")));
-        QCOMPARE(textsOf(find(QStringLiteral("paymentHintAmount"))), QStringLiteral("₹ 300.00"));
-        QQuickItem *amount = visibleItem(find(QStringLiteral("pendingPaymentDialog")), QStringLiteral("amountCollectedField"));
+        QVERIFY(drive.waitFor(QStringLiteral("paymentHint")));
+        QCOMPARE(textsOf(drive.find(QStringLiteral("paymentHintAmount"))), QStringLiteral("₹ 300.00"));
+        QQuickItem *amount = visibleItem(drive.find(QStringLiteral("pendingPaymentDialog")), QStringLiteral("amountCollectedField"));
         QVERIFY(amount);
-        click(amount);
-        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-        for (QChar c : QStringLiteral("300"))
-            QTest::keyClick(window, c.toLatin1());
-        QTRY_VERIFY_WITH_TIMEOUT(!find(QStringLiteral("paymentHint")), 5000);
-        QQuickItem *print = find(QStringLiteral("printBillCheck"));
+        QVERIFY(drive.click(amount));
+        drive.key(Qt::Key_A, Qt::ControlModifier);
+        drive.type(QStringLiteral("300"));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("paymentHint")), 5000);
+        QQuickItem *print = drive.find(QStringLiteral("printBillCheck"));
         QVERIFY(print);
         if (!print->property("checked").toBool())
-            click(print);
+            QVERIFY(drive.click(print));
         billPrinter.jobs.clear();
-        QVERIFY(clickName(QStringLiteral("markAsPaidButton")));
-        QQuickItem *yes = waitFor(QStringLiteral("confirmYes"));
+        QVERIFY(drive.click(QStringLiteral("markAsPaidButton")));
+        QQuickItem *yes = drive.waitFor(QStringLiteral("confirmYes"));
         QVERIFY(yes);
-        click(yes);
+        QVERIFY(drive.click(yes));
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("Window")).contains(QStringLiteral("AVAILABLE")), 20000);
         QVERIFY(QTest::qWaitFor([&] { return !billPrinter.jobs.isEmpty(); }, 20000));
         const QByteArray paper = billPrinter.jobs.join();
@@ -481,18 +384,18 @@ private slots:
         kot["kotItems"] = Json::array({item});
         QCOMPARE(run(BaseService().postData(kot, "kot/create", true)).statusCode, 200);
         openBoard();
-        QVERIFY(clickName(QStringLiteral("tableRefresh")));
+        QVERIFY(drive.click(QStringLiteral("tableRefresh")));
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("2")).contains(QStringLiteral("OCCUPIED")), 20000);
         QVERIFY(tapTile(QStringLiteral("2"), QStringLiteral("kotPanel")));
         const size_t updates = sentTo(QStringLiteral("kot/update"));
         toasts.clear();
-        QVERIFY(clickName(QStringLiteral("stepPlus")));
+        QVERIFY(drive.click(QStringLiteral("stepPlus")));
         QTRY_VERIFY_WITH_TIMEOUT(toasts.join(QLatin1Char('\n')).contains(QStringLiteral("Gift Wrap")), 10000);
         QVERIFY(toasts.join(QLatin1Char('\n')).contains(QStringLiteral("stock not available")));
         QTest::qWait(500);
         QCOMPARE(sentTo(QStringLiteral("kot/update")), updates);
-        QTRY_COMPARE_WITH_TIMEOUT(textsOf(find(QStringLiteral("stepQuantity"))), QStringLiteral("2"), 5000);
-        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(textsOf(drive.find(QStringLiteral("stepQuantity"))), QStringLiteral("2"), 5000);
+        drive.key(Qt::Key_Escape);
     }
 
     // A counter sale of ₹44.80 rounded to ₹45: the order list and the details go by the ₹45 the bill
@@ -511,25 +414,25 @@ private slots:
         const Json mergedOrder = run(BaseService().postData(merged, "order/createOrder/new", true)).body()["data"];
 
         openBoard();
-        QVERIFY(clickName(QStringLiteral("pickUpTile")));
-        QVERIFY(waitFor(QStringLiteral("tableBillingHost")));
-        click(productCard(QStringLiteral("Salted Peanuts 200 g")));
+        QVERIFY(drive.click(QStringLiteral("pickUpTile")));
+        QVERIFY(drive.waitFor(QStringLiteral("tableBillingHost")));
+        QVERIFY(drive.click(productCard(QStringLiteral("Salted Peanuts 200 g"))));
         QVERIFY(line(QStringLiteral("lineName_0")));
         QVERIFY(tick(QStringLiteral("roundOffBox")));
-        QTRY_VERIFY_WITH_TIMEOUT(textsOf(find(QStringLiteral("grandTotalChip"))).contains(QStringLiteral("45.00")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(textsOf(drive.find(QStringLiteral("grandTotalChip"))).contains(QStringLiteral("45.00")), 10000);
         // Not paid yet.
-        if (QQuickItem *paid = waitFor(QStringLiteral("paidBox")); paid && paid->property("checked").toBool())
-            click(paid);
+        if (QQuickItem *paid = drive.waitFor(QStringLiteral("paidBox")); paid && paid->property("checked").toBool())
+            QVERIFY(drive.click(paid));
         const size_t before = backend.requests("order/createOrder/new").size();
-        QVERIFY(clickName(QStringLiteral("orderButton_3")));
+        QVERIFY(drive.click(QStringLiteral("orderButton_3")));
         QTRY_COMPARE_WITH_TIMEOUT(backend.requests("order/createOrder/new").size(), before + 1, 20000);
         QTest::qWait(1500);
-        QVERIFY(closeInvoice());
-        for (int i = 0; i < 3 && find(QStringLiteral("tableBillingHost")); ++i) {
-            QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(drive.closeInvoice());
+        for (int i = 0; i < 3 && drive.find(QStringLiteral("tableBillingHost")); ++i) {
+            drive.key(Qt::Key_Escape);
             QTest::qWait(300);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!find(QStringLiteral("saleInvoice")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("saleInvoice")), 5000);
         closeBillingIfOpen();
         Json last;
         const Json state = backend.state(); // kept: the loop reads into it
@@ -537,41 +440,41 @@ private slots:
             last = o;
         const QString billNo = text(last["billNo"]);
         leaveSalePage();
-        QVERIFY(clickName(QStringLiteral("menuRow_Orders")));
-        QQuickItem *bill = waitForText(billNo);
+        QVERIFY(drive.click(QStringLiteral("menuRow_Orders")));
+        QQuickItem *bill = drive.waitForText(billNo);
         QVERIFY2(bill, qPrintable(billNo));
         QQuickItem *row = bill;
         while (row && row->objectName() != QLatin1String("orderRow") && row->objectName() != QLatin1String("orderItemCard"))
             row = row->parentItem();
         QVERIFY(row);
         QVERIFY2(textsOf(row).contains(QStringLiteral("₹ 45.00")), qPrintable(textsOf(row)));
-        click(row);
-        QQuickItem *total = waitFor(QStringLiteral("orderGrandTotal"));
+        QVERIFY(drive.click(row));
+        QQuickItem *total = drive.waitFor(QStringLiteral("orderGrandTotal"));
         QVERIFY(total);
         QCOMPARE(textsOf(total), QStringLiteral("₹45.00"));
 
         // Assign Table: the shared picker, free tables only.
-        if (QQuickItem *assign = waitFor(QStringLiteral("assignTableButton"), 5000)) {
-            click(assign);
-            QQuickItem *picker = waitFor(QStringLiteral("tablePicker"));
+        if (QQuickItem *assign = drive.waitFor(QStringLiteral("assignTableButton"), 5000)) {
+            QVERIFY(drive.click(assign));
+            QQuickItem *picker = drive.waitFor(QStringLiteral("tablePicker"));
             QVERIFY(picker);
             QVERIFY(itemWithText(picker, QStringLiteral("(Only Available tables are Listed)"), true));
             QVERIFY(visibleItem(picker, QStringLiteral("pickTable_1")));
             QVERIFY(!visibleItem(picker, QStringLiteral("pickTable_4"))); // its bill waits for payment
             QVERIFY(!visibleItem(picker, QStringLiteral("pickTable_7"))); // reserved
-            QTest::keyClick(window, Qt::Key_Escape);
+            drive.key(Qt::Key_Escape);
             QTest::qWait(300);
         } else {
             QFAIL("no Assign Table on a fresh pick-up order");
         }
 
         // The merged bill's details name the other tables.
-        QTest::keyClick(window, Qt::Key_Escape);
+        drive.key(Qt::Key_Escape);
         QTest::qWait(500);
-        QQuickItem *mergedBill = waitForText(text(mergedOrder["billNo"]));
+        QQuickItem *mergedBill = drive.waitForText(text(mergedOrder["billNo"]));
         QVERIFY(mergedBill);
-        click(mergedBill);
-        QQuickItem *block = waitFor(QStringLiteral("mergedTablesBlock"));
+        QVERIFY(drive.click(mergedBill));
+        QQuickItem *block = drive.waitFor(QStringLiteral("mergedTablesBlock"));
         QVERIFY(block);
         QVERIFY(textsOf(block).contains(QStringLiteral("Merged Tables:")));
         QVERIFY(textsOf(block).contains(QStringLiteral("Merged Bill")));

@@ -1,0 +1,144 @@
+#include "WindowDriver.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace kiravo::test {
+
+QQuickItem *visibleItem(QQuickItem *from, const QString &name)
+{
+    if (!from || !from->isVisible())
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    const QList<QQuickItem *> children = from->childItems();
+    for (QQuickItem *c : children)
+        if (QQuickItem *hit = visibleItem(c, name))
+            return hit;
+    return nullptr;
+}
+
+QQuickItem *itemWithText(QQuickItem *from, const QString &wanted, bool part, Qt::CaseSensitivity cs)
+{
+    if (!from || !from->isVisible())
+        return nullptr;
+    const QVariant t = from->property("text");
+    if (t.isValid() && (part ? t.toString().contains(wanted, cs) : t.toString().compare(wanted, cs) == 0))
+        return from;
+    const QList<QQuickItem *> children = from->childItems();
+    for (QQuickItem *c : children)
+        if (QQuickItem *hit = itemWithText(c, wanted, part, cs))
+            return hit;
+    return nullptr;
+}
+
+QString textsOf(QQuickItem *from)
+{
+    if (!from || !from->isVisible())
+        return {};
+    QStringList out;
+    const QVariant t = from->property("text");
+    if (t.isValid() && t.typeId() == QMetaType::QString && !t.toString().isEmpty())
+        out << t.toString();
+    const QList<QQuickItem *> children = from->childItems();
+    for (QQuickItem *c : children)
+        if (const QString s = textsOf(c); !s.isEmpty())
+            out << s;
+    return out.join(QLatin1Char('|'));
+}
+
+bool drawn(QQuickItem *item)
+{
+    for (QQuickItem *i = item; i; i = i->parentItem())
+        if (!i->isVisible() || i->opacity() == 0)
+            return false;
+    return item != nullptr;
+}
+
+QQuickItem *WindowDriver::top() const
+{
+    if (!m_window)
+        return nullptr;
+    QQuickItem *content = m_window->contentItem();
+    return m_options.wholeScene && content->parentItem() ? content->parentItem() : content;
+}
+
+QQuickItem *WindowDriver::find(const QString &name) const
+{
+    return visibleItem(top(), name);
+}
+
+QQuickItem *WindowDriver::waitFor(const QString &name, int ms) const
+{
+    QQuickItem *item = nullptr;
+    QTest::qWaitFor([&] { return (item = find(name)) != nullptr && (!m_options.drawnOnly || drawn(item)); }, ms);
+    return item;
+}
+
+QQuickItem *WindowDriver::waitForText(const QString &wanted, bool part, int ms) const
+{
+    QQuickItem *item = nullptr;
+    QTest::qWaitFor([&] { return (item = itemWithText(top(), wanted, part)) != nullptr; }, ms);
+    return item;
+}
+
+bool WindowDriver::click(QQuickItem *item) const
+{
+    if (!item || !m_window)
+        return false;
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+    if (m_options.settleAfterClickMs > 0)
+        QTest::qWait(m_options.settleAfterClickMs);
+    return true;
+}
+
+void WindowDriver::key(Qt::Key key, Qt::KeyboardModifiers modifiers) const
+{
+    if (m_options.keyGapMs > 0)
+        QTest::qWait(m_options.keyGapMs);
+    QTest::keyClick(m_window, key, modifiers);
+}
+
+void WindowDriver::type(const QString &keys) const
+{
+    for (QChar c : keys) {
+        if (m_options.keyGapMs > 0)
+            QTest::qWait(m_options.keyGapMs);
+        QTest::keyClick(m_window, c.toLatin1());
+    }
+}
+
+bool WindowDriver::typeInto(const QString &field, const QString &value, Typing how) const
+{
+    QQuickItem *item = waitFor(field);
+    if (!item)
+        return false;
+    if (how.waitBeforeMs > 0)
+        QTest::qWait(how.waitBeforeMs);
+    if (!click(item))
+        return false;
+    if (how.clearFirst) {
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Backspace);
+    }
+    type(value);
+    if (how.enter)
+        key(Qt::Key_Return);
+    return true;
+}
+
+bool WindowDriver::closeInvoice() const
+{
+    const QString name = QStringLiteral("saleInvoice");
+    QQuickItem *invoice = waitFor(name);
+    if (!invoice)
+        return false;
+    QTest::qWait(400); // the dialog's opening transition
+    for (QQuickItem *up = invoice; up; up = up->parentItem())
+        if (QQuickItem *close = visibleItem(up, QStringLiteral("dialogClose")))
+            return click(close) && QTest::qWaitFor([&] { return !find(name); }, 5000);
+    return false;
+}
+
+} // namespace kiravo::test

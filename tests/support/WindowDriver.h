@@ -1,0 +1,80 @@
+#pragma once
+// Window tests: a person's hands on the running application's window. Items are found by objectName or
+// by their visible text, pressed with the mouse at their middle and typed into with the keyboard; the
+// invoice view a placed order opens is closed by its close mark.
+
+#include <QString>
+#include <Qt>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace kiravo::test {
+
+// The first item named `name` at or under `from`, depth first through visible branches only.
+QQuickItem *visibleItem(QQuickItem *from, const QString &name);
+// The first visible item whose "text" is `wanted` (the whole text, or a part of it with `part`).
+QQuickItem *itemWithText(QQuickItem *from, const QString &wanted, bool part = false,
+                         Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// Every visible text at or under an item, joined with "|".
+QString textsOf(QQuickItem *from);
+// True when the item and every ancestor are visible and not fully transparent.
+bool drawn(QQuickItem *item);
+
+class WindowDriver
+{
+public:
+    struct Options
+    {
+        // Search the whole scene (popups live in the overlay, beside the content item) rather than the
+        // content item alone.
+        bool wholeScene = false;
+        // Take an item only once it is drawn (see drawn()), not merely on a visible branch.
+        bool drawnOnly = false;
+        // What a click waits after it (the screen's answer to the press).
+        int settleAfterClickMs = 0;
+        // What a typed key waits before it: a person types slower than a scanner (a key click on a
+        // window ignores its own delay).
+        int keyGapMs = 0;
+    };
+    struct Typing
+    {
+        bool enter = true;       // Return after the text
+        bool clearFirst = false; // Ctrl+A, Backspace before it
+        int waitBeforeMs = 0;    // a rest between the field showing and the click into it
+    };
+
+    WindowDriver() = default;
+    explicit WindowDriver(Options options) : m_options(options) {}
+
+    void setWindow(QQuickWindow *window) { m_window = window; }
+    QQuickWindow *window() const { return m_window; }
+    // Where searches start: the content item, or its parent (the whole scene) with wholeScene.
+    QQuickItem *top() const;
+
+    QQuickItem *find(const QString &name) const;
+    QQuickItem *waitFor(const QString &name, int ms = 20000) const;
+    QQuickItem *waitForText(const QString &wanted, bool part = false, int ms = 20000) const;
+
+    // A left click at the item's middle; false (and nothing pressed) without an item.
+    bool click(QQuickItem *item) const;
+    bool click(const QString &name) const { return click(waitFor(name)); }
+    void type(const QString &keys) const;
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const;
+    // Clicks the field once it shows, then types `value`.
+    [[nodiscard]] bool typeInto(const QString &field, const QString &value, Typing how) const;
+    [[nodiscard]] bool typeInto(const QString &field, const QString &value, bool enter = true) const
+    {
+        return typeInto(field, value, Typing{enter});
+    }
+
+    // The invoice view over the window ("saleInvoice"), closed by its close mark ("dialogClose") once its
+    // opening transition is over; true when it has gone.
+    [[nodiscard]] bool closeInvoice() const;
+
+private:
+    QQuickWindow *m_window = nullptr;
+    Options m_options;
+};
+
+} // namespace kiravo::test
