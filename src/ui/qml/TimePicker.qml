@@ -59,8 +59,10 @@ Item {
         const i = Math.floor(minute / minuteStep)
         if (hours.currentIndex !== hour) hours.currentIndex = hour
         if (minutes.currentIndex !== i) minutes.currentIndex = i
-        hours.positionViewAtIndex(hour, Tumbler.Center)
-        minutes.positionViewAtIndex(i, Tumbler.Center)
+        if (_ready && visible) { // the wheels' views exist once the picker is complete
+            hours.positionViewAtIndex(hour, Tumbler.Center)
+            minutes.positionViewAtIndex(i, Tumbler.Center)
+        }
     }
     onHourChanged: if (hours.currentIndex !== hour) _place()
     onMinuteChanged: if (minutes.currentIndex !== Math.floor(minute / minuteStep)) _place()
