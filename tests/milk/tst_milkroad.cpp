@@ -117,6 +117,21 @@ class MilkRoadTest : public QObject
                 return hit;
         return nullptr;
     }
+    // The text a wheel draws in its middle row.
+    static QString centredText(QQuickItem *wheel)
+    {
+        QList<QQuickItem *> stack{wheel};
+        while (!stack.isEmpty()) {
+            QQuickItem *item = stack.takeLast();
+            if (item != wheel && item->isVisible() && item->opacity() > 0 && item->property("text").isValid()) {
+                const qreal mid = item->mapToItem(wheel, QPointF(0, item->height() / 2)).y();
+                if (qAbs(mid - wheel->height() / 2) < 2)
+                    return item->property("text").toString();
+            }
+            stack << item->childItems();
+        }
+        return {};
+    }
     QQuickItem *waitFor(const QString &name, int ms = 15000)
     {
         QQuickItem *item = nullptr;
@@ -385,6 +400,13 @@ private Q_SLOTS:
         QVERIFY(tapUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_Setup & configuration")));
         snap(QStringLiteral("menu"));
         QVERIFY(waitFor(QStringLiteral("subRow_Daily operations")));
+        // Opening the menu lands on its first entry, Demands, a screen still to come: the page says so.
+        QQuickItem *page = waitFor(QStringLiteral("shellPageView"));
+        QVERIFY(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page->property("shownName").toString(), QStringLiteral("DemandsListScreen"), 5000);
+        QVERIFY(waitFor(QStringLiteral("placeholderNotice"), 5000));
+        QCOMPARE(shown(QStringLiteral("placeholderNotice"))->property("text").toString(), QStringLiteral("Coming Soon"));
+        QCOMPARE(shown(QStringLiteral("placeholderTitle"))->property("text").toString(), QStringLiteral("Demands"));
     }
 
     void ownerBuildsTheTerritoryTree()
@@ -525,6 +547,33 @@ private Q_SLOTS:
         const Json meta = config["metadata"];
         QCOMPARE(meta["posInventorySyncEnabled"], Json(true));
         QCOMPARE(text(meta["shiftCutoffs"]["MORNING"]["cutoffTime"]), QStringLiteral("04:45"));
+    }
+
+    // Each picker opens at the shift's saved cut-off, not at 00:00.
+    void cutoffPickerOpensAtTheSavedTime()
+    {
+        Json config;
+        for (const Json &c : records(backend, "milkConfigs"))
+            if (text(c["storeId"]) == QLatin1String(demo::kStoreId))
+                config = c;
+        QVERIFY(waitFor(QStringLiteral("shiftCutoffSettingsScreen")));
+        for (const QString shift : {QStringLiteral("MORNING"), QStringLiteral("EVENING")}) {
+            const QStringList saved = text(config["metadata"]["shiftCutoffs"][shift.toStdString()]["cutoffTime"]).split(':');
+            QCOMPARE(saved.size(), 2);
+            QVERIFY(clickName(QStringLiteral("cutoff_") + shift));
+            QVERIFY(waitForText(shift + QStringLiteral(" cutoff")));
+            QQuickItem *hours = waitFor(QStringLiteral("timeHours"));
+            QQuickItem *minutes = waitFor(QStringLiteral("timeMinutes"));
+            QVERIFY(hours && minutes);
+            snap(QStringLiteral("cutoff-reopened-") + shift);
+            // What the wheels draw in their middle row as soon as the picker is open.
+            QCOMPARE(centredText(hours), saved[0]);
+            QCOMPARE(centredText(minutes), saved[1]);
+            QCOMPARE(hours->property("currentIndex").toInt(), saved[0].toInt());
+            QCOMPARE(minutes->property("currentIndex").toInt(), saved[1].toInt());
+            QVERIFY(clickText(QStringLiteral("Cancel")));
+            QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("timeHours")), 5000);
+        }
     }
 
     void demandEventShowsForThisStoreAndUser()

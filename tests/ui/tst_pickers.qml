@@ -257,6 +257,7 @@ Item {
 
     Component { id: pickerComp; ImagePicker {} }
     Component { id: timeComp; TimePicker { hour: 9; minute: 30 } }
+    Component { id: timePopupComp; Popup { property alias wheels: inner; TimePicker { id: inner } } }
 
     TestCase {
         name: "TimePicker"
@@ -279,6 +280,40 @@ Item {
             compare(hours.currentIndex, 23)
             compare(minutes.currentIndex, 5)
             compare(t.timeText, "23:05")
+        }
+
+        // The text a wheel draws in its middle row.
+        function centred(wheel) {
+            const stack = [wheel]
+            while (stack.length) {
+                const item = stack.pop()
+                if (item !== wheel && item.text !== undefined && item.visible && item.opacity > 0) {
+                    const mid = item.mapToItem(wheel, 0, item.height / 2).y
+                    if (Math.abs(mid - wheel.height / 2) < 2)
+                        return item.text
+                }
+                for (let i = 0; i < item.children.length; ++i)
+                    stack.push(item.children[i])
+            }
+            return ""
+        }
+
+        // A picker in a closed popup, given its time before the popup opens, opens drawn at that time.
+        function test_opensInAPopupAtTheGivenTime() {
+            const p = createTemporaryObject(timePopupComp, root)
+            for (const [h, m] of [[4, 45], [15, 0], [23, 59]]) {
+                p.wheels.setTime(h, m)
+                p.open()
+                tryVerify(() => p.opened)
+                waitForRendering(p.wheels)
+                compare(findChild(p.wheels, "timeHours").currentIndex, h)
+                compare(findChild(p.wheels, "timeMinutes").currentIndex, m)
+                compare(centred(findChild(p.wheels, "timeHours")), (h < 10 ? "0" : "") + h)
+                compare(centred(findChild(p.wheels, "timeMinutes")), (m < 10 ? "0" : "") + m)
+                compare(p.wheels.timeText, (h < 10 ? "0" : "") + h + ":" + (m < 10 ? "0" : "") + m)
+                p.close()
+                tryVerify(() => !p.visible)
+            }
         }
     }
 

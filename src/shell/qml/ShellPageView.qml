@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Kiravo
 
 // The page of one menu entry: the named screen, the permission-denied screen, a milk item's page
-// (checked each time the milk access changes), or the empty placeholder of a screen not built yet.
+// (checked each time the milk access changes), or the "coming soon" placeholder of a screen not built yet.
 Item {
     id: root
     objectName: "shellPageView"
@@ -36,5 +36,5 @@ Item {
     }
 
     Component { id: denied; PermissionDeniedScreen { showAppBar: true } }
-    Component { id: placeholder; PlaceholderPage { title: root.entry ? root.entry.title : "" } }
+    Component { id: placeholder; PlaceholderPage { title: root.entry ? root.entry.title : ""; notice: true } }
 }

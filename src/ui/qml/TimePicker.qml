@@ -53,14 +53,22 @@ Item {
     }
 
     property bool _ready: false
-    onHourChanged: if (hours.currentIndex !== hour) hours.currentIndex = hour
-    onMinuteChanged: {
+    // A time set from outside puts the wheels there at once: a wheel given a new index while hidden (a picker
+    // in a closed popup) would otherwise spin there from 00 only once shown.
+    function _place() {
         const i = Math.floor(minute / minuteStep)
+        if (hours.currentIndex !== hour) hours.currentIndex = hour
         if (minutes.currentIndex !== i) minutes.currentIndex = i
+        if (_ready && visible) { // the wheels' views exist once the picker is complete
+            hours.positionViewAtIndex(hour, Tumbler.Center)
+            minutes.positionViewAtIndex(i, Tumbler.Center)
+        }
     }
+    onHourChanged: if (hours.currentIndex !== hour) _place()
+    onMinuteChanged: if (minutes.currentIndex !== Math.floor(minute / minuteStep)) _place()
+    onVisibleChanged: if (visible) _place()
     Component.onCompleted: {
-        hours.currentIndex = hour
-        minutes.currentIndex = Math.floor(minute / minuteStep)
+        _place()
         _ready = true
     }
 
