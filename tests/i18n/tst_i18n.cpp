@@ -30,7 +30,7 @@ namespace {
 // Every translation key, by feature.
 // clang-format off
 const char *const kAllKeys[] = {
-    "table_setting_updated",
+    "table_setting_updated", "tbl_reserved",
     // Language and welcome
     "down_sampl_file", "ch_lang", "eng", "hin", "ben", "welcome", "congo", "my_profile", "lang",
     // Onboarding
