@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
 #include "db/daos/AddonMasterDao.h"
+#include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
 #include "net/SessionManager.h"
 #include "sync/ProductSyncService.h"
@@ -17,6 +18,24 @@
 #include <QPointer>
 
 // ---- progress -----------------------------------------------------------------------------------
+
+namespace {
+QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+
+// The phase labels stay English in the progress value; they are translated where shown.
+QString phaseText(const QString &phase)
+{
+    if (phase == QLatin1String("Products"))
+        return localText("sync_phase_products");
+    if (phase == QLatin1String("Categories"))
+        return localText("sync_phase_categories");
+    if (phase == QLatin1String("Addons"))
+        return localText("sync_phase_addons");
+    if (phase == QLatin1String("Addon Categories"))
+        return localText("sync_phase_addon_categories");
+    return phase;
+}
+} // namespace
 
 void SyncProgressHolder::update(std::optional<int> currentBatch, std::optional<int> totalBatches,
                                 std::optional<int> productsSynced, std::optional<bool> isComplete,
@@ -45,10 +64,10 @@ void SyncProgressHolder::update(std::optional<int> currentBatch, std::optional<i
 QString SyncProgressHolder::title() const
 {
     if (succeeded())
-        return QStringLiteral("Sync Completed!");
+        return localText("sync_completed");
     if (failed())
-        return QStringLiteral("Sync Failed");
-    return QStringLiteral("Syncing ") + m_value.phaseLabel + QStringLiteral("...");
+        return localText("sync_failed");
+    return localText("syncing_phase").arg(phaseText(m_value.phaseLabel));
 }
 
 QString SyncProgressHolder::batchText() const
@@ -56,8 +75,8 @@ QString SyncProgressHolder::batchText() const
     if (failed())
         return {};
     if (m_value.totalBatches <= 0)
-        return QStringLiteral("Preparing sync...");
-    return QStringLiteral("Batch %1 of %2").arg(m_value.currentBatch).arg(m_value.totalBatches);
+        return localText("preparing_sync");
+    return localText("sync_batch_of").arg(m_value.currentBatch).arg(m_value.totalBatches);
 }
 
 QString SyncProgressHolder::detailText() const
@@ -66,8 +85,7 @@ QString SyncProgressHolder::detailText() const
         return {};
     if (succeeded() && m_value.completionSummary)
         return *m_value.completionSummary;
-    return QString::number(m_value.productsSynced) + QLatin1Char(' ') + m_value.phaseLabel.toLower() +
-           QStringLiteral(" synced");
+    return localText("sync_phase_count").arg(m_value.productsSynced).arg(phaseText(m_value.phaseLabel).toLower());
 }
 
 double SyncProgressHolder::fraction() const
@@ -190,9 +208,7 @@ QCoro::Task<int> addonCategoriesPhase(SyncProgressHolder *progress, std::functio
 
 QString summaryOf(int products, int categories, int addons, int addonCategories)
 {
-    return QString::number(products) + QStringLiteral(" products, ") + QString::number(categories) +
-           QStringLiteral(" categories, ") + QString::number(addons) + QStringLiteral(" addons, ") +
-           QString::number(addonCategories) + QStringLiteral(" addon categories synced");
+    return localText("sync_summary").arg(products).arg(categories).arg(addons).arg(addonCategories);
 }
 
 QCoro::Task<> refreshScreens()

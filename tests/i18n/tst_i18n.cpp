@@ -30,6 +30,7 @@ namespace {
 // Every translation key, by feature.
 // clang-format off
 const char *const kAllKeys[] = {
+    "sync_completed", "sync_failed", "syncing_phase", "preparing_sync", "sync_batch_of", "sync_phase_count", "sync_summary", "sync_phase_products", "sync_phase_categories", "sync_phase_addons", "sync_phase_addon_categories", "done",
     "table_setting_updated", "tbl_reserved",
     // Language and welcome
     "down_sampl_file", "ch_lang", "eng", "hin", "ben", "welcome", "congo", "my_profile", "lang",
@@ -318,8 +319,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(1127));
-        QCOMPARE(allKeys().size(), 1127);
+        QCOMPARE(std::size(kAllKeys), size_t(1139));
+        QCOMPARE(allKeys().size(), 1139);
     }
 
     void membership_data()
@@ -327,9 +328,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 1126;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1116;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1119;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 1138;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1128;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1131;
     }
     void membership()
     {
@@ -353,7 +354,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 1114);
+        QCOMPARE(shared, 1126);
     }
 
     void fixedTexts_data()

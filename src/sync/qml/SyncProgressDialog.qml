@@ -29,25 +29,25 @@ Popup {
             Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: root.succeeded ? "\u2714" : "\u2716"; color: root.succeeded ? "green" : "red"; font.pixelSize: 26 }
         }
         Spinner { Layout.alignment: Qt.AlignHCenter; visible: !root.succeeded && !root.failed; width: 48; height: 48 }
-        Text { textFormat: Text.PlainText; objectName: "progressTitle"; Layout.alignment: Qt.AlignHCenter; text: root.progress ? root.progress.title : ""; font.bold: true; font.pixelSize: 18 }
+        Text { textFormat: Text.PlainText; objectName: "progressTitle"; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; text: root.progress ? root.progress.title : ""; font.bold: true; font.pixelSize: 18 }
         Text {
             textFormat: Text.PlainText
             objectName: "progressError"; visible: root.failed; Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; color: "red"
             text: root.progress ? root.progress.errorMessage : ""
         }
-        Text { textFormat: Text.PlainText; objectName: "progressBatch"; visible: !root.failed; Layout.alignment: Qt.AlignHCenter; text: root.progress ? root.progress.batchText : "" }
+        Text { textFormat: Text.PlainText; objectName: "progressBatch"; visible: !root.failed; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; text: root.progress ? root.progress.batchText : "" }
         ProgressBar {
             visible: !root.failed && root.progress && root.progress.totalBatches > 0
             Layout.fillWidth: true; implicitHeight: 6; from: 0; to: 1
             value: root.progress ? root.progress.fraction : 0
         }
-        Text { textFormat: Text.PlainText; objectName: "progressDetail"; visible: !root.failed; Layout.alignment: Qt.AlignHCenter; text: root.progress ? root.progress.detailText : "" }
+        Text { textFormat: Text.PlainText; objectName: "progressDetail"; visible: !root.failed; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; text: root.progress ? root.progress.detailText : "" }
         Button {
-            objectName: "doneButton"; visible: root.succeeded; Layout.fillWidth: true; text: "Done"
+            objectName: "doneButton"; visible: root.succeeded; Layout.fillWidth: true; text: LocalString.tr("done", LocalString.revision)
             palette.button: "green"; palette.buttonText: "white"
             onClicked: { root.close(); root.okPressed() }
         }
-        Button { objectName: "closeFailed"; visible: root.failed; Layout.fillWidth: true; text: "Close"; onClicked: root.close() }
+        Button { objectName: "closeFailed"; visible: root.failed; Layout.fillWidth: true; text: LocalString.tr("close", LocalString.revision); onClicked: root.close() }
     }
 }
