@@ -87,22 +87,19 @@ QCoro::Task<> refreshIndexed(QList<qint64> ids)
         co_return; // built for another store, or not yet: the next build reads the rows
     AppDatabase &db = DatabaseService::database();
     const AppDatabase::Use use(db);
-    const QList<Product> rows = co_await DatabaseService::localProductRepository().getProductsByServerIds(ids);
-    if (db.cancelRequested() || CartScreenModel::index().storeId != store)
+    // The searchable columns of the changed rows only; a row of another store, deleted or gone leaves.
+    const std::vector<ProductSearchIndex::Entry> rows = ProductSearchIndex::readStore(db.connection(), store, ids);
+    if (db.cancelRequested())
         co_return;
     QSet<qint64> seen;
-    for (const Product &p : rows) {
-        if (!p.id)
-            continue;
-        seen.insert(*p.id);
-        if (p.storeId && !p.storeId->isEmpty() && *p.storeId != store)
-            index.remove(*p.id);
-        else
-            index.upsert(p);
+    for (const ProductSearchIndex::Entry &e : rows) {
+        seen.insert(e.productId);
+        index.upsert(e);
     }
     for (qint64 id : std::as_const(ids))
         if (!seen.contains(id))
             index.remove(id);
+    co_return;
 }
 } // namespace
 
@@ -132,10 +129,11 @@ QCoro::Task<> CartScreenModel::rebuildIndex(InventoryController *, bool force)
         co_return;
     AppDatabase &db = DatabaseService::database();
     const AppDatabase::Use use(db);
-    QList<Product> all = co_await DatabaseService::localProductRepository().getAllProducts(store);
+    // Only the searchable columns: no product records are made for the whole store.
+    const std::vector<ProductSearchIndex::Entry> entries = ProductSearchIndex::readStore(db.connection(), store);
     if (db.cancelRequested())
         co_return;
-    index().rebuild(all);
+    index().rebuild(entries);
     index().storeId = store;
     qInfo().noquote() << "🔎 Search index: " + QString::number(index().size()) + " products, " +
                              QString::number(index().memoryBytes() / 1024) + " KB";
@@ -563,7 +561,7 @@ void CartScreenModel::setSearch(const QString &text)
     if (!ids.isEmpty()) {
         m_localHits = true;
         m_serverSearch.stop();
-        detach(runLocalSearch(text, ticket), "Local search");
+        detach(runLocalSearch(ids, ticket), "Local search");
         // The local catalogue holds only the pages seen so far until a full pull completes: the server
         // may know more products that match.
         if (!localCatalogueComplete())
@@ -609,10 +607,9 @@ bool CartScreenModel::localCatalogueComplete()
     return m_catalogueComplete;
 }
 
-QCoro::Task<> CartScreenModel::runLocalSearch(QString text, quint64 ticket)
+QCoro::Task<> CartScreenModel::runLocalSearch(QList<qint64> ids, quint64 ticket)
 {
     QPointer<CartScreenModel> self(this);
-    const QList<qint64> ids = index().search(text, InventoryController::kPageSize, searchScope());
     QList<Product> found;
     QList<qint64> missing;
     for (qint64 id : ids) {
