@@ -24,6 +24,11 @@
 #include "ui/Utils.h"
 
 #include <QDebug>
+#include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
+#include <QThread>
+#include <QCoroFuture>
 #include <QJSValue>
 #include <QLocale>
 #include <QRegularExpression>
@@ -77,11 +82,26 @@ ProductSearchIndex &CartScreenModel::index()
 namespace {
 // Re-reads the changed products from the store database: live ones are (re)indexed, deleted or gone ones
 // leave the index.
+// A build of the index running on its worker: the store it is for, and the products changed meanwhile
+// (written into the built index once it is in place).
+struct PendingBuild
+{
+    QString store;
+    QList<qint64> changed;
+};
+std::optional<PendingBuild> &pendingBuild()
+{
+    static std::optional<PendingBuild> p;
+    return p;
+}
+
 QCoro::Task<> refreshIndexed(QList<qint64> ids)
 {
     if (!DatabaseService::isDatabaseInitialized())
         co_return;
     const QString store = DatabaseService::storeId();
+    if (auto &building = pendingBuild(); building && building->store == store)
+        building->changed += ids;
     ProductSearchIndex &index = CartScreenModel::index();
     if (index.storeId != store)
         co_return; // built for another store, or not yet: the next build reads the rows
@@ -129,12 +149,45 @@ QCoro::Task<> CartScreenModel::rebuildIndex(InventoryController *, bool force)
         co_return;
     AppDatabase &db = DatabaseService::database();
     const AppDatabase::Use use(db);
-    // Only the searchable columns: no product records are made for the whole store.
-    const std::vector<ProductSearchIndex::Entry> entries = ProductSearchIndex::readStore(db.connection(), store);
-    if (db.cancelRequested())
+    // Only the searchable columns, no product records: read and indexed on a worker with its own read
+    // connection to the store file; the main thread only puts the result in place.
+    auto built = std::make_shared<ProductSearchIndex>();
+    bool ok = false;
+    const QString path = db.connection().path();
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        pendingBuild() = PendingBuild{store, {}};
+        QPromise<bool> promise;
+        QFuture<bool> done = promise.future();
+        QThread *worker = QThread::create(
+            [path, store, built](QPromise<bool> p) {
+                p.start();
+                bool read = false;
+                try {
+                    db::Database connection;
+                    connection.open(path);
+                    built->rebuild(ProductSearchIndex::readStore(connection, store));
+                    read = true;
+                } catch (const std::exception &e) {
+                    qWarning().noquote() << "⚠️ Search index read on its worker failed: " + QString::fromUtf8(e.what());
+                }
+                p.addResult(read);
+                p.finish();
+            },
+            std::move(promise));
+        QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+        worker->start();
+        ok = co_await done;
+    }
+    std::optional<PendingBuild> pending = std::exchange(pendingBuild(), std::nullopt);
+    if (db.cancelRequested() || DatabaseService::storeId() != store)
         co_return;
-    index().rebuild(entries);
+    if (!ok)
+        built->rebuild(ProductSearchIndex::readStore(db.connection(), store));
+    index() = std::move(*built);
     index().storeId = store;
+    // Rows written while the worker read: read again into the index now in place.
+    if (pending && !pending->changed.isEmpty())
+        detach(refreshIndexed(pending->changed), "Search index update");
     qInfo().noquote() << "🔎 Search index: " + QString::number(index().size()) + " products, " +
                              QString::number(index().memoryBytes() / 1024) + " KB";
 }
