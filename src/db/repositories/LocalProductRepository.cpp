@@ -66,13 +66,31 @@ Json variantPrices(const Variants &variant)
 }
 
 // A stored value as JSON (NULL as null).
+// A column's value as JSON; numbers and text straight from the row (no QString name or QVariant per
+// column), anything else through its variant.
 Json jv(const ResultRow &r, const char *column)
 {
+    const db::SqlValue *v = r.raw.find(QLatin1String(column));
+    if (!v)
+        return nullptr;
+    if (const auto *i = std::get_if<qint64>(v))
+        return *i;
+    if (const auto *d = std::get_if<double>(v))
+        return *d;
+    if (const auto *t = std::get_if<QString>(v))
+        return json::ss(*t);
+    if (db::isNull(*v))
+        return nullptr;
     const QVariant value = r.value(QString::fromLatin1(column));
     return value.isNull() ? Json(nullptr) : json::fromVariant(value);
 }
 Json jbool(const ResultRow &r, const char *column)
 {
+    const db::SqlValue *v = r.raw.find(QLatin1String(column));
+    if (!v || db::isNull(*v))
+        return nullptr;
+    if (const auto *i = std::get_if<qint64>(v))
+        return *i != 0;
     const QVariant value = r.value(QString::fromLatin1(column));
     return value.isNull() ? Json(nullptr) : Json(value.toLongLong() != 0);
 }
