@@ -1,6 +1,6 @@
 // The store database's catalogue paths against bare SQLite doing the same work in the same run:
-// the full replace of 20,000 products, a page of 60 products with variants, a name search over
-// 50,000 products.
+// the full replace of 20,000 products, a page of 60 products with variants in stores of 2,000 and
+// 20,000, a name search over 50,000 products.
 
 #include "catalog/Product.h"
 #include "db/AppDatabase.h"
@@ -10,6 +10,8 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 #include <sqlite3.h>
 
 #include "BenchSupport.h"
@@ -167,15 +169,30 @@ void FullReplace_repository(benchmark::State &state)
         run(repo.syncProducts(list, QStringLiteral("s1")));
 }
 
-void PageRead_baseline(benchmark::State &state)
+// A page of 60 in the listing's order (page 11) of a store of state.range(0) products with two variants:
+// the repository's records against bare reads of the same rows in the same order. Flat in store size
+// when the order comes from the index.
+struct PageStore
 {
     QTemporaryDir dir;
-    auto db = openTemp(dir);
-    run(LocalProductRepository(*db).syncProducts(products(2000, 2), QStringLiteral("s1")));
-    sqlite3 *h = db->connection().handle();
+    std::shared_ptr<AppDatabase> db = openTemp(dir);
+    explicit PageStore(int n) { run(LocalProductRepository(*db).syncProducts(products(n, 2), QStringLiteral("s1"))); }
+};
+PageStore &pageStore(int n)
+{
+    static std::map<int, std::unique_ptr<PageStore>> made;
+    auto &s = made[n];
+    if (!s)
+        s = std::make_unique<PageStore>(n);
+    return *s;
+}
+
+void PageRead_baseline(benchmark::State &state)
+{
+    sqlite3 *h = pageStore(int(state.range(0))).db->connection().handle();
     sqlite3_stmt *page = nullptr, *variants = nullptr;
     sqlite3_prepare_v2(h,
-                       "SELECT * FROM products WHERE store_id = ? AND deleted_at IS NULL AND hide_from_main_menu = 0 "
+                       "SELECT * FROM products WHERE +store_id = ? AND deleted_at IS NULL AND hide_from_main_menu = 0 "
                        "ORDER BY is_favorite DESC, name ASC LIMIT 60 OFFSET 600",
                        -1, &page, nullptr);
     sqlite3_prepare_v2(h, "SELECT * FROM product_variants WHERE product_id = ? ORDER BY name", -1, &variants, nullptr);
@@ -199,10 +216,7 @@ void PageRead_baseline(benchmark::State &state)
 
 void PageRead_repository(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    auto db = openTemp(dir);
-    LocalProductRepository repo(*db);
-    run(repo.syncProducts(products(2000, 2), QStringLiteral("s1")));
+    LocalProductRepository repo(*pageStore(int(state.range(0))).db);
     for (auto _ : state) {
         auto page = run(repo.getProductsByCategory(0, 11, 60, std::nullopt, QStringLiteral("s1")));
         if (page.size() != 60)
@@ -246,8 +260,8 @@ void NameSearch_repository(benchmark::State &state)
 
 BENCHMARK(FullReplace_baseline)->Name("FullReplace/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FullReplace_repository)->Name("FullReplace/repository")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PageRead_baseline)->Name("PageRead/baseline")->Unit(benchmark::kMicrosecond);
-BENCHMARK(PageRead_repository)->Name("PageRead/repository")->Unit(benchmark::kMicrosecond);
+BENCHMARK(PageRead_baseline)->Name("PageRead/baseline")->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PageRead_repository)->Name("PageRead/repository")->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NameSearch_baseline)->Name("NameSearch/baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(NameSearch_repository)->Name("NameSearch/repository")->Unit(benchmark::kMicrosecond);
 

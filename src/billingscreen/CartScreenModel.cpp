@@ -24,6 +24,11 @@
 #include "ui/Utils.h"
 
 #include <QDebug>
+#include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
+#include <QThread>
+#include <QCoroFuture>
 #include <QJSValue>
 #include <QLocale>
 #include <QRegularExpression>
@@ -77,32 +82,44 @@ ProductSearchIndex &CartScreenModel::index()
 namespace {
 // Re-reads the changed products from the store database: live ones are (re)indexed, deleted or gone ones
 // leave the index.
+// A build of the index running on its worker: the store it is for, and the products changed meanwhile
+// (written into the built index once it is in place).
+struct PendingBuild
+{
+    QString store;
+    QList<qint64> changed;
+};
+std::optional<PendingBuild> &pendingBuild()
+{
+    static std::optional<PendingBuild> p;
+    return p;
+}
+
 QCoro::Task<> refreshIndexed(QList<qint64> ids)
 {
     if (!DatabaseService::isDatabaseInitialized())
         co_return;
     const QString store = DatabaseService::storeId();
+    if (auto &building = pendingBuild(); building && building->store == store)
+        building->changed += ids;
     ProductSearchIndex &index = CartScreenModel::index();
     if (index.storeId != store)
         co_return; // built for another store, or not yet: the next build reads the rows
     AppDatabase &db = DatabaseService::database();
     const AppDatabase::Use use(db);
-    const QList<Product> rows = co_await DatabaseService::localProductRepository().getProductsByServerIds(ids);
-    if (db.cancelRequested() || CartScreenModel::index().storeId != store)
+    // The searchable columns of the changed rows only; a row of another store, deleted or gone leaves.
+    const std::vector<ProductSearchIndex::Entry> rows = ProductSearchIndex::readStore(db.connection(), store, ids);
+    if (db.cancelRequested())
         co_return;
     QSet<qint64> seen;
-    for (const Product &p : rows) {
-        if (!p.id)
-            continue;
-        seen.insert(*p.id);
-        if (p.storeId && !p.storeId->isEmpty() && *p.storeId != store)
-            index.remove(*p.id);
-        else
-            index.upsert(p);
+    for (const ProductSearchIndex::Entry &e : rows) {
+        seen.insert(e.productId);
+        index.upsert(e);
     }
     for (qint64 id : std::as_const(ids))
         if (!seen.contains(id))
             index.remove(id);
+    co_return;
 }
 } // namespace
 
@@ -132,11 +149,45 @@ QCoro::Task<> CartScreenModel::rebuildIndex(InventoryController *, bool force)
         co_return;
     AppDatabase &db = DatabaseService::database();
     const AppDatabase::Use use(db);
-    QList<Product> all = co_await DatabaseService::localProductRepository().getAllProducts(store);
-    if (db.cancelRequested())
+    // Only the searchable columns, no product records: read and indexed on a worker with its own read
+    // connection to the store file; the main thread only puts the result in place.
+    auto built = std::make_shared<ProductSearchIndex>();
+    bool ok = false;
+    const QString path = db.connection().path();
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        pendingBuild() = PendingBuild{store, {}};
+        QPromise<bool> promise;
+        QFuture<bool> done = promise.future();
+        QThread *worker = QThread::create(
+            [path, store, built](QPromise<bool> p) {
+                p.start();
+                bool read = false;
+                try {
+                    db::Database connection;
+                    connection.open(path);
+                    built->rebuild(ProductSearchIndex::readStore(connection, store));
+                    read = true;
+                } catch (const std::exception &e) {
+                    qWarning().noquote() << "⚠️ Search index read on its worker failed: " + QString::fromUtf8(e.what());
+                }
+                p.addResult(read);
+                p.finish();
+            },
+            std::move(promise));
+        QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+        worker->start();
+        ok = co_await done;
+    }
+    std::optional<PendingBuild> pending = std::exchange(pendingBuild(), std::nullopt);
+    if (db.cancelRequested() || DatabaseService::storeId() != store)
         co_return;
-    index().rebuild(all);
+    if (!ok)
+        built->rebuild(ProductSearchIndex::readStore(db.connection(), store));
+    index() = std::move(*built);
     index().storeId = store;
+    // Rows written while the worker read: read again into the index now in place.
+    if (pending && !pending->changed.isEmpty())
+        detach(refreshIndexed(pending->changed), "Search index update");
     qInfo().noquote() << "🔎 Search index: " + QString::number(index().size()) + " products, " +
                              QString::number(index().memoryBytes() / 1024) + " KB";
 }
@@ -563,7 +614,7 @@ void CartScreenModel::setSearch(const QString &text)
     if (!ids.isEmpty()) {
         m_localHits = true;
         m_serverSearch.stop();
-        detach(runLocalSearch(text, ticket), "Local search");
+        detach(runLocalSearch(ids, ticket), "Local search");
         // The local catalogue holds only the pages seen so far until a full pull completes: the server
         // may know more products that match.
         if (!localCatalogueComplete())
@@ -609,10 +660,9 @@ bool CartScreenModel::localCatalogueComplete()
     return m_catalogueComplete;
 }
 
-QCoro::Task<> CartScreenModel::runLocalSearch(QString text, quint64 ticket)
+QCoro::Task<> CartScreenModel::runLocalSearch(QList<qint64> ids, quint64 ticket)
 {
     QPointer<CartScreenModel> self(this);
-    const QList<qint64> ids = index().search(text, InventoryController::kPageSize, searchScope());
     QList<Product> found;
     QList<qint64> missing;
     for (qint64 id : ids) {

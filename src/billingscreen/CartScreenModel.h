@@ -175,7 +175,7 @@ Q_SIGNALS:
 
 private:
     void changeHeldCarts(QCoro::Task<> change, const char *label);
-    QCoro::Task<> runLocalSearch(QString text, quint64 ticket);
+    QCoro::Task<> runLocalSearch(QList<qint64> ids, quint64 ticket);
     // The selected category and price category, as the listing applies them.
     ProductSearchIndex::Scope searchScope();
     // Whether a full pull has filled the local catalogue (else a local result may be partial).

@@ -1,4 +1,5 @@
 #include "billingscreen/ProductSearchIndex.h"
+#include "catalog/ProductTags.h"
 
 #include <algorithm>
 
@@ -36,47 +37,173 @@ void ProductSearchIndex::clear()
     m_deadChars = 0;
 }
 
+ProductSearchIndex::Entry ProductSearchIndex::Entry::of(const Product &p)
+{
+    Entry e;
+    e.productId = p.id.value_or(0);
+    e.name = p.name.value_or(QString());
+    e.barcode = p.barcode;
+    e.hsnCode = p.hsnCode;
+    e.tags = p.tagsString.value_or(QString());
+    e.categoryId = p.productCategoryId.value_or(0);
+    e.hiddenFromMainMenu = p.hideFromMainMenu.value_or(false);
+    e.deleted = !p.deletedAt.is_null();
+    if (p.variants) {
+        e.variants.reserve(size_t(p.variants->size()));
+        for (const Variants &v : std::as_const(*p.variants))
+            e.variants.push_back(Code{v.id, v.name, v.barcode});
+    }
+    return e;
+}
+
+namespace {
+
+std::optional<QString> optText(db::Statement &st, int i)
+{
+    if (st.isNull(i))
+        return std::nullopt;
+    return st.text(i);
+}
+
+// Reads the products `productSql` selects (its columns: server_id, name, barcode, hsn_code, tags_json,
+// product_category_id, hide_from_main_menu) and the live variants of those `variantSql` selects
+// (product_id, server_id, name, barcode), both with `binds`, onto `out`.
+void readEntries(db::Database &db, const QString &productSql, const QString &variantSql,
+                 const std::vector<db::SqlValue> &binds, std::vector<ProductSearchIndex::Entry> &out)
+{
+    using Entry = ProductSearchIndex::Entry;
+    QHash<qint64, size_t> at; // server id -> entry
+    const size_t first = out.size();
+    {
+        db::Statement &st = db.cached(productSql);
+        st.bindAll(binds);
+        while (st.step()) {
+            if (st.isNull(0))
+                continue;
+            Entry e;
+            e.productId = st.int64(0);
+            e.name = st.text(1);
+            e.barcode = optText(st, 2);
+            e.hsnCode = optText(st, 3);
+            e.tags = st.text(4);
+            e.categoryId = st.isNull(5) ? 0 : st.int64(5);
+            e.hiddenFromMainMenu = !st.isNull(6) && st.int64(6) != 0;
+            at.insert(e.productId, out.size());
+            out.push_back(std::move(e));
+        }
+    }
+    if (out.size() == first)
+        return;
+    db::Statement &st = db.cached(variantSql);
+    st.bindAll(binds);
+    while (st.step()) {
+        const auto it = at.constFind(st.int64(0));
+        if (it == at.constEnd())
+            continue;
+        Entry::Code c;
+        if (!st.isNull(1))
+            c.variantId = st.int64(1);
+        c.name = optText(st, 2);
+        c.barcode = optText(st, 3);
+        out[*it].variants.push_back(std::move(c));
+    }
+}
+
+const QString kEntryColumns = QStringLiteral(
+    "SELECT server_id, name, barcode, hsn_code, tags_json, product_category_id, hide_from_main_menu FROM products ");
+// Live variants in name order, as the product records list them.
+const QString kVariantColumns = QStringLiteral(
+    "SELECT product_id, server_id, name, barcode FROM product_variants WHERE deleted_at IS NULL AND product_id IN "
+    "(SELECT server_id FROM products ");
+
+} // namespace
+
+std::vector<ProductSearchIndex::Entry> ProductSearchIndex::readStore(db::Database &db, const QString &storeId)
+{
+    const QString where = QStringLiteral("WHERE store_id = ? AND deleted_at IS NULL");
+    std::vector<Entry> out;
+    readEntries(db, kEntryColumns + where + QStringLiteral(" ORDER BY rowid"),
+                kVariantColumns + where + QStringLiteral(") ORDER BY name ASC"), {storeId}, out);
+    return out;
+}
+
+std::vector<ProductSearchIndex::Entry> ProductSearchIndex::readStore(db::Database &db, const QString &storeId,
+                                                                     const QList<qint64> &productIds)
+{
+    constexpr qsizetype kChunk = 200; // bound values per statement
+    std::vector<Entry> out;
+    for (qsizetype from = 0; from < productIds.size(); from += kChunk) {
+        const qsizetype n = std::min(kChunk, productIds.size() - from);
+        QString marks;
+        marks.reserve(n * 2);
+        std::vector<db::SqlValue> binds{storeId};
+        for (qsizetype i = 0; i < n; ++i) {
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+            binds.push_back(productIds[from + i]);
+        }
+        const QString where = QStringLiteral("WHERE (store_id = ? OR store_id IS NULL OR store_id = '') AND "
+                                             "deleted_at IS NULL AND server_id IN (") +
+                              marks + QLatin1Char(')');
+        readEntries(db, kEntryColumns + where + QStringLiteral(" ORDER BY rowid"),
+                    kVariantColumns + where + QStringLiteral(") ORDER BY name ASC"), binds, out);
+    }
+    return out;
+}
+
 void ProductSearchIndex::rebuild(const QList<Product> &products)
 {
     clear();
     m_text.reserve(products.size() * 48);
-    m_rows.reserve(products.size());
+    m_rows.reserve(size_t(products.size()));
     for (const Product &p : products)
         upsert(p);
     m_text.squeeze();
 }
 
-void ProductSearchIndex::appendRow(const Product &p)
+void ProductSearchIndex::rebuild(const std::vector<Entry> &entries)
 {
-    QString row = p.name.value_or(QString());
+    clear();
+    m_text.reserve(qsizetype(entries.size()) * 48);
+    m_rows.reserve(entries.size());
+    m_rowOf.reserve(qsizetype(entries.size()));
+    for (const Entry &e : entries)
+        upsert(e);
+    m_text.squeeze();
+}
+
+void ProductSearchIndex::appendRow(const Entry &p)
+{
+    QString row = p.name;
     const auto addCode = [&](const std::optional<QString> &code, std::optional<qint64> variantId) {
-        if (!code || code->trimmed().isEmpty())
+        if (!code)
+            return;
+        const QString key = code->trimmed();
+        if (key.isEmpty())
             return;
         row += QLatin1Char(' ') + *code;
-        const QString key = code->trimmed();
-        m_barcodes.insert(key, BarcodeHit{*p.id, variantId});
-        m_codesOf[*p.id] << key;
+        m_barcodes.insert(key, BarcodeHit{p.productId, variantId});
+        m_codesOf[p.productId] << key;
     };
     addCode(p.barcode, std::nullopt);
-    for (const Variants &v : p.variantsValue()) {
+    for (const Entry::Code &v : p.variants) {
         if (v.name)
             row += QLatin1Char(' ') + *v.name;
-        addCode(v.barcode, v.id);
+        addCode(v.barcode, v.variantId);
     }
     if (p.hsnCode)
         row += QLatin1Char(' ') + *p.hsnCode;
-    for (const QString &tag : p.tagsList())
+    for (const QString &tag : producttags::parse(p.tags))
         row += QLatin1Char(' ') + tag;
     const QString folded = fold(row);
     Row r;
     r.offset = qint32(m_text.size());
     r.length = qint32(folded.size());
-    r.productId = *p.id;
-    r.categoryId = p.productCategoryId.value_or(0);
-    r.hiddenFromMainMenu = p.hideFromMainMenu.value_or(false);
+    r.productId = p.productId;
+    r.categoryId = p.categoryId;
+    r.hiddenFromMainMenu = p.hiddenFromMainMenu;
     m_text += folded;
     m_text += QLatin1Char('\n');
-    m_rowOf.insert(*p.id, int(m_rows.size()));
+    m_rowOf.insert(p.productId, int(m_rows.size()));
     m_rows.push_back(r);
 }
 
@@ -84,9 +211,14 @@ void ProductSearchIndex::upsert(const Product &p)
 {
     if (!p.id)
         return;
-    remove(*p.id);
-    if (p.deletedAt.is_null())
-        appendRow(p);
+    upsert(Entry::of(p));
+}
+
+void ProductSearchIndex::upsert(const Entry &e)
+{
+    remove(e.productId);
+    if (!e.deleted)
+        appendRow(e);
     compactIfSparse();
 }
 

@@ -6,6 +6,7 @@
 // indexed (an upsert of one removes it).
 
 #include "catalog/Product.h"
+#include "db/Sqlite.h"
 
 #include <QHash>
 #include <QList>
@@ -23,13 +24,43 @@ public:
         std::optional<qint64> variantId;
     };
 
+    // What a row is made of: the searchable texts of one product and its live variants.
+    struct Entry
+    {
+        struct Code
+        {
+            std::optional<qint64> variantId;
+            std::optional<QString> name;
+            std::optional<QString> barcode;
+        };
+        qint64 productId = 0;
+        QString name;
+        std::optional<QString> barcode;
+        std::optional<QString> hsnCode;
+        QString tags; // the stored tags text (producttags::parse)
+        qint64 categoryId = 0;
+        bool hiddenFromMainMenu = false;
+        bool deleted = false;
+        std::vector<Code> variants;
+
+        static Entry of(const Product &product);
+    };
+
+    // The entries of every live product of the store, in the store's row order, read straight from its
+    // columns (two statements; no product records are made).
+    static std::vector<Entry> readStore(db::Database &db, const QString &storeId);
+    // The entries of those products that are live and of the store (or of no store).
+    static std::vector<Entry> readStore(db::Database &db, const QString &storeId, const QList<qint64> &productIds);
+
     // Lower case, the accents of Latin letters dropped (Indic vowel signs kept), every run of blanks one
     // space.
     static QString fold(const QString &text);
 
     void clear();
     void rebuild(const QList<Product> &products);
+    void rebuild(const std::vector<Entry> &entries);
     void upsert(const Product &product);
+    void upsert(const Entry &entry);
     void remove(qint64 productId);
 
     // What the listing shows: one category (0 = all), and the price category's products (`menu`
@@ -62,7 +93,7 @@ private:
         qint64 categoryId = 0;
         bool hiddenFromMainMenu = false;
     };
-    void appendRow(const Product &product);
+    void appendRow(const Entry &entry);
     int rowAt(qsizetype position) const;
     void compactIfSparse();
 

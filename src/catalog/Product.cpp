@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogJson.h"
 #include "catalog/PriceTaxUtils.h"
+#include "catalog/ProductTags.h"
 #include "catalog/UnitConverter.h"
 
 #include <QDebug>
@@ -495,11 +496,17 @@ QString Product::priceWithTaxRate() const
 
 QStringList Product::tagsList() const
 {
+    return producttags::parse(tagsString.value_or(QString()));
+}
+
+QStringList producttags::parse(const QString &text)
+{
     QStringList out;
-    const QString t = tagsString.value_or(QString()).trimmed();
+    const QString t = text.trimmed();
     if (t.isEmpty())
         return out;
-    const Json decoded = json::parse(t);
+    // Only a text that opens with '[' can be an array's.
+    const Json decoded = t.startsWith(QLatin1Char('[')) ? json::parse(t) : Json();
     if (!decoded.is_discarded() && decoded.is_array()) {
         for (const Json &item : decoded) {
             const QString s = textOf(item).trimmed();

@@ -127,8 +127,17 @@ void AppDatabase::open()
     // Each stock-history row would otherwise cost a disk sync.
     m_db.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
     m_db.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    if (version == kSchemaVersion)
+    if (version == kSchemaVersion) {
+        // Indexes added since the file was made at this version (no upgrade step runs for it).
+        for (const QString &sql : db::creationIndexStatements()) {
+            try {
+                m_db.execute(sql);
+            } catch (const DatabaseError &e) {
+                console(QStringLiteral("⚠️ Index skipped (") + sql + QStringLiteral("): ") + QString::fromUtf8(e.what()));
+            }
+        }
         return;
+    }
 
     Transaction tx(m_db);
     if (version == 0)

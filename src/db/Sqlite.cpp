@@ -1,5 +1,7 @@
 #include "db/Sqlite.h"
 
+#include <QScopeGuard>
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -210,7 +212,8 @@ SqlValue Statement::value(int i) const
 ResultRow Statement::row()
 {
     const int n = columnCount();
-    if (!m_names) {
+    // A kept statement re-prepared after a schema change may have other columns.
+    if (!m_names || int(m_names->size()) != n) {
         auto names = std::make_shared<std::vector<QString>>();
         names->reserve(n);
         for (int i = 0; i < n; ++i)
@@ -370,11 +373,24 @@ int Database::execute(const QString &sql, const std::vector<SqlValue> &binds)
 
 std::vector<ResultRow> Database::query(const QString &sql, const std::vector<SqlValue> &binds)
 {
-    Statement st(*this, sql);
-    st.bindAll(binds);
+    // A short read is prepared once and kept (the per-row look-ups of a catalogue read repeat the same
+    // few texts); long texts (lists of bound values) are prepared each time. Its own key space: a
+    // statement handed out by cached() may be mid-iteration.
+    const bool keep = binds.size() <= 16 && sql.size() <= 600 &&
+                      QStringView(sql).trimmed().left(6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0;
+    std::optional<Statement> own;
+    Statement *st = nullptr;
+    if (keep) {
+        st = &cached("query:" + sql.toStdString(), sql);
+    } else {
+        own.emplace(*this, sql);
+        st = &*own;
+    }
+    const auto done = qScopeGuard([st] { st->reset(); });
+    st->bindAll(binds);
     std::vector<ResultRow> rows;
-    while (st.step())
-        rows.push_back(st.row());
+    while (st->step())
+        rows.push_back(st->row());
     return rows;
 }
 

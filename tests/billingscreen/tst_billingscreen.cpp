@@ -15,11 +15,14 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
+#include "db/AppDatabase.h"
+#include "db/repositories/LocalProductRepository.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sqlite3.h>
 
 using namespace billingrules;
 
@@ -635,6 +638,78 @@ private Q_SLOTS:
         idx.upsert(gram);
         QCOMPARE(idx.search(QStringLiteral("ची")), (QList<qint64>{4}));
         QCOMPARE(idx.search(QStringLiteral("चना")), (QList<qint64>{5}));
+    }
+
+    // The index read straight from the store's columns holds exactly what the index built from the full
+    // product records holds: the same rows in the same order, the same codes; the changed-rows read
+    // leaves out deleted products, those of another store and unknown ids.
+    void indexFromStore()
+    {
+        QTemporaryDir dir;
+        AppDatabase::Options options;
+        options.directory = dir.path();
+        AppDatabase db(QStringLiteral("s1"), options);
+        LocalProductRepository repo(db);
+        Product rice = cartfx::product(1, 50, 5, "KG", QStringLiteral("Basmati Rice"));
+        rice.barcode = QStringLiteral(" 8901 ");
+        rice.tagsString = QStringLiteral("[\"grain\", \"premium\"]");
+        rice.productCategoryId = 3;
+        Variants small = cartfx::variant(11, 1, 30, "500 g");
+        small.barcode = QStringLiteral("7701");
+        Variants big = cartfx::variant(12, 1, 55, "1 kg");
+        big.barcode = QStringLiteral("7702");
+        Variants old = cartfx::variant(13, 1, 20, "250 g");
+        old.barcode = QStringLiteral("7703");
+        rice.variants = QList<Variants>{small, big, old};
+        Product tea = cartfx::product(2, 10, 0, "PCS", QStringLiteral("Masala Chai"));
+        tea.tagsString = QStringLiteral("drinks, hot ,");
+        tea.hideFromMainMenu = true;
+        Product gone = cartfx::product(3, 10, 0, "PCS", QStringLiteral("Lemon Tea"));
+        gone.barcode = QStringLiteral("8903");
+        Product elsewhere = cartfx::product(4, 10, 0, "PCS", QStringLiteral("Other Store Tea"));
+        Product plain = cartfx::product(5, 10, 0, "PCS", QStringLiteral("Crème Brûlée"));
+        plain.hsnCode.reset();
+        QList<Product> all{rice, tea, gone, elsewhere, plain};
+        for (Product &p : all)
+            p.storeId = QStringLiteral("s1");
+        run(repo.syncProducts(all, QStringLiteral("s1")));
+        db.connection().execute(QStringLiteral("UPDATE products SET deleted_at = '2026-12-01' WHERE server_id = 3"));
+        db.connection().execute(QStringLiteral("UPDATE products SET store_id = 's2' WHERE server_id = 4"));
+        db.connection().execute(QStringLiteral("UPDATE product_variants SET deleted_at = '2026-12-01' WHERE server_id = 13"));
+
+        ProductSearchIndex fromRecords;
+        fromRecords.rebuild(run(repo.getAllProducts(QStringLiteral("s1"))));
+        ProductSearchIndex fromColumns;
+        fromColumns.rebuild(ProductSearchIndex::readStore(db.connection(), QStringLiteral("s1")));
+        QCOMPARE(fromColumns.size(), 3);
+        QCOMPARE(fromColumns.text(), fromRecords.text());
+        for (const char *q : {"rice", "grain premium", "500", "chai hot", "creme", "tea", "0902"})
+            QCOMPARE(fromColumns.search(QString::fromUtf8(q)), fromRecords.search(QString::fromUtf8(q)));
+        for (const char *code : {"8901", "7701", "7702", "7703", "8903"}) {
+            const auto a = fromColumns.findBarcode(QString::fromLatin1(code));
+            const auto b = fromRecords.findBarcode(QString::fromLatin1(code));
+            QCOMPARE(bool(a), bool(b));
+            if (a)
+                QCOMPARE(std::pair(a->productId, a->variantId), std::pair(b->productId, b->variantId));
+        }
+        QCOMPARE(fromColumns.findBarcode(QStringLiteral("7702"))->variantId.value_or(0), 12);
+        QVERIFY(!fromColumns.findBarcode(QStringLiteral("7703")));
+
+        const auto changed = ProductSearchIndex::readStore(db.connection(), QStringLiteral("s1"), {5, 3, 4, 99, 1});
+        QList<qint64> ids;
+        for (const auto &e : changed)
+            ids << e.productId;
+        QCOMPARE(ids, (QList<qint64>{1, 5}));
+        QCOMPARE(int(changed.front().variants.size()), 2);
+
+        // A store with more products than a statement takes bound values (32,766: a store of 50,000) is
+        // read in slices: the same records.
+        const QList<Product> whole = run(repo.getAllProducts(QStringLiteral("s1")));
+        sqlite3_limit(db.connection().handle(), SQLITE_LIMIT_VARIABLE_NUMBER, 2);
+        const QList<Product> sliced = run(repo.getAllProducts(QStringLiteral("s1")));
+        QCOMPARE(sliced.size(), whole.size());
+        for (qsizetype i = 0; i < whole.size(); ++i)
+            QCOMPARE(sliced[i].toJson().dump(), whole[i].toJson().dump());
     }
 
     void scanner_data()

@@ -113,7 +113,8 @@ private slots:
 
         const QStringList expectedIndexes = {
             "idx_products_store",         "idx_products_category",     "idx_products_status",
-            "idx_products_barcode",       "idx_products_name",         "idx_variants_product",
+            "idx_products_barcode",       "idx_products_name",         "idx_products_listing",
+            "idx_variants_product",
             "idx_variants_barcode",       "idx_images_product",        "idx_addons_product",
             "idx_addon_categories_store", "idx_orders_store",          "idx_orders_status",
             "idx_orders_created",         "idx_order_items_order",     "idx_order_items_product",
@@ -304,7 +305,17 @@ private slots:
         }
         auto half = make(QStringLiteral("half"));
         QCOMPARE(half->connection().userVersion(), 29);
-        QCOMPARE(userIndexes(half->connection()).size(), 33);
+        QCOMPARE(userIndexes(half->connection()).size(), 34);
+
+        // A file made at this version before an index was added gets it when opened.
+        b.reset();
+        {
+            Database raw;
+            raw.open(m_dir.filePath(QStringLiteral("store_again.db")));
+            raw.execute(QStringLiteral("DROP INDEX idx_products_listing"));
+        }
+        auto reopened = make(QStringLiteral("again"));
+        QVERIFY(userIndexes(reopened->connection()).contains(QStringLiteral("idx_products_listing")));
     }
 
     // The store file holds orders and customers' numbers: only this user reads it, its -wal and -shm

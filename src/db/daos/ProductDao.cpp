@@ -25,11 +25,14 @@ struct Filter
     Params params;
 };
 
+// `listing`: the store's term is kept off the indexes ("+store_id"), so a page without a narrower term
+// walks idx_products_listing in its order instead of sorting the whole store.
 std::optional<Filter> liveFilter(AppDatabase &db, std::optional<qint64> categoryId,
-                                 std::optional<qint64> priceCategoryId, const QString &storeId)
+                                 std::optional<qint64> priceCategoryId, const QString &storeId, bool listing = false)
 {
     Filter f;
-    f.where = QStringLiteral("store_id = ? AND deleted_at IS NULL");
+    f.where = listing ? QStringLiteral("+store_id = ? AND deleted_at IS NULL")
+                      : QStringLiteral("store_id = ? AND deleted_at IS NULL");
     f.params = {storeId};
     if (categoryId && *categoryId != 0) {
         f.where += QStringLiteral(" AND product_category_id = ?");
@@ -85,7 +88,7 @@ std::vector<ResultRow> ProductDao::getProductsByCategoryRows(qint64 categoryId, 
                                                              std::optional<qint64> priceCategoryId,
                                                              const QString &storeId)
 {
-    auto f = liveFilter(m_db, categoryId, priceCategoryId, storeId);
+    auto f = liveFilter(m_db, categoryId, priceCategoryId, storeId, true);
     if (!f)
         return {};
     const QString sql = QStringLiteral("SELECT * FROM products WHERE ") + f->where +

@@ -9,6 +9,7 @@
 #include "db/daos/VariantDao.h"
 #include "db/repositories/LocalCategoryRepository.h"
 
+#include <sqlite3.h>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QHash>
@@ -65,13 +66,31 @@ Json variantPrices(const Variants &variant)
 }
 
 // A stored value as JSON (NULL as null).
+// A column's value as JSON; numbers and text straight from the row (no QString name or QVariant per
+// column), anything else through its variant.
 Json jv(const ResultRow &r, const char *column)
 {
+    const db::SqlValue *v = r.raw.find(QLatin1String(column));
+    if (!v)
+        return nullptr;
+    if (const auto *i = std::get_if<qint64>(v))
+        return *i;
+    if (const auto *d = std::get_if<double>(v))
+        return *d;
+    if (const auto *t = std::get_if<QString>(v))
+        return json::ss(*t);
+    if (db::isNull(*v))
+        return nullptr;
     const QVariant value = r.value(QString::fromLatin1(column));
     return value.isNull() ? Json(nullptr) : json::fromVariant(value);
 }
 Json jbool(const ResultRow &r, const char *column)
 {
+    const db::SqlValue *v = r.raw.find(QLatin1String(column));
+    if (!v || db::isNull(*v))
+        return nullptr;
+    if (const auto *i = std::get_if<qint64>(v))
+        return *i != 0;
     const QVariant value = r.value(QString::fromLatin1(column));
     return value.isNull() ? Json(nullptr) : Json(value.toLongLong() != 0);
 }
@@ -1111,12 +1130,22 @@ std::vector<Json> LocalProductRepository::productJsons(const std::vector<ResultR
 
 QCoro::Task<QList<Product>> LocalProductRepository::convertRows(const std::vector<ResultRow> &rows)
 {
-    std::vector<Json> jsons = productJsons(rows);
+    // The children are read with the page's ids as bound values: a large store goes in slices, within
+    // the connection's limit of bound values per statement (32,766: a store of 50,000 products).
+    const int limit = sqlite3_limit(m_db.connection().handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    const size_t kSlice = size_t(std::clamp(limit - 8, 1, 5000));
     QList<Product> out;
-    out.reserve(qsizetype(jsons.size()));
-    for (Json &j : jsons) {
-        co_await resolveMissing(j);
-        out.append(Product::fromJson(j));
+    out.reserve(qsizetype(rows.size()));
+    const bool whole = rows.size() <= kSlice;
+    for (size_t from = 0; from < std::max<size_t>(rows.size(), 1); from += kSlice) {
+        std::vector<Json> jsons =
+            whole ? productJsons(rows)
+                  : productJsons(std::vector<ResultRow>(rows.begin() + qsizetype(from),
+                                                        rows.begin() + qsizetype(std::min(rows.size(), from + kSlice))));
+        for (Json &j : jsons) {
+            co_await resolveMissing(j);
+            out.append(Product::fromJson(j));
+        }
     }
     co_return out;
 }

@@ -101,6 +101,9 @@ const QStringList &creationIndexStatements()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_status ON products(status)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_barcode ON products(barcode)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_name ON products(name)"),
+        // The listing's order: a page of the whole store is read in index order, never by sorting the
+        // store (one store a file). No store_id column: the store's unordered reads keep idx_products_store.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_listing ON products(is_favorite DESC, name)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_variants_product ON product_variants(product_id)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_variants_barcode ON product_variants(barcode)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_images_product ON product_images(product_id)"),
