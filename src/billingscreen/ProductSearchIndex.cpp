@@ -34,6 +34,7 @@ void ProductSearchIndex::clear()
     m_rowOf.clear();
     m_barcodes.clear();
     m_codesOf.clear();
+    m_byName.clear();
     m_deadChars = 0;
 }
 
@@ -195,9 +196,12 @@ void ProductSearchIndex::appendRow(const Entry &p)
     for (const QString &tag : producttags::parse(p.tags))
         row += QLatin1Char(' ') + tag;
     const QString folded = fold(row);
+    const QString foldedName = fold(p.name);
     Row r;
     r.offset = qint32(m_text.size());
     r.length = qint32(folded.size());
+    r.nameLength = qint32(foldedName.size());
+    m_byName.insert(qHash(foldedName), p.productId);
     r.productId = p.productId;
     r.categoryId = p.categoryId;
     r.hiddenFromMainMenu = p.hiddenFromMainMenu;
@@ -228,6 +232,7 @@ void ProductSearchIndex::remove(qint64 productId)
     if (it == m_rowOf.end())
         return;
     Row &r = m_rows[size_t(*it)];
+    m_byName.remove(qHash(QStringView(m_text).mid(r.offset, r.nameLength)), productId);
     // Blank the dead text so searches never meet it.
     for (qint32 i = 0; i < r.length; ++i)
         m_text[r.offset + i] = QChar(0x1f);
@@ -290,6 +295,31 @@ QList<qint64> ProductSearchIndex::search(const QString &query, int limit, const 
         if (w.size() > lead.size())
             lead = w;
     const QStringView text(m_text);
+    const auto inScope = [&](const Row &r) {
+        if (!r.productId || (scope.categoryId != 0 && r.categoryId != scope.categoryId))
+            return false;
+        return scope.menu ? scope.menu->contains(r.productId) : !r.hiddenFromMainMenu;
+    };
+    // A product named exactly as the query leads, wherever it stands in the catalogue: the cashier who
+    // types a whole name and presses Enter gets that product.
+    const QString whole = words.join(QLatin1Char(' '));
+    QList<int> exactRows;
+    for (auto it = m_byName.constFind(qHash(whole)); it != m_byName.cend() && it.key() == qHash(whole); ++it) {
+        const auto ri = m_rowOf.constFind(it.value());
+        if (ri == m_rowOf.cend())
+            continue;
+        const Row &r = m_rows[size_t(*ri)];
+        if (r.nameLength == whole.size() && text.mid(r.offset, r.nameLength) == whole && inScope(r))
+            exactRows << *ri;
+    }
+    std::sort(exactRows.begin(), exactRows.end());
+    QSet<qint64> exact;
+    for (int ri : std::as_const(exactRows)) {
+        if (out.size() >= limit)
+            break;
+        out << m_rows[size_t(ri)].productId;
+        exact.insert(m_rows[size_t(ri)].productId);
+    }
     qsizetype from = 0;
     while (out.size() < limit) {
         const qsizetype at = text.indexOf(lead, from);
@@ -298,9 +328,7 @@ QList<qint64> ProductSearchIndex::search(const QString &query, int limit, const 
         const int ri = rowAt(at);
         const Row &r = m_rows[size_t(ri)];
         from = qsizetype(r.offset) + r.length + 1; // next row
-        if (!r.productId || (scope.categoryId != 0 && r.categoryId != scope.categoryId))
-            continue;
-        if (scope.menu ? !scope.menu->contains(r.productId) : r.hiddenFromMainMenu)
+        if (!inScope(r) || exact.contains(r.productId))
             continue;
         const QStringView row = text.mid(r.offset, r.length);
         bool all = true;

@@ -71,8 +71,9 @@ public:
         const QSet<qint64> *menu = nullptr;
     };
 
-    // Products whose row holds every blank-separated word of the query, in catalogue order, within the
-    // scope; at most `limit`. An empty query finds nothing.
+    // Products whose row holds every blank-separated word of the query, within the scope; at most
+    // `limit`. Products named exactly as the query come first, then the rest in catalogue order. An
+    // empty query finds nothing.
     QList<qint64> search(const QString &query, int limit, const Scope &scope) const;
     QList<qint64> search(const QString &query, int limit = 60) const;
     std::optional<BarcodeHit> findBarcode(const QString &code) const;
@@ -91,6 +92,7 @@ private:
         qint32 length = 0;
         qint64 productId = 0; // 0 = dead
         qint64 categoryId = 0;
+        qint32 nameLength = 0; // the folded name, at the start of the row
         bool hiddenFromMainMenu = false;
     };
     void appendRow(const Entry &entry);
@@ -102,5 +104,6 @@ private:
     QHash<qint64, int> m_rowOf;
     QHash<QString, BarcodeHit> m_barcodes;
     QHash<qint64, QStringList> m_codesOf; // a product's codes in m_barcodes, so a removal touches only them
+    QMultiHash<size_t, qint64> m_byName;    // hash of the folded name -> products, for exact-name hits
     qsizetype m_deadChars = 0;
 };

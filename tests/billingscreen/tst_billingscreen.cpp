@@ -600,6 +600,36 @@ private Q_SLOTS:
         QVERIFY(idx.text().size() < 10000); // 300 replaced rows of ~50 characters, compacted
     }
 
+    // A whole name typed leads the hits even when other products match it through their codes and come
+    // earlier in the catalogue, and past the first page of hits; a renamed or removed product leaves it.
+    void indexExactNameLeads()
+    {
+        ProductSearchIndex idx;
+        QList<Product> products;
+        for (int id = 1; id <= 120; ++id) {
+            Product p = cartfx::product(id, 10, 0, "PCS", QStringLiteral("Bulk Product %1").arg(id));
+            p.barcode = QStringLiteral("88000") + QString::number(id) + QStringLiteral("670"); // every code holds "670"
+            products << p;
+        }
+        products << cartfx::product(121, 10, 0, "PCS", "Bulk Product 670");
+        idx.rebuild(products);
+        const QList<qint64> hits = idx.search("  bulk PRODUCT 670 ", 60);
+        QCOMPARE(hits.size(), 60);
+        QCOMPARE(hits.first(), 121);
+        QCOMPARE(hits.count(121), 1);
+        QCOMPARE(idx.search("product 67", 3), (QList<qint64>{1, 2, 3})); // no exact name: catalogue order
+        ProductSearchIndex::Scope scope;
+        scope.categoryId = 99;
+        QCOMPARE(idx.search("bulk product 670", 60, scope), QList<qint64>{});
+        Product renamed = products.last();
+        renamed.name = QStringLiteral("Bulk Product 671");
+        idx.upsert(renamed);
+        QCOMPARE(idx.search("bulk product 670", 2), (QList<qint64>{1, 2}));
+        QCOMPARE(idx.search("bulk product 671", 1), (QList<qint64>{121}));
+        idx.remove(121);
+        QCOMPARE(idx.search("bulk product 671", 1), QList<qint64>{});
+    }
+
     // The listing's scope: a category, a price category's products or the main menu; deleted products
     // are never found, by name or by code.
     void indexScopeAndDeleted()
