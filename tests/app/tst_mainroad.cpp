@@ -124,19 +124,38 @@ class MainRoadTest : public QObject
         for (QQuickItem *area = item->parentItem(); area; area = area->parentItem()) {
             if (!area->inherits("QQuickFlickable"))
                 continue;
-            for (int i = 0; i < 40; ++i) {
+            // Wheel until the item is inside, or the area stops moving (its end).
+            qreal lastContent = -1;
+            for (int i = 0, still = 0; i < 400 && still < 8; ++i) {
+                const qreal content = area->property("contentY").toReal() + area->property("contentX").toReal();
+                still = qFuzzyCompare(content + 1, lastContent + 1) ? still + 1 : 0;
+                lastContent = content;
                 const QPointF mid = item->mapToItem(area, QPointF(item->width() / 2, item->height() / 2));
-                const bool horizontal = area->property("contentWidth").toReal() > area->width() + 1;
-                const qreal pos = horizontal ? mid.x() : mid.y();
-                const qreal size = horizontal ? area->width() : area->height();
-                if (pos >= 4 && pos <= size - 4)
+                // Whole and clear of the edges, where bars and shadows may lie over it.
+                const qreal my = std::min(area->height() / 2, item->height() / 2 + 40);
+                const qreal mx = std::min(area->width() / 2, item->width() / 2 + 4);
+                const bool outY = mid.y() < my || mid.y() > area->height() - my;
+                const bool outX = mid.x() < mx || mid.x() > area->width() - mx;
+                if (!outY && !outX)
                     break;
-                const int step = pos < 4 ? 120 : -120;
+                // The axis the item is out on; an area wider than its view may still scroll vertically.
+                const bool horizontal = !outY;
+                const qreal pos = horizontal ? mid.x() : mid.y();
+                const int step = pos < (horizontal ? mx : my) ? 120 : -120;
                 const QPointF at = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
                 QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), horizontal ? QPoint(step, 0) : QPoint(0, step),
                                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
                 QCoreApplication::sendEvent(window, &wheel);
                 QTest::qWait(60);
+            }
+            // A wheel taken by an item inside the area (a row of chips) leaves it where it was: move the
+            // area itself, as its scroll bar would.
+            const QPointF mid = item->mapToItem(area, QPointF(item->width() / 2, item->height() / 2));
+            if (mid.y() < 0 || mid.y() > area->height()) {
+                const qreal maxY = std::max(0.0, area->property("contentHeight").toReal() - area->height());
+                const qreal y = area->property("contentY").toReal() + mid.y() - area->height() / 2;
+                area->setProperty("contentY", std::clamp(y, 0.0, maxY));
+                QTest::qWait(100);
             }
         }
     }
@@ -145,6 +164,10 @@ class MainRoadTest : public QObject
         if (!item)
             return false;
         scrollIntoView(item);
+        // A press on a list still moving after the wheel stops the list and reaches no row.
+        for (QQuickItem *a = item->parentItem(); a; a = a->parentItem())
+            if (a->inherits("QQuickFlickable"))
+                QTest::qWaitFor([a] { return !a->property("moving").toBool(); }, 3000);
         QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
         return true;
     }
