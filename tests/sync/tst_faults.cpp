@@ -191,6 +191,7 @@ class FaultInjectionTest : public QObject
     QList<CategoryRecord> categories;
     QList<UnitRecord> units;
     QList<ProductRecord> products;
+    QStringList missingUnits; // units of this till gone from its store file when a product was made
 
     AppDatabase &db() { return DatabaseService::database(); }
     SyncQueueService &queue() { return *DatabaseService::syncQueueService(); }
@@ -348,11 +349,18 @@ class FaultInjectionTest : public QObject
                 body["currentStockCount"] = 5;
             if (m.category >= 0)
                 body["productCategoryId"] = serverIdOf("product_categories", categories[m.category].row);
-            if (m.unit >= 0)
-                body["unitId"] = json::ss(QString::number(
-                    dao::selectOne(db(), "SELECT server_id FROM units WHERE unit_name = ? ORDER BY server_id LIMIT 1",
-                                   {units[m.unit].key})
-                        ->toInt(QStringLiteral("server_id"))));
+            if (m.unit >= 0) {
+                // A unit the store file no longer holds is a finding (it was created on this till), and the
+                // product is made without it.
+                const auto unit = dao::selectOne(
+                    db(), "SELECT server_id FROM units WHERE unit_name = ? ORDER BY server_id LIMIT 1", {units[m.unit].key});
+                if (unit) {
+                    body["unitId"] = json::ss(QString::number(unit->toInt(QStringLiteral("server_id"))));
+                } else {
+                    missingUnits << units[m.unit].key;
+                    m.unit = -1;
+                }
+            }
             Json variants = Json::array();
             qint64 nextVariant = VariantDao(db()).getNextTempServerId();
             for (int i = 0; i < variantCount; ++i) {
@@ -900,6 +908,8 @@ private slots:
             else if (text(serverCategories.value(c.key).front()["name"]) != named(c.key, c.version))
                 problem(lost, c.key + QStringLiteral(": edit lost (") + text(serverCategories.value(c.key).front()["name"]) + ")");
         }
+        for (const QString &u : std::as_const(missingUnits))
+            problem(lost, u + QStringLiteral(": the store file lost this unit"));
         for (const UnitRecord &u : std::as_const(units)) {
             const int n = int(serverUnits.value(u.key).size());
             if (n == 0)
