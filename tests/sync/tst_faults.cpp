@@ -42,6 +42,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QSet>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -751,7 +752,8 @@ class FaultInjectionTest : public QObject
 
     // "Retry failed" on the sync screen. A row the cashier had to retry is a finding unless the server
     // refused it for a conflict the run injected (a 409 "Edited on another till" is the cashier's to settle).
-    QStringList neededRetry;
+    QStringList neededRetry; // one line per operation
+    QSet<qint64> retriedOperations;
     int conflictsRetried = 0;
     void retryFailed()
     {
@@ -759,8 +761,10 @@ class FaultInjectionTest : public QObject
             const QString why = op.errorMessage.value_or(QString());
             if (why.contains(QLatin1String("Edited on another till")))
                 ++conflictsRetried;
-            else
+            else if (!retriedOperations.contains(op.id)) {
+                retriedOperations.insert(op.id);
                 neededRetry << op.type + QStringLiteral(": ") + why;
+            }
         }
         queue().retryFailedOperations();
     }

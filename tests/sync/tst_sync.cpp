@@ -1524,6 +1524,27 @@ private slots:
 
     // Every page of units is pulled (a store with more than 100 keeps them all), and a master-data pull
     // updates its rows in place: a changed GST rate keeps its local id.
+    // A 2xx whose unit records cannot be read is no shorter unit list: the store file keeps its units.
+    void unreadableUnitAnswerKeepsTheUnits_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("an object that is no unit") << QByteArray(R"({"id":"abc","name":7})");
+        QTest::newRow("a readable unit beside one without an id")
+            << QByteArray(R"([{"id":"201","unit_name":"Crate","unit":12},{"unit_name":"Tray"}])");
+    }
+    void unreadableUnitAnswerKeepsTheUnits()
+    {
+        QFETCH(QByteArray, data);
+        run(DatabaseService::masterDataSyncService()->syncMasterData(demo::kStoreId));
+        const qsizetype before = UnitsDao(storeDb()).getByStoreId(demo::kStoreId).size();
+        QVERIFY(before > 1);
+        Json answer = obj(R"({"path": "/api/unit/store", "status": 200})");
+        answer["body"] = envelope(true, "ok", json::parse(data));
+        QVERIFY(backend.queue(answer));
+        run(DatabaseService::masterDataSyncService()->syncMasterData(demo::kStoreId));
+        QVERIFY(UnitsDao(storeDb()).getByStoreId(demo::kStoreId).size() >= before);
+    }
+
     void masterDataPullKeepsEveryUnitAndItsRows()
     {
         Json first = Json::array(), second = Json::array();
