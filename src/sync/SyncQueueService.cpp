@@ -753,7 +753,8 @@ QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSync
                                  .arg(op.type, QString::fromUtf8(e.what()))
                                  .toStdString());
     }
-    if (!answer.is_object() || !answer.contains("data") || (answer.contains("status") && answer["status"] == false))
+    if (!answer.is_object() || !answer.contains("data") || (answer.contains("status") && answer["status"] == false) ||
+        !createreconcile::holdsRecordList(kind, answer["data"]))
         throw PassingFailure(QStringLiteral("%1: the look-up answer could not be read").arg(op.type).toStdString());
     const QString sql = table ? QStringLiteral("SELECT 1 FROM %1 WHERE server_id = ? LIMIT 1").arg(QLatin1String(table))
                               : QString();
@@ -795,7 +796,9 @@ QCoro::Task<bool> SyncQueueService::stockEntryExists(qint64 productId, std::opti
         throw PassingFailure("the look-up of an opening stock could not be read");
     const Json &data = answer["data"];
     const Json *rows = data.is_object() && data.contains("data") ? &data["data"] : &data;
-    co_return rows->is_array() && !rows->empty();
+    if (!rows->is_array())
+        throw PassingFailure("the look-up of an opening stock could not be read");
+    co_return !rows->empty();
 }
 
 QString SyncQueueService::requestKey(const PendingSyncOperation &op, const Json &p)

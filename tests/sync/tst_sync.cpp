@@ -620,6 +620,15 @@ private slots:
             << R"([{"path":"/api/productCategory","method":"POST",)" + dropAfter
                    + R"(},{"path":"/api/productCategory","method":"GET","drop":true,"times":3}])"
             << "product_category_create" << QByteArray(R"({"name":"Lost Sweets"})") << 1;
+        QTest::newRow("category, drop after commit and the look-up's 2xx holds no list")
+            << R"([{"path":"/api/productCategory","method":"POST",)" + dropAfter
+                   + R"(},{"path":"/api/productCategory","method":"GET","status":200,"body":{"status":true,"data":{"id":"abc","name":7}}}])"
+            << "product_category_create" << QByteArray(R"({"name":"Lost Sweets"})") << 1;
+        QTest::newRow("product's opening stock, drop after commit and its look-up unreadable")
+            << R"([{"path":"/api/stock","method":"POST",)" + dropAfter
+                   + R"(},{"path":"/api/stock/getStockHistoryByProductIdVariantId","method":"GET","status":200,"body":{"status":true,"data":{"id":"abc"}}}])"
+            << "product_create"
+            << QByteArray(R"({"id":-31,"name":"Lost Laddoo","price":20,"wantToManageStock":true,"currentStockCount":40})") << 1;
         QTest::newRow("unit, 503 after commit")
             << QByteArray(R"([{"path":"/api/unit","method":"POST","status":503,"commit":true,"body":{"status":false,"message":"Busy"}}])")
             << "unit_create" << QByteArray(R"({"unit_name":"Lost Crate","unit":"12"})") << 1;
