@@ -199,6 +199,18 @@ QCoro::Task<> AuthController::validateOtpTask()
         Q_EMIT loginFinished(QStringLiteral("refused"));
         co_return;
     }
+    // A session needs its tokens as the server's texts: a token that is no text (or empty) or a refresh
+    // token that is there but no text is an unreadable reply, and nothing of it is saved.
+    const Json &sent = answer.data;
+    const bool tokenReadable = sent.contains("token") && sent["token"].is_string() &&
+                               !QString::fromStdString(sent["token"].get<std::string>()).trimmed().isEmpty();
+    const bool refreshReadable = !sent.contains("refreshToken") || sent["refreshToken"].is_string();
+    if (!tokenReadable || !refreshReadable) {
+        qWarning().noquote() << "❌ OTP validation answer without a readable session token; nothing saved";
+        Utils::showToast(localText("some_wrong") + QStringLiteral("! ") + localText("pl_try_again"));
+        Q_EMIT loginFinished(QStringLiteral("refused"));
+        co_return;
+    }
     Json data = answer.data;
     // A reply without its number keeps the one that was validated.
     if (!data.contains("mobile") || !data["mobile"].is_string())

@@ -66,6 +66,19 @@ std::optional<double> safeDouble(const Json &obj, const char *key)
     return parseDouble(json::qs(v->get<std::string>()));
 }
 
+std::optional<double> amount(const Json &obj, const char *key)
+{
+    const Json *v = find(obj, key);
+    if (!v || !v->is_string())
+        return safeDouble(obj, key);
+    const QString text = json::qs(v->get<std::string>());
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    if (auto n = parseDouble(text))
+        return n;
+    throw JsonTypeError(QStringLiteral("%1 \"%2\" is not a number").arg(QLatin1String(key), text.left(40)).toStdString());
+}
+
 std::optional<qint64> intText(const Json &obj, const char *key)
 {
     const Json *v = find(obj, key);

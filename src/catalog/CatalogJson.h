@@ -4,6 +4,8 @@
 //  - `anyText`: any value as its text (a JSON string gives its content);
 //  - `safeDouble`: the value's text parsed as a decimal number, surrounding blanks ignored; nullopt when absent
 //    or unparsable (so 12, 12.0 and "12" all give 12.0);
+//  - `amount`: as `safeDouble`, but a text that is no number raises JsonTypeError (a price "abc" is an
+//    unreadable record, never an empty price); an empty text is absent;
 //  - `intText`: the value's text parsed as a decimal integer ("5.0" and 5.0 do not parse);
 //  - `lenientFlag`: Utils::parseBool of the value (true, 1, "true" in any case, "1").
 
@@ -25,6 +27,7 @@ QString textOf(const Json &value);
 std::optional<double> parseDouble(const QString &text);
 std::optional<qint64> parseInt(const QString &text);
 std::optional<double> safeDouble(const Json &obj, const char *key);
+std::optional<double> amount(const Json &obj, const char *key);
 std::optional<qint64> intText(const Json &obj, const char *key);
 
 // true/false/missing (then `def`); any other type raises.

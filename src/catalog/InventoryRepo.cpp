@@ -74,6 +74,7 @@ BaseResponse failed(std::optional<QString> message, Json data = nullptr)
 BaseResponse withStatusOf(BaseResponse r, const RequestFailure &f)
 {
     r.httpStatus = f.hasResponse ? f.statusCode : 0; // 0: no answer came
+    r.serverMessage = replyMessage(f);
     return r;
 }
 
@@ -347,8 +348,9 @@ QCoro::Task<ProductResponse> InventoryRepo::getProductList(QString storeId, int 
             result = ProductResponse::failed(messageRule(e.failure()));
         }
     } catch (const std::exception &e) {
-        // A reply that cannot be read still completes the call.
-        result = ProductResponse::failed(QString::fromUtf8(e.what()));
+        // A reply that cannot be read still completes the call, as a failure that says so.
+        result = ProductResponse::failed(QStringLiteral("The server's catalogue could not be read: ") +
+                                         QString::fromUtf8(e.what()));
     }
     if (token)
         token->deleteLater();

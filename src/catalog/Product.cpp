@@ -162,9 +162,9 @@ Product Product::fromJson(const Json &json)
     p.hideFromMainMenu = strictFlag(json, "hideFromMainMenu", false);
     p.isIncludeTax = strictFlag(json, "isIncludeTax", false);
     p.productCategoryId = intText(json, "productCategoryId").value_or(0);
-    p.price = safeDouble(json, "price");
+    p.price = amount(json, "price");
     p.unit = safeDouble(json, "unit").value_or(1.0);
-    p.mrp = safeDouble(json, "mrp");
+    p.mrp = amount(json, "mrp");
     p.taxRate = safeDouble(json, "taxRate").value_or(0.0);
     p.currentStockCount = safeDouble(json, "currentStockCount").value_or(0.0);
     p.lowStockAlertQty = safeDouble(json, "lowStockAlertQty");
@@ -219,7 +219,7 @@ Product Product::fromJson(const Json &json)
             urls.append(*img.imageUrl);
     p.additionalImageUrls = urls;
 
-    p.purchasePrice = safeDouble(json, "purchasePrice").value_or(0.0);
+    p.purchasePrice = amount(json, "purchasePrice").value_or(0.0);
     const Json *bt = find(json, "batchTrackingEnabled");
     p.batchTrackingEnabled =
         bt && ((bt->is_boolean() && bt->get<bool>()) || (bt->is_string() && bt->get<std::string>() == "true"));

@@ -47,9 +47,9 @@ Variants Variants::fromJson(const Json &json)
     v.productId = json::optInt(json, "productId");
     v.status = json::optString(json, "status");
     v.barcode = json::optString(json, "barcode").value_or(QString());
-    v.price = safeDouble(json, "price");
-    v.purchasePrice = safeDouble(json, has(json, "purchasePrice") ? "purchasePrice" : "price");
-    v.mrp = safeDouble(json, has(json, "mrp") ? "mrp" : "price");
+    v.price = amount(json, "price");
+    v.purchasePrice = amount(json, has(json, "purchasePrice") ? "purchasePrice" : "price");
+    v.mrp = amount(json, has(json, "mrp") ? "mrp" : "price");
     v.unit = safeDouble(json, "unit");
     v.unitId = json::optString(json, "unitId");
 

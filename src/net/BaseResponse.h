@@ -51,6 +51,8 @@ struct BaseResponse
     Json data; // null when absent
     // The HTTP status of a failed answer that a repository turned into this envelope (not serialised).
     std::optional<int> httpStatus;
+    // The failed answer's own "message", where the repository's `message` is another text (not serialised).
+    std::optional<QString> serverMessage;
 
     // Raises JsonTypeError for a non-object, a non-boolean "status" or a non-text "message".
     static BaseResponse fromJson(const Json &json);

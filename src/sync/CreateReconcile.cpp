@@ -45,6 +45,18 @@ QList<Json> recordsOf(Kind kind, const Json &data)
     return out;
 }
 
+bool holdsRecordList(Kind kind, const Json &data)
+{
+    if (kind == Kind::Variant)
+        return data.is_object() && (!data.contains("variants") || data["variants"].is_array());
+    const Json *list = &data;
+    if (data.is_object() && data.contains("data"))
+        list = &data["data"];
+    if (list->is_object() && list->contains("data"))
+        list = &(*list)["data"];
+    return list->is_array();
+}
+
 Result find(Kind kind, const Json &sent, const QList<Json> &records,
             const std::function<bool(const Json &id)> &knownElsewhere)
 {

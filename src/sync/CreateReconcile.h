@@ -35,6 +35,9 @@ struct Result
 // The records of a list answer's "data": an array, a page {"data": [...]}, or a record with "variants"
 // (Kind::Variant).
 QList<Json> recordsOf(Kind kind, const Json &data);
+// The look-up answer's data holds the list `recordsOf` reads (a product for a variant): an answer
+// without it cannot tell that the record is not there.
+bool holdsRecordList(Kind kind, const Json &data);
 // `knownElsewhere(id)`: the server id belongs to another record of the store file.
 Result find(Kind kind, const Json &sent, const QList<Json> &records,
             const std::function<bool(const Json &id)> &knownElsewhere);

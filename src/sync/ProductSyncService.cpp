@@ -16,6 +16,14 @@ ProductSyncService::ProductSyncService(std::shared_ptr<InventoryRepo> repo, Loca
                                        AppDatabase &database, SelectedStoreFn store)
     : m_repo(std::move(repo)), m_products(products), m_db(database), m_store(std::move(store))
 {
+    // One service per opened store file: a pull still "in progress" there was stopped with its process.
+    try {
+        if (const qint64 n = SyncMetadataDao(m_db).markInterruptedPulls())
+            qWarning().noquote() << QStringLiteral("⚠️ ProductSyncService: %1 catalogue pull(s) stopped with the app; "
+                                                   "the next pull restarts it").arg(n);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ ProductSyncService: could not mark stopped pulls: " + QString::fromUtf8(e.what());
+    }
 }
 
 QString ProductSyncService::totalPageKey(const QString &storeId, qint64 categoryId,

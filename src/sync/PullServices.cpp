@@ -87,7 +87,7 @@ QCoro::Task<AddonCategorySyncResult> AddonCategorySyncService::syncAddonCategori
         if (items.isEmpty())
             save();
         else
-            dao::replaceMasterRows(m_db, "addon_categories", "addon_category_", save);
+            dao::replaceMasterRows(m_db, "addon_categories", "addon_category_", save, items.size());
         if (onProgress)
             onProgress(1, 1, result.count);
     } catch (const std::exception &e) {
@@ -178,7 +178,7 @@ QCoro::Task<> MasterDataSyncService::syncUnits(QString storeId)
             co_return;
         const QList<Json> items = kvsync::dataItems(r.data, true);
         if (!items.isEmpty())
-            dao::replaceMasterRows(m_db, "units", "unit_", [&] { UnitsDao(m_db).saveFromApi(items); });
+            dao::replaceMasterRows(m_db, "units", "unit_", [&] { UnitsDao(m_db).saveFromApi(items); }, items.size());
     } catch (const std::exception &e) {
         qWarning().noquote() << "MasterDataSyncService._syncUnits error: " + QString::fromUtf8(e.what());
     }
@@ -192,7 +192,7 @@ QCoro::Task<> MasterDataSyncService::syncGstRates()
             co_return;
         const QList<Json> items = kvsync::dataItems(r.data, false);
         if (!items.isEmpty())
-            dao::replaceMasterRows(m_db, "gst_rates", "gst_", [&] { GstRatesDao(m_db).saveFromApi(items); });
+            dao::replaceMasterRows(m_db, "gst_rates", "gst_", [&] { GstRatesDao(m_db).saveFromApi(items); }, items.size());
     } catch (const std::exception &e) {
         qWarning().noquote() << "MasterDataSyncService._syncGstRates error: " + QString::fromUtf8(e.what());
     }
@@ -207,7 +207,7 @@ QCoro::Task<> MasterDataSyncService::syncPriceCategories(QString storeId)
         const QList<Json> items = kvsync::dataItems(r.data, false);
         if (!items.isEmpty())
             dao::replaceMasterRows(m_db, "price_category_masters", "price_category_",
-                                   [&] { PriceCategoriesDao(m_db).saveFromApi(items, storeId); });
+                                   [&] { PriceCategoriesDao(m_db).saveFromApi(items, storeId); }, items.size());
     } catch (const std::exception &e) {
         qWarning().noquote() << "MasterDataSyncService._syncPriceCategories error: " + QString::fromUtf8(e.what());
     }

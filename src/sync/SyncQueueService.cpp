@@ -503,6 +503,8 @@ void SyncQueueService::classifyFailure(const PendingSyncOperation &op, std::exce
         std::rethrow_exception(error);
     } catch (const ConflictHandledException &) {
         return;
+    } catch (const KeptWaiting &) {
+        return;
     } catch (const HttpError &e) {
         text = QString::fromUtf8(e.what());
         const int code = e.statusCode();
@@ -629,15 +631,34 @@ Json SyncQueueService::editedVariantAddons(const Json &list, const SyncIdMap &ad
     return out;
 }
 
+QString SyncQueueService::refusalText(const BaseResponse &response)
+{
+    // The server's own message first: a repository may have put the HTTP client's text in `message`.
+    QString message = response.serverMessage.value_or(QString()).trimmed();
+    if (message.isEmpty())
+        message = response.message.value_or(QString()).trimmed();
+    if (message.isEmpty())
+        message = QStringLiteral("Operation failed");
+    // A message that already carries the word ("Conflict: ...") is not given it twice.
+    for (const QLatin1String word : {QLatin1String("Conflict: "), QLatin1String("Rejected: ")})
+        if (message.startsWith(word))
+            return message;
+    const bool conflict = response.httpStatus == 409 || isConflictMessage(message);
+    return (conflict ? QStringLiteral("Conflict") : QStringLiteral("Rejected")) + QStringLiteral(": ") + message;
+}
+
+bool SyncQueueService::refusalLeavesWaiting(const QString &type)
+{
+    return type.startsWith(QLatin1String("product_category_")) || type.startsWith(QLatin1String("price_category_")) ||
+           type.startsWith(QLatin1String("addon_category_")) || type == QLatin1String("unit_create") ||
+           type == QLatin1String("addon_create") || type == QLatin1String("addon_edit");
+}
+
 void SyncQueueService::checkResponseOrThrow(const PendingSyncOperation &op, const BaseResponse &response)
 {
     if (response.ok())
         return;
-    const QString message = response.message && !response.message->isEmpty() ? *response.message
-                                                                             : QStringLiteral("Operation failed");
-    PendingSyncOperationsDao(m_db).updateStatus(
-        op.id, (isConflictMessage(message) ? QStringLiteral("Conflict") : QStringLiteral("Rejected")) +
-                   QStringLiteral(": ") + message);
+    PendingSyncOperationsDao(m_db).updateStatus(op.id, refusalText(response));
     throw ConflictHandledException();
 }
 
@@ -650,6 +671,10 @@ void SyncQueueService::accept(const PendingSyncOperation &op, const BaseResponse
                                  .arg(*code)
                                  .arg(response.message.value_or(QStringLiteral("Request failed")))
                                  .toStdString());
+    if (refusalLeavesWaiting(op.type)) {
+        PendingSyncOperationsDao(m_db).noteWaiting(op.id, refusalText(response));
+        throw KeptWaiting();
+    }
     checkResponseOrThrow(op, response);
 }
 
@@ -728,7 +753,8 @@ QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSync
                                  .arg(op.type, QString::fromUtf8(e.what()))
                                  .toStdString());
     }
-    if (!answer.is_object() || !answer.contains("data") || (answer.contains("status") && answer["status"] == false))
+    if (!answer.is_object() || !answer.contains("data") || (answer.contains("status") && answer["status"] == false) ||
+        !createreconcile::holdsRecordList(kind, answer["data"]))
         throw PassingFailure(QStringLiteral("%1: the look-up answer could not be read").arg(op.type).toStdString());
     const QString sql = table ? QStringLiteral("SELECT 1 FROM %1 WHERE server_id = ? LIMIT 1").arg(QLatin1String(table))
                               : QString();
@@ -770,7 +796,9 @@ QCoro::Task<bool> SyncQueueService::stockEntryExists(qint64 productId, std::opti
         throw PassingFailure("the look-up of an opening stock could not be read");
     const Json &data = answer["data"];
     const Json *rows = data.is_object() && data.contains("data") ? &data["data"] : &data;
-    co_return rows->is_array() && !rows->empty();
+    if (!rows->is_array())
+        throw PassingFailure("the look-up of an opening stock could not be read");
+    co_return !rows->empty();
 }
 
 QString SyncQueueService::requestKey(const PendingSyncOperation &op, const Json &p)

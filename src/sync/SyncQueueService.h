@@ -35,6 +35,15 @@ public:
     const char *what() const noexcept override { return "operation marked failed"; }
 };
 
+// Thrown by a replay after the server refused an operation whose refusal leaves it waiting (a
+// category, price category, add-on category, unit or add-on creation or change): the row stays pending
+// with the server's reason and its retry count as it was.
+class KeptWaiting : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "operation left waiting"; }
+};
+
 // A failure that passes (a network error, 401, 403, 5xx, an answer without the expected record): the
 // operation is counted and replayed in a later run.
 class PassingFailure : public std::runtime_error
@@ -121,8 +130,12 @@ private:
     QCoro::Task<Outcome> replayProductEdit(const PendingSyncOperation &op, const Json &p, SyncIdMaps &maps);
     // Status true: nothing; otherwise marks the operation failed and throws ConflictHandledException.
     void checkResponseOrThrow(const PendingSyncOperation &op, const BaseResponse &response);
-    // Status true: nothing; a 401, 403 or 5xx answer throws PassingFailure; any other refusal marks the
-    // operation failed (checkResponseOrThrow).
+    // The refusal's text: "Conflict" or "Rejected", ": " and the server's own message.
+    static QString refusalText(const BaseResponse &response);
+    static bool refusalLeavesWaiting(const QString &type);
+    // Status true: nothing; a 401, 403 or 5xx answer throws PassingFailure; any other refusal keeps the
+    // operation waiting (KeptWaiting) when its type's refusal leaves it, else marks it failed
+    // (checkResponseOrThrow).
     void accept(const PendingSyncOperation &op, const BaseResponse &response);
     // Every temporary id the operation names, its own included, is known by now (learnt in this run or
     // an earlier one); otherwise Wait while that record's creation is still pending, or marks this one

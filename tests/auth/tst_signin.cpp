@@ -211,6 +211,39 @@ private Q_SLOTS:
         QVERIFY(!Preferences::shared().contains("USER_DATA"));
     }
 
+    // A validation answer whose session cannot be read is a failure: nothing is saved, the user is told.
+    void unreadableSessionSavesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("a number for the token, a null refresh token")
+            << QByteArray(R"({"id":1,"type":"OWNER","token":12345,"refreshToken":null,"haveAnyStore":true})");
+        QTest::newRow("no token") << QByteArray(R"({"id":1,"type":"OWNER","refreshToken":"r","haveAnyStore":true})");
+        QTest::newRow("an empty token") << QByteArray(R"({"id":1,"type":"OWNER","token":" ","refreshToken":"r"})");
+        QTest::newRow("a null refresh token") << QByteArray(R"({"id":1,"type":"OWNER","token":"t","refreshToken":null})");
+    }
+    void unreadableSessionSavesNothing()
+    {
+        QFETCH(QByteArray, data);
+        Json answer = Json::object();
+        answer["path"] = "/api/auth/validateOtp";
+        answer["method"] = "POST";
+        Json body = Json::object();
+        body["status"] = true;
+        body["message"] = "Login successful";
+        body["data"] = Json::parse(data.toStdString());
+        answer["body"] = body;
+        QVERIFY(m_backend.queue(answer));
+        QCOMPARE(signIn(demo::kOwnerMobile), QStringLiteral("refused"));
+        QCOMPARE(m_toasts.last(), QStringLiteral("Something went wrong! Please try again"));
+        for (const char *key : {"TOKEN", "REFRESH_TOKEN", "USER_DATA", "USER_TYPE", "OWNER_ID"})
+            QVERIFY2(!Preferences::shared().contains(QString::fromLatin1(key)), key);
+        QVERIFY(!SessionManager().getToken());
+        QCOMPARE(m_databaseOpened, 0);
+        // The next, readable answer signs in.
+        QCOMPARE(signIn(demo::kOwnerMobile).isEmpty(), false);
+        QVERIFY(!SessionManager().getToken().value_or(QString()).isEmpty());
+    }
+
     void sessionWrittenInOrder_data()
     {
         QTest::addColumn<QString>("mobile");

@@ -157,7 +157,9 @@ private slots:
         row("id text fails", R"({"id":"12"})", "id", "<error>");
         row("price number", R"({"price":12})", "price", "12");
         row("price text", R"({"price":" 12.5 "})", "price", "12.5");
-        row("price junk", R"({"price":"abc"})", "price", "<absent>");
+        row("price junk is unreadable", R"({"price":"abc"})", "price", "<error>");
+        row("MRP junk is unreadable", R"({"mrp":"12abc"})", "mrp", "<error>");
+        row("price empty text", R"({"price":" "})", "price", "<absent>");
         row("unit junk gives 1", R"({"unit":"x"})", "unit", "1");
         row("unit absent gives 1", R"({})", "unit", "1");
         row("category id text", R"({"productCategoryId":"7"})", "productCategoryId", "7");

@@ -42,6 +42,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QSet>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -143,6 +144,7 @@ struct ProductRecord
     QString key;
     int version = 1;
     double price = 0;
+    double mrp = 0; // as created: edits change the price only
     bool alive = true;
     bool favourite = false;
     int category = -1;
@@ -165,6 +167,13 @@ struct UnitRecord
     QString key;
 };
 
+// The run's units are named "U" and a number; the store's own units have other names.
+bool isRunUnitName(const QString &name)
+{
+    bool number = false;
+    return name.size() > 1 && name.startsWith(QLatin1Char('U')) && (name.mid(1).toInt(&number), number);
+}
+
 QString named(const QString &key, int version) { return key + QLatin1Char('#') + QString::number(version); }
 QString keyOf(const QString &name) { return name.section(QLatin1Char('#'), 0, 0); }
 
@@ -183,6 +192,7 @@ class FaultInjectionTest : public QObject
     QList<CategoryRecord> categories;
     QList<UnitRecord> units;
     QList<ProductRecord> products;
+    QStringList missingUnits; // units of this till gone from its store file when a product was made
 
     AppDatabase &db() { return DatabaseService::database(); }
     SyncQueueService &queue() { return *DatabaseService::syncQueueService(); }
@@ -315,6 +325,7 @@ class FaultInjectionTest : public QObject
         ProductRecord m;
         m.key = QStringLiteral("P%1").arg(products.size());
         m.price = price();
+        m.mrp = m.price;
         QList<int> liveCategories;
         for (int i = 0; i < categories.size(); ++i)
             if (categories[i].alive)
@@ -339,11 +350,18 @@ class FaultInjectionTest : public QObject
                 body["currentStockCount"] = 5;
             if (m.category >= 0)
                 body["productCategoryId"] = serverIdOf("product_categories", categories[m.category].row);
-            if (m.unit >= 0)
-                body["unitId"] = json::ss(QString::number(
-                    dao::selectOne(db(), "SELECT server_id FROM units WHERE unit_name = ? ORDER BY server_id LIMIT 1",
-                                   {units[m.unit].key})
-                        ->toInt(QStringLiteral("server_id"))));
+            if (m.unit >= 0) {
+                // A unit the store file no longer holds is a finding (it was created on this till), and the
+                // product is made without it.
+                const auto unit = dao::selectOne(
+                    db(), "SELECT server_id FROM units WHERE unit_name = ? ORDER BY server_id LIMIT 1", {units[m.unit].key});
+                if (unit) {
+                    body["unitId"] = json::ss(QString::number(unit->toInt(QStringLiteral("server_id"))));
+                } else {
+                    missingUnits << units[m.unit].key;
+                    m.unit = -1;
+                }
+            }
             Json variants = Json::array();
             qint64 nextVariant = VariantDao(db()).getNextTempServerId();
             for (int i = 0; i < variantCount; ++i) {
@@ -595,7 +613,7 @@ class FaultInjectionTest : public QObject
         Json a = Json::object();
         a["method"] = target.section(QLatin1Char(' '), 0, 0).toStdString();
         a["path"] = target.section(QLatin1Char(' '), 1).toStdString();
-        const int kind = pick(9);
+        const int kind = pick(11);
         auto refusal = [](const char *message) {
             Json b = Json::object();
             b["status"] = false;
@@ -639,6 +657,21 @@ class FaultInjectionTest : public QObject
             a["status"] = 502;
             a["bodyText"] = "<html>Bad gateway</html>";
             break;
+        case 8: // done, then a 2xx that is no JSON
+            a["commit"] = true;
+            a["status"] = 200;
+            a["bodyText"] = "OK";
+            break;
+        case 9: { // done, then a 2xx whose record cannot be read
+            a["commit"] = true;
+            a["status"] = 200;
+            Json b = Json::object();
+            b["status"] = true;
+            b["message"] = "ok";
+            b["data"] = Json::parse(R"({"id":"abc","name":7})");
+            a["body"] = b;
+            break;
+        }
         default: // every access token expires during the coming push (see expireTokens)
             expireTokens = true;
             return;
@@ -716,6 +749,25 @@ class FaultInjectionTest : public QObject
     }
 
     void signIn() { signInAs(*session); }
+
+    // "Retry failed" on the sync screen. A row the cashier had to retry is a finding unless the server
+    // refused it for a conflict the run injected (a 409 "Edited on another till" is the cashier's to settle).
+    QStringList neededRetry; // one line per operation
+    QSet<qint64> retriedOperations;
+    int conflictsRetried = 0;
+    void retryFailed()
+    {
+        for (const auto &op : queue().getFailedOperations()) {
+            const QString why = op.errorMessage.value_or(QString());
+            if (why.contains(QLatin1String("Edited on another till")))
+                ++conflictsRetried;
+            else if (!retriedOperations.contains(op.id)) {
+                retriedOperations.insert(op.id);
+                neededRetry << op.type + QStringLiteral(": ") + why;
+            }
+        }
+        queue().retryFailedOperations();
+    }
     QByteArray idempotency; // the stand-in's handling of the key: "ignore" (as the real server) or "honour"
 
     // ---- the comparison ----------------------------------------------------------------------------
@@ -797,11 +849,11 @@ private slots:
                     pushHere();
                 settleFaults();
                 if (chance(30))
-                    queue().retryFailedOperations(); // "Retry failed" on the sync screen
+                    retryFailed(); // "Retry failed" on the sync screen
             }
             // Faults over: push until nothing is left.
             for (int round = 0; round < 40 && (queue().getPendingCount() > 0 || queue().getFailedCount() > 0); ++round) {
-                queue().retryFailedOperations();
+                retryFailed();
                 pushHere();
             }
         } catch (const std::exception &e) {
@@ -831,11 +883,15 @@ private slots:
         }
         for (const Json &u : state["units"])
             serverUnits[text(u["unit_name"])] << u;
+        QHash<QString, double> stockCounts; // product/variant -> quantity of its opening stock
+        for (const Json &h : state["stockHistory"])
+            stockCounts[json::dumpText(h["productId"]) + QLatin1Char('/') + json::dumpText(h["variantId"])] +=
+                h["stockCount"].is_number() ? h["stockCount"].get<double>() : text(h["stockCount"]).toDouble();
         QHash<QString, int> stockMoves;
         for (const Json &h : state["stockHistory"])
             stockMoves[json::dumpText(h["productId"]) + QLatin1Char('/') + json::dumpText(h["variantId"])] += 1;
 
-        int lost = 0, duplicated = 0, temporarySent = 0;
+        int lost = 0, duplicated = 0, temporarySent = 0, extra = 0;
         QStringList problems;
         auto problem = [&](int &counter, const QString &what) {
             ++counter;
@@ -856,6 +912,8 @@ private slots:
             else if (text(serverCategories.value(c.key).front()["name"]) != named(c.key, c.version))
                 problem(lost, c.key + QStringLiteral(": edit lost (") + text(serverCategories.value(c.key).front()["name"]) + ")");
         }
+        for (const QString &u : std::as_const(missingUnits))
+            problem(lost, u + QStringLiteral(": the store file lost this unit"));
         for (const UnitRecord &u : std::as_const(units)) {
             const int n = int(serverUnits.value(u.key).size());
             if (n == 0)
@@ -879,6 +937,18 @@ private slots:
                 continue;
             }
             const Json &p = found.front();
+            auto number = [](const Json &v) { return v.is_number() ? v.get<double>() : text(v).toDouble(); };
+            if (std::abs(number(p["mrp"]) - m.mrp) > 1e-9)
+                problem(lost, m.key + QStringLiteral(": MRP ") + json::dumpText(p["mrp"]) + QStringLiteral(" is not %1").arg(m.mrp));
+            if (m.unit >= 0) {
+                const QList<Json> u = serverUnits.value(units[m.unit].key);
+                if (u.size() == 1 && text(p["unitId"]) != text(u.front()["id"]))
+                    problem(lost, m.key + QStringLiteral(": unit ") + text(p["unitId"]) + QStringLiteral(" is not ") +
+                                      units[m.unit].key + QStringLiteral(" (") + text(u.front()["id"]) + ")");
+            }
+            if (m.stock && std::abs(stockCounts.value(json::dumpText(p["id"]) + QStringLiteral("/null")) - 5) > 1e-9)
+                problem(lost, m.key + QStringLiteral(": opening stock %1, not 5")
+                                      .arg(stockCounts.value(json::dumpText(p["id"]) + QStringLiteral("/null"))));
             if (text(p["name"]) != named(m.key, m.version) || std::abs(p["price"].get<double>() - m.price) > 1e-9)
                 problem(lost, m.key + QStringLiteral(": edit lost (") + text(p["name"]) + QStringLiteral(" ") +
                                   json::dumpText(p["price"]) + ")");
@@ -909,12 +979,35 @@ private slots:
                 else if (text(vs.front()["name"]) != named(v.key, v.version) ||
                          std::abs(vs.front()["price"].get<double>() - v.price) > 1e-9)
                     problem(lost, v.key + QStringLiteral(": edit lost (") + text(vs.front()["name"]) + ")");
+                else if (v.stock && std::abs(stockCounts.value(json::dumpText(p["id"]) + QLatin1Char('/') +
+                                                               json::dumpText(vs.front()["id"])) - 3) > 1e-9 &&
+                         stockMoves.value(json::dumpText(p["id"]) + QLatin1Char('/') + json::dumpText(vs.front()["id"])) == 1)
+                    problem(lost, v.key + QStringLiteral(": opening stock is not 3"));
                 else if (v.stock && stockMoves.value(json::dumpText(p["id"]) + QLatin1Char('/') +
                                                      json::dumpText(vs.front()["id"])) != 1)
                     problem(duplicated, v.key + QStringLiteral(": initial stock moved %1 times")
                                                     .arg(stockMoves.value(json::dumpText(p["id"]) + QLatin1Char('/') +
                                                                           json::dumpText(vs.front()["id"]))));
             }
+        }
+        // Records on the server that no edit made (a name the run never used).
+        {
+            QSet<QString> madeCategories, madeProducts, madeUnits;
+            for (const CategoryRecord &c : std::as_const(categories))
+                madeCategories << c.key;
+            for (const ProductRecord &m : std::as_const(products))
+                madeProducts << m.key;
+            for (const UnitRecord &u : std::as_const(units))
+                madeUnits << u.key;
+            for (auto it = serverCategories.cbegin(); it != serverCategories.cend(); ++it)
+                if (!madeCategories.contains(it.key()))
+                    problem(extra, it.key() + QStringLiteral(": a category no edit made"));
+            for (auto it = serverProducts.cbegin(); it != serverProducts.cend(); ++it)
+                if (!madeProducts.contains(it.key()))
+                    problem(extra, it.key() + QStringLiteral(": a product no edit made"));
+            for (auto it = serverUnits.cbegin(); it != serverUnits.cend(); ++it)
+                if (!madeUnits.contains(it.key()) && isRunUnitName(it.key()))
+                    problem(extra, it.key() + QStringLiteral(": a unit no edit made"));
         }
         for (const Json &r : backend.requests()) {
             const QString path = text(r["path"]);
@@ -931,16 +1024,22 @@ private slots:
 
         qInfo("idempotency keys: %s", idempotency.constData());
         qInfo("fault injection seed %u: %d edits, %d faults met (%d pushes here, %d in a child, %d children killed); "
-              "lost %d, duplicated %d, sent with a temporary id %d, left in the queue %d",
-              seed, edits, faultsMet, pushes, childRuns, childKills, lost, duplicated, temporarySent, int(stuck.size()));
+              "lost %d, duplicated %d, extra records %d, sent with a temporary id %d, left in the queue %d, "
+              "needed \"retry failed\" %d (besides %d injected conflicts)",
+              seed, edits, faultsMet, pushes, childRuns, childKills, lost, duplicated, extra, temporarySent,
+              int(stuck.size()), int(neededRetry.size()), conflictsRetried);
         for (const QString &p : std::as_const(problems))
             qWarning().noquote() << "  " + p;
         for (const QString &s : stuck.mid(0, 10))
             qWarning().noquote() << "  queue: " + s;
+        for (const QString &s : neededRetry.mid(0, 10))
+            qWarning().noquote() << "  needed retry: " + s;
         QVERIFY2(stuck.isEmpty(), qPrintable(QStringLiteral("seed %1: the queue did not empty").arg(seed)));
         QCOMPARE(lost, 0);
         QCOMPARE(duplicated, 0);
         QCOMPARE(temporarySent, 0);
+        QCOMPARE(extra, 0);
+        QCOMPARE(neededRetry, QStringList());
         QVERIFY(edits >= wantEdits);
         QVERIFY(faultsMet >= wantFaults);
     }

@@ -620,6 +620,15 @@ private slots:
             << R"([{"path":"/api/productCategory","method":"POST",)" + dropAfter
                    + R"(},{"path":"/api/productCategory","method":"GET","drop":true,"times":3}])"
             << "product_category_create" << QByteArray(R"({"name":"Lost Sweets"})") << 1;
+        QTest::newRow("category, drop after commit and the look-up's 2xx holds no list")
+            << R"([{"path":"/api/productCategory","method":"POST",)" + dropAfter
+                   + R"(},{"path":"/api/productCategory","method":"GET","status":200,"body":{"status":true,"data":{"id":"abc","name":7}}}])"
+            << "product_category_create" << QByteArray(R"({"name":"Lost Sweets"})") << 1;
+        QTest::newRow("product's opening stock, drop after commit and its look-up unreadable")
+            << R"([{"path":"/api/stock","method":"POST",)" + dropAfter
+                   + R"(},{"path":"/api/stock/getStockHistoryByProductIdVariantId","method":"GET","status":200,"body":{"status":true,"data":{"id":"abc"}}}])"
+            << "product_create"
+            << QByteArray(R"({"id":-31,"name":"Lost Laddoo","price":20,"wantToManageStock":true,"currentStockCount":40})") << 1;
         QTest::newRow("unit, 503 after commit")
             << QByteArray(R"([{"path":"/api/unit","method":"POST","status":503,"commit":true,"body":{"status":false,"message":"Busy"}}])")
             << "unit_create" << QByteArray(R"({"unit_name":"Lost Crate","unit":"12"})") << 1;
@@ -774,7 +783,7 @@ private slots:
         QTest::newRow("product 5xx retried") << "product_create" << "/api/product" << "POST" << 500 << "Database down"
                                              << 0 << "pending" << "" << 1;
         QTest::newRow("edit conflict") << "product_edit" << "/api/product/1" << "PUT" << 409 << "Edited on another till"
-                                       << 0 << "failed" << "Conflict: Conflict: Edited on another till" << 0;
+                                       << 0 << "failed" << "Conflict: Edited on another till" << 0;
         QTest::newRow("duplicate variant") << "variant_create" << "/api/variant" << "POST" << 422
                                            << "Variant already exists" << 0 << "failed"
                                            << "Conflict: Variant already exists" << 0;
@@ -783,7 +792,7 @@ private slots:
         QTest::newRow("category 5xx counted") << "product_category_create" << "/api/productCategory" << "POST"
                                               << 503 << "Maintenance" << 0 << "pending" << "" << 1;
         QTest::newRow("category refused") << "product_category_create" << "/api/productCategory" << "POST" << 400
-                                          << "Name taken" << 0 << "failed" << "Rejected: Name taken" << 0;
+                                          << "Name taken" << 0 << "pending" << "Rejected: Name taken" << 0;
         QTest::newRow("edit 401 not refreshable counted") << "product_edit" << "/api/product/1" << "PUT" << 403
                                                           << "Forbidden" << 0 << "pending" << "" << 1;
         QTest::newRow("time-out counted") << "product_edit" << "/api/product/1" << "PUT" << 200 << "late" << 3000
@@ -1066,9 +1075,10 @@ private slots:
         QCOMPARE(keyed, 1);
     }
 
-    // A refused creation is set aside (failed, deletable); what depends on it never goes out with the
-    // temporary id and is set aside too; the rest of the queue goes on.
-    void refusedParentBlocksOnlyItsDependants()
+    // A refused category creation waits, as a refused parent does: it keeps its place and its retry
+    // count with the server's reason, what depends on it waits with it and never goes out with the
+    // temporary id; the rest of the queue goes on. Once the server takes it, the child follows.
+    void refusedParentKeepsItsDependantsWaiting()
     {
         Json refuse = obj(R"({"path": "/api/productCategory", "method": "POST", "status": 400})");
         refuse["body"] = envelope(false, "Name not allowed");
@@ -1078,14 +1088,160 @@ private slots:
                                        "product_create", {}, -2);
         const qint64 other = enqueue("product", obj(R"({"productId": 2, "isFavorite": true})"), "product_change_fav", 2);
         run(queue().processQueue());
-        QCOMPARE(operation(category)->status, QString("failed"));
-        QCOMPARE(operation(product)->status, QString("failed"));
-        QVERIFY(operation(product)->errorMessage->startsWith("Blocked"));
+        QCOMPARE(operation(category)->status, QString("pending"));
+        QCOMPARE(operation(category)->retryCount, 0);
+        QCOMPARE(operation(category)->errorMessage.value_or(QString()), QString("Rejected: Name not allowed"));
+        QCOMPARE(operation(product)->status, QString("pending"));
+        QCOMPARE(operation(product)->retryCount, 0);
         QVERIFY(!operation(other));
         QCOMPARE(count("product", "POST"), 0);
-        queue().deleteFailedOperation(category);
-        queue().deleteFailedOperation(product);
         QCOMPARE(queue().getFailedCount(), 0);
+
+        run(queue().processQueue());
+        QVERIFY(!operation(category));
+        QVERIFY(!operation(product));
+        QCOMPARE(count("product", "POST"), 1);
+        QCOMPARE(lastBody("product", "POST")["productCategoryId"], backend.state()["categories"].back()["id"]);
+    }
+
+    // The queue's reading of each kind of answer, per operation type: the row's state afterwards, its
+    // retry count, its text, and how many times the call went out.
+    void answerKinds_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<qint64>("id"); // local entity id (changes) or temporary id (creations)
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("retries");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("sends");
+        const QByteArray edit = R"({"id":1,"name":"Edited Name","price":10})";
+        auto put = [](const char *rest) { return QByteArray(R"({"path":"/api/product/1","method":"PUT",)") + rest + "}"; };
+        QTest::newRow("edit, 422 with the server's reason")
+            << "product_edit" << edit << qint64(1) << put(R"("status":422,"body":{"status":false,"message":"Price must be positive"})")
+            << "failed" << 0 << "Rejected: Price must be positive" << 1;
+        QTest::newRow("edit, 409")
+            << "product_edit" << edit << qint64(1) << put(R"("status":409,"body":{"status":false,"message":"Changed on another device"})")
+            << "failed" << 0 << "Conflict: Changed on another device" << 1;
+        QTest::newRow("edit, 400 saying it exists")
+            << "product_edit" << edit << qint64(1) << put(R"("status":400,"body":{"status":false,"message":"Barcode already exists"})")
+            << "failed" << 0 << "Conflict: Barcode already exists" << 1;
+        QTest::newRow("edit, 422 without a body")
+            << "product_edit" << edit << qint64(1) << put(R"("status":422)")
+            << "failed" << 0 << "Rejected: Request failed with status code 422" << 1;
+        QTest::newRow("edit, 200 refusing")
+            << "product_edit" << edit << qint64(1) << put(R"("status":200,"body":{"status":false,"message":"Duplicate name"})")
+            << "failed" << 0 << "Conflict: Duplicate name" << 1;
+        QTest::newRow("edit, 500")
+            << "product_edit" << edit << qint64(1) << put(R"("status":500,"body":{"status":false,"message":"Down"})")
+            << "pending" << 1 << "" << 1;
+        QTest::newRow("edit, dropped connection")
+            << "product_edit" << edit << qint64(1) << put(R"("drop":true)") << "pending" << 1 << "" << 1;
+        QTest::newRow("edit, accepted") << "product_edit" << edit << qint64(1) << QByteArray() << "done" << 0 << "" << 1;
+        QTest::newRow("favourite, 422")
+            << "product_change_fav" << QByteArray(R"({"productId":2,"isFavorite":true})") << qint64(2)
+            << QByteArray(R"({"path":"/api/product/changeFav/2","method":"PUT","status":422,"body":{"status":false,"message":"Not allowed"}})")
+            << "failed" << 0 << "Rejected: Not allowed" << 1;
+        QTest::newRow("product creation, 422")
+            << "product_create" << QByteArray(R"({"id":-40,"name":"Refused Product","price":5})") << qint64(-40)
+            << QByteArray(R"({"path":"/api/product","method":"POST","status":422,"body":{"status":false,"message":"Name is required"}})")
+            << "failed" << 0 << "Rejected: Name is required" << 1;
+        QTest::newRow("product creation, dropped before commit")
+            << "product_create" << QByteArray(R"({"id":-40,"name":"Dropped Product","price":5})") << qint64(-40)
+            << QByteArray(R"({"path":"/api/product","method":"POST","drop":true})") << "pending" << 1 << "" << 1;
+        QTest::newRow("variant creation, 422")
+            << "variant_create" << QByteArray(R"({"id":-41,"productId":1,"name":"Refused Jar","price":7})") << qint64(-41)
+            << QByteArray(R"({"path":"/api/variant","method":"POST","status":422,"body":{"status":false,"message":"Price too low"}})")
+            << "failed" << 0 << "Rejected: Price too low" << 1;
+        QTest::newRow("category creation, 422: waits")
+            << "product_category_create" << QByteArray(R"({"name":"Refused Category"})") << qint64(-42)
+            << QByteArray(R"({"path":"/api/productCategory","method":"POST","status":422,"body":{"status":false,"message":"Name not allowed"}})")
+            << "pending" << 0 << "Rejected: Name not allowed" << 1;
+        QTest::newRow("unit creation, 422 saying it exists: waits")
+            << "unit_create" << QByteArray(R"({"unit_name":"Refused Unit","unit":"1"})") << qint64(-43)
+            << QByteArray(R"({"path":"/api/unit","method":"POST","status":422,"body":{"status":false,"message":"Unit already exists"}})")
+            << "pending" << 0 << "Conflict: Unit already exists" << 1;
+    }
+    void answerKinds()
+    {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, payload);
+        QFETCH(qint64, id);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, state);
+        QFETCH(int, retries);
+        QFETCH(QString, text);
+        QFETCH(int, sends);
+        QVERIFY(backend.setIdempotency("ignore"));
+        auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
+        const bool creation = type.endsWith(QLatin1String("_create"));
+        QString path, method;
+        if (!answer.isEmpty()) {
+            const Json a = json::parse(answer);
+            QVERIFY(backend.queue(a));
+            path = ::text(a["path"]);
+            method = ::text(a["method"]);
+        } else {
+            path = QStringLiteral("/api/product/") + QString::number(id);
+            method = QStringLiteral("PUT");
+        }
+        const QString entity = type.section(QLatin1Char('_'), 0, -2);
+        const qint64 op = creation ? enqueue(entity.toUtf8().constData(), obj(payload.constData()), type.toUtf8().constData(), {}, id)
+                                   : enqueue(entity.toUtf8().constData(), obj(payload.constData()), type.toUtf8().constData(), id);
+        run(queue().processQueue());
+        QCOMPARE(count(path, method.toUtf8().constData()), sends);
+        const auto row = operation(op);
+        if (state == QLatin1String("done")) {
+            QVERIFY(!row);
+            return;
+        }
+        QVERIFY(row);
+        QCOMPARE(row->status, state);
+        QCOMPARE(row->retryCount, retries);
+        QCOMPARE(row->errorMessage.value_or(QString()), text);
+    }
+
+    // What a push costs: with no faults, one request per queued edit and no look-up; a creation whose
+    // reply was lost costs one look-up before it is settled.
+    void requestsPerPush()
+    {
+        QVERIFY(backend.setIdempotency("ignore"));
+        auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
+        constexpr int kEdits = 40;
+        for (int i = 0; i < kEdits; ++i) {
+            Json p = obj(R"({"id": 1, "price": 10})");
+            p["name"] = QStringLiteral("Edit %1").arg(i).toStdString();
+            enqueue("product", p, "product_edit", 1);
+        }
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearRequests"), Json::object()).status == 200);
+        run(queue().processQueue());
+        QCOMPARE(queue().getPendingCount(), 0);
+        QCOMPARE(count("product/1", "PUT"), kEdits);
+        int lookUps = 0;
+        for (const Json &r : backend.requests())
+            lookUps += r["method"] == "GET" && (text(r["path"]).endsWith("/productCategory") || text(r["path"]).endsWith("/api/product"));
+        QCOMPARE(lookUps, 0);
+
+        constexpr int kLost = 3;
+        for (int i = 0; i < kLost; ++i) {
+            QVERIFY(backend.queue(obj(R"({"path":"/api/productCategory","method":"POST","commit":true,"drop":true})")));
+            Json c = Json::object();
+            c["name"] = QStringLiteral("Lost %1").arg(i).toStdString();
+            enqueue("product_category", c, "product_category_create", {}, -60 - i);
+        }
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearRequests"), Json::object()).status == 200);
+        FakeClock clock;
+        Clock::install(&clock);
+        for (int i = 0; i < 4 && queue().getPendingCount() > 0; ++i)
+            runOnClock(queue().processQueue(), clock, 500);
+        Clock::install(nullptr);
+        QCOMPARE(queue().getPendingCount(), 0);
+        QCOMPARE(count("productCategory", "POST"), kLost);
+        int categoryLookUps = 0;
+        for (const Json &r : backend.requests("productCategory"))
+            categoryLookUps += r["method"] == "GET" && text(r["query"]["pageSize"]) == QLatin1String("500");
+        QCOMPARE(categoryLookUps, kLost);
     }
 
     // An expired token is refreshed and the replay repeated in the same run.
@@ -1208,6 +1364,50 @@ private slots:
         QCOMPARE(count("product"), pulls);
     }
 
+    // A pull stopped with the app leaves its row "in progress" and the catalogue maybe half replaced.
+    // When the store file opens again the row is marked as stopped, the catalogue counts as not
+    // pulled, and the next start's pull (the sign-in's here) pulls it whole.
+    void stoppedPullRestartsAtTheNextStart()
+    {
+        const QString store = QString::fromLatin1(demo::kStoreId);
+        {
+            SyncMetadataDao meta(storeDb());
+            const qint64 now = Clock::get().now().toSecsSinceEpoch();
+            meta.insertSyncMetadata(dao::Columns()
+                                        .set("sync_type", QStringLiteral("full"))
+                                        .set("last_sync_at", now - 3600)
+                                        .set("sync_status", QStringLiteral("completed")));
+            meta.insertSyncMetadata(dao::Columns()
+                                        .set("sync_type", QStringLiteral("full"))
+                                        .set("last_sync_at", now - 60)
+                                        .set("sync_status", QStringLiteral("in_progress")));
+        }
+        DatabaseService::localProductRepository().saveProduct(
+            Product::fromJson(obj(R"({"id": 1, "name": "Half a catalogue", "storeId": "demo-store-1"})")));
+        // The next start: the same store file opened again.
+        run(DatabaseService::close());
+        run(DatabaseService::initialize());
+        run(DatabaseService::initializeSyncService());
+        SyncMetadataDao meta(storeDb());
+        QVERIFY(!meta.getSyncInProgress());
+        QVERIFY(!DatabaseService::productSyncService().getSyncStatus()["isSyncing"].toBool());
+        const auto rows = storeDb().customSelect(
+            QStringLiteral("SELECT sync_status, error_message FROM sync_metadata ORDER BY id DESC LIMIT 1"));
+        QCOMPARE(db::sqlValueText(rows[0].at(0)), QString("failed"));
+        QCOMPARE(db::sqlValueText(rows[0].at(1)), SyncMetadataDao::interruptedText());
+        QVERIFY(!meta.hasCompletedFullPull());
+        QVERIFY(meta.isSyncNeeded());
+
+        run(AuthController::hooks().initializeSyncService());
+        QTRY_VERIFY_WITH_TIMEOUT(SyncMetadataDao(storeDb()).hasCompletedFullPull(), 90000);
+        QVERIFY(!SyncMetadataDao(storeDb()).isSyncNeeded());
+        int served = 0;
+        const Json products = backend.state()["products"];
+        for (const Json &p : products)
+            served += text(p["storeId"]) == store && p["deletedAt"].is_null();
+        QCOMPARE(DatabaseService::localProductRepository().getProductCount(std::nullopt, std::nullopt, store), qint64(served));
+    }
+
     void fullPullReplacesOnlyTheCatalogue()
     {
         // Offline work and a stale product made before the pull.
@@ -1274,20 +1474,26 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("5xx") << 502 << 0 << "Bad gateway";
-        QTest::newRow("time-out") << 200 << 5000 << "Network timeout: Request timeout after 60 seconds";
+        QTest::addColumn<QByteArray>("body"); // the answer's body; empty: a refusal "Bad gateway"
+        QTest::newRow("5xx") << 502 << 0 << "Bad gateway" << QByteArray();
+        QTest::newRow("time-out") << 200 << 5000 << "Network timeout: Request timeout after 60 seconds" << QByteArray();
+        QTest::newRow("a price that is no number")
+            << 200 << 0 << R"(The server's catalogue could not be read: price "abc" is not a number)"
+            << QByteArray(R"({"status":true,"message":"ok","data":{"totalItems":2,"totalPages":1,"currentPage":1,)"
+                          R"("data":[{"id":5,"name":"Tea","price":12},{"id":6,"name":"Coffee","price":"abc"}]}})");
     }
     void failedPullKeepsTheCatalogue()
     {
         QFETCH(int, status);
         QFETCH(int, delayMs);
         QFETCH(QString, expected);
+        QFETCH(QByteArray, body);
         DatabaseService::localProductRepository().saveProduct(
             Product::fromJson(obj(R"({"id": 77, "name": "Kept", "storeId": "demo-store-1"})")));
         Json answer = obj(R"({"path": "/api/product", "method": "GET"})");
         answer["status"] = status;
         answer["delayMs"] = delayMs;
-        answer["body"] = envelope(false, "Bad gateway");
+        answer["body"] = body.isEmpty() ? envelope(false, "Bad gateway") : json::parse(body);
         QVERIFY(backend.queue(answer));
         FakeClock clock;
         Clock::install(&clock);
@@ -1327,6 +1533,27 @@ private slots:
 
     // Every page of units is pulled (a store with more than 100 keeps them all), and a master-data pull
     // updates its rows in place: a changed GST rate keeps its local id.
+    // A 2xx whose unit records cannot be read is no shorter unit list: the store file keeps its units.
+    void unreadableUnitAnswerKeepsTheUnits_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("an object that is no unit") << QByteArray(R"({"id":"abc","name":7})");
+        QTest::newRow("a readable unit beside one without an id")
+            << QByteArray(R"([{"id":"201","unit_name":"Crate","unit":12},{"unit_name":"Tray"}])");
+    }
+    void unreadableUnitAnswerKeepsTheUnits()
+    {
+        QFETCH(QByteArray, data);
+        run(DatabaseService::masterDataSyncService()->syncMasterData(demo::kStoreId));
+        const qsizetype before = UnitsDao(storeDb()).getByStoreId(demo::kStoreId).size();
+        QVERIFY(before > 1);
+        Json answer = obj(R"({"path": "/api/unit/store", "status": 200})");
+        answer["body"] = envelope(true, "ok", json::parse(data));
+        QVERIFY(backend.queue(answer));
+        run(DatabaseService::masterDataSyncService()->syncMasterData(demo::kStoreId));
+        QVERIFY(UnitsDao(storeDb()).getByStoreId(demo::kStoreId).size() >= before);
+    }
+
     void masterDataPullKeepsEveryUnitAndItsRows()
     {
         Json first = Json::array(), second = Json::array();

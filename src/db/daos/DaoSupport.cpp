@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "db/AppDatabase.h"
 
+#include <QDebug>
 #include <QHash>
 #include <cstring>
 
@@ -459,7 +460,7 @@ void dropPulledCopy(AppDatabase &db, const char *table, qint64 temporaryId, qint
 }
 
 void replaceMasterRows(AppDatabase &db, const char *table, const char *queuedTypePrefix,
-                       const std::function<void()> &save)
+                       const std::function<void()> &save, qsizetype records)
 {
     // The pulled rows are written in place (their local ids stay, so whatever holds one still finds its
     // row); afterwards the rows the pull did not bring are dropped, unless a queued write names them.
@@ -474,6 +475,18 @@ void replaceMasterRows(AppDatabase &db, const char *table, const char *queuedTyp
     save();
     for (const char *event : {"INSERT", "UPDATE"})
         exec(db, QStringLiteral("DROP TRIGGER IF EXISTS temp.\"pulled_%1_%2\"").arg(name, QString::fromLatin1(event)));
+    if (records >= 0) {
+        const auto written = selectOne(db, "SELECT COUNT(*) AS n FROM temp.pulled_master_ids");
+        const qint64 n = written ? written->toInt(QStringLiteral("n")) : 0;
+        if (n < records) {
+            qWarning().noquote() << QStringLiteral("⚠️ %1: %2 of %3 pulled records could not be read; no row is dropped")
+                                        .arg(name)
+                                        .arg(records - n)
+                                        .arg(records);
+            tx.commit();
+            return;
+        }
+    }
     exec(db,
          QStringLiteral("DELETE FROM \"%1\" WHERE server_id > 0 AND server_id NOT IN (SELECT id FROM temp.pulled_master_ids) "
                         "AND server_id NOT IN ("

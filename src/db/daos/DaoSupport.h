@@ -163,9 +163,11 @@ void dropPulledCopy(AppDatabase &db, const char *table, qint64 temporaryId, qint
 // A master-data pull's replace of `table` (a code constant) in one transaction: `save` writes the
 // pulled rows in place (by server id, so their local ids stay), then the server's rows the pull did not
 // bring go (those with a temporary id, or named by a queued write of type `queuedTypePrefix`, stay).
-// A failure keeps the table as it was.
+// A failure keeps the table as it was. With `records` (the pulled records' number), a pull that wrote
+// fewer rows than it brought records (one it could not read) drops nothing: an unreadable answer is no
+// shorter list.
 void replaceMasterRows(AppDatabase &db, const char *table, const char *queuedTypePrefix,
-                       const std::function<void()> &save);
+                       const std::function<void()> &save, qsizetype records = -1);
 
 // "?, ?, ?" for an IN list of n values.
 QString placeholders(size_t n);

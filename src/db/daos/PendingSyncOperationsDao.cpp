@@ -93,6 +93,12 @@ qint64 PendingSyncOperationsDao::updateStatus(qint64 id, const QString &errorMes
                 {errorMessage, nowEpochSeconds(), id});
 }
 
+qint64 PendingSyncOperationsDao::noteWaiting(qint64 id, const QString &reason)
+{
+    return exec(m_db, "UPDATE pending_sync_operations SET error_message = ?, updated_at = ? WHERE id = ? AND status = 'pending'",
+                {reason, nowEpochSeconds(), id});
+}
+
 qint64 PendingSyncOperationsDao::resetToPending(qint64 id)
 {
     return exec(m_db,
@@ -185,6 +191,23 @@ bool SyncMetadataDao::hasCompletedFullPull()
 {
     return selectOne(m_db, "SELECT 1 AS x FROM sync_metadata WHERE sync_type = 'full' AND sync_status = 'completed' "
                            "LIMIT 1")
+               .has_value() &&
+           !catalogueMayBePartial();
+}
+
+QString SyncMetadataDao::interruptedText() { return QStringLiteral("Interrupted: the app stopped during the pull"); }
+
+qint64 SyncMetadataDao::markInterruptedPulls()
+{
+    return exec(m_db, "UPDATE sync_metadata SET sync_status = 'failed', error_message = ? WHERE sync_status = 'in_progress'",
+                {interruptedText()});
+}
+
+bool SyncMetadataDao::catalogueMayBePartial()
+{
+    return selectOne(m_db, "SELECT 1 AS x FROM sync_metadata WHERE sync_status = 'failed' AND "
+                           "(error_message LIKE 'Interrupted:%' OR error_message LIKE 'Sync error:%') AND "
+                           "id > COALESCE((SELECT MAX(id) FROM sync_metadata WHERE sync_status = 'completed'), 0) LIMIT 1")
         .has_value();
 }
 
@@ -192,7 +215,7 @@ bool SyncMetadataDao::isSyncNeeded()
 {
     auto r = selectOne(m_db, "SELECT last_sync_at FROM sync_metadata WHERE sync_status = 'completed' "
                              "ORDER BY last_sync_at DESC LIMIT 1");
-    if (!r)
+    if (!r || catalogueMayBePartial())
         return true;
     const qint64 last = r->toInt(QStringLiteral("last_sync_at"));
     const qint64 now = Clock::get().now().toSecsSinceEpoch();

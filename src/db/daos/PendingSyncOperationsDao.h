@@ -34,6 +34,8 @@ public:
     // One atomic statement: no lost increments.
     qint64 incrementRetryCount(qint64 id);
     qint64 updateStatus(qint64 id, const QString &errorMessage);
+    // Keeps the row pending (status and retry count) with the reason it still waits.
+    qint64 noteWaiting(qint64 id, const QString &reason);
     qint64 resetToPending(qint64 id);
     qint64 deleteById(qint64 id);
 
@@ -67,9 +69,18 @@ public:
     std::optional<SyncMetadataRow> getSyncMetadataById(qint64 id);
     std::optional<SyncMetadataRow> getSyncInProgress();
     std::optional<SyncMetadataRow> getLastSuccessfulSync();
-    // A full catalogue pull of this store's file ran to its end (a list page written alone does not count).
+    // A full catalogue pull of this store's file ran to its end (a list page written alone does not count)
+    // and no pull after the newest completed one stopped partway through its replace (the catalogue is whole).
     bool hasCompletedFullPull();
-    // True without a completed run, or when the last one is 24 whole hours old or more.
+    // Pulls still "in_progress" when the store file is opened were stopped with the process: each is
+    // marked "failed" with interruptedText(). Returns how many.
+    qint64 markInterruptedPulls();
+    static QString interruptedText();
+    // A pull after the newest completed one stopped partway through its replace (killed, or its replace
+    // failed): the catalogue may be partial.
+    bool catalogueMayBePartial();
+    // True without a completed run, when the last one is 24 whole hours old or more, or when the catalogue
+    // may be partial.
     bool isSyncNeeded();
     qint64 updateSyncStatus(qint64 id, const QString &status, const std::optional<QString> &errorMessage = {});
 
