@@ -2,6 +2,10 @@
 
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "db/AppDatabase.h"
+#include "db/DatabaseService.h"
+#include "db/repositories/LocalProductRepository.h"
+#include "inventory/InventoryController.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/UserAccess.h"
 #include "milk/kit/MilkDetailModel.h"
@@ -10,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QHash>
+#include <QJSValue>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -960,21 +965,55 @@ void ReturnsController::loadAssigned(const QVariant &partnerId)
     QPointer<PartnerController> p(partners);
     auto task = [](QPointer<ReturnsController> self, QPointer<PartnerController> p, qint64 id) -> QCoro::Task<> {
         co_await p->loadAssignedProducts(id);
-        if (self && p)
-            Q_EMIT self->assignedLoaded(QString::number(id), p->partnerAssignedProducts());
+        if (!self || !p)
+            co_return;
+        const QVariantList assigned = p->partnerAssignedProducts();
+        // The catalogue screen's list holds one page only: the assigned products are read from the
+        // store's local catalogue by their ids.
+        QVariantList rows;
+        QList<qint64> ids;
+        for (const QVariant &a : assigned)
+            if (const auto pid = optInt(a.toMap().value(QStringLiteral("productId"))); pid && *pid > 0)
+                ids << *pid;
+        if (!ids.isEmpty() && DatabaseService::isDatabaseInitialized()) {
+            try {
+                AppDatabase &db = DatabaseService::database();
+                const AppDatabase::Use use(db);
+                const QList<Product> found = co_await DatabaseService::localProductRepository().getProductsByServerIds(ids);
+                for (const Product &row : found)
+                    rows << json::toVariant(row.toJson());
+            } catch (const std::exception &) {
+                rows.clear();
+            }
+        }
+        if (!self)
+            co_return;
+        if (rows.isEmpty()) {
+            auto *inventory = Registry::instance().tryFind<InventoryController>();
+            rows = self->assignedProducts(inventory ? inventory->productList() : QVariantList(), assigned);
+        }
+        Q_EMIT self->assignedLoaded(QString::number(id), rows);
     }(self, p, *id);
     detach(std::move(task));
+}
+
+// A row handed back from QML can arrive wrapped as a script value rather than as a map.
+static QVariantMap rowMap(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<QJSValue>())
+        return v.value<QJSValue>().toVariant().toMap();
+    return v.toMap();
 }
 
 QVariantList ReturnsController::assignedProducts(const QVariantList &products, const QVariantList &assigned) const
 {
     QSet<qint64> ids;
     for (const QVariant &a : assigned)
-        if (const auto id = optInt(a.toMap().value(QStringLiteral("productId"))); id && *id > 0)
+        if (const auto id = optInt(rowMap(a).value(QStringLiteral("productId"))); id && *id > 0)
             ids.insert(*id);
     QVariantList out;
     for (const QVariant &p : products)
-        if (const auto id = optInt(p.toMap().value(QStringLiteral("id"))); id && ids.contains(*id))
+        if (const auto id = optInt(rowMap(p).value(QStringLiteral("id"))); id && ids.contains(*id))
             out << p;
     return out;
 }

@@ -119,7 +119,7 @@ public:
     Q_INVOKABLE void submitQc(const QString &id, const QVariantMap &qc, const QStringList &accepted,
                               const QStringList &rejected);
     Q_INVOKABLE void uploadPhoto(const QString &path);
-    // The partner's assigned products through the partner controller; answered by assignedLoaded.
+    // The partner's assigned products (their catalogue rows) through the partner controller; answered by assignedLoaded.
     Q_INVOKABLE void loadAssigned(const QVariant &partnerId);
     // The products of `products` (the inventory's list) among the assigned entries, in that list's order.
     Q_INVOKABLE QVariantList assignedProducts(const QVariantList &products, const QVariantList &assigned) const;

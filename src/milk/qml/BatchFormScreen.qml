@@ -73,10 +73,8 @@ MilkFormShell {
         controller.save(batchId, body)
     }
 
-    MilkDropdown { width: parent.width; label: "Product *"; namePrefix: "batchProduct"
-                   choices: page.products.map((p) => p.name || "N/A")
-                   current: page.product ? (page.product.name || "N/A") : "Select product"
-                   onChosen: (v) => { page.product = page.products.find((p) => (p.name || "N/A") === v) || null; page.variantId = null; productError.visible = false } }
+    MilkProductPicker { width: parent.width; namePrefix: "batchProduct"; products: page.products; current: page.product
+                        onPicked: (p) => { page.product = p; page.variantId = null; productError.visible = false } }
     Text { textFormat: Text.PlainText; id: productError; visible: false; text: "Please select a product"; color: "#E53935" }
     Column {
         visible: page.variants.length > 0; width: parent.width; spacing: 4

@@ -49,7 +49,7 @@ Page {
                 Text { textFormat: Text.PlainText; text: "Qty: " + page.qty(b.availableQuantity, b.unit); font.pixelSize: 12 }
                 Text { textFormat: Text.PlainText; text: "Expiry: " + (b.expiryAt || b.expiryDate || "-"); font.pixelSize: 12 }
             }
-            MilkChip { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; tone: "#FB8C00"
+            MilkChip { objectName: "nearExpiryHours_" + (b.batchNumber || b.batchId); anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; tone: "#FB8C00"
                        text: b.hoursUntilExpiry === null || b.hoursUntilExpiry === undefined ? "expiring" : Number(b.hoursUntilExpiry).toFixed(1) + "h left" }
         }
     }

@@ -208,7 +208,7 @@ MilkFormShell {
             target: page.controller
             function onAssignedLoaded(pid, assigned) {
                 if (String(pid) !== String(itemDialog.partnerId)) return
-                itemDialog.products = page.controller.assignedProducts(page.inventory ? page.inventory.productList : [], assigned)
+                itemDialog.products = assigned
                 itemDialog.loadingProducts = false
             }
         }

@@ -222,11 +222,8 @@ MilkFormShell {
         }
         Column {
             width: parent.width; spacing: 8
-            MilkDropdown { width: parent.width; label: "Product *"; namePrefix: "transferItemProduct"
-                           choices: itemDialog.products.map((p) => p.name || "N/A")
-                           current: itemDialog.product ? (itemDialog.product.name || "N/A") : ""
-                           onChosen: (v) => { itemDialog.product = itemDialog.products.find((p) => (p.name || "N/A") === v) || null
-                                              itemDialog.variant = null; itemDialog.load() } }
+            MilkProductPicker { width: parent.width; namePrefix: "transferItemProduct"; products: itemDialog.products; current: itemDialog.product
+                                onPicked: (p) => { itemDialog.product = p; itemDialog.variant = null; itemDialog.load() } }
             MilkDropdown { visible: itemDialog.variants.length > 0; width: parent.width; label: "Variant (Optional)"; namePrefix: "transferItemVariant"
                            choices: itemDialog.variants.map((v) => v.name || "N/A")
                            current: itemDialog.variant ? (itemDialog.variant.name || "N/A") : ""
