@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QJSValue>
 #include <QSet>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
@@ -946,7 +947,7 @@ void ReturnsController::uploadPhoto(const QString &path)
             ToastBus::show(QStringLiteral("Error uploading photo: ") + QString::fromUtf8(e.what()));
             co_return QString();
         }
-    }(path);
+    }(path.startsWith(QLatin1String("file:")) ? QUrl(path).toLocalFile() : path); // a picker may hand a file address
     QCoro::connect(std::move(task), this, [self, path](const QString &url) {
         if (self)
             Q_EMIT self->photoUploaded(path, url);
@@ -1718,6 +1719,29 @@ void MilkBatchController::remove(const QString &id)
         if (self)
             Q_EMIT self->removeFinished(ok);
     });
+}
+
+void MilkBatchController::loadCatalogue()
+{
+    if (!DatabaseService::isDatabaseInitialized())
+        return;
+    QPointer<MilkBatchController> self(this);
+    auto task = [](QPointer<MilkBatchController> self) -> QCoro::Task<> {
+        QVariantList rows;
+        try {
+            AppDatabase &db = DatabaseService::database();
+            const AppDatabase::Use use(db);
+            const QString store = DatabaseService::storeId();
+            const QList<Product> found = co_await DatabaseService::localProductRepository().getAllProducts(store);
+            for (const Product &row : found)
+                rows << json::toVariant(row.toJson());
+        } catch (const std::exception &) {
+            co_return;
+        }
+        if (self)
+            self->setCatalogue(rows);
+    }(self);
+    detach(std::move(task));
 }
 
 int MilkBatchController::loadAvailable(qint64 productId, const QVariant &variantId)

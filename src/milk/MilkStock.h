@@ -299,6 +299,9 @@ class MilkBatchController : public MilkMasterController
     Q_PROPERTY(QObject *selected READ selected CONSTANT)
     KV_PROPERTY(QString, selectedStatus, setSelectedStatus, QStringLiteral("ALL"))
     KV_PROPERTY(qint64, selectedProductId, setSelectedProductId, 0)
+    // The store's whole local catalogue, for the product choices of the batch and transfer forms
+    // (the inventory's list holds one page only); empty until loadCatalogue answers.
+    KV_PROPERTY(QVariantList, catalogue, setCatalogue, {})
 public:
     explicit MilkBatchController(QObject *parent = nullptr);
     explicit MilkBatchController(std::shared_ptr<MilkDistributionRepo> repo);
@@ -324,6 +327,7 @@ public:
     Q_INVOKABLE int loadAvailable(qint64 productId, const QVariant &variantId);
     Q_INVOKABLE bool expired(const QVariant &expiry) const;
     Q_INVOKABLE bool expiringSoon(const QVariant &expiry) const;
+    Q_INVOKABLE void loadCatalogue();
 
 Q_SIGNALS:
     void saveFinished(bool ok);

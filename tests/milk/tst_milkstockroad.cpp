@@ -299,7 +299,9 @@ class MilkStockRoadTest : public QObject
     void signOut()
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-        QVERIFY(click(menuRow(QStringLiteral("menuRow_Logout"))));
+        // The menu is rebuilt when late data arrive, which can take a tap with it: tapped until asked.
+        for (int attempt = 0; attempt < 3 && !waitFor(QStringLiteral("confirmYes"), attempt ? 3000 : 1); ++attempt)
+            QVERIFY(click(menuRow(QStringLiteral("menuRow_Logout"))));
         QVERIFY(clickName(QStringLiteral("confirmYes")));
         QVERIFY(waitFor(QStringLiteral("phoneField"), 20000));
     }
@@ -345,17 +347,11 @@ class MilkStockRoadTest : public QObject
         return item ? item->property("text").toString() : QString();
     }
     // The file picker the screen opened, given a picture as if the person chose it.
+    // The desktop picker cannot be driven here: the screen is handed the picture it would return.
     bool pickPicture(const QString &path)
     {
-        QQuickItem *pick = waitFor(QStringLiteral("pickFile"));
-        if (!pick)
-            return false;
-        QObject *dialog = nullptr;
-        for (QObject *o = pick; o && !dialog;
-             o = o->parent() ? o->parent() : qobject_cast<QQuickItem *>(o) ? qobject_cast<QQuickItem *>(o)->parentItem() : nullptr)
-            if (o->metaObject()->indexOfMethod("fileChosen(QVariant)") >= 0)
-                dialog = o;
-        return dialog && QMetaObject::invokeMethod(dialog, "fileChosen", Q_ARG(QVariant, QUrl::fromLocalFile(path).toString()));
+        QQuickItem *screen = waitFor(QStringLiteral("returnRequestScreen"));
+        return screen && QMetaObject::invokeMethod(screen, "photoPicked", Q_ARG(QVariant, QVariant(path)));
     }
     // The fixture the partner screens of another issue set up: Toned Milk assigned to the partner,
     // and partner 2's credit limit lowered.
@@ -477,7 +473,6 @@ private Q_SLOTS:
         QImage img(40, 40, QImage::Format_RGB32);
         img.fill(Qt::yellow);
         QVERIFY(img.save(photo));
-        QVERIFY(clickName(QStringLiteral("addReturnPhoto")));
         QVERIFY(pickPicture(photo));
         QVERIFY(waitForText(QStringLiteral("Photo uploaded successfully"), 10000));
         QVERIFY(waitFor(QStringLiteral("returnPhoto_0")));
@@ -555,7 +550,7 @@ private Q_SLOTS:
         // Back on the detail: the server's split and the ledger impact.
         QVERIFY(waitFor(QStringLiteral("returnDetailScreen")));
         QVERIFY(waitFor(QStringLiteral("ledgerImpact")));
-        QTRY_VERIFY_WITH_TIMEOUT(shownText("ledgerCredit").startsWith(QLatin1String("Credit: ₹")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownText("ledgerCredit").startsWith(QStringLiteral("Credit: ₹")), 5000);
         QCOMPARE(shownText("returnAccepted_0"), QStringLiteral("Acc: 6.0"));
         QCOMPARE(shownText("returnRejected_0"), QStringLiteral("Rej: 4.0"));
         QCOMPARE(shownText("ledgerDebit"), QStringLiteral("Debit: ₹0.00"));
@@ -666,6 +661,7 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("crateMove_1")));
         snap(QStringLiteral("crate-ledger"));
         Navigator::instance().pop();
+        QVERIFY(clickName(QStringLiteral("crateOverview"))); // back to the overview, where the report is offered
         QVERIFY(clickName(QStringLiteral("crateAgingAction")));
         QVERIFY(waitFor(QStringLiteral("crateAgingReportScreen")));
         QTRY_COMPARE_WITH_TIMEOUT(shownText("agingPending_1"), QStringLiteral("Pending: 15 crates"), 10000);

@@ -12,7 +12,8 @@ MilkFormShell {
     readonly property bool editing: batchId !== ""
     property var controller: MilkScreens.controller("initBatchesBindings", "milk::MilkBatchController")
     property var inventory: Registry.get("InventoryController")
-    readonly property var products: inventory ? inventory.productList : []
+    readonly property var products: controller && controller.catalogue.length > 0 ? controller.catalogue
+                                    : inventory ? inventory.productList : []
     property var product: null
     property var variantId: null
     property var production: null   // "yyyy-MM-dd"
@@ -39,6 +40,7 @@ MilkFormShell {
     }
     Component.onCompleted: {
         if (inventory) inventory.refreshProducts(false)
+        controller.loadCatalogue()
         controller.open(editing ? batchId : "")
     }
     Connections {

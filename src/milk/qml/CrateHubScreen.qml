@@ -69,7 +69,7 @@ Page {
                            current: page.selected === null ? "All partners (overview)"
                                     : (filterBar.choices.filter((p) => p.id === page.selected).map((p) => (p.name || "Partner") + " (" + p.partnerType + ")")[0] || "")
                            onChosen: (v) => { const i = choices.indexOf(v); page.pick(i <= 0 ? null : filterBar.choices[i - 1].id) } }
-            RoundButton { visible: page.selected !== null; text: "×"; ToolTip.text: "Back to overview"; ToolTip.visible: hovered
+            RoundButton { objectName: "crateOverview"; visible: page.selected !== null; text: "×"; ToolTip.text: "Back to overview"; ToolTip.visible: hovered
                           anchors.bottom: parent.bottom; onClicked: page.selected = null }
         }
         Flickable {

@@ -37,12 +37,13 @@ MilkFormShell {
         itemDialog.openFor(id)
     }
     function addPhoto() {
-        dialogs.pickFileDialog({}).then((path) => {
-            if (!path) return
-            picked = picked.concat([String(path)])
-            uploading = true
-            controller.uploadPhoto(String(path))
-        })
+        dialogs.pickFileDialog({}).then((path) => { if (path) photoPicked(path) })
+    }
+    // A chosen picture: shown at once, uploaded to the file service.
+    function photoPicked(path) {
+        picked = picked.concat([String(path)])
+        uploading = true
+        controller.uploadPhoto(String(path))
     }
     function removePhoto(i) {
         const p = picked.slice(); p.splice(i, 1); picked = p

@@ -33,6 +33,7 @@ MilkFormShell {
     Component.onCompleted: {
         if (controller) controller.loadPartners()
         if (inventory && inventory.productList.length === 0) inventory.refreshProducts(false)
+        if (batches) batches.loadCatalogue()
     }
     Connections {
         target: page.controller
@@ -201,7 +202,8 @@ MilkFormShell {
         property var batch: null
         property bool loading: false
         property int token: 0
-        readonly property var products: page.inventory ? page.inventory.productList : []
+        readonly property var products: page.batches && page.batches.catalogue.length > 0 ? page.batches.catalogue
+                                        : page.inventory ? page.inventory.productList : []
         readonly property var variants: product && product.haveVariant && product.variants ? product.variants : []
         function openFor(m) { mode = m; product = null; variant = null; batch = null; offered = []; quantity.text = ""; price.text = ""; open() }
         function load() {
