@@ -11,6 +11,7 @@
 #include "live/LiveServices.h"
 #include "marketplace/VendaloController.h"
 #include "milk/MilkNotifications.h"
+#include "milk/MilkStock.h"
 #include "notify/NotifySetup.h"
 #include "printing/PrintingSetup.h"
 
@@ -43,6 +44,16 @@ public:
     {
         RecordingLiveServices::saveMilkNotification(notification);
         milk::saveLiveNotification(notification);
+    }
+    // The returns and batch lists reload through their registered controllers (raising when none is).
+    QCoro::Task<> reloadMilkList(MilkList list) override
+    {
+        if (list == MilkList::Returns || list == MilkList::Batches) {
+            if (!co_await milk::reloadStockList(list == MilkList::Returns))
+                throw std::runtime_error("no controller for the " + milkListName(list).toStdString() + " list");
+            co_return;
+        }
+        co_await RecordingLiveServices::reloadMilkList(list);
     }
     std::optional<Json> notificationSettings() override { return registeredNotificationSettings(); }
     void startOrderSound(const QString &assetPath) override { notifyStartOrderSound(assetPath); }

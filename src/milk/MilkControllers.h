@@ -3,4 +3,5 @@
 
 #include "milk/MilkMasters.h"
 #include "milk/MilkNotifications.h"
+#include "milk/MilkStock.h"
 #include "milk/ShiftCutoff.h"
