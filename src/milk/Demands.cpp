@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLocale>
 #include <QTimeZone>
 #include <cmath>
 
@@ -79,16 +80,8 @@ namespace milk::demand {
 
 QString plain(double value)
 {
-    QString s = QString::number(value, 'g', 17);
-    // The shortest text that reads back the same number.
-    for (int p = 1; p <= 17; ++p) {
-        const QString t = QString::number(value, 'g', p);
-        if (t.toDouble() == value) {
-            s = t;
-            break;
-        }
-    }
-    if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
+    QString s = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!s.contains(QLatin1Char('.')))
         s += QStringLiteral(".0");
     return s;
 }
