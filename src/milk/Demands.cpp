@@ -410,6 +410,25 @@ std::optional<double> estimatedTotal(const Json &lines, const Json &catalogue)
 
 using namespace milk::demand;
 
+namespace {
+// One page of demands (a free coroutine: its frame holds all it needs); a partner-bound user without a
+// partner id is refused before anything is asked.
+QCoro::Task<milk::Page> demandPage(std::shared_ptr<MilkDistributionRepo> repo, Json args, int page, bool noPartner)
+{
+    if (noPartner)
+        co_return milk::Page{false, QString::fromUtf8(DemandController::kNoPartner), {}, {}, {}};
+    const BaseResponse answer = co_await repo->call(QStringLiteral("getDemands"), args);
+    if (!answer.ok() || answer.data.is_null())
+        co_return milk::Page{false, answer.message.value_or(QStringLiteral("Failed to load demands")), {}, {}, {}};
+    milk::Page p = milk::pageOf(answer.data);
+    if (!p.currentPage)
+        p.currentPage = page;
+    if (!p.totalPages)
+        p.totalPages = 1;
+    co_return p;
+}
+} // namespace
+
 // ---- the controller -----------------------------------------------------------------------------------
 
 DemandController::DemandController(QObject *parent)
@@ -417,10 +436,8 @@ DemandController::DemandController(QObject *parent)
 {
     m_list->setClearOnRefresh(true);
     m_list->setTransform(readDemand);
-    m_list->setLoader([this](int page) -> QCoro::Task<milk::Page> {
+    m_list->setLoader([this](int page) {
         const auto scope = partnerScope();
-        if (scope && *scope == 0)
-            co_return milk::Page{false, QString::fromUtf8(kNoPartner), {}, {}, {}};
         Json args = Json::object();
         if (scope)
             args["partnerId"] = *scope;
@@ -438,16 +455,7 @@ DemandController::DemandController(QObject *parent)
         qInfo().noquote() << "🔍 Demand Access Check: viewAll" << canViewAll() << "level"
                           << (m_access ? m_access->userAccess().level() : QString()) << "scope"
                           << (scope ? QString::number(*scope) : QStringLiteral("none"));
-        std::shared_ptr<MilkDistributionRepo> repo = m_repo;
-        const BaseResponse answer = co_await repo->call(QStringLiteral("getDemands"), args);
-        if (!answer.ok() || answer.data.is_null())
-            co_return milk::Page{false, answer.message.value_or(QStringLiteral("Failed to load demands")), {}, {}, {}};
-        milk::Page p = milk::pageOf(answer.data);
-        if (!p.currentPage)
-            p.currentPage = page;
-        if (!p.totalPages)
-            p.totalPages = 1;
-        co_return p;
+        return demandPage(m_repo, args, page, scope && *scope == 0);
     });
     m_selected->setFetch([this](QString id) { return fetchDemand(id); });
     connect(m_list, &MilkListModel::itemsChanged, this, &DemandController::summaryChanged);

@@ -400,13 +400,12 @@ private Q_SLOTS:
         QVERIFY(tapUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_Setup & configuration")));
         snap(QStringLiteral("menu"));
         QVERIFY(waitFor(QStringLiteral("subRow_Daily operations")));
-        // Opening the menu lands on its first entry, Demands, a screen still to come: the page says so.
+        // Opening the menu lands on its first entry, Demands.
         QQuickItem *page = waitFor(QStringLiteral("shellPageView"));
         QVERIFY(page);
         QTRY_COMPARE_WITH_TIMEOUT(page->property("shownName").toString(), QStringLiteral("DemandsListScreen"), 5000);
-        QVERIFY(waitFor(QStringLiteral("placeholderNotice"), 5000));
-        QCOMPARE(shown(QStringLiteral("placeholderNotice"))->property("text").toString(), QStringLiteral("Coming Soon"));
-        QCOMPARE(shown(QStringLiteral("placeholderTitle"))->property("text").toString(), QStringLiteral("Demands"));
+        QVERIFY(waitFor(QStringLiteral("demandsListScreen"), 5000));
+        QVERIFY(!shown(QStringLiteral("placeholderNotice")));
     }
 
     void ownerBuildsTheTerritoryTree()

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Kiravo
 
 // The demands of the user's scope as cards with the status, shift and tomorrow filters and the summary
@@ -163,14 +164,18 @@ Page {
 
     Dialog {
         id: statusDialog
+        parent: Overlay.overlay
         objectName: "demandStatusDialog"
         title: "Change Status"
         modal: true
         anchors.centerIn: parent
-        width: Math.min(parent.width - 40, 420)
-        Label { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.Wrap
-                text: page.pendingDemand ? "Are you sure you want to change the status from " + (page.pendingDemand.status || "CREATED") + " to "
-                                           + page.pendingTarget.replace(/_/g, " ") + "?" : "" }
+        width: 420
+        ColumnLayout {
+            anchors.fill: parent
+            Label { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap
+                    text: page.pendingDemand ? "Are you sure you want to change the status from " + (page.pendingDemand.status || "CREATED") + " to "
+                                               + page.pendingTarget.replace(/_/g, " ") + "?" : "" }
+        }
         footer: DialogButtonBox {
             Button { text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { objectName: "demandStatusConfirm"; text: "Confirm"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
@@ -179,13 +184,17 @@ Page {
     }
     Dialog {
         id: deleteDialog
+        parent: Overlay.overlay
         objectName: "demandDeleteDialog"
         title: "Delete Demand"
         modal: true
         anchors.centerIn: parent
-        width: Math.min(parent.width - 40, 420)
-        Label { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.Wrap
-                text: "Are you sure you want to delete this demand? This action cannot be undone." }
+        width: 420
+        ColumnLayout {
+            anchors.fill: parent
+            Label { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap
+                    text: "Are you sure you want to delete this demand? This action cannot be undone." }
+        }
         footer: DialogButtonBox {
             Button { text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { objectName: "demandDeleteConfirm"; text: "Delete"; palette.buttonText: "#E53935"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
