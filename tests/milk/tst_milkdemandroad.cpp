@@ -16,6 +16,7 @@
 #include "milk/UserAccess.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDate>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -66,12 +67,12 @@ class MilkDemandRoadTest : public QObject
         QCoreApplication::sendEvent(window, &e);
         QTest::qWait(60);
     }
-    void scrollIntoView(QQuickItem *item)
+    void scrollIntoView(QPointer<QQuickItem> item)
     {
-        for (QQuickItem *area = item->parentItem(); area; area = area->parentItem()) {
+        for (QQuickItem *area = item ? item->parentItem() : nullptr; item && area; area = area->parentItem()) {
             if (!area->inherits("QQuickFlickable"))
                 continue;
-            for (int i = 0; i < 40; ++i) {
+            for (int i = 0; i < 40 && item; ++i) {
                 const qreal y = item->mapToItem(area, QPointF(0, item->height() / 2)).y();
                 if (y >= 4 && y <= area->height() - 4)
                     break;
@@ -80,23 +81,35 @@ class MilkDemandRoadTest : public QObject
         }
     }
     // Once the page stack rests and the item stands still.
-    bool click(QQuickItem *item)
+    // False when the item went meanwhile (a screen or menu rebuilt under the pointer).
+    bool click(QQuickItem *target)
     {
+        QPointer<QQuickItem> item(target);
         if (!item)
             return false;
         QTest::qWaitFor([&] { return !stackBusy(root()); }, 5000);
+        if (!item)
+            return false;
         QPointF at = item->mapToScene({0, 0});
         for (int i = 0; i < 30; ++i) {
             QTest::qWait(100);
+            if (!item)
+                return false;
             const QPointF now = item->mapToScene({0, 0});
             if (now == at)
                 break;
             at = now;
         }
         scrollIntoView(item);
-        return driver.click(item);
+        return item && driver.click(item);
     }
-    bool clickName(const QString &name) { return click(waitFor(name)); }
+    bool clickName(const QString &name)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (click(waitFor(name)))
+                return true;
+        return false;
+    }
     bool typeInto(const QString &field, const QString &value, bool clear = false)
     {
         if (!clickName(field))
@@ -155,7 +168,7 @@ class MilkDemandRoadTest : public QObject
     void signOut()
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-        QVERIFY(click(menuRow(QStringLiteral("menuRow_Logout"))));
+        QVERIFY(click(menuRow(QStringLiteral("menuRow_Logout"))) || click(menuRow(QStringLiteral("menuRow_Logout"))));
         QVERIFY(clickName(QStringLiteral("confirmYes")));
         QVERIFY(waitFor(QStringLiteral("phoneField"), 20000));
     }
