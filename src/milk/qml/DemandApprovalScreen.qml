@@ -13,8 +13,17 @@ MilkFormShell {
     property var controller: MilkScreens.controller("initDemandBindings", "DemandController")
     readonly property var slot: controller ? controller.selected : null
     readonly property bool holds: !!slot && slot.recordId === demandId && slot.loaded
-    readonly property var d: holds ? slot.record : ({})
-    readonly property var lines: holds && d.products ? d.products : []
+    // The record of this id, kept as it was while the screen goes (repeated rows are never rebuilt then).
+    property var d: ({})
+    readonly property var lines: d.products ? d.products : []
+    function take() {
+        if (!slot) return
+        d = slot.recordId === demandId && slot.loaded ? slot.record : ({})
+    }
+    Connections {
+        target: page.slot
+        function onRecordChanged() { page.take() }
+    }
     readonly property bool payAtCreation: holds && ["PAY_AT_CREATION", "CASH"].indexOf(String(d.paymentMode || "").toUpperCase()) >= 0
     readonly property bool hasTotal: holds && d.estimatedTotal !== null && d.estimatedTotal !== undefined
     property string decision: "APPROVED"
@@ -35,7 +44,7 @@ MilkFormShell {
         entered = m
     }
 
-    Component.onCompleted: if (controller) controller.open(demandId)
+    Component.onCompleted: { if (controller) controller.open(demandId); take() }
     Connections {
         target: page.controller
         function onActionFinished(action, id, ok) { if (action === "approve" && id === page.demandId) page.finished(ok) }
@@ -85,13 +94,15 @@ MilkFormShell {
             spacing: 4
             Text { textFormat: Text.PlainText; text: "Demand Information"; font.bold: true; font.pixelSize: 15 }
             Repeater {
-                model: [["Partner", page.d.partnerName || "N/A"], ["Date", page.d.date || "N/A"], ["Shift", page.d.shift || "N/A"],
-                        ["Status", page.d.status || "N/A"]].concat(page.hasTotal ? [["Estimated Total", MilkScreens.money(page.d.estimatedTotal)]] : [])
-                        .concat(page.payAtCreation ? [["Payment", "Pay at creation (cash)"]] : [])
+                model: ["Partner", "Date", "Shift", "Status", "Estimated Total", "Payment"]
                 Row {
                     spacing: 8
-                    Text { textFormat: Text.PlainText; text: modelData[0] + ":"; width: 100; color: "grey"; font.pixelSize: 13 }
-                    Text { textFormat: Text.PlainText; objectName: "approvalField_" + modelData[0]; text: modelData[1]; font.pixelSize: 13 }
+                    visible: modelData === "Estimated Total" ? page.hasTotal : modelData === "Payment" ? page.payAtCreation : true
+                    Text { textFormat: Text.PlainText; text: modelData + ":"; width: 100; color: "grey"; font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; objectName: "approvalField_" + modelData; font.pixelSize: 13
+                           text: modelData === "Partner" ? page.d.partnerName || "N/A" : modelData === "Date" ? page.d.date || "N/A"
+                                 : modelData === "Shift" ? page.d.shift || "N/A" : modelData === "Status" ? page.d.status || "N/A"
+                                 : modelData === "Estimated Total" ? MilkScreens.money(page.d.estimatedTotal) : "Pay at creation (cash)" }
                 }
             }
         }

@@ -13,12 +13,38 @@ Page {
     property var controller: MilkScreens.controller("initDemandBindings", "DemandController")
     readonly property var slot: controller ? controller.selected : null
     readonly property bool holds: !!slot && slot.recordId === demandId && slot.loaded
-    readonly property var d: holds ? slot.record : ({})
-    readonly property var approval: holds && d.approval ? d.approval : null
+    // The record of this id, kept as it was while the screen goes (repeated rows are never rebuilt then).
+    property var d: ({})
+    readonly property var approval: d.approval ? d.approval : null
+    readonly property var overviewRows: ["Partner", "Date", "Shift", "Status", "Source", "Requested", "Approved", "Estimated Total", "Payment", "Notes"]
     property int tab: 0
 
+    function take() {
+        if (!slot) return
+        if (slot.recordId === demandId && slot.loaded) d = slot.record
+        else if (slot.recordId !== demandId || !slot.loaded) d = ({})
+    }
+    function overview(label) {
+        switch (label) {
+        case "Partner": return d.partnerName || "N/A"
+        case "Date": return d.date || "N/A"
+        case "Shift": return d.shift || "N/A"
+        case "Status": return d.status || "N/A"
+        case "Source": return d.sourceType || "N/A"
+        case "Requested": return fixed(d.totalQuantity)
+        case "Approved": return d.totalApprovedQuantity === null || d.totalApprovedQuantity === undefined ? "N/A" : fixed(d.totalApprovedQuantity)
+        case "Estimated Total": return d.estimatedTotal === null || d.estimatedTotal === undefined ? "N/A" : MilkScreens.money(d.estimatedTotal)
+        case "Payment": return d.paymentMode || "Credit"
+        default: return d.notes || "—"
+        }
+    }
+    Connections {
+        target: page.slot
+        function onRecordChanged() { page.take() }
+    }
+
     function fixed(v) { const n = Number(v); return (v === null || v === undefined || !isFinite(n) ? 0 : n).toFixed(2) }
-    Component.onCompleted: if (controller) controller.open(demandId)
+    Component.onCompleted: { if (controller) controller.open(demandId); take() }
     Connections {
         target: page.controller
         function onActionFinished(action, id, ok) {
@@ -86,24 +112,20 @@ Page {
                     width: parent.width
                     spacing: 6
                     Repeater {
-                        model: [["Partner", page.d.partnerName || "N/A"], ["Date", page.d.date || "N/A"], ["Shift", page.d.shift || "N/A"],
-                                ["Status", page.d.status || "N/A"], ["Source", page.d.sourceType || "N/A"],
-                                ["Requested", page.fixed(page.d.totalQuantity)],
-                                ["Approved", page.d.totalApprovedQuantity === null || page.d.totalApprovedQuantity === undefined ? "N/A" : page.fixed(page.d.totalApprovedQuantity)],
-                                ["Estimated Total", page.d.estimatedTotal === null || page.d.estimatedTotal === undefined ? "N/A" : MilkScreens.money(page.d.estimatedTotal)],
-                                ["Payment", page.d.paymentMode || "Credit"], ["Notes", page.d.notes || "—"]]
+                        model: page.overviewRows
                         Row {
                             spacing: 10
-                            Text { textFormat: Text.PlainText; text: modelData[0] + ":"; width: 120; color: "grey"; font.pixelSize: 13 }
-                            Text { textFormat: Text.PlainText; objectName: "demandField_" + modelData[0]; text: modelData[1]; font.pixelSize: 13 }
+                            Text { textFormat: Text.PlainText; text: modelData + ":"; width: 120; color: "grey"; font.pixelSize: 13 }
+                            Text { textFormat: Text.PlainText; objectName: "demandField_" + modelData; text: page.overview(modelData); font.pixelSize: 13 }
                         }
                     }
                 }
                 // Products
                 Repeater {
-                    model: page.tab === 1 && page.d.products ? page.d.products : []
+                    model: page.d.products ? page.d.products : []
                     delegate: Rectangle {
                         readonly property var l: modelData
+                        visible: page.tab === 1
                         readonly property real requested: Number(l.requestedQuantity !== null && l.requestedQuantity !== undefined ? l.requestedQuantity : l.quantity) || 0
                         readonly property bool hasApproved: l.approvedQuantity !== null && l.approvedQuantity !== undefined
                         objectName: "demandDetailLine_" + index

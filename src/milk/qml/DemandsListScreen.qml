@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Kiravo
 
 // The demands of the user's scope as cards with the status, shift and tomorrow filters and the summary
@@ -16,6 +15,7 @@ Page {
     readonly property bool hasSummary: summary && Object.keys(summary).length > 0
     readonly property bool canShowCreate: !!controller && controller.canCreate()
                                           && !(access && String(access.userAccess.accessLevel || "").toUpperCase() === "AGENT")
+    property var byShift: []            // set on each summary, never while the screen goes
     property var pendingDemand: null
     property string pendingTarget: ""
 
@@ -30,6 +30,10 @@ Page {
     Component.onCompleted: if (controller) controller.reloadAll()
     Connections {
         target: page.controller
+        function onSummaryChanged() {
+            const s = page.controller.summaryData
+            page.byShift = s && Array.isArray(s.byShift) ? s.byShift : []
+        }
         function onActionFinished(action, id, ok) {
             if (!ok) return
             if (action === "status") snack.show("Status updated successfully")
@@ -86,11 +90,9 @@ Page {
                        text: "Rejected: " + page.count(page.summary.rejectedCount); tone: "#E53935" }
             MilkChip { visible: page.hasSummary && page.count(page.summary.cancelledCount) > 0
                        text: "Cancelled: " + page.count(page.summary.cancelledCount); tone: "#9E9E9E" }
-            Repeater {
-                model: page.hasSummary && Array.isArray(page.summary.byShift) ? page.summary.byShift : []
-                MilkChip { text: (modelData.shift || "") + ": " + page.count(modelData.count) + " | Req: " + page.fixed(modelData.requestedSum, 1)
-                                 + " | App: " + page.fixed(modelData.approvedSum, 1); tone: "#757575" }
-            }
+            MilkChip { objectName: "summaryByShift"; visible: page.byShift.length > 0; tone: "#757575"
+                       text: page.byShift.map((b) => (b.shift || "") + ": " + page.count(b.count) + " | Req: " + page.fixed(b.requestedSum, 1)
+                                                     + " | App: " + page.fixed(b.approvedSum, 1)).join("   ") }
         }
     }
 
@@ -105,7 +107,9 @@ Page {
         delegate: CustomContainer {
             id: card
             readonly property var d: modelData
-            readonly property var targets: page.controller ? page.controller.validTransitions(d.status || "CREATED") : []
+            // Fixed for the delegate's life (a binding would rebuild the buttons while the screen goes).
+            property var targets: []
+            Component.onCompleted: targets = page.controller ? page.controller.validTransitions(d.status || "CREATED") : []
             objectName: "demand_" + d.id
             width: ListView.view ? ListView.view.width : 300
             height: cardColumn.height + 24
@@ -140,66 +144,58 @@ Page {
                     spacing: 8
                     Button { objectName: "demandView_" + card.d.id; text: "View"; onClicked: page.openDetail(card.d.id) }
                     Button { objectName: "demandEdit_" + card.d.id; text: "Edit"; visible: card.d.status === "CREATED"; onClicked: page.openCreate(card.d.id) }
-                    Button {
-                        objectName: "demandStatusMenu_" + card.d.id
-                        text: "Change Status"
-                        visible: card.targets.length > 0
-                        onClicked: statusMenu.open()
-                        Menu {
-                            id: statusMenu
-                            Repeater {
-                                model: card.targets
-                                MenuItem { objectName: "demandTarget_" + modelData; text: modelData.replace(/_/g, " ")
-                                           onTriggered: { page.pendingDemand = card.d; page.pendingTarget = modelData; statusDialog.open() } }
-                            }
-                        }
+                    Repeater {
+                        // A constant model: each target shows when the demand's status offers it.
+                        model: ["READY_FOR_APPROVAL", "APPROVED", "REJECTED", "CANCELLED"]
+                        Button { objectName: "demandTarget_" + card.d.id + "_" + modelData; text: "→ " + modelData.replace(/_/g, " ")
+                                 visible: card.targets.indexOf(modelData) >= 0
+                                 onClicked: { page.pendingDemand = card.d; page.pendingTarget = modelData; confirmBar.ask("status") } }
                     }
                     Button { objectName: "demandDelete_" + card.d.id; text: "Delete"
                              visible: page.controller && (page.controller.canViewAll() || card.d.status === "CREATED" || card.d.status === "CANCELLED")
-                             onClicked: { page.pendingDemand = card.d; deleteDialog.open() } }
+                             onClicked: { page.pendingDemand = card.d; confirmBar.ask("delete") } }
                 }
             }
         }
     }
 
-    Dialog {
-        id: statusDialog
-        parent: Overlay.overlay
-        objectName: "demandStatusDialog"
-        title: "Change Status"
-        modal: true
-        anchors.centerIn: parent
-        width: 420
-        ColumnLayout {
-            anchors.fill: parent
-            Label { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap
-                    text: page.pendingDemand ? "Are you sure you want to change the status from " + (page.pendingDemand.status || "CREATED") + " to "
-                                               + page.pendingTarget.replace(/_/g, " ") + "?" : "" }
+    // The confirmation of a status change or a deletion, over the bottom of the list.
+    Rectangle {
+        id: confirmBar
+        objectName: "demandConfirm"
+        property string mode: ""          // "status" or "delete"
+        visible: mode !== ""
+        anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
+        height: 96
+        color: "white"
+        border.color: "#BDBDBD"
+        function ask(kind) { mode = kind }
+        Column {
+            x: 16; y: 10
+            width: parent.width - 32
+            spacing: 8
+            Text { textFormat: Text.PlainText; font.bold: true; font.pixelSize: 14
+                   text: confirmBar.mode === "delete" ? "Delete Demand" : "Change Status" }
+            Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 13
+                   text: confirmBar.mode === "delete" ? "Are you sure you want to delete this demand? This action cannot be undone."
+                         : page.pendingDemand ? "Are you sure you want to change the status from " + (page.pendingDemand.status || "CREATED") + " to "
+                                                + page.pendingTarget.replace(/_/g, " ") + "?" : "" }
         }
-        footer: DialogButtonBox {
-            Button { text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "demandStatusConfirm"; text: "Confirm"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        Row {
+            anchors.right: parent.right; anchors.rightMargin: 16; anchors.bottom: parent.bottom; anchors.bottomMargin: 10
+            spacing: 8
+            Button { objectName: "demandConfirmCancel"; text: "Cancel"; onClicked: confirmBar.mode = "" }
+            Button {
+                objectName: confirmBar.mode === "delete" ? "demandDeleteConfirm" : "demandStatusConfirm"
+                text: confirmBar.mode === "delete" ? "Delete" : "Confirm"
+                onClicked: {
+                    const kind = confirmBar.mode
+                    confirmBar.mode = ""
+                    if (kind === "delete") page.controller.run("delete", String(page.pendingDemand.id))
+                    else page.controller.run("status", String(page.pendingDemand.id), page.pendingTarget)
+                }
+            }
         }
-        onAccepted: page.controller.run("status", String(page.pendingDemand.id), page.pendingTarget)
-    }
-    Dialog {
-        id: deleteDialog
-        parent: Overlay.overlay
-        objectName: "demandDeleteDialog"
-        title: "Delete Demand"
-        modal: true
-        anchors.centerIn: parent
-        width: 420
-        ColumnLayout {
-            anchors.fill: parent
-            Label { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap
-                    text: "Are you sure you want to delete this demand? This action cannot be undone." }
-        }
-        footer: DialogButtonBox {
-            Button { text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "demandDeleteConfirm"; text: "Delete"; palette.buttonText: "#E53935"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
-        }
-        onAccepted: page.controller.run("delete", String(page.pendingDemand.id))
     }
 
     Rectangle {
