@@ -50,8 +50,7 @@ std::vector<Step> steps(const char *feature)
         {QStringLiteral("Pricing"), {safeFindOrPut<PartnerController>}},
         {QStringLiteral("Transfer"), {safeFindOrPut<PartnerController>}},
         {QStringLiteral("Subscription"), {safeFindOrPut<PartnerController>}},
-        // Demands, partners, pricing and subscriptions.
-        {QStringLiteral("Demand"), {safeFindOrPut<PartnerController>, safeFindOrPut<DemandController>}},
+        {QStringLiteral("Demand"), {safeFindOrPut<PartnerController>}},
     };
     return built.value(QString::fromLatin1(feature));
 }

@@ -63,7 +63,7 @@ const QSet<QString> kUnbuiltPages{
     QStringLiteral("DiscountCenterManagementScreen"),                                               // discount center
     QStringLiteral("PromoHomeScreen"),                                                              // promotions
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
-    QStringLiteral("DispatchesListScreen"), QStringLiteral("PickupQueueScreen"),
+    QStringLiteral("DemandsListScreen"), QStringLiteral("DispatchesListScreen"), QStringLiteral("PickupQueueScreen"),
     QStringLiteral("PickupsListScreen"), QStringLiteral("GrnManagementScreen"), QStringLiteral("GrnsListScreen"),
     QStringLiteral("ReturnsListScreen"), QStringLiteral("TransfersListScreen"),
     QStringLiteral("TripClosureDashboardScreen"),
@@ -83,9 +83,8 @@ const QStringList kMilkOwnerPages{
     QStringLiteral("MilkNotificationsScreen"), QStringLiteral("ShiftCutoffSettingsScreen"),
     QStringLiteral("TerritoryTreeScreen"),     QStringLiteral("RoutesListScreen"),
     QStringLiteral("VehiclesListScreen"),      QStringLiteral("DriversListScreen"),
-    QStringLiteral("DemandsListScreen"),
 };
-const QStringList kMilkPartnerPages{QStringLiteral("MilkNotificationsScreen"), QStringLiteral("DemandsListScreen")};
+const QStringList kMilkPartnerPages{QStringLiteral("MilkNotificationsScreen")};
 
 // Requests shown by screens of unbuilt subsystems (or built on another branch).
 const QSet<QString> kUnbuiltRequests{};
