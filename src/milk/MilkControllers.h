@@ -1,6 +1,7 @@
 #pragma once
 // The milk controllers the bindings register.
 
+#include "milk/Demands.h"
 #include "milk/MilkMasters.h"
 #include "milk/MilkNotifications.h"
 #include "milk/MilkStock.h"

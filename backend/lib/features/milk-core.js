@@ -36,6 +36,8 @@ function partnerSeed() {
             storeId: STORE_ID, createdAt: CREATED, updatedAt: CREATED,
         });
     }
+    // The demo distributor's own partner runs close to its limit.
+    Object.assign(out[0], { creditLimit: 1000, currentBalance: 900, availableCredit: 100 });
     return out;
 }
 
@@ -70,7 +72,9 @@ function seed() {
         milkDriverBookings: [],
         milkPartners: partnerSeed(),
         milkPolicies: {},
-        milkAssigned: {},
+        // Partner 1's catalogue: Toned Milk 1 l and 500 ml at the partner's prices.
+        milkAssigned: { 1: [{ productId: 3, variantId: 302, effectivePrice: 60, stockQuantity: 100 },
+                            { productId: 3, variantId: 301, effectivePrice: 50, stockQuantity: 80 }] },
         milkLedger: {},
     };
 }
@@ -377,7 +381,18 @@ function register(router, { state }) {
     }, auth);
     router.get('/api/distribution/partners/:id/products', (ctx) => {
         const p = partnerOf(ctx);
-        return p ? ok({ items: state.milkAssigned[p.id] || [] }) : fail(404, 'Partner not found');
+        if (!p) return fail(404, 'Partner not found');
+        // Each assigned product with its catalogue record.
+        const items = (state.milkAssigned[p.id] || []).map((a) => {
+            const product = (state.products || []).find((x) => String(x.id) === String(a.productId));
+            const variant = product && (product.variants || []).find((v) => String(v.id) === String(a.variantId));
+            return { productId: a.productId, variantId: a.variantId ?? null, stockQuantity: a.stockQuantity ?? 0,
+                     effectivePrice: a.effectivePrice ?? null,
+                     product: product ? { id: product.id, name: product.name, price: product.price, mrp: product.mrp,
+                                          hasVariants: (product.variants || []).length > 0 } : { id: a.productId },
+                     variant: variant ? { id: variant.id, name: variant.name, price: variant.price, mrp: variant.mrp } : null };
+        });
+        return ok({ items });
     }, auth);
     router.get('/api/distribution/partners/:id/assigned-products', (ctx) => {
         const p = partnerOf(ctx);

@@ -1,0 +1,389 @@
+'use strict';
+// Milk distribution under "distribution/": the partners' daily demands (one per partner, date and shift;
+// submission closes at the store's shift cut-off), the pricing plans with their rules and the price
+// calculator, and the customers' standing subscriptions.
+
+const { ok, fail } = require('../http');
+const { STORE_ID } = require('../demo');
+
+const PAGE = 20;
+
+function seed() {
+    return {
+        milkDemands: [],
+        milkPricingPlans: [
+            { id: 1, name: 'Standard Plan', description: 'Base prices', status: 'ACTIVE', storeId: STORE_ID,
+              effectiveFrom: '2024-04-01', effectiveTo: null, createdAt: '2024-04-01T09:30:00.000Z' },
+        ],
+        milkPricingRules: [],
+        milkSubscriptions: [],
+        milkSubscriptionHistory: {},
+    };
+}
+
+function objectBody(ctx) {
+    const body = ctx.body;
+    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
+}
+
+const pad = (n) => String(n).padStart(2, '0');
+const dayText = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+
+function register(router, { state }) {
+    const auth = { auth: true };
+    const now = () => new Date().toISOString();
+    const nextId = (rows) => rows.reduce((m, r) => Math.max(m, Number(r.id) || 0), 0) + 1;
+    const storeOf = (ctx) => (ctx.session && ctx.session.storeId) || STORE_ID;
+    const number = (v) => (Number.isFinite(Number(v)) ? Number(v) : 0);
+    const partnerOf = (id) => state.milkPartners.find((p) => String(p.id) === String(id));
+    // The user's own partner (the demo staff member is partner 1's distributor); null for the owner.
+    const boundPartner = (ctx) => (ctx.session && ctx.session.userKind === 'staff' ? 1 : null);
+
+    // --- demands ---------------------------------------------------------------------------
+    const productOf = (id) => (state.products || []).find((p) => String(p.id) === String(id));
+    const lineOut = (l) => {
+        const product = productOf(l.productId);
+        const variant = product && (product.variants || []).find((v) => String(v.id) === String(l.variantId));
+        return { ...l, productName: l.productName || (product ? product.name : null),
+                 variantName: l.variantName || (variant ? variant.name : null) };
+    };
+    const demandOut = (d) => {
+        const p = partnerOf(d.partnerId);
+        return { ...d, products: d.products.map(lineOut), partner: p ? { id: p.id, name: p.name } : null };
+    };
+    const totals = (d) => {
+        d.totalQuantity = d.products.reduce((s, l) => s + number(l.requestedQuantity), 0);
+        d.estimatedTotal = d.products.reduce((s, l) => s + number(l.requestedQuantity) * number(l.unitPrice), 0);
+        d.products.forEach((l) => { l.lineTotal = number(l.requestedQuantity) * number(l.unitPrice); });
+    };
+    const linesOf = (products) => (Array.isArray(products) ? products : []).map((l) => ({
+        productId: l.productId ?? null, variantId: l.variantId ?? null,
+        requestedQuantity: number(l.requestedQuantity ?? l.quantity), approvedQuantity: null,
+        unit: l.unit ?? null, unitPrice: l.unitPrice ?? null, lineTotal: null,
+    }));
+    const dateWindow = (q) => {
+        if (q.dateFilter) {
+            const d = new Date();
+            if (q.dateFilter === 'tomorrow') d.setDate(d.getDate() + 1);
+            else if (q.dateFilter === 'yesterday') d.setDate(d.getDate() - 1);
+            return [dayText(d), dayText(d)];
+        }
+        return [q.dateFrom || null, q.dateTo || null];
+    };
+    const scoped = (ctx) => {
+        const q = ctx.query;
+        const bound = boundPartner(ctx);
+        const [from, to] = dateWindow(q);
+        return state.milkDemands.filter((d) => (bound === null || d.partnerId === bound)
+            && (!q.partnerId || String(d.partnerId) === String(q.partnerId))
+            && (!q.status || d.status === q.status) && (!q.shift || d.shift === q.shift)
+            && (!from || d.date >= from) && (!to || d.date <= to));
+    };
+    const demandOf = (ctx) => {
+        const d = state.milkDemands.find((x) => x.id === ctx.params.id);
+        const bound = boundPartner(ctx);
+        return d && (bound === null || d.partnerId === bound) ? d : null;
+    };
+    // The instant submission closes for a demand, or null (the rules of the app's own check).
+    const cutoffOf = (d, storeId) => {
+        const c = state.milkConfigs.find((x) => x.storeId === storeId);
+        const cut = (c && c.metadata && c.metadata.shiftCutoffs) || {};
+        const at = (text, h, m) => {
+            const [hh, mm] = String(text || '').split(':');
+            const t = new Date();
+            t.setHours(Number.isInteger(Number.parseInt(hh, 10)) ? Number.parseInt(hh, 10) : h,
+                Number.isInteger(Number.parseInt(mm, 10)) ? Number.parseInt(mm, 10) : m, 0, 0);
+            return t;
+        };
+        const today = dayText(new Date());
+        const tomorrow = new Date();
+        tomorrow.setDate(tomorrow.getDate() + 1);
+        if (d.shift === 'MORNING' && d.date === today) return at(cut.MORNING && cut.MORNING.cutoffTime, 3, 30);
+        if (d.shift === 'EVENING' && d.date === dayText(tomorrow)) return at(cut.EVENING && cut.EVENING.cutoffTime, 15, 0);
+        if (d.date === today) return at(null, 18, 0);
+        return null;
+    };
+
+    router.get('/api/distribution/demands/summary', (ctx) => {
+        const rows = scoped(ctx);
+        const byStatus = new Map();
+        const byShift = new Map();
+        let requested = 0;
+        let approved = 0;
+        let estRequested = 0;
+        let estApproved = 0;
+        for (const d of rows) {
+            const a = d.products.reduce((s, l) => s + number(l.approvedQuantity), 0);
+            const s = byStatus.get(d.status) || { status: d.status, count: 0, requestedSum: 0, approvedSum: 0 };
+            s.count += 1; s.requestedSum += d.totalQuantity; s.approvedSum += a;
+            byStatus.set(d.status, s);
+            const h = byShift.get(d.shift) || { shift: d.shift, count: 0, requestedSum: 0, approvedSum: 0 };
+            h.count += 1; h.requestedSum += d.totalQuantity; h.approvedSum += a;
+            byShift.set(d.shift, h);
+            requested += d.totalQuantity;
+            approved += a;
+            estRequested += d.estimatedTotal;
+            estApproved += d.products.reduce((sum, l) => sum + number(l.approvedQuantity) * number(l.unitPrice), 0);
+        }
+        const count = (status) => rows.filter((d) => d.status === status).length;
+        return ok({ totalCount: rows.length, totalRequested: requested, totalApproved: approved,
+                    totalEstimatedRequestedAmount: estRequested, totalEstimatedApprovedAmount: estApproved,
+                    pendingApprovalCount: count('READY_FOR_APPROVAL'), approvedCount: count('APPROVED'),
+                    createdCount: count('CREATED'), rejectedCount: count('REJECTED'), cancelledCount: count('CANCELLED'),
+                    byStatus: [...byStatus.values()], byShift: [...byShift.values()] });
+    }, auth);
+
+    router.get('/api/distribution/demands', (ctx) => {
+        const rows = scoped(ctx).sort((a, b) => (a.date === b.date ? b.id.localeCompare(a.id) : b.date.localeCompare(a.date)));
+        const page = Math.max(1, Number.parseInt(ctx.query.page, 10) || 1);
+        const limit = Math.max(1, Number.parseInt(ctx.query.limit, 10) || PAGE);
+        const totalPages = Math.max(1, Math.ceil(rows.length / limit));
+        return ok({ data: rows.slice((page - 1) * limit, page * limit).map(demandOut), currentPage: page, totalPages,
+                    total: rows.length });
+    }, auth);
+
+    router.get('/api/distribution/demands/:id', (ctx) => {
+        const d = demandOf(ctx);
+        return d ? ok(demandOut(d)) : fail(404, 'Demand not found');
+    }, auth);
+
+    router.post('/api/distribution/demands', (ctx) => {
+        const body = objectBody(ctx);
+        const bound = boundPartner(ctx);
+        const partnerId = Number(body.partnerId);
+        if (!Number.isInteger(partnerId) || !partnerOf(partnerId)) return fail(400, 'partnerId is required');
+        if (bound !== null && partnerId !== bound) return fail(403, 'You can only create demands for your own partner');
+        if (!/^\d{4}-\d{2}-\d{2}$/.test(String(body.date || ''))) return fail(400, 'date must be yyyy-MM-dd');
+        if (!['MORNING', 'EVENING'].includes(body.shift)) return fail(400, 'shift must be MORNING or EVENING');
+        const products = linesOf(body.products);
+        if (!products.length || products.some((l) => !(l.requestedQuantity > 0))) return fail(400, 'products are required');
+        const existing = state.milkDemands.find((d) => d.partnerId === partnerId && d.date === body.date && d.shift === body.shift
+            && d.status !== 'CANCELLED');
+        if (existing) {
+            return fail(409, 'A demand already exists for this partner, date and shift',
+                { errorCode: 'DUPLICATE_DEMAND', existingDemandId: existing.id });
+        }
+        const mode = body.paymentMode ? String(body.paymentMode).toUpperCase() : null;
+        const d = { id: `D${String(nextId(state.milkDemands.map((x) => ({ id: Number(x.id.slice(1)) })))).padStart(4, '0')}`,
+                    partnerId, date: body.date, shift: body.shift, sourceType: body.sourceType || 'MANUAL',
+                    status: 'CREATED', notes: body.notes ?? null, products, metadata: mode ? { paymentMode: mode } : null,
+                    approval: null, storeId: storeOf(ctx), createdAt: now(), updatedAt: now() };
+        totals(d);
+        const partner = partnerOf(partnerId);
+        if (!mode && Number(partner.creditLimit) > 0 && number(partner.currentBalance) + d.estimatedTotal > Number(partner.creditLimit)) {
+            return fail(400, 'Credit limit exceeded');
+        }
+        state.milkDemands.push(d);
+        return ok(demandOut(d), 'Demand created successfully');
+    }, auth);
+
+    router.put('/api/distribution/demands/:id', (ctx) => {
+        const d = demandOf(ctx);
+        if (!d) return fail(404, 'Demand not found');
+        if (d.status !== 'CREATED') return fail(400, 'Only CREATED demands can be edited');
+        const body = objectBody(ctx);
+        if ('products' in body) {
+            const products = linesOf(body.products);
+            if (!products.length) return fail(400, 'products are required');
+            d.products = products;
+        }
+        for (const key of ['date', 'shift', 'notes', 'sourceType']) if (key in body) d[key] = body[key];
+        if ('paymentMode' in body) d.metadata = { ...(d.metadata || {}), paymentMode: body.paymentMode };
+        totals(d);
+        d.updatedAt = now();
+        return ok(demandOut(d), 'Demand updated successfully');
+    }, auth);
+
+    router.put('/api/distribution/demands/:id/submit', (ctx) => {
+        const d = demandOf(ctx);
+        if (!d) return fail(404, 'Demand not found');
+        if (d.status !== 'CREATED') return fail(400, 'Only CREATED demands can be submitted');
+        const cut = cutoffOf(d, d.storeId || storeOf(ctx));
+        if (cut && Date.now() > cut.getTime()) {
+            return fail(400, `Demand submission cutoff has passed (${pad(cut.getHours())}:${pad(cut.getMinutes())}).`);
+        }
+        d.status = 'READY_FOR_APPROVAL';
+        d.updatedAt = now();
+        return ok(demandOut(d), 'Demand submitted successfully');
+    }, auth);
+
+    router.put('/api/distribution/demands/:id/approve', (ctx) => {
+        if (boundPartner(ctx) !== null) return fail(403, 'You do not have permission to approve demands');
+        const d = demandOf(ctx);
+        if (!d) return fail(404, 'Demand not found');
+        if (d.status !== 'READY_FOR_APPROVAL') return fail(400, 'Only READY_FOR_APPROVAL demands can be approved');
+        const body = objectBody(ctx);
+        const decision = body.status;
+        if (!['APPROVED', 'REJECTED', 'MODIFIED'].includes(decision)) return fail(400, 'status must be APPROVED, REJECTED or MODIFIED');
+        if (decision === 'REJECTED' && body.reason !== undefined && typeof body.reason !== 'string') return fail(400, 'reason must be text');
+        const approvedQuantities = [];
+        if (decision === 'MODIFIED') {
+            const entries = Array.isArray(body.approvedQuantities) ? body.approvedQuantities : [];
+            for (const e of entries) {
+                const line = d.products.find((l) => l.productId === e.productId && (l.variantId ?? null) === (e.variantId ?? null));
+                if (!line) return fail(400, `Product ${e.productId} is not on this demand`);
+                if (!(Number(e.quantity) >= 0) || Number(e.quantity) > line.requestedQuantity) {
+                    return fail(400, 'Approved quantity cannot exceed requested quantity');
+                }
+            }
+            for (const e of entries) {
+                const line = d.products.find((l) => l.productId === e.productId && (l.variantId ?? null) === (e.variantId ?? null));
+                line.approvedQuantity = Number(e.quantity);
+                approvedQuantities.push({ productId: line.productId, variantId: line.variantId, approvedQuantity: line.approvedQuantity,
+                                          unit: line.unit });
+            }
+        } else if (decision === 'APPROVED') {
+            d.products.forEach((l) => { l.approvedQuantity = l.requestedQuantity; });
+        }
+        const owner = (state.owners || [])[0];
+        d.approval = { id: nextId(state.milkDemands.filter((x) => x.approval).map((x) => x.approval)), status: decision,
+                       reason: decision === 'REJECTED' ? (body.reason || null) : null,
+                       approvedQuantities: decision === 'MODIFIED' ? approvedQuantities : null,
+                       approver: owner ? { id: owner.id, name: owner.name || 'Owner', email: owner.email || null } : null,
+                       approvedAt: now() };
+        d.status = decision === 'REJECTED' ? 'REJECTED' : 'APPROVED';
+        if (body.amountCollectedAtCreation !== undefined) {
+            d.metadata = { ...(d.metadata || {}), amountCollectedAtCreation: Number(body.amountCollectedAtCreation) };
+        }
+        d.updatedAt = now();
+        return ok(demandOut(d), `Demand ${decision.toLowerCase()} successfully`);
+    }, auth);
+
+    router.put('/api/distribution/demands/:id/cancel', (ctx) => {
+        const d = demandOf(ctx);
+        if (!d) return fail(404, 'Demand not found');
+        if (!['CREATED', 'READY_FOR_APPROVAL'].includes(d.status)) return fail(400, 'Only CREATED or READY_FOR_APPROVAL demands can be cancelled');
+        d.status = 'CANCELLED';
+        d.updatedAt = now();
+        return ok(demandOut(d), 'Demand cancelled successfully');
+    }, auth);
+
+    router.delete('/api/distribution/demands/:id', (ctx) => {
+        const d = demandOf(ctx);
+        if (!d) return fail(404, 'Demand not found');
+        if (boundPartner(ctx) !== null && !['CREATED', 'CANCELLED'].includes(d.status)) {
+            return fail(400, 'Only CREATED or CANCELLED demands can be deleted');
+        }
+        state.milkDemands = state.milkDemands.filter((x) => x !== d);
+        return ok(null, 'Demand deleted successfully');
+    }, auth);
+
+    // --- pricing: plans, rules and the calculator ----------------------------------------------
+    const planOut = (p) => ({ ...p, rules: state.milkPricingRules.filter((r) => r.planId === p.id) });
+    router.get('/api/distribution/pricing/plans', (ctx) => ok(state.milkPricingPlans
+        .filter((p) => !ctx.query.status || p.status === ctx.query.status).map(planOut)), auth);
+    router.get('/api/distribution/pricing/plans/:id', (ctx) => {
+        const p = state.milkPricingPlans.find((x) => String(x.id) === ctx.params.id);
+        return p ? ok(planOut(p)) : fail(404, 'Pricing plan not found');
+    }, auth);
+    router.post('/api/distribution/pricing/plans', (ctx) => {
+        const body = objectBody(ctx);
+        if (!body.name || typeof body.name !== 'string') return fail(400, 'name is required');
+        const p = { id: nextId(state.milkPricingPlans), name: body.name, description: body.description ?? null,
+                    status: body.status || 'ACTIVE', storeId: body.storeId || storeOf(ctx), effectiveFrom: body.effectiveFrom ?? null,
+                    effectiveTo: body.effectiveTo ?? null, createdAt: now() };
+        state.milkPricingPlans.push(p);
+        return ok(planOut(p), 'Pricing plan created successfully');
+    }, auth);
+    router.put('/api/distribution/pricing/plans/:id', (ctx) => {
+        const p = state.milkPricingPlans.find((x) => String(x.id) === ctx.params.id);
+        if (!p) return fail(404, 'Pricing plan not found');
+        const body = objectBody(ctx);
+        for (const key of ['name', 'description', 'status', 'effectiveFrom', 'effectiveTo']) if (key in body) p[key] = body[key];
+        return ok(planOut(p), 'Pricing plan updated successfully');
+    }, auth);
+    const ruleTypes = ['PARTNER', 'PARTNER_TYPE', 'TERRITORY', 'VOLUME', 'DEFAULT'];
+    router.post('/api/distribution/pricing/rules', (ctx) => {
+        const body = objectBody(ctx);
+        const plan = state.milkPricingPlans.find((x) => String(x.id) === String(body.planId));
+        if (!plan) return fail(400, 'planId is required');
+        if (!ruleTypes.includes(body.ruleType)) return fail(400, `ruleType must be one of ${ruleTypes.join(', ')}`);
+        if (!Number.isInteger(body.productId)) return fail(400, 'productId is required');
+        const r = { id: nextId(state.milkPricingRules), ...body, planId: plan.id, createdAt: now() };
+        state.milkPricingRules.push(r);
+        return ok(r, 'Pricing rule created successfully');
+    }, auth);
+    router.put('/api/distribution/pricing/rules/:id', (ctx) => {
+        const r = state.milkPricingRules.find((x) => String(x.id) === ctx.params.id);
+        if (!r) return fail(404, 'Pricing rule not found');
+        Object.assign(r, objectBody(ctx), { id: r.id, planId: r.planId });
+        return ok(r, 'Pricing rule updated successfully');
+    }, auth);
+    // The price of a product for a partner: a partner rule, a partner-type rule, else the product's own price.
+    router.post('/api/distribution/pricing/calculate', (ctx) => {
+        const body = objectBody(ctx);
+        const product = productOf(body.productId);
+        if (!product) return fail(400, 'productId is required');
+        const variant = (product.variants || []).find((v) => String(v.id) === String(body.variantId));
+        const base = number(variant ? variant.price : product.price);
+        const partner = partnerOf(body.partnerId);
+        const active = state.milkPricingRules.filter((r) => {
+            const plan = state.milkPricingPlans.find((p) => p.id === r.planId);
+            return plan && plan.status === 'ACTIVE' && r.productId === product.id
+                && (r.variantId === undefined || r.variantId === null || String(r.variantId) === String(body.variantId ?? ''));
+        });
+        const rule = active.find((r) => r.ruleType === 'PARTNER' && partner && r.partnerId === partner.id)
+            || active.find((r) => r.ruleType === 'PARTNER_TYPE' && partner && r.partnerType === partner.partnerType)
+            || active.find((r) => r.ruleType === 'DEFAULT');
+        const quantity = number(body.quantity) || 1;
+        const price = rule ? number(rule.price) : base;
+        return ok({ productId: product.id, variantId: variant ? variant.id : null, basePrice: base, price, unitPrice: price,
+                    quantity, total: price * quantity, source: rule ? `${rule.ruleType}_RULE` : 'BASE_PRICE',
+                    rule: rule || null,
+                    breakdown: { basePrice: base, adjustment: price - base, finalPrice: price, quantity, total: price * quantity } });
+    }, auth);
+
+    // --- subscriptions ---------------------------------------------------------------------------
+    const history = (s, action, note) => {
+        (state.milkSubscriptionHistory[s.id] = state.milkSubscriptionHistory[s.id] || []).unshift({ action, status: s.status,
+            note: note || null, createdAt: now() });
+    };
+    const subscriptionOf = (ctx) => state.milkSubscriptions.find((x) => String(x.id) === ctx.params.id);
+    router.get('/api/distribution/subscriptions', (ctx) => {
+        const q = ctx.query;
+        const rows = state.milkSubscriptions.filter((s) => (!q.customerType || s.customerType === q.customerType)
+            && (!q.status || s.status === q.status) && (!q.frequency || s.frequency === q.frequency)
+            && (!q.productId || String(s.productId) === String(q.productId)));
+        const page = Math.max(1, Number.parseInt(q.page, 10) || 1);
+        const limit = Math.max(1, Number.parseInt(q.limit, 10) || PAGE);
+        return ok({ data: rows.slice((page - 1) * limit, page * limit), currentPage: page,
+                    totalPages: Math.max(1, Math.ceil(rows.length / limit)), total: rows.length });
+    }, auth);
+    router.get('/api/distribution/subscriptions/:id', (ctx) => {
+        const s = subscriptionOf(ctx);
+        return s ? ok(s) : fail(404, 'Subscription not found');
+    }, auth);
+    router.get('/api/distribution/subscriptions/:id/history', (ctx) => {
+        const s = subscriptionOf(ctx);
+        return s ? ok({ history: state.milkSubscriptionHistory[s.id] || [] }) : fail(404, 'Subscription not found');
+    }, auth);
+    router.post('/api/distribution/subscriptions', (ctx) => {
+        const body = objectBody(ctx);
+        if (!['DAILY', 'WEEKLY', 'MONTHLY', 'ALTERNATE_DAYS', 'CUSTOM'].includes(body.frequency)) return fail(400, 'frequency is required');
+        if (!Number.isInteger(body.productId)) return fail(400, 'productId is required');
+        if (!(Number(body.quantity) > 0)) return fail(400, 'quantity must be above 0');
+        const s = { id: nextId(state.milkSubscriptions), ...body, status: 'ACTIVE', storeId: storeOf(ctx), createdAt: now(), updatedAt: now() };
+        state.milkSubscriptions.push(s);
+        history(s, 'CREATED');
+        return ok(s, 'Subscription created successfully');
+    }, auth);
+    for (const [word, status, from] of [['activate', 'ACTIVE', 'SUSPENDED'], ['suspend', 'SUSPENDED', 'ACTIVE']]) {
+        router.put(`/api/distribution/subscriptions/:id/${word}`, (ctx) => {
+            const s = subscriptionOf(ctx);
+            if (!s) return fail(404, 'Subscription not found');
+            if (s.status !== from) return fail(400, `Only ${from} subscriptions can be ${word === 'activate' ? 'activated' : 'suspended'}`);
+            s.status = status;
+            s.updatedAt = now();
+            history(s, status === 'ACTIVE' ? 'ACTIVATED' : 'SUSPENDED');
+            return ok(s, `Subscription ${word === 'activate' ? 'activated' : 'suspended'} successfully`);
+        }, auth);
+    }
+    router.delete('/api/distribution/subscriptions/:id', (ctx) => {
+        const s = subscriptionOf(ctx);
+        if (!s) return fail(404, 'Subscription not found');
+        state.milkSubscriptions = state.milkSubscriptions.filter((x) => x !== s);
+        return ok(null, 'Subscription deleted successfully');
+    }, auth);
+}
+
+module.exports = { seed, register };
