@@ -58,7 +58,6 @@ namespace {
 const QSet<QString> kUnbuiltPages{
     QStringLiteral("BatchesListScreen"),                                                            // milk batches
     QStringLiteral("PurchaseAIScreen"),                                                             // bill reading
-    QStringLiteral("CustomBarcodePage"),                                                            // barcode labels
     QStringLiteral("MyAppointmentsScreen"),                                                         // appointments
     QStringLiteral("DiscountCenterManagementScreen"),                                               // discount center
     QStringLiteral("PromoHomeScreen"),                                                              // promotions
