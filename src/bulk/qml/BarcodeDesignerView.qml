@@ -97,7 +97,7 @@ Rectangle {
         id: printBody
         LabelPrintDialog {
             width: root.winW * 0.25 - 40
-            print: function(mode, copies) { root.controller.printLabel(mode, root.product, copies) }
+            runPrint: function(mode, copies) { root.controller.printLabel(mode, root.product, copies) }
         }
     }
 }

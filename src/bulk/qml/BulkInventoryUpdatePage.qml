@@ -56,7 +56,7 @@ Rectangle {
             spacing: 0
             // ---- product table ----
             ColumnLayout {
-                Layout.preferredWidth: root.width * 0.55
+                Layout.preferredWidth: root.width * 0.55 - 16
                 Layout.fillHeight: true
                 Layout.margins: 8
                 spacing: 6
@@ -151,7 +151,7 @@ Rectangle {
             ScrollView {
                 id: panel
                 objectName: "bulkPanel"
-                Layout.fillWidth: true
+                Layout.preferredWidth: root.width * 0.45 - 1
                 Layout.fillHeight: true
                 contentWidth: availableWidth
                 clip: true
@@ -363,14 +363,15 @@ Rectangle {
         }
     }
 
+    // A white box around one ColumnLayout child (its height follows the child's implicit height).
     component Card: Rectangle {
         default property alias body: inner.data
         Layout.fillWidth: true
-        implicitHeight: inner.childrenRect.height + 24
+        implicitHeight: (inner.children.length > 0 ? inner.children[0].implicitHeight : 0) + 24
         radius: 10
         color: "white"
         border.color: "#E0E0E0"
-        Item { id: inner; x: 12; y: 12; width: parent.width - 24; height: childrenRect.height }
+        Item { id: inner; x: 12; y: 12; width: parent.width - 24; height: parent.height - 24 }
     }
     component SummaryRow: RowLayout {
         property string label

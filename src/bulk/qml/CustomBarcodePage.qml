@@ -132,7 +132,7 @@ Rectangle {
             width: root.winW * 0.25 - 40
             countLabel: "Quantity"
             designerButton: false
-            print: function(mode, copies) {
+            runPrint: function(mode, copies) {
                 if (root.barcode === "") {
                     Toasts.toastRequested(root.t("Barcode required"))
                     return false

@@ -3,14 +3,14 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kiravo
 
-// The copies (or quantity) and the mode of a label print. `print(mode, copies)` runs when the button is
+// The copies (or quantity) and the mode of a label print. `runPrint(mode, copies)` runs when the button is
 // pressed with a count; the dialog then closes.
 ColumnLayout {
     id: box
     property var dialog
     property string countLabel: "No. of Copies"
     property bool designerButton: true
-    property var print: function(mode, copies) {}
+    property var runPrint: function(mode, copies) {}
     property string copies: "1"
     property string mode: "CPCL"
     property string problem: ""
@@ -45,7 +45,7 @@ ColumnLayout {
                 box.problem = box.t("Enter at least 1 copy")
                 return
             }
-            if (box.print(box.mode, box.copies) === false)
+            if (box.runPrint(box.mode, box.copies) === false)
                 return
             if (box.dialog)
                 box.dialog.closeWith(true)
