@@ -81,13 +81,15 @@ class BulkRoadTest : public QObject
 
     bool typeInto(const QString &field, const QString &value)
     {
+        if (QQuickItem *item = drive.waitFor(field))
+            bringIntoView(item);
         return drive.typeInto(field, value, {.enter = false, .clearFirst = true, .waitBeforeMs = 150});
     }
     // Scrolls the flickables holding `item` so that it is in view (as a user scrolls to a button).
     static void bringIntoView(QQuickItem *item)
     {
         for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
-            if (!p->inherits("QQuickFlickable") || p->inherits("QQuickListView"))
+            if (!p->inherits("QQuickFlickable"))
                 continue;
             QQuickItem *content = p->property("contentItem").value<QQuickItem *>();
             if (!content)
@@ -122,7 +124,20 @@ class BulkRoadTest : public QObject
         if (!press(combo))
             return false;
         QTest::qWait(300); // the list opens
-        return press(entry);
+        const bool ok = press(entry);
+        QTest::qWait(400); // the list closes (a closing popup takes the next click)
+        return ok;
+    }
+    // Presses until `done` holds (a click taken by a popup still closing is pressed again).
+    bool pressUntil(const QString &name, const std::function<bool()> &done)
+    {
+        for (int i = 0; i < 4; ++i) {
+            if (!press(name))
+                return false;
+            if (QTest::qWaitFor(done, 3000))
+                return true;
+        }
+        return false;
     }
     QList<Product> localProducts()
     {
@@ -285,11 +300,10 @@ private slots:
         QVERIFY(choose(QStringLiteral("bulkScope"), QStringLiteral("scope_1")));
         QVERIFY(drive.waitForText(QStringLiteral("ALL selected")));
         QVERIFY(typeInto(QStringLiteral("bulkTaxRate"), QStringLiteral("12")));
+        QTRY_COMPARE(drive.find(QStringLiteral("bulkTaxRate"))->property("text").toString(), QStringLiteral("12"));
         QVERIFY(press(QStringLiteral("bulkIncludeTaxSwitch")));
         QVERIFY(press(QStringLiteral("bulkConvertSwitch")));
         QVERIFY(press(QStringLiteral("bulkApplyTax")));
-        QTest::qWait(500);
-        shot("tax", false);
         QTRY_COMPARE_WITH_TIMEOUT(backend.requests(QStringLiteral("product/bulkTaxUpdate")).size(), size_t(1), 20000);
         Json expected = Json::parse("{\"isSelectAll\":true,\"storeId\":\"demo-store-1\",\"taxStatus\":true,\"taxRate\":12,"
                                     "\"isIncludeTax\":true,\"convertMrpPriceToExclusive\":true}");
@@ -346,8 +360,8 @@ private slots:
         QVERIFY(press(QStringLiteral("bulkUploadButton")));
         QVERIFY(press(QStringLiteral("upload_excel")));
         QVERIFY(drive.waitFor(QStringLiteral("inventoryBulkUpload")));
-        QVERIFY(press(QStringLiteral("selectWorkbook")));
-        QVERIFY(shot("invalid", drive.waitForText(QStringLiteral("Invalid File"))));
+        QTest::qWait(500);
+        QVERIFY(shot("invalid", pressUntil(QStringLiteral("selectWorkbook"), [&] { return drive.find(QStringLiteral("invalidWorkbookOk")); })));
         QVERIFY(press(QStringLiteral("invalidWorkbookOk")));
         next = book;
         QVERIFY(press(QStringLiteral("selectWorkbook")));
@@ -360,7 +374,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("inventoryBulkUpload")), 20000); // the screen closes
         const Json uploads = backend.state()["bulkUploads"];
         QCOMPARE(uploads.back()["rowCount"], Json(4));
-        QVERIFY(drive.waitForText(QStringLiteral("AAA Fixture Jam"), false, 30000)); // listed first, by name
+        // The new products are in the list: found by name.
+        QVERIFY(drive.waitFor(QStringLiteral("productListScreen")));
+        QTest::qWait(500);
+        QVERIFY(typeInto(QStringLiteral("productSearch"), QStringLiteral("AAA Fixture")));
+        QVERIFY(shot("uploaded", drive.waitForText(QStringLiteral("AAA Fixture Jam"), false, 30000)));
+        QVERIFY(drive.waitForText(QStringLiteral("AAA Fixture Tea"), false, 5000));
         BulkUploadScreen::filePicker() = production;
     }
 
