@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <limits>
 
 namespace {
 
@@ -83,12 +84,14 @@ std::variant<QList<BulkPriceUpdateItem>, QString> BulkInventoryRepo::normalizeIt
                                                                                      bool hasAdjust)
 {
     QList<BulkPriceUpdateItem> out;
-    QHash<QString, qsizetype> at;
+    out.reserve(items.size());
+    // Keyed by product and variant (a product line has no variant id: the lowest value stands for it).
+    QHash<QPair<qint64, qint64>, qsizetype> at;
+    at.reserve(items.size());
     for (const BulkPriceUpdateItem &item : items) {
         if (!hasAdjust && !item.price && !item.mrp && !item.purchasePrice)
             return QStringLiteral("Each item must include at least one of price, mrp, purchasePrice, additionalPrice");
-        const QString key = QString::number(item.productId) + QLatin1Char(':') +
-                            (item.variantId ? QString::number(*item.variantId) : QStringLiteral("product"));
+        const QPair<qint64, qint64> key{item.productId, item.variantId.value_or(std::numeric_limits<qint64>::min())};
         if (auto it = at.constFind(key); it != at.constEnd()) {
             out[*it] = item;
         } else {

@@ -359,15 +359,11 @@ QList<BulkPriceUpdateItem> BulkUpdatePage::buildItemsForSelectedRows(std::option
         if (auto k = readKey(key))
             withVariants.insert(k->first);
     QList<BulkPriceUpdateItem> out;
-    for (qint64 id : m_productIds) {
-        // A product with a selected variant is covered by its variant lines.
-        const QString prefix = QString::number(id) + QLatin1Char(':');
-        bool hasKey = false;
-        for (const QString &key : m_variantKeys)
-            hasKey = hasKey || key.startsWith(prefix);
-        if (!hasKey)
+    out.reserve(m_productIds.size() + m_variantKeys.size());
+    // A product with a selected variant is covered by its variant lines.
+    for (qint64 id : m_productIds)
+        if (!withVariants.contains(id))
             out << BulkPriceUpdateItem{id, std::nullopt, price, mrp, purchasePrice};
-    }
     for (const QString &key : m_variantKeys)
         if (auto k = readKey(key))
             out << BulkPriceUpdateItem{k->first, k->second, price, mrp, purchasePrice};
