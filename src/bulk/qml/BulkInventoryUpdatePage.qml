@@ -80,7 +80,10 @@ Rectangle {
                     }
                     Button {
                         objectName: "bulkClear"
-                        visible: form.selectAll || form.selectedCount > 0
+                        // Kept in the row (a RowLayout child shown later was left unplaced); hidden by opacity.
+                        readonly property bool shown: form.selectAll || form.selectedCount > 0
+                        opacity: shown ? 1 : 0
+                        enabled: shown
                         text: root.t("Clear")
                         onClicked: form.clearSelection()
                     }
@@ -504,7 +507,7 @@ Rectangle {
         ColumnLayout {
             width: Math.min(root.winW * 0.6, 760) - 40
             spacing: 10
-            Text { textFormat: Text.PlainText; text: "📖 " + root.t("Bulk Price Update Guide"); font.bold: true; font.pixelSize: 18 }
+            Text { textFormat: Text.PlainText; text: root.t("Bulk Price Update Guide"); font.bold: true; font.pixelSize: 18 }
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 12
