@@ -3,6 +3,7 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "printing/PaperSizePrintController.h"
 #include "sync/SyncSupport.h"
 
@@ -10,6 +11,9 @@
 #include <cmath>
 
 namespace {
+
+// The language table's text of `key` (never `tr`, which is Qt's inside a Q_OBJECT class).
+QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
 const QList<QPair<QString, QSizeF>> &presets()
 {
@@ -150,7 +154,7 @@ bool BarcodeController::saveSettings()
     ok = prefs.setDouble(kSpacing, spacing()) && ok;
     ok = prefs.setStringList(kSelectedItems, selectedItems()) && ok;
     if (!ok)
-        ToastBus::show(QStringLiteral("The label settings could not be saved"));
+        ToastBus::show(localText("bk_label_not_saved"));
     return ok;
 }
 
@@ -181,14 +185,14 @@ void BarcodeController::updateBarcodeHeight(const QString &text)
 void BarcodeController::toggleItem(const QString &name)
 {
     if (name == QLatin1String("Barcode")) {
-        ToastBus::show(QStringLiteral("Barcode is Compulsory!"));
+        ToastBus::show(localText("bk_barcode_compulsory"));
         return;
     }
     QStringList items = selectedItems();
     if (items.contains(name)) {
         items.removeAll(name);
     } else if (items.size() >= kMaxFields) {
-        ToastBus::show(QStringLiteral("Max 4 Field allowed."));
+        ToastBus::show(localText("bk_max_fields"));
         return;
     } else {
         items << name;
@@ -243,7 +247,7 @@ void BarcodeController::printLabel(const QString &mode, const QVariantMap &produ
     auto *dispatcher = Registry::instance().tryFind<PaperSizePrintController>();
     if (!dispatcher) {
         setPrintFailed(true);
-        setPrintMessage(QStringLiteral("Printing is not set up"));
+        setPrintMessage(localText("bk_print_not_set_up"));
         ToastBus::show(printMessage());
         return;
     }

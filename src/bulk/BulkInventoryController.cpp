@@ -1,12 +1,16 @@
 #include "bulk/BulkInventoryController.h"
 
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "net/SessionManager.h"
 #include "sync/ProductSyncRunner.h"
 
 #include <QPointer>
 
 namespace {
+
+// The language table's text of `key` (never `tr`, which is Qt's inside a Q_OBJECT class).
+QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
 BaseResponse refusal(const QString &message)
 {
@@ -46,7 +50,7 @@ QCoro::Task<BaseResponse> BulkInventoryController::syncInventoryMandatory()
     try {
         r = co_await ProductSyncRunner::runSyncWithDialog();
     } catch (const std::exception &e) {
-        r = refusal(QStringLiteral("Inventory updated but mandatory sync failed: ") + QString::fromUtf8(e.what()));
+        r = refusal(localText("bk_updated_sync_failed") + QString::fromUtf8(e.what()));
     }
     if (self)
         self->setIsSyncing(false);
@@ -56,7 +60,7 @@ QCoro::Task<BaseResponse> BulkInventoryController::syncInventoryMandatory()
 QCoro::Task<BulkOutcome> BulkInventoryController::bulkUpdatePrices(BulkPriceRequest request)
 {
     if (isBulkPriceUpdating())
-        co_return BulkOutcome{refusal(QStringLiteral("Bulk price update already in progress"))};
+        co_return BulkOutcome{refusal(localText("bk_price_running"))};
     QPointer<BulkInventoryController> self(this);
     auto repo = m_repo;
     setIsBulkPriceUpdating(true);
@@ -68,7 +72,7 @@ QCoro::Task<BulkOutcome> BulkInventoryController::bulkUpdatePrices(BulkPriceRequ
             const BaseResponse sync = co_await self->syncInventoryMandatory();
             if (!sync.ok()) {
                 out.syncFailed = true;
-                out.reply.message = QStringLiteral("Prices updated; catalogue sync failed");
+                out.reply.message = localText("bk_prices_sync_failed");
             }
         }
     } catch (...) {
@@ -84,7 +88,7 @@ QCoro::Task<BulkOutcome> BulkInventoryController::bulkUpdatePrices(BulkPriceRequ
 QCoro::Task<BulkOutcome> BulkInventoryController::bulkTaxStatusUpdate(BulkTaxRequest request)
 {
     if (isBulkTaxUpdating())
-        co_return BulkOutcome{refusal(QStringLiteral("Bulk tax update already in progress"))};
+        co_return BulkOutcome{refusal(localText("bk_tax_running"))};
     QPointer<BulkInventoryController> self(this);
     auto repo = m_repo;
     setIsBulkTaxUpdating(true);
@@ -96,7 +100,7 @@ QCoro::Task<BulkOutcome> BulkInventoryController::bulkTaxStatusUpdate(BulkTaxReq
             const BaseResponse sync = co_await self->syncInventoryMandatory();
             if (!sync.ok()) {
                 out.syncFailed = true;
-                out.reply.message = QStringLiteral("Tax updated; catalogue sync failed");
+                out.reply.message = localText("bk_tax_sync_failed");
             }
         }
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "bulk/BulkInventoryRepo.h"
 
+#include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
@@ -10,6 +11,9 @@
 #include <limits>
 
 namespace {
+
+// The language table's text of `key` (never `tr`, which is Qt's inside a Q_OBJECT class).
+QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
 BaseResponse refusal(const QString &message)
 {
@@ -90,7 +94,7 @@ std::variant<QList<BulkPriceUpdateItem>, QString> BulkInventoryRepo::normalizeIt
     at.reserve(items.size());
     for (const BulkPriceUpdateItem &item : items) {
         if (!hasAdjust && !item.price && !item.mrp && !item.purchasePrice)
-            return QStringLiteral("Each item must include at least one of price, mrp, purchasePrice, additionalPrice");
+            return localText("bk_item_needs_price");
         const QPair<qint64, qint64> key{item.productId, item.variantId.value_or(std::numeric_limits<qint64>::min())};
         if (auto it = at.constFind(key); it != at.constEnd()) {
             out[*it] = item;
@@ -108,15 +112,15 @@ std::variant<Json, QString> BulkInventoryRepo::priceBody(const BulkPriceRequest 
     const bool hasAbsolute = r.price || r.mrp || r.purchasePrice;
     const bool hasAdjust = r.adjustPercent || r.adjustAmount;
     if (r.adjustPercent && r.adjustAmount)
-        return QStringLiteral("Use only one of adjustPercent or adjustAmount");
+        return localText("bk_one_adjustment");
     if (scoped && !r.items.isEmpty())
-        return QStringLiteral("Do not send items with applyToAll/isSelectAll/isSelectAllVariants");
+        return localText("bk_no_items_with_scope");
     if (!scoped && r.items.isEmpty())
         return QStringLiteral("items[] cannot be empty");
     if (!scoped && r.items.size() > kMaxItems)
-        return QStringLiteral("Maximum 500 items allowed in one request");
+        return localText("bk_max_items");
     if (hasAdjust && hasAbsolute)
-        return QStringLiteral("Do not mix adjustPercent/adjustAmount with absolute price fields");
+        return localText("bk_no_mix");
     const std::optional<QStringList> fields = normalizeAdjustFields(r.adjustFields);
     QList<BulkPriceUpdateItem> items;
     if (!r.items.isEmpty()) {
@@ -127,9 +131,9 @@ std::variant<Json, QString> BulkInventoryRepo::priceBody(const BulkPriceRequest 
     }
     // Fixed prices for a whole scope need a price to set (the variant-wide scopes carry none of their own).
     if (scoped && !hasAdjust && !hasAbsolute)
-        return QStringLiteral("Provide at least one applicable price field for each selected scope");
+        return localText("bk_scope_needs_price");
     if (!hasAdjust && !hasAbsolute && items.isEmpty())
-        return QStringLiteral("Provide at least one value to update");
+        return localText("bk_one_value");
     Json body = Json::object();
     if (r.applyToAll)
         body["applyToAll"] = true;
@@ -176,7 +180,7 @@ std::variant<Json, QString> BulkInventoryRepo::taxBody(const BulkTaxRequest &r, 
     if (!r.isSelectAll && ids.isEmpty())
         return QStringLiteral("productIds are required when isSelectAll is false");
     if (!r.isSelectAll && ids.size() > kMaxProductIds)
-        return QStringLiteral("Maximum 5000 product IDs allowed in one request");
+        return localText("bk_max_ids");
     Json body = Json::object();
     body["isSelectAll"] = r.isSelectAll;
     if (storeId && !storeId->isEmpty())

@@ -3,6 +3,7 @@
 #include "catalog/PriceTaxUtils.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
 #include "sync/SyncSupport.h"
 
@@ -10,6 +11,9 @@
 #include <cmath>
 
 namespace {
+
+// The language table's text of `key` (never `tr`, which is Qt's inside a Q_OBJECT class).
+QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
 QString variantKey(qint64 productId, qint64 variantId)
 {
@@ -207,19 +211,19 @@ void BulkUpdatePage::rebuildRows()
 
 QString BulkUpdatePage::badgeText() const
 {
-    return (selectAll() ? QStringLiteral("ALL") : QString::number(m_productIds.size())) + QStringLiteral(" selected");
+    return (selectAll() ? localText("bk_all_caps") : QString::number(m_productIds.size())) + localText("bk_selected_suffix");
 }
 
 QString BulkUpdatePage::fieldsText() const
 {
     QStringList f;
     if (updateSellingPrice())
-        f << QStringLiteral("Price");
+        f << localText("bk_col_price");
     if (updateMrp())
-        f << QStringLiteral("MRP");
+        f << localText("bk_mrp");
     if (updatePurchasePrice())
-        f << QStringLiteral("Purchase");
-    return f.isEmpty() ? QStringLiteral("None") : f.join(QStringLiteral(", "));
+        f << localText("bk_col_purchase");
+    return f.isEmpty() ? localText("none_lbl") : f.join(QStringLiteral(", "));
 }
 
 int BulkUpdatePage::currentPage() const { return m_inventory ? m_inventory->currentPage() : 1; }
@@ -229,7 +233,7 @@ bool BulkUpdatePage::loading() const { return m_inventory && m_inventory->isLoad
 
 QVariantList BulkUpdatePage::categories() const
 {
-    QVariantList out{QVariantMap{{QStringLiteral("id"), 0}, {QStringLiteral("name"), QStringLiteral("All Categories")}}};
+    QVariantList out{QVariantMap{{QStringLiteral("id"), 0}, {QStringLiteral("name"), localText("all_categories")}}};
     if (!m_inventory)
         return out;
     for (const QVariant &v : m_inventory->categoryFilterList()) {
@@ -238,7 +242,7 @@ QVariantList BulkUpdatePage::categories() const
         if (id == 0)
             continue;
         const QString name = m.value(QStringLiteral("name")).toString();
-        out << QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Unnamed") : name}};
+        out << QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("name"), name.isEmpty() ? localText("bk_unnamed") : name}};
     }
     return out;
 }
@@ -443,28 +447,28 @@ std::variant<BulkPriceRequest, QString> BulkUpdatePage::priceRequest() const
         const char *invalid;
     };
     const Field fields[] = {
-        {updateSellingPrice(), sellingPriceText(), "Selling Price is required", "Selling Price is not a valid number"},
-        {updateMrp(), mrpText(), "MRP is required", "MRP is not a valid number"},
-        {updatePurchasePrice(), purchasePriceText(), "Purchase Price is required", "Purchase Price is not a valid number"},
+        {updateSellingPrice(), sellingPriceText(), "bk_sp_required", "bk_sp_invalid"},
+        {updateMrp(), mrpText(), "bk_mrp_required", "bk_mrp_invalid"},
+        {updatePurchasePrice(), purchasePriceText(), "bk_pp_required", "bk_pp_invalid"},
     };
     std::optional<double> values[3];
     if (fixed) {
         for (int i = 0; i < 3; ++i)
             if (fields[i].on && fields[i].text.trimmed().isEmpty())
-                return QString::fromLatin1(fields[i].required);
+                return localText(fields[i].required);
         // A ticked price that does not read ("12O") is refused, never silently left out.
         for (int i = 0; i < 3; ++i)
             if (fields[i].on) {
                 values[i] = number(fields[i].text);
                 if (!values[i] || *values[i] < 0)
-                    return QString::fromLatin1(fields[i].invalid);
+                    return localText(fields[i].invalid);
             }
     }
     const std::optional<double> adjustment = number(adjustmentText());
     if (!fixed && !adjustment)
-        return QStringLiteral("Enter adjustment value");
+        return localText("bk_enter_adjustment");
     if (!scoped && m_productIds.isEmpty() && m_variantKeys.isEmpty())
-        return QStringLiteral("Select at least one product/variant");
+        return localText("bk_select_one");
     QStringList adjustFields;
     if (updateSellingPrice())
         adjustFields << QStringLiteral("price");
@@ -473,7 +477,7 @@ std::variant<BulkPriceRequest, QString> BulkUpdatePage::priceRequest() const
     if (updatePurchasePrice())
         adjustFields << QStringLiteral("purchasePrice");
     if (!fixed && adjustFields.isEmpty())
-        return QStringLiteral("Select at least one adjust field (Price/MRP/Purchase)");
+        return localText("bk_select_field");
     BulkPriceRequest r;
     r.applyToAll = scope() == AllCatalog;
     r.isSelectAll = scope() == AllProducts;
@@ -500,14 +504,14 @@ std::variant<BulkTaxRequest, QString> BulkUpdatePage::taxRequest() const
     const QList<qint64> ids = effectiveSelectedProductIds();
     const bool scoped = scope() != Selected;
     if (taxRateText().trimmed().isEmpty())
-        return QStringLiteral("Tax rate is required");
+        return localText("bk_rate_required");
     const std::optional<double> rate = number(taxRateText());
     if (!rate)
-        return QStringLiteral("Please enter a valid tax rate");
+        return localText("bk_rate_invalid");
     if (*rate < 0 || *rate > 100)
-        return QStringLiteral("Tax rate must be between 0 and 100");
+        return localText("bk_rate_range");
     if (!scoped && ids.isEmpty())
-        return QStringLiteral("Select at least one product");
+        return localText("bk_select_product");
     BulkTaxRequest r;
     r.isSelectAll = scoped;
     r.productIds = ids;
@@ -597,8 +601,8 @@ void BulkUpdatePage::syncAgain()
             co_return;
         self->setBusy(false);
         self->setSyncFailed(!r.ok());
-        const QString message = r.ok() ? QStringLiteral("Inventory synced successfully")
-                                       : r.message.value_or(QStringLiteral("Sync failed"));
+        const QString message = r.ok() ? localText("bk_synced")
+                                       : r.message.value_or(localText("bk_sync_failed"));
         self->setLastMessage(message);
         ToastBus::show(message);
     };
@@ -619,7 +623,7 @@ QString BulkUpdatePage::formatTax(bool inclusive, double rate)
 {
     if (rate == 0)
         return QStringLiteral("-");
-    return shortestDecimal(rate) + QLatin1Char(' ') + (inclusive ? QStringLiteral("(inclu)") : QString());
+    return shortestDecimal(rate) + QLatin1Char(' ') + (inclusive ? localText("bk_incl_short") : QString());
 }
 
 QString BulkUpdatePage::formatPrice(std::optional<double> amount)

@@ -41,7 +41,7 @@ QString BulkUploadScreen::progressText() const
     if (!m_inventory)
         return {};
     if (m_inventory->uploadProgress() == 100)
-        return QString::number(m_inventory->uploadItemCount()) + QStringLiteral(" Items");
+        return QString::number(m_inventory->uploadItemCount()) + localText("bk_items_suffix");
     return QString::number(m_inventory->uploadProgress()) + QStringLiteral(" %");
 }
 
@@ -72,7 +72,7 @@ void BulkUploadScreen::upload()
         return;
     }
     if (!m_inventory || m_inventory->uploadItemCount() < 1) {
-        ToastBus::show(QStringLiteral("File is empty.. Please check the file"));
+        ToastBus::show(localText("bk_file_empty"));
         return;
     }
     if (uploading())

@@ -4,6 +4,7 @@
 
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "net/ErrorLogger.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
@@ -14,6 +15,9 @@
 #include <QPointer>
 
 namespace {
+
+// The language table's text of `key` (never `tr`, which is Qt's inside a Q_OBJECT class).
+QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 QCoro::Task<QByteArray> noBytes()
 {
     co_return QByteArray();
@@ -151,7 +155,7 @@ PaperSizePrintController::startPrintingBarcodeExactMain(QString mode, LabelProdu
             count = 1;
         if (count < 1) {
             outcome.kind = LabelOutcome::BadCount;
-            outcome.message = QStringLiteral("Enter at least 1 copy");
+            outcome.message = localText("bk_copies_min");
             co_return outcome;
         }
         const LabelSettings layout = settings ? *settings : BarcodeController::ensureRegistered()->settings();
@@ -193,7 +197,7 @@ PaperSizePrintController::startPrintingBarcodeExactMain(QString mode, LabelProdu
         }
         if (sends.isEmpty()) {
             outcome.kind = LabelOutcome::NoPrinter;
-            outcome.message = QStringLiteral("No label printer: assign a printer to BARCODE in the printer settings");
+            outcome.message = localText("bk_no_label_printer");
             qDebug().noquote() << "⚠️ No printer assigned BARCODE. Printing aborted.";
             co_return outcome;
         }
@@ -206,7 +210,7 @@ PaperSizePrintController::startPrintingBarcodeExactMain(QString mode, LabelProdu
             const PrinterModel &pr = self->m_failures[i].send.printer;
             outcome.failedPrinters << (pr.displayName().isEmpty() ? pr.name.value_or(QString()) : pr.displayName());
             if (outcome.message.isEmpty())
-                outcome.message = QStringLiteral("Printing failed on ") + outcome.failedPrinters.last() +
+                outcome.message = LocalString::fill(localText("printing_failed_on"), outcome.failedPrinters.last()) +
                                   QStringLiteral(": ") + self->m_failures[i].message;
         }
         for (const Send &s : std::as_const(sends)) {
@@ -216,7 +220,7 @@ PaperSizePrintController::startPrintingBarcodeExactMain(QString mode, LabelProdu
         }
         outcome.kind = failed > 0 ? LabelOutcome::Failed : LabelOutcome::Sent;
         if (failed == 0)
-            outcome.message = QStringLiteral("Labels sent to ") + outcome.printers.join(QStringLiteral(", "));
+            outcome.message = localText("bk_labels_sent") + outcome.printers.join(QStringLiteral(", "));
         qDebug().noquote() << QStringLiteral("🏁 printBarcodeMain() completed | ✅ Success: %1 | ⏭️ Skipped: %2 | ❌ Failed: %3")
                                   .arg(sends.size() - failed)
                                   .arg(skipped)
@@ -224,7 +228,7 @@ PaperSizePrintController::startPrintingBarcodeExactMain(QString mode, LabelProdu
     } catch (const std::exception &e) {
         qWarning().noquote() << tag + " ❌ Error: " + QString::fromUtf8(e.what());
         outcome.kind = LabelOutcome::Failed;
-        outcome.message = QStringLiteral("Printing failed: ") + QString::fromUtf8(e.what());
+        outcome.message = localText("bk_printing_failed") + QString::fromUtf8(e.what());
     }
     co_return outcome;
 }

@@ -40,12 +40,14 @@ Rectangle {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        TavoToolBar { Layout.fillWidth: true; title: root.t("Barcode Designer") }
+        TavoToolBar { Layout.fillWidth: true; title: root.t("bk_designer_title") }
         RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 0
             ColumnLayout {
+                // Not filling (a child that fills would make it), so the preview keeps the rest.
+                Layout.fillWidth: false
                 Layout.preferredWidth: root.width * 0.4
                 Layout.fillHeight: true
                 Layout.margins: 10
@@ -61,14 +63,14 @@ Rectangle {
                 Button {
                     objectName: "labelSaveAndPrint"
                     Layout.fillWidth: true
-                    text: "🖨 " + root.t(" Save and Print")
+                    text: "🖨 " + root.t("bk_save_print")
                     onClicked: { root.controller.saveSettings(); root.openPrint() }
                 }
                 Button {
                     objectName: "labelSaveConfig"
                     Layout.fillWidth: true
-                    text: "💾 " + root.t("Save Configuration")
-                    onClicked: if (root.controller.saveSettings()) Toasts.toastRequested(root.t("Label settings saved"))
+                    text: "💾 " + root.t("bk_save_config")
+                    onClicked: if (root.controller.saveSettings()) Toasts.toastRequested(root.t("bk_label_saved"))
                 }
             }
             Rectangle { Layout.fillHeight: true; width: 1; color: "#E0E0E0" }
@@ -90,7 +92,7 @@ Rectangle {
         width: 120; height: 48
         radius: 24
         highlighted: true
-        text: "🖨 " + root.t("Print")
+        text: "🖨 " + root.t("print")
         onClicked: root.openPrint()
     }
     Component {

@@ -35,8 +35,8 @@ Rectangle {
         spacing: 0
         TavoToolBar {
             Layout.fillWidth: true
-            title: "📦 " + root.t("Bulk Inventory Update")
-            subtitle: root.t("Select products and apply changes in bulk")
+            title: "📦 " + root.t("bk_title")
+            subtitle: root.t("bk_subtitle")
             Rectangle {
                 objectName: "bulkBadge"
                 readonly property bool lit: form.selectAll || form.selectedCount > 0
@@ -66,7 +66,7 @@ Rectangle {
                         id: search
                         objectName: "bulkSearch"
                         Layout.fillWidth: true
-                        placeholderText: "🔍 " + root.t("Search products or variants…")
+                        placeholderText: "🔍 " + root.t("bk_search")
                         text: form.searchText
                         onTextEdited: form.searchText = text
                     }
@@ -74,7 +74,7 @@ Rectangle {
                     CheckBox {
                         objectName: "bulkSelectAll"
                         visible: form.selectedCategoryId === 0
-                        text: root.t("Select All")
+                        text: root.t("bk_select_all")
                         checked: form.selectAll
                         onToggled: form.setSelectAllChip(checked)
                     }
@@ -84,13 +84,13 @@ Rectangle {
                         readonly property bool shown: form.selectAll || form.selectedCount > 0
                         opacity: shown ? 1 : 0
                         enabled: shown
-                        text: root.t("Clear")
+                        text: root.t("bk_clear")
                         onClicked: form.clearSelection()
                     }
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Text { textFormat: Text.PlainText; text: "🏷 " + root.t("Category:") }
+                    Text { textFormat: Text.PlainText; text: "🏷 " + root.t("bk_category") }
                     ComboBox {
                         objectName: "bulkCategory"
                         Layout.preferredWidth: 240
@@ -112,7 +112,7 @@ Rectangle {
                         objectName: "bulkNoProducts"
                         anchors.centerIn: parent
                         visible: !form.loading && rows.count === 0
-                        text: "⦸ " + root.t("No products found")
+                        text: "⦸ " + root.t("bk_no_products")
                         color: "#757575"
                     }
                     ListView {
@@ -130,19 +130,19 @@ Rectangle {
                 Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                 RowLayout {
                     Layout.fillWidth: true
-                    Text { textFormat: Text.PlainText; objectName: "bulkShownCount"; text: form.loadedCount + root.t(" products shown"); color: "#616161" }
+                    Text { textFormat: Text.PlainText; objectName: "bulkShownCount"; text: form.loadedCount + root.t("bk_products_shown"); color: "#616161" }
                     Item { Layout.fillWidth: true }
                     Button {
                         objectName: "bulkPrev"
-                        text: root.t("Prev")
+                        text: root.t("bk_prev")
                         enabled: form.currentPage > 1 && !form.loading
                         opacity: enabled ? 1 : 0.35
                         onClicked: form.prevPage()
                     }
-                    Text { textFormat: Text.PlainText; objectName: "bulkPageText"; text: root.t("Page ") + form.currentPage + " / " + form.totalPages }
+                    Text { textFormat: Text.PlainText; objectName: "bulkPageText"; text: root.t("bk_page") + form.currentPage + " / " + form.totalPages }
                     Button {
                         objectName: "bulkNext"
-                        text: root.t("Next")
+                        text: root.t("bk_next")
                         enabled: form.currentPage < form.totalPages && !form.loading
                         opacity: enabled ? 1 : 0.35
                         onClicked: form.nextPage()
@@ -165,8 +165,8 @@ Rectangle {
                     ColumnLayout {
                         Layout.topMargin: 8
                         spacing: 0
-                        Text { textFormat: Text.PlainText; text: "⚡ " + root.t("Bulk Actions"); font.bold: true; font.pixelSize: 16 }
-                        Text { textFormat: Text.PlainText; text: root.t("Changes apply to all selected items"); color: "#757575" }
+                        Text { textFormat: Text.PlainText; text: "⚡ " + root.t("bk_actions"); font.bold: true; font.pixelSize: 16 }
+                        Text { textFormat: Text.PlainText; text: root.t("bk_actions_sub"); color: "#757575" }
                     }
                     Rectangle {
                         objectName: "bulkSyncFailed"
@@ -181,7 +181,7 @@ Rectangle {
                             anchors.fill: parent
                             anchors.margins: 8
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.WordWrap; text: form.lastMessage }
-                            Button { objectName: "bulkSyncAgain"; text: root.t("Sync again"); enabled: !form.busy; onClicked: form.syncAgain() }
+                            Button { objectName: "bulkSyncAgain"; text: root.t("bk_sync_again"); enabled: !form.busy; onClicked: form.syncAgain() }
                         }
                     }
                     // Tax card
@@ -193,8 +193,8 @@ Rectangle {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 0
-                                    Text { textFormat: Text.PlainText; text: root.t("GST / Tax"); font.bold: true }
-                                    Text { textFormat: Text.PlainText; text: root.t("Toggle tax status for selected items"); color: "#757575" }
+                                    Text { textFormat: Text.PlainText; text: root.t("bk_gst_tax"); font.bold: true }
+                                    Text { textFormat: Text.PlainText; text: root.t("bk_tax_toggle"); color: "#757575" }
                                 }
                                 Switch { objectName: "bulkTaxSwitch"; checked: form.taxStatus; onToggled: form.taxStatus = checked }
                             }
@@ -207,7 +207,7 @@ Rectangle {
                                     id: pill
                                     textFormat: Text.PlainText
                                     anchors.centerIn: parent
-                                    text: form.taxStatus ? "✔ " + root.t("Tax ENABLED on selected products") : "✖ " + root.t("Tax DISABLED on selected products")
+                                    text: form.taxStatus ? "✔ " + root.t("bk_tax_enabled") : "✖ " + root.t("bk_tax_disabled")
                                     color: form.taxStatus ? "green" : "#E65100"
                                 }
                             }
@@ -216,26 +216,26 @@ Rectangle {
                                 TextField {
                                     objectName: "bulkTaxRate"
                                     Layout.fillWidth: true
-                                    placeholderText: root.t("Tax rate % (e.g. 0, 5 or 18)")
+                                    placeholderText: root.t("bk_tax_rate_hint")
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                                     text: form.taxRateText
                                     onTextEdited: form.taxRateText = text
                                 }
                                 Text { textFormat: Text.PlainText; text: "%" }
                             }
-                            Text { textFormat: Text.PlainText; text: root.t("Price & tax storage"); font.bold: true }
+                            Text { textFormat: Text.PlainText; text: root.t("bk_price_tax_storage"); font.bold: true }
                             OptionSwitch {
                                 objectName: "bulkIncludeTax"
-                                title: root.t("Prices include tax (isIncludeTax)")
-                                note: root.t("On = your saved prices include GST. Unlocks the conversion option below.")
+                                title: root.t("bk_incl_tax")
+                                note: root.t("bk_incl_tax_note")
                                 on: form.isIncludeTax
                                 onToggled: (v) => form.setIsIncludeTax(v)
                             }
                             OptionSwitch {
                                 objectName: "bulkConvert"
                                 visible: form.isIncludeTax
-                                title: root.t("Convert MRP & selling price to tax-exclusive amounts")
-                                note: root.t("Only for items already saved as inclusive with GST > 0%. Others keep the same numbers; only tax rules update. Leave off if you just want to change GST % or inclusive on/off.")
+                                title: root.t("bk_convert")
+                                note: root.t("bk_convert_note")
                                 on: form.convertToExclusive
                                 onToggled: (v) => form.convertToExclusive = v
                             }
@@ -252,15 +252,15 @@ Rectangle {
                                         textFormat: Text.PlainText
                                         Layout.fillWidth: true
                                         wrapMode: Text.WordWrap
-                                        text: "ⓘ " + root.t("May change MRP/selling price. Recalculation runs only if conversion is on and the item was already tax-inclusive with a rate above 0. Otherwise only tax settings change. Check a few products on the bill afterward.")
+                                        text: "ⓘ " + root.t("bk_tax_notice")
                                     }
-                                    Button { objectName: "bulkTaxLearnMore"; flat: true; text: root.t("Learn more"); onClicked: root.showTaxGuide() }
+                                    Button { objectName: "bulkTaxLearnMore"; flat: true; text: root.t("bk_learn_more"); onClicked: root.showTaxGuide() }
                                 }
                             }
                             Button {
                                 objectName: "bulkApplyTax"
                                 Layout.fillWidth: true
-                                text: "⟳ " + root.t("Apply Tax Update")
+                                text: "⟳ " + root.t("bk_apply_tax")
                                 onClicked: form.applyTax()
                             }
                         }
@@ -270,13 +270,13 @@ Rectangle {
                         color: "#F1F4F8"
                         ColumnLayout {
                             width: parent.width
-                            Text { textFormat: Text.PlainText; text: root.t("Selection Summary"); font.bold: true }
-                            SummaryRow { objectName: "summaryProducts"; label: root.t("Products selected"); value: form.selectAll ? "ALL" : String(form.selectedCount); tint: form.selectAll || form.selectedCount > 0 ? "#1976D2" : "#212121" }
-                            SummaryRow { objectName: "summaryVariants"; label: root.t("Variant overrides"); value: String(form.variantKeyCount); tint: form.variantKeyCount > 0 ? "#1976D2" : "#212121" }
-                            SummaryRow { label: root.t("Tax status"); value: form.taxStatus ? root.t("Enabled") : root.t("Disabled"); tint: form.taxStatus ? "green" : "#FFA000" }
-                            SummaryRow { label: root.t("isIncludeTax (bulk)"); value: form.isIncludeTax ? root.t("Yes") : root.t("No") }
-                            SummaryRow { label: root.t("Convert to exclusive"); value: form.isIncludeTax ? (form.convertToExclusive ? root.t("Yes") : root.t("No")) : "—" }
-                            SummaryRow { label: root.t("Fields to update"); value: form.fieldsText }
+                            Text { textFormat: Text.PlainText; text: root.t("bk_sel_summary"); font.bold: true }
+                            SummaryRow { objectName: "summaryProducts"; label: root.t("bk_products_selected"); value: form.selectAll ? root.t("bk_all_caps") : String(form.selectedCount); tint: form.selectAll || form.selectedCount > 0 ? "#1976D2" : "#212121" }
+                            SummaryRow { objectName: "summaryVariants"; label: root.t("bk_variant_overrides"); value: String(form.variantKeyCount); tint: form.variantKeyCount > 0 ? "#1976D2" : "#212121" }
+                            SummaryRow { label: root.t("bk_tax_status"); value: form.taxStatus ? root.t("bk_enabled") : root.t("bk_disabled"); tint: form.taxStatus ? "green" : "#FFA000" }
+                            SummaryRow { label: root.t("bk_incl_bulk"); value: form.isIncludeTax ? root.t("bk_yes") : root.t("bk_no") }
+                            SummaryRow { label: root.t("bk_convert_excl"); value: form.isIncludeTax ? (form.convertToExclusive ? root.t("bk_yes") : root.t("bk_no")) : "—" }
+                            SummaryRow { label: root.t("bk_fields_update"); value: form.fieldsText }
                         }
                     }
                     // Prices card
@@ -287,16 +287,16 @@ Rectangle {
                                 Text { textFormat: Text.PlainText; text: "₹"; font.pixelSize: 20; color: "#1976D2" }
                                 ColumnLayout {
                                     spacing: 0
-                                    Text { textFormat: Text.PlainText; text: root.t("Update Prices"); font.bold: true }
-                                    Text { textFormat: Text.PlainText; text: root.t("Apply bulk changes easily"); color: "#757575" }
+                                    Text { textFormat: Text.PlainText; text: root.t("bk_update_prices"); font.bold: true }
+                                    Text { textFormat: Text.PlainText; text: root.t("bk_apply_easily"); color: "#757575" }
                                 }
                             }
                             RowLayout {
-                                Text { textFormat: Text.PlainText; text: root.t("Apply To:"); Layout.preferredWidth: 110 }
+                                Text { textFormat: Text.PlainText; text: root.t("bk_apply_to"); Layout.preferredWidth: 110 }
                                 ComboBox {
                                     objectName: "bulkScope"
                                     Layout.fillWidth: true
-                                    model: ["Selected Items", "All Products", "All Variants", "Entire Store"]
+                                    model: ["bk_scope_selected", "bk_scope_products", "bk_scope_variants", "bk_scope_store"]
                                     currentIndex: form.scope
                                     displayText: root.t(currentText)
                                     delegate: ItemDelegate { required property string modelData; required property int index; width: ListView.view ? ListView.view.width : 200; text: root.t(modelData); objectName: "scope_" + index }
@@ -304,11 +304,11 @@ Rectangle {
                                 }
                             }
                             RowLayout {
-                                Text { textFormat: Text.PlainText; text: root.t("Change Type:"); Layout.preferredWidth: 110 }
+                                Text { textFormat: Text.PlainText; text: root.t("bk_change_type"); Layout.preferredWidth: 110 }
                                 ComboBox {
                                     objectName: "bulkMode"
                                     Layout.fillWidth: true
-                                    model: ["Set Fixed Price", "Increase / Decrease (%)", "Increase / Decrease (₹)"]
+                                    model: ["bk_mode_fixed", "bk_mode_pct", "bk_mode_amt"]
                                     currentIndex: form.mode
                                     displayText: root.t(currentText)
                                     delegate: ItemDelegate { required property string modelData; required property int index; width: ListView.view ? ListView.view.width : 200; text: root.t(modelData); objectName: "mode_" + index }
@@ -320,23 +320,23 @@ Rectangle {
                                 Layout.fillWidth: true
                                 wrapMode: Text.WordWrap
                                 color: "#757575"
-                                text: root.t(["Set exact price (old value will be replaced)", "Use +10 to increase 10%, -10 to decrease 10%", "Use +10 to increase ₹10, -10 to decrease ₹10"][form.mode])
+                                text: root.t(["bk_mode_fixed_hint", "bk_mode_pct_hint", "bk_mode_amt_hint"][form.mode])
                             }
                             PriceRow {
                                 visible: form.mode === 0
-                                name: "SellingPrice"; label: root.t("Selling Price")
+                                name: "SellingPrice"; label: root.t("bk_selling_price")
                                 on: form.updateSellingPrice; onToggled: (v) => form.updateSellingPrice = v
                                 value: form.sellingPriceText; onEdited: (v) => form.sellingPriceText = v
                             }
                             PriceRow {
                                 visible: form.mode === 0
-                                name: "Mrp"; label: root.t("MRP")
+                                name: "Mrp"; label: root.t("bk_mrp")
                                 on: form.updateMrp; onToggled: (v) => form.updateMrp = v
                                 value: form.mrpText; onEdited: (v) => form.mrpText = v
                             }
                             PriceRow {
                                 visible: form.mode === 0
-                                name: "PurchasePrice"; label: root.t("Purchase Price")
+                                name: "PurchasePrice"; label: root.t("bk_purchase_price")
                                 on: form.updatePurchasePrice; onToggled: (v) => form.updatePurchasePrice = v
                                 value: form.purchasePriceText; onEdited: (v) => form.purchasePriceText = v
                             }
@@ -346,7 +346,7 @@ Rectangle {
                                 TextField {
                                     objectName: "bulkAdjustment"
                                     Layout.fillWidth: true
-                                    placeholderText: form.mode === 1 ? root.t("Enter % (e.g. 10 or -5)") : root.t("Enter amount (e.g. 10 or -5)")
+                                    placeholderText: form.mode === 1 ? root.t("bk_enter_pct") : root.t("bk_enter_amt")
                                     text: form.adjustmentText
                                     onTextEdited: form.adjustmentText = text
                                 }
@@ -355,7 +355,7 @@ Rectangle {
                             Button {
                                 objectName: "bulkApplyPrices"
                                 Layout.fillWidth: true
-                                text: "✔ " + root.t("Apply Changes")
+                                text: "✔ " + root.t("bk_apply_changes")
                                 onClicked: form.applyPrices()
                             }
                         }
@@ -424,9 +424,9 @@ Rectangle {
     component TableHeader: RowLayout {
         spacing: 4
         Item { Layout.preferredWidth: 40 }
-        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3; text: root.t("Product / Variant"); font.bold: true }
+        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3; text: root.t("bk_product_variant"); font.bold: true }
         Repeater {
-            model: ["Price", "MRP", "Tax", "Purchase"]
+            model: ["bk_col_price", "bk_mrp", "bk_col_tax", "bk_col_purchase"]
             Text { textFormat: Text.PlainText; required property string modelData; Layout.fillWidth: true; Layout.preferredWidth: 1; text: root.t(modelData); font.bold: true }
         }
     }
@@ -498,7 +498,7 @@ Rectangle {
             objectName: "bulkGuideGotIt"
             property var dialog
             width: Math.min(root.winW * 0.6, 760) - 40
-            text: root.t("Got it")
+            text: root.t("bk_got_it")
             onClicked: if (dialog) dialog.closeWith(true)
         }
     }
@@ -507,7 +507,7 @@ Rectangle {
         ColumnLayout {
             width: Math.min(root.winW * 0.6, 760) - 40
             spacing: 10
-            Text { textFormat: Text.PlainText; text: root.t("Bulk Price Update Guide"); font.bold: true; font.pixelSize: 18 }
+            Text { textFormat: Text.PlainText; text: root.t("bk_guide_title"); font.bold: true; font.pixelSize: 18 }
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 12
@@ -515,18 +515,18 @@ Rectangle {
                     Layout.fillWidth: true
                     Repeater {
                         model: [
-                            ["1. Select Products", "Tick the checkbox to select products or variants.\nUse 'Select All' for bulk selection."],
-                            ["2. Choose Scope", "Selected → Only selected rows\nAll Products → Entire list\nAll Variants → Only variants\nEntire Store → Everything"],
-                            ["3. Choose Change Type", "Set Fixed Price → Replace price\nIncrease/Decrease (%) → e.g. +10 or -5\nIncrease/Decrease (₹) → e.g. +10 or -20"],
-                            ["4. Enter Values", "Enter values based on mode.\nLeave blank fields to skip."],
-                            ["5. Apply Changes", "Click 'Apply Changes' to instantly update prices."]
+                            ["bk_step1", "bk_step1_body"],
+                            ["bk_step2", "bk_step2_body"],
+                            ["bk_step3", "bk_step3_body"],
+                            ["bk_step4", "bk_step4_body"],
+                            ["bk_step5", "bk_step5_body"]
                         ]
                         ColumnLayout {
                             required property var modelData
                             Layout.fillWidth: true
                             spacing: 2
                             Text { textFormat: Text.PlainText; text: root.t(modelData[0]); font.bold: true }
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.WordWrap; text: modelData[1].split("\n").map(root.t).join("\n"); color: "#424242" }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.WordWrap; text: root.t(modelData[1]); color: "#424242" }
                         }
                     }
                 }
@@ -541,7 +541,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         x: 8; y: 8; width: parent.width - 16
                         wrapMode: Text.WordWrap
-                        text: [root.t("Examples"), "• +10% → Price increases by 10%", "• -20% → 20% discount", "• +10 ₹ → Add ₹10", "• Set 100 → Price becomes ₹100"].map(root.t).join("\n")
+                        text: root.t("bk_examples")
                     }
                 }
             }
@@ -552,18 +552,18 @@ Rectangle {
         ColumnLayout {
             width: Math.min(root.winW * 0.6, 760) - 40
             spacing: 10
-            Text { textFormat: Text.PlainText; text: "🧾 " + root.t("Bulk tax — quick guide"); font.bold: true; font.pixelSize: 18 }
+            Text { textFormat: Text.PlainText; text: "🧾 " + root.t("bk_tax_guide_title"); font.bold: true; font.pixelSize: 18 }
             Repeater {
                 model: [
-                    ["Basics", ["This can change stored MRP and selling price.", "Numbers are recalculated only if you turn on “Convert MRP & selling price to tax-exclusive amounts” and that product was already saved as tax-inclusive with a tax rate greater than 0.", "If it was not inclusive, had 0% tax, or no price—only the tax settings you set here change; figures usually stay the same.", "After a bulk run, check a few products on the bill/POS."]],
-                    ["Conversion switch", ["On: inclusive prices in the system should become tax-exclusive in storage (typical when you then turn “prices include tax” off).", "Off: use when you only want to change GST %, tax on/off, or inclusive/exclusive—without touching stored amounts."]],
-                    ["Watch out", ["Avoid conversion + “prices include tax” both on unless you intend it—billing can be wrong.", "Variants follow the parent’s tax; conversion affects their prices the same way."]]
+                    ["bk_basics", "bk_basics_body"],
+                    ["bk_conv_switch", "bk_conv_switch_body"],
+                    ["bk_watch_out", "bk_watch_out_body"]
                 ]
                 ColumnLayout {
                     required property var modelData
                     Layout.fillWidth: true
                     Text { textFormat: Text.PlainText; text: root.t(modelData[0]); font.bold: true }
-                    Text { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.WordWrap; text: modelData[1].map(root.t).join("\n\n") }
+                    Text { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.WordWrap; text: root.t(modelData[1]) }
                 }
             }
             Rectangle {
@@ -576,7 +576,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     x: 8; y: 8; width: parent.width - 16
                     wrapMode: Text.WordWrap
-                    text: [root.t("FAQ"), root.t("Q: I turned on conversion but prices didn’t change."), root.t("A: That item wasn’t already inclusive (or had no rate). Only tax fields updated—that’s expected.")].join("\n")
+                    text: root.t("bk_faq")
                 }
             }
         }

@@ -13,7 +13,7 @@ Rectangle {
     property var dialogs: Window.window && Window.window.utilsWidget ? Window.window.utilsWidget : ownDialogs
     readonly property real winW: Window.window ? Window.window.width : width
     readonly property var store: controller ? controller.store() : ({ name: "Store Name", mobile: "" })
-    property string itemName: "Custom Item Name"
+    property string itemName: LocalString.tr("bk_custom_item")
     property string price: "199"
     property string mrp: "299"
     property string unit: "1 Pc"
@@ -47,12 +47,14 @@ Rectangle {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        TavoToolBar { Layout.fillWidth: true; title: root.t("Custom Manual Barcode"); showBackButton: false }
+        TavoToolBar { Layout.fillWidth: true; title: root.t("bk_custom_title"); showBackButton: false }
         RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 0
             ColumnLayout {
+                // Not filling (a child that fills would make it), so the preview keeps the rest.
+                Layout.fillWidth: false
                 Layout.preferredWidth: root.width * 0.4
                 Layout.fillHeight: true
                 Layout.margins: 10
@@ -65,34 +67,34 @@ Rectangle {
                     ColumnLayout {
                         width: inputs.availableWidth - 8
                         spacing: 6
-                        Text { textFormat: Text.PlainText; text: root.t("Label Details"); font.bold: true; font.pixelSize: 16 }
-                        Field { label: "Store Name *"; value: root.store.name; readOnly: true; name: "customStoreName" }
-                        Field { label: "Mobile *"; value: root.store.mobile; readOnly: true; name: "customMobile" }
-                        Field { label: "Product Name"; value: root.itemName; name: "customItemName"; onEdited: (v) => root.itemName = v }
+                        Text { textFormat: Text.PlainText; text: root.t("bk_label_details"); font.bold: true; font.pixelSize: 16 }
+                        Field { label: "bk_store_name_req"; value: root.store.name; readOnly: true; name: "customStoreName" }
+                        Field { label: "bk_mobile_req"; value: root.store.mobile; readOnly: true; name: "customMobile" }
+                        Field { label: "bk_f_product_name"; value: root.itemName; name: "customItemName"; onEdited: (v) => root.itemName = v }
                         RowLayout {
                             Layout.fillWidth: true
-                            Field { label: "Price"; value: root.price; name: "customPrice"; onEdited: (v) => root.price = v }
-                            Field { label: "MRP"; value: root.mrp; name: "customMrp"; onEdited: (v) => root.mrp = v }
+                            Field { label: "bk_col_price"; value: root.price; name: "customPrice"; onEdited: (v) => root.price = v }
+                            Field { label: "bk_mrp"; value: root.mrp; name: "customMrp"; onEdited: (v) => root.mrp = v }
                         }
                         RowLayout {
                             Layout.fillWidth: true
-                            Field { label: "Unit"; value: root.unit; name: "customUnit"; onEdited: (v) => root.unit = v }
-                            Field { label: "Tax Rate"; value: root.tax; name: "customTax"; onEdited: (v) => root.tax = v }
+                            Field { label: "bk_f_unit"; value: root.unit; name: "customUnit"; onEdited: (v) => root.unit = v }
+                            Field { label: "bk_f_tax_rate"; value: root.tax; name: "customTax"; onEdited: (v) => root.tax = v }
                             ColumnLayout {
-                                Text { textFormat: Text.PlainText; text: root.t("Include Tax") }
+                                Text { textFormat: Text.PlainText; text: root.t("bk_include_tax") }
                                 Switch { objectName: "customIncludeTax"; checked: root.includeTax; onToggled: root.includeTax = checked }
                             }
                         }
-                        Field { label: "Barcode *"; value: root.barcode; name: "customBarcode"; onEdited: (v) => root.barcode = v }
+                        Field { label: "bk_barcode_req"; value: root.barcode; name: "customBarcode"; onEdited: (v) => root.barcode = v }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
-                        Text { textFormat: Text.PlainText; text: root.t("Layout Settings"); font.bold: true; font.pixelSize: 16 }
+                        Text { textFormat: Text.PlainText; text: root.t("bk_layout_settings"); font.bold: true; font.pixelSize: 16 }
                         LabelLayoutSettings {
                             Layout.fillWidth: true
                             controller: root.controller
                             chips: ["Store Name", "Store Mobile", "Product Name", "Barcode", "Price", "MRP", "Unit", "Tax Rate"]
-                            pageTitle: "Page Size"
+                            pageTitle: "bk_page_size"
                             adjustTitle: ""
-                            contentTitle: "Fields to Print"
+                            contentTitle: "bk_fields_to_print"
                             showFontValue: false
                             showCounter: false
                             gapMax: 10
@@ -120,7 +122,7 @@ Rectangle {
         width: 120; height: 48
         radius: 24
         highlighted: true
-        text: "🖨 " + root.t("Print")
+        text: "🖨 " + root.t("print")
         onClicked: {
             root.controller.saveSettings()
             root.dialogs.showTavoDialog(printBody, { width: root.winW * 0.25 })
@@ -130,11 +132,11 @@ Rectangle {
         id: printBody
         LabelPrintDialog {
             width: root.winW * 0.25 - 40
-            countLabel: "Quantity"
+            countLabel: "bk_quantity"
             designerButton: false
             runPrint: function(mode, copies) {
                 if (root.barcode === "") {
-                    Toasts.toastRequested(root.t("Barcode required"))
+                    Toasts.toastRequested(root.t("bk_barcode_required"))
                     return false
                 }
                 root.controller.printLabel(mode, root.item(), copies)

@@ -72,7 +72,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
-                    text: "Import Excel file with item name, description - optional,categoryName - optional, MRP (Required), Price, Rate Unit (optional), taxRate (%) (optional), hsnCode (optional), Image url (optional), barcode (optional)"
+                    text: root.t("impo_xl_file")
                 }
                 Button {
                     objectName: "downloadSample"
@@ -81,7 +81,7 @@ Rectangle {
                     text: "📄 " + root.t("down_sampl_file")
                     onClicked: screen.downloadSample()
                 }
-                Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: "Supported File Format - .xlsx"; color: "#FFA000" }
+                Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: root.t("bk_supported_xlsx"); color: "#FFA000" }
                 Button {
                     objectName: "selectWorkbook"
                     Layout.alignment: Qt.AlignHCenter
@@ -124,7 +124,7 @@ Rectangle {
             spacing: 12
             Text { textFormat: Text.PlainText; text: root.t("inv_file"); font.bold: true; font.pixelSize: 16 }
             Text { textFormat: Text.PlainText; text: root.t("sel_csv_xls") }
-            Button { objectName: "invalidWorkbookOk"; Layout.alignment: Qt.AlignRight; text: root.t("OK"); onClicked: parent.dialog.closeWith(true) }
+            Button { objectName: "invalidWorkbookOk"; Layout.alignment: Qt.AlignRight; text: root.t("ok_lbl"); onClicked: parent.dialog.closeWith(true) }
         }
     }
     Component {
@@ -134,7 +134,7 @@ Rectangle {
             spacing: 12
             Text { textFormat: Text.PlainText; text: root.t("no_file_sel"); font.bold: true; font.pixelSize: 16 }
             Text { textFormat: Text.PlainText; text: root.t("sel_file_to_share") }
-            Button { Layout.alignment: Qt.AlignRight; text: root.t("OK"); onClicked: parent.dialog.closeWith(true) }
+            Button { Layout.alignment: Qt.AlignRight; text: root.t("ok_lbl"); onClicked: parent.dialog.closeWith(true) }
         }
     }
 }

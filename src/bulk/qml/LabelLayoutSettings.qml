@@ -9,15 +9,19 @@ ColumnLayout {
     id: box
     property var controller
     property var chips: ["Barcode", "Product Name", "MRP", "Price", "Unit", "Tax Rate", "Store Name", "Store Mobile"]
-    property string pageTitle: "1. Page Size"
-    property string sizeTitle: "2. Barcode Size"
-    property string adjustTitle: "3. Layout Adjustments"
-    property string contentTitle: "4. Content (Max 4)"
+    property string pageTitle: "bk_page_size_n"
+    property string sizeTitle: "bk_barcode_size_n"
+    property string adjustTitle: "bk_layout_adjust_n"
+    property string contentTitle: "bk_content_n"
     property bool showFontValue: true
     property bool showCounter: true
     property real gapMax: 20
     spacing: 8
     function t(text) { return LocalString.tr(text, LocalString.revision) }
+    // The field names are the values the controller keeps; they show through these keys.
+    readonly property var fieldKeys: ({ "Barcode": "bk_f_barcode", "Product Name": "bk_f_product_name", "MRP": "bk_mrp",
+                                        "Price": "bk_col_price", "Unit": "bk_f_unit", "Tax Rate": "bk_f_tax_rate",
+                                        "Store Name": "bk_f_store_name", "Store Mobile": "bk_f_store_mobile" })
 
     Text { textFormat: Text.PlainText; text: box.t(box.pageTitle); font.bold: true; visible: box.pageTitle !== "" }
     ComboBox {
@@ -32,7 +36,7 @@ ColumnLayout {
         Layout.fillWidth: true
         ColumnLayout {
             Layout.fillWidth: true
-            Text { textFormat: Text.PlainText; text: box.t("Width (mm)") }
+            Text { textFormat: Text.PlainText; text: box.t("bk_width_mm") }
             TextField {
                 objectName: "labelBarWidth"
                 Layout.fillWidth: true
@@ -42,7 +46,7 @@ ColumnLayout {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            Text { textFormat: Text.PlainText; text: box.t("Height (mm)") }
+            Text { textFormat: Text.PlainText; text: box.t("bk_height_mm") }
             TextField {
                 objectName: "labelBarHeight"
                 Layout.fillWidth: true
@@ -55,7 +59,7 @@ ColumnLayout {
     Text {
         textFormat: Text.PlainText
         objectName: "labelFontValue"
-        text: box.showFontValue ? box.t("Text Size:") + " " + Math.floor(box.controller ? box.controller.fontSize : 8) + " pts" : box.t("Text Size")
+        text: box.showFontValue ? box.t("bk_text_size_colon") + " " + Math.floor(box.controller ? box.controller.fontSize : 8) + box.t("bk_pts") : box.t("bk_text_size")
     }
     Slider {
         objectName: "labelFontSlider"
@@ -64,7 +68,7 @@ ColumnLayout {
         value: box.controller ? box.controller.fontSize : 8
         onMoved: box.controller.fontSize = value
     }
-    Text { textFormat: Text.PlainText; objectName: "labelGapValue"; text: box.t("Item Gap:") + " " + Math.floor(box.controller ? box.controller.spacing : 2) + " px" }
+    Text { textFormat: Text.PlainText; objectName: "labelGapValue"; text: box.t("bk_item_gap") + " " + Math.floor(box.controller ? box.controller.spacing : 2) + box.t("bk_px") }
     Slider {
         objectName: "labelGapSlider"
         Layout.fillWidth: true
@@ -96,8 +100,8 @@ ColumnLayout {
                 readonly property bool chosen: box.controller ? box.controller.selectedItems.indexOf(modelData) >= 0 : false
                 checkable: false
                 highlighted: chosen && modelData !== "Barcode"
-                text: (chosen ? "✓ " : "") + box.t(modelData)
-                palette.buttonText: modelData === "Barcode" ? "#757575" : (chosen ? "white" : "#212121")
+                text: (chosen ? "✓ " : "") + box.t(box.fieldKeys[modelData] || modelData)
+                palette.buttonText: modelData === "Barcode" ? "#757575" : (chosen ? "#0D47A1" : "#212121")
                 onClicked: box.controller.toggleItem(modelData)
             }
         }

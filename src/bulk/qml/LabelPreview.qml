@@ -27,7 +27,7 @@ Rectangle {
         }
     }
 
-    Text { textFormat: Text.PlainText; x: 8; y: 6; text: LocalString.tr("PREVIEW (Pinch / Ctrl + Scroll)", LocalString.revision); color: "#757575"; z: 2 }
+    Text { textFormat: Text.PlainText; x: 8; y: 6; text: LocalString.tr("bk_preview_hint", LocalString.revision); color: "#757575"; z: 2 }
 
     Flickable {
         id: view

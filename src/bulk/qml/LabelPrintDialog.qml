@@ -8,7 +8,7 @@ import Kiravo
 ColumnLayout {
     id: box
     property var dialog
-    property string countLabel: "No. of Copies"
+    property string countLabel: "bk_no_copies"
     property bool designerButton: true
     property var runPrint: function(mode, copies) {}
     property string copies: "1"
@@ -21,13 +21,13 @@ ColumnLayout {
     TextField {
         objectName: "labelCopies"
         Layout.fillWidth: true
-        placeholderText: box.t("Enter Quantity")
+        placeholderText: box.t("bk_enter_quantity")
         text: box.copies
         onTextEdited: { box.copies = text; box.problem = "" }
     }
     RowLayout {
         Layout.alignment: Qt.AlignHCenter
-        Text { textFormat: Text.PlainText; text: box.t("Mode: "); visible: box.designerButton }
+        Text { textFormat: Text.PlainText; text: box.t("bk_mode"); visible: box.designerButton }
         RadioButton { objectName: "labelModeCPCL"; text: "CPCL"; checked: box.mode === "CPCL"; onClicked: box.mode = "CPCL" }
         RadioButton { objectName: "labelModeTSPL"; text: "TSPL"; checked: box.mode === "TSPL"; onClicked: box.mode = "TSPL" }
     }
@@ -35,14 +35,14 @@ ColumnLayout {
     Button {
         objectName: "labelPrintButton"
         Layout.fillWidth: true
-        text: box.designerButton ? box.t("Print") + " " + box.copies + " " + box.t("Barcode") + " (" + box.mode + ")" : box.t("Print")
+        text: box.designerButton ? box.t("print") + " " + box.copies + " " + box.t("bk_f_barcode") + " (" + box.mode + ")" : box.t("print")
         onClicked: {
             const typed = box.copies.trim()
             if (typed === "" && box.designerButton)
                 return
             // Letters print one label; a number below 1 prints none.
             if (/^[-+]?\d+$/.test(typed) && parseInt(typed) < 1) {
-                box.problem = box.t("Enter at least 1 copy")
+                box.problem = box.t("bk_copies_min")
                 return
             }
             if (box.runPrint(box.mode, box.copies) === false)
