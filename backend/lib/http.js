@@ -41,7 +41,7 @@ function boundaryOf(contentType) {
     return match ? (match[1] || match[2]).trim() : null;
 }
 
-// Text fields by name; file parts as {filename, contentType, size}.
+// Text fields by name; file parts as {filename, contentType, size} (and their bytes as `content`).
 function parseMultipart(raw, boundary) {
     const text = raw.toString('latin1');
     const delimiter = `--${boundary}`;
@@ -58,11 +58,14 @@ function parseMultipart(raw, boundary) {
         const filename = /filename="([^"]*)"/i.exec(head);
         if (filename) {
             const type = /content-type:\s*([^\r\n]+)/i.exec(head);
-            entries.push([name[1], {
+            const file = {
                 filename: Buffer.from(filename[1], 'latin1').toString('utf8'),
                 contentType: type ? type[1].trim() : null,
                 size: content.length,
-            }]);
+            };
+            // The bytes, for the routes that read a file; left out of the recorded request.
+            Object.defineProperty(file, 'content', { value: Buffer.from(content, 'latin1'), enumerable: false });
+            entries.push([name[1], file]);
         } else {
             entries.push([name[1], Buffer.from(content, 'latin1').toString('utf8')]);
         }

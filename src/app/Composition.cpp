@@ -317,6 +317,7 @@ void composeApplication()
     modules::addons::compose(a);
     modules::producteditor::compose(a);
     modules::products::compose(a);
+    modules::bulk::compose(a);
     modules::billing::compose(a);
     modules::billingscreen::compose(a);
     modules::shell::compose(a);
@@ -371,6 +372,7 @@ void registerStartupControllers()
     modules::printing::registerPrinter();
     modules::printing::registerPrinterManager();
     modules::printing::registerPaperSize();
+    modules::bulk::registerControllers();
     modules::invoices::registerControllers();
     // Every live-event controller (the shell builds a new one after sign-out) gets the notification,
     // purchase-bill and milk handlers.

@@ -11,6 +11,7 @@ namespace addons { void compose(Assembly &); void registerControllers(); }
 namespace auth { void compose(Assembly &); void registerControllers(); }
 namespace billing { void compose(Assembly &); void registerControllers(); }
 namespace billingscreen { void compose(Assembly &); void registerControllers(); }
+namespace bulk { void compose(Assembly &); void registerControllers(); }
 namespace cart { void compose(Assembly &); void registerControllers(); }
 namespace contacts { void compose(Assembly &); }
 namespace database { void compose(Assembly &); }

@@ -348,6 +348,10 @@ void InventoryController::updateStockMap(const QList<Product> &list)
 
 void InventoryController::mergePage(const QList<Product> &page, bool replace)
 {
+    m_lastPageIds.clear();
+    for (const Product &p : page)
+        if (p.id)
+            m_lastPageIds.append(*p.id);
     if (replace) {
         m_products = page;
     } else {

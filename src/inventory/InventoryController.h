@@ -191,6 +191,8 @@ public:
     // ---- listing -------------------------------------------------------------------------------
     QVariantList productList() const;
     const QList<Product> &products() const { return m_products; }
+    // The ids of the page merged last, in its order (a screen that shows one page at a time).
+    const QList<qint64> &lastPageIds() const { return m_lastPageIds; }
     // For modules that change listed products in place (stock): replace, then observers are told.
     void setProducts(QList<Product> products);
     const QHash<QString, Product> &allProductMap() const { return m_allProducts; }
@@ -291,7 +293,13 @@ public:
 
     // ---- spreadsheet upload --------------------------------------------------------------------
     // Counts the rows of "Sheet1" (header included) into uploadItemCount, moving uploadProgress to 100.
+    // The workbook is read on a worker thread; a later parse supersedes an earlier one still running.
     Q_INVOKABLE void parseXlsxFile(const QString &path);
+    // The last used row of the sheet named `sheetName` (0 when there is none); throws for a file that is
+    // no readable workbook or holds a part above kMaxXlsxPart once unpacked. Nothing goes to disk.
+    static int countXlsxRows(const QString &path, const QString &sheetName = QStringLiteral("Sheet1"),
+                             const std::function<void(int)> &progress = {});
+    static constexpr qint64 kMaxXlsxPart = 64LL * 1024 * 1024;
     QCoro::Task<bool> uploadInventory(QString path);
     Q_INVOKABLE void downloadSampleFile();
 
@@ -403,6 +411,8 @@ private:
 
     std::shared_ptr<InventoryRepo> m_repo;
     QList<Product> m_products;
+    QList<qint64> m_lastPageIds;
+    int m_parseGeneration = 0;
     bool m_selectAllChosen = false;
     struct PriceFill
     {

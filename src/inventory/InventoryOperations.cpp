@@ -25,6 +25,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+#include <QCoreApplication>
+#include <QThread>
+#include <quazip/quazipfileinfo.h>
 #include <cmath>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -82,14 +85,33 @@ int highestUsedRow(const QByteArray &sheetXml)
     return highest;
 }
 
+// One part of the workbook, unpacked in memory; a part larger than the limit is refused whatever its
+// header claims (the reading stops one block past the limit).
 QByteArray zipEntry(QuaZip &zip, const QString &name)
 {
     if (!zip.setCurrentFile(name))
         return {};
+    QuaZipFileInfo64 info;
+    if (zip.getCurrentFileInfo(&info) && info.uncompressedSize > quint64(InventoryController::kMaxXlsxPart))
+        throw std::runtime_error("a part of the workbook is too large");
     QuaZipFile file(&zip);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return file.readAll();
+    QByteArray out;
+    char block[64 * 1024];
+    for (;;) {
+        const qint64 n = file.read(block, sizeof block);
+        if (n < 0)
+            throw std::runtime_error("the workbook is damaged");
+        if (n == 0)
+            break;
+        out.append(block, n);
+        if (out.size() > InventoryController::kMaxXlsxPart)
+            throw std::runtime_error("a part of the workbook is too large");
+    }
+    if (file.getZipError() != UNZ_OK)
+        throw std::runtime_error("the workbook is damaged");
+    return out;
 }
 
 // The path of the sheet named `sheetName` inside the workbook, or empty.
@@ -465,27 +487,56 @@ void InventoryController::loadLowStock()
 
 // ---- spreadsheet upload ---------------------------------------------------------------------------
 
+int InventoryController::countXlsxRows(const QString &path, const QString &sheetName,
+                                       const std::function<void(int)> &progress)
+{
+    auto step = [&](int p) {
+        if (progress)
+            progress(p);
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the file cannot be read");
+    file.close();
+    step(10);
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        throw std::runtime_error("the file is not a workbook");
+    step(20);
+    const QString sheet = sheetPath(zip, sheetName);
+    const int rows = sheet.isEmpty() ? 0 : highestUsedRow(zipEntry(zip, sheet));
+    step(30);
+    return rows;
+}
+
 void InventoryController::parseXlsxFile(const QString &path)
 {
     setUploadProgress(0);
-    try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error("the file cannot be read");
-        file.close();
-        setUploadProgress(10);
-        QuaZip zip(path);
-        if (!zip.open(QuaZip::mdUnzip))
-            throw std::runtime_error("the file is not a workbook");
-        setUploadProgress(20);
-        const QString sheet = sheetPath(zip, QStringLiteral("Sheet1"));
-        setUploadItemCount(sheet.isEmpty() ? 0 : highestUsedRow(zipEntry(zip, sheet)));
-        setUploadProgress(30);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ parseXlsxFile: " + errorText(e);
-        setUploadItemCount(0);
-    }
-    setUploadProgress(100);
+    const int generation = ++m_parseGeneration;
+    QPointer<InventoryController> self(this);
+    // Progress and the result come back to this thread; a superseded parse reports nothing.
+    auto report = [self, generation](std::function<void(InventoryController *)> apply) {
+        QMetaObject::invokeMethod(qApp, [self, generation, apply] {
+            if (self && self->m_parseGeneration == generation)
+                apply(self);
+        }, Qt::QueuedConnection);
+    };
+    QThread *worker = QThread::create([path, report] {
+        int rows = 0;
+        try {
+            rows = countXlsxRows(path, QStringLiteral("Sheet1"),
+                                 [&](int p) { report([p](InventoryController *c) { c->setUploadProgress(p); }); });
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ parseXlsxFile: " + QString::fromUtf8(e.what());
+            rows = 0;
+        }
+        report([rows](InventoryController *c) {
+            c->setUploadItemCount(rows);
+            c->setUploadProgress(100);
+        });
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
 }
 
 QCoro::Task<bool> InventoryController::uploadInventory(QString path)
@@ -500,7 +551,8 @@ QCoro::Task<bool> InventoryController::uploadInventory(QString path)
             showToast(r.message.value_or(localText("fail_to_upload_inv")));
             co_return false;
         }
-        showToast(QString::number(uploadItemCount()) + QStringLiteral(" Items Uploaded"));
+        const qsizetype uploaded = r.data.is_array() ? qsizetype(r.data.size()) : uploadItemCount();
+        showToast(QString::number(uploaded) + QStringLiteral(" Items Uploaded"));
         closeRoutes(1);
         co_await getProductCategoryList(true);
         co_await getProductList(true, 1, 0);

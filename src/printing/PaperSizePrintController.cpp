@@ -1,7 +1,10 @@
 #include "printing/PaperSizePrintController.h"
 
+#include "bulk/BarcodeController.h"
+
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "net/ErrorLogger.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
@@ -12,6 +15,9 @@
 #include <QPointer>
 
 namespace {
+
+// The language table's text of `key` (never `tr`, which is Qt's inside a Q_OBJECT class).
+QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 QCoro::Task<QByteArray> noBytes()
 {
     co_return QByteArray();
@@ -134,35 +140,38 @@ QCoro::Task<> PaperSizePrintController::printVendaloKotMain(QString customerName
     qDebug().noquote() << "🏁 printVendaloKotMain() completed";
 }
 
-QCoro::Task<> PaperSizePrintController::startPrintingBarcodeExactMain(QString mode, LabelProduct product,
-                                                                     QString countText,
-                                                                     std::optional<LabelVariant> variant,
-                                                                     LabelSettings settings)
+QCoro::Task<PaperSizePrintController::LabelOutcome>
+PaperSizePrintController::startPrintingBarcodeExactMain(QString mode, LabelProduct product, QString countText,
+                                                        std::optional<LabelVariant> variant,
+                                                        std::optional<LabelSettings> settings)
 {
     const QString tag = QStringLiteral("[🖨️ ExactPrint]");
     qDebug().noquote() << tag + " ▶️ Starting Exact Print Task. Mode: " + mode;
+    LabelOutcome outcome;
     try {
         bool ok = false;
         int count = countText.trimmed().toInt(&ok);
         if (!ok)
             count = 1;
+        if (count < 1) {
+            outcome.kind = LabelOutcome::BadCount;
+            outcome.message = localText("bk_copies_min");
+            co_return outcome;
+        }
+        const LabelSettings layout = settings ? *settings : BarcodeController::ensureRegistered()->settings();
         const LabelStore store = labels::currentStore();
         QByteArray bytes;
         if (mode == QLatin1String("CPCL")) {
             qDebug().noquote() << tag + " Generating CPCL Bytes...";
-            bytes = labels::cpcl(settings, product, variant, count, store);
+            bytes = labels::cpcl(layout, product, variant, count, store);
         } else {
             qDebug().noquote() << tag + " Generating TSPL Bytes...";
-            bytes = labels::tspl(settings, product, variant, count, store);
+            bytes = labels::tspl(layout, product, variant, count, store);
         }
         qDebug().noquote() << tag + " Generated " + QString::number(bytes.size()) + " bytes. Sending to printer...";
+        const QPointer<PaperSizePrintController> self(this);
         auto *m = manager();
-        if (!m || m->savedPrinterList().isEmpty()) {
-            qDebug().noquote() << "⚠️ No saved printers found. Printing aborted.";
-            co_return;
-        }
-        const QList<PrinterModel> printers = m->savedPrinterList();
-        qDebug().noquote() << "🖨️ Total Saved Printers: " + QString::number(printers.size());
+        const QList<PrinterModel> printers = m ? m->savedPrinterList() : QList<PrinterModel>{};
         int skipped = 0;
         QList<Send> sends;
         for (const PrinterModel &pr : printers) {
@@ -186,17 +195,42 @@ QCoro::Task<> PaperSizePrintController::startPrintingBarcodeExactMain(QString mo
             qDebug().noquote() << "📤 Sending " + QString::number(bytes.size()) + " bytes to " + name;
             sends << Send{pr, bytes};
         }
+        if (sends.isEmpty()) {
+            outcome.kind = LabelOutcome::NoPrinter;
+            outcome.message = localText("bk_no_label_printer");
+            qDebug().noquote() << "⚠️ No printer assigned BARCODE. Printing aborted.";
+            co_return outcome;
+        }
         const qsizetype before = m_failures.size();
         co_await sendEach(sends);
-        const qsizetype failed = m_failures.size() - before;
+        if (!self)
+            co_return outcome;
+        const qsizetype failed = self->m_failures.size() - before;
+        for (qsizetype i = before; i < self->m_failures.size(); ++i) {
+            const PrinterModel &pr = self->m_failures[i].send.printer;
+            outcome.failedPrinters << (pr.displayName().isEmpty() ? pr.name.value_or(QString()) : pr.displayName());
+            if (outcome.message.isEmpty())
+                outcome.message = LocalString::fill(localText("printing_failed_on"), outcome.failedPrinters.last()) +
+                                  QStringLiteral(": ") + self->m_failures[i].message;
+        }
+        for (const Send &s : std::as_const(sends)) {
+            const QString name = s.printer.displayName().isEmpty() ? s.printer.name.value_or(QString()) : s.printer.displayName();
+            if (!outcome.failedPrinters.contains(name))
+                outcome.printers << name;
+        }
+        outcome.kind = failed > 0 ? LabelOutcome::Failed : LabelOutcome::Sent;
+        if (failed == 0)
+            outcome.message = localText("bk_labels_sent") + outcome.printers.join(QStringLiteral(", "));
         qDebug().noquote() << QStringLiteral("🏁 printBarcodeMain() completed | ✅ Success: %1 | ⏭️ Skipped: %2 | ❌ Failed: %3")
                                   .arg(sends.size() - failed)
                                   .arg(skipped)
                                   .arg(failed);
-        qDebug().noquote() << tag + " ✅ Print task completed.";
     } catch (const std::exception &e) {
         qWarning().noquote() << tag + " ❌ Error: " + QString::fromUtf8(e.what());
+        outcome.kind = LabelOutcome::Failed;
+        outcome.message = localText("bk_printing_failed") + QString::fromUtf8(e.what());
     }
+    co_return outcome;
 }
 
 QCoro::Task<> PaperSizePrintController::runFamilyJob(QString operation, QString label, Builder build)

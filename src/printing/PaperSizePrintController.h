@@ -42,10 +42,20 @@ public:
     QCoro::Task<> printZReportMain(Json figures);
     QCoro::Task<> printLedgerDataMain(Json customer, Json entries);
     QCoro::Task<> printBookingConfirmationMain(Json appointment);
-    // Labels built once ("CPCL" exactly, else TSPL) and sent to every saved printer assigned "BARCODE".
-    QCoro::Task<> startPrintingBarcodeExactMain(QString mode, LabelProduct product, QString countText,
-                                                std::optional<LabelVariant> variant = std::nullopt,
-                                                LabelSettings settings = {});
+    // Labels built once ("CPCL" exactly, else TSPL) and sent to every saved printer assigned "BARCODE",
+    // with the label designer's layout unless `settings` is given. A count that is no number prints one
+    // label; a count below 1 prints nothing.
+    struct LabelOutcome
+    {
+        enum Kind { Sent, NoPrinter, Failed, BadCount };
+        Kind kind = Sent;
+        QStringList printers;       // sent to
+        QStringList failedPrinters; // with `message` of the first failure
+        QString message;            // what the user is told
+    };
+    QCoro::Task<LabelOutcome> startPrintingBarcodeExactMain(QString mode, LabelProduct product, QString countText,
+                                                            std::optional<LabelVariant> variant = std::nullopt,
+                                                            std::optional<LabelSettings> settings = std::nullopt);
     // Marketplace documents, sent to the printers assigned "VENDALO".
     QCoro::Task<> printVendaloBillMain(VendaloItem order);
     QCoro::Task<> printVendaloKotMain(QString customerName, qint64 orderId, QList<QPair<QString, qint64>> items,

@@ -100,10 +100,14 @@ QVariantList idsOf(const QVariantList &addOns)
 QCoro::Task<> printDetached(QPointer<PaperSizePrintController> printer, QString mode, LabelProduct label, QString copies,
                             std::optional<LabelVariant> variant)
 {
-    // Named first: GCC 12 mishandles a defaulted argument built inside a co_await.
-    LabelSettings settings;
-    if (printer)
-        co_await printer->startPrintingBarcodeExactMain(mode, label, copies, variant, settings);
+    // No layout given: the label designer's (named, not defaulted inside the co_await: GCC 12).
+    const std::optional<LabelSettings> layout;
+    if (printer) {
+        const auto outcome = co_await printer->startPrintingBarcodeExactMain(mode, label, copies, variant, layout);
+        // A failed send is told by the dispatcher itself (with Retry in the failures bar).
+        if (outcome.kind != PaperSizePrintController::LabelOutcome::Failed)
+            ToastBus::show(outcome.message);
+    }
 }
 
 } // namespace

@@ -27,13 +27,17 @@ double parsedOrZero(const QString &text)
     return ok ? v : 0;
 }
 
-// The label settings are a named local: no braced temporary in a co_await (GCC 12).
 QCoro::Task<> printLabels(QPointer<PaperSizePrintController> printer, QString mode, LabelProduct product,
                           QString copies, std::optional<LabelVariant> variant)
 {
-    LabelSettings settings;
-    if (printer)
-        co_await printer->startPrintingBarcodeExactMain(mode, product, copies, variant, settings);
+    // No layout given: the label designer's (named, not defaulted inside the co_await: GCC 12).
+    const std::optional<LabelSettings> layout;
+    if (printer) {
+        const auto outcome = co_await printer->startPrintingBarcodeExactMain(mode, product, copies, variant, layout);
+        // A failed send is told by the dispatcher itself (with Retry in the failures bar).
+        if (outcome.kind != PaperSizePrintController::LabelOutcome::Failed)
+            ToastBus::show(outcome.message);
+    }
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // by typing and works through the window only. A product whose name is markup shows that markup as
 // text on its card and in the cart; Invoice Settings saves a changed field with SUBMIT; and, after
 // Hindi is chosen on the desktop Language page, the table board, the dashboard, the settings pages, the
-// weight and unit dialogs, the printer screen and invoice settings show no English word of the English
-// table (names from the store aside).
+// weight and unit dialogs, the printer screen, invoice settings and the bulk tools (bulk update, spreadsheet
+// upload, label designer, Custom Barcode) show no English word of the English table (names from the store aside).
 
 #include "Await.h"
 #include "EnglishWords.h"
@@ -285,11 +285,11 @@ class CounterWindowTest : public QObject
                 if (auto *content = qobject_cast<QQuickItem *>(o->property("contentItem").value<QObject *>()))
                     found += englishWordsShown(content->parentItem() ? content->parentItem() : content,
                                                QStringLiteral("hi_IN"), names);
-        // The sample receipt beside invoice settings shows the paper, which prints in English unless
-        // the store turns on printing in its own language: its texts are left out.
+        // The sample receipt beside invoice settings and the label preview show the paper, which prints
+        // in English unless the store turns on printing in its own language: their texts are left out.
         QStringList receipt;
         std::function<void(QQuickItem *)> receipts = [&](QQuickItem *i) {
-            if (i->objectName() == QLatin1String("thermalReceipt"))
+            if (i->objectName() == QLatin1String("thermalReceipt") || i->objectName() == QLatin1String("labelBox"))
                 kiravo::test::visibleTexts(i, receipt);
             else
                 for (QQuickItem *c : i->childItems())
@@ -481,6 +481,81 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("cartTableScreen")));
         QTest::qWait(1500);
         check(QStringLiteral("hindi-table-board"));
+        home();
+
+        // Settings → Custom Barcode with its print dialog.
+        QVERIFY(openMenu(QStringLiteral("Settings"), QStringLiteral("Custom Barcode")));
+        QVERIFY(waitFor(QStringLiteral("customBarcodePage")));
+        QTest::qWait(800);
+        check(QStringLiteral("hindi-custom-barcode"));
+        QVERIFY(clickName(QStringLiteral("customFloatingPrint")));
+        if (waitFor(QStringLiteral("labelPrintButton"), 5000))
+            check(QStringLiteral("hindi-custom-print"));
+        else
+            english << QStringLiteral("the free-item print dialog did not open");
+        clickName(QStringLiteral("dialogClose"));
+        QTest::qWaitFor([&] { return !shown(QStringLiteral("labelPrintButton")); }, 5000);
+
+        // The bulk tools: the bulk update page with its two guides, the spreadsheet upload, and a product's
+        // label designer with its print dialog.
+        auto openProducts = [&] {
+            return openMenu(QStringLiteral("Inventory"), QStringLiteral("Product"))
+                   && waitFor(QStringLiteral("productListScreen"), 30000);
+        };
+        auto closeGuide = [&](const QString &png) {
+            if (!waitFor(QStringLiteral("bulkGuideGotIt"), 10000)) {
+                english << png + QStringLiteral(": the guide did not open");
+                return;
+            }
+            check(png);
+            clickName(QStringLiteral("bulkGuideGotIt"));
+            QTest::qWaitFor([&] { return !shown(QStringLiteral("bulkGuideGotIt")); }, 5000);
+        };
+        QVERIFY(openProducts());
+        QVERIFY(clickName(QStringLiteral("bulkUpdateButton")));
+        closeGuide(QStringLiteral("hindi-bulk-guide"));
+        QVERIFY(waitFor(QStringLiteral("bulkUpdatePage")));
+        QTest::qWait(1500);
+        check(QStringLiteral("hindi-bulk-update"));
+        QVERIFY(clickName(QStringLiteral("bulkTaxLearnMore")));
+        closeGuide(QStringLiteral("hindi-bulk-tax-guide"));
+        // A refused apply: its message shows on the page and in a toast.
+        QVERIFY(clickName(QStringLiteral("bulkApplyTax")));
+        check(QStringLiteral("hindi-bulk-refused"));
+
+        QVERIFY(openProducts());
+        QVERIFY(clickName(QStringLiteral("bulkUploadButton")));
+        QVERIFY(clickName(QStringLiteral("upload_excel")));
+        QVERIFY(waitFor(QStringLiteral("inventoryBulkUpload")));
+        check(QStringLiteral("hindi-bulk-upload"));
+
+        QVERIFY(openProducts());
+        qint64 labelled = 0;
+        QString labelledName;
+        const Json products = backend.state()["products"];
+        for (const Json &p : products)
+            if (labelled == 0 && p["deletedAt"].is_null() && p["barcode"].is_string() && !p["haveVariant"].get<bool>()) {
+                labelled = p["id"].get<qint64>();
+                labelledName = text(p["name"]);
+            }
+        QVERIFY(labelled);
+        QVERIFY(clickName(QStringLiteral("productSearch")));
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Backspace);
+        type(labelledName);
+        QVERIFY(clickName(QStringLiteral("productCard_%1").arg(labelled)));
+        QVERIFY(clickName(QStringLiteral("productAction_10")));
+        QVERIFY(waitFor(QStringLiteral("barcodeDesigner")));
+        QTest::qWait(800);
+        check(QStringLiteral("hindi-label-designer"));
+        QVERIFY(clickName(QStringLiteral("labelFloatingPrint")));
+        if (waitFor(QStringLiteral("labelPrintButton"), 5000))
+            check(QStringLiteral("hindi-label-print"));
+        else
+            english << QStringLiteral("the label print dialog did not open");
+        clickName(QStringLiteral("dialogClose"));
+        QTest::qWaitFor([&] { return !shown(QStringLiteral("labelPrintButton")); }, 5000);
+
         home();
 
         english.removeDuplicates();

@@ -31,6 +31,34 @@ namespace {
 // clang-format off
 const char *const kAllKeys[] = {
     "sync_completed", "sync_failed", "syncing_phase", "preparing_sync", "sync_batch_of", "sync_phase_count", "sync_summary", "sync_phase_products", "sync_phase_categories", "sync_phase_addons", "sync_phase_addon_categories", "done",
+    // Bulk updates, the spreadsheet upload and the labels
+    "bk_title", "bk_subtitle", "bk_search", "bk_select_all", "bk_clear", "bk_category", "bk_no_products",
+    "bk_products_shown", "bk_prev", "bk_page", "bk_next", "bk_actions", "bk_actions_sub", "bk_sync_again",
+    "bk_gst_tax", "bk_tax_toggle", "bk_tax_enabled", "bk_tax_disabled", "bk_tax_rate_hint", "bk_price_tax_storage",
+    "bk_incl_tax", "bk_incl_tax_note", "bk_convert", "bk_convert_note", "bk_tax_notice", "bk_learn_more",
+    "bk_apply_tax", "bk_sel_summary", "bk_products_selected", "bk_all_caps", "bk_variant_overrides", "bk_tax_status",
+    "bk_enabled", "bk_disabled", "bk_incl_bulk", "bk_yes", "bk_no", "bk_convert_excl", "bk_fields_update", "none_lbl",
+    "bk_update_prices", "bk_apply_easily", "bk_apply_to", "bk_scope_selected", "bk_scope_products",
+    "bk_scope_variants", "bk_scope_store", "bk_change_type", "bk_mode_fixed", "bk_mode_pct", "bk_mode_amt",
+    "bk_mode_fixed_hint", "bk_mode_pct_hint", "bk_mode_amt_hint", "bk_selling_price", "bk_mrp", "bk_purchase_price",
+    "bk_enter_pct", "bk_enter_amt", "bk_apply_changes", "bk_product_variant", "bk_col_price", "bk_col_tax",
+    "bk_col_purchase", "bk_incl_short", "bk_selected_suffix", "bk_unnamed", "bk_got_it", "bk_guide_title", "bk_step1",
+    "bk_step1_body", "bk_step2", "bk_step2_body", "bk_step3", "bk_step3_body", "bk_step4", "bk_step4_body",
+    "bk_step5", "bk_step5_body", "bk_examples", "bk_tax_guide_title", "bk_basics", "bk_basics_body", "bk_conv_switch",
+    "bk_conv_switch_body", "bk_watch_out", "bk_watch_out_body", "bk_faq", "bk_sp_required", "bk_sp_invalid",
+    "bk_mrp_required", "bk_mrp_invalid", "bk_pp_required", "bk_pp_invalid", "bk_enter_adjustment", "bk_select_one",
+    "bk_select_field", "bk_rate_required", "bk_rate_invalid", "bk_rate_range", "bk_select_product", "bk_synced",
+    "bk_sync_failed", "bk_updated_sync_failed", "bk_price_running", "bk_prices_sync_failed", "bk_tax_running",
+    "bk_tax_sync_failed", "bk_item_needs_price", "bk_one_adjustment", "bk_no_items_with_scope", "bk_max_items",
+    "bk_no_mix", "bk_scope_needs_price", "bk_one_value", "bk_max_ids", "bk_supported_xlsx", "bk_items_suffix",
+    "bk_file_empty", "bk_designer_title", "bk_save_print", "bk_save_config", "bk_label_saved", "bk_label_not_saved",
+    "bk_barcode_compulsory", "bk_max_fields", "bk_preview_hint", "bk_page_size_n", "bk_barcode_size_n",
+    "bk_layout_adjust_n", "bk_content_n", "bk_page_size", "bk_fields_to_print", "bk_width_mm", "bk_height_mm",
+    "bk_text_size_colon", "bk_text_size", "bk_pts", "bk_item_gap", "bk_px", "bk_f_barcode", "bk_f_product_name",
+    "bk_f_unit", "bk_f_tax_rate", "bk_f_store_name", "bk_f_store_mobile", "bk_no_copies", "bk_quantity",
+    "bk_enter_quantity", "bk_mode", "bk_copies_min", "bk_print_not_set_up", "bk_no_label_printer", "bk_labels_sent",
+    "bk_printing_failed", "bk_custom_title", "bk_label_details", "bk_store_name_req", "bk_mobile_req",
+    "bk_barcode_req", "bk_include_tax", "bk_layout_settings", "bk_barcode_required", "bk_custom_item",
     "table_setting_updated", "tbl_reserved",
     // Language and welcome
     "down_sampl_file", "ch_lang", "eng", "hin", "ben", "welcome", "congo", "my_profile", "lang",
@@ -319,8 +347,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(1139));
-        QCOMPARE(allKeys().size(), 1139);
+        QCOMPARE(std::size(kAllKeys), size_t(1303));
+        QCOMPARE(allKeys().size(), 1303);
     }
 
     void membership_data()
@@ -328,9 +356,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 1138;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1128;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1131;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 1302;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1292;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1295;
     }
     void membership()
     {
@@ -354,7 +382,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 1126);
+        QCOMPARE(shared, 1290);
     }
 
     void fixedTexts_data()

@@ -663,6 +663,9 @@ private slots:
         QTest::newRow("cells without row numbers") << "Sheet1" << QByteArray(R"(<row><c r="C7"/></row>)") << true << 7;
         QTest::newRow("no Sheet1") << "Products" << four << true << 0;
         QTest::newRow("not a workbook") << "Sheet1" << four << false << 0;
+        QTest::newRow("header row only") << "Sheet1" << QByteArray(R"(<row r="1"><c r="A1"/></row>)") << true << 1;
+        // A part that unpacks above the limit is refused without being held whole.
+        QTest::newRow("oversized part") << "Sheet1" << QByteArray(InventoryController::kMaxXlsxPart + 1, ' ') + four << true << 0;
     }
     void spreadsheetRowsAreCounted()
     {
@@ -695,8 +698,8 @@ private slots:
         auto c = make();
         c->setUploadItemCount(99);
         c->parseXlsxFile(path);
+        QTRY_COMPARE_WITH_TIMEOUT(c->uploadProgress(), 100, 20000); // read off the UI thread
         QCOMPARE(c->uploadItemCount(), count);
-        QCOMPARE(c->uploadProgress(), 100);
         if (count > 0) {
             InventoryController::hooks().closeRoutes = [](int) {};
             QVERIFY(run(c->uploadInventory(path)));

@@ -5,6 +5,7 @@
 
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
+const { readSheet } = require('../xlsx');
 
 const CREATED = '2024-04-01T09:30:00.000Z';
 const PRODUCT_COUNT = 360;
@@ -667,12 +668,111 @@ function register(router, { state }) {
         return ok(page([...rows].reverse(), q.page, q.pageSize), 'Stock history fetched');
     }, auth);
 
-    // Spreadsheet upload
+    // Spreadsheet upload: the rows of "Sheet1" under its header row become products.
     router.post('/api/bulkupload', (ctx) => {
         const body = objectBody(ctx);
         if (!body.file || typeof body.file !== 'object') return fail(400, 'A spreadsheet file is required');
-        if (!/\.(xlsx|xls|csv)$/i.test(body.file.filename)) return fail(400, 'Only xlsx, xls or csv files are accepted');
-        return ok({ fileName: body.file.filename, size: body.file.size }, 'File uploaded; products will be added shortly');
+        if (!/\.xlsx$/i.test(body.file.filename)) return fail(400, 'Only xlsx files are accepted');
+        let sheet;
+        try {
+            sheet = readSheet(body.file.content ?? Buffer.alloc(0));
+        } catch (e) {
+            return fail(400, `The workbook cannot be read: ${e.message}`);
+        }
+        if (!sheet) return fail(400, 'The workbook has no sheet named Sheet1');
+        const header = (sheet.rows[0] || []).map((h) => String(h).trim().toLowerCase());
+        const col = (...names) => header.findIndex((h) => names.some((n) => h.startsWith(n)));
+        const at = { name: col('item name', 'name'), mrp: col('mrp'), price: col('price'), tax: col('taxrate', 'tax'),
+            barcode: col('barcode'), hsn: col('hsncode', 'hsn') };
+        const created = [];
+        for (const row of sheet.rows.slice(1)) {
+            const name = String(row[at.name] ?? '').trim();
+            if (!name) continue;
+            const num = (i) => (i >= 0 && row[i] !== '' && Number.isFinite(Number(row[i])) ? Number(row[i]) : null);
+            const id = state.nextId('products');
+            const product = baseProduct(id, name, 0, {
+                mrp: num(at.mrp) ?? 0, price: num(at.price) ?? num(at.mrp) ?? 0, taxRate: num(at.tax) ?? 0,
+                barcode: at.barcode >= 0 && row[at.barcode] ? String(row[at.barcode]) : null,
+                hsnCode: at.hsn >= 0 && row[at.hsn] ? String(row[at.hsn]) : '', createdAt: now(), updatedAt: now(),
+            });
+            state.products.push(product);
+            created.push(productOut(state, product));
+        }
+        state.bulkUploads = [...(state.bulkUploads || []), { fileName: body.file.filename, rowCount: sheet.rowCount, created: created.length }];
+        return ok(created, `${created.length} products added from ${sheet.rowCount} rows`);
+    }, auth);
+
+    // Bulk price and tax updates (the client pulls the catalogue after each).
+    router.post('/api/product/bulkUpdatePrices', (ctx) => {
+        const body = objectBody(ctx);
+        const scoped = body.applyToAll || body.isSelectAll || body.isSelectAllVariants;
+        const hasAdjust = typeof body.adjustPercent === 'number' || typeof body.adjustAmount === 'number';
+        if (typeof body.adjustPercent === 'number' && typeof body.adjustAmount === 'number') return fail(400, 'Use only one of adjustPercent or adjustAmount');
+        if (!scoped && (!Array.isArray(body.items) || body.items.length === 0)) return fail(400, 'items[] cannot be empty');
+        if (!scoped && body.items.length > 500) return fail(400, 'Maximum 500 items allowed in one request');
+        const fields = hasAdjust ? (Array.isArray(body.adjustFields) ? body.adjustFields : ['price', 'mrp']) : [];
+        const round2 = (x) => Math.round(x * 100) / 100;
+        const change = (record, values) => {
+            for (const f of ['price', 'mrp', 'purchasePrice']) {
+                if (hasAdjust) {
+                    if (!fields.includes(f)) continue;
+                    const old = Number(record[f]) || 0;
+                    record[f] = round2(typeof body.adjustPercent === 'number' ? old + (old * body.adjustPercent) / 100 : old + body.adjustAmount);
+                    if (record[f] < 0) record[f] = 0;
+                } else if (typeof values[f] === 'number') {
+                    record[f] = values[f];
+                }
+            }
+            record.updatedAt = now();
+        };
+        let updated = 0;
+        const products = live(state.products);
+        if (scoped) {
+            for (const p of products) {
+                if (body.applyToAll || body.isSelectAll) { change(p, body); updated += 1; }
+                if (body.applyToAll || body.isSelectAllVariants) for (const v of p.variants) { change(v, body); updated += 1; }
+            }
+        } else {
+            for (const item of body.items) {
+                const p = findProduct(state, item?.productId);
+                if (!p) continue;
+                if (item.variantId !== undefined && item.variantId !== null) {
+                    const v = p.variants.find((x) => x.id === Number(item.variantId));
+                    if (!v) continue;
+                    change(v, item);
+                } else {
+                    change(p, item);
+                }
+                p.updatedAt = now();
+                updated += 1;
+            }
+        }
+        state.bulkPriceUpdates = [...(state.bulkPriceUpdates || []), body];
+        return ok({ updated }, `Prices updated for ${updated} items`);
+    }, auth);
+    router.post('/api/product/bulkTaxUpdate', (ctx) => {
+        const body = objectBody(ctx);
+        if (typeof body.isSelectAll !== 'boolean') return fail(400, 'isSelectAll must be a boolean');
+        if (typeof body.taxRate !== 'number' || body.taxRate < 0 || body.taxRate > 100) return fail(400, 'taxRate must be between 0 and 100');
+        if (!body.isSelectAll && (!Array.isArray(body.productIds) || body.productIds.length === 0)) return fail(400, 'productIds are required when isSelectAll is false');
+        const targets = body.isSelectAll ? live(state.products) : body.productIds.map((id) => findProduct(state, id)).filter(Boolean);
+        const round2 = (x) => Math.round(x * 100) / 100;
+        for (const p of targets) {
+            if (body.convertMrpPriceToExclusive && p.isIncludeTax && Number(p.taxRate) > 0) {
+                const factor = 100 / (100 + Number(p.taxRate));
+                for (const r of [p, ...p.variants]) {
+                    r.price = round2((Number(r.price) || 0) * factor);
+                    r.mrp = round2((Number(r.mrp) || 0) * factor);
+                }
+            }
+            p.taxRate = body.taxStatus === false ? 0 : body.taxRate;
+            const rateIndex = GST_RATES.indexOf(p.taxRate);
+            if (rateIndex >= 0) p.taxRateId = String(rateIndex + 1);
+            p.isIncludeTax = Boolean(body.isIncludeTax);
+            p.updatedAt = now();
+        }
+        state.bulkTaxUpdates = [...(state.bulkTaxUpdates || []), body];
+        return ok({ updated: targets.length }, `Tax updated for ${targets.length} products`);
     }, auth);
     router.get('/api/bulkupload/download', () => ({
         status: 200, text: 'name,price,mrp,unit,category\n', headers: { 'content-type': 'text/csv' },

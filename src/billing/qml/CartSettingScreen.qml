@@ -108,7 +108,7 @@ Rectangle {
                             ComboBox {
                                 objectName: "defaultUnit"
                                 Layout.fillWidth: true
-                                model: ["None"].concat(page.units.map(u => u.unit_name || u.unit || "-"))
+                                model: [LocalString.tr("none_lbl", LocalString.revision)].concat(page.units.map(u => u.unit_name || u.unit || "-"))
                                 currentIndex: page.unitIndex()
                                 displayText: currentIndex < 0 ? LocalString.tr("select_unit_lbl", LocalString.revision) : currentText
                                 onActivated: (i) => page.controller.updateDefaultUnit(i === 0 ? null : page.units[i - 1])

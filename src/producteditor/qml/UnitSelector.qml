@@ -160,10 +160,10 @@ RowLayout {
                           name: LocalString.tr("unit_val", LocalString.revision); isRequired: true; onDone: unitForm.submit() }
             Text { textFormat: Text.PlainText; id: valueError; visible: text !== ""; color: "red"; font.pixelSize: 11 }
             Text { textFormat: Text.PlainText; text: "Category (optional)"; font.pixelSize: 12 }
-            ComboBox { id: categoryBox; Layout.fillWidth: true; model: unitForm.categories.map(c => c[0]) }
+            ComboBox { id: categoryBox; Layout.fillWidth: true; model: unitForm.categories.map(c => c[0] === "None" ? LocalString.tr("none_lbl", LocalString.revision) : c[0]) }
             Text { textFormat: Text.PlainText; text: "Base unit (optional)"; font.pixelSize: 12 }
             ComboBox { id: baseBox; Layout.fillWidth: true
-                       model: ["None"].concat(unitDialog.units.map(u => u.unit_name || String(u.id))) }
+                       model: [LocalString.tr("none_lbl", LocalString.revision)].concat(unitDialog.units.map(u => u.unit_name || String(u.id))) }
             Button { objectName: "submitUnit"; Layout.fillWidth: true; text: LocalString.tr("submit", LocalString.revision); onClicked: unitForm.submit() }
         }
     }

@@ -96,8 +96,7 @@ Item {
             break
         case 10:
             if (!p.barcode) { Toasts.toastRequested("Barcode is required"); return }
-            // The label designer is a screen of its own, not built yet.
-            Toasts.toastRequested("Config Barcode is not available yet")
+            Navigator.toNamed("/barcodeDesigner", { product: p })
             break
         }
     }

@@ -91,6 +91,18 @@ Rectangle {
         else
             inventory.loadNextPageProduct()
     }
+    AdminPinPrompt { id: bulkPinPrompt }
+    // The bulk update page, after the admin PIN when the store asks for it.
+    function openBulkUpdate() {
+        if (!AdminPinHelper.shouldRequireAdminPinForAction()) {
+            Navigator.toNamed("/bulkInventoryUpdate")
+            return
+        }
+        bulkPinPrompt.showAdminPinValidationDialog(LocalString.tr("Enter PIN", LocalString.revision)).then(ok => {
+            if (ok === true && page.visible)
+                Navigator.toNamed("/bulkInventoryUpdate")
+        })
+    }
     function addProduct() {
         if (!Utils.checkForPermission("product", "add")) { Navigator.toNamed("/permissionDenied"); return }
         inventory.clearProductControllers()
@@ -334,7 +346,7 @@ Rectangle {
                             objectName: "bulkUpdateButton"
                             visible: page.mayEdit
                             text: LocalString.tr("Bulk Update", LocalString.revision)
-                            onClicked: Toasts.toastRequested("Bulk Update is not available yet")
+                            onClicked: page.openBulkUpdate()
                         }
                     }
                     Item {
@@ -453,7 +465,7 @@ Rectangle {
                         if (modelData.id === "catalog")
                             page.dialogs.showWebDialog(catalogScreen, { width: page.winW * 0.9, height: page.winH * 0.92 })
                         else if (modelData.id === "excel")
-                            Toasts.toastRequested("Spreadsheet upload is not available yet")
+                            Navigator.toNamed("/inventoryBulkUpload")
                     }
                 }
             }
