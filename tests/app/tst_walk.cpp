@@ -59,7 +59,6 @@ const QSet<QString> kUnbuiltPages{
     QStringLiteral("BatchesListScreen"),                                                            // milk batches
     QStringLiteral("PurchaseAIScreen"),                                                             // bill reading
     QStringLiteral("CustomBarcodePage"),                                                            // barcode labels
-    QStringLiteral("MyAppointmentsScreen"),                                                         // appointments
     QStringLiteral("DiscountCenterManagementScreen"),                                               // discount center
     QStringLiteral("PromoHomeScreen"),                                                              // promotions
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
@@ -918,6 +917,8 @@ private Q_SLOTS:
         isolateHome();
         QVERIFY(m_backend.start());
         m_backend.pointClientHere();
+        // A service store: the side menu shows the appointments.
+        QVERIFY(m_backend.control("POST", "/__control/store", Json{{"isServiceProvider", true}}).status == 200);
         g_previous = qInstallMessageHandler(watch);
         context() = QStringLiteral("start-up");
         m_engine = kiravo::startApplication();

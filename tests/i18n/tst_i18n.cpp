@@ -1059,8 +1059,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shownPart");
         QTest::newRow("order") << "order" << QVariantMap{{"orderId", 7}} << "liveOrderDialog";
         QTest::newRow("appointment") << "appointment"
-                                     << QVariantMap{{"customerName", "मीरा"}, {"date", "2024-04-07"}}
-                                     << "liveAppointmentClose";
+                                     << QVariantMap{{"referenceId", "apt1"}, {"appointmentDate", "2024-04-07"},
+                                                    {"walkin_customer", QVariantMap{{"name", "मीरा"}}}}
+                                     << "liveAppointmentCard";
     }
     void liveCards()
     {
