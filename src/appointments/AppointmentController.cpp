@@ -513,8 +513,9 @@ Json AppointmentController::createBody(const CartController &cart, const QString
 {
     Json b = Json::object();
     b["storeId"] = ss(storeId);
-    for (auto &[k, v] : commonBody(cart, attachmentUrls, false, gstEnabled).items())
-        b[k] = v;
+    const Json rest = commonBody(cart, attachmentUrls, false, gstEnabled);
+    for (auto it = rest.begin(); it != rest.end(); ++it)
+        b[it.key()] = it.value();
     return b;
 }
 
@@ -660,7 +661,11 @@ QCoro::Task<> AppointmentController::saveRun(QString mode, QString appointmentId
         }
     } else {
         const bool edit = mode == QLatin1String("edit");
-        const BaseResponse r = edit ? co_await editBooking(appointmentId) : co_await createBooking();
+        BaseResponse r;
+        if (edit)
+            r = co_await editBooking(appointmentId);
+        else
+            r = co_await createBooking();
         if (!self) co_return;
         ok = r.ok();
         if (ok) {

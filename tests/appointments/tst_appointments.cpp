@@ -201,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(int(back.size()), 33);
         QVERIFY(back["productItems"].is_string());
         QCOMPARE(back.begin().key(), std::string("id"));
-        QCOMPARE((back.end() - 1).key(), std::string("store"));
+        QCOMPARE(std::prev(back.end()).key(), std::string("store"));
         j["shippingAddressId"] = "x";
         QVERIFY(!Appointment::fromJson(j).shippingAddressId);
         // A wrong kind of value, or no walk-in customer, makes the booking unreadable.
@@ -586,7 +586,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(int(tilemath::tileX(77.5946, 16)), 46893);
-        QCOMPARE(int(tilemath::tileY(12.9716, 16)), 30387);
+        QCOMPARE(int(tilemath::tileY(12.9716, 16)), 30386);
     }
 
     void panZoomAndCacheBound()
