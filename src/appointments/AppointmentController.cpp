@@ -910,7 +910,7 @@ QCoro::Task<> AppointmentController::startRun(QString mode, QVariantMap appointm
     if (c && c->cartItemCount() > 0) {
         m_parkMode = mode;
         m_parkAppointment = appointmentMap;
-        setParkQuestion(QStringLiteral("A sale is in progress. Park it as a held cart and go on?"));
+        setParkQuestion(localText("appt_park_q"));
         co_return;
     }
     co_await proceed(mode, appointmentMap);

@@ -222,7 +222,10 @@ private slots:
         });
         QVariantMap appointment = json::toVariant(appointment::Appointment::fromJson(stored).screenJson()).toMap();
         Q_EMIT LiveEventBridge::instance().appointmentRequested(appointment, 0);
-        QVERIFY(QTest::qWaitFor([&] { return kiravo::test::click(*view, "cardPrint"); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { auto *b = kiravo::test::findItem(view->contentItem(), "cardPrint");
+                                       return b && b->isVisible(); }, 3000));
+        QTest::qWait(500); // the dialog's opening transition takes no taps
+        QVERIFY(kiravo::test::click(*view, "cardPrint"));
         QVERIFY(QTest::qWaitFor([&] { return front.jobs.size() == 1; }, 5000));
         const QByteArray slip = front.jobs[0];
         const qsizetype heading = slip.indexOf("BOOKING CONFIRMATION");

@@ -22,8 +22,9 @@ Rectangle {
     color: "white"
     border.color: "#E0E0E0"
 
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     function stopAlert() { const n = Registry.get("NotificationController"); if (n && n.stopOrderSound) n.stopOrderSound() }
-    function serviceName(s) { return s.name || s.productname || "Unknown Service" }
+    function serviceName(s) { return s.name || s.productname || card.t("appt_unknown_service") }
     function addonLines(s) {
         const out = []
         for (const a of (s.addons || [])) out.push("– " + (a.name || "") + " × " + (a.selectedQuantity !== undefined ? a.selectedQuantity : (a.quantity || 1)))
@@ -81,12 +82,12 @@ Rectangle {
                 spacing: 4
                 Repeater {
                     model: [
-                        { label: "Ref No.", icon: "🔑", value: (card.appointment.referenceId || "").toUpperCase() },
-                        { label: "Date", icon: "📅", value: AppointmentScreens.formatDate(card.appointment.appointmentDate || "") },
-                        { label: "Time", icon: "🕒", value: AppointmentScreens.formatTime(card.appointment.appointmentStartTime || "") },
-                        { label: "Payment Method", icon: "💳", value: card.appointment.paymentMode || "" },
+                        { label: card.t("appt_ref_no"), icon: "🔑", value: (card.appointment.referenceId || "").toUpperCase() },
+                        { label: card.t("appt_date"), icon: "📅", value: AppointmentScreens.formatDate(card.appointment.appointmentDate || "") },
+                        { label: card.t("appt_time"), icon: "🕒", value: AppointmentScreens.formatTime(card.appointment.appointmentStartTime || "") },
+                        { label: card.t("appt_payment_method"), icon: "💳", value: card.appointment.paymentMode || "" },
                         { label: "", icon: "₹", value: card.appointment.paymentSummary || "" },
-                        { label: "Assigned Staff", icon: "👤", value: card.appointment.assignedStaffName || "" }
+                        { label: card.t("appt_assigned_staff"), icon: "👤", value: card.appointment.assignedStaffName || "" }
                     ]
                     Item {
                         required property var modelData
@@ -101,17 +102,17 @@ Rectangle {
                     textFormat: Text.PlainText
                     objectName: "cardAttachments"
                     visible: card.urls.length > 0
-                    text: "📎 " + card.urls.length + " Attachments Available"; color: "#1E88E5"
+                    text: "📎 " + card.urls.length + card.t("appt_attachments_available"); color: "#1E88E5"
                     MouseArea { anchors.fill: parent; onClicked: attachmentsDialog.open() }
                 }
                 RowLayout {
                     width: parent.width
-                    Text { textFormat: Text.PlainText; text: "Services"; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: card.t("appt_services"); font.bold: true }
                     ToolButton { objectName: "cardServicesEye"; text: "👁"; onClicked: servicesDialog.open() }
                     Item { Layout.fillWidth: true }
                     AppointmentTypeChip { type: card.appointment.appointmentType || "" }
                 }
-                Text { textFormat: Text.PlainText; visible: card.services.length === 0; text: "No services listed."; color: "grey"; font.italic: true }
+                Text { textFormat: Text.PlainText; visible: card.services.length === 0; text: card.t("appt_no_services"); color: "grey"; font.italic: true }
                 Repeater {
                     model: Math.min(3, card.services.length)
                     Column {
@@ -128,14 +129,14 @@ Rectangle {
                 Button {
                     objectName: "cardViewMore"
                     visible: card.services.length > 3
-                    text: "View More (" + (card.services.length - 3) + ") →"
+                    text: card.t("appt_view_more") + (card.services.length - 3) + ") →"
                     flat: true
                     onClicked: servicesDialog.open()
                 }
                 Column {
                     visible: (card.appointment.description || "") !== ""
                     width: parent.width
-                    Text { textFormat: Text.PlainText; text: "Remark:"; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: card.t("appt_remark"); font.bold: true }
                     Text { textFormat: Text.PlainText; objectName: "cardRemark"; width: parent.width; wrapMode: Text.Wrap; text: card.appointment.description || ""; color: "#E53935" }
                 }
             }
@@ -145,16 +146,16 @@ Rectangle {
             Layout.fillWidth: true
             Column {
                 Layout.fillWidth: true
-                Text { textFormat: Text.PlainText; text: "Booking Amount"; color: "#6C757D"; font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; text: card.t("appt_booking_amount"); color: "#6C757D"; font.pixelSize: 12 }
                 Text { textFormat: Text.PlainText; objectName: "cardBookingAmount"; text: "₹" + Number(card.appointment.bookingAmount || 0).toFixed(2); font.bold: true }
             }
             Button {
-                objectName: "cardAccept"; visible: card.actions.footer === "accept"; text: "Accept"
+                objectName: "cardAccept"; visible: card.actions.footer === "accept"; text: card.t("appt_accept")
                 palette.button: "#43A047"; palette.buttonText: "white"
                 onClicked: { card.stopAlert(); card.controller.accept(card.appointment.id, card.isFromNotification) }
             }
             Button {
-                objectName: "cardCreateBill"; visible: card.actions.footer === "bill"; text: "Create Bill"
+                objectName: "cardCreateBill"; visible: card.actions.footer === "bill"; text: card.t("appt_create_bill")
                 palette.button: "#0E7CF4"; palette.buttonText: "white"
                 onClicked: {
                     card.stopAlert()
@@ -163,10 +164,10 @@ Rectangle {
                     card.controller.startBooking("bill", card.appointment)
                 }
             }
-            Text { textFormat: Text.PlainText; visible: card.actions.footer === "completed"; text: "✔ Completed"; color: "#43A047"; font.bold: true }
-            Text { textFormat: Text.PlainText; visible: card.actions.footer === "cancelled"; text: "✖ Cancelled"; color: "#E53935"; font.bold: true }
+            Text { textFormat: Text.PlainText; visible: card.actions.footer === "completed"; text: "✔ " + card.t("appt_completed"); color: "#43A047"; font.bold: true }
+            Text { textFormat: Text.PlainText; visible: card.actions.footer === "cancelled"; text: "✖ " + card.t("appt_cancelled"); color: "#E53935"; font.bold: true }
             Button {
-                objectName: "cardReschedule"; visible: card.actions.footer === "reschedule"; text: "Resechedule"
+                objectName: "cardReschedule"; visible: card.actions.footer === "reschedule"; text: card.t("appt_reschedule")
                 palette.button: "#FFB500"
                 onClicked: {
                     card.stopAlert()
@@ -183,7 +184,7 @@ Rectangle {
         parent: Overlay.overlay; anchors.centerIn: parent; modal: true
         width: 380
         title: LocalString.tr("confirmation", LocalString.revision)
-        Label { textFormat: Text.PlainText; text: "Are you sure you want to cancel this appointment?"; wrapMode: Text.Wrap; width: 340 }
+        Label { textFormat: Text.PlainText; text: card.t("appt_cancel_q"); wrapMode: Text.Wrap; width: 340 }
         standardButtons: Dialog.No | Dialog.Yes
         onAccepted: card.controller.cancel(card.appointment.id)
     }
@@ -193,7 +194,7 @@ Rectangle {
         parent: Overlay.overlay; anchors.centerIn: parent; modal: true
         width: 380
         title: LocalString.tr("confirmation", LocalString.revision)
-        Label { textFormat: Text.PlainText; text: "Are you sure you want to permanently delete this appointment?"; wrapMode: Text.Wrap; width: 340 }
+        Label { textFormat: Text.PlainText; text: card.t("appt_delete_q"); wrapMode: Text.Wrap; width: 340 }
         standardButtons: Dialog.No | Dialog.Yes
         onAccepted: card.controller.remove(card.appointment.id)
     }
@@ -206,7 +207,7 @@ Rectangle {
         background: Rectangle { radius: 12; color: "white" }
         contentItem: Column {
             spacing: 6
-            Text { textFormat: Text.PlainText; text: "Services"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: card.t("appt_services"); font.bold: true; font.pixelSize: 16 }
             Repeater {
                 model: card.services
                 Column {
@@ -228,14 +229,14 @@ Rectangle {
         background: Rectangle { radius: 12; color: "white" }
         contentItem: Column {
             spacing: 6
-            Text { textFormat: Text.PlainText; text: "📎 Attachments"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: "📎 " + card.t("appt_attachments"); font.bold: true; font.pixelSize: 16 }
             Repeater {
                 model: card.urls
                 Text {
                     textFormat: Text.PlainText
                     required property string modelData
                     required property int index
-                    text: "Attachment " + (index + 1) + " ↗"; color: "#1E88E5"
+                    text: card.t("appt_attachment") + (index + 1) + " ↗"; color: "#1E88E5"
                     MouseArea { anchors.fill: parent; onClicked: if (modelData !== "") Qt.openUrlExternally(modelData.replace("/api/", "/")) }
                 }
             }
@@ -251,8 +252,8 @@ Rectangle {
         background: Rectangle { radius: 12; color: "white" }
         contentItem: Column {
             spacing: 6
-            Text { textFormat: Text.PlainText; visible: addressDialog.s === null; text: "No Address Found" }
-            Text { textFormat: Text.PlainText; visible: addressDialog.s !== null; text: "📍 Shipping Address"; font.bold: true; color: "#E53935" }
+            Text { textFormat: Text.PlainText; visible: addressDialog.s === null; text: card.t("appt_no_address") }
+            Text { textFormat: Text.PlainText; visible: addressDialog.s !== null; text: "📍 " + card.t("appt_shipping_address"); font.bold: true; color: "#E53935" }
             Repeater {
                 model: addressDialog.s ? [((addressDialog.s.customer_name || "") + " " + (addressDialog.s.last_name || "")).trim(), addressDialog.s.email || "", addressDialog.s.phone || "",
                                           addressDialog.s.address || "", addressDialog.s.address_2 || "", addressDialog.s.city || "", addressDialog.s.state || "",

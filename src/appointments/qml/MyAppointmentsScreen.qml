@@ -28,13 +28,13 @@ Page {
     }
 
     header: TavoToolBar {
-        title: "Appointment"
+        title: screen.t("appt_title")
         showBackButton: false
         TextField {
             id: searchField
             objectName: "appointmentSearchField"
             width: 240
-            placeholderText: "Search appointments..."
+            placeholderText: screen.t("appt_search_hint")
             text: screen.appointments.searchController
             leftPadding: 28
             onTextEdited: screen.appointments.onSearchChanged(text)
@@ -48,7 +48,7 @@ Page {
         }
         Button {
             objectName: "appointmentDateRange"
-            text: "📅 " + (screen.appointments.dateRangeLabel !== "" ? screen.appointments.dateRangeLabel : "Date Range")
+            text: "📅 " + (screen.appointments.dateRangeLabel !== "" ? screen.appointments.dateRangeLabel : screen.t("appt_date_range"))
             font.bold: screen.appointments.dateRangeLabel !== ""
             onClicked: rangeDialog.open()
         }
@@ -271,7 +271,7 @@ Page {
         anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 20
         width: createLabel.implicitWidth + 40; height: 48; radius: 24
         palette.button: screen.accent
-        contentItem: Text { textFormat: Text.PlainText; id: createLabel; text: "+ Create Appointment"; color: "white"; font.bold: true; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+        contentItem: Text { textFormat: Text.PlainText; id: createLabel; text: "+ " + screen.t("appt_create"); color: "white"; font.bold: true; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
         onClicked: screen.appointments.startBooking("create", {})
     }
 
@@ -283,7 +283,7 @@ Page {
         anchors.centerIn: parent
         width: Math.min(450, screen.width - 40)
         modal: true
-        title: "Date Range"
+        title: screen.t("appt_date_range")
         standardButtons: Dialog.Cancel | Dialog.Ok
         function today() { return new Date().toISOString().slice(0, 10) }
         onOpened: {
