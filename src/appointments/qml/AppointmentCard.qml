@@ -44,7 +44,7 @@ Rectangle {
                 Text { textFormat: Text.PlainText; text: card.customer.mobile || ""; color: "#6C757D" }
             }
             ToolButton { objectName: "cardPrint"; visible: card.actions.print; text: "🖨"; onClicked: card.controller.print(card.appointment.referenceId) }
-            ToolButton { objectName: "cardLocation"; visible: AppointmentScreens.showsLocation(card.appointment.appointmentType || ""); text: "📍"; onClicked: addressDialog.open() }
+            ToolButton { objectName: "cardLocation"; visible: AppointmentScreens.showsLocation(card.appointment.appointmentType || ""); text: "⌖"; onClicked: addressDialog.open() }
             ToolButton {
                 objectName: "cardEdit"; visible: card.actions.edit; text: "✎"; palette.buttonText: "#546E7A"
                 onClicked: {
@@ -82,27 +82,28 @@ Rectangle {
                 spacing: 4
                 Repeater {
                     model: [
-                        { label: card.t("appt_ref_no"), icon: "🔑", value: (card.appointment.referenceId || "").toUpperCase() },
-                        { label: card.t("appt_date"), icon: "📅", value: AppointmentScreens.formatDate(card.appointment.appointmentDate || "") },
+                        { label: card.t("appt_ref_no"), icon: "🗝", value: (card.appointment.referenceId || "").toUpperCase() },
+                        { label: card.t("appt_date"), icon: "🗓", value: AppointmentScreens.formatDate(card.appointment.appointmentDate || "") },
                         { label: card.t("appt_time"), icon: "🕒", value: AppointmentScreens.formatTime(card.appointment.appointmentStartTime || "") },
                         { label: card.t("appt_payment_method"), icon: "💳", value: card.appointment.paymentMode || "" },
                         { label: "", icon: "₹", value: card.appointment.paymentSummary || "" },
-                        { label: card.t("appt_assigned_staff"), icon: "👤", value: card.appointment.assignedStaffName || "" }
+                        { label: card.t("appt_assigned_staff"), icon: "🯅", value: card.appointment.assignedStaffName || "" }
                     ]
                     Item {
                         required property var modelData
                         visible: modelData.value !== ""
                         width: parent.width; height: visible ? 22 : 0
-                        Text { textFormat: Text.PlainText; text: modelData.icon + (modelData.label !== "" ? " " + modelData.label + ":" : ""); color: "#495057"; anchors.verticalCenter: parent.verticalCenter }
+                        Text { textFormat: Text.PlainText; id: rowLabel; text: modelData.icon + (modelData.label !== "" ? " " + modelData.label + ":" : ""); color: "#495057"; anchors.verticalCenter: parent.verticalCenter
+                               width: Math.min(implicitWidth, parent.width * 0.5); elide: Text.ElideRight }
                         Text { textFormat: Text.PlainText; objectName: "cardInfo_" + modelData.label; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                               width: parent.width * 0.6; horizontalAlignment: Text.AlignRight; elide: Text.ElideLeft; text: modelData.value; font.bold: true }
+                               width: parent.width - rowLabel.width - 6; horizontalAlignment: Text.AlignRight; elide: Text.ElideLeft; text: modelData.value; font.bold: true }
                     }
                 }
                 Text {
                     textFormat: Text.PlainText
                     objectName: "cardAttachments"
                     visible: card.urls.length > 0
-                    text: "📎 " + card.urls.length + card.t("appt_attachments_available"); color: "#1E88E5"
+                    text: "🖇 " + card.urls.length + card.t("appt_attachments_available"); color: "#1E88E5"
                     MouseArea { anchors.fill: parent; onClicked: attachmentsDialog.open() }
                 }
                 RowLayout {
@@ -229,7 +230,7 @@ Rectangle {
         background: Rectangle { radius: 12; color: "white" }
         contentItem: Column {
             spacing: 6
-            Text { textFormat: Text.PlainText; text: "📎 " + card.t("appt_attachments"); font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: "🖇 " + card.t("appt_attachments"); font.bold: true; font.pixelSize: 16 }
             Repeater {
                 model: card.urls
                 Text {
@@ -253,7 +254,7 @@ Rectangle {
         contentItem: Column {
             spacing: 6
             Text { textFormat: Text.PlainText; visible: addressDialog.s === null; text: card.t("appt_no_address") }
-            Text { textFormat: Text.PlainText; visible: addressDialog.s !== null; text: "📍 " + card.t("appt_shipping_address"); font.bold: true; color: "#E53935" }
+            Text { textFormat: Text.PlainText; visible: addressDialog.s !== null; text: "⌖ " + card.t("appt_shipping_address"); font.bold: true; color: "#E53935" }
             Repeater {
                 model: addressDialog.s ? [((addressDialog.s.customer_name || "") + " " + (addressDialog.s.last_name || "")).trim(), addressDialog.s.email || "", addressDialog.s.phone || "",
                                           addressDialog.s.address || "", addressDialog.s.address_2 || "", addressDialog.s.city || "", addressDialog.s.state || "",

@@ -170,12 +170,12 @@ Rectangle {
                     textFormat: Text.PlainText
                     objectName: "apptBookingAmountError"
                     visible: !panel.billing && text !== "" && panel.form.bookingAmountController !== ""
-                    text: AppointmentController.bookingAmountError(panel.form.bookingAmountController)
+                    text: panel.form.bookingAmountError(panel.form.bookingAmountController)
                     color: "#E53935"; font.pixelSize: 11
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Label { textFormat: Text.PlainText; text: "📅 Date:" }
+                    Label { textFormat: Text.PlainText; text: "🗓 Date:" }
                     TextField {
                         objectName: "apptDate"; Layout.fillWidth: true
                         text: panel.form.dateText
@@ -200,7 +200,7 @@ Rectangle {
                 Text {
                     textFormat: Text.PlainText
                     objectName: "apptTimesShown"
-                    text: AppointmentController.twelveHour(panel.form.startTimeText) + " – " + AppointmentController.twelveHour(panel.form.endTimeText)
+                    text: panel.form.twelveHour(panel.form.startTimeText) + " – " + panel.form.twelveHour(panel.form.endTimeText)
                     color: "#6C757D"; font.pixelSize: 11
                 }
                 Rectangle {
@@ -208,7 +208,7 @@ Rectangle {
                     visible: panel.billing && Math.abs(d) > 0.01
                     Layout.fillWidth: true; height: 30; radius: 6; color: "#F1F3F5"
                     Text { textFormat: Text.PlainText; x: 8; anchors.verticalCenter: parent.verticalCenter
-                           text: "💡 " + LocalString.tr(parent.d >= 0 ? "need_to_ret" : "need_to_coll", LocalString.revision) }
+                           text: "🛈 " + LocalString.tr(parent.d >= 0 ? "need_to_ret" : "need_to_coll", LocalString.revision) }
                     Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
                            text: "₹ " + Math.abs(parent.d).toFixed(2) }
                 }
@@ -239,9 +239,9 @@ Rectangle {
                             text: panel.form.addressLine1Controller
                             onTextEdited: { panel.form.addressLine1Controller = text; panel.form.addressLine1 = text }
                         }
-                        Button { objectName: "apptMapButton"; text: "📍 Map"; onClicked: addressPicker.openPicker() }
+                        Button { objectName: "apptMapButton"; text: "⌖ Map"; onClicked: addressPicker.openPicker() }
                     }
-                    Text { textFormat: Text.PlainText; visible: panel.form.addressLine1Controller !== "" && text !== ""; text: AppointmentController.addressError(panel.form.addressLine1Controller); color: "#E53935"; font.pixelSize: 11 }
+                    Text { textFormat: Text.PlainText; visible: panel.form.addressLine1Controller !== "" && text !== ""; text: panel.form.addressError(panel.form.addressLine1Controller); color: "#E53935"; font.pixelSize: 11 }
                 }
                 RowLayout {
                     Layout.fillWidth: true
@@ -253,16 +253,16 @@ Rectangle {
                 // attachments
                 RowLayout {
                     Layout.fillWidth: true
-                    Button { objectName: "addAttachmentButton"; text: "📎 Add Attachment"; onClicked: panel.files.pickFiles() }
+                    Button { objectName: "addAttachmentButton"; text: "🖇 Add Attachment"; onClicked: panel.files.pickFiles() }
                     ToolButton { text: panel.showAttachments ? "▲" : "▼"; onClicked: panel.showAttachments = !panel.showAttachments }
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
                     visible: panel.showAttachments
-                    Text { textFormat: Text.PlainText; visible: panel.files.count === 0; text: "📄 No attachments selected"; color: "#6C757D" }
+                    Text { textFormat: Text.PlainText; visible: panel.files.count === 0; text: "🗎 No attachments selected"; color: "#6C757D" }
                     RowLayout {
                         visible: panel.files.count > 0
-                        Text { textFormat: Text.PlainText; objectName: "attachmentHeader"; text: "📎 " + panel.files.headerText; Layout.fillWidth: true }
+                        Text { textFormat: Text.PlainText; objectName: "attachmentHeader"; text: "🖇 " + panel.files.headerText; Layout.fillWidth: true }
                         Button { text: "Clear All"; flat: true; onClicked: panel.files.clearAll() }
                     }
                     Repeater {
@@ -272,7 +272,7 @@ Rectangle {
                             required property int index
                             Layout.fillWidth: true
                             Rectangle { width: 28; height: 28; radius: 4; color: Qt.rgba(Qt.color(modelData.color).r, Qt.color(modelData.color).g, Qt.color(modelData.color).b, 0.1)
-                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.kind === "image" ? "🖼" : "📄"; color: modelData.color } }
+                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.kind === "image" ? "🖼" : "🗎"; color: modelData.color } }
                             Column {
                                 Layout.fillWidth: true
                                 Text { textFormat: Text.PlainText; objectName: "attachmentName"; width: parent.width; elide: Text.ElideRight; text: modelData.name }
@@ -321,10 +321,12 @@ Rectangle {
                     }
                     Item { Layout.fillWidth: true }
                     CheckBox {
+                        id: printCheck
                         objectName: "apptPrintCheck"
                         checked: panel.form.printBookingConfirmation
                         onToggled: panel.form.printBookingConfirmation = checked
-                        contentItem: Text { textFormat: Text.PlainText; text: "Print"; color: "white"; leftPadding: 24; verticalAlignment: Text.AlignVCenter }
+                        contentItem: Text { textFormat: Text.PlainText; text: "Print"; color: "white"; verticalAlignment: Text.AlignVCenter
+                                            leftPadding: (printCheck.indicator ? printCheck.indicator.width : 20) + printCheck.spacing }
                     }
                     Button {
                         objectName: "apptSaveButton"
@@ -349,12 +351,12 @@ Rectangle {
         modal: true
         title: "CASH + UPI"
         readonly property string source: panel.billing ? panel.form.amountCollectedController : panel.form.bookingAmountController
-        onOpened: { cashField.text = source; upiField.text = AppointmentController.splitUpi(source, cashField.text); cashField.forceActiveFocus() }
+        onOpened: { cashField.text = source; upiField.text = panel.form.splitUpi(source, cashField.text); cashField.forceActiveFocus() }
         ColumnLayout {
             anchors.fill: parent
             Label { textFormat: Text.PlainText; text: "Cash" }
             TextField { id: cashField; objectName: "apptSplitCash"; Layout.fillWidth: true; inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        onTextEdited: upiField.text = AppointmentController.splitUpi(splitDialog.source, text) }
+                        onTextEdited: upiField.text = panel.form.splitUpi(splitDialog.source, text) }
             Label { textFormat: Text.PlainText; text: "UPI" }
             TextField { id: upiField; objectName: "apptSplitUpi"; Layout.fillWidth: true; readOnly: true; text: "0" }
             Button {

@@ -48,7 +48,7 @@ Page {
         }
         Button {
             objectName: "appointmentDateRange"
-            text: "📅 " + (screen.appointments.dateRangeLabel !== "" ? screen.appointments.dateRangeLabel : screen.t("appt_date_range"))
+            text: "🗓 " + (screen.appointments.dateRangeLabel !== "" ? screen.appointments.dateRangeLabel : screen.t("appt_date_range"))
             font.bold: screen.appointments.dateRangeLabel !== ""
             onClicked: rangeDialog.open()
         }

@@ -48,7 +48,7 @@ Item {
     Text {
         textFormat: Text.PlainText
         objectName: "mapPin"
-        text: "📍"
+        text: "⌖"
         font.pixelSize: view.pinHeight
         color: "#E53935"
         x: (view.width - width) / 2
