@@ -321,12 +321,13 @@ Rectangle {
                     }
                     Item { Layout.fillWidth: true }
                     CheckBox {
-                        id: printCheck
                         objectName: "apptPrintCheck"
                         checked: panel.form.printBookingConfirmation
                         onToggled: panel.form.printBookingConfirmation = checked
-                        contentItem: Text { textFormat: Text.PlainText; text: "Print"; color: "white"; verticalAlignment: Text.AlignVCenter
-                                            leftPadding: (printCheck.indicator ? printCheck.indicator.width : 20) + printCheck.spacing }
+                    }
+                    Text {
+                        textFormat: Text.PlainText; text: "Print"; color: "white"
+                        TapHandler { onTapped: panel.form.printBookingConfirmation = !panel.form.printBookingConfirmation }
                     }
                     Button {
                         objectName: "apptSaveButton"
