@@ -3,6 +3,7 @@
 #include "appointments/AppointmentController.h"
 #include "core/Registry.h"
 #include "core/Seam.h"
+#include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "net/OutsideHosts.h"
 
@@ -166,7 +167,7 @@ void AddressPickerController::reset()
     m_confirmPending = false;
     setSelectedLatitude(kDefaultLatitude);
     setSelectedLongitude(kDefaultLongitude);
-    setAddress(QStringLiteral("Loading address..."));
+    setAddress(LocalString::instance().text(QStringLiteral("appt_loading_address")));
     setAddressCurrent(false);
     setIsLoading(true);
     setIsMapReady(false);
@@ -244,7 +245,7 @@ QCoro::Task<> AddressPickerController::getAddressFromLatLng(MapPosition p)
             const Json &body = answer->second;
             const QString text = body.contains("display_name") && body["display_name"].is_string()
                                      ? qs(body["display_name"].get<std::string>())
-                                     : QStringLiteral("Address not found");
+                                     : LocalString::instance().text(QStringLiteral("appt_address_not_found"));
             setAddress(text);
             setSearchController(text);
             setAddressCurrent(true);

@@ -209,7 +209,7 @@ QCoro::Task<> AppointmentController::fetchStatus(QString status)
         co_return;
     if (failed) {
         qWarning().noquote() << "Error fetching " + status + " appointments: " + error;
-        ToastBus::show(QStringLiteral("Failed to load ") + status + QStringLiteral(" appointments"));
+        ToastBus::show(localText("appt_load_failed").replace(QStringLiteral("%s"), status));
     } else {
         QList<Appointment> fresh;
         if (r.ok() && r.data.is_array()) {
@@ -282,13 +282,13 @@ QString AppointmentController::formatDateRange(const QDate &start, const QDate &
     const QLocale en(QLocale::English);
     const QDate yesterday = today.addDays(-1);
     if (start == today && end == today)
-        return QStringLiteral("Today");
+        return localText("today");
     if (start == yesterday && end == yesterday)
-        return QStringLiteral("Yesterday");
+        return localText("ytd");
     if (start == end) {
         const qint64 n = start.daysTo(today);
         if (n >= 2 && n <= 7)
-            return QString::number(n) + QStringLiteral(" days ago");
+            return localText("appt_days_ago").replace(QStringLiteral("%s"), QString::number(n));
         return en.toString(start, QStringLiteral("dd MMM yyyy"));
     }
     return en.toString(start, QStringLiteral("dd MMM")) + QStringLiteral(" - ") + en.toString(end, QStringLiteral("dd MMM yyyy"));
@@ -330,7 +330,7 @@ QCoro::Task<> AppointmentController::changeStatus(QString status, QString appoin
     } catch (const std::exception &e) {
         qWarning().noquote() << "Status change failed: " + QString::fromUtf8(e.what());
     }
-    ToastBus::show(message.isEmpty() ? QStringLiteral("Try After Sometimes") : message);
+    ToastBus::show(message.isEmpty() ? localText("appt_try_later") : message);
 }
 
 QCoro::Task<> AppointmentController::deleteBooking(QString appointmentId)
@@ -342,7 +342,7 @@ QCoro::Task<> AppointmentController::deleteBooking(QString appointmentId)
     } catch (const std::exception &e) {
         qWarning().noquote() << "Delete failed: " + QString::fromUtf8(e.what());
     }
-    ToastBus::show(message.isEmpty() ? QStringLiteral("Unable to Delete Booking\nTry After Sometimes") : message);
+    ToastBus::show(message.isEmpty() ? localText("appt_delete_failed") : message);
 }
 
 void AppointmentController::accept(const QString &appointmentId, bool fromNotification)
@@ -352,7 +352,7 @@ void AppointmentController::accept(const QString &appointmentId, bool fromNotifi
         if (Utils::checkForPermission(QStringLiteral("appointment"), QStringLiteral("edit")))
             co_await self->changeStatus(QStringLiteral("scheduled"), id);
         else
-            ToastBus::show(QStringLiteral("Permission Denied"));
+            ToastBus::show(localText("appt_perm_denied"));
         if (!self) co_return;
         co_await self->getScheduledAppointment();
         if (!self) co_return;
@@ -408,12 +408,12 @@ QString AppointmentController::customerRefusal(const QString &nameText, const QS
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     const QString name = nameText.trimmed();
     const QString mobile = mobileText.trimmed();
-    if (name.isEmpty()) return QStringLiteral("Customer name is required");
-    if (name.size() < 2) return QStringLiteral("Customer name must be at least 2 characters");
-    if (mobile.isEmpty()) return QStringLiteral("Customer mobile is required");
-    if (mobile.size() != 10) return QStringLiteral("Please enter a valid 10-digit mobile number");
-    if (!digits.match(mobile).hasMatch()) return QStringLiteral("Mobile number must contain only digits");
-    if (mobile.startsWith(QLatin1Char('0'))) return QStringLiteral("Mobile number cannot start with 0");
+    if (name.isEmpty()) return localText("appt_name_required");
+    if (name.size() < 2) return localText("appt_name_short");
+    if (mobile.isEmpty()) return localText("appt_mobile_required");
+    if (mobile.size() != 10) return localText("appt_mobile_ten");
+    if (!digits.match(mobile).hasMatch()) return localText("appt_mobile_digits");
+    if (mobile.startsWith(QLatin1Char('0'))) return localText("appt_mobile_zero");
     return {};
 }
 
@@ -838,20 +838,20 @@ QString AppointmentController::twelveHour(const QString &hhmm)
 QString AppointmentController::bookingAmountError(const QString &text)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty()) return QStringLiteral("Booking amount is required");
+    if (t.isEmpty()) return localText("appt_amount_required");
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok) return QStringLiteral("Please enter a valid booking amount");
-    if (v < 0) return QStringLiteral("Booking amount cannot be negative");
-    if (v == 0) return QStringLiteral("Booking amount must be greater than 0");
+    if (!ok) return localText("appt_amount_invalid");
+    if (v < 0) return localText("appt_amount_negative");
+    if (v == 0) return localText("appt_amount_zero");
     return {};
 }
 
 QString AppointmentController::addressError(const QString &text)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty()) return QStringLiteral("Address is required");
-    if (t.size() < 5) return QStringLiteral("Please enter a complete address (at least 5 characters)");
+    if (t.isEmpty()) return localText("appt_address_required");
+    if (t.size() < 5) return localText("appt_address_short");
     return {};
 }
 
@@ -890,19 +890,19 @@ QCoro::Task<> AppointmentController::startRun(QString mode, QVariantMap appointm
     if (mode != QLatin1String("create")) {
         const QString permission = mode == QLatin1String("bill") ? QStringLiteral("add") : QStringLiteral("edit");
         if (!Utils::checkForPermission(QStringLiteral("appointment"), permission)) {
-            ToastBus::show(QStringLiteral("Permission Denied"));
+            ToastBus::show(localText("appt_perm_denied"));
             co_return;
         }
         // The booking is checked before the sale is touched.
         try {
             const Appointment a = Appointment::fromJson(json::fromQml(appointmentMap));
             if (!appointmentDay(a.appointmentDate).isValid()) {
-                ToastBus::show(QStringLiteral("The booking's date cannot be read"));
+                ToastBus::show(localText("appt_bad_date"));
                 co_return;
             }
         } catch (const std::exception &e) {
             qWarning().noquote() << "Unreadable booking: " + QString::fromUtf8(e.what());
-            ToastBus::show(QStringLiteral("The booking cannot be read"));
+            ToastBus::show(localText("appt_bad_booking"));
             co_return;
         }
     }
@@ -936,7 +936,7 @@ void AppointmentController::answerPark(bool yes)
             co_return;
         if (c->getHoldCartCount() <= before)
             co_return; // nothing was parked: the sale stays
-        ToastBus::show(QStringLiteral("The sale in progress is parked in the held carts"));
+        ToastBus::show(localText("appt_parked"));
         co_await self->proceed(mode, a);
     }(QPointer<AppointmentController>(this), mode, a));
 }
@@ -1024,7 +1024,7 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
     CartController *c = cart();
     const QDate day = appointmentDay(a.appointmentDate);
     if (!c || !day.isValid()) {
-        ToastBus::show(QStringLiteral("The booking's date cannot be read"));
+        ToastBus::show(localText("appt_bad_date"));
         co_return false;
     }
     AttachmentController *files = attachments();

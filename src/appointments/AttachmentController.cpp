@@ -1,6 +1,7 @@
 #include "appointments/AttachmentController.h"
 
 #include "core/Seam.h"
+#include "i18n/LocalString.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -14,7 +15,7 @@ Seam<QStringList()> &filePicker()
     static Seam<QStringList()> s = [] {
         Seam<QStringList()> seam("AttachmentController.filePicker", SeamBase::Optional);
         seam = [] {
-            return QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Add Attachment"), QString(),
+            return QFileDialog::getOpenFileNames(nullptr, LocalString::instance().text(QStringLiteral("appt_add_attachment")), QString(),
                                                  QStringLiteral("Files (*.jpg *.jpeg *.png *.pdf *.doc *.docx)"));
         };
         return seam;
@@ -96,7 +97,9 @@ void AttachmentController::clearAll()
 QString AttachmentController::headerText() const
 {
     const int n = count();
-    return QString::number(n) + QStringLiteral(" file") + (n >= 2 ? QStringLiteral("s") : QString()) + QStringLiteral(" attached");
+    return LocalString::instance()
+        .text(n >= 2 ? QStringLiteral("appt_files_attached") : QStringLiteral("appt_file_attached"))
+        .replace(QStringLiteral("%s"), QString::number(n));
 }
 
 QVariantList AttachmentController::allAttachmentsModel() const
@@ -105,7 +108,7 @@ QVariantList AttachmentController::allAttachmentsModel() const
     for (const Item &it : m_all) {
         const QString name = fileName(it.value);
         const QString kind = kindOf(name);
-        QString detail = QStringLiteral("Online file");
+        QString detail = LocalString::instance().text(QStringLiteral("appt_online_file"));
         if (!it.isUrl)
             detail = QString::number(QFileInfo(it.value).size() / 1024.0, 'f', 1) + QStringLiteral(" KB");
         out << QVariantMap{{"item", it.value}, {"name", name}, {"isUrl", it.isUrl}, {"detail", detail},

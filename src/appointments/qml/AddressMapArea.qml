@@ -33,7 +33,7 @@ Item {
             id: search
             objectName: "mapSearchField"
             width: parent.width
-            placeholderText: "Search for Address"
+            placeholderText: LocalString.tr("appt_search_address", LocalString.revision)
             text: area.picker.searchController
             onTextEdited: area.picker.onSearchChanged(text)
             rightPadding: 36
@@ -67,6 +67,7 @@ Item {
         anchors.right: parent.right; anchors.rightMargin: 20
         anchors.bottom: parent.bottom; anchors.bottomMargin: area.locationBottom
         text: "◎"; palette.buttonText: "#0E7CF4"
+        ToolTip.text: LocalString.tr("appt_my_location", LocalString.revision); ToolTip.visible: hovered
         onClicked: area.picker.getCurrentLocation()
     }
 }

@@ -30,8 +30,8 @@ Popup {
         spacing: 0
         Rectangle {
             Layout.fillWidth: true; Layout.preferredHeight: 44; color: "#0E7CF4"; radius: 12
-            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Pick Address"; color: "white"; font.bold: true; font.pixelSize: 16 }
-            ToolButton { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: "✕"; palette.buttonText: "white"; onClicked: dialog.close() }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: LocalString.tr("appt_pick_address", LocalString.revision); color: "white"; font.bold: true; font.pixelSize: 16 }
+            ToolButton { objectName: "addressPickerClose"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: "✕"; palette.buttonText: "white"; onClicked: dialog.close() }
         }
         Loader {
             Layout.fillWidth: true; Layout.fillHeight: true

@@ -72,6 +72,10 @@ Item {
         title: LocalString.tr("confirmation", LocalString.revision)
         Label { textFormat: Text.PlainText; text: host.controller.parkQuestion; wrapMode: Text.Wrap; width: 360 }
         standardButtons: Dialog.No | Dialog.Yes
+        onAboutToShow: {
+            standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
+            standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+        }
         onOpened: standardButton(Dialog.Yes).forceActiveFocus()
         onAccepted: host.controller.answerPark(true)
         onRejected: host.controller.answerPark(false)

@@ -37,6 +37,15 @@ Rectangle {
         Qt.callLater(() => customerName.forceActiveFocus())
     }
 
+    // A payment method's name in the language in force ("CASH + UPI" part by part), as the checkout shows it.
+    function methodLabel(m) {
+        return String(m).split(" + ").map(part => {
+            const key = part.toLowerCase()
+            const shown = LocalString.tr(key, LocalString.revision)
+            return shown === key ? part : shown
+        }).join(" + ")
+    }
+
     function save() {
         if (form.isSaving)
             return
@@ -57,11 +66,11 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 4
             Repeater {
-                model: [ { key: "items", label: "Items" }, { key: "customers", label: "Customers" }, { key: "staff", label: "Staff" } ]
+                model: [ { key: "items", label: "items" }, { key: "customers", label: "customers" }, { key: "staff", label: "staff" } ]
                 Button {
                     required property var modelData
                     objectName: "apptAction_" + modelData.key
-                    text: modelData.label
+                    text: LocalString.tr(modelData.label, LocalString.revision)
                     highlighted: modelData.key === "items" ? panel.cart.showItems : modelData.key === "staff" ? panel.cart.assignedStaffName !== "" : true
                     onClicked: {
                         if (modelData.key === "items") panel.cart.showItems = !panel.cart.showItems
@@ -83,13 +92,13 @@ Rectangle {
                 spacing: 8
 
                 // items
-                Text { textFormat: Text.PlainText; visible: lines.lines.length === 0; text: "Add Item to Cart"; color: "#6C757D"; Layout.alignment: Qt.AlignHCenter }
+                Text { textFormat: Text.PlainText; visible: lines.lines.length === 0; text: LocalString.tr("appt_add_item_cart", LocalString.revision); color: "#6C757D"; Layout.alignment: Qt.AlignHCenter }
                 Rectangle {
                     visible: !panel.cart.showItems && lines.lines.length > 0
                     Layout.fillWidth: true; height: 40; radius: 8; color: "#F1F3F5"
-                    Text { textFormat: Text.PlainText; x: 8; anchors.verticalCenter: parent.verticalCenter; text: "🛍 Items: " + lines.lines.length }
+                    Text { textFormat: Text.PlainText; x: 8; anchors.verticalCenter: parent.verticalCenter; text: "🛍 " + LocalString.tr("items", LocalString.revision) + ": " + lines.lines.length }
                     Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
-                           text: "Total Amount: ₹" + Number(panel.cart.grandTotal).toFixed(2) }
+                           text: LocalString.tr("appt_total_amount", LocalString.revision) + ": ₹" + Number(panel.cart.grandTotal).toFixed(2) }
                 }
                 Repeater {
                     model: panel.cart.showItems ? lines.lines : []
@@ -119,22 +128,22 @@ Rectangle {
                 RowLayout {
                     Layout.fillWidth: true
                     visible: panel.billing
-                    Text { textFormat: Text.PlainText; text: "Booking Amount Paid"; font.bold: true; Layout.fillWidth: true }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("appt_booking_paid", LocalString.revision); font.bold: true; Layout.fillWidth: true }
                     Text { textFormat: Text.PlainText; text: "-₹" + (panel.form.bookingAmount || "0"); font.bold: true }
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Text { textFormat: Text.PlainText; text: "Grand Total"; font.bold: true; font.pixelSize: 15; color: "#43A047"; Layout.fillWidth: true }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("grand_total", LocalString.revision); font.bold: true; font.pixelSize: 15; color: "#43A047"; Layout.fillWidth: true }
                     Text { textFormat: Text.PlainText; objectName: "apptBalance"; text: "₹" + Number(panel.form.balanceAmount).toFixed(2); font.bold: true; font.pixelSize: 15; color: "#43A047" }
                 }
 
                 // customer
-                Text { textFormat: Text.PlainText; text: "Customer"; font.bold: true }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("appt_customer", LocalString.revision); font.bold: true }
                 TextField {
                     id: customerMobile
                     objectName: "apptCustomerMobile"
                     Layout.fillWidth: true
-                    placeholderText: "Customer Mobile *"
+                    placeholderText: LocalString.tr("appt_customer_mobile", LocalString.revision) + " *"
                     inputMethodHints: Qt.ImhDigitsOnly
                     maximumLength: 10
                     text: panel.cart.customerMobileController
@@ -145,7 +154,7 @@ Rectangle {
                     id: customerName
                     objectName: "apptCustomerName"
                     Layout.fillWidth: true
-                    placeholderText: "Customer Name *"
+                    placeholderText: LocalString.tr("appt_customer_name", LocalString.revision) + " *"
                     text: panel.cart.customerNameController
                     onTextEdited: panel.cart.customerNameController = text
                 }
@@ -154,7 +163,7 @@ Rectangle {
                 TextField {
                     objectName: panel.billing ? "apptAmountCollected" : "apptBookingAmount"
                     Layout.fillWidth: true
-                    placeholderText: panel.billing ? LocalString.tr("amt_coll", LocalString.revision) + " *" : "Booking Amount *"
+                    placeholderText: panel.billing ? LocalString.tr("amt_coll", LocalString.revision) + " *" : LocalString.tr("appt_booking_amount", LocalString.revision) + " *"
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     text: panel.billing ? panel.form.amountCollectedController : panel.form.bookingAmountController
                     onTextEdited: {
@@ -175,7 +184,7 @@ Rectangle {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Label { textFormat: Text.PlainText; text: "🗓 Date:" }
+                    Label { textFormat: Text.PlainText; text: "🗓 " + LocalString.tr("appt_date", LocalString.revision) + ":" }
                     TextField {
                         objectName: "apptDate"; Layout.fillWidth: true
                         text: panel.form.dateText
@@ -184,13 +193,13 @@ Rectangle {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Label { textFormat: Text.PlainText; text: "🕒 Start:" }
+                    Label { textFormat: Text.PlainText; text: "🕒 " + LocalString.tr("appt_start", LocalString.revision) + ":" }
                     TextField {
                         objectName: "apptStart"; Layout.fillWidth: true
                         text: panel.form.startTimeText
                         onEditingFinished: panel.form.startTimeText = text
                     }
-                    Label { textFormat: Text.PlainText; text: "End:" }
+                    Label { textFormat: Text.PlainText; text: LocalString.tr("appt_end", LocalString.revision) + ":" }
                     TextField {
                         objectName: "apptEnd"; Layout.fillWidth: true
                         text: panel.form.endTimeText
@@ -215,7 +224,7 @@ Rectangle {
                 TextArea {
                     objectName: "apptRemark"
                     Layout.fillWidth: true
-                    placeholderText: "Enter Remark"
+                    placeholderText: LocalString.tr("appt_enter_remark", LocalString.revision)
                     text: panel.form.descriptionController
                     onTextChanged: if (text !== panel.form.descriptionController) panel.form.descriptionController = text
                     textFormat: TextEdit.PlainText
@@ -227,7 +236,7 @@ Rectangle {
                     visible: panel.form.selectedAppointmentType === "HOME_VISIT" || panel.form.selectedAppointmentType === "DELIVERY"
                     TextField {
                         objectName: "apptAddressLine2"; Layout.fillWidth: true
-                        placeholderText: "Landmark/Flat No./Apt"
+                        placeholderText: LocalString.tr("appt_landmark", LocalString.revision)
                         text: panel.form.addressLine2Controller
                         onTextEdited: { panel.form.addressLine2Controller = text; panel.form.addressLine2 = text }
                     }
@@ -235,35 +244,35 @@ Rectangle {
                         Layout.fillWidth: true
                         TextField {
                             objectName: "apptAddressLine1"; Layout.fillWidth: true
-                            placeholderText: "Address *"
+                            placeholderText: LocalString.tr("appt_address", LocalString.revision) + " *"
                             text: panel.form.addressLine1Controller
                             onTextEdited: { panel.form.addressLine1Controller = text; panel.form.addressLine1 = text }
                         }
-                        Button { objectName: "apptMapButton"; text: "⌖ Map"; onClicked: addressPicker.openPicker() }
+                        Button { objectName: "apptMapButton"; text: "⌖ " + LocalString.tr("appt_map", LocalString.revision); onClicked: addressPicker.openPicker() }
                     }
                     Text { textFormat: Text.PlainText; visible: panel.form.addressLine1Controller !== "" && text !== ""; text: panel.form.addressError(panel.form.addressLine1Controller); color: "#E53935"; font.pixelSize: 11 }
                 }
                 RowLayout {
                     Layout.fillWidth: true
                     visible: panel.cart.assignedStaffName !== ""
-                    Text { textFormat: Text.PlainText; objectName: "apptStaff"; Layout.fillWidth: true; text: "Staff: " + panel.cart.staffNameController }
+                    Text { textFormat: Text.PlainText; objectName: "apptStaff"; Layout.fillWidth: true; text: LocalString.tr("staff", LocalString.revision) + ": " + panel.cart.staffNameController }
                     ToolButton { text: "✕"; palette.buttonText: "#E53935"; onClicked: lines.removeStaff() }
                 }
 
                 // attachments
                 RowLayout {
                     Layout.fillWidth: true
-                    Button { objectName: "addAttachmentButton"; text: "🖇 Add Attachment"; onClicked: panel.files.pickFiles() }
+                    Button { objectName: "addAttachmentButton"; text: "🖇 " + LocalString.tr("appt_add_attachment", LocalString.revision); onClicked: panel.files.pickFiles() }
                     ToolButton { text: panel.showAttachments ? "▲" : "▼"; onClicked: panel.showAttachments = !panel.showAttachments }
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
                     visible: panel.showAttachments
-                    Text { textFormat: Text.PlainText; visible: panel.files.count === 0; text: "🗎 No attachments selected"; color: "#6C757D" }
+                    Text { textFormat: Text.PlainText; visible: panel.files.count === 0; text: "🗎 " + LocalString.tr("appt_no_attachments", LocalString.revision); color: "#6C757D" }
                     RowLayout {
                         visible: panel.files.count > 0
                         Text { textFormat: Text.PlainText; objectName: "attachmentHeader"; text: "🖇 " + panel.files.headerText; Layout.fillWidth: true }
-                        Button { text: "Clear All"; flat: true; onClicked: panel.files.clearAll() }
+                        Button { text: LocalString.tr("appt_clear_all", LocalString.revision); flat: true; onClicked: panel.files.clearAll() }
                     }
                     Repeater {
                         model: panel.files.allAttachments
@@ -278,8 +287,8 @@ Rectangle {
                                 Text { textFormat: Text.PlainText; objectName: "attachmentName"; width: parent.width; elide: Text.ElideRight; text: modelData.name }
                                 Text { textFormat: Text.PlainText; text: modelData.detail; color: "#6C757D"; font.pixelSize: 11 }
                             }
-                            ToolButton { text: "👁"; ToolTip.text: "View File"; ToolTip.visible: hovered; onClicked: panel.files.openAttachment(index) }
-                            ToolButton { text: "🗑"; ToolTip.text: "Remove"; ToolTip.visible: hovered; onClicked: panel.files.removeAttachment(index) }
+                            ToolButton { text: "👁"; ToolTip.text: LocalString.tr("appt_view_file", LocalString.revision); ToolTip.visible: hovered; onClicked: panel.files.openAttachment(index) }
+                            ToolButton { text: "🗑"; ToolTip.text: LocalString.tr("appt_remove", LocalString.revision); ToolTip.visible: hovered; onClicked: panel.files.removeAttachment(index) }
                         }
                     }
                 }
@@ -309,14 +318,14 @@ Rectangle {
                         objectName: "apptPay_" + modelData
                         width: payText.implicitWidth + 16; height: 28; radius: 6
                         color: "white"; border.color: chosen ? "#0E7CF4" : "#DEE2E6"; border.width: chosen ? 2 : 1
-                        Text { textFormat: Text.PlainText; id: payText; anchors.centerIn: parent; text: modelData + (parent.chosen ? " ✓" : ""); color: parent.chosen ? "#2E7D32" : "#212529"; font.pixelSize: 11 }
+                        Text { textFormat: Text.PlainText; id: payText; anchors.centerIn: parent; text: panel.methodLabel(modelData) + (parent.chosen ? " ✓" : ""); color: parent.chosen ? "#2E7D32" : "#212529"; font.pixelSize: 11 }
                         MouseArea { anchors.fill: parent; onClicked: panel.form.choosePayment(modelData) }
                     }
                 }
                 RowLayout {
                     Layout.fillWidth: true
                     Column {
-                        Text { textFormat: Text.PlainText; text: lines.lines.length + " Items"; color: "white"; font.pixelSize: 11 }
+                        Text { textFormat: Text.PlainText; text: lines.lines.length + " " + LocalString.tr("items", LocalString.revision); color: "white"; font.pixelSize: 11 }
                         Text { textFormat: Text.PlainText; objectName: "apptGrandTotal"; text: "₹" + Number(panel.cart.grandTotal).toFixed(2); color: "white"; font.bold: true; font.pixelSize: 16 }
                     }
                     Item { Layout.fillWidth: true }
@@ -326,14 +335,14 @@ Rectangle {
                         onToggled: panel.form.printBookingConfirmation = checked
                     }
                     Text {
-                        textFormat: Text.PlainText; text: "Print"; color: "white"
+                        textFormat: Text.PlainText; text: LocalString.tr("print", LocalString.revision); color: "white"
                         TapHandler { onTapped: panel.form.printBookingConfirmation = !panel.form.printBookingConfirmation }
                     }
                     Button {
                         objectName: "apptSaveButton"
                         Layout.preferredHeight: 50
                         enabled: !panel.form.isSaving
-                        text: panel.billing ? "Create Bill" : panel.mode === "edit" ? "Edit Booking" : "Create Booking"
+                        text: LocalString.tr(panel.billing ? "appt_create_bill" : panel.mode === "edit" ? "appt_edit_booking" : "appt_create_booking", LocalString.revision)
                         palette.button: "white"; palette.buttonText: "#0E7CF4"
                         onClicked: panel.save()
                     }
@@ -350,19 +359,19 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.max(320, (panel.Window.width || 1000) * 0.3)
         modal: true
-        title: "CASH + UPI"
+        title: LocalString.tr("cash", LocalString.revision) + " + " + LocalString.tr("upi", LocalString.revision)
         readonly property string source: panel.billing ? panel.form.amountCollectedController : panel.form.bookingAmountController
         onOpened: { cashField.text = source; upiField.text = panel.form.splitUpi(source, cashField.text); cashField.forceActiveFocus() }
         ColumnLayout {
             anchors.fill: parent
-            Label { textFormat: Text.PlainText; text: "Cash" }
+            Label { textFormat: Text.PlainText; text: LocalString.tr("cash", LocalString.revision) }
             TextField { id: cashField; objectName: "apptSplitCash"; Layout.fillWidth: true; inputMethodHints: Qt.ImhFormattedNumbersOnly
                         onTextEdited: upiField.text = panel.form.splitUpi(splitDialog.source, text) }
-            Label { textFormat: Text.PlainText; text: "UPI" }
+            Label { textFormat: Text.PlainText; text: LocalString.tr("upi", LocalString.revision) }
             TextField { id: upiField; objectName: "apptSplitUpi"; Layout.fillWidth: true; readOnly: true; text: "0" }
             Button {
                 objectName: "apptSplitSubmit"
-                Layout.fillWidth: true; text: "SUBMIT"; highlighted: true
+                Layout.fillWidth: true; text: LocalString.tr("submit", LocalString.revision); highlighted: true
                 onClicked: {
                     if (!panel.form.submitSplit(cashField.text, upiField.text))
                         return
@@ -379,7 +388,7 @@ Rectangle {
         anchors.centerIn: Overlay.overlay
         width: 360; height: Math.max(300, (panel.Window.height || 800) * 0.75)
         modal: true
-        title: "Select Staff"
+        title: LocalString.tr("appt_select_staff", LocalString.revision)
         readonly property var users: Registry.get("UserController")
         function openFor() { if (users) users.reloadFromFirstPage(""); open() }
         ListView {

@@ -37,7 +37,7 @@ Item {
         spacing: 0
         Rectangle {
             Layout.fillWidth: true; Layout.preferredHeight: 44; color: "white"; radius: 12
-            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Pick Delivery Address"; color: "#212529"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: LocalString.tr("appt_pick_delivery_address", LocalString.revision); color: "#212529"; font.bold: true; font.pixelSize: 16 }
         }
         Loader {
             Layout.fillWidth: true; Layout.fillHeight: true
@@ -48,12 +48,12 @@ Item {
             color: "white"
             ColumnLayout {
                 anchors.fill: parent; anchors.margins: 10
-                Text { textFormat: Text.PlainText; text: "SELECTED LOCATION"; font.pixelSize: 11; color: "#6C757D"; font.bold: true }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("appt_selected_location", LocalString.revision); font.pixelSize: 11; color: "#6C757D"; font.bold: true }
                 Row {
                     visible: dialog.picker.isLoading
                     spacing: 6
                     BusyIndicator { width: 18; height: 18; running: parent.visible }
-                    Text { textFormat: Text.PlainText; text: "Fetching address..." }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("appt_fetching_address", LocalString.revision) }
                 }
                 Text {
                     textFormat: Text.PlainText
@@ -65,7 +65,7 @@ Item {
                 Button {
                     objectName: "confirmAddressButton"
                     Layout.fillWidth: true
-                    text: "✔ Confirm Address"; highlighted: true
+                    text: "✔ " + LocalString.tr("appt_confirm_address", LocalString.revision); highlighted: true
                     onClicked: dialog.picker.confirmDelivery()
                 }
             }

@@ -13,11 +13,11 @@ Page {
     property int tabIndex: 0
     readonly property color accent: "#0E7CF4"
     readonly property var tabs: [
-        { label: "Pending", status: "pending", color: "#FB8C00", list: "pendingAppointments", loading: "isPendingLoading", empty: "No pending appointments", tabStatus: -1 },
-        { label: "Scheduled", status: "scheduled", color: "#1E88E5", list: "scheduledAppointments", loading: "isScheduledLoading", empty: "No scheduled appointments", tabStatus: 0 },
-        { label: "Completed", status: "completed", color: "#43A047", list: "completedAppointments", loading: "isCompletedLoading", empty: "No completed appointments", tabStatus: 1 },
-        { label: "Cancelled", status: "canceled", color: "#E53935", list: "canceledAppointments", loading: "isCanceledLoading", empty: "No canceled appointments", tabStatus: 2 },
-        { label: "Missed", status: "missed", color: "#757575", list: "missedAppointments", loading: "isMissedLoading", empty: "No missed appointments", tabStatus: 3 }
+        { label: "appt_pending", status: "pending", color: "#FB8C00", list: "pendingAppointments", loading: "isPendingLoading", empty: "appt_no_pending", tabStatus: -1 },
+        { label: "appt_scheduled", status: "scheduled", color: "#1E88E5", list: "scheduledAppointments", loading: "isScheduledLoading", empty: "appt_no_scheduled", tabStatus: 0 },
+        { label: "appt_completed", status: "completed", color: "#43A047", list: "completedAppointments", loading: "isCompletedLoading", empty: "appt_no_completed", tabStatus: 1 },
+        { label: "appt_cancelled", status: "canceled", color: "#E53935", list: "canceledAppointments", loading: "isCanceledLoading", empty: "appt_no_canceled", tabStatus: 2 },
+        { label: "appt_missed", status: "missed", color: "#757575", list: "missedAppointments", loading: "isMissedLoading", empty: "appt_no_missed", tabStatus: 3 }
     ]
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function listOf(i) { return appointments ? appointments[tabs[i].list] : [] }
@@ -55,7 +55,7 @@ Page {
         ToolButton {
             objectName: "appointmentRefresh"
             text: "⟳"; font.pixelSize: 20
-            ToolTip.text: "Refresh"; ToolTip.visible: hovered
+            ToolTip.text: screen.t("appt_refresh"); ToolTip.visible: hovered
             onClicked: { screen.appointments.reloadAll(); screen.dashboard.refresh() }
         }
     }
@@ -80,11 +80,11 @@ Page {
                     anchors.fill: parent; anchors.margins: 8; spacing: 8
                     Repeater {
                         model: [
-                            { label: "GBV", field: "gbv", color: "#0E7CF4" },
-                            { label: "Collected", field: "collected", color: "#43A047" },
-                            { label: "Outstanding", field: "outstanding", color: "#FB8C00" },
-                            { label: "Tax", field: "tax", color: "#1E88E5" },
-                            { label: "Discounts", field: "discounts", color: "#8E24AA" }
+                            { label: "appt_gbv", field: "gbv", color: "#0E7CF4" },
+                            { label: "appt_collected", field: "collected", color: "#43A047" },
+                            { label: "appt_outstanding", field: "outstanding", color: "#FB8C00" },
+                            { label: "appt_tax", field: "tax", color: "#1E88E5" },
+                            { label: "appt_discounts", field: "discounts", color: "#8E24AA" }
                         ]
                         Rectangle {
                             required property var modelData
@@ -94,7 +94,7 @@ Page {
                             Column {
                                 anchors.centerIn: parent
                                 width: parent.width - 12
-                                Text { textFormat: Text.PlainText; text: modelData.label; color: "#6C757D"; font.pixelSize: 12 }
+                                Text { textFormat: Text.PlainText; text: screen.t(modelData.label); color: "#6C757D"; font.pixelSize: 12 }
                                 Text {
                                     textFormat: Text.PlainText
                                     objectName: "stat_" + modelData.field
@@ -127,7 +127,7 @@ Page {
                         Row {
                             id: tabRow
                             anchors.centerIn: parent; spacing: 6
-                            Text { textFormat: Text.PlainText; text: tab.label === "Cancelled" ? screen.t("Cancelled") : tab.label; color: selected ? "white" : "#212529"; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                            Text { textFormat: Text.PlainText; text: screen.t(tab.label); color: selected ? "white" : "#212529"; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
                             Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: Math.max(22, badgeText.implicitWidth + 10); height: 20; radius: 10
@@ -156,7 +156,7 @@ Page {
                     objectName: "appointmentEmpty"
                     anchors.centerIn: parent
                     visible: !parent.loading && parent.rows.length === 0
-                    text: parent.tab.empty; font.pixelSize: 20; font.bold: true; color: "#6C757D"
+                    text: screen.t(parent.tab.empty); font.pixelSize: 20; font.bold: true; color: "#6C757D"
                 }
                 GridView {
                     id: cards
@@ -198,21 +198,21 @@ Page {
                 Column {
                     width: parent.width
                     spacing: 8
-                    Text { textFormat: Text.PlainText; text: "Analytics"; font.bold: true; font.pixelSize: 18 }
+                    Text { textFormat: Text.PlainText; text: screen.t("appt_analytics"); font.bold: true; font.pixelSize: 18 }
                     Row {
                         visible: screen.dashboard.totalRevenue !== ""
                         width: parent.width; spacing: 8
                         Rectangle { width: (parent.width - 8) / 2; height: 56; radius: 8; color: "#E8F5E9"
                             Column { anchors.centerIn: parent
-                                Text { textFormat: Text.PlainText; text: "Total Revenue"; font.pixelSize: 11; color: "#2E7D32" }
+                                Text { textFormat: Text.PlainText; text: screen.t("appt_total_revenue"); font.pixelSize: 11; color: "#2E7D32" }
                                 Text { textFormat: Text.PlainText; objectName: "analyticsRevenue"; text: AppointmentScreens.money(screen.dashboard.totalRevenue); font.bold: true; color: "#2E7D32" } } }
                         Rectangle { width: (parent.width - 8) / 2; height: 56; radius: 8; color: "#E3F2FD"
                             Column { anchors.centerIn: parent
-                                Text { textFormat: Text.PlainText; text: "Total"; font.pixelSize: 11; color: "#1565C0" }
+                                Text { textFormat: Text.PlainText; text: screen.t("appt_total"); font.pixelSize: 11; color: "#1565C0" }
                                 Text { textFormat: Text.PlainText; text: String(screen.dashboard.totalAppointments); font.bold: true; color: "#1565C0" } } }
                     }
                     Rectangle { visible: screen.dashboard.paymentDonutChart.length > 0; width: parent.width; height: 1; color: "#E9ECEF" }
-                    Text { textFormat: Text.PlainText; visible: screen.dashboard.paymentDonutChart.length > 0; text: "Payment Methods"; font.bold: true }
+                    Text { textFormat: Text.PlainText; visible: screen.dashboard.paymentDonutChart.length > 0; text: screen.t("appt_payment_methods"); font.bold: true }
                     Repeater {
                         model: screen.dashboard.paymentDonutChart
                         Rectangle {
@@ -224,39 +224,39 @@ Page {
                         }
                     }
                     Rectangle { visible: screen.dashboard.staffUtilization.length > 0; width: parent.width; height: 1; color: "#E9ECEF" }
-                    Text { textFormat: Text.PlainText; visible: screen.dashboard.staffUtilization.length > 0; text: "Staff Utilization"; font.bold: true }
+                    Text { textFormat: Text.PlainText; visible: screen.dashboard.staffUtilization.length > 0; text: screen.t("appt_staff_utilization"); font.bold: true }
                     Repeater {
                         model: screen.dashboard.staffUtilization
                         Rectangle {
                             required property var modelData
                             width: parent.width; height: 48; radius: 8; color: "#F8F9FA"
-                            Text { textFormat: Text.PlainText; x: 8; y: 6; width: parent.width * 0.5; elide: Text.ElideRight; text: modelData.staffName || "Unknown" }
-                            Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; y: 6; text: (modelData.appointmentCount || 0) + " appointments" }
+                            Text { textFormat: Text.PlainText; x: 8; y: 6; width: parent.width * 0.5; elide: Text.ElideRight; text: modelData.staffName || screen.t("appt_unknown") }
+                            Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; y: 6; text: screen.t("appt_n_appointments").replace("%s", modelData.appointmentCount || 0) }
                             Text { textFormat: Text.PlainText; x: 8; y: 26; text: AppointmentScreens.money(modelData.totalValue); color: "#495057" }
                         }
                     }
                     Rectangle { width: parent.width; height: 1; color: "#E9ECEF" }
-                    Text { textFormat: Text.PlainText; text: "Conversion Funnel"; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: screen.t("appt_conversion_funnel"); font.bold: true }
                     Repeater {
                         model: [
-                            { label: "Total", color: "#1E88E5", field: "totalAppointments" },
-                            { label: "Scheduled", color: "#1E88E5", field: "scheduledCount" },
-                            { label: "Completed", color: "#43A047", field: "completedCount" },
-                            { label: "Canceled", color: "#E53935", field: "canceledCount" },
-                            { label: "Pending", color: "#FB8C00", field: "pendingCount" },
-                            { label: "Missed", color: "#757575", field: "missedCount" }
+                            { label: "appt_total", color: "#1E88E5", field: "totalAppointments" },
+                            { label: "appt_scheduled", color: "#1E88E5", field: "scheduledCount" },
+                            { label: "appt_completed", color: "#43A047", field: "completedCount" },
+                            { label: "appt_cancelled", color: "#E53935", field: "canceledCount" },
+                            { label: "appt_pending", color: "#FB8C00", field: "pendingCount" },
+                            { label: "appt_missed", color: "#757575", field: "missedCount" }
                         ]
                         Item {
                             required property var modelData
                             width: parent.width; height: 24
                             Rectangle { width: 10; height: 10; radius: 5; color: modelData.color; anchors.verticalCenter: parent.verticalCenter }
-                            Text { textFormat: Text.PlainText; x: 18; anchors.verticalCenter: parent.verticalCenter; text: modelData.label }
+                            Text { textFormat: Text.PlainText; x: 18; anchors.verticalCenter: parent.verticalCenter; text: screen.t(modelData.label) }
                             Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: String(screen.dashboard[modelData.field]); font.bold: true }
                         }
                     }
                     Rectangle {
                         width: parent.width; height: 40; radius: 8; color: "#E3F2FD"
-                        Text { textFormat: Text.PlainText; x: 8; anchors.verticalCenter: parent.verticalCenter; text: "Completion Rate" }
+                        Text { textFormat: Text.PlainText; x: 8; anchors.verticalCenter: parent.verticalCenter; text: screen.t("appt_completion_rate") }
                         Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
                                text: screen.dashboard.completionRate + "%"; color: "#0E7CF4"; font.bold: true }
                     }
@@ -286,6 +286,10 @@ Page {
         title: screen.t("appt_date_range")
         standardButtons: Dialog.Cancel | Dialog.Ok
         function today() { return new Date().toISOString().slice(0, 10) }
+        onAboutToShow: {
+            standardButton(Dialog.Ok).text = screen.t("ok_lbl")
+            standardButton(Dialog.Cancel).text = screen.t("cancel")
+        }
         onOpened: {
             fromField.text = screen.appointments.startDate !== "" ? screen.appointments.startDate : today()
             toField.text = screen.appointments.endDate !== "" ? screen.appointments.endDate : today()
@@ -293,7 +297,7 @@ Page {
         }
         onAccepted: {
             const ok = (s) => /^\d{4}-\d{2}-\d{2}$/.test(s) && s >= "2020-01-01" && s <= today()
-            if (!ok(fromField.text) || !ok(toField.text)) { Utils.showToast("Choose days from 2020-01-01 to today"); return }
+            if (!ok(fromField.text) || !ok(toField.text)) { Utils.showToast(screen.t("appt_range_bad")); return }
             screen.appointments.setDateRangeTexts(fromField.text, toField.text)
             screen.dashboard.setDateRangeFilter(screen.appointments.startDate, screen.appointments.endDate)
             screen.appointments.reloadAll()
@@ -301,9 +305,9 @@ Page {
         }
         ColumnLayout {
             anchors.fill: parent
-            Label { textFormat: Text.PlainText; text: "From (yyyy-MM-dd)" }
+            Label { textFormat: Text.PlainText; text: screen.t("appt_from") }
             TextField { id: fromField; objectName: "appointmentRangeFrom"; Layout.fillWidth: true }
-            Label { textFormat: Text.PlainText; text: "To (yyyy-MM-dd)" }
+            Label { textFormat: Text.PlainText; text: screen.t("appt_to") }
             TextField { id: toField; objectName: "appointmentRangeTo"; Layout.fillWidth: true }
         }
     }

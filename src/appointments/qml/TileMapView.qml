@@ -57,8 +57,10 @@ Item {
     Column {
         anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 10; anchors.topMargin: 70
         spacing: 4
-        RoundButton { objectName: "mapZoomIn"; text: "+"; width: 34; height: 34; onClicked: tiles.zoomIn() }
-        RoundButton { objectName: "mapZoomOut"; text: "−"; width: 34; height: 34; onClicked: tiles.zoomOut() }
+        RoundButton { objectName: "mapZoomIn"; text: "+"; width: 34; height: 34; onClicked: tiles.zoomIn() 
+                     ToolTip.text: LocalString.tr("appt_zoom_in", LocalString.revision); ToolTip.visible: hovered }
+        RoundButton { objectName: "mapZoomOut"; text: "−"; width: 34; height: 34; onClicked: tiles.zoomOut() 
+                     ToolTip.text: LocalString.tr("appt_zoom_out", LocalString.revision); ToolTip.visible: hovered }
     }
     Rectangle {
         anchors.right: parent.right; anchors.bottom: parent.bottom

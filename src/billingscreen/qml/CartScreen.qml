@@ -159,9 +159,9 @@ Rectangle {
                 Label {
                     textFormat: Text.PlainText
                     objectName: "cartTitle"
-                    text: screen.appointmentMode === "create" ? "Create Appointment"
-                        : screen.appointmentMode === "edit" ? "Edit Appointment"
-                        : screen.appointmentMode === "bill" ? "Create Order" : vm.title
+                    text: screen.appointmentMode === "create" ? LocalString.tr("appt_create", LocalString.revision)
+                        : screen.appointmentMode === "edit" ? LocalString.tr("appt_edit_title", LocalString.revision)
+                        : screen.appointmentMode === "bill" ? LocalString.tr("cre_ord", LocalString.revision) : vm.title
                     font.bold: true; font.pixelSize: 18; color: "#212529"
                     elide: Text.ElideRight
                     Layout.maximumWidth: screen.width * 0.18
@@ -211,9 +211,10 @@ Rectangle {
                             required property string modelData
                             readonly property bool chosen: AppointmentScreens.appointmentController().selectedAppointmentType === modelData
                             objectName: "bookingType_" + modelData
+                            readonly property string typeKey: "appt_type_" + modelData // appt_type_IN_STORE ...
                             width: typeLabel.implicitWidth + 16; height: 32; radius: 16
                             color: chosen ? "#0E7CF4" : "white"; border.color: "#0E7CF4"
-                            Text { textFormat: Text.PlainText; id: typeLabel; anchors.centerIn: parent; text: modelData.split("_").join(" "); color: parent.chosen ? "white" : "#0E7CF4"; font.pixelSize: 11; font.bold: true }
+                            Text { textFormat: Text.PlainText; id: typeLabel; anchors.centerIn: parent; text: LocalString.tr(parent.typeKey, LocalString.revision); color: parent.chosen ? "white" : "#0E7CF4"; font.pixelSize: 11; font.bold: true }
                             MouseArea { anchors.fill: parent; onClicked: AppointmentScreens.appointmentController().chooseType(modelData) }
                         }
                     }
