@@ -160,7 +160,7 @@ Rectangle {
                 palette.button: "#0E7CF4"; palette.buttonText: "white"
                 onClicked: {
                     card.stopAlert()
-                    if (!Utils.checkForPermission("appointment", "add")) { Utils.showToast("Permission Denied"); return }
+                    if (!Utils.checkForPermission("appointment", "add")) { Utils.showToast(card.t("appt_perm_denied")); return }
                     if (card.isFromNotification) card.controller.notificationCloseRequested()
                     card.controller.startBooking("bill", card.appointment)
                 }
