@@ -133,6 +133,14 @@ function createControl({ state, live, settings = { idempotency: 'honour' } }) {
             const delivered = await live.emit(event, data, room || null, binary === true);
             return { status: 200, body: { ok: true, delivered } };
         },
+        // Changes fields of the demo store (for example {"isServiceProvider": true}); a reset restores them.
+        'POST /__control/store': (ctx) => {
+            const body = ctx.body && typeof ctx.body === 'object' && !Array.isArray(ctx.body) ? ctx.body : {};
+            const store = (state.stores || [])[0];
+            if (!store) return { status: 404, body: { ok: false, error: 'no store' } };
+            Object.assign(store, body);
+            return { status: 200, body: { ok: true, store } };
+        },
         'POST /__control/reset': () => {
             queue = new Map();
             requests = [];

@@ -1,9 +1,11 @@
 #pragma once
 // What the live events call in the running app: the order alert, the notification settings, printing,
 // report downloads, the store's sound switch and marketplace orders are real; the table reload goes
-// through the store's hook; appointments, milk and bill reading record their calls until their
-// subsystems land.
+// through the store's hook; appointments are looked up through the appointment controller; milk and bill
+// reading record their calls until their subsystems land.
 
+#include "appointments/AppointmentController.h"
+#include "appointments/AppointmentScreens.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "store/StoreController.h"
@@ -54,6 +56,14 @@ public:
             co_return;
         }
         co_await RecordingLiveServices::reloadMilkList(list);
+    }
+    // The booking of an appointment event, in the form its card reads.
+    QCoro::Task<std::optional<Json>> appointmentById(QString reference) override
+    {
+        const std::optional<appointment::Appointment> a = co_await appointments::controller()->getAppointmentById(reference);
+        if (!a)
+            co_return std::nullopt;
+        co_return a->screenJson();
     }
     std::optional<Json> notificationSettings() override { return registeredNotificationSettings(); }
     void startOrderSound(const QString &assetPath) override { notifyStartOrderSound(assetPath); }

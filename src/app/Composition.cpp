@@ -330,6 +330,7 @@ void composeApplication()
     modules::orders::compose(a);
     modules::reports::compose(a);
     modules::expenses::compose(a);
+    modules::appointments::compose(a);
     modules::purchases::compose(a);
     modules::marketplace::compose(a);
     modules::tables::compose(a);
@@ -379,6 +380,8 @@ void registerStartupControllers()
     SocketController::setSetupHook(
         [](SocketController &live) { installLiveHandlers(live, std::make_shared<AppLiveServices>()); });
     r.put(std::make_unique<SocketController>(), true);
+    // The appointment controller, with the live channel that shows its bookings.
+    modules::appointments::registerControllers();
     r.put(std::make_unique<DateRangeController>());
     r.lazyPut<NotificationController>([] { return new NotificationController; });
     r.put(std::make_unique<DownloadController>());

@@ -8,6 +8,7 @@ class Assembly;
 
 namespace modules {
 namespace addons { void compose(Assembly &); void registerControllers(); }
+namespace appointments { void compose(Assembly &); void registerControllers(); }
 namespace auth { void compose(Assembly &); void registerControllers(); }
 namespace billing { void compose(Assembly &); void registerControllers(); }
 namespace billingscreen { void compose(Assembly &); void registerControllers(); }

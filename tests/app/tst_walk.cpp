@@ -57,7 +57,6 @@ namespace {
 // shrinks.
 const QSet<QString> kUnbuiltPages{
     QStringLiteral("PurchaseAIScreen"),                                                             // bill reading
-    QStringLiteral("MyAppointmentsScreen"),                                                         // appointments
     QStringLiteral("DiscountCenterManagementScreen"),                                               // discount center
     QStringLiteral("PromoHomeScreen"),                                                              // promotions
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
@@ -553,6 +552,8 @@ class WalkTest : public QObject
             raiseReportNotice(who);
         if (page == QLatin1String("PurchaseHomeScreen") && who == QLatin1String("owner-desktop"))
             walkPurchaseDialogs(who);
+        if (page == QLatin1String("MyAppointmentsScreen") && who == QLatin1String("owner-desktop"))
+            walkAppointmentDialogs(who);
         // Header actions of the entry.
         for (const QVariant &action : entry.value("headerActions").toList()) {
             const QString name = action.toString();
@@ -669,6 +670,66 @@ class WalkTest : public QObject
             {QStringLiteral("/milkDistribution/batches/detail"), QVariantMap{{QStringLiteral("batchId"), 1}}},
             {QStringLiteral("/milkDistribution/batches/edit"), QVariantMap{{QStringLiteral("batchId"), 1}}},
         };
+    }
+
+    // The appointments page's picker over the whole window (the cart and the booking summary), the address
+    // map a home visit opens over it, and the picker's close mark.
+    void walkAppointmentDialogs(const QString &who)
+    {
+        QQuickItem *create = findVisible(root(), QStringLiteral("createAppointmentButton"));
+        QVERIFY(create);
+        context() = who + " appointment picker";
+        const QList<QQuickItem *> before = openPopups();
+        QMetaObject::invokeMethod(create, "clicked");
+        QQuickItem *summary = nullptr;
+        if (!QTest::qWaitFor([&] { return (summary = findVisible(root(), QStringLiteral("appointmentSummary"))); }, 5000)) {
+            faults().append(context() + ": Create Appointment shows no booking summary");
+            return;
+        }
+        settle(600);
+        QSet<char32_t> reported;
+        for (QQuickItem *p : openPopups())
+            if (!before.contains(p))
+                checkGlyphs(context(), p, reported);
+        QObject *form = Registry::instance().get(QStringLiteral("AppointmentController"));
+        QVERIFY(form);
+        QMetaObject::invokeMethod(form, "chooseType", Q_ARG(QString, QStringLiteral("HOME_VISIT")));
+        QQuickItem *map = nullptr;
+        if (!QTest::qWaitFor([&] { return (map = findVisible(summary, QStringLiteral("apptMapButton"))); }, 3000)) {
+            faults().append(context() + ": a home visit shows no address or map button");
+        } else {
+            context() = who + " appointment address map";
+            const QList<QQuickItem *> under = openPopups();
+            QMetaObject::invokeMethod(map, "clicked");
+            QQuickItem *shown = nullptr;
+            const bool seen = QTest::qWaitFor([&] {
+                for (QQuickItem *p : openPopups())
+                    if (!under.contains(p))
+                        shown = p;
+                return shown != nullptr;
+            }, 3000);
+            if (!seen) {
+                faults().append(context() + ": the map button opens nothing");
+            } else {
+                settle(600);
+                checkGlyphs(context(), shown, reported);
+                if (!closePopup(shown))
+                    faults().append(context() + ": its popup does not close");
+            }
+        }
+        context() = who + " appointment picker";
+        QQuickItem *close = findVisible(root(), QStringLiteral("appointmentPickerClose"));
+        if (!close) {
+            faults().append(context() + ": no close mark");
+        } else {
+            QMetaObject::invokeMethod(close, "clicked");
+            if (!QTest::qWaitFor([&] { return !findVisible(root(), QStringLiteral("appointmentSummary")); }, 3000))
+                faults().append(context() + ": the close mark does not close it");
+        }
+        for (QQuickItem *p : openPopups())
+            if (!before.contains(p))
+                closePopup(p);
+        settle();
     }
 
     // ---- engine requests ------------------------------------------------------------------------------
@@ -930,6 +991,8 @@ private Q_SLOTS:
         isolateHome();
         QVERIFY(m_backend.start());
         m_backend.pointClientHere();
+        // A service store: the side menu shows the appointments.
+        QVERIFY(m_backend.control("POST", "/__control/store", Json{{"isServiceProvider", true}}).status == 200);
         g_previous = qInstallMessageHandler(watch);
         context() = QStringLiteral("start-up");
         m_engine = kiravo::startApplication();

@@ -257,7 +257,8 @@ class CounterWindowTest : public QObject
                     const bool nameLike = k == "name" || k == "tableName" || k == "unit_name" || k == "unitName"
                                           || k == "categoryName" || k == "storeName" || k == "firstName"
                                           || k == "lastName" || k == "title" || k == "address" || k == "city"
-                                          || k.ends_with("Label") || k.ends_with("Prefix") || k == "footerText";
+                                          || k.ends_with("Label") || k.ends_with("Prefix") || k == "footerText"
+                                          || k == "referenceId" || k == "bookedbyName" || k == "staffName";
                     if (nameLike && it.value().is_string())
                         for (auto m = word.globalMatch(text(it.value())); m.hasNext();)
                             out.insert(m.next().captured().toLower());
@@ -285,11 +286,14 @@ class CounterWindowTest : public QObject
                 if (auto *content = qobject_cast<QQuickItem *>(o->property("contentItem").value<QObject *>()))
                     found += englishWordsShown(content->parentItem() ? content->parentItem() : content,
                                                QStringLiteral("hi_IN"), names);
-        // The sample receipt beside invoice settings and the label preview show the paper, which prints
-        // in English unless the store turns on printing in its own language: their texts are left out.
+        // The sample receipt beside invoice settings and the label preview show the paper, which prints in English unless
+        // the store turns on printing in its own language, and a map picker shows the geocoder's own
+        // address: their texts are left out.
+        static const QSet<QString> kLeftOut{QStringLiteral("thermalReceipt"), QStringLiteral("addressPickerAddress"),
+                                            QStringLiteral("deliveryPickerAddress"), QStringLiteral("mapSuggestions"), QStringLiteral("labelBox")};
         QStringList receipt;
         std::function<void(QQuickItem *)> receipts = [&](QQuickItem *i) {
-            if (i->objectName() == QLatin1String("thermalReceipt") || i->objectName() == QLatin1String("labelBox"))
+            if (kLeftOut.contains(i->objectName()))
                 kiravo::test::visibleTexts(i, receipt);
             else
                 for (QQuickItem *c : i->childItems())
@@ -308,6 +312,8 @@ private slots:
         isolateHome();
         QVERIFY(backend.start());
         backend.pointClientHere();
+        // A service store: the side menu shows the appointments.
+        QVERIFY(backend.control("POST", "/__control/store", Json{{"isServiceProvider", true}}).status == 200);
         engine = kiravo::startApplication();
         QVERIFY(engine);
         window = kiravo::mainWindow(*engine);
@@ -556,6 +562,27 @@ private slots:
         clickName(QStringLiteral("dialogClose"));
         QTest::qWaitFor([&] { return !shown(QStringLiteral("labelPrintButton")); }, 5000);
 
+        // The appointments page, its picker with the booking summary, a home visit's address fields and
+        // the address map it opens.
+        QVERIFY(openMenu(QStringLiteral("Appointments")));
+        QVERIFY(waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
+        QTest::qWait(1500);
+        check(QStringLiteral("hindi-appointments"));
+        QVERIFY(clickName(QStringLiteral("createAppointmentButton")));
+        QVERIFY(waitFor(QStringLiteral("appointmentSummary"), 10000));
+        QTest::qWait(1000);
+        check(QStringLiteral("hindi-appointment-picker"));
+        QVERIFY(clickName(QStringLiteral("bookingType_HOME_VISIT")));
+        QVERIFY(waitFor(QStringLiteral("apptMapButton"), 5000));
+        check(QStringLiteral("hindi-appointment-home-visit"));
+        QVERIFY(clickName(QStringLiteral("apptMapButton")));
+        QVERIFY(waitFor(QStringLiteral("mapSearchField"), 5000));
+        QTest::qWait(1500); // the address of the centre pin is looked up
+        check(QStringLiteral("hindi-appointment-address-map"));
+        QVERIFY(clickName(QStringLiteral("addressPickerClose")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("mapSearchField")), 5000);
+        QVERIFY(clickName(QStringLiteral("appointmentPickerClose")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("appointmentSummary")), 5000);
         home();
 
         english.removeDuplicates();

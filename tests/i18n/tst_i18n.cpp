@@ -60,6 +60,25 @@ const char *const kAllKeys[] = {
     "bk_printing_failed", "bk_custom_title", "bk_label_details", "bk_store_name_req", "bk_mobile_req",
     "bk_barcode_req", "bk_include_tax", "bk_layout_settings", "bk_barcode_required", "bk_custom_item",
     "table_setting_updated", "tbl_reserved",
+    // Appointments
+    "appt_ref_no", "appt_date", "appt_time", "appt_payment_method", "appt_assigned_staff", "appt_attachments_available", "appt_services", "appt_no_services", "appt_unknown_service", "appt_view_more", "appt_remark", "appt_booking_amount", "appt_accept", "appt_create_bill", "appt_completed", "appt_cancelled", "appt_reschedule", "appt_cancel_q", "appt_delete_q", "appt_no_address", "appt_shipping_address", "appt_attachments", "appt_attachment", "appt_title", "appt_create", "appt_search_hint", "appt_date_range", "appt_park_q", "appt_edit_title", "cheque",
+    "appt_add_item_cart", "appt_total_amount", "appt_booking_paid", "appt_customer", "appt_customer_mobile",
+    "appt_customer_name", "appt_start", "appt_end", "appt_enter_remark", "appt_landmark", "appt_address", "appt_map",
+    "appt_add_attachment", "appt_no_attachments", "appt_clear_all", "appt_view_file", "appt_remove",
+    "appt_edit_booking", "appt_create_booking", "appt_select_staff", "appt_file_attached", "appt_files_attached",
+    "appt_online_file", "appt_type_IN_STORE", "appt_type_PICKUP", "appt_type_DELIVERY", "appt_type_HOME_VISIT",
+    "appt_type_CONSULTATION", "appt_pick_address", "appt_pick_delivery_address", "appt_selected_location",
+    "appt_fetching_address", "appt_confirm_address", "appt_search_address", "appt_loading_address",
+    "appt_address_not_found", "appt_my_location", "appt_zoom_in", "appt_zoom_out", "appt_gbv", "appt_collected",
+    "appt_outstanding", "appt_tax", "appt_discounts", "appt_pending", "appt_scheduled", "appt_missed",
+    "appt_no_pending", "appt_no_scheduled", "appt_no_completed", "appt_no_canceled", "appt_no_missed", "appt_refresh",
+    "appt_analytics", "appt_total_revenue", "appt_total", "appt_payment_methods", "appt_staff_utilization",
+    "appt_unknown", "appt_conversion_funnel", "appt_completion_rate", "appt_range_bad", "appt_from", "appt_to",
+    "appt_days_ago", "appt_load_failed", "appt_try_later", "appt_delete_failed", "appt_perm_denied",
+    "appt_name_required", "appt_name_short", "appt_mobile_required", "appt_mobile_ten", "appt_mobile_digits",
+    "appt_mobile_zero", "appt_amount_required", "appt_amount_invalid", "appt_amount_negative", "appt_amount_zero",
+    "appt_address_required", "appt_address_short", "appt_bad_date", "appt_bad_booking", "appt_parked",
+    "appt_n_appointments",
     // Language and welcome
     "down_sampl_file", "ch_lang", "eng", "hin", "ben", "welcome", "congo", "my_profile", "lang",
     // Onboarding
@@ -288,17 +307,13 @@ const QSet<QString> kNotInHindi{"resent_otp",
                                 "skip",
                                 "turn_on_bt",
                                 "date ",
-                                "services",
-                                "add_services",
-                                "edit_services",
                                 "permission_denied",
                                 "search_by_cat_name",
                                 "search_by_service_name"};
-const QSet<QString> kNotInBengali{"enter_customer_details", "services",          "add_services",
-                                  "edit_services",          "permission_denied", "search_by_cat_name",
+const QSet<QString> kNotInBengali{"enter_customer_details", "permission_denied", "search_by_cat_name",
                                   "search_by_service_name", "email_not_valid"};
 const QSet<QString> kWithPlaceholder{"enter_hint", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
-                                     "printing_failed_on"};
+                                     "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments"};
 
 QSet<QString> allKeys()
 {
@@ -347,8 +362,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(1303));
-        QCOMPARE(allKeys().size(), 1303);
+        QCOMPARE(std::size(kAllKeys), size_t(1418));
+        QCOMPARE(allKeys().size(), 1418);
     }
 
     void membership_data()
@@ -356,9 +371,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 1302;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1292;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1295;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 1417;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1410;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1413;
     }
     void membership()
     {
@@ -382,7 +397,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 1290);
+        QCOMPARE(shared, 1408);
     }
 
     void fixedTexts_data()
@@ -592,9 +607,10 @@ private Q_SLOTS:
         QTest::newRow("Bengali lacks enter_customer_details") << "bn_IN"
                                                               << "enter_customer_details"
                                                               << "Enter Customer Details";
-        QTest::newRow("Bengali lacks services") << "bn_IN"
-                                                << "services"
-                                                << "Services";
+        QTest::newRow("Bengali lacks search_by_service_name") << "bn_IN"
+                                                              << "search_by_service_name"
+                                                              << "Search by service name";
+        QTest::newRow("Bengali has services") << "bn_IN" << "services" << "পরিষেবা";
         QTest::newRow("Hindi-only key in English") << "en_US"
                                                    << "email_not_valid"
                                                    << "email_not_valid";
@@ -1088,8 +1104,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shownPart");
         QTest::newRow("order") << "order" << QVariantMap{{"orderId", 7}} << "liveOrderDialog";
         QTest::newRow("appointment") << "appointment"
-                                     << QVariantMap{{"customerName", "मीरा"}, {"date", "2024-04-07"}}
-                                     << "liveAppointmentClose";
+                                     << QVariantMap{{"referenceId", "apt1"}, {"appointmentDate", "2024-04-07"},
+                                                    {"walkin_customer", QVariantMap{{"name", "मीरा"}}}}
+                                     << "liveAppointmentCard";
     }
     void liveCards()
     {

@@ -2,6 +2,7 @@
 // printer controller, dispatcher and network transport to loopback printers; the A4 page's KOT makes
 // the PDF; a failed printer shows on the page with Retry.
 
+#include "appointments/AppointmentController.h"
 #include "Await.h"
 #include "LoopbackPrinter.h"
 #include "Screens.h"
@@ -209,10 +210,22 @@ private slots:
         };
         auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/app/qml/LiveEventLayer.qml")), {1280, 800});
         QVERIFY(view);
-        QVariantMap appointment{{"referenceId", "bk-21"}, {"status", "confirmed"}, {"appointmentDate", "2026-03-05"},
-                                {"appointmentStartTime", "10:30"}, {"customerName", "Ravi"}};
+        // The card prints the booking as loaded afresh by its reference.
+        const Json stored = Json::parse("{\"id\": \"21\", \"referenceId\": \"bk-21\", \"status\": \"scheduled\","
+            " \"appointmentDate\": \"2026-03-05\", \"appointmentStartTime\": \"10:30\", \"productItems\": [],"
+            " \"walkin_customer\": {\"name\": \"Ravi\", \"mobile\": \"9876500000\", \"createdAt\": \"2026-03-01T10:00:00Z\","
+            " \"updatedAt\": \"2026-03-01T10:00:00Z\"}}");
+        QStringList asked;
+        AppointmentController::setBookingLookup([stored, &asked](QString ref) -> QCoro::Task<std::optional<appointment::Appointment>> {
+            asked << ref;
+            co_return appointment::Appointment::fromJson(stored);
+        });
+        QVariantMap appointment = json::toVariant(appointment::Appointment::fromJson(stored).screenJson()).toMap();
         Q_EMIT LiveEventBridge::instance().appointmentRequested(appointment, 0);
-        QVERIFY(QTest::qWaitFor([&] { return kiravo::test::click(*view, "liveAppointmentPrint"); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { auto *b = kiravo::test::findItem(view->contentItem(), "cardPrint");
+                                       return b && b->isVisible(); }, 3000));
+        QTest::qWait(500); // the dialog's opening transition takes no taps
+        QVERIFY(kiravo::test::click(*view, "cardPrint"));
         QVERIFY(QTest::qWaitFor([&] { return front.jobs.size() == 1; }, 5000));
         const QByteArray slip = front.jobs[0];
         const qsizetype heading = slip.indexOf("BOOKING CONFIRMATION");
@@ -226,6 +239,8 @@ private slots:
         const int rows = uchar(header[raster + 6]) | (uchar(header[raster + 7]) << 8);
         header.remove(raster, 8 + qsizetype(rowBytes) * rows);
         QVERIFY(!header.contains('?'));
+        QCOMPARE(asked, QStringList{QStringLiteral("bk-21")});
+        AppointmentController::setBookingLookup({});
         s.store = storeBefore;
     }
 

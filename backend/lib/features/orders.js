@@ -348,13 +348,9 @@ function register(router, { state }) {
         const order = { ...objectBody(ctx), id, storeId: STORE_ID, customerType: 'APPOINTMENT', billNo: `B-${id}`, invoiceId: invoiceIdOf(id),
             createdAt: now.toISOString(), forDate: ymd(now), deletedAt: null, orderProducts: [], orderStatusHistory: [] };
         state.orders.push(order);
+        const booking = (state.appointments || []).find((a) => String(a.id) === String(order.appointmentId));
+        if (booking) booking.status = 'completed';
         return ok(order, 'Order created from appointment');
-    }, auth);
-    router.post('/api/appointment/book', (ctx) => {
-        const b = objectBody(ctx);
-        const booking = { ...b, id: state.bookings.length + 1, status: 'BOOKED' };
-        state.bookings.push(booking);
-        return ok(booking, 'Appointment booked');
     }, auth);
 
     // Cart settings: the store's extra-charge definitions

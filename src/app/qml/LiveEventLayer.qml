@@ -28,6 +28,13 @@ Item {
         function onMarketplaceOrderRequested() { dialog.showKind("marketplace", {}) }
     }
 
+    // The appointment card asks for its dialog to close (accepted, or opened for editing or billing).
+    Connections {
+        target: AppointmentScreens.appointmentController()
+        function onNotificationCloseRequested() { if (dialog.kind === "appointment") dialog.close() }
+    }
+    AppointmentPickerHost { anchors.fill: parent }
+
     Column {
         anchors.top: parent.top
         anchors.right: parent.right
@@ -137,31 +144,12 @@ Item {
 
     Component {
         id: appointmentBody
-        Column {
-            objectName: "liveAppointmentDialog"
-            readonly property var a: dialog.args.appointment || ({})
-            spacing: 10
-            Text { textFormat: Text.PlainText; text: LocalString.tr("new_appointment", LocalString.revision); font.pixelSize: 20; font.weight: Font.Bold; color: "#212529" }
-            Text { textFormat: Text.PlainText; objectName: "liveAppointmentCustomer"; text: eventLayer.field(a, ["customerName", "name"]); font.pixelSize: 16
-                   visible: text.length > 0 }
-            Text { textFormat: Text.PlainText; text: eventLayer.field(a, ["date", "appointmentDate", "startTime"]); color: "#495057"; visible: text.length > 0 }
-            Text { textFormat: Text.PlainText; text: eventLayer.field(a, ["serviceName", "service"]); color: "#495057"; visible: text.length > 0 }
-            Text { textFormat: Text.PlainText; objectName: "liveAppointmentStatus"; text: eventLayer.field(a, ["status"]); color: "#0E7CF4"; visible: text.length > 0 }
-            Text { textFormat: Text.PlainText; text: eventLayer.field(a, ["referenceId", "orderId", "id"]); color: "#6C757D"; visible: text.length > 0 }
-            Row {
-                spacing: 8
-                // The booking slip, on the printers assigned appointments.
-                Button {
-                    objectName: "liveAppointmentPrint"
-                    text: LocalString.tr("print", LocalString.revision)
-                    onClicked: {
-                        const printer = Registry.get("PrinterController")
-                        if (printer)
-                            printer.printBookingConformation(a)
-                    }
-                }
-                Button { objectName: "liveAppointmentClose"; text: LocalString.tr("close", LocalString.revision); onClicked: dialog.close() }
-            }
+        AppointmentCard {
+            objectName: "liveAppointmentCard"
+            appointment: dialog.args.appointment || ({})
+            tabStatus: dialog.args.statusIndex !== undefined ? dialog.args.statusIndex : 999
+            isFromNotification: true
+            implicitHeight: Math.max(380, eventLayer.height * 0.6)
         }
     }
 

@@ -17,6 +17,10 @@ Rectangle {
     property var table: null
     property bool isOrderMode: true
     property bool showBackButton: true
+    // The appointment picker ("create", "edit" or "bill"): the appointment summary replaces the checkout.
+    property string appointmentMode: ""
+    property string appointmentId: ""
+    readonly property bool appointment: appointmentMode !== ""
     // The sale is done and the page should go (a new table order): a host that shows this screen
     // inside itself (the table board, the billing page) closes it; a pushed route is popped.
     signal closeRequested()
@@ -128,7 +132,7 @@ Rectangle {
         onActivated: lineEdit.openLine(screen.cart.cartItemCount - 1)
     }
     Shortcut { sequence: "Ctrl+G"; enabled: screen.visible; onActivated: { grid.forceActiveFocus(); if (grid.currentIndex < 0) grid.currentIndex = 0 } }
-    Shortcut { sequences: ["Ctrl+Return", "Ctrl+Enter"]; enabled: screen.visible; onActivated: screen.createOrder() }
+    Shortcut { sequences: ["Ctrl+Return", "Ctrl+Enter"]; enabled: screen.visible && !screen.appointment; onActivated: screen.createOrder() }
     // A text field keeps Ctrl+C for copying a selection; the search field hands it on when nothing is selected.
     Shortcut { sequence: "Ctrl+C"; enabled: screen.visible; onActivated: screen.focusCategories() }
 
@@ -155,7 +159,9 @@ Rectangle {
                 Label {
                     textFormat: Text.PlainText
                     objectName: "cartTitle"
-                    text: vm.title
+                    text: screen.appointmentMode === "create" ? LocalString.tr("appt_create", LocalString.revision)
+                        : screen.appointmentMode === "edit" ? LocalString.tr("appt_edit_title", LocalString.revision)
+                        : screen.appointmentMode === "bill" ? LocalString.tr("cre_ord", LocalString.revision) : vm.title
                     font.bold: true; font.pixelSize: 18; color: "#212529"
                     elide: Text.ElideRight
                     Layout.maximumWidth: screen.width * 0.18
@@ -163,7 +169,7 @@ Rectangle {
                 Item { Layout.fillWidth: true }
                 Rectangle {
                     objectName: "customerTypeSelector"
-                    visible: vm.showCustomerTypes
+                    visible: vm.showCustomerTypes && !screen.appointment
                     Layout.preferredWidth: screen.windowWidth * 0.4
                     Layout.maximumWidth: screen.width * 0.45
                     Layout.preferredHeight: 35
@@ -191,6 +197,25 @@ Rectangle {
                                 }
                                 MouseArea { anchors.fill: parent; onClicked: vm.selectCustomerType(modelData.type) }
                             }
+                        }
+                    }
+                }
+                // The booking type of an appointment.
+                Row {
+                    objectName: "bookingTypeChips"
+                    visible: screen.appointment
+                    spacing: 4
+                    Repeater {
+                        model: screen.appointment ? AppointmentScreens.appointmentController().appointmentTypes : []
+                        Rectangle {
+                            required property string modelData
+                            readonly property bool chosen: AppointmentScreens.appointmentController().selectedAppointmentType === modelData
+                            objectName: "bookingType_" + modelData
+                            readonly property string typeKey: "appt_type_" + modelData // appt_type_IN_STORE ...
+                            width: typeLabel.implicitWidth + 16; height: 32; radius: 16
+                            color: chosen ? "#0E7CF4" : "white"; border.color: "#0E7CF4"
+                            Text { textFormat: Text.PlainText; id: typeLabel; anchors.centerIn: parent; text: LocalString.tr(parent.typeKey, LocalString.revision); color: parent.chosen ? "white" : "#0E7CF4"; font.pixelSize: 11; font.bold: true }
+                            MouseArea { anchors.fill: parent; onClicked: AppointmentScreens.appointmentController().chooseType(modelData) }
                         }
                     }
                 }
@@ -444,9 +469,15 @@ Rectangle {
                 Layout.preferredWidth: screen.windowWidth * 0.31
                 Layout.maximumWidth: screen.width * 0.45
                 Layout.fillHeight: true
+                Loader {
+                    anchors.fill: parent
+                    active: screen.appointment
+                    sourceComponent: AppointmentSummaryScreen { mode: screen.appointmentMode; appointmentId: screen.appointmentId }
+                }
                 CartSummaryScreen {
                     id: checkoutPanel
                     objectName: "cartSummaryPanel"
+                    visible: !screen.appointment
                     anchors.fill: parent
                     anchors.topMargin: screen.windowHeight * 0.01
                     anchors.bottomMargin: screen.windowHeight * 0.01

@@ -1,8 +1,9 @@
 import QtQuick
 import Kiravo
 
-// The page that hosts the billing screen (the desktop shell's sale page). The appointment cart it can
-// also host is not part of this build: with `isAppointment` the billing screen is shown all the same.
+// The page that hosts the billing screen (the desktop shell's sale page). With `isAppointment` it is the
+// appointment picker: the same grid, search and scanner beside the appointment summary, in the mode
+// `appointmentMode` ("create", "edit" or "bill"; "edit" when only `isAppointmentEdit` is set).
 Item {
     id: page
     objectName: "webCartPage"
@@ -11,6 +12,7 @@ Item {
     property bool isAppointment: false
     property bool isAppointmentEdit: false
     property var appointmentId: null
+    property string appointmentMode: ""
     signal closeRequested()
 
     CartScreen {
@@ -19,6 +21,9 @@ Item {
         table: page.table
         isOrderMode: page.isOrderMode
         showBackButton: false
+        appointmentMode: !page.isAppointment ? "" : page.appointmentMode !== "" ? page.appointmentMode
+                                                : (page.isAppointmentEdit ? "edit" : "create")
+        appointmentId: page.appointmentId !== null && page.appointmentId !== undefined ? String(page.appointmentId) : ""
         onCloseRequested: page.closeRequested()
     }
     Timer {

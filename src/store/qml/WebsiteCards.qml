@@ -25,7 +25,7 @@ Column {
                                 : { address: "", position: null }
         pickerProps = props
         return dialogs.showWebDialog(locationPicker, { title: "Pick Delivery Address", width: cards.Window.width * 0.5,
-                                                      height: cards.Window.height * 0.5 })
+                                                      height: cards.Window.height * 0.7 })
             .then(function(picked) { return cards.store.applyPickedLocation(picked) })
     }
     property var pickerProps: ({})
@@ -62,7 +62,7 @@ Column {
     }
     Component {
         id: locationPicker
-        StoreLocationPicker { address: cards.pickerProps.address; position: cards.pickerProps.position }
+        DeliveryAddressPickerWindows { initialAddress: cards.pickerProps.address; initialLocation: cards.pickerProps.position }
     }
     Component {
         id: chargeEditor

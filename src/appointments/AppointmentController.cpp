@@ -1,0 +1,1135 @@
+#include "appointments/AppointmentController.h"
+
+#include "appointments/AttachmentController.h"
+#include "cart/CartController.h"
+#include "core/QmlJson.h"
+#include "core/Registry.h"
+#include "core/Seam.h"
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
+#include "inventory/InventoryController.h"
+#include "invoices/InvoiceController.h"
+#include "catalog/UnitHelper.h"
+#include "net/FileUploadRepo.h"
+#include "orders/OrderCharges.h"
+#include "orders/OrderRepo.h"
+#include "printing/PaperSizePrintController.h"
+#include "store/StoreController.h"
+#include "ui/Utils.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+
+using namespace json;
+using appointment::Appointment;
+
+namespace {
+void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
+QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
+
+const QStringList kStatuses{QStringLiteral("pending"), QStringLiteral("scheduled"), QStringLiteral("completed"),
+                            QStringLiteral("canceled"), QStringLiteral("missed")};
+
+BaseResponse refusal(const QString &message)
+{
+    BaseResponse r;
+    r.status = false;
+    r.message = message;
+    return r;
+}
+
+Seam<QCoro::Task<std::optional<Product>>(qint64)> &productLookup()
+{
+    static Seam<QCoro::Task<std::optional<Product>>(qint64)> s = [] {
+        Seam<QCoro::Task<std::optional<Product>>(qint64)> seam("AppointmentController.productLookup", SeamBase::Optional);
+        seam = [](qint64 id) -> QCoro::Task<std::optional<Product>> {
+            if (auto *inventory = Registry::instance().tryFind<InventoryController>())
+                co_return co_await inventory->getProductFromDb(id);
+            co_return std::nullopt;
+        };
+        return seam;
+    }();
+    return s;
+}
+
+Seam<QCoro::Task<std::optional<Appointment>>(QString)> &bookingLookup()
+{
+    static Seam<QCoro::Task<std::optional<Appointment>>(QString)> s("AppointmentController.bookingLookup", SeamBase::Optional);
+    return s;
+}
+
+AttachmentController *attachments()
+{
+    Registry &r = Registry::instance();
+    if (auto *a = r.tryFind<AttachmentController>())
+        return a;
+    return r.put(std::make_unique<AttachmentController>(), true);
+}
+
+Json textOrNull(const std::optional<QString> &v) { return v ? Json(ss(*v)) : Json(nullptr); }
+
+Json addOnsJson(const QList<AddOn> &list)
+{
+    Json a = Json::array();
+    for (const AddOn &x : list)
+        a.push_back(OrderAddon::fromAddOn(x).toJson());
+    return a;
+}
+
+std::optional<QString> lineUnitId(const Cart &line)
+{
+    if (line.unitId)
+        return line.unitId;
+    if (line.variant && line.variant->unitId)
+        return line.variant->unitId;
+    return line.product.unitId;
+}
+
+Json numberOrNull(const QString &text)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    return ok ? Json(d) : Json(nullptr);
+}
+
+// 500 → "500.0", 12.5 → "12.5".
+QString decimalText(double v)
+{
+    QString t = QString::number(v, 'g', 15);
+    if (!t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e')))
+        t += QStringLiteral(".0");
+    return t;
+}
+
+QDate appointmentDay(const QString &text)
+{
+    QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+    return d;
+}
+} // namespace
+
+void AppointmentController::setProductLookup(std::function<QCoro::Task<std::optional<Product>>(qint64)> lookup)
+{
+    productLookup() = std::move(lookup);
+}
+
+AppointmentController::AppointmentController(QObject *parent) : QObject(parent)
+{
+    CartController::ensureRegistered();
+    m_searchDebounce.setSingleShot(true);
+    m_searchDebounce.setInterval(500);
+    connect(&m_searchDebounce, &QTimer::timeout, this, [this] { detach(fetchAllAppointments()); });
+    connect(this, &AppointmentController::endDateChanged, this, [] {});
+    onInit();
+}
+
+AppointmentController::~AppointmentController() = default;
+
+void AppointmentController::onInit()
+{
+    if (auto *invoices = Registry::instance().tryFind<InvoiceController>())
+        setPrintBookingConfirmation(invoices->autoPrint());
+}
+
+void AppointmentController::onClose() { m_searchDebounce.stop(); }
+
+QStringList AppointmentController::appointmentTypes()
+{
+    return {QStringLiteral("IN_STORE"), QStringLiteral("PICKUP"), QStringLiteral("DELIVERY"),
+            QStringLiteral("HOME_VISIT"), QStringLiteral("CONSULTATION")};
+}
+
+CartController *AppointmentController::cart() const { return Registry::instance().tryFind<CartController>(); }
+
+QString AppointmentController::selectedStoreId() const
+{
+    if (auto *store = Registry::instance().tryFind<StoreController>())
+        return store->selectedStoreId();
+    return {};
+}
+
+// ---- lists ---------------------------------------------------------------------------------------
+
+QList<Appointment> &AppointmentController::listRef(const QString &status)
+{
+    if (status == QLatin1String("pending")) return m_pending;
+    if (status == QLatin1String("scheduled")) return m_scheduled;
+    if (status == QLatin1String("completed")) return m_completed;
+    if (status == QLatin1String("canceled")) return m_canceled;
+    return m_missed;
+}
+
+const QList<Appointment> &AppointmentController::list(const QString &status) const
+{
+    return const_cast<AppointmentController *>(this)->listRef(status);
+}
+
+QVariantList AppointmentController::model(const QList<Appointment> &l) const
+{
+    QVariantList out;
+    out.reserve(l.size());
+    for (const Appointment &a : l)
+        out << json::toVariant(a.screenJson());
+    return out;
+}
+
+void AppointmentController::setLoading(const QString &status, bool on)
+{
+    if (status == QLatin1String("pending")) setIsPendingLoading(on);
+    else if (status == QLatin1String("scheduled")) setIsScheduledLoading(on);
+    else if (status == QLatin1String("completed")) setIsCompletedLoading(on);
+    else if (status == QLatin1String("canceled")) setIsCanceledLoading(on);
+    else setIsMissedLoading(on);
+}
+
+QCoro::Task<> AppointmentController::fetchStatus(QString status)
+{
+    QPointer<AppointmentController> self(this);
+    const quint64 generation = ++m_generation[status];
+    setLoading(status, true);
+    const std::optional<QString> keyword = searchQuery().isEmpty() ? std::nullopt : std::optional<QString>(searchQuery());
+    const std::optional<QString> start = startDate().isEmpty() ? std::nullopt : std::optional<QString>(startDate());
+    const std::optional<QString> end = endDate().isEmpty() ? std::nullopt : std::optional<QString>(endDate());
+    BaseResponse r;
+    bool failed = false;
+    QString error;
+    try {
+        r = co_await m_repo.getAllBooking(end, keyword, start, status, selectedStoreId());
+    } catch (const std::exception &e) {
+        failed = true;
+        error = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    // A newer load of this list started meanwhile: its answer counts, this one is dropped.
+    if (generation != m_generation.value(status))
+        co_return;
+    if (failed) {
+        qWarning().noquote() << "Error fetching " + status + " appointments: " + error;
+        ToastBus::show(localText("appt_load_failed").replace(QStringLiteral("%s"), status));
+    } else {
+        QList<Appointment> fresh;
+        if (r.ok() && r.data.is_array()) {
+            for (const Json &e : r.data) {
+                try {
+                    fresh.push_back(Appointment::fromJson(e));
+                } catch (const std::exception &ex) {
+                    // One unreadable booking does not cost the rest of the tab.
+                    qWarning().noquote() << "Skipping an unreadable " + status + " appointment: " + QString::fromUtf8(ex.what());
+                }
+            }
+        }
+        listRef(status) = fresh;
+        Q_EMIT listsChanged();
+    }
+    setLoading(status, false);
+}
+
+QCoro::Task<> AppointmentController::fetchAllAppointments()
+{
+    QPointer<AppointmentController> self(this);
+    for (const QString &s : kStatuses) {
+        co_await fetchStatus(s);
+        if (!self)
+            co_return;
+    }
+}
+
+void AppointmentController::reloadStatus(const QString &status) { detach(fetchStatus(status)); }
+void AppointmentController::reloadAll() { detach(fetchAllAppointments()); }
+
+void AppointmentController::setDateRangeFilter(const QDate &start, const QDate &end)
+{
+    setStartDate(start.toString(QStringLiteral("yyyy-MM-dd")));
+    setEndDate(end.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void AppointmentController::setDateRangeTexts(const QString &start, const QString &end)
+{
+    const QDate s = QDate::fromString(start, Qt::ISODate), e = QDate::fromString(end, Qt::ISODate);
+    if (s.isValid() && e.isValid())
+        setDateRangeFilter(std::min(s, e), std::max(s, e));
+}
+
+void AppointmentController::onSearchChanged(const QString &text)
+{
+    setSearchQuery(text);
+    setSearchController(text);
+    m_searchDebounce.start();
+}
+
+void AppointmentController::clearSearch()
+{
+    m_searchDebounce.stop();
+    setSearchController(QString());
+    setSearchQuery(QString());
+    reloadAll();
+}
+
+QString AppointmentController::dateRangeLabel() const
+{
+    if (startDate().isEmpty() || endDate().isEmpty())
+        return {};
+    return formatDateRange(QDate::fromString(startDate(), Qt::ISODate), QDate::fromString(endDate(), Qt::ISODate),
+                           QDate::currentDate());
+}
+
+QString AppointmentController::formatDateRange(const QDate &start, const QDate &end, const QDate &today)
+{
+    const QLocale en(QLocale::English);
+    const QDate yesterday = today.addDays(-1);
+    if (start == today && end == today)
+        return localText("today");
+    if (start == yesterday && end == yesterday)
+        return localText("ytd");
+    if (start == end) {
+        const qint64 n = start.daysTo(today);
+        if (n >= 2 && n <= 7)
+            return localText("appt_days_ago").replace(QStringLiteral("%s"), QString::number(n));
+        return en.toString(start, QStringLiteral("dd MMM yyyy"));
+    }
+    return en.toString(start, QStringLiteral("dd MMM")) + QStringLiteral(" - ") + en.toString(end, QStringLiteral("dd MMM yyyy"));
+}
+
+// ---- one booking ---------------------------------------------------------------------------------
+
+void AppointmentController::setBookingLookup(std::function<QCoro::Task<std::optional<Appointment>>(QString)> lookup)
+{
+    bookingLookup() = std::move(lookup);
+}
+
+QCoro::Task<std::optional<Appointment>> AppointmentController::getAppointmentById(QString referenceId)
+{
+    if (bookingLookup())
+        co_return co_await bookingLookup()(referenceId);
+    co_return co_await fetchFromServer(referenceId);
+}
+
+QCoro::Task<std::optional<Appointment>> AppointmentController::fetchFromServer(QString referenceId)
+{
+    try {
+        const BaseResponse r = co_await m_repo.getBookingByRefId(referenceId);
+        if (!r.ok())
+            throw std::runtime_error(r.message.value_or(QStringLiteral("no booking")).toStdString());
+        co_return Appointment::fromJson(r.data);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error fetching appointments: " + QString::fromUtf8(e.what());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> AppointmentController::changeStatus(QString status, QString appointmentId)
+{
+    QString message;
+    try {
+        const BaseResponse r = co_await m_repo.changeStatus(status, appointmentId);
+        message = r.message.value_or(QString());
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Status change failed: " + QString::fromUtf8(e.what());
+    }
+    ToastBus::show(message.isEmpty() ? localText("appt_try_later") : message);
+}
+
+QCoro::Task<> AppointmentController::deleteBooking(QString appointmentId)
+{
+    QString message;
+    try {
+        const BaseResponse r = co_await m_repo.deleteBooking(appointmentId);
+        message = r.message.value_or(QString());
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Delete failed: " + QString::fromUtf8(e.what());
+    }
+    ToastBus::show(message.isEmpty() ? localText("appt_delete_failed") : message);
+}
+
+void AppointmentController::accept(const QString &appointmentId, bool fromNotification)
+{
+    QPointer<AppointmentController> self(this);
+    detach([](QPointer<AppointmentController> self, QString id, bool notify) -> QCoro::Task<> {
+        if (Utils::checkForPermission(QStringLiteral("appointment"), QStringLiteral("edit")))
+            co_await self->changeStatus(QStringLiteral("scheduled"), id);
+        else
+            ToastBus::show(localText("appt_perm_denied"));
+        if (!self) co_return;
+        co_await self->getScheduledAppointment();
+        if (!self) co_return;
+        co_await self->getPendingAppointment();
+        if (self && notify)
+            Q_EMIT self->notificationCloseRequested();
+    }(self, appointmentId, fromNotification));
+}
+
+void AppointmentController::cancel(const QString &appointmentId)
+{
+    QPointer<AppointmentController> self(this);
+    detach([](QPointer<AppointmentController> self, QString id) -> QCoro::Task<> {
+        co_await self->changeStatus(QStringLiteral("canceled"), id);
+        if (!self) co_return;
+        co_await self->getCanceledAppointment();
+        if (!self) co_return;
+        co_await self->getScheduledAppointment();
+    }(self, appointmentId));
+}
+
+void AppointmentController::remove(const QString &appointmentId)
+{
+    QPointer<AppointmentController> self(this);
+    detach([](QPointer<AppointmentController> self, QString id) -> QCoro::Task<> {
+        co_await self->deleteBooking(id);
+        if (!self) co_return;
+        co_await self->getCanceledAppointment();
+        if (!self) co_return;
+        co_await self->getCompletedAppointment();
+    }(self, appointmentId));
+}
+
+void AppointmentController::print(const QString &referenceId)
+{
+    detach(printAfterSave(referenceId));
+}
+
+QCoro::Task<> AppointmentController::printAfterSave(QString referenceId)
+{
+    QPointer<AppointmentController> self(this);
+    const std::optional<Appointment> a = co_await getAppointmentById(referenceId);
+    if (!self || !a)
+        co_return;
+    if (auto *printer = Registry::instance().tryFind<PaperSizePrintController>())
+        co_await printer->printBookingConfirmationMain(a->toJson());
+}
+
+// ---- the booking form ----------------------------------------------------------------------------
+
+QString AppointmentController::customerRefusal(const QString &nameText, const QString &mobileText)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QString name = nameText.trimmed();
+    const QString mobile = mobileText.trimmed();
+    if (name.isEmpty()) return localText("appt_name_required");
+    if (name.size() < 2) return localText("appt_name_short");
+    if (mobile.isEmpty()) return localText("appt_mobile_required");
+    if (mobile.size() != 10) return localText("appt_mobile_ten");
+    if (!digits.match(mobile).hasMatch()) return localText("appt_mobile_digits");
+    if (mobile.startsWith(QLatin1Char('0'))) return localText("appt_mobile_zero");
+    return {};
+}
+
+Json AppointmentController::bookingItems(const CartController &cart, bool edit, bool gstEnabled)
+{
+    Json items = Json::array();
+    for (const Cart &l : cart.cartItems()) {
+        const PayloadQuantity q = orderPayloadQuantityAndUnit(l);
+        std::optional<QString> unitName = l.unitName;
+        if (!unitName && l.product.unitModel)
+            unitName = l.product.unitModel->unit_name;
+        Json j = Json::object();
+        j["name"] = ss(l.productFullName());
+        j["productId"] = l.product.id ? Json(*l.product.id) : Json(nullptr);
+        j["variantId"] = l.variant && l.variant->id ? Json(*l.variant->id) : Json(nullptr);
+        j["quantity"] = q.quantity;
+        j["price"] = l.priceWithOutTax;
+        j["discount"] = l.discountValue;
+        j["discountType"] = ss(l.discountType);
+        j["tax"] = l.taxAmount;
+        if (edit)
+            j["remark"] = textOrNull(l.remark);
+        j["taxId"] = textOrNull(l.product.taxRateId);
+        j["taxRate"] = gstEnabled ? l.product.taxRate.value_or(0.0) : 0.0;
+        j["hsn"] = textOrNull(l.product.hsnCode);
+        j["unitName"] = textOrNull(unitName);
+        j["unit"] = q.unit;
+        j["unitId"] = textOrNull(lineUnitId(l));
+        if (!edit)
+            j["remark"] = textOrNull(l.remark);
+        j["addons"] = addOnsJson(l.lineAddons());
+        j["batchId"] = l.batchId ? Json(*l.batchId) : Json(nullptr);
+        j["batchNumber"] = textOrNull(l.batchNumber);
+        Json serials = nullptr;
+        if (l.serialNumbers) {
+            serials = Json::array();
+            for (const QString &s : *l.serialNumbers)
+                serials.push_back(ss(s));
+        }
+        j["serialNumbers"] = serials;
+        items.push_back(j);
+    }
+    return items;
+}
+
+Json AppointmentController::commonBody(const CartController &cart, const QStringList &urls, bool edit,
+                                       bool gstEnabled) const
+{
+    Json split = Json::array();
+    if (cart.paymentMethod().toUpper() == QLatin1String("CASH + UPI"))
+        for (const SplitPaymentMethod &p : cart.paymentSplit())
+            split.push_back(p.toJson());
+    Json attachmentsJson = Json::array();
+    for (const QString &u : urls)
+        attachmentsJson.push_back(ss(u));
+    Json b = Json::object();
+    b["customerName"] = ss(edit ? cart.customerNameController() : cart.customerNameController().trimmed());
+    b["customerMobile"] = ss(edit ? cart.customerMobileController() : cart.customerMobileController().trimmed());
+    b["birthday"] = ss(cart.customerBirthdayController());
+    b["gstNumber"] = ss(cart.customerGstEditingController());
+    if (edit) {
+        b["appointmentDate"] = ss(dateText());
+        b["appointmentStartTime"] = ss(startTimeText());
+        b["appointmentEndTime"] = ss(endTimeText());
+        b["productItems"] = bookingItems(cart, true, gstEnabled);
+        b["discount"] = 0.0;
+        b["otherCharges"] = Json::array();
+    } else {
+        b["discount"] = 0.0;
+        b["otherCharges"] = Json::array();
+        b["appointmentDate"] = ss(dateText());
+        b["appointmentStartTime"] = ss(startTimeText());
+        b["appointmentEndTime"] = ss(endTimeText());
+        b["productItems"] = bookingItems(cart, false, gstEnabled);
+    }
+    b["paymentMode"] = ss(cart.paymentMethod());
+    b["paymentSplit"] = split;
+    b["bookingAmount"] = ss(bookingAmount());
+    b["assignedStaffId"] = cart.assignedStaffId();
+    b["assignedStaffName"] = ss(cart.assignedStaffName());
+    b["attachmentUrls"] = attachmentsJson;
+    b["description"] = ss(descriptionController());
+    b["appointmentType"] = ss(selectedAppointmentType());
+    b["addressLine1"] = ss(addressLine1());
+    b["addressLine2"] = ss(addressLine2());
+    b["city"] = ss(city());
+    b["state"] = ss(state());
+    b["pincode"] = ss(pincode());
+    b["country"] = ss(country());
+    b["latitude"] = numberOrNull(latitude());
+    b["longitude"] = numberOrNull(longitude());
+    return b;
+}
+
+Json AppointmentController::createBody(const CartController &cart, const QStringList &attachmentUrls,
+                                       const QString &storeId, bool gstEnabled) const
+{
+    Json b = Json::object();
+    b["storeId"] = ss(storeId);
+    const Json rest = commonBody(cart, attachmentUrls, false, gstEnabled);
+    for (auto it = rest.begin(); it != rest.end(); ++it)
+        b[it.key()] = it.value();
+    return b;
+}
+
+Json AppointmentController::editBody(const CartController &cart, const QStringList &attachmentUrls, bool gstEnabled) const
+{
+    return commonBody(cart, attachmentUrls, true, gstEnabled);
+}
+
+QCoro::Task<QStringList> AppointmentController::attachmentsToSend()
+{
+    AttachmentController *a = attachments();
+    QStringList urls = a->uploadedUrls();
+    const QStringList picked = a->pickedPaths();
+    if (!picked.isEmpty()) {
+        const QStringList uploaded = co_await FileUploadRepo().uploadMultipleFiles(picked);
+        urls += uploaded;
+    }
+    co_return urls;
+}
+
+static bool gstOn()
+{
+    auto *store = Registry::instance().tryFind<StoreController>();
+    return store && store->enableGST();
+}
+
+QCoro::Task<BaseResponse> AppointmentController::createBooking()
+{
+    QPointer<AppointmentController> self(this);
+    CartController *c = cart();
+    if (!c)
+        co_return refusal(QStringLiteral("No sale"));
+    if (c->grandTotal() < 0 && c->dueAmount() >= 0)
+        co_return refusal(localText("gr_tot_neg"));
+    const QString why = customerRefusal(c->customerNameController(), c->customerMobileController());
+    if (!why.isEmpty()) {
+        ToastBus::show(why);
+        co_return refusal(why);
+    }
+    const QStringList urls = co_await attachmentsToSend();
+    if (!self)
+        co_return refusal(QString());
+    const Json body = createBody(*c, urls, selectedStoreId(), gstOn());
+    qDebug().noquote() << "createBooking: " + json::dumpText(body);
+    const BaseResponse r = co_await OrderRepo().createBooking(body);
+    if (!self)
+        co_return r;
+    if (!r.ok()) {
+        ToastBus::show(r.message.value_or(QString()));
+        co_return refusal(r.message.value_or(QString()));
+    }
+    const QString reference = r.data.is_object() ? lenient::toString(r.data, "referenceId") : QString();
+    if (printBookingConfirmation() && !reference.isEmpty())
+        co_await printAfterSave(reference);
+    if (!self)
+        co_return r;
+    co_await afterSuccess();
+    co_return r;
+}
+
+QCoro::Task<BaseResponse> AppointmentController::editBooking(QString identifier)
+{
+    QPointer<AppointmentController> self(this);
+    CartController *c = cart();
+    if (!c)
+        co_return refusal(QStringLiteral("No sale"));
+    if (c->grandTotal() < 0)
+        co_return refusal(localText("gr_tot_neg"));
+    const QString why = customerRefusal(c->customerNameController(), c->customerMobileController());
+    if (!why.isEmpty()) {
+        ToastBus::show(why);
+        co_return refusal(why);
+    }
+    const QStringList urls = co_await attachmentsToSend();
+    if (!self)
+        co_return refusal(QString());
+    const Json body = editBody(*c, urls, gstOn());
+    const BaseResponse r = co_await m_repo.editBooking(body, identifier);
+    if (!self)
+        co_return r;
+    if (!r.ok()) {
+        ToastBus::show(r.message.value_or(QString()));
+        co_return r;
+    }
+    if (printBookingConfirmation())
+        co_await printAfterSave(identifier);
+    if (!self)
+        co_return r;
+    co_await afterSuccess();
+    co_return r;
+}
+
+QCoro::Task<> AppointmentController::afterSuccess()
+{
+    QPointer<AppointmentController> self(this);
+    if (CartController *c = cart()) {
+        c->setPaymentSplit({});
+        co_await c->clearCart();
+        if (!self) co_return;
+        c->setAssignedStaffName(QString());
+        c->setAssignedStaffId(0);
+        c->setStaffNameController(QString());
+        c->setCustomerNameController(QString());
+        c->setCustomerMobileController(QString());
+    }
+    clearAddress();
+    clearData();
+    setAppointmentTypeController(QString());
+    setDescriptionController(QString());
+}
+
+void AppointmentController::save(const QString &mode, const QString &appointmentId)
+{
+    // A second tap while a save runs sends nothing.
+    if (isSaving())
+        return;
+    setIsSaving(true);
+    detach(saveRun(mode, appointmentId));
+}
+
+QCoro::Task<> AppointmentController::saveRun(QString mode, QString appointmentId)
+{
+    QPointer<AppointmentController> self(this);
+    bool ok = false;
+    if (mode == QLatin1String("bill")) {
+        CartController *c = cart();
+        if (c) {
+            if (amountCollectedController().trimmed().isEmpty()) {
+                setAmountCollectedController(QStringLiteral("0.0"));
+                setAmountCollected(0);
+            }
+            const QStringList urls = co_await attachmentsToSend();
+            if (!self) co_return;
+            const int before = c->cartItemCount();
+            co_await c->createAppointmentOrder(appointmentId, amountCollectedController(), urls);
+            if (!self) co_return;
+            ok = before > 0 && c->cartItemCount() == 0;
+            if (ok) {
+                clearData();
+                co_await fetchAllAppointments();
+                if (!self) co_return;
+            }
+        }
+    } else {
+        const bool edit = mode == QLatin1String("edit");
+        BaseResponse r;
+        if (edit)
+            r = co_await editBooking(appointmentId);
+        else
+            r = co_await createBooking();
+        if (!self) co_return;
+        ok = r.ok();
+        if (ok) {
+            if (r.message && !r.message->isEmpty())
+                ToastBus::show(*r.message);
+            if (!edit)
+                co_await getPendingAppointment();
+            if (!self) co_return;
+            co_await getScheduledAppointment();
+            if (!self) co_return;
+        }
+    }
+    setIsSaving(false);
+    if (ok)
+        Q_EMIT saveFinished(true);
+}
+
+void AppointmentController::clearData()
+{
+    setAddressLine1Controller(QString());
+    setAddressLine2Controller(QString());
+    setCity(QString());
+    setState(QString());
+    setPincode(QString());
+    setCountry(QString());
+    setLatitude(QString());
+    setLongitude(QString());
+    setBookingAmount(QString());
+    setAppointmentTypeController(QString());
+    setBookingAmountController(QString());
+    setDescriptionController(QString());
+    setSelectedAppointmentType(QStringLiteral("IN_STORE"));
+    setSelectedStartTimeOfAppointment(QTime::currentTime());
+    setSelectedEndTimeOfAppointment(QTime::currentTime());
+    setSelectedAppointmentDate(QDateTime::currentDateTime());
+    m_amountTyped = false;
+    attachments()->clearAll();
+}
+
+void AppointmentController::clearAddress()
+{
+    setAddressLine1Controller(QString());
+    setAddressLine2Controller(QString());
+    setCity(QString());
+    setState(QString());
+    setPincode(QString());
+    setCountry(QString());
+    setLatitude(QString());
+    setLongitude(QString());
+}
+
+void AppointmentController::initAddress(const Appointment &a)
+{
+    const appointment::ShippingAddress s = a.shippingAddress.value_or(appointment::ShippingAddress{});
+    setAddressLine1Controller(s.address);
+    setAddressLine2Controller(s.address2.value_or(QString()));
+    setAddressLine1(s.address);
+    setAddressLine2(s.address2.value_or(QString()));
+    setCity(s.city);
+    setState(s.state);
+    setPincode(s.pincode);
+    setCountry(s.country);
+    setLatitude(s.latitude ? QString::number(*s.latitude, 'g', 12) : QStringLiteral("null"));
+    setLongitude(s.longitude ? QString::number(*s.longitude, 'g', 12) : QStringLiteral("null"));
+}
+
+void AppointmentController::chooseType(const QString &type)
+{
+    setSelectedAppointmentType(type);
+    setAppointmentTypeController(QString(type).replace(QLatin1Char('_'), QLatin1Char(' ')));
+}
+
+void AppointmentController::followGrandTotal(double grandTotal)
+{
+    bool ok = false;
+    const double booked = bookingAmount().trimmed().toDouble(&ok);
+    setBalanceAmount(grandTotal - (ok ? booked : 0.0));
+    // A typed amount collected stands: only an untouched one follows the balance.
+    if (m_amountTyped)
+        return;
+    setAmountCollectedController(QString::number(balanceAmount(), 'f', 2));
+    setAmountCollected(balanceAmount());
+}
+
+void AppointmentController::typeAmountCollected(const QString &text)
+{
+    m_amountTyped = true;
+    setAmountCollectedController(text);
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    setAmountCollected(ok ? v : 0.0);
+}
+
+void AppointmentController::choosePayment(const QString &method)
+{
+    CartController *c = cart();
+    if (!c)
+        return;
+    c->setPaymentMethod(method);
+    if (method.toUpper() == QLatin1String("CREDIT")) {
+        c->setIsAmountCollected(false);
+        m_amountTyped = true;
+        setAmountCollectedController(QStringLiteral("0"));
+        setAmountCollected(0);
+        return;
+    }
+    c->setIsAmountCollected(true);
+    m_amountTyped = false;
+    followGrandTotal(c->grandTotal());
+}
+
+QString AppointmentController::splitUpi(const QString &source, const QString &cash)
+{
+    bool ok = false;
+    double s = source.trimmed().toDouble(&ok);
+    if (!ok) s = 0;
+    double c = cash.trimmed().toDouble(&ok);
+    if (!ok) c = 0;
+    return QString::number(s - c, 'f', 2);
+}
+
+bool AppointmentController::submitSplit(const QString &cashText, const QString &upiText)
+{
+    bool okCash = false, okUpi = false;
+    const double cash = cashText.trimmed().toDouble(&okCash);
+    const double upi = upiText.trimmed().toDouble(&okUpi);
+    CartController *c = cart();
+    if (!okCash || !okUpi || !c)
+        return false;
+    SplitPaymentMethod a, b;
+    a.paymentMethod = QStringLiteral("CASH");
+    a.amount = cash;
+    b.paymentMethod = QStringLiteral("UPI");
+    b.amount = upi;
+    c->setPaymentSplit({a, b});
+    return true;
+}
+
+void AppointmentController::setDateText(const QString &t)
+{
+    const QDate d = QDate::fromString(t, Qt::ISODate);
+    if (d.isValid())
+        setSelectedAppointmentDate(QDateTime(d, selectedAppointmentDate().time()));
+}
+
+void AppointmentController::setStartTimeText(const QString &t)
+{
+    if (auto v = parseTimeOfDay(t))
+        setSelectedStartTimeOfAppointment(*v);
+}
+
+void AppointmentController::setEndTimeText(const QString &t)
+{
+    if (auto v = parseTimeOfDay(t))
+        setSelectedEndTimeOfAppointment(*v);
+}
+
+QString AppointmentController::twelveHour(const QString &hhmm)
+{
+    const std::optional<QTime> t = parseTimeOfDay(hhmm);
+    if (!t)
+        return hhmm;
+    int h = t->hour() % 12;
+    if (h == 0)
+        h = 12;
+    return QStringLiteral("%1:%2 %3").arg(h, 2, 10, QLatin1Char('0')).arg(t->minute(), 2, 10, QLatin1Char('0'))
+        .arg(t->hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+}
+
+QString AppointmentController::bookingAmountError(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return localText("appt_amount_required");
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok) return localText("appt_amount_invalid");
+    if (v < 0) return localText("appt_amount_negative");
+    if (v == 0) return localText("appt_amount_zero");
+    return {};
+}
+
+QString AppointmentController::addressError(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return localText("appt_address_required");
+    if (t.size() < 5) return localText("appt_address_short");
+    return {};
+}
+
+std::optional<QTime> AppointmentController::parseTimeOfDay(const std::optional<QString> &text)
+{
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    const QString t = text->trimmed();
+    if (t.contains(QLatin1Char(':'))) {
+        const QStringList parts = t.split(QLatin1Char(':'));
+        bool okH = false, okM = false;
+        const int h = parts.value(0).toInt(&okH);
+        const int m = parts.value(1).toInt(&okM);
+        if (parts.size() >= 2 && okH && okM)
+            return QTime(h, m);
+    }
+    const QLocale en(QLocale::English);
+    for (const char *pattern : {"h:mm AP", "h:mm ap", "hh:mm AP", "h:mmAP"}) {
+        const QTime v = en.toTime(t, QString::fromLatin1(pattern));
+        if (v.isValid())
+            return QTime(v.hour(), v.minute());
+    }
+    qWarning().noquote() << "❌ parseTimeOfDay() error for \"" + t + "\": no time of day";
+    return std::nullopt;
+}
+
+// ---- starting or loading a booking ---------------------------------------------------------------
+
+void AppointmentController::startBooking(const QString &mode, const QVariantMap &appointmentMap)
+{
+    detach(startRun(mode, appointmentMap));
+}
+
+QCoro::Task<> AppointmentController::startRun(QString mode, QVariantMap appointmentMap)
+{
+    if (mode != QLatin1String("create")) {
+        const QString permission = mode == QLatin1String("bill") ? QStringLiteral("add") : QStringLiteral("edit");
+        if (!Utils::checkForPermission(QStringLiteral("appointment"), permission)) {
+            ToastBus::show(localText("appt_perm_denied"));
+            co_return;
+        }
+        // The booking is checked before the sale is touched.
+        try {
+            const Appointment a = Appointment::fromJson(json::fromQml(appointmentMap));
+            if (!appointmentDay(a.appointmentDate).isValid()) {
+                ToastBus::show(localText("appt_bad_date"));
+                co_return;
+            }
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Unreadable booking: " + QString::fromUtf8(e.what());
+            ToastBus::show(localText("appt_bad_booking"));
+            co_return;
+        }
+    }
+    CartController *c = cart();
+    if (c && c->cartItemCount() > 0) {
+        m_parkMode = mode;
+        m_parkAppointment = appointmentMap;
+        setParkQuestion(localText("appt_park_q"));
+        co_return;
+    }
+    co_await proceed(mode, appointmentMap);
+}
+
+void AppointmentController::answerPark(bool yes)
+{
+    if (parkQuestion().isEmpty())
+        return;
+    setParkQuestion(QString());
+    const QString mode = m_parkMode;
+    const QVariantMap a = m_parkAppointment;
+    m_parkAppointment.clear();
+    if (!yes)
+        return;
+    detach([](QPointer<AppointmentController> self, QString mode, QVariantMap a) -> QCoro::Task<> {
+        CartController *c = self ? self->cart() : nullptr;
+        if (!c)
+            co_return;
+        const int before = c->getHoldCartCount();
+        co_await c->holdCurrentCart(std::nullopt);
+        if (!self)
+            co_return;
+        if (c->getHoldCartCount() <= before)
+            co_return; // nothing was parked: the sale stays
+        ToastBus::show(localText("appt_parked"));
+        co_await self->proceed(mode, a);
+    }(QPointer<AppointmentController>(this), mode, a));
+}
+
+QCoro::Task<> AppointmentController::proceed(QString mode, QVariantMap appointmentMap)
+{
+    QPointer<AppointmentController> self(this);
+    CartController *c = cart();
+    if (!c)
+        co_return;
+    if (mode == QLatin1String("create")) {
+        clearData();
+        clearAddress();
+        co_await c->clearCart();
+        if (!self) co_return;
+        c->setCustomerType(QStringLiteral("APPOINTMENT"));
+        Q_EMIT openPickerRequested(mode, QString());
+        co_return;
+    }
+    Appointment a;
+    try {
+        a = Appointment::fromJson(json::fromQml(appointmentMap));
+    } catch (const std::exception &) {
+        co_return;
+    }
+    Utils::showLoading();
+    const bool loaded = co_await addAppointmentItemToCart(a);
+    Utils::hideLoading();
+    if (self && loaded)
+        Q_EMIT openPickerRequested(mode, a.id);
+}
+
+AppointmentController::BookedItem AppointmentController::readBookedItem(const Json &item)
+{
+    auto textOf = [&](const char *key) -> std::optional<QString> {
+        if (!item.contains(key) || item[key].is_null())
+            return std::nullopt;
+        return item[key].is_string() ? qs(item[key].get<std::string>()) : textForm(item[key]);
+    };
+    auto number = [&](const char *key, double missing, double bad) {
+        const std::optional<QString> t = textOf(key);
+        if (!t)
+            return missing;
+        bool ok = false;
+        const double v = t->trimmed().toDouble(&ok);
+        return ok ? v : bad;
+    };
+    BookedItem b;
+    bool ok = false;
+    const qint64 pid = textOf("productId").value_or(QString()).toLongLong(&ok);
+    b.productId = ok ? pid : -1;
+    if (item.contains("remark") && item["remark"].is_string())
+        b.remark = qs(item["remark"].get<std::string>());
+    b.variantId = textOf("variantId");
+    b.price = number("price", 0, 0);
+    b.unitName = item.contains("unitName") && item["unitName"].is_string() ? qs(item["unitName"].get<std::string>()) : QString();
+    b.unit = number("unit", 0, 1);
+    b.quantity = number("quantity", 1, 1);
+    if (item.contains("addons") && item["addons"].is_array()) {
+        try {
+            for (const Json &x : item["addons"])
+                b.addons.push_back(AddOn::fromJson(x));
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Unreadable add-ons of a booked item: " + QString::fromUtf8(e.what());
+            b.addons.clear();
+        }
+    }
+    return b;
+}
+
+QString AppointmentController::addOnKeyPart(const QList<AddOn> &addons)
+{
+    QList<AddOn> sorted = addons;
+    std::sort(sorted.begin(), sorted.end(), [](const AddOn &a, const AddOn &b) { return a.id.value_or(0) < b.id.value_or(0); });
+    QString part;
+    for (const AddOn &a : std::as_const(sorted))
+        for (qint64 i = 0; i < a.selectedQuantity; ++i)
+            part += QLatin1Char('_') + QString::number(a.id.value_or(0));
+    return part;
+}
+
+QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
+{
+    QPointer<AppointmentController> self(this);
+    CartController *c = cart();
+    const QDate day = appointmentDay(a.appointmentDate);
+    if (!c || !day.isValid()) {
+        ToastBus::show(localText("appt_bad_date"));
+        co_return false;
+    }
+    AttachmentController *files = attachments();
+    co_await c->clearCart();
+    if (!self) co_return false;
+    c->setCustomerType(QStringLiteral("APPOINTMENT"));
+    c->setCustomerMobileController(a.walkinCustomer.mobile);
+    c->setCustomerNameController(a.walkinCustomer.name);
+    c->setDueAmount(a.walkinCustomer.dueAmount);
+    c->setOrderDateController(a.appointmentDate);
+    c->setOrderTimeController(a.appointmentStartTime);
+    c->setAssignedStaffId(a.assignedStaffId);
+    c->setAssignedStaffName(a.assignedStaffName);
+    c->setStaffNameController(a.assignedStaffName);
+    setSelectedAppointmentDate(QDateTime(day, QTime(0, 0)));
+    files->clearAll();
+    files->setInitialUrls(a.attachmentUrls);
+    if (const auto start = parseTimeOfDay(a.appointmentStartTime))
+        setSelectedStartTimeOfAppointment(*start);
+    else
+        qWarning().noquote() << "⚠️ Start time not read: " + a.appointmentStartTime;
+    if (const auto end = parseTimeOfDay(a.appointmentEndTime))
+        setSelectedEndTimeOfAppointment(*end);
+    else
+        qWarning().noquote() << "⚠️ End time not read: " + a.appointmentEndTime.value_or(QString());
+    chooseType(a.appointmentType);
+    if (a.appointmentType == QLatin1String("HOME_VISIT") || a.appointmentType == QLatin1String("DELIVERY"))
+        initAddress(a);
+    setDescriptionController(a.description);
+
+    for (const Json &raw : std::as_const(a.productItems)) {
+        const BookedItem item = readBookedItem(raw);
+        std::optional<Product> found = co_await productLookup()(item.productId);
+        if (!self) co_return false;
+        if (!found) {
+            qWarning().noquote() << "Product not found in API for ID: " + QString::number(item.productId);
+            continue;
+        }
+        Product product = *found;
+        product.remark = item.remark;
+        const bool hasVariants = !product.variantsValue().isEmpty();
+        const bool editable = UnitHelper::isEditableUnit(item.unitName);
+        if (!item.variantId || !hasVariants) {
+            if (editable) {
+                const QString stem = QString::number(item.productId) + addOnKeyPart(item.addons);
+                double existing = 0;
+                for (const auto &[key, qty] : c->cartProductItem()) {
+                    Q_UNUSED(qty)
+                    if (!key.startsWith(QString::number(item.productId) + QLatin1Char('_')))
+                        continue;
+                    const QString last = key.section(QLatin1Char('_'), -1);
+                    bool ok = false;
+                    const double v = last.toDouble(&ok);
+                    if (ok && v > 0 && key == stem + QLatin1Char('_') + last) {
+                        existing = v;
+                        break;
+                    }
+                }
+                CartController::UpdateOptions o;
+                o.price = existing > 0 ? product.price.value_or(0) + item.price : item.price;
+                o.mrp = product.mrp;
+                o.selectedProductAddons = item.addons;
+                o.setItem = false;
+                co_await c->updateQuantity(product, std::nullopt, 1, item.remark.value_or(QString()),
+                                           existing + item.unit, item.unitName.toUpper(), o);
+            } else {
+                product.price = item.price;
+                CartController::AddOptions o;
+                o.checkStock = false;
+                o.setItem = false;
+                o.selectedProductAddons = item.addons;
+                co_await c->addItem(product, std::nullopt, qint64(item.quantity), o);
+            }
+        } else {
+            std::optional<Variants> variant;
+            for (const Variants &v : product.variantsValue())
+                if (v.id && QString::number(*v.id) == *item.variantId)
+                    variant = v;
+            if (!variant) {
+                qWarning().noquote() << "Variant ID " + *item.variantId + " not found in product variants";
+                continue;
+            }
+            variant->price = item.price;
+            if (editable) {
+                CartController::UpdateOptions o;
+                o.price = item.price;
+                o.mrp = variant->mrp;
+                o.selectedVariantAddons = item.addons;
+                o.setItem = false;
+                co_await c->updateQuantity(product, variant, 1, item.remark.value_or(QString()), item.unit,
+                                           item.unitName.toUpper(), o);
+            } else {
+                variant->remark = item.remark;
+                CartController::AddOptions o;
+                o.checkStock = false;
+                o.setItem = false;
+                o.selectedVariantAddons = item.addons;
+                co_await c->addItem(product, variant, qint64(item.quantity), o);
+            }
+        }
+        if (!self) co_return false;
+    }
+    setBookingAmount(decimalText(a.bookingAmount));
+    setBookingAmountController(decimalText(a.bookingAmount));
+    co_await c->setCartItems();
+    if (!self) co_return false;
+    co_return true;
+}

@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// Where the appointment picker opens over the whole window (from the appointments page, a card or a
+// live event), and the question asked before a booking replaces a sale in progress.
+Item {
+    id: host
+    objectName: "appointmentPickerHost"
+    readonly property var controller: AppointmentScreens.appointmentController()
+    property string mode: ""
+    property string appointmentId: ""
+
+    function closePicker() {
+        picker.close()
+    }
+
+    Connections {
+        target: host.controller
+        function onOpenPickerRequested(mode, id) {
+            host.mode = mode
+            host.appointmentId = id
+            picker.open()
+        }
+        function onSaveFinished(ok) { if (ok) picker.close() }
+        function onParkQuestionChanged() { if (host.controller.parkQuestion !== "") parkDialog.open() }
+    }
+
+    Popup {
+        id: picker
+        objectName: "appointmentPicker"
+        parent: Overlay.overlay
+        x: 0; y: 0
+        width: parent ? parent.width : 1200
+        height: parent ? parent.height : 800
+        modal: true
+        padding: 0
+        closePolicy: Popup.NoAutoClose
+        onClosed: {
+            pageLoader.active = false
+            const cart = Registry.get("CartController")
+            if (cart && !cart.invoiceOpen) cart.startNewSale()
+            host.mode = ""
+        }
+        onOpened: pageLoader.active = true
+        background: Rectangle { color: "white" }
+        contentItem: Item {
+            Loader {
+                id: pageLoader
+                anchors.fill: parent
+                active: false
+                sourceComponent: WebCartPage {
+                    isAppointment: true
+                    appointmentMode: host.mode
+                    appointmentId: host.appointmentId
+                    isOrderMode: true
+                }
+            }
+            CloseButton { objectName: "appointmentPickerClose"; kind: "corner"; anchors.right: parent.right; onClicked: picker.close() }
+        }
+    }
+
+    Dialog {
+        id: parkDialog
+        objectName: "parkSaleDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 400
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        title: LocalString.tr("confirmation", LocalString.revision)
+        Label { textFormat: Text.PlainText; text: host.controller.parkQuestion; wrapMode: Text.Wrap; width: 360 }
+        standardButtons: Dialog.No | Dialog.Yes
+        onAboutToShow: {
+            standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
+            standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+        }
+        onOpened: standardButton(Dialog.Yes).forceActiveFocus()
+        onAccepted: host.controller.answerPark(true)
+        onRejected: host.controller.answerPark(false)
+    }
+}

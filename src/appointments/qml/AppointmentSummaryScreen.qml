@@ -1,0 +1,414 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The right-hand panel of the appointment picker: what is booked or billed (the cart's lines and
+// totals), the customer, date and times, booking amount or amount collected, remark, service address,
+// staff, attachments, the payment method with its split, and the one save action of the mode.
+Rectangle {
+    id: panel
+    objectName: "appointmentSummary"
+    property string mode: "create"          // "create", "edit" or "bill"
+    property string appointmentId: ""
+    readonly property bool billing: mode === "bill"
+    readonly property var cart: Registry.get("CartController")
+    readonly property var form: AppointmentScreens.appointmentController()
+    readonly property var files: AppointmentScreens.attachmentController()
+    property bool showAttachments: true
+    color: "white"
+    radius: 10
+
+    // The checkout panel's engine for the lines, the totals rows and the staff choice.
+    CheckoutPanel { id: lines }
+
+    // The booking form's balance follows the grand total (the amount collected until the cashier types).
+    Connections {
+        target: panel.cart
+        function onGrandTotalChanged() { panel.form.followGrandTotal(panel.cart.grandTotal) }
+    }
+    Connections {
+        target: panel.form
+        function onBookingAmountChanged() { panel.form.followGrandTotal(panel.cart.grandTotal) }
+    }
+    Component.onCompleted: {
+        form.resetAmountCollected()
+        form.followGrandTotal(cart ? cart.grandTotal : 0)
+        Qt.callLater(() => customerName.forceActiveFocus())
+    }
+
+    // A payment method's name in the language in force ("CASH + UPI" part by part), as the checkout shows it.
+    function methodLabel(m) {
+        return String(m).split(" + ").map(part => {
+            const key = part.toLowerCase()
+            const shown = LocalString.tr(key, LocalString.revision)
+            return shown === key ? part : shown
+        }).join(" + ")
+    }
+
+    function save() {
+        if (form.isSaving)
+            return
+        if (cart.paymentMethod.toUpperCase() === "CASH + UPI") {
+            splitDialog.open()
+            return
+        }
+        form.save(mode, appointmentId)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 6
+
+        // ---- action bar ------------------------------------------------------------------------
+        Row {
+            Layout.fillWidth: true
+            spacing: 4
+            Repeater {
+                model: [ { key: "items", label: "items" }, { key: "customers", label: "customers" }, { key: "staff", label: "staff" } ]
+                Button {
+                    required property var modelData
+                    objectName: "apptAction_" + modelData.key
+                    text: LocalString.tr(modelData.label, LocalString.revision)
+                    highlighted: modelData.key === "items" ? panel.cart.showItems : modelData.key === "staff" ? panel.cart.assignedStaffName !== "" : true
+                    onClicked: {
+                        if (modelData.key === "items") panel.cart.showItems = !panel.cart.showItems
+                        else if (modelData.key === "customers") customerName.forceActiveFocus()
+                        else staffDialog.openFor()
+                    }
+                }
+            }
+        }
+
+        ScrollView {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: availableWidth
+            ColumnLayout {
+                width: scroller.availableWidth
+                spacing: 8
+
+                // items
+                Text { textFormat: Text.PlainText; visible: lines.lines.length === 0; text: LocalString.tr("appt_add_item_cart", LocalString.revision); color: "#6C757D"; Layout.alignment: Qt.AlignHCenter }
+                Rectangle {
+                    visible: !panel.cart.showItems && lines.lines.length > 0
+                    Layout.fillWidth: true; height: 40; radius: 8; color: "#F1F3F5"
+                    Text { textFormat: Text.PlainText; x: 8; anchors.verticalCenter: parent.verticalCenter; text: "🛍 " + LocalString.tr("items", LocalString.revision) + ": " + lines.lines.length }
+                    Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
+                           text: LocalString.tr("appt_total_amount", LocalString.revision) + ": ₹" + Number(panel.cart.grandTotal).toFixed(2) }
+                }
+                Repeater {
+                    model: panel.cart.showItems ? lines.lines : []
+                    RowLayout {
+                        required property var modelData
+                        required property int index
+                        Layout.fillWidth: true
+                        Text { textFormat: Text.PlainText; objectName: "apptLineName"; Layout.fillWidth: true; elide: Text.ElideRight; text: modelData.name }
+                        ToolButton { text: "−"; palette.buttonText: "#E53935"; onClicked: modelData.loose ? lines.step(index, true) : lines.minus(index) }
+                        Text { textFormat: Text.PlainText; text: modelData.quantityText }
+                        ToolButton { text: "+"; palette.buttonText: "#43A047"; onClicked: modelData.loose ? lines.step(index, false) : lines.plus(index) }
+                        Text { textFormat: Text.PlainText; text: modelData.total; Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight }
+                        ToolButton { text: "🗑"; palette.buttonText: "#E53935"; onClicked: lines.deleteLine(index) }
+                    }
+                }
+                // totals
+                Repeater {
+                    model: lines.summaryRows
+                    RowLayout {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        visible: modelData.kind !== "divider" && modelData.label !== undefined
+                        Text { textFormat: Text.PlainText; text: modelData.label || ""; Layout.fillWidth: true; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; text: modelData.value || ""; font.pixelSize: 12 }
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    visible: panel.billing
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("appt_booking_paid", LocalString.revision); font.bold: true; Layout.fillWidth: true }
+                    Text { textFormat: Text.PlainText; text: "-₹" + (panel.form.bookingAmount || "0"); font.bold: true }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("grand_total", LocalString.revision); font.bold: true; font.pixelSize: 15; color: "#43A047"; Layout.fillWidth: true }
+                    Text { textFormat: Text.PlainText; objectName: "apptBalance"; text: "₹" + Number(panel.form.balanceAmount).toFixed(2); font.bold: true; font.pixelSize: 15; color: "#43A047" }
+                }
+
+                // customer
+                Text { textFormat: Text.PlainText; text: LocalString.tr("appt_customer", LocalString.revision); font.bold: true }
+                TextField {
+                    id: customerMobile
+                    objectName: "apptCustomerMobile"
+                    Layout.fillWidth: true
+                    placeholderText: LocalString.tr("appt_customer_mobile", LocalString.revision) + " *"
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    maximumLength: 10
+                    text: panel.cart.customerMobileController
+                    onTextEdited: panel.cart.customerMobileController = text
+                    KeyNavigation.tab: customerName
+                }
+                TextField {
+                    id: customerName
+                    objectName: "apptCustomerName"
+                    Layout.fillWidth: true
+                    placeholderText: LocalString.tr("appt_customer_name", LocalString.revision) + " *"
+                    text: panel.cart.customerNameController
+                    onTextEdited: panel.cart.customerNameController = text
+                }
+
+                // booking card
+                TextField {
+                    objectName: panel.billing ? "apptAmountCollected" : "apptBookingAmount"
+                    Layout.fillWidth: true
+                    placeholderText: panel.billing ? LocalString.tr("amt_coll", LocalString.revision) + " *" : LocalString.tr("appt_booking_amount", LocalString.revision) + " *"
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    text: panel.billing ? panel.form.amountCollectedController : panel.form.bookingAmountController
+                    onTextEdited: {
+                        if (panel.billing) {
+                            panel.form.typeAmountCollected(text)
+                        } else {
+                            panel.form.bookingAmountController = text
+                            panel.form.bookingAmount = text
+                        }
+                    }
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    objectName: "apptBookingAmountError"
+                    visible: !panel.billing && text !== "" && panel.form.bookingAmountController !== ""
+                    text: panel.form.bookingAmountError(panel.form.bookingAmountController)
+                    color: "#E53935"; font.pixelSize: 11
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label { textFormat: Text.PlainText; text: "🗓 " + LocalString.tr("appt_date", LocalString.revision) + ":" }
+                    TextField {
+                        objectName: "apptDate"; Layout.fillWidth: true
+                        text: panel.form.dateText
+                        onEditingFinished: panel.form.dateText = text
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label { textFormat: Text.PlainText; text: "🕒 " + LocalString.tr("appt_start", LocalString.revision) + ":" }
+                    TextField {
+                        objectName: "apptStart"; Layout.fillWidth: true
+                        text: panel.form.startTimeText
+                        onEditingFinished: panel.form.startTimeText = text
+                    }
+                    Label { textFormat: Text.PlainText; text: LocalString.tr("appt_end", LocalString.revision) + ":" }
+                    TextField {
+                        objectName: "apptEnd"; Layout.fillWidth: true
+                        text: panel.form.endTimeText
+                        onEditingFinished: panel.form.endTimeText = text
+                    }
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    objectName: "apptTimesShown"
+                    text: panel.form.twelveHour(panel.form.startTimeText) + " – " + panel.form.twelveHour(panel.form.endTimeText)
+                    color: "#6C757D"; font.pixelSize: 11
+                }
+                Rectangle {
+                    readonly property real d: panel.form.amountCollected - panel.form.balanceAmount
+                    visible: panel.billing && Math.abs(d) > 0.01
+                    Layout.fillWidth: true; height: 30; radius: 6; color: "#F1F3F5"
+                    Text { textFormat: Text.PlainText; x: 8; anchors.verticalCenter: parent.verticalCenter
+                           text: "🛈 " + LocalString.tr(parent.d >= 0 ? "need_to_ret" : "need_to_coll", LocalString.revision) }
+                    Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
+                           text: "₹ " + Math.abs(parent.d).toFixed(2) }
+                }
+                TextArea {
+                    objectName: "apptRemark"
+                    Layout.fillWidth: true
+                    placeholderText: LocalString.tr("appt_enter_remark", LocalString.revision)
+                    text: panel.form.descriptionController
+                    onTextChanged: if (text !== panel.form.descriptionController) panel.form.descriptionController = text
+                    textFormat: TextEdit.PlainText
+                }
+
+                // address and staff
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    visible: panel.form.selectedAppointmentType === "HOME_VISIT" || panel.form.selectedAppointmentType === "DELIVERY"
+                    TextField {
+                        objectName: "apptAddressLine2"; Layout.fillWidth: true
+                        placeholderText: LocalString.tr("appt_landmark", LocalString.revision)
+                        text: panel.form.addressLine2Controller
+                        onTextEdited: { panel.form.addressLine2Controller = text; panel.form.addressLine2 = text }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        TextField {
+                            objectName: "apptAddressLine1"; Layout.fillWidth: true
+                            placeholderText: LocalString.tr("appt_address", LocalString.revision) + " *"
+                            text: panel.form.addressLine1Controller
+                            onTextEdited: { panel.form.addressLine1Controller = text; panel.form.addressLine1 = text }
+                        }
+                        Button { objectName: "apptMapButton"; text: "⌖ " + LocalString.tr("appt_map", LocalString.revision); onClicked: addressPicker.openPicker() }
+                    }
+                    Text { textFormat: Text.PlainText; visible: panel.form.addressLine1Controller !== "" && text !== ""; text: panel.form.addressError(panel.form.addressLine1Controller); color: "#E53935"; font.pixelSize: 11 }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    visible: panel.cart.assignedStaffName !== ""
+                    Text { textFormat: Text.PlainText; objectName: "apptStaff"; Layout.fillWidth: true; text: LocalString.tr("staff", LocalString.revision) + ": " + panel.cart.staffNameController }
+                    ToolButton { text: "✕"; palette.buttonText: "#E53935"; onClicked: lines.removeStaff() }
+                }
+
+                // attachments
+                RowLayout {
+                    Layout.fillWidth: true
+                    Button { objectName: "addAttachmentButton"; text: "🖇 " + LocalString.tr("appt_add_attachment", LocalString.revision); onClicked: panel.files.pickFiles() }
+                    ToolButton { text: panel.showAttachments ? "▲" : "▼"; onClicked: panel.showAttachments = !panel.showAttachments }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    visible: panel.showAttachments
+                    Text { textFormat: Text.PlainText; visible: panel.files.count === 0; text: "🗎 " + LocalString.tr("appt_no_attachments", LocalString.revision); color: "#6C757D" }
+                    RowLayout {
+                        visible: panel.files.count > 0
+                        Text { textFormat: Text.PlainText; objectName: "attachmentHeader"; text: "🖇 " + panel.files.headerText; Layout.fillWidth: true }
+                        Button { text: LocalString.tr("appt_clear_all", LocalString.revision); flat: true; onClicked: panel.files.clearAll() }
+                    }
+                    Repeater {
+                        model: panel.files.allAttachments
+                        RowLayout {
+                            required property var modelData
+                            required property int index
+                            Layout.fillWidth: true
+                            Rectangle { width: 28; height: 28; radius: 4; color: Qt.rgba(Qt.color(modelData.color).r, Qt.color(modelData.color).g, Qt.color(modelData.color).b, 0.1)
+                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.kind === "image" ? "🖼" : "🗎"; color: modelData.color } }
+                            Column {
+                                Layout.fillWidth: true
+                                Text { textFormat: Text.PlainText; objectName: "attachmentName"; width: parent.width; elide: Text.ElideRight; text: modelData.name }
+                                Text { textFormat: Text.PlainText; text: modelData.detail; color: "#6C757D"; font.pixelSize: 11 }
+                            }
+                            ToolButton { text: "👁"; ToolTip.text: LocalString.tr("appt_view_file", LocalString.revision); ToolTip.visible: hovered; onClicked: panel.files.openAttachment(index) }
+                            ToolButton { text: "🗑"; ToolTip.text: LocalString.tr("appt_remove", LocalString.revision); ToolTip.visible: hovered; onClicked: panel.files.removeAttachment(index) }
+                        }
+                    }
+                }
+                Item { Layout.preferredHeight: 40 }
+            }
+        }
+
+        // ---- bottom bar ------------------------------------------------------------------------
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 110
+            radius: 8
+            gradient: Gradient { GradientStop { position: 0; color: "#0E7CF4" } GradientStop { position: 1; color: "#0A5CB8" } }
+            ColumnLayout {
+                anchors.fill: parent; anchors.margins: 6
+                ListView {
+                    id: methods
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 30
+                    orientation: ListView.Horizontal
+                    spacing: 4
+                    clip: true
+                    model: panel.cart.paymentMethods
+                    delegate: Rectangle {
+                        required property string modelData
+                        readonly property bool chosen: panel.cart.paymentMethod === modelData
+                        objectName: "apptPay_" + modelData
+                        width: payText.implicitWidth + 16; height: 28; radius: 6
+                        color: "white"; border.color: chosen ? "#0E7CF4" : "#DEE2E6"; border.width: chosen ? 2 : 1
+                        Text { textFormat: Text.PlainText; id: payText; anchors.centerIn: parent; text: panel.methodLabel(modelData) + (parent.chosen ? " ✓" : ""); color: parent.chosen ? "#2E7D32" : "#212529"; font.pixelSize: 11 }
+                        MouseArea { anchors.fill: parent; onClicked: panel.form.choosePayment(modelData) }
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Column {
+                        Text { textFormat: Text.PlainText; text: lines.lines.length + " " + LocalString.tr("items", LocalString.revision); color: "white"; font.pixelSize: 11 }
+                        Text { textFormat: Text.PlainText; objectName: "apptGrandTotal"; text: "₹" + Number(panel.cart.grandTotal).toFixed(2); color: "white"; font.bold: true; font.pixelSize: 16 }
+                    }
+                    Item { Layout.fillWidth: true }
+                    CheckBox {
+                        objectName: "apptPrintCheck"
+                        checked: panel.form.printBookingConfirmation
+                        onToggled: panel.form.printBookingConfirmation = checked
+                    }
+                    Text {
+                        textFormat: Text.PlainText; text: LocalString.tr("print", LocalString.revision); color: "white"
+                        TapHandler { onTapped: panel.form.printBookingConfirmation = !panel.form.printBookingConfirmation }
+                    }
+                    Button {
+                        objectName: "apptSaveButton"
+                        Layout.preferredHeight: 50
+                        enabled: !panel.form.isSaving
+                        text: LocalString.tr(panel.billing ? "appt_create_bill" : panel.mode === "edit" ? "appt_edit_booking" : "appt_create_booking", LocalString.revision)
+                        palette.button: "white"; palette.buttonText: "#0E7CF4"
+                        onClicked: panel.save()
+                    }
+                }
+            }
+        }
+    }
+
+    // Cash + UPI: the cash part typed, the UPI part what is left of the source amount.
+    Dialog {
+        id: splitDialog
+        objectName: "apptSplitDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.max(320, (panel.Window.width || 1000) * 0.3)
+        modal: true
+        title: LocalString.tr("cash", LocalString.revision) + " + " + LocalString.tr("upi", LocalString.revision)
+        readonly property string source: panel.billing ? panel.form.amountCollectedController : panel.form.bookingAmountController
+        onOpened: { cashField.text = source; upiField.text = panel.form.splitUpi(source, cashField.text); cashField.forceActiveFocus() }
+        ColumnLayout {
+            anchors.fill: parent
+            Label { textFormat: Text.PlainText; text: LocalString.tr("cash", LocalString.revision) }
+            TextField { id: cashField; objectName: "apptSplitCash"; Layout.fillWidth: true; inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        onTextEdited: upiField.text = panel.form.splitUpi(splitDialog.source, text) }
+            Label { textFormat: Text.PlainText; text: LocalString.tr("upi", LocalString.revision) }
+            TextField { id: upiField; objectName: "apptSplitUpi"; Layout.fillWidth: true; readOnly: true; text: "0" }
+            Button {
+                objectName: "apptSplitSubmit"
+                Layout.fillWidth: true; text: LocalString.tr("submit", LocalString.revision); highlighted: true
+                onClicked: {
+                    if (!panel.form.submitSplit(cashField.text, upiField.text))
+                        return
+                    splitDialog.close()
+                    panel.form.save(panel.mode, panel.appointmentId)
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: staffDialog
+        objectName: "apptStaffDialog"
+        anchors.centerIn: Overlay.overlay
+        width: 360; height: Math.max(300, (panel.Window.height || 800) * 0.75)
+        modal: true
+        title: LocalString.tr("appt_select_staff", LocalString.revision)
+        readonly property var users: Registry.get("UserController")
+        function openFor() { if (users) users.reloadFromFirstPage(""); open() }
+        ListView {
+            anchors.fill: parent; clip: true
+            model: staffDialog.users ? staffDialog.users.staffGroups : []
+            delegate: Column {
+                width: ListView.view.width
+                Label { textFormat: Text.PlainText; text: modelData.type; font.bold: true; color: "grey" }
+                Repeater {
+                    model: modelData.members
+                    delegate: ItemDelegate {
+                        objectName: "apptStaffRow"
+                        width: parent.width
+                        text: (modelData.name || "") + "  " + (modelData.mobile || "")
+                        onClicked: { lines.pickStaff(modelData.id, modelData.name || "", modelData.mobile || ""); staffDialog.close() }
+                    }
+                }
+            }
+        }
+    }
+
+    AddressPickerWindows { id: addressPicker }
+}

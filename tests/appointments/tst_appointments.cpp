@@ -1,0 +1,623 @@
+// Appointments: the booking records' tolerant readers, the booking and order bodies, the customer checks,
+// times of day, loading a booking into the sale, the status lists against the stand-in (skipped bad
+// records, superseded loads), the faults mended (refusals in a 2xx, a sale in progress parked, an
+// unreadable date, double taps, a typed amount collected), the address picker against the stand-in's
+// geocoder, and the tile layer's arithmetic and cache.
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "appointments/AddressPickerController.h"
+#include "appointments/AppointmentController.h"
+#include "appointments/AppointmentDashboardController.h"
+#include "appointments/AppointmentModels.h"
+#include "appointments/AppointmentScreens.h"
+#include "appointments/AttachmentController.h"
+#include "appointments/TileMap.h"
+#include "cart/CartController.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
+#include "net/BaseService.h"
+#include "net/HttpTypes.h"
+#include "net/SessionManager.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+using kiravo::test::TestBackend;
+using kiravo::test::await;
+namespace demo = kiravo::test::demo;
+using appointment::Appointment;
+
+namespace {
+Json parsed(const char *text) { return Json::parse(text); }
+
+const char *kCustomer = "{\"id\": \"7\", \"name\": \"D'Cruz\", \"mobile\": \"9876512345\", \"dueAmount\": \"12.5\","
+                        " \"createdAt\": \"2026-03-01T10:00:00Z\", \"updatedAt\": \"2026-03-01T10:00:00Z\"}";
+
+Json booking(const Json &items, const char *type = "IN_STORE", const char *date = "2026-03-05")
+{
+    Json j = Json::object();
+    j["id"] = 12;
+    j["referenceId"] = "APT12";
+    j["status"] = "scheduled";
+    j["appointmentType"] = type;
+    j["appointmentDate"] = date;
+    j["appointmentStartTime"] = "10:30:00";
+    j["appointmentEndTime"] = "11:15";
+    j["bookingAmount"] = "500";
+    j["description"] = "<b>bring</b> towel";
+    j["productItems"] = json::dumpText(items).toStdString();
+    j["walkin_customer"] = parsed(kCustomer);
+    j["shippingAddress"] = parsed("{\"id\": 3, \"address\": \"12 MG Road\", \"address_2\": \"Flat 4\", \"city\": \"Bengaluru\","
+                                  " \"state\": \"Karnataka\", \"pincode\": \"560001\", \"country\": \"India\", \"latitude\": \"12.97\","
+                                  " \"longitude\": 77.6, \"createdAt\": \"2026-03-01T10:00:00Z\", \"updatedAt\": \"2026-03-01T10:00:00Z\"}");
+    return j;
+}
+
+Product product(qint64 id, const QString &name, double price, const QString &unit = {})
+{
+    Product p;
+    p.id = id;
+    p.name = name;
+    p.price = price;
+    p.mrp = price;
+    p.haveVariant = false;
+    if (!unit.isEmpty()) {
+        UnitModel u;
+        u.unit_name = unit;
+        p.unitModel = u;
+    }
+    return p;
+}
+
+Json item(qint64 productId, const Json &quantity, const Json &unit, const char *unitName, double price)
+{
+    Json j = Json::object();
+    j["productId"] = productId;
+    j["quantity"] = quantity;
+    if (!unit.is_discarded())
+        j["unit"] = unit;
+    if (unitName)
+        j["unitName"] = unitName;
+    j["price"] = price;
+    return j;
+}
+} // namespace
+
+class AppointmentsTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    QTemporaryDir dir;
+    QStringList toasts;
+    QHash<qint64, Product> catalogue;
+
+    AppointmentController *controller() { return appointments::controller(); }
+    CartController *cart() { return Registry::instance().tryFind<CartController>(); }
+
+    void signIn()
+    {
+        Json body = Json::object();
+        body["mobile"] = demo::kOwnerMobile;
+        body["otp"] = json::ss(TestBackend::devOtp());
+        HttpResponse reply = await(BaseService().postData(body, "auth/validateOtp", false));
+        SessionManager().saveToken(json::qs(reply.body()["data"]["token"].get<std::string>()));
+    }
+
+    void addLine(qint64 id, const QString &name, double price)
+    {
+        CartController::AddOptions o;
+        o.checkStock = false;
+        await(cart()->addItem(product(id, name, price), std::nullopt, 1, o));
+        await(cart()->setCartItems());
+    }
+
+    int requestsTo(const QString &path) { return int(backend.requests(path).size()); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        LocalString::instance().setLocale("en_US");
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [this](const QString &t) { toasts << t; });
+        CartController::ensureRegistered();
+        AppointmentController::setProductLookup([this](qint64 id) -> QCoro::Task<std::optional<Product>> {
+            if (catalogue.contains(id))
+                co_return catalogue.value(id);
+            co_return std::nullopt;
+        });
+        AddressPickerController::setHosts(backend.hostUrl() + "geo/nominatim/", QStringLiteral("http://127.0.0.1:1/"));
+        AddressPickerController::setDevicePosition([]() -> QCoro::Task<std::optional<MapPosition>> { co_return std::nullopt; });
+    }
+
+    void init()
+    {
+        QVERIFY(backend.reset());
+        Preferences::resetShared(dir.filePath(QStringLiteral("prefs-%1.json").arg(QTest::currentTestFunction())));
+        signIn();
+        await(cart()->clearCart());
+        toasts.clear();
+        catalogue.clear();
+    }
+
+    void cleanupTestCase()
+    {
+        AppointmentController::setProductLookup({});
+        Registry::instance().reset();
+    }
+
+    // ---- records -------------------------------------------------------------------------------
+
+    void tolerantReaders()
+    {
+        using BP = appointment::BookingPayment;
+        QCOMPARE(BP::parseDouble(Json("250")), 250.0);
+        QCOMPARE(BP::parseDouble(Json("two")), 0.0);
+        QCOMPARE(BP::parseDouble(Json(250)), 250.0);
+        QCOMPARE(BP::parseDouble(Json()), 0.0);
+        QCOMPARE(appointment::WalkinCustomer::parseOptionalDouble(Json("x")), std::optional<double>());
+        QCOMPARE(appointment::WalkinCustomer::parseOptionalDouble(Json("12.5")), std::optional<double>(12.5));
+        QCOMPARE(Appointment::parseProductItems(Json("[{\"name\": \"Cut\"}]")).size(), 1);
+        QCOMPARE(Appointment::parseProductItems(Json("{\"name\": \"Cut\"}")).size(), 0);
+        QCOMPARE(Appointment::parseProductItems(Json("not json")).size(), 0);
+        QCOMPARE(Appointment::parseAttachments(Json("[\"a.pdf\", \"b.png\"]")), (QStringList{"a.pdf", "b.png"}));
+        QCOMPARE(Appointment::parseAttachments(Json("a.pdf")), QStringList{"a.pdf"});
+        QCOMPARE(Appointment::parseAttachments(Json("   ")), QStringList());
+        QCOMPARE(Appointment::parseAttachments(parsed("[\"a\", [\"b\", \"c\"]]")), (QStringList{"a", "b", "c"}));
+        QCOMPARE(Appointment::parseAttachments(Json(42)), QStringList{"42"});
+        QCOMPARE(Appointment::parseAttachments(Json("[broken")), QStringList{"[broken"});
+        QVERIFY(!Appointment::parseBookingPayments(Json()).has_value());
+        QCOMPARE(Appointment::parseBookingPayments(Json("[]"))->size(), 0);
+        const auto pays = Appointment::parseBookingPayments(parsed("[null, {\"amountPaid\": \"10\"}]"));
+        QVERIFY(pays && pays->size() == 1);
+        QCOMPARE(pays->at(0).amountPaid, 10.0);
+        QVERIFY(!Appointment::parseBookingPayments(parsed("[1]")).has_value());
+    }
+
+    void recordReading()
+    {
+        Json j = booking(Json::array());
+        j["shippingAddressId"] = "17";
+        j["bookingPayments"] = parsed("[{\"paymentMethod\": \"cash\", \"amountPaid\": 200}, {\"paymentMethod\": \"upi\", \"amountPaid\": \"150\"},"
+                                      " {\"paymentMethod\": \"card\", \"amountPaid\": 100, \"deletedAt\": \"2026-03-02\"}, {\"paymentMethod\": \"x\", \"amountPaid\": 0}]");
+        const Appointment a = Appointment::fromJson(j);
+        QCOMPARE(a.id, QString("12"));
+        QCOMPARE(a.shippingAddressId, std::optional<qint64>(17));
+        QCOMPARE(a.bookingAmount, 500.0);
+        QCOMPARE(a.walkinCustomer.name, QString("D'Cruz"));
+        QCOMPARE(a.walkinCustomer.dueAmount, 12.5);
+        QCOMPARE(a.shippingAddress->latitude, std::optional<double>(12.97));
+        QCOMPARE(a.paymentSummary(), QString("CASH (200.00) + UPI (150.00)"));
+        const Json back = a.toJson();
+        QCOMPARE(int(back.size()), 33);
+        QVERIFY(back["productItems"].is_string());
+        QCOMPARE(back.begin().key(), std::string("id"));
+        QCOMPARE(std::prev(back.end()).key(), std::string("store"));
+        j["shippingAddressId"] = "x";
+        QVERIFY(!Appointment::fromJson(j).shippingAddressId);
+        // A wrong kind of value, or no walk-in customer, makes the booking unreadable.
+        Json bad = booking(Json::array());
+        bad["status"] = 3;
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, Appointment::fromJson(bad));
+        Json noCustomer = booking(Json::array());
+        noCustomer.erase("walkin_customer");
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, Appointment::fromJson(noCustomer));
+    }
+
+    void timesOfDay_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("minutes"); // -1: none
+        QTest::newRow("09:05") << "09:05" << 9 * 60 + 5;
+        QTest::newRow("14:30:00") << "14:30:00" << 14 * 60 + 30;
+        QTest::newRow("10:15 PM") << "10:15 PM" << 22 * 60 + 15;
+        QTest::newRow("empty") << "" << -1;
+        QTest::newRow("abc") << "abc" << -1;
+        QTest::newRow("ab:cd") << "ab:cd" << -1;
+    }
+    void timesOfDay()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, minutes);
+        const std::optional<QTime> t = AppointmentController::parseTimeOfDay(text);
+        QCOMPARE(t.has_value(), minutes >= 0);
+        if (t)
+            QCOMPARE(t->hour() * 60 + t->minute(), minutes);
+    }
+
+    void customerChecks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("ok, trimmed") << "D'Cruz" << " 9876543210 " << "";
+        QTest::newRow("no name") << " " << "9876543210" << "Customer name is required";
+        QTest::newRow("one letter") << "A" << "9876543210" << "Customer name must be at least 2 characters";
+        QTest::newRow("two letters") << "Al" << "9876543210" << "";
+        QTest::newRow("no mobile") << "Asha" << "" << "Customer mobile is required";
+        QTest::newRow("five digits") << "Asha" << "98765" << "Please enter a valid 10-digit mobile number";
+        QTest::newRow("letters") << "Asha" << "98765abcde" << "Mobile number must contain only digits";
+        QTest::newRow("leading 0") << "Asha" << "0876543210" << "Mobile number cannot start with 0";
+    }
+    void customerChecks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, mobile);
+        QFETCH(QString, refusal);
+        QCOMPARE(AppointmentController::customerRefusal(name, mobile), refusal);
+    }
+
+    // ---- bodies --------------------------------------------------------------------------------
+
+    void bookingBodies()
+    {
+        addLine(4, "Haircut", 300);
+        cart()->setCustomerNameController("D'Cruz");
+        cart()->setCustomerMobileController(" 9876543210 ");
+        cart()->setPaymentMethod("cash + upi");
+        QVERIFY(controller()->submitSplit("300", "200"));
+        controller()->setLatitude("abc");
+        controller()->setLongitude("77.6");
+        controller()->setBookingAmount("500");
+        const Json create = controller()->createBody(*cart(), {"u/a.pdf"}, "S1", true);
+        QVERIFY(create.is_object());
+        QCOMPARE(int(create.size()), 27);
+        QCOMPARE(create.begin().key(), std::string("storeId"));
+        QCOMPARE(create["customerMobile"], Json("9876543210"));
+        QVERIFY(create["latitude"].is_null());
+        QCOMPARE(create["longitude"], Json(77.6));
+        QCOMPARE(int(create["paymentSplit"].size()), 2);
+        QCOMPARE(int(create["productItems"][0].size()), 19);
+        const Json edit = controller()->editBody(*cart(), {}, true);
+        QCOMPARE(int(edit.size()), 26);
+        QVERIFY(!edit.contains("storeId"));
+        QCOMPARE(edit["customerMobile"], Json(" 9876543210 "));
+        // "remark" directly after "tax" in the edit's items.
+        QStringList keys;
+        for (auto it = edit["productItems"][0].begin(); it != edit["productItems"][0].end(); ++it)
+            keys << QString::fromStdString(it.key());
+        QCOMPARE(keys.indexOf("remark"), keys.indexOf("tax") + 1);
+        cart()->setPaymentMethod("UPI");
+        QCOMPARE(int(controller()->createBody(*cart(), {}, "S1", true)["paymentSplit"].size()), 0);
+    }
+
+    // ---- loading a booking into the sale -------------------------------------------------------
+
+    void loadingMergesMeasures_data()
+    {
+        QTest::addColumn<double>("second");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("0.5 and 0.5") << 0.5 << 1;
+        QTest::newRow("0.5 and 0.25") << 0.25 << 2;
+    }
+    void loadingMergesMeasures()
+    {
+        QFETCH(double, second);
+        QFETCH(int, lines);
+        catalogue.insert(9, product(9, "Rice", 80, "kg"));
+        Json items = Json::array({item(9, 1, 0.5, "kg", 40), item(9, 1, second, "kg", 20)});
+        QVERIFY(await(controller()->addAppointmentItemToCart(Appointment::fromJson(booking(items)))));
+        QCOMPARE(cart()->cartItemCount(), lines);
+        if (lines == 1)
+            QCOMPARE(cart()->cartItems()[0].unitValue, 0.5);
+    }
+
+    void loadingReadsItems()
+    {
+        catalogue.insert(9, product(9, "Rice", 80, "kg"));
+        catalogue.insert(5, product(5, "Facial", 700));
+        Json noUnit = item(9, 1, Json(Json::value_t::discarded), "kg", 40);
+        Json items = Json::array({noUnit, item(5, 2.7, 1, nullptr, 700)});
+        QVERIFY(await(controller()->addAppointmentItemToCart(Appointment::fromJson(booking(items, "HOME_VISIT")))));
+        QCOMPARE(AppointmentController::readBookedItem(noUnit).unit, 0.0);
+        QCOMPARE(AppointmentController::readBookedItem(item(9, 1, "many", "kg", 1)).unit, 1.0);
+        QCOMPARE(AppointmentController::readBookedItem(item(9, "x", 1, "kg", 1)).quantity, 1.0);
+        bool pieces = false;
+        for (const Cart &l : cart()->cartItems())
+            if (l.product.id == 5) {
+                QCOMPARE(l.quantity, qint64(2));
+                pieces = true;
+            }
+        QVERIFY(pieces);
+        QCOMPARE(cart()->customerNameController(), QString("D'Cruz"));
+        QCOMPARE(cart()->customerType(), QString("APPOINTMENT"));
+        QCOMPARE(controller()->bookingAmountController(), QString("500.0"));
+        QCOMPARE(controller()->addressLine1Controller(), QString("12 MG Road"));
+        QCOMPARE(controller()->city(), QString("Bengaluru"));
+        QCOMPARE(controller()->startTimeText(), QString("10:30"));
+        QCOMPARE(controller()->descriptionController(), QString("<b>bring</b> towel"));
+        // The order of a loaded booking (the cart's appointment order body).
+        const Json order = cart()->buildAppointmentBody("12", "200.00", {});
+        QVERIFY(order.is_object());
+        QCOMPARE(order["appointmentId"], Json("12"));
+        QCOMPARE(order["customerName"], Json("D'Cruz"));
+        QCOMPARE(int(order["items"].size()), cart()->cartItemCount());
+        // An in-store booking leaves the address as it was.
+        controller()->setCity("Kept");
+        QVERIFY(await(controller()->addAppointmentItemToCart(Appointment::fromJson(booking(Json::array())))));
+        QCOMPARE(controller()->city(), QString("Kept"));
+    }
+
+    // An unreadable date ends the load before the sale is touched.
+    void unreadableDateKeepsTheSale()
+    {
+        addLine(4, "Haircut", 300);
+        const Appointment a = Appointment::fromJson(booking(Json::array(), "IN_STORE", "5th March"));
+        QVERIFY(!await(controller()->addAppointmentItemToCart(a)));
+        QCOMPARE(cart()->cartItemCount(), 1);
+        QVERIFY(toasts.contains("The booking's date cannot be read"));
+    }
+
+    // A sale in progress is asked about; "No" keeps it, "Yes" parks it as a held cart.
+    void saleInProgressIsParked()
+    {
+        addLine(4, "Haircut", 300);
+        QSignalSpy opened(controller(), &AppointmentController::openPickerRequested);
+        const int held = cart()->getHoldCartCount();
+        controller()->startBooking("create");
+        QTRY_VERIFY(!controller()->parkQuestion().isEmpty());
+        controller()->answerPark(false);
+        QTest::qWait(100);
+        QCOMPARE(cart()->cartItemCount(), 1);
+        QCOMPARE(opened.size(), 0);
+        controller()->startBooking("create");
+        QTRY_VERIFY(!controller()->parkQuestion().isEmpty());
+        controller()->answerPark(true);
+        QTRY_COMPARE(opened.size(), 1);
+        QCOMPARE(cart()->getHoldCartCount(), held + 1);
+        QCOMPARE(cart()->cartItemCount(), 0);
+        QVERIFY(toasts.contains("The sale in progress is parked in the held carts"));
+    }
+
+    // ---- against the stand-in ------------------------------------------------------------------
+
+    void listsByStatusSkipBadRecordsAndDropStaleAnswers()
+    {
+        Json good = backend.state()["appointments"][0];
+        good["status"] = "pending";
+        Json bad = good;
+        bad["id"] = 99;
+        bad["assignedStaffId"] = "x";
+        QVERIFY(backend.queueAnswer("appointment/getAll", 200, Json{{"status", true}, {"data", Json::array({bad, good})}}));
+        await(controller()->getPendingAppointment());
+        QCOMPARE(controller()->list("pending").size(), 1);
+        // The slow answer of an earlier load is dropped when a newer one came first.
+        Json older = good;
+        older["referenceId"] = "OLD";
+        QVERIFY(backend.queueAnswer("appointment/getAll", 200, Json{{"status", true}, {"data", Json::array({older})}}, 700));
+        controller()->reloadStatus("pending");
+        QTest::qWait(100);
+        await(controller()->getPendingAppointment());
+        QTest::qWait(900);
+        QCOMPARE(controller()->list("pending").size(), 1);
+        QVERIFY(controller()->list("pending")[0].referenceId != "OLD");
+        // "myAppointment", dates and keyword are always sent.
+        const Json q = backend.requests("appointment/getAll").back()["query"];
+        for (const char *k : {"storeId", "startDate", "endDate", "myAppointment", "status", "keyword"})
+            QVERIFY2(q.contains(k), k);
+    }
+
+    void refusalInASuccessfulReplyKeepsTheForm()
+    {
+        addLine(4, "Haircut", 300);
+        cart()->setCustomerNameController("D'Cruz");
+        cart()->setCustomerMobileController("9876543210");
+        QVERIFY(backend.queueAnswer("appointment/edit/12", 200, Json{{"status", false}, {"message", "Slot taken"}}));
+        const BaseResponse r = await(controller()->editBooking("12"));
+        QVERIFY(!r.ok());
+        QVERIFY(toasts.contains("Slot taken"));
+        QCOMPARE(cart()->cartItemCount(), 1);
+        QVERIFY(backend.queueAnswer("appointment/delete/3", 200, Json{{"status", false}, {"message", "Not allowed"}}));
+        QVERIFY(!await(AppointmentRepo().deleteBooking("3")).ok());
+    }
+
+    void secondTapOnSaveSendsOneBooking()
+    {
+        addLine(4, "Haircut", 300);
+        cart()->setCustomerNameController("D'Cruz");
+        cart()->setCustomerMobileController("9876543210");
+        cart()->setPaymentMethod("CASH");
+        QSignalSpy done(controller(), &AppointmentController::saveFinished);
+        controller()->save("create", {});
+        controller()->save("create", {});
+        QTRY_COMPARE(done.size(), 1);
+        QTest::qWait(200);
+        QCOMPARE(requestsTo("appointment/book"), 1);
+        const Json sent = backend.requests("appointment/book").back()["body"];
+        QCOMPARE(sent["customerName"], Json("D'Cruz"));
+        QCOMPARE(cart()->cartItemCount(), 0);
+        QCOMPARE(controller()->selectedAppointmentType(), QString("IN_STORE"));
+    }
+
+    void typedAmountCollectedStands()
+    {
+        controller()->resetAmountCollected();
+        controller()->setBookingAmount("100");
+        controller()->followGrandTotal(600);
+        QCOMPARE(controller()->amountCollectedController(), QString("500.00"));
+        controller()->typeAmountCollected("450");
+        controller()->followGrandTotal(650);
+        QCOMPARE(controller()->balanceAmount(), 550.0);
+        QCOMPARE(controller()->amountCollectedController(), QString("450"));
+        QCOMPARE(AppointmentController::splitUpi("500", "300"), QString("200.00"));
+        QCOMPARE(AppointmentController::splitUpi("500", "abc"), QString("500.00"));
+        QVERIFY(!controller()->submitSplit("abc", "500.00"));
+    }
+
+    void dashboardFigures()
+    {
+        AppointmentDashboardController d;
+        d.applyStats(Json{{"gbv", 1520.5}});
+        QCOMPARE(d.gbv(), QString("1520.5"));
+        QCOMPARE(d.collected(), QString("0.00"));
+        d.applyAnalytics(Json{{"conversionFunnel", Json{{"total", 4}}}, {"paymentDonutChart", Json::object()}});
+        QCOMPARE(d.totalAppointments(), 4);
+        QCOMPARE(d.pendingCount(), 0);
+        QVERIFY(d.paymentDonutChart().isEmpty());
+        await(d.fetchDashboardData());
+        QVERIFY(d.totalAppointments() >= 5);
+    }
+
+    // ---- the card and the screen's labels --------------------------------------------------------
+
+    void cardActionsByStatus_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("shown"); // print edit cancel del footer
+        QTest::newRow("pending") << -1 << "--c-accept";
+        QTest::newRow("scheduled") << 0 << "pec-bill";
+        QTest::newRow("completed") << 1 << "---d completed";
+        QTest::newRow("canceled") << 2 << "---d cancelled";
+        QTest::newRow("missed") << 3 << "---d reschedule";
+        QTest::newRow("other") << 999 << "---d reschedule";
+    }
+    void cardActionsByStatus()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, shown);
+        const QVariantMap a = AppointmentScreens::cardActions(tab);
+        QString got = QString(a["print"].toBool() ? "p" : "-") + (a["edit"].toBool() ? "e" : "-") + (a["cancel"].toBool() ? "c" : "-")
+                      + (a["del"].toBool() ? "d " : "-") + a["footer"].toString();
+        QCOMPARE(got, shown);
+    }
+
+    void labels()
+    {
+        QCOMPARE(AppointmentScreens::badge(99), QString("99"));
+        QCOMPARE(AppointmentScreens::badge(100), QString("100+"));
+        const QDate today(2026, 3, 10);
+        QCOMPARE(AppointmentController::formatDateRange(today, today, today), QString("Today"));
+        QCOMPARE(AppointmentController::formatDateRange(today.addDays(-1), today.addDays(-1), today), QString("Yesterday"));
+        QCOMPARE(AppointmentController::formatDateRange(today.addDays(-5), today.addDays(-5), today), QString("5 days ago"));
+        QCOMPARE(AppointmentController::formatDateRange(today.addDays(-10), today.addDays(-10), today), QString("28 Feb 2026"));
+        QCOMPARE(AppointmentController::formatDateRange(today.addDays(-1), today, today), QString("09 Mar - 10 Mar 2026"));
+        QCOMPARE(AppointmentScreens::formatTime("14:30:00"), QString("2:30 PM"));
+        QCOMPARE(AppointmentScreens::formatTime("10:15 PM"), QString("10:15 PM"));
+        QVERIFY(AppointmentScreens::showsLocation("ONLINE_HOME_VISIT"));
+        QVERIFY(!AppointmentScreens::showsLocation("IN_STORE"));
+        QCOMPARE(AttachmentController::fileName("https://x.in/files/receipt.PDF"), QString("receipt.PDF"));
+        QCOMPARE(AttachmentController::kindOf("receipt.PDF"), QString("pdf"));
+        QCOMPARE(AttachmentController::fileName("C:\\docs\\scan.jpeg"), QString("scan.jpeg"));
+        QCOMPARE(AttachmentController::kindOf("README"), QString("file"));
+    }
+
+    // ---- the address picker against the stand-in's geocoder ------------------------------------
+
+    void pickerDebouncesAndFallsBack()
+    {
+        AddressPickerController p;
+        // Location off and the IP service unreachable: the default position, and its address looked up.
+        await(p.currentLocation());
+        QCOMPARE(p.selectedLatitude(), 20.5937);
+        QCOMPARE(p.selectedLongitude(), 78.9629);
+        QCOMPARE(requestsTo("/geo/nominatim/reverse"), 1);
+        // A burst of drags: one look-up, for the last centre.
+        for (int i = 0; i < 5; ++i) {
+            p.onPositionChanged(12.97 + i * 0.001, 77.6, true);
+            QTest::qWait(60);
+        }
+        p.onPositionChanged(1, 1, false); // a program move looks nothing up
+        QTRY_COMPARE(requestsTo("/geo/nominatim/reverse"), 2);
+        QTest::qWait(700);
+        QCOMPARE(requestsTo("/geo/nominatim/reverse"), 2);
+        QCOMPARE(backend.requests("/geo/nominatim/reverse").back()["query"]["lat"], Json("12.974"));
+        QVERIFY(p.address().contains("MG Road"));
+        // Typing "ab" quickly: one search, for "ab".
+        p.onSearchChanged("a");
+        p.onSearchChanged("ab");
+        QTest::qWait(600);
+        QCOMPARE(requestsTo("/geo/nominatim/search"), 1);
+        QCOMPARE(backend.requests("/geo/nominatim/search").back()["query"]["q"], Json("ab"));
+        QCOMPARE(backend.requests("/geo/nominatim/search").back()["headers"]["user-agent"].get<std::string>().rfind("YourAppName/1.0", 0), size_t(0));
+    }
+
+    void pickerDropsStaleAnswersAndNeverStoresThePlaceholder()
+    {
+        AddressPickerController p;
+        QVERIFY(backend.queueAnswer("/geo/nominatim/reverse", 200, Json{{"display_name", "OLD PLACE"}}, 800));
+        auto slow = p.getAddressFromLatLng({12.9, 77.6});
+        QTest::qWait(100);
+        await(p.getAddressFromLatLng({17.39, 78.47}));
+        await(std::move(slow));
+        QVERIFY2(p.address().contains("Hyderabad"), qPrintable(p.address()));
+        // No address for the position: the booking keeps its own.
+        controller()->setAddressLine1("12 MG Road");
+        QVERIFY(backend.queueAnswer("/geo/nominatim/reverse", 200, Json{{"error", "Unable to geocode"}}));
+        await(p.setAddressFromLatLng({1, 1}));
+        QCOMPARE(controller()->addressLine1(), QString("12 MG Road"));
+        QCOMPARE(controller()->latitude(), QString("1"));
+    }
+
+    void deliveryConfirmWaitsForTheNewAddress()
+    {
+        AddressPickerController p;
+        p.startAt(12.97, 77.6, "Saved place");
+        QCOMPARE(p.address(), QString("Saved place"));
+        QSignalSpy confirmed(&p, &AddressPickerController::deliveryConfirmed);
+        p.onPositionChanged(17.39, 78.47, true);
+        p.confirmDelivery();
+        QCOMPARE(confirmed.size(), 0);
+        QTRY_COMPARE(confirmed.size(), 1);
+        QVERIFY(confirmed[0][0].toString().contains("Hyderabad"));
+        QCOMPARE(confirmed[0][1].toDouble(), 17.39);
+    }
+
+    // ---- the tile layer ------------------------------------------------------------------------
+
+    void tileArithmetic()
+    {
+        for (int z = tilemath::kMinZoom; z <= tilemath::kMaxZoom; ++z) {
+            QCOMPARE(tilemath::tileX(0, z), std::pow(2.0, z - 1));
+            QVERIFY(std::abs(tilemath::tileY(0, z) - std::pow(2.0, z - 1)) < 1e-9);
+            for (const auto &[lat, lon] : {std::pair{12.9716, 77.5946}, std::pair{-33.86, 151.2}, std::pair{64.1, -21.9}}) {
+                const QPointF px = tilemath::worldPixel(lat, lon, z);
+                const QPointF back = tilemath::positionOf(px, z);
+                QVERIFY(std::abs(back.x() - lat) < 1e-9);
+                QVERIFY(std::abs(back.y() - lon) < 1e-9);
+            }
+        }
+        QCOMPARE(int(tilemath::tileX(77.5946, 16)), 46893);
+        QCOMPARE(int(tilemath::tileY(12.9716, 16)), 30386);
+    }
+
+    void panZoomAndCacheBound()
+    {
+        TileCache::setUrlTemplate(backend.hostUrl() + "geo/tiles/{z}/{x}/{y}.png");
+        TileMap map;
+        QSignalSpy moved(&map, &TileMap::cameraMoved);
+        QSignalSpy ready(&map, &TileMap::mapReady);
+        map.moveTo(12.9716, 77.5946, 16);
+        map.setViewWidth(600);
+        map.setViewHeight(400);
+        QCOMPARE(ready.size(), 1);
+        const QStringList first = map.visibleKeys();
+        QVERIFY(first.size() >= 6 && first.size() <= 12);
+        QTRY_VERIFY(TileCache::instance().has(first[0]));
+        QVERIFY(TileCache::instance().inFlight() <= TileCache::kMaxInFlight);
+        const int sent = TileCache::instance().requestsSent();
+        map.panBy(-256, 0);
+        QVERIFY(map.longitude() > 77.5946);
+        QVERIFY(moved.last()[2].toBool());
+        QTRY_VERIFY(TileCache::instance().inFlight() == 0);
+        // Only the column entering the view is asked for.
+        QVERIFY(TileCache::instance().requestsSent() - sent <= 3);
+        map.zoomIn();
+        QCOMPARE(map.zoom(), 17);
+        for (int i = 0; i < 300; ++i)
+            TileCache::instance().put(QStringLiteral("9/%1/0").arg(i), QImage(1, 1, QImage::Format_RGB32));
+        QCOMPARE(TileCache::instance().size(), TileCache::kCapacity);
+        TileCache::setUrlTemplate({});
+    }
+};
+
+KIRAVO_TEST_MAIN(QApplication, AppointmentsTest)
+#include "tst_appointments.moc"
