@@ -329,6 +329,7 @@ void composeApplication()
     modules::orders::compose(a);
     modules::reports::compose(a);
     modules::expenses::compose(a);
+    modules::discounts::compose(a);
     modules::purchases::compose(a);
     modules::marketplace::compose(a);
     modules::tables::compose(a);

@@ -15,6 +15,7 @@ namespace cart { void compose(Assembly &); void registerControllers(); }
 namespace contacts { void compose(Assembly &); }
 namespace database { void compose(Assembly &); }
 namespace expenses { void compose(Assembly &); }
+namespace discounts { void compose(Assembly &); }
 namespace purchases { void compose(Assembly &); }
 namespace help { void registerControllers(); }
 namespace inventory { void compose(Assembly &); void registerControllers(); }
