@@ -14,6 +14,9 @@
 #include "core/Toast.h"
 #include "discounts/DiscountCenterController.h"
 #include "discounts/DiscountCenterRepo.h"
+#include "db/DatabaseService.h"
+#include "inventory/InventoryController.h"
+#include "sync/ProductSyncService.h"
 #include "net/BaseService.h"
 
 #include <QApplication>
@@ -231,6 +234,9 @@ private Q_SLOTS:
         qputenv("KIRAVO_DEMO_STORE_ID", kUuid);
         isolateHome();
         QVERIFY(backend.start());
+        // A catalogue larger than the list's first page (60): "Masala Chai" sorts after 130 bulk products.
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/bulkProducts"), obj(R"({"count":130,"variants":0})")).status,
+                 200);
         backend.pointClientHere();
         engine = kiravo::startApplication();
         QVERIFY(engine);
@@ -243,6 +249,18 @@ private Q_SLOTS:
         QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile), true));
         QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp(), true));
         QVERIFY(waitFor(QStringLiteral("bottomBar"), 30000));
+    }
+
+    // The catalogue pulled after sign-in replaces the list with its first page again, read from the store
+    // database: the picker below must still find products beyond it.
+    void catalogueIsPulled()
+    {
+        auto *inventory = Registry::instance().tryFind<InventoryController>();
+        QVERIFY(inventory);
+        QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::productSyncService().getLastSyncTime().has_value(), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(inventory->products().size(), qsizetype(InventoryController::kPageSize), 20000);
+        for (const Product &p : inventory->products())
+            QVERIFY(p.name.value_or(QString()) != QStringLiteral("Masala Chai"));
     }
 
     // Settings' "Coupon Codes" row opens the discount center on its Coupons tab, showing the seeded coupon.

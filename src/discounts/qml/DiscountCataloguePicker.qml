@@ -4,8 +4,11 @@ import Kiravo
 
 // Picks products, variants or categories from what the inventory controller holds (it asks the
 // controller for its first list when that is empty and for its next product page at the end of the
-// list; it sends no request of its own). 30 items are revealed at a time. `chosen(ids, labels)` answers
-// with the picked ids in picking order and their labels; held ids show ticked and cannot be picked.
+// list; it sends no request of its own). A search also looks through the whole store catalogue (the
+// controller's `searchCatalogue`, the store database), so products on pages not loaded yet are found;
+// a replaced list (a completed pull reloads its first page) refills the picker. 30 items are revealed
+// at a time. `chosen(ids, labels)` answers with the picked ids in picking order and their labels; held
+// ids show ticked and cannot be picked.
 ModalFrame {
     id: root
     objectName: "cataloguePicker"
@@ -24,8 +27,10 @@ ModalFrame {
     property string error: ""
     property var selectedIds: []
     property var selectedLabels: ({})
-    property int noted: 0
     property string query: ""
+    property var matches: []      // the store catalogue's products for `matchesQuery`
+    property string matchesQuery: ""
+    property bool awaitingRefill: false
 
     dismissable: true
     dimColor: "#52000000"
@@ -44,6 +49,7 @@ ModalFrame {
         singleSelect = !!single
         all = []; visibleItems = []; visibleCount = 30; expanded = ({}); error = ""
         selectedIds = []; selectedLabels = ({}); loadingMore = false; query = ""
+        matches = []; matchesQuery = ""; awaitingRefill = false
         search.text = ""
         open()
         search.forceActiveFocus()
@@ -88,26 +94,30 @@ ModalFrame {
         loading = false
         waitTimer.stop()
     }
+    function productOf(id) {
+        const lists = [inventory ? inventory.productList : [], matches]
+        for (const list of lists)
+            for (let i = 0; i < list.length; ++i)
+                if (String(list[i].id) === id)
+                    return list[i]
+        return null
+    }
     function variantsOf(id) {
-        if (!inventory)
+        const p = productOf(id)
+        if (!p)
             return []
-        const list = inventory.productList
-        for (let i = 0; i < list.length; ++i) {
-            if (String(list[i].id) !== id)
-                continue
-            const vs = list[i].variants || []
-            const out = []
-            for (let j = 0; j < vs.length; ++j) {
-                const v = vs[j]
-                out.push({ id: String(v.id), name: (list[i].name ? list[i].name : "") + " — " + (v.name ? v.name : "Variant " + v.id) })
-            }
-            return out
+        const vs = p.variants || []
+        const out = []
+        for (let j = 0; j < vs.length; ++j) {
+            const v = vs[j]
+            out.push({ id: String(v.id), name: (p.name ? p.name : "") + " — " + (v.name ? v.name : "Variant " + v.id) })
         }
-        return []
+        return out
     }
     function onSearch(text) {
         const q = text.toLowerCase()
         query = q
+        if (q.trim() === "") { matches = []; matchesQuery = "" }
         if (q === "") {
             visibleCount = Math.min(30, all.length)
             visibleItems = all.slice(0, visibleCount)
@@ -127,6 +137,16 @@ ModalFrame {
             }
             if (hit) out.push(it)
         }
+        // The store catalogue's matches that are not loaded yet.
+        if (type !== "CATEGORY" && matchesQuery === q.trim()) {
+            const have = {}
+            for (const it of out) have[it.id] = true
+            for (const it of itemsFrom(matches, 0))
+                if (!have[it.id]) {
+                    out.push(it)
+                    if (type === "VARIANT") ex[it.id] = true
+                }
+        }
         visibleItems = out
         if (type === "VARIANT")
             expanded = ex
@@ -142,7 +162,6 @@ ModalFrame {
         if (type === "CATEGORY" || !inventory || inventory.currentPage >= inventory.totalPages)
             return
         loadingMore = true
-        noted = inventory.productList.length
         waitTimer.restart()
         inventory.loadProducts(false, inventory.currentPage + 1)
     }
@@ -201,20 +220,49 @@ ModalFrame {
         return out
     }
 
-    Timer { id: waitTimer; interval: 4000; onTriggered: { if (root.loading) root.fill(root.sourceList()); root.loadingMore = false } }
+    // The list again from the controller's: a next page grows what is revealed by its size, a replaced
+    // list (emptied, then its first page) is shown as it now is. An emptied list keeps what is shown
+    // until its refill arrives (or the wait ends).
+    function refill(settled) {
+        const list = inventory ? inventory.productList : []
+        if (list.length === 0 && all.length > 0 && !settled) {
+            awaitingRefill = true
+            waitTimer.restart()
+            return
+        }
+        const fresh = itemsFrom(list, 0)
+        const grown = loadingMore ? Math.max(0, fresh.length - all.length) : 0
+        all = fresh
+        visibleCount = Math.min(Math.max(30, visibleCount + grown), all.length)
+        loading = false; loadingMore = false; awaitingRefill = false
+        waitTimer.stop()
+        if (query !== "")
+            onSearch(search.text)
+        else
+            visibleItems = all.slice(0, visibleCount)
+    }
+    Timer {
+        id: waitTimer; interval: 4000
+        onTriggered: {
+            if (root.loading) root.fill(root.sourceList())
+            else if (root.awaitingRefill && root.type !== "CATEGORY") root.refill(true)
+            root.loadingMore = false
+        }
+    }
     Connections {
         target: root.visible ? root.inventory : null
         function onProductListChanged() {
             if (root.type === "CATEGORY") return
-            if (root.loading) { root.fill(root.inventory.productList); return }
-            if (root.loadingMore) {
-                const fresh = root.itemsFrom(root.inventory.productList, root.noted)
-                root.all = root.all.concat(fresh)
-                root.visibleCount = Math.min(root.visibleCount + fresh.length, root.all.length)
-                root.visibleItems = root.all.slice(0, root.visibleCount)
-                root.loadingMore = false
-                waitTimer.stop()
-            }
+            if (root.loading) { if (root.inventory.productList.length > 0) root.fill(root.inventory.productList); return }
+            root.refill(false)
+        }
+        function onCatalogueMatchesChanged() {
+            if (root.type === "CATEGORY" || root.inventory.catalogueMatchesQuery !== search.text.toLowerCase().trim()
+                && root.inventory.catalogueMatchesQuery !== search.text.trim())
+                return
+            root.matches = root.inventory.catalogueMatches
+            root.matchesQuery = search.text.toLowerCase().trim()
+            if (root.query !== "") root.onSearch(search.text)
         }
         function onCategoryPickerListChanged() { if (root.type === "CATEGORY" && root.loading) root.fill(root.inventory.categoryPickerList) }
     }
@@ -232,7 +280,11 @@ ModalFrame {
             anchors.top: header.bottom; anchors.topMargin: 8
             x: 12; width: parent.width - 24
             placeholderText: root.hint
-            onTextChanged: root.onSearch(text)
+            onTextChanged: {
+                root.onSearch(text)
+                if (root.type !== "CATEGORY" && root.inventory && text.trim() !== "")
+                    root.inventory.searchCatalogue(text)
+            }
             onCursorPositionChanged: if (text !== "") root.onSearch(text)
         }
         Item {

@@ -55,7 +55,24 @@ Rectangle {
                 }
             }
         }
+        // Products beyond the loaded pages: by name when known, else read from the store once.
+        if (type === "PRODUCT") {
+            const unknown = []
+            for (const tag of tagValues) {
+                if (labels[tag] !== undefined && labels[tag] !== tag)
+                    continue
+                const name = inv.productLabel(tag)
+                if (name !== "") labels[tag] = name
+                else if (!lookedUp) unknown.push(tag)
+            }
+            if (unknown.length > 0) { lookedUp = true; inv.lookUpProducts(unknown) }
+        }
         tagLabels = labels
+    }
+    property bool lookedUp: false
+    Connections {
+        target: Registry.get("InventoryController")
+        function onProductLabelsChanged() { resolveLabels() }
     }
     Component.onCompleted: {
         const v = draft.value

@@ -32,7 +32,27 @@ Rectangle {
             if (comboIds.indexOf(id) >= 0)
                 labels[id] = p.name ? p.name : id
         }
+        // Products beyond the loaded pages: by name when known, else read from the store once.
+        const unknown = []
+        for (const id of [freeProductId].concat(comboIds)) {
+            const shown = id === freeProductId ? freeProductLabel : labels[id]
+            if (id === "" || (shown !== undefined && shown !== "" && shown !== id && shown !== "Product #" + id))
+                continue
+            const name = inv.productLabel(id)
+            if (name !== "") {
+                if (id === freeProductId) freeProductLabel = name
+                if (comboIds.indexOf(id) >= 0) labels[id] = name
+            } else if (!lookedUp) {
+                unknown.push(id)
+            }
+        }
         comboLabels = labels
+        if (unknown.length > 0) { lookedUp = true; inv.lookUpProducts(unknown) }
+    }
+    property bool lookedUp: false
+    Connections {
+        target: Registry.get("InventoryController")
+        function onProductLabelsChanged() { resolveLabels() }
     }
     Component.onCompleted: {
         const d = draft
