@@ -24,6 +24,7 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "discounts/DiscountCenterController.h"
+#include "promotions/PromoBuilder.h"
 #include "milk/UserAccess.h"
 #include "net/SessionManager.h"
 #include "orders/OrderController.h"
@@ -61,7 +62,6 @@ const QSet<QString> kUnbuiltPages{
     QStringLiteral("PurchaseAIScreen"),                                                             // bill reading
     QStringLiteral("CustomBarcodePage"),                                                            // barcode labels
     QStringLiteral("MyAppointmentsScreen"),                                                         // appointments
-    QStringLiteral("PromoHomeScreen"),                                                              // promotions
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
     QStringLiteral("DemandsListScreen"), QStringLiteral("DispatchesListScreen"), QStringLiteral("PickupQueueScreen"),
     QStringLiteral("PickupsListScreen"), QStringLiteral("GrnManagementScreen"), QStringLiteral("GrnsListScreen"),
@@ -946,6 +946,38 @@ class WalkTest : public QObject
         if (!closePopup(shown))
             faults().append(context() + ": " + name + " does not close");
     }
+    // The poster builder, opened from the side menu: both tabs, the colour dialog, the name sheets and the
+    // generated-poster picker (raised as a finished job raises it).
+    void walkPromotions(const QString &who)
+    {
+        context() = who + " poster builder";
+        if (!tap(QStringLiteral("menuRow_Business Promotions")))
+            return;
+        settle(450);
+        QQuickItem *page = visibleIn(QStringLiteral("promoHomeScreen"));
+        if (!page) {
+            faults().append(context() + ": the menu opens no builder");
+            return;
+        }
+        checkPage(context());
+        auto *b = page->findChild<PromoBuilder *>(QStringLiteral("promoBuilder"));
+        QVERIFY(b);
+        tap(QStringLiteral("promoAdvancedToggle"));
+        checkPage(context() + " advanced");
+        dialogFrom(QStringLiteral("themeColor_Custom"), QStringLiteral("promoColorCode"));
+        dialogFrom(QStringLiteral("promoProductsChip"), QStringLiteral("promoNamesSearch"));
+        checkRequest(who, {QStringLiteral("PromoBuilder::assetPickerRequested"), QStringLiteral("Select a generated poster"),
+                           [=] { Q_EMIT b->assetPickerRequested({QStringLiteral("uploads/promo/a.png"),
+                                                                  QStringLiteral("uploads/promo/b.png")}); }});
+        context() = who + " poster builder suggestions";
+        tap(QStringLiteral("promoTab_Suggestions"));
+        settle(300);
+        checkPage(context());
+        tap(QStringLiteral("promoTab_Create"));
+        for (QQuickItem *p : openPopups())
+            closePopup(p);
+    }
+
     void walkDiscountCenter(const QString &who, const QString &shellRoute)
     {
         for (int tab : {0, 1, 2, 5, -1}) {
@@ -1029,6 +1061,7 @@ class WalkTest : public QObject
         if (desktop && who == QLatin1String("owner-desktop")) {
             walkEngineRequests(who);
             walkDiscountCenter(who, shellRoute);
+            walkPromotions(who);
         }
         context() = who;
         const QStringList unheard = unheardRequests();

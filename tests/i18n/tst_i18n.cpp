@@ -31,6 +31,8 @@ namespace {
 // clang-format off
 const char *const kAllKeys[] = {
     "table_setting_updated", "tbl_reserved",
+    // Promotion posters
+    "promo_preview", "promo_tap_choose_another", "promo_helper_quick",
     // Language and welcome
     "down_sampl_file", "ch_lang", "eng", "hin", "ben", "welcome", "congo", "my_profile", "lang",
     // Onboarding
@@ -318,8 +320,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(1127));
-        QCOMPARE(allKeys().size(), 1127);
+        QCOMPARE(std::size(kAllKeys), size_t(1130));
+        QCOMPARE(allKeys().size(), 1130);
     }
 
     void membership_data()
@@ -327,9 +329,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 1126;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1116;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1119;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 1129;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1119;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1122;
     }
     void membership()
     {
@@ -353,7 +355,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 1114);
+        QCOMPARE(shared, 1117);
     }
 
     void fixedTexts_data()
