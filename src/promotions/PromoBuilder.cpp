@@ -2,6 +2,7 @@
 
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
 #include "net/ApiRoutes.h"
 #include "promotions/PromoBuilderRepo.h"
@@ -25,6 +26,7 @@
 using namespace json;
 
 namespace {
+QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
 QString textOf(const QVariantMap &m, const char *key)
 {
     const QVariant v = m.value(QString::fromLatin1(key));
@@ -58,6 +60,7 @@ PromoBuilder::PromoBuilder(QObject *parent) : QObject(parent), m_promo(PromoCont
                         &PromoBuilder::quickStylesChanged, &PromoBuilder::themeNamesChanged, &PromoBuilder::themeHexChanged,
                         &PromoBuilder::sizePresetIdChanged})
         connect(this, signal, this, &PromoBuilder::derivedChanged);
+    connect(&LocalString::instance(), &LocalString::languageChanged, this, &PromoBuilder::derivedChanged);
     if (m_promo) {
         connect(m_promo, &PromoController::posterUrlChanged, this, &PromoBuilder::derivedChanged);
         connect(m_promo, &PromoController::isNetworkImageChanged, this, &PromoBuilder::derivedChanged);
@@ -77,21 +80,30 @@ QString PromoBuilder::storeId() const
 
 // ---- derived values ----------------------------------------------------------------------------
 
-QString PromoBuilder::statusText() const
+QString PromoBuilder::status() const
 {
     if (isGenerating())
-        return QStringLiteral("Generating");
+        return QStringLiteral("generating");
     if (!errorMessage().trimmed().isEmpty())
-        return QStringLiteral("Failed");
-    return hasSelectedPoster() ? QStringLiteral("Ready") : QStringLiteral("Idle");
+        return QStringLiteral("failed");
+    return hasSelectedPoster() ? QStringLiteral("ready") : QStringLiteral("idle");
+}
+
+QString PromoBuilder::statusText() const
+{
+    const QString s = status();
+    return s == QLatin1String("generating") ? localText("promo_status_generating")
+           : s == QLatin1String("failed")   ? localText("promo_status_failed")
+           : s == QLatin1String("ready")    ? localText("promo_status_ready")
+                                            : localText("promo_status_idle");
 }
 
 QString PromoBuilder::generateButtonLabel() const
 {
     if (!isGenerating())
-        return QStringLiteral("Generate poster");
+        return localText("promo_generate_poster");
     const QString s = jobStatus().trimmed().toLower();
-    return s.isEmpty() || s == QLatin1String("queued") ? QStringLiteral("Queued…") : QStringLiteral("Generating…");
+    return s.isEmpty() || s == QLatin1String("queued") ? localText("promo_queued") : localText("promo_generating");
 }
 
 bool PromoBuilder::hasSelectedPoster() const { return m_promo && m_promo->hasPoster(); }
@@ -422,7 +434,7 @@ QCoro::Task<> PromoBuilder::runPromptSuggestions()
         if (!r.ok()) {
             setPromptSuggestions({});
             setPromptSuggestionsError(r.message && !r.message->isEmpty() ? *r.message
-                                                                          : QStringLiteral("Failed to load suggestions"));
+                                                                          : localText("promo_suggestions_failed"));
         } else {
             const Json data = r.data.is_object() ? r.data : Json::object();
             const Json list = data.contains("suggestions") && data["suggestions"].is_array() ? data["suggestions"] : Json::array();
@@ -433,7 +445,7 @@ QCoro::Task<> PromoBuilder::runPromptSuggestions()
                 QVariantMap m = toVariant(s).toMap();
                 m.insert(QStringLiteral("shownPrompt"), promptOf(s));
                 m.insert(QStringLiteral("shownTitle"), s.contains("title") && !s["title"].is_null() ? textForm(s["title"])
-                                                                                                   : QStringLiteral("Suggestion"));
+                                                                                                   : localText("promo_suggestion"));
                 out.append(m);
             }
             setPromptSuggestions(out);
@@ -447,7 +459,7 @@ QCoro::Task<> PromoBuilder::runPromptSuggestions()
     } catch (const std::exception &) {
         if (self) {
             setPromptSuggestions({});
-            setPromptSuggestionsError(QStringLiteral("Failed to load suggestions"));
+            setPromptSuggestionsError(localText("promo_suggestions_failed"));
         }
     }
     if (self)
@@ -469,7 +481,7 @@ QCoro::Task<> PromoBuilder::runDailySuggestions()
     if (!r.ok()) {
         setDailySuggestions({});
         setDailySuggestionsDate(QString());
-        toast(r.message && !r.message->isEmpty() ? *r.message : QStringLiteral("Failed to load suggestions"));
+        toast(r.message && !r.message->isEmpty() ? *r.message : localText("promo_suggestions_failed"));
         co_return;
     }
     if (!r.data.is_null() && !r.data.is_object())
@@ -542,7 +554,7 @@ void PromoBuilder::applyDailySuggestion(const QVariantMap &s)
     setShowAdvanced(true);
     loadOptions();
     loadPromptSuggestions();
-    toast(QStringLiteral("Applied to Create. Edit and generate when ready."));
+    toast(localText("promo_applied"));
 }
 
 // ---- generation --------------------------------------------------------------------------------
@@ -554,7 +566,7 @@ QCoro::Task<> PromoBuilder::runGenerate()
     if (isGenerating())
         co_return;
     if (storeId().trimmed().isEmpty()) {
-        toast(QStringLiteral("Store not selected"));
+        toast(localText("promo_no_store"));
         co_return;
     }
     QPointer<PromoBuilder> self(this);
@@ -584,7 +596,7 @@ QCoro::Task<> PromoBuilder::startPosterGeneration(QString businessCategory, QStr
     if (isGenerating())
         co_return;
     if (storeId().trimmed().isEmpty()) {
-        toast(QStringLiteral("Store not selected"));
+        toast(localText("promo_no_store"));
         co_return;
     }
     QPointer<PromoBuilder> self(this);
@@ -600,7 +612,7 @@ QCoro::Task<> PromoBuilder::startPosterGeneration(QString businessCategory, QStr
         co_return;
     if (!r.ok()) {
         setIsGenerating(false);
-        setErrorMessage(r.message && !r.message->isEmpty() ? *r.message : QStringLiteral("Failed to start generation"));
+        setErrorMessage(r.message && !r.message->isEmpty() ? *r.message : localText("promo_start_failed"));
         toast(errorMessage());
         co_return;
     }
@@ -610,7 +622,7 @@ QCoro::Task<> PromoBuilder::startPosterGeneration(QString businessCategory, QStr
     m_poll.stop();
     if (jobId.isEmpty()) {
         setIsGenerating(false);
-        setErrorMessage(QStringLiteral("Failed to start generation (no jobId)"));
+        setErrorMessage(localText("promo_no_job"));
         toast(errorMessage());
         co_return;
     }
@@ -633,7 +645,7 @@ QCoro::Task<> PromoBuilder::pollOnce(quint64 job)
     if (m_jobClock.isValid() && m_jobClock.elapsed() >= pollLimitMs()) {
         endJob();
         setIsGenerating(false);
-        setErrorMessage(QStringLiteral("Generation timed out"));
+        setErrorMessage(localText("promo_timed_out"));
         toast(errorMessage());
         co_return;
     }
@@ -670,7 +682,7 @@ QCoro::Task<> PromoBuilder::pollOnce(quint64 job)
         endJob();
         const QString message = data.contains("errorMessage") && !data["errorMessage"].is_null()
                                     ? textForm(data["errorMessage"])
-                                    : QStringLiteral("Generation failed");
+                                    : localText("promo_gen_failed");
         setIsGenerating(false);
         setErrorMessage(message);
         toast(message);
@@ -776,10 +788,10 @@ QCoro::Task<> PromoBuilder::runSave(QString capturePath)
     }
     setIsSaving(false);
     if (!error.isEmpty()) {
-        toast(QStringLiteral("Could not save the poster: ") + error);
+        toast(localText("promo_save_failed") + QLatin1Char(' ') + error);
         co_return;
     }
-    toast(QStringLiteral("Saved to Desktop"));
+    toast(localText("promo_saved_desktop"));
     Q_EMIT posterSaved(target);
 }
 
@@ -799,5 +811,5 @@ QCoro::Task<> PromoBuilder::runShare(QString capturePath, bool whatsApp)
     setIsSaving(false);
     const bool shared = !file.isEmpty() && m_promo && ExternalLauncher::shareFile(file, m_promo->getShareMessage());
     if (!shared)
-        toast(whatsApp ? QStringLiteral("WhatsApp share failed") : QStringLiteral("Share failed"));
+        toast(whatsApp ? localText("promo_wa_share_failed") : localText("promo_share_failed"));
 }

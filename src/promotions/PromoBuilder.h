@@ -66,6 +66,8 @@ class PromoBuilder : public QObject
     KV_READONLY_PROPERTY(bool, isSaving, setIsSaving, false)
     // The job's time limit; tests shorten it.
     KV_PROPERTY(int, pollLimitMs, setPollLimitMs, 5 * 60 * 1000)
+    // "generating", "failed", "ready" or "idle"; statusText is its text in the language in force.
+    Q_PROPERTY(QString status READ status NOTIFY derivedChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY derivedChanged)
     Q_PROPERTY(QString generateButtonLabel READ generateButtonLabel NOTIFY derivedChanged)
     Q_PROPERTY(bool hasSelectedPoster READ hasSelectedPoster NOTIFY derivedChanged)
@@ -82,6 +84,7 @@ public:
     ~PromoBuilder() override;
 
     PromoController *promo() const { return m_promo; }
+    QString status() const;
     QString statusText() const;
     QString generateButtonLabel() const;
     bool hasSelectedPoster() const;

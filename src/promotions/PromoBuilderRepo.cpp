@@ -1,5 +1,6 @@
 #include "promotions/PromoBuilderRepo.h"
 
+#include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
@@ -9,6 +10,8 @@
 using namespace json;
 
 namespace {
+QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+
 BaseResponse refused(const QString &message)
 {
     BaseResponse r;
@@ -23,7 +26,7 @@ BaseResponse failed(const HttpError &e)
     BaseResponse r = BaseResponse::fromRequestError(e.failure());
     r.status = false;
     if (!r.message || r.message->isEmpty())
-        r.message = QStringLiteral("Request failed");
+        r.message = localText("promo_request_failed");
     r.data = Json();
     return r;
 }
@@ -33,13 +36,13 @@ BaseResponse PromoBuilderRepo::envelopeOf(const Json &body)
 {
     if (!body.is_object()) {
         qWarning().noquote() << "❌ Promotion builder: a reply that is no JSON object";
-        return refused(QStringLiteral("Unexpected reply from the server"));
+        return refused(localText("promo_bad_reply"));
     }
     const auto it = body.find("message");
     const QString message = it != body.end() && it->is_string() ? qs(it->get<std::string>()) : QString();
     const auto status = body.find("status");
     if (status != body.end() && status->is_boolean() && !status->get<bool>())
-        return refused(message.isEmpty() ? QStringLiteral("Request refused by the server") : message);
+        return refused(message.isEmpty() ? localText("promo_refused") : message);
     BaseResponse r;
     r.status = true;
     r.message = message.isEmpty() ? QStringLiteral("OK") : message;

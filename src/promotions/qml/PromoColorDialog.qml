@@ -5,6 +5,7 @@ import Kiravo
 // "Choose poster colour": a palette of 30 colours or a typed code; OK gives the code in lower case.
 ModalFrame {
     id: root
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "promoColorDialog"
     signal picked(string hex)
     property color pickedColor: "#0E7CF4"
@@ -37,9 +38,9 @@ ModalFrame {
     contentItem: Column {
         spacing: 10
         padding: 16
-        Text { textFormat: Text.PlainText; text: "Choose poster colour"; font.bold: true; font.pixelSize: 16 }
+        Text { textFormat: Text.PlainText; text: root.t("promo_choose_colour"); font.bold: true; font.pixelSize: 16 }
         Rectangle { width: root.width - 32; height: 52; radius: 8; color: root.pickedColor; border.color: "#BDBDBD" }
-        Text { textFormat: Text.PlainText; text: "Select from palette" }
+        Text { textFormat: Text.PlainText; text: root.t("promo_from_palette") }
         Flow {
             width: root.width - 32; spacing: 8
             Repeater {
@@ -54,20 +55,20 @@ ModalFrame {
                 }
             }
         }
-        Text { textFormat: Text.PlainText; text: "Or enter colour code" }
+        Text { textFormat: Text.PlainText; text: root.t("promo_enter_colour") }
         TextField {
             id: code
             objectName: "promoColorCode"
             width: root.width - 32
-            placeholderText: "e.g. #0e7cf4"
+            placeholderText: root.t("promo_colour_eg")
             onTextEdited: if (text.length === 7 && text.startsWith("#")) root.applyHex(text)
             onAccepted: root.applyHex(text)
         }
         Row {
             spacing: 8
             anchors.right: parent.right; anchors.rightMargin: 16
-            Button { objectName: "promoColorCancel"; text: "Cancel"; onClicked: root.close() }
-            Button { objectName: "promoColorOk"; text: "OK"; onClicked: { root.picked(root.toHex(root.pickedColor)); root.close() } }
+            Button { objectName: "promoColorCancel"; text: root.t("canc"); onClicked: root.close() }
+            Button { objectName: "promoColorOk"; text: root.t("promo_ok"); onClicked: { root.picked(root.toHex(root.pickedColor)); root.close() } }
         }
     }
 }

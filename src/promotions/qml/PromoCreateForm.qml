@@ -15,15 +15,18 @@ Column {
     spacing: 14
     topPadding: 12
 
-    readonly property var sizes: [{ id: "ig_post", label: "IG Post" }, { id: "ig_feed", label: "Feed" },
-                                  { id: "story", label: "Story/WhatsApp" }, { id: "wide", label: "Wide" }]
-    readonly property var languages: [["en", "English"], ["hi", "Hindi"], ["hinglish", "Hinglish"], ["ta", "Tamil"],
-                                      ["te", "Telugu"], ["mr", "Marathi"], ["bn", "Bengali"], ["gu", "Gujarati"]]
-    readonly property var offers: [["none", "None"], ["percent", "% OFF"], ["flat", "₹ OFF"], ["bogo", "BOGO"], ["combo", "Combo"]]
-    readonly property var palette: [["", "Auto", ""], ["green", "Green", "#2E7D32"], ["blue", "Blue", "#1565C0"],
-                                    ["skyblue", "Sky Blue", "#0e7cf4"], ["red", "Red", "#C62828"], ["purple", "Purple", "#6A1B9A"],
-                                    ["orange", "Orange", "#E65100"], ["teal", "Teal", "#00695C"], ["dark", "Dark", "#263238"],
-                                    ["navy", "Navy", "#0D47A1"]]
+    readonly property var sizes: [{ id: "ig_post", label: t("promo_size_ig_post") }, { id: "ig_feed", label: t("promo_size_feed") },
+                                  { id: "story", label: t("promo_size_story") }, { id: "wide", label: t("promo_size_wide") }]
+    readonly property var languages: [["en", "eng"], ["hi", "hin"], ["hinglish", "promo_lang_hinglish"], ["ta", "promo_lang_ta"],
+                                      ["te", "promo_lang_te"], ["mr", "promo_lang_mr"], ["bn", "ben"], ["gu", "promo_lang_gu"]]
+    readonly property var offers: [["none", "promo_offer_none"], ["percent", "promo_offer_percent"], ["flat", "promo_offer_flat"], ["bogo", "promo_offer_bogo"],
+                                   ["combo", "promo_offer_combo"]]
+    // [id, name (the chip's objectName), code, text key]
+    readonly property var palette: [["", "Auto", "", "promo_col_auto"], ["green", "Green", "#2E7D32", "promo_col_green"],
+                                    ["blue", "Blue", "#1565C0", "promo_col_blue"], ["skyblue", "Sky Blue", "#0e7cf4", "promo_col_skyblue"],
+                                    ["red", "Red", "#C62828", "promo_col_red"], ["purple", "Purple", "#6A1B9A", "promo_col_purple"],
+                                    ["orange", "Orange", "#E65100", "promo_col_orange"], ["teal", "Teal", "#00695C", "promo_col_teal"],
+                                    ["dark", "Dark", "#263238", "promo_col_dark"], ["navy", "Navy", "#0D47A1", "promo_col_navy"]]
 
     // The heading and description fields take the loaded promotional setting (and an applied suggestion).
     Connections {
@@ -36,13 +39,13 @@ Column {
 
     PromoStepCard {
         width: parent.width
-        title: "Create poster"
-        subtitle: "Pick size, theme & style — then generate"
-        trailingText: root.builder.showAdvanced ? "Hide advanced" : "Advanced"
+        title: root.t("promo_create_poster")
+        subtitle: root.t("promo_create_sub")
+        trailingText: root.builder.showAdvanced ? root.t("promo_hide_advanced") : root.t("promo_advanced")
         trailingName: "promoAdvancedToggle"
         onTrailingClicked: root.builder.showAdvanced = !root.builder.showAdvanced
 
-        PromoSection { title: "Size" }
+        PromoSection { title: root.t("promo_size") }
         Flow {
             width: parent.width; spacing: 8
             Repeater {
@@ -55,24 +58,24 @@ Column {
                 }
             }
         }
-        PromoSection { title: "Poster context"; subtitle: "Store & focus for better, one-shot results" }
+        PromoSection { title: root.t("promo_context"); subtitle: root.t("promo_context_sub") }
         Flow {
             width: parent.width; spacing: 8
             PromoChip {
                 objectName: "promoCategoriesChip"
                 visible: root.builder.productCategoriesForPromo.length > 0
-                label: "Categories (" + root.builder.selectedCategoryNames.length + ")"
+                label: root.t("promo_categories") + " (" + root.builder.selectedCategoryNames.length + ")"
                 selected: root.builder.selectedCategoryNames.length > 0
                 onTapped: namesSheet.show("categories")
             }
             PromoChip {
                 objectName: "promoProductsChip"
-                label: "Products (" + root.builder.selectedProductNames.length + ")"
+                label: root.t("promo_products") + " (" + root.builder.selectedProductNames.length + ")"
                 selected: root.builder.selectedProductNames.length > 0
                 onTapped: namesSheet.show("products")
             }
         }
-        PromoSection { title: "Number of posters"; subtitle: "Variants to generate" }
+        PromoSection { title: root.t("promo_num_posters"); subtitle: root.t("promo_variants_sub") }
         Row {
             spacing: 10
             Repeater {
@@ -85,15 +88,15 @@ Column {
                 }
             }
         }
-        PromoSection { title: "Poster text language" }
+        PromoSection { title: root.t("promo_text_language") }
         ComboBox {
             objectName: "promoLanguage"
             width: Math.min(parent.width, 260)
-            model: root.languages.map((l) => l[1])
+            model: root.languages.map((l) => root.t(l[1]))
             currentIndex: Math.max(0, root.languages.findIndex((l) => l[0] === root.builder.languageCode))
             onActivated: (i) => root.builder.languageCode = i >= 0 ? root.languages[i][0] : "en"
         }
-        PromoSection { title: "Theme"; subtitle: "Festival or occasion" }
+        PromoSection { title: root.t("promo_theme"); subtitle: root.t("promo_theme_sub") }
         Flickable {
             width: parent.width; height: 48
             contentWidth: styleRow.width
@@ -105,7 +108,7 @@ Column {
                 PromoChip {
                     objectName: "quickStyleClear"
                     visible: root.builder.selectedQuickStyleTitle !== ""
-                    label: "✕ Clear"
+                    label: "✕ " + root.t("promo_clear")
                     onTapped: root.builder.clearQuickStyle()
                 }
                 Repeater {
@@ -121,14 +124,14 @@ Column {
                 }
             }
         }
-        PromoSection { title: "Theme color"; subtitle: "Poster background" }
+        PromoSection { title: root.t("promo_theme_color"); subtitle: root.t("promo_poster_bg") }
         Flow {
             width: parent.width; spacing: 8
             Repeater {
                 model: root.palette
                 PromoChip {
                     objectName: "themeColor_" + modelData[1]
-                    label: (modelData[2] === "" ? "✦ " : "") + modelData[1]
+                    label: (modelData[2] === "" ? "✦ " : "") + root.t(modelData[3])
                     showSwatch: modelData[2] !== ""
                     swatch: root.builder.colorFromHex(modelData[2])
                     selected: root.builder.themeHex === modelData[2]
@@ -137,7 +140,7 @@ Column {
             }
             PromoChip {
                 objectName: "themeColor_Custom"
-                label: "◐ Custom"
+                label: "◐ " + root.t("promo_custom")
                 selected: root.builder.isCustomThemeColor
                 showSwatch: selected
                 swatch: root.builder.colorFromHex(root.builder.themeHex)
@@ -166,18 +169,18 @@ Column {
         MyTextField {
             objectName: "promoProduct"
             width: parent.width
-            name: "Product / Service (optional)"
+            name: root.t("promo_product_service")
             maxLength: 100
             text: root.builder.productText
             onEdited: (text) => root.builder.productText = text
         }
         RowLayout {
             width: parent.width
-            Text { textFormat: Text.PlainText; text: "Offer (optional)"; font.bold: true; Layout.fillWidth: true }
+            Text { textFormat: Text.PlainText; text: root.t("promo_offer_optional"); font.bold: true; Layout.fillWidth: true }
             ComboBox {
                 objectName: "promoOfferType"
                 Layout.preferredWidth: 160
-                model: root.offers.map((o) => o[1])
+                model: root.offers.map((o) => root.t(o[1]))
                 readonly property int known: root.offers.findIndex((o) => o[0] === root.builder.offerType)
                 currentIndex: known
                 displayText: known >= 0 ? currentText : root.builder.offerType
@@ -188,7 +191,7 @@ Column {
             objectName: "promoOfferValue"
             visible: root.builder.offerType !== "none"
             width: parent.width
-            placeholderText: "Offer value (e.g. 10% OFF)"
+            placeholderText: root.t("promo_offer_value")
             text: root.builder.offerValue
             onTextEdited: root.builder.offerValue = text
         }
@@ -197,21 +200,21 @@ Column {
     PromoStepCard {
         visible: root.builder.showAdvanced
         width: parent.width
-        title: "Advanced"
-        subtitle: "Include on poster, prompt, suggestions"
-        trailingText: root.builder.isLoadingPromptSuggestions ? "Loading…" : "Refresh"
+        title: root.t("promo_advanced")
+        subtitle: root.t("promo_advanced_include")
+        trailingText: root.builder.isLoadingPromptSuggestions ? root.t("promo_loading") : root.t("promo_refresh")
         trailingEnabled: !root.builder.isLoadingPromptSuggestions
         onTrailingClicked: root.builder.loadPromptSuggestions()
-        Text { textFormat: Text.PlainText; text: "Include on poster"; font.pixelSize: 18; font.bold: true }
+        Text { textFormat: Text.PlainText; text: root.t("promo_include"); font.pixelSize: 18; font.bold: true }
         PromoStoreDetailChips { width: parent.width; builder: root.builder }
     }
 
     PromoStepCard {
         visible: root.builder.showAdvanced
         width: parent.width
-        title: "Advanced"
-        subtitle: "Edit prompt and choose a specific style"
-        trailingText: root.builder.isLoadingPromptSuggestions ? "Loading…" : "Refresh"
+        title: root.t("promo_advanced")
+        subtitle: root.t("promo_advanced_prompt")
+        trailingText: root.builder.isLoadingPromptSuggestions ? root.t("promo_loading") : root.t("promo_refresh")
         trailingName: "promptRefresh"
         trailingEnabled: !root.builder.isLoadingPromptSuggestions
         onTrailingClicked: root.builder.loadPromptSuggestions()
@@ -225,10 +228,10 @@ Column {
         RowLayout {
             visible: root.builder.promptSuggestions.length > 0
             width: parent.width
-            Text { textFormat: Text.PlainText; text: "Style (tap to select)"; font.pixelSize: 18; font.bold: true }
-            Text { textFormat: Text.PlainText; visible: root.builder.selectedSuggestionId !== ""; text: "Selected"; color: "#0E7CF4"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; text: root.t("promo_style"); font.pixelSize: 18; font.bold: true }
+            Text { textFormat: Text.PlainText; visible: root.builder.selectedSuggestionId !== ""; text: root.t("promo_selected"); color: "#0E7CF4"; font.pixelSize: 12 }
             Item { Layout.fillWidth: true }
-            Button { visible: root.builder.selectedSuggestionId !== ""; flat: true; text: "Clear"; onClicked: root.builder.selectedSuggestionId = "" }
+            Button { visible: root.builder.selectedSuggestionId !== ""; flat: true; text: root.t("promo_clear"); onClicked: root.builder.selectedSuggestionId = "" }
         }
         Repeater {
             model: root.builder.promptSuggestions.slice(0, 5)
@@ -257,7 +260,7 @@ Column {
             objectName: "promoPrompt"
             width: parent.width
             height: Math.max(96, implicitHeight)
-            placeholderText: "Prompt (optional)"
+            placeholderText: root.t("promo_prompt")
             wrapMode: TextArea.Wrap
             text: root.builder.prompt
             onTextChanged: if (text !== root.builder.prompt) root.builder.prompt = text
@@ -267,7 +270,7 @@ Column {
             width: parent.width
             Button { objectName: "promoPickImage"; text: "🖼 " + root.t("choose_img_from_gall"); font.pixelSize: 10; onClicked: root.pickImage() }
             Item { Layout.fillWidth: true }
-            Button { objectName: "promoRemovePoster"; visible: root.builder.hasSelectedPoster; flat: true; text: "✕ Remove"; onClicked: root.promo.removePoster() }
+            Button { objectName: "promoRemovePoster"; visible: root.builder.hasSelectedPoster; flat: true; text: "✕ " + root.t("promo_remove"); onClicked: root.promo.removePoster() }
         }
         MyTextField {
             id: message
@@ -278,7 +281,7 @@ Column {
             maxLength: 1000
             onEdited: (text) => root.promo.shareTextEdited(text)
         }
-        Text { textFormat: Text.PlainText; text: "Offer examples: 10% OFF, ₹100 OFF, Buy 1 Get 1, Combo @ ₹199"; color: "#828282"; font.pixelSize: 12 }
+        Text { textFormat: Text.PlainText; text: root.t("promo_offer_examples"); color: "#828282"; font.pixelSize: 12 }
     }
 
     ImagePicker { id: picker }

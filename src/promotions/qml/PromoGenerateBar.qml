@@ -5,6 +5,7 @@ import Kiravo
 // The note on how posters are made, and the generate button ("Queued…" / "Generating…" while a job runs).
 Column {
     id: root
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     property var builder
     spacing: 14
     Rectangle {
@@ -18,7 +19,7 @@ Column {
             textFormat: Text.PlainText
             x: 10; y: 8; width: parent.width - 20
             wrapMode: Text.Wrap
-            text: "✦ Posters are AI-generated based on your choices — size, theme, headline & options. Use Advanced to add more details or a custom prompt for better results."
+            text: "✦ " + root.t("promo_ai_note")
             font.pixelSize: 10; lineHeight: 1.35; color: "#212529"
         }
     }

@@ -53,7 +53,7 @@ Rectangle {
         showBackButton: false
         showNetworkSpeed: false
         centerTitle: false
-        PromoStatusPill { text: b.statusText; busy: b.isGenerating; failed: b.statusText === "Failed"; ready: b.statusText === "Ready" }
+        PromoStatusPill { text: b.statusText; busy: b.isGenerating; failed: b.status === "failed"; ready: b.status === "ready" }
     }
 
     // ---- wide layout ----

@@ -6,6 +6,7 @@ import Kiravo
 // loaded products (a search also looks through the whole store catalogue). Names are kept, not ids.
 ModalFrame {
     id: root
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "promoNamesSheet"
     property var builder
     property string kind: "products"
@@ -61,7 +62,7 @@ ModalFrame {
             width: parent.width - 32
             spacing: 8
             Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 40; height: 4; radius: 2; color: "#BDBDBD" }
-            Text { textFormat: Text.PlainText; text: root.kind === "categories" ? "Select categories" : "Select products"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: root.kind === "categories" ? root.t("promo_select_categories") : root.t("promo_select_products"); font.bold: true; font.pixelSize: 16 }
             Flow {
                 visible: root.selected.length > 0
                 width: parent.width; spacing: 8
@@ -74,7 +75,7 @@ ModalFrame {
                 id: search
                 objectName: "promoNamesSearch"
                 width: parent.width
-                placeholderText: root.kind === "categories" ? "Search categories" : "Search products"
+                placeholderText: root.kind === "categories" ? root.t("promo_search_categories") : root.t("promo_search_products")
                 onTextChanged: {
                     root.query = text
                     if (root.kind === "products" && root.inventory && text.trim() !== "") root.inventory.searchCatalogue(text)
@@ -98,8 +99,8 @@ ModalFrame {
                 textFormat: Text.PlainText
                 anchors.centerIn: parent
                 visible: list.count === 0
-                text: root.kind === "categories" ? (root.query.trim() !== "" ? "No categories match your search" : "No categories")
-                                                  : (root.query.trim() !== "" ? "No products match your search" : "No products")
+                text: root.kind === "categories" ? (root.query.trim() !== "" ? root.t("promo_no_categories_match") : root.t("promo_no_categories"))
+                                                  : (root.query.trim() !== "" ? root.t("promo_no_products_match") : root.t("promo_no_products"))
                 color: "#828282"
             }
         }
@@ -108,11 +109,11 @@ ModalFrame {
             anchors.bottom: parent.bottom; anchors.bottomMargin: 12
             x: 16
             spacing: 8
-            Button { text: "Clear"; enabled: root.selected.length > 0; onClicked: root.selected = [] }
-            Button { objectName: "promoNamesCancel"; text: "Cancel"; onClicked: root.close() }
+            Button { text: root.t("promo_clear"); enabled: root.selected.length > 0; onClicked: root.selected = [] }
+            Button { objectName: "promoNamesCancel"; text: root.t("canc"); onClicked: root.close() }
             Button {
                 objectName: "promoNamesDone"
-                text: root.selected.length === 0 ? "Done" : "Done (" + root.selected.length + ")"
+                text: root.selected.length === 0 ? root.t("promo_done") : root.t("promo_done") + " (" + root.selected.length + ")"
                 onClicked: {
                     if (root.kind === "categories") {
                         root.builder.selectedCategoryNames = root.selected

@@ -5,6 +5,7 @@ import Kiravo
 // "Select a generated poster": one tile per generated poster; a tap makes it the current poster.
 ModalFrame {
     id: root
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "posterPicker"
     property var builder
     property var keys: []
@@ -30,10 +31,10 @@ ModalFrame {
             spacing: 4
             Item {
                 width: parent.width; height: 32
-                Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: "Select a generated poster"; font.bold: true; font.pixelSize: 16 }
+                Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: root.t("promo_select_poster"); font.bold: true; font.pixelSize: 16 }
                 ToolButton { objectName: "posterPickerClose"; anchors.right: parent.right; text: "×"; onClicked: root.close() }
             }
-            Text { textFormat: Text.PlainText; text: "Tap one to use it. Layout matches your chosen size."; color: "#828282"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; text: root.t("promo_tap_one"); color: "#828282"; font.pixelSize: 12 }
         }
         GridView {
             id: grid

@@ -36,8 +36,8 @@ Rectangle {
                 anchors.right: parent.right
                 text: root.builder ? root.builder.statusText : ""
                 busy: root.builder ? root.builder.isGenerating : false
-                failed: text === "Failed"
-                ready: text === "Ready"
+                failed: root.builder ? root.builder.status === "failed" : false
+                ready: root.builder ? root.builder.status === "ready" : false
             }
         }
         Text { textFormat: Text.PlainText; objectName: "promoHint"; visible: root.subtitle.trim() !== ""; width: parent.width; wrapMode: Text.Wrap; text: root.subtitle; color: "#828282"; font.pixelSize: 12 }
@@ -59,7 +59,7 @@ Rectangle {
                 asynchronous: true
                 cache: false
             }
-            Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: root.source === ""; text: "No poster yet"; font.bold: true; color: "#828282" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: root.source === ""; text: root.t("promo_no_poster"); font.bold: true; color: "#828282" }
             Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: root.source !== "" && poster.status === Image.Error; text: "⊘"; font.pixelSize: 32; color: "#828282" }
         }
         Text { textFormat: Text.PlainText; visible: root.canPick; text: root.t("promo_tap_choose_another"); font.bold: true; color: "#0E7CF4"; font.pixelSize: 12 }

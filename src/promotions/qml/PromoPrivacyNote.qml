@@ -2,6 +2,8 @@ import QtQuick
 import Kiravo
 
 Rectangle {
+    id: root
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     color: "#FAFAFA"
     border.color: "#EEEEEE"
     radius: 10
@@ -16,7 +18,7 @@ Rectangle {
             textFormat: Text.PlainText
             width: parent.parent.width - 60
             wrapMode: Text.Wrap
-            text: "Private & secure — your data is used only to generate your poster. We don't store your images."
+            text: root.t("promo_privacy")
             font.pixelSize: 12; color: "#616161"; lineHeight: 1.3
         }
     }

@@ -5,6 +5,7 @@ import Kiravo
 // The Suggestions tab: the day's poster ideas as cards; "Use in Create" copies one into the form.
 Column {
     id: root
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "promoSuggestionsView"
     property var builder
     spacing: 14
@@ -16,13 +17,13 @@ Column {
         topPadding: 32
         spacing: 16
         BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; width: 40; height: 40; running: parent.visible }
-        Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Loading suggestions…"; color: "#828282"; font.pixelSize: 14 }
+        Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: root.t("promo_loading_suggestions"); color: "#828282"; font.pixelSize: 14 }
     }
     Text {
         textFormat: Text.PlainText
         objectName: "dailySuggestionsDate"
         visible: !root.builder.isLoadingDailySuggestions && root.builder.dailySuggestions.length > 0 && root.builder.dailySuggestionsDate !== ""
-        text: "📅 Suggestions for " + root.builder.dailySuggestionsDate
+        text: "📅 " + LocalString.trFill("promo_suggestions_for", root.builder.dailySuggestionsDate, LocalString.revision)
         color: "#828282"; font.pixelSize: 13; font.weight: Font.DemiBold
     }
     Repeater {
@@ -57,7 +58,7 @@ Column {
                 Button {
                     objectName: "useInCreate"
                     width: parent.width; height: 44
-                    text: "⊕ Use in Create"
+                    text: "⊕ " + root.t("promo_use_in_create")
                     onClicked: root.builder.applyDailySuggestion(modelData)
                 }
             }
@@ -69,7 +70,7 @@ Column {
         topPadding: 32
         spacing: 8
         Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "✦"; font.pixelSize: 48; color: "#BDBDBD" }
-        Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "No suggestions for today"; font.pixelSize: 16; font.weight: Font.DemiBold }
-        Text { textFormat: Text.PlainText; width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; text: "Try again tomorrow or use Create to make your own poster."; color: "#828282"; font.pixelSize: 14 }
+        Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: root.t("promo_no_suggestions"); font.pixelSize: 16; font.weight: Font.DemiBold }
+        Text { textFormat: Text.PlainText; width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; text: root.t("promo_try_tomorrow"); color: "#828282"; font.pixelSize: 14 }
     }
 }

@@ -5,6 +5,7 @@ import Kiravo
 // Create / Suggestions. Every tap on Suggestions loads the day's ideas again.
 Rectangle {
     id: root
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     property var builder
     height: 44
     radius: 10
@@ -28,7 +29,7 @@ Rectangle {
                     width: parent.width - 12
                     horizontalAlignment: Text.AlignHCenter
                     elide: Text.ElideRight
-                    text: (index === 0 ? "▦  " : "✦  ") + modelData
+                    text: index === 0 ? "▦  " + root.t("promo_tab_create") : "✦  " + root.t("promo_tab_suggestions")
                     font.bold: true; font.pixelSize: 12
                     color: parent.selected ? "#0E7CF4" : "#828282"
                 }
