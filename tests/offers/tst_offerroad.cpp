@@ -374,6 +374,96 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("offerRow_Weekend Tea BOGO")));
     }
 
+    // The catalogue picker of a product condition: 30 of the 60 loaded products revealed and the rest when
+    // the list is scrolled to its end; select-all takes a search's matches only; the ids the condition
+    // already holds show ticked, cannot be picked and stay out of select-all.
+    void pickerRevealsSelectsAndHolds()
+    {
+        QVERIFY(clickName(QStringLiteral("createOfferButton")));
+        QVERIFY(waitFor(QStringLiteral("offerForm")));
+        QVERIFY(clickName(QStringLiteral("conditionsSectionAdd")));
+        QVERIFY(waitFor(QStringLiteral("conditionCard_1")));
+        QVERIFY(clickName(QStringLiteral("conditionAddTag"))); // a new condition is on products
+        QQuickItem *list = waitFor(QStringLiteral("pickerList"), 20000);
+        QVERIFY(list);
+        auto text = [&](const char *name) {
+            QQuickItem *item = shown(QString::fromLatin1(name));
+            return item ? item->property("text").toString() : QString();
+        };
+        QTRY_COMPARE(text("pickerShowing"), QStringLiteral("Showing 30 of 60"));
+        QCOMPARE(list->property("count").toInt(), 30);
+        QVERIFY(text("pickerSelectAll").startsWith(QStringLiteral("Select All (")));
+        // The list dragged up, as a user scrolls it to its end.
+        const QPoint low = list->mapToScene(QPointF(list->width() / 2, list->height() - 20)).toPoint();
+        for (int i = 0; i < 40 && text("pickerShowing") != QStringLiteral("Showing 60 of 60"); ++i) {
+            QTest::mousePress(window, Qt::LeftButton, {}, low);
+            for (int step = 1; step <= 10; ++step) {
+                QTest::mouseMove(window, low - QPoint(0, step * 30));
+                QTest::qWait(10);
+            }
+            QTest::mouseRelease(window, Qt::LeftButton, {}, low - QPoint(0, 300));
+            QTest::qWait(150);
+        }
+        QCOMPARE(text("pickerShowing"), QStringLiteral("Showing 60 of 60"));
+        QCOMPARE(list->property("count").toInt(), 60);
+
+        // A search among the bulk products, loaded or not: they are numbered on from the demo's products
+        // (361 to 490), so the decade of the 21st shown ("Bulk product 38") holds ten names.
+        QVERIFY(typeInto(QStringLiteral("pickerSearch"), QStringLiteral("Bulk product")));
+        int first = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() >= 10, 10000);
+        QTest::qWait(1000); // the store catalogue's matches
+        for (const QVariant &row : list->property("model").toList()) {
+            const int n = row.toMap().value(QStringLiteral("item")).toMap().value(QStringLiteral("name")).toString().mid(13).toInt();
+            first = first == 0 ? n : std::min(first, n);
+        }
+        QVERIFY(first > 0);
+        const int decade = (first + 20) / 10;
+        const QString query = QStringLiteral("Bulk product %1").arg(decade);
+        QStringList matching;
+        for (int k = 0; k < 10; ++k)
+            matching << QStringLiteral("Bulk product %1").arg(decade * 10 + k);
+        QVERIFY2(matching.size() >= 2 && matching.size() < 60, qPrintable(matching.join(", ")));
+        QVERIFY(typeInto(QStringLiteral("pickerSearch"), query));
+        QTRY_COMPARE(text("pickerShowing"), QStringLiteral("%1 match(es)").arg(matching.size()));
+        QTRY_COMPARE(text("pickerSelectAll"), QStringLiteral("Select All (%1)").arg(matching.size()));
+        QVERIFY(clickName(QStringLiteral("pickerSelectAll")));
+        QTRY_COMPARE(text("pickerSelectedCount"), QStringLiteral("%1 selected").arg(matching.size()));
+        // Without the search the other products are not picked: select-all is not checked.
+        QVERIFY(typeInto(QStringLiteral("pickerSearch"), QString()));
+        QTRY_VERIFY(text("pickerShowing").startsWith(QStringLiteral("Showing ")));
+        QQuickItem *selectAll = waitFor(QStringLiteral("pickerSelectAll"));
+        QVERIFY(selectAll);
+        QVERIFY(selectAll->property("checkState").toInt() != int(Qt::Checked));
+        QCOMPARE(text("pickerSelectedCount"), QStringLiteral("%1 selected").arg(matching.size()));
+        QVERIFY(clickName(QStringLiteral("pickerAdd")));
+        QTRY_VERIFY(!shown(QStringLiteral("pickerList")));
+        QTRY_COMPARE(controller()->conditions().size(), size_t(1));
+        const Json values = controller()->conditions()[0]["value"];
+        QVERIFY2(values.is_array() && values.size() == size_t(matching.size()), values.dump().c_str());
+        for (const QString &name : std::as_const(matching))
+            QVERIFY2(waitForText(name, true, 5000), qPrintable(name)); // each a tag of the condition
+
+        // Opened again: the held products are ticked and disabled, a tap picks nothing, select-all skips them.
+        QVERIFY(clickName(QStringLiteral("conditionAddTag")));
+        QVERIFY(waitFor(QStringLiteral("pickerList"), 20000));
+        QVERIFY(typeInto(QStringLiteral("pickerSearch"), query));
+        QTRY_COMPARE(text("pickerShowing"), QStringLiteral("%1 match(es)").arg(matching.size()));
+        for (const QString &name : std::as_const(matching)) {
+            QQuickItem *row = waitFor(QStringLiteral("pickItem_") + name, 5000);
+            QVERIFY2(row, qPrintable(name));
+            QVERIFY2(row->property("checked").toBool() && !row->property("enabled").toBool(), qPrintable(name));
+        }
+        QCOMPARE(text("pickerSelectAll"), QStringLiteral("Select All (0)"));
+        QVERIFY(clickName(QStringLiteral("pickItem_") + matching.first()));
+        QVERIFY(!shown(QStringLiteral("pickerSelectedCount")));
+        QVERIFY(!waitFor(QStringLiteral("pickerAdd"))->property("enabled").toBool());
+        QVERIFY(clickName(QStringLiteral("pickerCancel")));
+        QTRY_VERIFY(!shown(QStringLiteral("pickerList")));
+        QVERIFY(clickName(QStringLiteral("offerCancelButton")));
+        QTRY_VERIFY(!shown(QStringLiteral("offerForm")));
+    }
+
     // The offer reopens exactly as saved: its conditions, its day chips and its BOGO rule with the product.
     void offerReopensAsSaved()
     {
