@@ -4,7 +4,8 @@
 
 const CREATED = '2024-04-01T09:30:00.000Z';
 
-const STORE_ID = 'demo-store-1';
+// KIRAVO_DEMO_STORE_ID gives the demo store another id (a UUID for the paths that want one).
+const STORE_ID = process.env.KIRAVO_DEMO_STORE_ID || 'demo-store-1';
 
 const allRights = { add: true, edit: true, delete: true, view: true };
 const viewOnly = { add: false, edit: false, delete: false, view: true };

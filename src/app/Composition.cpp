@@ -331,6 +331,8 @@ void composeApplication()
     modules::reports::compose(a);
     modules::expenses::compose(a);
     modules::appointments::compose(a);
+    modules::discounts::compose(a);
+    modules::promotions::compose(a);
     modules::purchases::compose(a);
     modules::marketplace::compose(a);
     modules::tables::compose(a);

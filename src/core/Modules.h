@@ -17,6 +17,8 @@ namespace cart { void compose(Assembly &); void registerControllers(); }
 namespace contacts { void compose(Assembly &); }
 namespace database { void compose(Assembly &); }
 namespace expenses { void compose(Assembly &); }
+namespace discounts { void compose(Assembly &); }
+namespace promotions { void compose(Assembly &); }
 namespace purchases { void compose(Assembly &); }
 namespace help { void registerControllers(); }
 namespace inventory { void compose(Assembly &); void registerControllers(); }

@@ -314,6 +314,75 @@ QVariantList InventoryController::localSearchResults() const
     return out;
 }
 
+QVariantList InventoryController::catalogueMatches() const
+{
+    QVariantList out;
+    out.reserve(m_catalogueMatches.size());
+    for (const Product &p : m_catalogueMatches)
+        out.append(toVariant(p.toJson()));
+    return out;
+}
+
+void InventoryController::searchCatalogue(const QString &query)
+{
+    kvsync::startDetached(findInCatalogue(query.trimmed(), ++m_catalogueSearch), QStringLiteral("Catalogue search"));
+}
+
+QCoro::Task<> InventoryController::findInCatalogue(QString query, quint64 ticket)
+{
+    QList<Product> hits;
+    const QString store = storeId();
+    try {
+        if (!query.isEmpty() && !store.isEmpty() && DatabaseService::isDatabaseInitialized())
+            hits = co_await DatabaseService::localProductRepository().searchProducts(std::nullopt, query, store);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ catalogue search failed: " + QString::fromUtf8(e.what());
+    }
+    for (const Product &p : hits)
+        if (p.id)
+            m_allProducts.insert(QString::number(*p.id), p);
+    if (ticket != m_catalogueSearch)
+        co_return;
+    m_catalogueMatches = std::move(hits);
+    m_catalogueMatchesQuery = query;
+    Q_EMIT catalogueMatchesChanged();
+}
+
+QString InventoryController::productLabel(const QString &id) const
+{
+    const auto it = m_allProducts.constFind(id);
+    return it == m_allProducts.cend() ? QString() : it->name.value_or(QString());
+}
+
+void InventoryController::lookUpProducts(const QStringList &ids)
+{
+    QList<qint64> wanted;
+    for (const QString &id : ids) {
+        bool ok = false;
+        const qint64 n = id.toLongLong(&ok);
+        if (ok && !m_allProducts.contains(id))
+            wanted.append(n);
+    }
+    if (!wanted.isEmpty())
+        kvsync::startDetached(readProducts(wanted), QStringLiteral("Product names"));
+}
+
+QCoro::Task<> InventoryController::readProducts(QList<qint64> ids)
+{
+    QList<Product> found;
+    try {
+        if (DatabaseService::isDatabaseInitialized())
+            found = co_await DatabaseService::localProductRepository().getProductsByServerIds(ids);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ product names not read: " + QString::fromUtf8(e.what());
+    }
+    for (const Product &p : found)
+        if (p.id)
+            m_allProducts.insert(QString::number(*p.id), p);
+    if (!found.isEmpty())
+        Q_EMIT productLabelsChanged();
+}
+
 void InventoryController::setProducts(QList<Product> products)
 {
     m_products = std::move(products);

@@ -48,6 +48,9 @@ class InventoryController : public QObject
 
     Q_PROPERTY(QVariantList productList READ productList NOTIFY productListChanged)
     Q_PROPERTY(QVariantList localSearchResults READ localSearchResults NOTIFY localSearchResultsChanged)
+    // The store database's products matching `catalogueMatchesQuery` (searchCatalogue), beside the list.
+    Q_PROPERTY(QVariantList catalogueMatches READ catalogueMatches NOTIFY catalogueMatchesChanged)
+    Q_PROPERTY(QString catalogueMatchesQuery READ catalogueMatchesQuery NOTIFY catalogueMatchesChanged)
     Q_PROPERTY(QVariantList unitList READ unitList NOTIFY unitListChanged)
     Q_PROPERTY(QVariantList priceCategories READ priceCategories NOTIFY priceCategoriesChanged)
     Q_PROPERTY(QVariantList tables READ tables NOTIFY tablesChanged)
@@ -197,6 +200,15 @@ public:
     void setProducts(QList<Product> products);
     const QHash<QString, Product> &allProductMap() const { return m_allProducts; }
     QVariantList localSearchResults() const;
+    QVariantList catalogueMatches() const;
+    QString catalogueMatchesQuery() const { return m_catalogueMatchesQuery; }
+    // Searches the whole store catalogue (the store database, no request) without touching the list;
+    // only the latest search's answer is kept.
+    Q_INVOKABLE void searchCatalogue(const QString &query);
+    // The name of a product this session has seen (lists, searches, look-ups); empty when unknown.
+    Q_INVOKABLE QString productLabel(const QString &id) const;
+    // Reads the products of these server ids from the store database; productLabelsChanged follows.
+    Q_INVOKABLE void lookUpProducts(const QStringList &ids);
 
     QCoro::Task<> getProductList(bool forceUpdate = false, std::optional<int> page = std::nullopt,
                                  std::optional<qint64> productCategoryId = std::nullopt);
@@ -365,6 +377,8 @@ public:
 Q_SIGNALS:
     void productListChanged();
     void localSearchResultsChanged();
+    void catalogueMatchesChanged();
+    void productLabelsChanged();
     void unitListChanged();
     void priceCategoriesChanged();
     void tablesChanged();
@@ -423,6 +437,11 @@ private:
     bool m_fillIncludeTax = false;
     double m_fillRate = 0;
     QList<Product> m_localSearch;
+    QList<Product> m_catalogueMatches;
+    QString m_catalogueMatchesQuery;
+    quint64 m_catalogueSearch = 0;
+    QCoro::Task<> findInCatalogue(QString query, quint64 ticket);
+    QCoro::Task<> readProducts(QList<qint64> ids);
     QHash<QString, Product> m_allProducts;
     QList<ProductCategory> m_categories;
     QList<UnitModel> m_units;

@@ -59,7 +59,7 @@ private Q_SLOTS:
         }
         QVERIFY(seen > 0);
         // Pages of the features still to be added; each leaves this list when its feature registers it.
-        const QSet<QString> toCome{QStringLiteral("/discountCenter")};
+        const QSet<QString> toCome{};
         QVERIFY2((missing - toCome).isEmpty(), qPrintable(QStringList((missing - toCome).values()).join(u' ')));
     }
 

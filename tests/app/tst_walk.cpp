@@ -23,6 +23,8 @@
 #include "checkout/CheckoutPanel.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "discounts/DiscountCenterController.h"
+#include "promotions/PromoBuilder.h"
 #include "milk/UserAccess.h"
 #include "net/SessionManager.h"
 #include "orders/OrderController.h"
@@ -57,8 +59,6 @@ namespace {
 // shrinks.
 const QSet<QString> kUnbuiltPages{
     QStringLiteral("PurchaseAIScreen"),                                                             // bill reading
-    QStringLiteral("DiscountCenterManagementScreen"),                                               // discount center
-    QStringLiteral("PromoHomeScreen"),                                                              // promotions
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
     QStringLiteral("DemandsListScreen"), QStringLiteral("DispatchesListScreen"), QStringLiteral("PickupQueueScreen"),
     QStringLiteral("PickupsListScreen"), QStringLiteral("GrnManagementScreen"), QStringLiteral("GrnsListScreen"),
@@ -963,6 +963,161 @@ class WalkTest : public QObject
                                                                      QStringLiteral("9876500000")); }});
     }
 
+    // The discount center: each tab from its route argument, and each of its dialogs opened and closed.
+    QQuickItem *visibleIn(const QString &name)
+    {
+        for (QQuickItem *p : openPopups())
+            if (QQuickItem *hit = findVisible(p, name))
+                return hit;
+        return findVisible(root(), name);
+    }
+    // Scrolls every scrolling area around the item until the item is inside it, as its scroll bar would.
+    static void bringIntoView(QQuickItem *item)
+    {
+        for (QQuickItem *area = item->parentItem(); area; area = area->parentItem()) {
+            if (!area->inherits("QQuickFlickable"))
+                continue;
+            const QPointF mid = item->mapToItem(area, QPointF(item->width() / 2, item->height() / 2));
+            if (mid.y() >= 4 && mid.y() <= area->height() - 4)
+                continue;
+            const qreal most = std::max<qreal>(0, area->property("contentHeight").toReal() - area->height());
+            const qreal top = area->property("contentY").toReal() + mid.y() - area->height() / 2;
+            area->setProperty("contentY", std::clamp<qreal>(top, 0, most));
+        }
+    }
+    bool tap(const QString &name)
+    {
+        QQuickItem *item = nullptr;
+        if (!QTest::qWaitFor([&] { return (item = visibleIn(name)) != nullptr; }, 5000)) {
+            faults().append(context() + ": no " + name);
+            return false;
+        }
+        bringIntoView(item);
+        settle(100);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+        settle(200);
+        return true;
+    }
+    // Taps `opener` and expects a new popup holding `name`, which then closes as a person closes it.
+    void dialogFrom(const QString &opener, const QString &name)
+    {
+        const QList<QQuickItem *> before = openPopups();
+        if (!tap(opener))
+            return;
+        QQuickItem *shown = nullptr;
+        QTest::qWaitFor([&] {
+            for (QQuickItem *p : openPopups())
+                if (!before.contains(p) && findVisible(p, name))
+                    return (shown = p) != nullptr;
+            return false;
+        }, 5000);
+        if (!shown) {
+            faults().append(context() + ": " + opener + " opens no " + name);
+            return;
+        }
+        checkPage(context() + " " + name, shown);
+        if (!closePopup(shown))
+            faults().append(context() + ": " + name + " does not close");
+    }
+    // The poster builder, opened from the side menu: both tabs, the colour dialog, the name sheets and the
+    // generated-poster picker (raised as a finished job raises it).
+    void walkPromotions(const QString &who)
+    {
+        context() = who + " poster builder";
+        if (!tap(QStringLiteral("menuRow_Business Promotions")))
+            return;
+        settle(450);
+        QQuickItem *page = visibleIn(QStringLiteral("promoHomeScreen"));
+        if (!page) {
+            faults().append(context() + ": the menu opens no builder");
+            return;
+        }
+        checkPage(context());
+        auto *b = page->findChild<PromoBuilder *>(QStringLiteral("promoBuilder"));
+        QVERIFY(b);
+        tap(QStringLiteral("promoAdvancedToggle"));
+        checkPage(context() + " advanced");
+        dialogFrom(QStringLiteral("themeColor_Custom"), QStringLiteral("promoColorCode"));
+        dialogFrom(QStringLiteral("promoProductsChip"), QStringLiteral("promoNamesSearch"));
+        checkRequest(who, {QStringLiteral("PromoBuilder::assetPickerRequested"), QStringLiteral("Select a generated poster"),
+                           [=] { Q_EMIT b->assetPickerRequested({QStringLiteral("uploads/promo/a.png"),
+                                                                  QStringLiteral("uploads/promo/b.png")}); }});
+        context() = who + " poster builder suggestions";
+        tap(QStringLiteral("promoTab_Suggestions"));
+        settle(300);
+        checkPage(context());
+        tap(QStringLiteral("promoTab_Create"));
+        for (QQuickItem *p : openPopups())
+            closePopup(p);
+    }
+
+    void walkDiscountCenter(const QString &who, const QString &shellRoute)
+    {
+        for (int tab : {0, 1, 2, 5, -1}) {
+            context() = who + " discount center tab " + QString::number(tab);
+            QVERIFY(Navigator::instance().toNamed(QStringLiteral("/discountCenter"), tab));
+            settle(450);
+            const char *page = tab == 1 ? "couponsTab" : (tab == 2 || tab == 5) ? "simulatorTab" : "offersTab";
+            if (!findVisible(root(), QString::fromLatin1(page)))
+                faults().append(context() + ": opens without " + page);
+            checkPage(context());
+            Navigator::instance().popUntil(shellRoute);
+            settle(150);
+        }
+        context() = who + " discount center dialogs";
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/discountCenter"), 0));
+        settle(450);
+        auto *c = Registry::instance().tryFind<DiscountCenterController>();
+        QVERIFY(c);
+        // The create dialog with a condition, a rule and their pickers.
+        if (tap(QStringLiteral("createOfferButton"))) {
+            settle(300);
+            QQuickItem *form = visibleIn(QStringLiteral("offerForm"));
+            if (!form)
+                faults().append(context() + ": Create Offer opens no form");
+            if (form && tap(QStringLiteral("conditionsSectionAdd")) && tap(QStringLiteral("rulesSectionAdd"))
+                && tap(QStringLiteral("rulesSectionArrow"))) {
+                dialogFrom(QStringLiteral("conditionAddTag"), QStringLiteral("pickerList"));
+                dialogFrom(QStringLiteral("offerStartDatePick"), QStringLiteral("calendarPicker"));
+                dialogFrom(QStringLiteral("offerStartTimePick"), QStringLiteral("timePicker"));
+                tap(QStringLiteral("ruleKind_BOGO"));
+                dialogFrom(QStringLiteral("ruleSelectFreeProduct"), QStringLiteral("pickerSearch"));
+                tap(QStringLiteral("ruleKind_Combo"));
+                dialogFrom(QStringLiteral("ruleAddCombo"), QStringLiteral("pickerSearch"));
+                checkPage(context() + " offer form", form);
+            }
+            for (QQuickItem *p : openPopups())
+                closePopup(p);
+        }
+        // The edit dialog and the delete and status questions, raised as the controller raises them.
+        checkRequest(who, {QStringLiteral("DiscountCenterController::offerOpened"), QStringLiteral("Edit Offer"),
+                           [=] { Q_EMIT c->offerOpened(true); }});
+        const QVariant row = QVariantMap{{QStringLiteral("id"), 3}, {QStringLiteral("name"), QStringLiteral("Walk")}};
+        checkRequest(who, {QStringLiteral("DiscountCenterController::linkedCouponsCounted"),
+                           QStringLiteral("This offer has 2 linked coupon(s). Continue?"),
+                           [=] { Q_EMIT c->linkedCouponsCounted(row, 2); }});
+        // The coupons tab: the coupon form with its date picker, and the delete question.
+        if (tap(QStringLiteral("discountTab_Coupons"))) {
+            context() = who + " discount center coupon form";
+            if (tap(QStringLiteral("createCouponButton"))) {
+                settle(300);
+                if (!visibleIn(QStringLiteral("couponCode")))
+                    faults().append(context() + ": Create Coupon opens no form");
+                dialogFrom(QStringLiteral("couponExpiryPick"), QStringLiteral("calendarPicker"));
+                for (QQuickItem *p : openPopups())
+                    closePopup(p);
+            }
+        }
+        tap(QStringLiteral("discountTab_Simulator"));
+        checkPage(who + " discount simulator");
+        for (QQuickItem *p : openPopups())
+            closePopup(p);
+        Navigator::instance().popUntil(shellRoute);
+        settle(300);
+        if (!openPopups().isEmpty())
+            faults().append(who + " discount center: a popup stays open after the page closed");
+    }
+
     void pass(const QString &who, const QString &mobile, QSize size)
     {
         resize(size);
@@ -976,8 +1131,11 @@ class WalkTest : public QObject
         else
             walkCompactTabs(who);
         walkRoutes(who, shellRoute);
-        if (desktop && who == QLatin1String("owner-desktop"))
+        if (desktop && who == QLatin1String("owner-desktop")) {
             walkEngineRequests(who);
+            walkDiscountCenter(who, shellRoute);
+            walkPromotions(who);
+        }
         context() = who;
         const QStringList unheard = unheardRequests();
         for (const QString &signal : unheard)

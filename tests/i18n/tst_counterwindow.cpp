@@ -300,6 +300,15 @@ class CounterWindowTest : public QObject
                     receipts(c);
         };
         receipts(root());
+        // The poster builder's styles, prompts and day's ideas are the server's texts, in the language it writes.
+        std::function<void(QQuickItem *)> serverTexts = [&](QQuickItem *i) {
+            for (const char *prefix : {"quickStyle_", "promptSuggestion_", "dailySuggestion_", "promoPrompt"})
+                if (i->objectName().startsWith(QLatin1String(prefix)))
+                    return kiravo::test::visibleTexts(i, receipt);
+            for (QQuickItem *c : i->childItems())
+                serverTexts(c);
+        };
+        serverTexts(window->contentItem());
         found.removeIf([&](const QString &f) { return receipt.contains(f.left(f.lastIndexOf(QStringLiteral(": ")))); });
         found.removeDuplicates();
         renderToPng(window, png);
@@ -583,6 +592,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("mapSearchField")), 5000);
         QVERIFY(clickName(QStringLiteral("appointmentPickerClose")));
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("appointmentSummary")), 5000);
+        // The poster builder: the create form with its advanced part open, the colour dialog, the product
+        // sheet and the suggestions tab.
+        QVERIFY(openMenu(QStringLiteral("Business Promotions")));
+        QVERIFY(waitFor(QStringLiteral("promoHomeScreen"), 30000));
+        QTest::qWait(1500);
+        check(QStringLiteral("hindi-promotions"));
+        QVERIFY(clickName(QStringLiteral("promoAdvancedToggle")));
+        QTest::qWait(1500);
+        check(QStringLiteral("hindi-promotions-advanced"));
+        for (const auto &[opener, inside] : {std::pair{"themeColor_Custom", "promoColorCode"},
+                                             std::pair{"promoProductsChip", "promoNamesSearch"}}) {
+            if (QQuickItem *o = waitFor(QString::fromLatin1(opener)))
+                bringIntoView(o);
+            QVERIFY(clickName(QString::fromLatin1(opener)));
+            QVERIFY(waitFor(QString::fromLatin1(inside)));
+            check(QStringLiteral("hindi-promotions-") + QString::fromLatin1(opener));
+            key(Qt::Key_Escape);
+            QTest::qWait(400);
+        }
+        QVERIFY(clickName(QStringLiteral("promoTab_Suggestions")));
+        QTest::qWait(1500);
+        check(QStringLiteral("hindi-promotions-suggestions"));
         home();
 
         english.removeDuplicates();

@@ -79,6 +79,30 @@ const char *const kAllKeys[] = {
     "appt_mobile_zero", "appt_amount_required", "appt_amount_invalid", "appt_amount_negative", "appt_amount_zero",
     "appt_address_required", "appt_address_short", "appt_bad_date", "appt_bad_booking", "appt_parked",
     "appt_n_appointments",
+    // Promotion posters
+    "promo_preview", "promo_tap_choose_another", "promo_helper_quick",
+    "promo_status_generating", "promo_status_failed", "promo_status_ready", "promo_status_idle",
+    "promo_generate_poster", "promo_queued", "promo_generating", "promo_suggestions_failed", "promo_suggestion",
+    "promo_applied", "promo_no_store", "promo_start_failed", "promo_no_job", "promo_timed_out", "promo_gen_failed",
+    "promo_save_failed", "promo_saved_desktop", "promo_wa_share_failed", "promo_share_failed", "promo_request_failed",
+    "promo_bad_reply", "promo_refused", "promo_choose_colour", "promo_from_palette", "promo_enter_colour",
+    "promo_colour_eg", "promo_ok", "promo_size_ig_post", "promo_size_feed", "promo_size_story", "promo_size_wide",
+    "promo_lang_hinglish", "promo_lang_ta", "promo_lang_te", "promo_lang_mr", "promo_lang_gu", "promo_offer_none",
+    "promo_offer_percent", "promo_offer_flat", "promo_offer_bogo", "promo_offer_combo", "promo_col_auto",
+    "promo_col_green", "promo_col_blue", "promo_col_skyblue", "promo_col_red", "promo_col_purple", "promo_col_orange",
+    "promo_col_teal", "promo_col_dark", "promo_col_navy", "promo_create_poster", "promo_create_sub",
+    "promo_hide_advanced", "promo_advanced", "promo_size", "promo_context", "promo_context_sub", "promo_categories",
+    "promo_products", "promo_num_posters", "promo_variants_sub", "promo_text_language", "promo_theme",
+    "promo_theme_sub", "promo_clear", "promo_theme_color", "promo_poster_bg", "promo_custom", "promo_product_service",
+    "promo_offer_optional", "promo_offer_value", "promo_advanced_include", "promo_loading", "promo_refresh",
+    "promo_include", "promo_advanced_prompt", "promo_style", "promo_selected", "promo_prompt", "promo_remove",
+    "promo_offer_examples", "promo_ai_note", "promo_select_categories", "promo_select_products",
+    "promo_search_categories", "promo_search_products", "promo_no_categories_match", "promo_no_categories",
+    "promo_no_products_match", "promo_no_products", "promo_done", "promo_select_poster", "promo_tap_one",
+    "promo_no_poster", "promo_privacy", "promo_det_store_name", "promo_det_mobile", "promo_det_alt_mobile",
+    "promo_det_email", "promo_det_address", "promo_det_gst", "promo_det_fssai", "promo_det_logo",
+    "promo_store_not_found", "promo_alt_mobile_hint", "promo_loading_suggestions", "promo_suggestions_for",
+    "promo_use_in_create", "promo_no_suggestions", "promo_try_tomorrow", "promo_tab_create", "promo_tab_suggestions",
     // Language and welcome
     "down_sampl_file", "ch_lang", "eng", "hin", "ben", "welcome", "congo", "my_profile", "lang",
     // Onboarding
@@ -314,6 +338,8 @@ const QSet<QString> kNotInBengali{"enter_customer_details", "permission_denied",
                                   "search_by_service_name", "email_not_valid"};
 const QSet<QString> kWithPlaceholder{"enter_hint", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments"};
+                                     "printing_failed_on",
+                                     "promo_store_not_found", "promo_suggestions_for"};
 
 QSet<QString> allKeys()
 {
@@ -362,8 +388,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(1418));
-        QCOMPARE(allKeys().size(), 1418);
+        QCOMPARE(std::size(kAllKeys), size_t(1534));
+        QCOMPARE(allKeys().size(), 1534);
     }
 
     void membership_data()
@@ -371,9 +397,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 1417;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1410;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1413;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 1533;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1526;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1529;
     }
     void membership()
     {
@@ -397,7 +423,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 1408);
+        QCOMPARE(shared, 1524);
     }
 
     void fixedTexts_data()

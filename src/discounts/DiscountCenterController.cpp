@@ -1,0 +1,906 @@
+#include "discounts/DiscountCenterController.h"
+
+#include "core/QmlJson.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "store/StoreController.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QRegularExpression>
+#include <cmath>
+
+using namespace json;
+
+namespace {
+std::function<QString()> &storeIdProvider()
+{
+    static std::function<QString()> p = [] {
+        if (auto *store = Registry::instance().tryFind<StoreController>())
+            return store->selectedStoreId();
+        return QString();
+    };
+    return p;
+}
+
+void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
+
+const QString kBadStore = QStringLiteral("Please select a valid 36-char UUID store id");
+
+Json keyOf(const Json &obj, const char *key)
+{
+    if (!obj.is_object())
+        return Json();
+    auto it = obj.find(key);
+    return it == obj.end() ? Json() : *it;
+}
+
+// The envelope's message when it carries one (an empty text included), else `fallback`.
+QString messageOr(const BaseResponse &r, const QString &fallback) { return r.message ? *r.message : fallback; }
+
+// A value's usual text: numbers as the server sent them ("10.0" for a real ten).
+QString textOf(const Json &v)
+{
+    if (v.is_null())
+        return {};
+    if (v.is_string())
+        return qs(v.get<std::string>());
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+            return QString::number(d, 'f', 1);
+        return QString::number(d, 'g', 15);
+    }
+    return dumpText(v);
+}
+
+Json nullableText(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? Json() : Json(ss(t));
+}
+
+Json nullableReal(const QString &text)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) ? Json(d) : Json();
+}
+
+Json nullableInt(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? Json(n) : Json();
+}
+
+// A typed text decoded as JSON when it decodes, else the text itself.
+Json decodedOrText(const QString &text)
+{
+    Json v = json::parse(text.toUtf8());
+    return v.is_discarded() ? Json(ss(text)) : v;
+}
+
+Json conditionOf(const Json &c)
+{
+    Json out = Json::object();
+    const Json type = keyOf(c, "condition_type");
+    const Json op = keyOf(c, "operator");
+    const Json value = keyOf(c, "value");
+    out["condition_type"] = type.is_null() ? Json("PRODUCT") : type;
+    out["operator"] = op.is_null() ? Json("IN") : op;
+    out["value"] = value.is_null() ? Json::array() : value;
+    return out;
+}
+
+Json ruleOf(const Json &r)
+{
+    Json out = Json::object();
+    const Json buy = keyOf(r, "buy_qty");
+    const Json get = keyOf(r, "get_qty");
+    const Json combo = keyOf(r, "combo_product_ids");
+    out["buy_qty"] = buy.is_null() ? Json(1) : buy;
+    out["get_qty"] = get.is_null() ? Json(1) : get;
+    out["free_product_id"] = keyOf(r, "free_product_id");
+    out["combo_product_ids"] = combo.is_null() ? Json::array() : combo;
+    return out;
+}
+
+Json listOf(const Json &v) { return v.is_array() ? v : Json::array(); }
+
+int totalOf(const Json &data)
+{
+    const Json pagination = keyOf(data, "pagination");
+    if (!pagination.is_object())
+        return 0;
+    bool ok = false;
+    const int n = textOf(keyOf(pagination, "total")).toInt(&ok);
+    return ok ? n : 0;
+}
+
+QVariantList variants(const Json &list)
+{
+    QVariantList out;
+    if (list.is_array())
+        for (const Json &e : list)
+            out.push_back(toVariant(e));
+    return out;
+}
+
+QVariant idVariant(const std::optional<qint64> &id) { return id ? QVariant::fromValue(*id) : QVariant(); }
+
+std::optional<qint64> variantId(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return DiscountCenterController::readId(fromQml(v));
+}
+} // namespace
+
+DiscountCenterController::DiscountCenterController(QObject *parent) : QObject(parent)
+{
+}
+
+void DiscountCenterController::setStoreIdProvider(std::function<QString()> provider)
+{
+    storeIdProvider() = std::move(provider);
+}
+
+bool DiscountCenterController::isValidStoreId(const QString &text)
+{
+    static const QRegularExpression uuid(QStringLiteral(
+        "^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
+    return uuid.match(text).hasMatch();
+}
+
+QString DiscountCenterController::defaultSimulatorPayload()
+{
+    return QStringLiteral("{\n  \"customer_id\": null,\n  \"customer_type\": \"WALKIN\",\n  \"coupon_code\": null,\n"
+                          "  \"items\": []\n}");
+}
+
+std::optional<qint64> DiscountCenterController::readId(const Json &value)
+{
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_null())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = textOf(value).trimmed().toLongLong(&ok);
+    if (ok)
+        return n;
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (d == std::floor(d) && std::fabs(d) < 9e15)
+            return static_cast<qint64>(d);
+    }
+    return std::nullopt;
+}
+
+QString DiscountCenterController::storeId() const
+{
+    const QString id = storeIdProvider() ? storeIdProvider()() : QString();
+    return id.isNull() ? QStringLiteral("null") : id.trimmed();
+}
+
+void DiscountCenterController::onInit()
+{
+    detach(fetchOffers());
+    detach(fetchCoupons());
+}
+
+int DiscountCenterController::totalPages() const
+{
+    if (pageSize() <= 0 || offerTotal() <= 0)
+        return 1;
+    return (offerTotal() + pageSize() - 1) / pageSize();
+}
+
+QVariantList DiscountCenterController::offersModel() const { return variants(m_offers); }
+QVariantList DiscountCenterController::couponsModel() const { return variants(m_coupons); }
+QVariantList DiscountCenterController::conditionsModel() const { return variants(m_conditions); }
+QVariantList DiscountCenterController::rulesModel() const { return variants(m_rules); }
+
+std::optional<qint64> DiscountCenterController::editingOffer() const { return variantId(editingOfferId()); }
+
+QCoro::Task<> DiscountCenterController::fetchOffers(bool showLoader)
+{
+    const QString store = storeId();
+    if (!isValidStoreId(store))
+        co_return;
+    QPointer<DiscountCenterController> self(this);
+    if (showLoader)
+        setOffersLoading(true);
+    const std::optional<QString> type = typeFilter().isEmpty() ? std::nullopt : std::optional<QString>(typeFilter());
+    const std::optional<bool> active =
+        activeFilter().isValid() && !activeFilter().isNull() ? std::optional<bool>(activeFilter().toBool()) : std::nullopt;
+    const int page = offerPage();
+    const int limit = pageSize();
+    const QString search = offerSearchController();
+    const BaseResponse reply = co_await m_repo.getOffers(store, page, limit, search, type, active);
+    if (!self)
+        co_return;
+    if (showLoader)
+        setOffersLoading(false);
+    if (!reply.ok()) {
+        ToastBus::show(messageOr(reply, QStringLiteral("Failed to fetch offers")));
+        co_return;
+    }
+    m_offers = listOf(keyOf(reply.data, "rows"));
+    Q_EMIT offersChanged();
+    setOfferTotal(totalOf(reply.data));
+}
+
+QCoro::Task<> DiscountCenterController::nextOfferPage()
+{
+    if (offerPage() >= totalPages())
+        co_return;
+    setOfferPage(offerPage() + 1);
+    co_await fetchOffers();
+}
+
+QCoro::Task<> DiscountCenterController::prevOfferPage()
+{
+    if (offerPage() <= 1)
+        co_return;
+    setOfferPage(offerPage() - 1);
+    co_await fetchOffers();
+}
+
+Json DiscountCenterController::offerRecord() const
+{
+    Json o = Json::object();
+    o["store_id"] = ss(storeId());
+    o["name"] = ss(nameController().trimmed());
+    o["type"] = ss(offerType());
+    o["value_type"] = ss(valueType());
+    o["value"] = valueController().trimmed().toDouble();
+    o["max_discount"] = nullableReal(maxDiscountController());
+    o["min_order_value"] = nullableReal(minOrderValueController());
+    const Json priority = nullableInt(priorityController());
+    o["priority"] = priority.is_null() ? Json(100) : priority;
+    o["allow_stacking"] = allowStacking();
+    o["exclusive"] = exclusive();
+    o["auto_apply"] = autoApply();
+    o["is_active"] = isActive();
+    o["start_date"] = nullableText(startDateController());
+    o["end_date"] = nullableText(endDateController());
+    o["start_time"] = nullableText(startTimeController());
+    o["end_time"] = nullableText(endTimeController());
+    o["usage_limit"] = nullableInt(usageLimitController());
+    o["per_user_limit"] = nullableInt(perUserLimitController());
+    o["conditions"] = m_conditions;
+    o["rules"] = m_rules;
+    o["coupons"] = Json::array();
+    return o;
+}
+
+QCoro::Task<bool> DiscountCenterController::createOffer()
+{
+    if (!isValidStoreId(storeId())) {
+        ToastBus::show(kBadStore);
+        co_return false;
+    }
+    if (nameController().trimmed().isEmpty()) {
+        ToastBus::show(QStringLiteral("Offer name is required"));
+        co_return false;
+    }
+    bool ok = false;
+    const double value = valueController().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value <= 0) {
+        ToastBus::show(QStringLiteral("Enter valid discount value"));
+        co_return false;
+    }
+    if (valueType() == QLatin1String("PERCENT") && value > 100) {
+        ToastBus::show(QStringLiteral("A percentage cannot be above 100"));
+        co_return false;
+    }
+    QPointer<DiscountCenterController> self(this);
+    setOfferSaving(true);
+    const Json record = offerRecord();
+    const std::optional<qint64> editing = editingOffer();
+    BaseResponse reply;
+    if (editing) {
+        const qint64 editingId = *editing;
+        reply = co_await m_repo.updateOffer(record, editingId);
+    } else {
+        reply = co_await m_repo.createOffer(record);
+    }
+    if (!self)
+        co_return false;
+    setOfferSaving(false);
+    if (!reply.ok()) {
+        ToastBus::show(messageOr(reply, QStringLiteral("Failed to create offer")));
+        co_return false;
+    }
+    std::optional<qint64> id = editing;
+    if (!id) {
+        const Json offer = keyOf(reply.data, "offer");
+        id = readId(keyOf(offer.is_object() ? offer : reply.data, "id"));
+    }
+    const Json conditions = m_conditions;
+    const Json rules = m_rules;
+    QStringList lost;
+    if (id) {
+        const qint64 offerId = *id;
+        const BaseResponse c = co_await m_repo.updateOfferConditions(conditions, offerId);
+        if (!self)
+            co_return false;
+        if (!c.ok())
+            lost << QStringLiteral("conditions");
+        const BaseResponse r = co_await m_repo.updateOfferRules(offerId, rules);
+        if (!self)
+            co_return false;
+        if (!r.ok())
+            lost << QStringLiteral("rules");
+    } else if (!conditions.empty() || !rules.empty()) {
+        lost << QStringLiteral("conditions") << QStringLiteral("rules");
+    }
+    const QString saved = messageOr(reply, editing ? QStringLiteral("Offer updated") : QStringLiteral("Offer created"));
+    if (!lost.isEmpty()) {
+        // The offer itself is stored: keep the form on it so the missing parts can be sent again.
+        if (id)
+            setEditingOfferId(QVariant::fromValue(*id));
+        const QString what = lost.join(QStringLiteral(" and "));
+        ToastBus::show(id ? QStringLiteral("Offer saved, but its %1 could not be saved. Save again to retry.").arg(what)
+                          : QStringLiteral("Offer saved, but its %1 were not sent: the reply carried no offer id.").arg(what));
+        co_await fetchOffers(false);
+        co_return false;
+    }
+    ToastBus::show(saved);
+    co_await fetchOffers(false);
+    co_return true;
+}
+
+void DiscountCenterController::loadOfferForEdit(const Json &o)
+{
+    setEditingOfferId(idVariant(readId(keyOf(o, "id"))));
+    setNameController(textOf(keyOf(o, "name")));
+    setValueController(textOf(keyOf(o, "value")));
+    const Json priority = keyOf(o, "priority");
+    setPriorityController(priority.is_null() ? QStringLiteral("100") : textOf(priority));
+    setMaxDiscountController(textOf(keyOf(o, "max_discount")));
+    setMinOrderValueController(textOf(keyOf(o, "min_order_value")));
+    setStartDateController(textOf(keyOf(o, "start_date")));
+    setEndDateController(textOf(keyOf(o, "end_date")));
+    setStartTimeController(textOf(keyOf(o, "start_time")));
+    setEndTimeController(textOf(keyOf(o, "end_time")));
+    setUsageLimitController(textOf(keyOf(o, "usage_limit")));
+    setPerUserLimitController(textOf(keyOf(o, "per_user_limit")));
+    const Json type = keyOf(o, "type");
+    const Json valueType = keyOf(o, "value_type");
+    setOfferType(type.is_null() ? QStringLiteral("ITEM") : textOf(type));
+    setValueType(valueType.is_null() ? QStringLiteral("PERCENT") : textOf(valueType));
+    auto isTrue = [&](const char *key) {
+        const Json v = keyOf(o, key);
+        return v.is_boolean() && v.get<bool>();
+    };
+    setAutoApply(isTrue("auto_apply"));
+    setIsActive(isTrue("is_active"));
+    setAllowStacking(isTrue("allow_stacking"));
+    setExclusive(isTrue("exclusive"));
+    Json conditions = keyOf(o, "discount_offer_conditions");
+    if (conditions.is_null())
+        conditions = keyOf(o, "conditions");
+    Json rules = keyOf(o, "discount_offer_rules");
+    if (rules.is_null())
+        rules = keyOf(o, "rules");
+    m_conditions = Json::array();
+    for (const Json &c : listOf(conditions))
+        m_conditions.push_back(conditionOf(c));
+    m_rules = Json::array();
+    for (const Json &r : listOf(rules))
+        m_rules.push_back(ruleOf(r));
+    Q_EMIT conditionsChanged();
+    Q_EMIT rulesChanged();
+}
+
+QCoro::Task<bool> DiscountCenterController::loadOfferDetailForEdit(qint64 id)
+{
+    QPointer<DiscountCenterController> self(this);
+    const BaseResponse reply = co_await m_repo.getOfferById(id);
+    if (!self)
+        co_return false;
+    if (!reply.ok() || !reply.data.is_object())
+        co_return false;
+    loadOfferForEdit(reply.data);
+    co_return true;
+}
+
+QCoro::Task<> DiscountCenterController::deleteOffer(Json offer)
+{
+    const qint64 id = readId(keyOf(offer, "id")).value_or(0);
+    if (id <= 0)
+        co_return;
+    QPointer<DiscountCenterController> self(this);
+    const BaseResponse reply = co_await m_repo.deleteOffer(id);
+    if (!self)
+        co_return;
+    if (!reply.ok()) {
+        ToastBus::show(messageOr(reply, QStringLiteral("Failed to delete offer")));
+        co_return;
+    }
+    ToastBus::show(messageOr(reply, QStringLiteral("Offer deleted")));
+    co_await fetchOffers(false);
+}
+
+QCoro::Task<int> DiscountCenterController::getLinkedCouponCountForOffer(Json offer)
+{
+    const qint64 id = readId(keyOf(offer, "id")).value_or(0);
+    const QString store = storeId();
+    if (id <= 0 || !isValidStoreId(store))
+        co_return 0;
+    const std::optional<qint64> discountId = id;
+    const std::optional<QString> noSearch;
+    const BaseResponse reply = co_await m_repo.getCoupons(store, 1, 1, discountId, noSearch);
+    if (!reply.ok())
+        co_return 0;
+    const Json pagination = keyOf(reply.data, "pagination");
+    if (pagination.is_object())
+        co_return totalOf(reply.data);
+    const Json rows = keyOf(reply.data, "rows");
+    co_return rows.is_array() ? int(rows.size()) : 0;
+}
+
+QCoro::Task<> DiscountCenterController::toggleOfferStatus(Json offer)
+{
+    const qint64 id = readId(keyOf(offer, "id")).value_or(0);
+    if (id <= 0)
+        co_return;
+    const Json active = keyOf(offer, "is_active");
+    const bool next = !(active.is_boolean() && active.get<bool>());
+    QPointer<DiscountCenterController> self(this);
+    const BaseResponse reply = co_await m_repo.setOfferActive(next, id);
+    if (!self)
+        co_return;
+    if (!reply.ok()) {
+        ToastBus::show(messageOr(reply, QStringLiteral("Failed to update status")));
+        co_return;
+    }
+    ToastBus::show(messageOr(reply, QStringLiteral("Offer status updated")));
+    co_await fetchOffers(false);
+}
+
+void DiscountCenterController::resetCreateForm()
+{
+    setEditingOfferId({});
+    setNameController({});
+    setValueController({});
+    setMaxDiscountController({});
+    setMinOrderValueController({});
+    setStartDateController({});
+    setEndDateController({});
+    setStartTimeController({});
+    setEndTimeController({});
+    setUsageLimitController({});
+    setPerUserLimitController({});
+    setPriorityController(QStringLiteral("100"));
+    setOfferType(QStringLiteral("ITEM"));
+    setValueType(QStringLiteral("PERCENT"));
+    setAutoApply(true);
+    setIsActive(false);
+    setAllowStacking(false);
+    setExclusive(false);
+    m_conditions = Json::array();
+    m_rules = Json::array();
+    Q_EMIT conditionsChanged();
+    Q_EMIT rulesChanged();
+}
+
+void DiscountCenterController::addConditionDraft()
+{
+    Json c = Json::object();
+    c["condition_type"] = "PRODUCT";
+    c["operator"] = "IN";
+    c["value"] = Json::array();
+    m_conditions.push_back(c);
+    Q_EMIT conditionsChanged();
+}
+
+void DiscountCenterController::removeConditionDraft(int index)
+{
+    if (index < 0 || index >= int(m_conditions.size()))
+        return;
+    m_conditions.erase(m_conditions.begin() + index);
+    Q_EMIT conditionsChanged();
+}
+
+void DiscountCenterController::updateConditionDraft(int index, std::optional<QString> conditionType,
+                                                    std::optional<QString> operatorValue, std::optional<QString> rawValue)
+{
+    if (index < 0 || index >= int(m_conditions.size()))
+        return;
+    Json c = m_conditions[size_t(index)];
+    if (conditionType)
+        c["condition_type"] = ss(*conditionType);
+    if (operatorValue)
+        c["operator"] = ss(*operatorValue);
+    if (rawValue)
+        c["value"] = decodedOrText(*rawValue);
+    m_conditions[size_t(index)] = c;
+    Q_EMIT conditionsChanged();
+}
+
+void DiscountCenterController::addRuleDraft()
+{
+    Json r = Json::object();
+    r["buy_qty"] = 1;
+    r["get_qty"] = 1;
+    r["free_product_id"] = nullptr;
+    r["combo_product_ids"] = Json::array();
+    m_rules.push_back(r);
+    Q_EMIT rulesChanged();
+}
+
+void DiscountCenterController::removeRuleDraft(int index)
+{
+    if (index < 0 || index >= int(m_rules.size()))
+        return;
+    m_rules.erase(m_rules.begin() + index);
+    Q_EMIT rulesChanged();
+}
+
+void DiscountCenterController::updateRuleDraft(int index, std::optional<qint64> buyQty, std::optional<qint64> getQty,
+                                               std::optional<qint64> freeProductId, bool clearFreeProductId,
+                                               std::optional<QList<qint64>> comboProductIds)
+{
+    if (index < 0 || index >= int(m_rules.size()))
+        return;
+    Json r = m_rules[size_t(index)];
+    if (buyQty)
+        r["buy_qty"] = *buyQty;
+    if (getQty)
+        r["get_qty"] = *getQty;
+    if (clearFreeProductId)
+        r["free_product_id"] = nullptr;
+    else if (freeProductId)
+        r["free_product_id"] = *freeProductId;
+    if (comboProductIds) {
+        Json ids = Json::array();
+        for (qint64 id : *comboProductIds)
+            ids.push_back(id);
+        r["combo_product_ids"] = ids;
+    }
+    m_rules[size_t(index)] = r;
+    Q_EMIT rulesChanged();
+}
+
+QCoro::Task<> DiscountCenterController::fetchCoupons(bool showLoader)
+{
+    const QString store = storeId();
+    if (!isValidStoreId(store))
+        co_return;
+    QPointer<DiscountCenterController> self(this);
+    if (showLoader)
+        setCouponsLoading(true);
+    const int page = couponPage();
+    const int limit = pageSize();
+    const std::optional<qint64> anyOffer;
+    const std::optional<QString> search = couponSearchController();
+    const BaseResponse reply = co_await m_repo.getCoupons(store, page, limit, anyOffer, search);
+    if (!self)
+        co_return;
+    if (showLoader)
+        setCouponsLoading(false);
+    if (!reply.ok()) {
+        ToastBus::show(messageOr(reply, QStringLiteral("Failed to fetch coupons")));
+        co_return;
+    }
+    m_coupons = listOf(keyOf(reply.data, "rows"));
+    Q_EMIT couponsChanged();
+}
+
+QCoro::Task<> DiscountCenterController::nextCouponPage()
+{
+    setCouponPage(couponPage() + 1);
+    co_await fetchCoupons();
+}
+
+QCoro::Task<> DiscountCenterController::prevCouponPage()
+{
+    if (couponPage() <= 1)
+        co_return;
+    setCouponPage(couponPage() - 1);
+    co_await fetchCoupons();
+}
+
+void DiscountCenterController::loadCouponForEdit(const QVariant &coupon)
+{
+    const Json c = fromQml(coupon);
+    setEditingCouponId(idVariant(readId(keyOf(c, "id"))));
+    setCouponCodeController(textOf(keyOf(c, "code")));
+    setCouponOfferId(idVariant(readId(keyOf(c, "discount_id"))));
+    setCouponExpiryController(textOf(keyOf(c, "expiry_date")));
+}
+
+void DiscountCenterController::resetCouponForm()
+{
+    setEditingCouponId({});
+    setCouponOfferId({});
+    setCouponCodeController({});
+    setCouponExpiryController({});
+}
+
+QCoro::Task<bool> DiscountCenterController::saveCoupon()
+{
+    const QString store = storeId();
+    if (!isValidStoreId(store)) {
+        ToastBus::show(kBadStore);
+        co_return false;
+    }
+    const QString code = couponCodeController().trimmed();
+    if (code.isEmpty()) {
+        ToastBus::show(QStringLiteral("Coupon code is required"));
+        co_return false;
+    }
+    const std::optional<qint64> offerId = variantId(couponOfferId());
+    if (!offerId || *offerId <= 0) {
+        ToastBus::show(QStringLiteral("Valid Offer ID is required"));
+        co_return false;
+    }
+    const std::optional<qint64> editing = variantId(editingCouponId());
+    Json body = Json::object();
+    body["store_id"] = ss(store);
+    if (editing)
+        body["discount_id"] = *offerId;
+    body["code"] = ss(code);
+    body["expiry_date"] = nullableText(couponExpiryController());
+    QPointer<DiscountCenterController> self(this);
+    setCouponSaving(true);
+    BaseResponse reply;
+    if (editing) {
+        const qint64 couponId = *editing;
+        reply = co_await m_repo.updateCoupon(body, couponId);
+    } else {
+        const qint64 linkedOffer = *offerId;
+        reply = co_await m_repo.createCouponForOffer(body, linkedOffer);
+    }
+    if (!self)
+        co_return false;
+    setCouponSaving(false);
+    if (!reply.ok()) {
+        ToastBus::show(messageOr(reply, QStringLiteral("Failed to save coupon")));
+        co_return false;
+    }
+    ToastBus::show(messageOr(reply, editing ? QStringLiteral("Coupon updated") : QStringLiteral("Coupon created")));
+    co_await fetchCoupons(false);
+    co_return true;
+}
+
+QCoro::Task<> DiscountCenterController::deleteCoupon(Json coupon)
+{
+    const qint64 id = readId(keyOf(coupon, "id")).value_or(0);
+    if (id <= 0)
+        co_return;
+    QPointer<DiscountCenterController> self(this);
+    const BaseResponse reply = co_await m_repo.deleteCoupon(id);
+    if (!self)
+        co_return;
+    if (!reply.ok()) {
+        ToastBus::show(messageOr(reply, QStringLiteral("Failed to delete coupon")));
+        co_return;
+    }
+    ToastBus::show(messageOr(reply, QStringLiteral("Coupon deleted")));
+    co_await fetchCoupons(false);
+}
+
+QCoro::Task<> DiscountCenterController::simulate()
+{
+    const QString store = storeId();
+    if (!isValidStoreId(store)) {
+        ToastBus::show(kBadStore);
+        co_return;
+    }
+    Json payload = json::parse(simulatorController().trimmed().toUtf8());
+    if (payload.is_discarded()) {
+        ToastBus::show(QStringLiteral("Invalid simulator JSON"));
+        co_return;
+    }
+    if (!payload.is_object()) {
+        ToastBus::show(QStringLiteral("Simulator payload must be a JSON object"));
+        co_return;
+    }
+    payload["store_id"] = ss(store);
+    QPointer<DiscountCenterController> self(this);
+    setSimulating(true);
+    const BaseResponse reply = co_await m_repo.simulateDiscounts(payload);
+    if (!self)
+        co_return;
+    setSimulating(false);
+    Json shown = Json::object();
+    shown["status"] = reply.status ? Json(*reply.status) : Json();
+    shown["message"] = reply.message ? Json(ss(*reply.message)) : Json();
+    shown["data"] = reply.data;
+    setSimulationResult(qs(shown.dump(2)));
+}
+
+// --- the screen's calls -------------------------------------------------------------------------
+
+void DiscountCenterController::reloadOffers(bool fromFirstPage)
+{
+    if (fromFirstPage)
+        setOfferPage(1);
+    detach(fetchOffers());
+}
+
+void DiscountCenterController::showNextOfferPage() { detach(nextOfferPage()); }
+void DiscountCenterController::showPrevOfferPage() { detach(prevOfferPage()); }
+
+void DiscountCenterController::saveOffer()
+{
+    if (offerSaving())
+        return;
+    QCoro::connect(createOffer(), this, [this](bool saved) { Q_EMIT offerSaveFinished(saved); });
+}
+
+void DiscountCenterController::openOffer(const QVariant &rowValue)
+{
+    const Json row = fromQml(rowValue);
+    const qint64 id = readId(keyOf(row, "id")).value_or(0);
+    if (id < 1) {
+        loadOfferForEdit(row);
+        Q_EMIT offerOpened(true);
+        return;
+    }
+    QCoro::connect(loadOfferDetailForEdit(id), this, [this](bool loaded) {
+        // The form still holds whatever was loaded before: never open it on another offer.
+        if (!loaded)
+            ToastBus::show(QStringLiteral("The offer could not be loaded"));
+        Q_EMIT offerOpened(loaded);
+    });
+}
+
+void DiscountCenterController::askDeleteOffer(const QVariant &rowValue)
+{
+    const Json row = fromQml(rowValue);
+    QCoro::connect(getLinkedCouponCountForOffer(row), this,
+                   [this, rowValue](int count) { Q_EMIT linkedCouponsCounted(rowValue, count); });
+}
+
+void DiscountCenterController::removeOffer(const QVariant &row) { detach(deleteOffer(fromQml(row))); }
+void DiscountCenterController::switchOffer(const QVariant &row) { detach(toggleOfferStatus(fromQml(row))); }
+
+void DiscountCenterController::reloadCoupons(bool fromFirstPage)
+{
+    if (fromFirstPage)
+        setCouponPage(1);
+    detach(fetchCoupons());
+}
+
+void DiscountCenterController::showNextCouponPage() { detach(nextCouponPage()); }
+void DiscountCenterController::showPrevCouponPage() { detach(prevCouponPage()); }
+
+void DiscountCenterController::submitCoupon()
+{
+    if (couponSaving())
+        return;
+    QCoro::connect(saveCoupon(), this, [this](bool saved) { Q_EMIT couponSaveFinished(saved); });
+}
+
+void DiscountCenterController::removeCoupon(const QVariant &row) { detach(deleteCoupon(fromQml(row))); }
+
+void DiscountCenterController::runSimulation()
+{
+    if (simulating())
+        return;
+    detach(simulate());
+}
+
+QStringList DiscountCenterController::operatorsFor(const QString &type)
+{
+    static const QStringList compare{QStringLiteral(">="), QStringLiteral("<=")};
+    static const QStringList list{QStringLiteral("IN"), QStringLiteral("NOT_IN")};
+    if (type == QLatin1String("TIME") || type == QLatin1String("BILL_AMOUNT") || type == QLatin1String("QUANTITY"))
+        return compare;
+    return list;
+}
+
+void DiscountCenterController::setConditionType(int index, const QString &typeText)
+{
+    if (index < 0 || index >= int(m_conditions.size()))
+        return;
+    const QString type = typeText.isEmpty() ? QStringLiteral("PRODUCT") : typeText;
+    const QString op = textOf(keyOf(m_conditions[size_t(index)], "operator"));
+    const QStringList allowed = operatorsFor(type);
+    std::optional<QString> newOp;
+    if (!allowed.contains(op.isEmpty() ? QStringLiteral("IN") : op))
+        newOp = allowed.first();
+    updateConditionDraft(index, type, newOp, QStringLiteral("[]"));
+}
+
+void DiscountCenterController::setConditionOperator(int index, const QString &op)
+{
+    if (index < 0 || index >= int(m_conditions.size()))
+        return;
+    const QString type = textOf(keyOf(m_conditions[size_t(index)], "condition_type"));
+    updateConditionDraft(index, std::nullopt, op.isEmpty() ? operatorsFor(type).first() : op, std::nullopt);
+}
+
+void DiscountCenterController::applyConditionInput(int index, const QString &text, const QString &op)
+{
+    if (op == QLatin1String("IN") || op == QLatin1String("NOT_IN")) {
+        Json list = Json::array();
+        for (const QString &piece : text.split(QLatin1Char(',')))
+            if (!piece.trimmed().isEmpty())
+                list.push_back(ss(piece.trimmed()));
+        updateConditionDraft(index, std::nullopt, std::nullopt, qs(list.dump()));
+        return;
+    }
+    updateConditionDraft(index, std::nullopt, std::nullopt, text.trimmed());
+}
+
+QStringList DiscountCenterController::toStringList(const QVariant &value)
+{
+    const Json v = fromQml(value);
+    QStringList out;
+    if (v.is_array()) {
+        for (const Json &e : v) {
+            const QString t = textOf(e);
+            if (!t.trimmed().isEmpty())
+                out << t;
+        }
+        return out;
+    }
+    if (v.is_null())
+        return out;
+    for (const QString &piece : textOf(v).trimmed().split(QLatin1Char(',')))
+        if (!piece.trimmed().isEmpty())
+            out << piece.trimmed();
+    return out;
+}
+
+void DiscountCenterController::toggleConditionValue(int index, const QString &code)
+{
+    if (index < 0 || index >= int(m_conditions.size()))
+        return;
+    QStringList values = toStringList(toVariant(keyOf(m_conditions[size_t(index)], "value")));
+    if (values.contains(code))
+        values.removeAll(code);
+    else
+        values << code;
+    setConditionValues(index, values);
+}
+
+void DiscountCenterController::setConditionValues(int index, const QStringList &values)
+{
+    Json list = Json::array();
+    for (const QString &v : values)
+        list.push_back(ss(v));
+    updateConditionDraft(index, std::nullopt, std::nullopt, qs(list.dump()));
+}
+
+void DiscountCenterController::setRuleNumber(int index, const QString &key, const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        return; // a text that is no whole number writes nothing
+    if (key == QLatin1String("buy_qty"))
+        updateRuleDraft(index, n, std::nullopt, std::nullopt, false, std::nullopt);
+    else if (key == QLatin1String("get_qty"))
+        updateRuleDraft(index, std::nullopt, n, std::nullopt, false, std::nullopt);
+}
+
+void DiscountCenterController::setRuleFreeProduct(int index, const QString &id)
+{
+    if (id.isEmpty()) {
+        updateRuleDraft(index, std::nullopt, std::nullopt, std::nullopt, true, std::nullopt);
+        return;
+    }
+    bool ok = false;
+    const qint64 n = id.toLongLong(&ok);
+    if (ok)
+        updateRuleDraft(index, std::nullopt, std::nullopt, n, false, std::nullopt);
+}
+
+void DiscountCenterController::setRuleComboProducts(int index, const QStringList &ids)
+{
+    QList<qint64> out;
+    for (const QString &id : ids) {
+        bool ok = false;
+        const qint64 n = id.toLongLong(&ok);
+        if (ok)
+            out << n;
+    }
+    updateRuleDraft(index, std::nullopt, std::nullopt, std::nullopt, false, out);
+}

@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The coupon form: code, the linked offer (from the offers tab's page) and an optional expiry date.
+ModalFrame {
+    id: root
+    objectName: "couponDialog"
+    property var c: null
+    property bool isEdit: false
+
+    dismissable: true
+    dimColor: "#52000000"
+    width: Math.min(440, windowWidth - 40)
+    height: column.implicitHeight + 40
+    x: (windowWidth - width) / 2
+    y: (windowHeight - height) / 2
+    background: Rectangle { radius: 14; color: "white" }
+    onOpened: code.input.forceActiveFocus()
+
+    function offerId(row) { const n = parseInt(String(row.id), 10); return isNaN(n) ? 0 : n }
+    readonly property var offerRows: c ? c.offers : []
+
+    DiscountPickerDialog { id: picker; onPicked: (t) => root.c.couponExpiryController = t }
+
+    contentItem: Item {
+        Column {
+            id: column
+            x: 20; y: 20
+            width: parent.width - 40
+            spacing: 12
+            Row {
+                spacing: 10
+                Text { textFormat: Text.PlainText; text: root.isEdit ? "✎" : "🎟"; font.pixelSize: 22; anchors.verticalCenter: parent.verticalCenter }
+                Column {
+                    Text { textFormat: Text.PlainText; objectName: "couponDialogTitle"; text: root.isEdit ? "Edit Coupon" : "Create Coupon"; font.pixelSize: 17; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: root.isEdit ? "Update the coupon details" : "Link a coupon code to an offer"; font.pixelSize: 12; color: "#828282" }
+                }
+            }
+            DiscountField { id: code; objectName: "couponCode"; width: parent.width; label: "Coupon Code *"; hint: "e.g. SAVE20"
+                            text: root.c ? root.c.couponCodeController : ""; onEdited: (t) => root.c.couponCodeController = t }
+            Column {
+                width: parent.width
+                spacing: 4
+                Text { textFormat: Text.PlainText; text: "🏷 Linked Offer *"; font.pixelSize: 12; font.bold: true; color: "#374151" }
+                ComboBox {
+                    objectName: "couponOffer"
+                    width: parent.width
+                    model: root.offerRows.map((r) => (r.name === undefined || r.name === null ? "Offer" : r.name) + " (#" + root.offerId(r) + ")")
+                    currentIndex: {
+                        if (!root.c || root.c.couponOfferId === null || root.c.couponOfferId === undefined)
+                            return -1
+                        for (let i = 0; i < root.offerRows.length; ++i)
+                            if (root.offerId(root.offerRows[i]) === Number(root.c.couponOfferId))
+                                return i
+                        return -1
+                    }
+                    displayText: currentIndex < 0 ? "" : currentText
+                    onActivated: (i) => root.c.couponOfferId = root.offerId(root.offerRows[i])
+                }
+            }
+            DiscountField { objectName: "couponExpiry"; width: parent.width; label: "Expiry Date (optional)"; readOnly: true; pickIcon: "📅"
+                            text: root.c ? root.c.couponExpiryController : ""
+                            onPickRequested: picker.openFor(root.c.couponExpiryController, false) }
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+                Button { objectName: "couponCancel"; text: "Cancel"; onClicked: root.close() }
+                DiscountActionButton { objectName: "couponSave"; text: root.isEdit ? "Save Changes" : "Create Coupon"; iconName: "check"
+                                       loading: root.c ? root.c.couponSaving : false; onClicked: root.c.submitCoupon() }
+            }
+        }
+    }
+}

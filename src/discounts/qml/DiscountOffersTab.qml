@@ -1,0 +1,235 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The offers tab: search, type and status filters, "Create Offer", the paged list with its row actions,
+// and the create and edit dialogs around the offer form.
+Item {
+    id: tab
+    objectName: "offersTab"
+    property var c: null
+    property var pendingRow: null      // the row a confirmation is about
+    property string pendingAction: ""  // "delete" or "toggle"
+
+    readonly property var typeValues: ["ALL", "ITEM", "BILL", "BOGO", "COUPON"]
+    readonly property var typeLabels: ["All Types", "ITEM", "BILL", "BOGO", "COUPON"]
+    readonly property var statusValues: ["ALL", "ACTIVE", "INACTIVE"]
+    readonly property var statusLabels: ["All Status", "Active", "Inactive"]
+
+    function isActive(row) { return row && row.is_active === true }
+    function openCreate() {
+        c.resetCreateForm()
+        openDialog(false)
+    }
+    // Each opening builds the form afresh: its cards read their drafts, Conditions open and Rules closed.
+    function openDialog(edit) {
+        offerDialog.isEdit = edit
+        offerDialog.content = null
+        offerDialog.content = offerFormComponent
+        offerDialog.open()
+    }
+    function openEdit(row) { c.openOffer(row) }
+    function askDelete(row) { c.askDeleteOffer(row) }
+    function askToggle(row) {
+        pendingRow = row
+        pendingAction = "toggle"
+        const active = isActive(row)
+        confirm.title = active ? "Deactivate offer?" : "Activate offer?"
+        confirm.message = "Are you sure you want to " + (active ? "deactivate" : "activate") + " this offer?"
+        confirm.confirmLabel = active ? "Deactivate" : "Activate"
+        confirm.destructive = false
+        confirm.open()
+    }
+
+    Connections {
+        target: tab.c
+        function onOfferOpened(loaded) {
+            if (!loaded || !tab.visible)
+                return
+            tab.openDialog(true)
+        }
+        function onLinkedCouponsCounted(row, count) {
+            if (!tab.visible)
+                return
+            tab.pendingRow = row
+            tab.pendingAction = "delete"
+            confirm.title = "Delete offer?"
+            confirm.message = count < 1 ? "This will permanently delete the offer."
+                                        : "This offer has " + count + " linked coupon(s). Continue?"
+            confirm.confirmLabel = "Delete"
+            confirm.destructive = true
+            confirm.open()
+        }
+        function onOfferSaveFinished(saved) { if (saved) offerDialog.close() }
+    }
+
+    DiscountConfirm {
+        id: confirm
+        onAnswered: (yes) => {
+            if (yes && tab.pendingRow)
+                tab.pendingAction === "delete" ? tab.c.removeOffer(tab.pendingRow) : tab.c.switchOffer(tab.pendingRow)
+            tab.pendingRow = null
+        }
+    }
+
+    Component { id: offerFormComponent; DiscountOfferForm { c: tab.c; isEdit: offerDialog.isEdit } }
+    StickyButtonDialog {
+        id: offerDialog
+        objectName: "offerDialog"
+        property bool isEdit: false
+        title: isEdit ? "Edit Offer" : "Create Offer"
+        barrier: false
+        width: Math.max(320, windowWidth * 0.55)
+        maxWidth: width
+        maxHeight: windowHeight * (isEdit ? 0.85 : 0.95)
+        content: null
+        buttonBar: Component {
+            Row {
+                layoutDirection: Qt.RightToLeft
+                spacing: 8
+                DiscountActionButton {
+                    objectName: "offerSaveButton"
+                    text: offerDialog.isEdit ? "Save Changes" : "Create Offer"
+                    iconName: "check"
+                    fill: "#10B981"
+                    loading: tab.c ? tab.c.offerSaving : false
+                    onClicked: tab.c.saveOffer()
+                }
+                Button { objectName: "offerCancelButton"; text: "Cancel"; onClicked: offerDialog.close() }
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 10
+            spacing: 8
+            DiscountSearchField {
+                Layout.fillWidth: true
+                objectName: "offerSearch"
+                hint: "Search offers by name…"
+                text: tab.c ? tab.c.offerSearchController : ""
+                onEdited: (t) => tab.c.offerSearchController = t
+                onSubmitted: tab.c.reloadOffers(true)
+                onCleared: { tab.c.offerSearchController = ""; tab.c.reloadOffers(true) }
+            }
+            ComboBox {
+                objectName: "offerTypeFilter"
+                Layout.preferredWidth: 130
+                model: tab.typeLabels
+                currentIndex: Math.max(0, tab.typeValues.indexOf(tab.c && tab.c.typeFilter !== "" ? tab.c.typeFilter : "ALL"))
+                onActivated: (i) => { tab.c.typeFilter = i === 0 ? "" : tab.typeValues[i]; tab.c.reloadOffers(true) }
+            }
+            ComboBox {
+                objectName: "offerStatusFilter"
+                Layout.preferredWidth: 130
+                model: tab.statusLabels
+                currentIndex: !tab.c || tab.c.activeFilter === null || tab.c.activeFilter === undefined ? 0
+                              : (tab.c.activeFilter ? 1 : 2)
+                onActivated: (i) => { tab.c.activeFilter = i === 0 ? null : i === 1; tab.c.reloadOffers(true) }
+            }
+            DiscountActionButton { objectName: "createOfferButton"; text: "Create Offer"; iconName: ""; onClicked: tab.openCreate() }
+            ToolButton {
+                objectName: "offersRefresh"
+                text: "⟳"
+                font.pixelSize: 18
+                ToolTip.visible: hovered; ToolTip.text: "Refresh"
+                onClicked: tab.c.reloadOffers(false)
+            }
+        }
+        Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 26; Layout.rightMargin: 10
+            height: 32
+            DiscountHeaderCell { text: "Offer Name"; Layout.fillWidth: true; Layout.preferredWidth: 3 }
+            DiscountHeaderCell { text: "Type"; Layout.fillWidth: true; Layout.preferredWidth: 1 }
+            DiscountHeaderCell { text: "Value"; Layout.fillWidth: true; Layout.preferredWidth: 1 }
+            DiscountHeaderCell { text: "Actions"; Layout.preferredWidth: 110; horizontalAlignment: Text.AlignRight }
+        }
+        Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            BusyIndicator { anchors.centerIn: parent; running: tab.c ? tab.c.offersLoading : false; visible: running }
+            ListView {
+                id: list
+                objectName: "offersList"
+                anchors.fill: parent
+                clip: true
+                visible: tab.c && !tab.c.offersLoading && tab.c.offers.length > 0
+                model: tab.c ? tab.c.offers : []
+                delegate: Rectangle {
+                    id: rowItem
+                    objectName: "offerRow_" + (modelData.name || "")
+                    width: list.width
+                    height: 48
+                    readonly property bool selected: tab.c.editingOfferId !== null && tab.c.editingOfferId !== undefined
+                                                     && modelData.id !== undefined && Number(tab.c.editingOfferId) === Number(modelData.id)
+                    color: selected || hover.containsMouse ? "#EAF3FE" : "white"
+                    Rectangle { visible: rowItem.selected; width: 3; height: parent.height; color: "#0E7CF4" }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#F0F0F0" }
+                    MouseArea { id: hover; anchors.fill: parent; hoverEnabled: true; onClicked: tab.openEdit(modelData) }
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 10; anchors.rightMargin: 10
+                        Rectangle { width: 8; height: 8; radius: 4; color: tab.isActive(modelData) ? "#10B981" : "#BDBDBD" }
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3; text: modelData.name === null || modelData.name === undefined ? "Unnamed" : modelData.name
+                               font.pixelSize: 13; font.bold: rowItem.selected; font.weight: rowItem.selected ? Font.Bold : Font.Medium
+                               elide: Text.ElideRight; color: "#212529" }
+                        Item { Layout.fillWidth: true; Layout.preferredWidth: 1; height: 24
+                               DiscountTypeChip { anchors.verticalCenter: parent.verticalCenter; type: modelData.type === null || modelData.type === undefined ? "-" : modelData.type } }
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 1; elide: Text.ElideRight; font.pixelSize: 13; color: "#212529"
+                               text: (modelData.value_type === null || modelData.value_type === undefined ? "" : modelData.value_type) + " "
+                                     + (modelData.value === null || modelData.value === undefined ? 0 : modelData.value) }
+                        Row {
+                            Layout.preferredWidth: 110
+                            layoutDirection: Qt.RightToLeft
+                            spacing: 4
+                            ToolButton {
+                                objectName: "offerDelete"
+                                implicitWidth: 34; implicitHeight: 34
+                         contentItem: Item { KIcon { anchors.centerIn: parent; name: "delete"; size: 18; color: "#E53935" } }
+                                ToolTip.visible: hovered; ToolTip.text: "Delete"
+                                onClicked: tab.askDelete(modelData)
+                            }
+                            Switch {
+                                objectName: "offerSwitch"
+                                checked: tab.isActive(modelData)
+                                // The switch shows the row's state until the list reloads.
+                                onToggled: { checked = Qt.binding(() => tab.isActive(modelData)); tab.askToggle(modelData) }
+                            }
+                        }
+                    }
+                }
+            }
+            Column {
+                objectName: "offersEmpty"
+                anchors.centerIn: parent
+                visible: tab.c && !tab.c.offersLoading && tab.c.offers.length === 0
+                spacing: 6
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "🏷"; font.pixelSize: 44; color: "#BDBDBD" }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "No offers yet"; font.pixelSize: 16; font.bold: true; color: "#212529" }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Click \"Create Offer\" to get started"; font.pixelSize: 13; color: "#828282" }
+            }
+        }
+        Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 8
+            Text { textFormat: Text.PlainText; objectName: "offersTotal"; text: "Total: " + (tab.c ? tab.c.offerTotal : 0); font.pixelSize: 13; color: "#212529" }
+            Item { Layout.fillWidth: true }
+            DiscountPagButton { objectName: "offersPrev"; label: "‹ Prev"; active: tab.c && tab.c.offerPage > 1; onTapped: tab.c.showPrevOfferPage() }
+            Rectangle {
+                radius: 12; color: "#EAF3FE"; width: pageText.implicitWidth + 20; height: 26
+                Text { textFormat: Text.PlainText; id: pageText; objectName: "offersPage"; anchors.centerIn: parent; font.bold: true; color: "#04419E"; font.pixelSize: 13
+                       text: "Page " + (tab.c ? tab.c.offerPage : 1) + " / " + (tab.c ? tab.c.totalPages : 1) }
+            }
+            DiscountPagButton { objectName: "offersNext"; label: "Next ›"; active: tab.c && tab.c.offerPage < tab.c.totalPages; onTapped: tab.c.showNextOfferPage() }
+        }
+    }
+}

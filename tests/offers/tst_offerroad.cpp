@@ -1,0 +1,880 @@
+// The discount center through the window: the application starts as main() starts it, against the
+// stand-in with a demo store whose id is a UUID; the owner signs in by typing, opens Settings' "Coupon
+// Codes" row, creates an offer with a bill-amount and a day condition and a BOGO rule whose free product
+// is picked from the catalogue, reopens it, makes a coupon for it, deactivates and deletes it (asked
+// first because of the coupon), and runs the simulator. Checked: what the window shows and what the
+// stand-in received. The request table and the controller's rules run against the same stand-in.
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "app/Application.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "discounts/DiscountCenterController.h"
+#include "discounts/DiscountCenterRepo.h"
+#include "db/DatabaseService.h"
+#include "inventory/InventoryController.h"
+#include "sync/ProductSyncService.h"
+#include "net/BaseService.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+#include <algorithm>
+
+using namespace kiravo::test;
+namespace demo = kiravo::test::demo;
+
+namespace {
+const char *kUuid = "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11";
+
+template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task)); }
+void run(QCoro::Task<> task) { kiravo::test::await(std::move(task)); }
+
+bool shownOnScreen(QQuickItem *item)
+{
+    for (QQuickItem *i = item; i; i = i->parentItem())
+        if (!i->isVisible() || i->opacity() <= 0)
+            return false;
+    return item && item->width() > 0 && item->height() > 0;
+}
+
+QQuickItem *visibleItem(QQuickItem *from, const QString &name)
+{
+    if (!from || !from->isVisible())
+        return nullptr;
+    if (from->objectName() == name && from->width() > 0)
+        return from;
+    const QList<QQuickItem *> kids = from->childItems();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (QQuickItem *hit = visibleItem(*it, name))
+            return hit;
+    return nullptr;
+}
+
+QQuickItem *visibleText(QQuickItem *from, const QString &wanted, bool exact)
+{
+    if (!from || !from->isVisible())
+        return nullptr;
+    const QVariant t = from->property("text");
+    if (t.isValid() && (exact ? t.toString() == wanted : t.toString().contains(wanted)) && from->width() > 0
+        && !from->inherits("QQuickTextInput"))
+        return from;
+    const QList<QQuickItem *> kids = from->childItems();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (QQuickItem *hit = visibleText(*it, wanted, exact))
+            return hit;
+    return nullptr;
+}
+
+Json obj(const char *text) { return json::parse(QByteArray(text)); }
+
+// One stand-in for both cases: the rules run after the road, on its signed-in session.
+TestBackend &theBackend()
+{
+    static TestBackend b;
+    return b;
+}
+} // namespace
+
+class OfferRoadTest : public QObject
+{
+    Q_OBJECT
+    TestBackend &backend = theBackend();
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+
+    QQuickItem *root() const { return window->contentItem(); }
+    // The top-most open popup's content first, then the window.
+    QList<QQuickItem *> layers() const
+    {
+        QList<QQuickItem *> out;
+        for (QQuickItem *layer : root()->childItems())
+            if (layer->inherits("QQuickOverlay")) {
+                const QList<QQuickItem *> kids = layer->childItems();
+                for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                    if ((*it)->isVisible() && (*it)->inherits("QQuickPopupItem"))
+                        out << *it;
+            }
+        out << root();
+        return out;
+    }
+    QQuickItem *shown(const QString &name)
+    {
+        for (QQuickItem *l : layers())
+            if (QQuickItem *item = visibleItem(l, name))
+                return item;
+        return nullptr;
+    }
+    QQuickItem *waitFor(const QString &name, int ms = 15000)
+    {
+        QQuickItem *item = nullptr;
+        QTest::qWaitFor([&] { return (item = shown(name)) != nullptr && shownOnScreen(item); }, ms);
+        return item;
+    }
+    QQuickItem *waitForText(const QString &wanted, bool exact = true, int ms = 15000)
+    {
+        QQuickItem *item = nullptr;
+        QTest::qWaitFor([&] {
+            for (QQuickItem *l : layers())
+                if ((item = visibleText(l, wanted, exact)))
+                    return true;
+            return false;
+        }, ms);
+        return item;
+    }
+    void scrollIntoView(QQuickItem *item)
+    {
+        for (QQuickItem *area = item->parentItem(); area; area = area->parentItem()) {
+            if (!area->inherits("QQuickFlickable"))
+                continue;
+            auto inView = [&] {
+                const QPointF mid = item->mapToItem(area, QPointF(item->width() / 2, item->height() / 2));
+                return mid.y() >= 4 && mid.y() <= area->height() - 4;
+            };
+            for (int i = 0; i < 40 && !inView(); ++i) {
+                const QPointF mid = item->mapToItem(area, QPointF(item->width() / 2, item->height() / 2));
+                const int step = mid.y() < 4 ? 120 : -120;
+                const QPointF at = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
+                QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(window, &wheel);
+                QTest::qWait(40);
+            }
+            // A dialog's body over the window may not take the wheel: its scroll bar is dragged instead.
+            if (!inView()) {
+                const QPointF mid = item->mapToItem(area, QPointF(item->width() / 2, item->height() / 2));
+                const qreal top = area->property("contentY").toReal() + mid.y() - area->height() / 2;
+                const qreal most = std::max<qreal>(0, area->property("contentHeight").toReal() - area->height());
+                area->setProperty("contentY", std::clamp<qreal>(top, 0, most));
+                QTest::qWait(100);
+            }
+        }
+    }
+    bool click(QQuickItem *item)
+    {
+        if (!item)
+            return false;
+        scrollIntoView(item);
+        // A scrolled list may still be moving: wait until the item stays put.
+        QPointF at = item->mapToScene({item->width() / 2, item->height() / 2});
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(80);
+            const QPointF now = item->mapToScene({item->width() / 2, item->height() / 2});
+            if (now == at)
+                break;
+            at = now;
+        }
+        QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
+        QTest::qWait(120);
+        return true;
+    }
+    bool clickName(const QString &name) { return click(waitFor(name)); }
+    bool clickText(const QString &wanted) { return click(waitForText(wanted)); }
+    void type(const QString &keys)
+    {
+        for (QChar c : keys) {
+            QTest::qWait(40);
+            QTest::keyClick(window, c.toLatin1());
+        }
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = {})
+    {
+        QTest::qWait(30);
+        QTest::keyClick(window, k, m);
+    }
+    bool typeInto(const QString &field, const QString &value, bool enter = false)
+    {
+        QQuickItem *item = waitFor(field);
+        if (!click(item))
+            return false;
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Backspace);
+        type(value);
+        if (enter)
+            key(Qt::Key_Return);
+        return true;
+    }
+    // Picks an entry of a combo box by its visible text with the keyboard: the box takes the focus, its
+    // list closes, and Down or Up moves the choice until the box shows the entry.
+    bool choose(QQuickItem *box, const QString &entry)
+    {
+        if (!click(box))
+            return false;
+        key(Qt::Key_Escape);
+        const QStringList entries = box->property("model").toStringList();
+        const int want = entries.indexOf(entry);
+        if (want < 0)
+            return false;
+        for (int i = 0; i < 12 && box->property("currentIndex").toInt() != want; ++i)
+            key(box->property("currentIndex").toInt() < want ? Qt::Key_Down : Qt::Key_Up);
+        return box->property("displayText").toString() == entry;
+    }
+    bool choose(const QString &combo, const QString &entry) { return choose(waitFor(combo), entry); }
+    Json received(const QString &method, const QString &path)
+    {
+        Json out = Json::array();
+        for (const Json &r : backend.requests(path))
+            if (json::qs(r["method"].get<std::string>()) == method)
+                out.push_back(r);
+        return out;
+    }
+    DiscountCenterController *controller() { return Registry::instance().tryFind<DiscountCenterController>(); }
+    bool toastShown(const QString &message) { return waitForText(message, true, 10000) != nullptr; }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("KIRAVO_DEMO_STORE_ID", kUuid);
+        isolateHome();
+        QVERIFY(backend.start());
+        // A catalogue larger than the list's first page (60): "Masala Chai" sorts after 130 bulk products.
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/bulkProducts"), obj(R"({"count":130,"variants":0})")).status,
+                 200);
+        backend.pointClientHere();
+        engine = kiravo::startApplication();
+        QVERIFY(engine);
+        window = kiravo::mainWindow(*engine);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        window->showNormal();
+        // The compact layout has the settings screen as its "Profile" tab.
+        window->resize(QSize(560, 900));
+        QTRY_COMPARE(window->size(), QSize(560, 900));
+        QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile), true));
+        QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp(), true));
+        QVERIFY(waitFor(QStringLiteral("bottomBar"), 30000));
+    }
+
+    // The catalogue pulled after sign-in replaces the list with its first page again, read from the store
+    // database: the picker below must still find products beyond it.
+    void catalogueIsPulled()
+    {
+        auto *inventory = Registry::instance().tryFind<InventoryController>();
+        QVERIFY(inventory);
+        QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::productSyncService().getLastSyncTime().has_value(), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(inventory->products().size(), qsizetype(InventoryController::kPageSize), 20000);
+        for (const Product &p : inventory->products())
+            QVERIFY(p.name.value_or(QString()) != QStringLiteral("Masala Chai"));
+    }
+
+    // Settings' "Coupon Codes" row opens the discount center on its Coupons tab, showing the seeded coupon.
+    void couponCodesRowOpensCoupons()
+    {
+        QVERIFY(clickName(QStringLiteral("bottom_profile")));
+        QVERIFY(waitFor(QStringLiteral("settingScreen")));
+        QVERIFY(clickText(QStringLiteral("Discount Center")));
+        QVERIFY(clickText(QStringLiteral("Coupon Codes")));
+        QVERIFY(waitFor(QStringLiteral("couponsTab")));
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/discountCenter"));
+        QVERIFY(waitFor(QStringLiteral("couponRow_FEST10")));
+        QVERIFY(!shown(QStringLiteral("offersTab")));
+        // Both lists were asked for with the store's id.
+        QTRY_VERIFY(!received("GET", "discount-offers").empty());
+        QCOMPARE(received("GET", "discount-coupons").back()["query"]["store_id"], Json(kUuid));
+        window->resize(QSize(1366, 768));
+        QTRY_COMPARE(window->size(), QSize(1366, 768));
+        QTest::qWait(300);
+    }
+
+    // An ITEM offer with BILL_AMOUNT >= 500, a DAY condition and a BOGO rule whose free product comes from
+    // the catalogue: the POST, then the conditions and the rules, then the list again.
+    void createOffer()
+    {
+        QVERIFY(clickName(QStringLiteral("discountTab_Offers")));
+        QVERIFY(waitFor(QStringLiteral("offerRow_Festive 10% off")));
+        QVERIFY(clickName(QStringLiteral("createOfferButton")));
+        QVERIFY(waitFor(QStringLiteral("offerForm")));
+        QVERIFY(waitForText(QStringLiteral("Discount on specific cart items")));
+        // The name field has the focus when the dialog opens.
+        QTRY_VERIFY(shown(QStringLiteral("offerNameInput"))->hasActiveFocus());
+        type(QStringLiteral("Weekend Tea BOGO"));
+        QVERIFY(typeInto(QStringLiteral("offerValueInput"), QStringLiteral("120")));
+        // A percentage above 100 is refused before anything is sent.
+        const size_t posts = received("POST", "discount-offers").size();
+        QVERIFY(clickName(QStringLiteral("offerSaveButton")));
+        QVERIFY(toastShown(QStringLiteral("A percentage cannot be above 100")));
+        QCOMPARE(received("POST", "discount-offers").size(), posts);
+        QVERIFY(typeInto(QStringLiteral("offerValueInput"), QStringLiteral("15")));
+
+        // Condition 1: bill amount of at least 500.
+        QVERIFY(clickName(QStringLiteral("conditionsSectionAdd")));
+        QVERIFY(waitFor(QStringLiteral("conditionCard_1")));
+        QVERIFY(choose(QStringLiteral("conditionType"), QStringLiteral("Bill Amount")));
+        QVERIFY(waitForText(QStringLiteral("Minimum value (e.g. 500)"), false));
+        QVERIFY(typeInto(QStringLiteral("conditionValueInput"), QStringLiteral("500")));
+        // Condition 2: Saturday and Sunday.
+        QVERIFY(clickName(QStringLiteral("conditionsSectionAdd")));
+        QQuickItem *second = waitFor(QStringLiteral("conditionCard_2"));
+        QVERIFY(second);
+        QVERIFY(choose(visibleItem(second, QStringLiteral("conditionType")), QStringLiteral("Day")));
+        QVERIFY(clickName(QStringLiteral("conditionChip_SATURDAY")));
+        QVERIFY(clickName(QStringLiteral("conditionChip_SUNDAY")));
+
+        // Rule: BOGO with a free product from the catalogue picker.
+        QVERIFY(clickName(QStringLiteral("rulesSectionAdd")));
+        QTRY_COMPARE(controller()->rules().size(), size_t(1));
+        QVERIFY(!shown(QStringLiteral("ruleCard_1"))); // the section stays closed
+        QVERIFY(clickName(QStringLiteral("rulesSectionArrow")));
+        QVERIFY(clickName(QStringLiteral("ruleKind_BOGO")));
+        QVERIFY(waitForText(QStringLiteral("(same product)."), false));
+        QVERIFY(clickName(QStringLiteral("ruleSelectFreeProduct")));
+        QVERIFY(waitFor(QStringLiteral("pickerSearch")));
+        QVERIFY(typeInto(QStringLiteral("pickerSearch"), QStringLiteral("masala")));
+        QQuickItem *tea = waitForText(QStringLiteral("Masala Chai"), false, 20000);
+        QVERIFY2(tea, "the picker lists the catalogue");
+        const QString teaName = tea->property("text").toString();
+        QVERIFY(click(tea)); // single select: the first tap closes it
+        QTRY_VERIFY(!shown(QStringLiteral("pickerList")));
+        QVERIFY(waitForText(QStringLiteral("(") + teaName + QStringLiteral(")."), false));
+        QVERIFY(clickName(QStringLiteral("offerSaveButton")));
+        QVERIFY(toastShown(QStringLiteral("Offer created")));
+        QTRY_VERIFY(!shown(QStringLiteral("offerForm")));
+
+        const Json post = received("POST", "discount-offers").back()["body"];
+        QCOMPARE(post["store_id"], Json(kUuid));
+        QCOMPARE(post["name"], Json("Weekend Tea BOGO"));
+        QCOMPARE(post["type"], Json("ITEM"));
+        QCOMPARE(post["value"], Json(15.0));
+        QCOMPARE(post["priority"], Json(100));
+        QCOMPARE(post["is_active"], Json(false));
+        QCOMPARE(post["auto_apply"], Json(true));
+        for (const char *k : {"max_discount", "min_order_value", "start_date", "end_date", "start_time", "end_time",
+                              "usage_limit", "per_user_limit"})
+            QVERIFY2(post[k].is_null(), k);
+        const Json conditions = obj(R"([{"condition_type":"BILL_AMOUNT","operator":">=","value":500},
+                                        {"condition_type":"DAY","operator":"IN","value":["SATURDAY","SUNDAY"]}])");
+        QVERIFY2(post["conditions"] == conditions, post["conditions"].dump().c_str());
+        const Json rules = post["rules"];
+        QCOMPARE(rules.size(), size_t(1));
+        QVERIFY(rules[0]["free_product_id"].is_number_integer());
+        QCOMPARE(rules[0]["buy_qty"], Json(1));
+        // The conditions and the rules went to the new offer's own paths after the POST.
+        const Json all = backend.requests();
+        int postAt = -1, condAt = -1, ruleAt = -1, listAt = -1;
+        for (int i = 0; i < int(all.size()); ++i) {
+            const QString path = json::qs(all[i]["path"].get<std::string>());
+            const QString method = json::qs(all[i]["method"].get<std::string>());
+            if (method == "POST" && path == "/api/discount-offers")
+                postAt = i;
+            else if (method == "PUT" && path == "/api/discount-offers/2/conditions")
+                condAt = i;
+            else if (method == "PUT" && path == "/api/discount-offers/2/rules")
+                ruleAt = i;
+            else if (method == "GET" && path == "/api/discount-offers" && postAt >= 0)
+                listAt = i;
+        }
+        QVERIFY(postAt >= 0 && postAt < condAt && condAt < ruleAt && ruleAt < listAt);
+        QCOMPARE(all[condAt]["body"]["conditions"], conditions);
+        QVERIFY(waitFor(QStringLiteral("offerRow_Weekend Tea BOGO")));
+    }
+
+    // The catalogue picker of a product condition: 30 of the 60 loaded products revealed and the rest when
+    // the list is scrolled to its end; select-all takes a search's matches only; the ids the condition
+    // already holds show ticked, cannot be picked and stay out of select-all.
+    void pickerRevealsSelectsAndHolds()
+    {
+        QVERIFY(clickName(QStringLiteral("createOfferButton")));
+        QVERIFY(waitFor(QStringLiteral("offerForm")));
+        QVERIFY(clickName(QStringLiteral("conditionsSectionAdd")));
+        QVERIFY(waitFor(QStringLiteral("conditionCard_1")));
+        QVERIFY(clickName(QStringLiteral("conditionAddTag"))); // a new condition is on products
+        QQuickItem *list = waitFor(QStringLiteral("pickerList"), 20000);
+        QVERIFY(list);
+        auto text = [&](const char *name) {
+            QQuickItem *item = shown(QString::fromLatin1(name));
+            return item ? item->property("text").toString() : QString();
+        };
+        QTRY_COMPARE(text("pickerShowing"), QStringLiteral("Showing 30 of 60"));
+        QCOMPARE(list->property("count").toInt(), 30);
+        QVERIFY(text("pickerSelectAll").startsWith(QStringLiteral("Select All (")));
+        // The list dragged up, as a user scrolls it to its end.
+        const QPoint low = list->mapToScene(QPointF(list->width() / 2, list->height() - 20)).toPoint();
+        for (int i = 0; i < 40 && text("pickerShowing") != QStringLiteral("Showing 60 of 60"); ++i) {
+            QTest::mousePress(window, Qt::LeftButton, {}, low);
+            for (int step = 1; step <= 10; ++step) {
+                QTest::mouseMove(window, low - QPoint(0, step * 30));
+                QTest::qWait(10);
+            }
+            QTest::mouseRelease(window, Qt::LeftButton, {}, low - QPoint(0, 300));
+            QTest::qWait(150);
+        }
+        QCOMPARE(text("pickerShowing"), QStringLiteral("Showing 60 of 60"));
+        QCOMPARE(list->property("count").toInt(), 60);
+
+        // A search among the bulk products, loaded or not: they are numbered on from the demo's products
+        // (361 to 490), so the decade of the 21st shown ("Bulk product 38") holds ten names.
+        QVERIFY(typeInto(QStringLiteral("pickerSearch"), QStringLiteral("Bulk product")));
+        int first = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() >= 10, 10000);
+        QTest::qWait(1000); // the store catalogue's matches
+        for (const QVariant &row : list->property("model").toList()) {
+            const int n = row.toMap().value(QStringLiteral("item")).toMap().value(QStringLiteral("name")).toString().mid(13).toInt();
+            first = first == 0 ? n : std::min(first, n);
+        }
+        QVERIFY(first > 0);
+        const int decade = (first + 20) / 10;
+        const QString query = QStringLiteral("Bulk product %1").arg(decade);
+        QStringList matching;
+        for (int k = 0; k < 10; ++k)
+            matching << QStringLiteral("Bulk product %1").arg(decade * 10 + k);
+        QVERIFY2(matching.size() >= 2 && matching.size() < 60, qPrintable(matching.join(", ")));
+        QVERIFY(typeInto(QStringLiteral("pickerSearch"), query));
+        QTRY_COMPARE(text("pickerShowing"), QStringLiteral("%1 match(es)").arg(matching.size()));
+        QTRY_COMPARE(text("pickerSelectAll"), QStringLiteral("Select All (%1)").arg(matching.size()));
+        QVERIFY(clickName(QStringLiteral("pickerSelectAll")));
+        QTRY_COMPARE(text("pickerSelectedCount"), QStringLiteral("%1 selected").arg(matching.size()));
+        // Without the search the other products are not picked: select-all is not checked.
+        QVERIFY(typeInto(QStringLiteral("pickerSearch"), QString()));
+        QTRY_VERIFY(text("pickerShowing").startsWith(QStringLiteral("Showing ")));
+        QQuickItem *selectAll = waitFor(QStringLiteral("pickerSelectAll"));
+        QVERIFY(selectAll);
+        QVERIFY(selectAll->property("checkState").toInt() != int(Qt::Checked));
+        QCOMPARE(text("pickerSelectedCount"), QStringLiteral("%1 selected").arg(matching.size()));
+        QVERIFY(clickName(QStringLiteral("pickerAdd")));
+        QTRY_VERIFY(!shown(QStringLiteral("pickerList")));
+        QTRY_COMPARE(controller()->conditions().size(), size_t(1));
+        const Json values = controller()->conditions()[0]["value"];
+        QVERIFY2(values.is_array() && values.size() == size_t(matching.size()), values.dump().c_str());
+        for (const QString &name : std::as_const(matching))
+            QVERIFY2(waitForText(name, true, 5000), qPrintable(name)); // each a tag of the condition
+
+        // Opened again: the held products are ticked and disabled, a tap picks nothing, select-all skips them.
+        QVERIFY(clickName(QStringLiteral("conditionAddTag")));
+        QVERIFY(waitFor(QStringLiteral("pickerList"), 20000));
+        QVERIFY(typeInto(QStringLiteral("pickerSearch"), query));
+        QTRY_COMPARE(text("pickerShowing"), QStringLiteral("%1 match(es)").arg(matching.size()));
+        for (const QString &name : std::as_const(matching)) {
+            QQuickItem *row = waitFor(QStringLiteral("pickItem_") + name, 5000);
+            QVERIFY2(row, qPrintable(name));
+            QVERIFY2(row->property("checked").toBool() && !row->property("enabled").toBool(), qPrintable(name));
+        }
+        QCOMPARE(text("pickerSelectAll"), QStringLiteral("Select All (0)"));
+        QVERIFY(clickName(QStringLiteral("pickItem_") + matching.first()));
+        QVERIFY(!shown(QStringLiteral("pickerSelectedCount")));
+        QVERIFY(!waitFor(QStringLiteral("pickerAdd"))->property("enabled").toBool());
+        QVERIFY(clickName(QStringLiteral("pickerCancel")));
+        QTRY_VERIFY(!shown(QStringLiteral("pickerList")));
+        QVERIFY(clickName(QStringLiteral("offerCancelButton")));
+        QTRY_VERIFY(!shown(QStringLiteral("offerForm")));
+    }
+
+    // The offer reopens exactly as saved: its conditions, its day chips and its BOGO rule with the product.
+    void offerReopensAsSaved()
+    {
+        QVERIFY(clickName(QStringLiteral("offerRow_Weekend Tea BOGO")));
+        QVERIFY(waitFor(QStringLiteral("offerForm")));
+        QVERIFY(waitForText(QStringLiteral("Edit Offer")));
+        QTRY_COMPARE(shown(QStringLiteral("offerNameInput"))->property("text").toString(), QStringLiteral("Weekend Tea BOGO"));
+        QCOMPARE(shown(QStringLiteral("offerValueInput"))->property("text").toString(), QStringLiteral("15"));
+        QQuickItem *first = waitFor(QStringLiteral("conditionCard_1"));
+        QVERIFY(first);
+        QCOMPARE(visibleItem(first, QStringLiteral("conditionValueInput"))->property("text").toString(), QStringLiteral("500"));
+        QVERIFY(visibleText(first, QStringLiteral("BILL AMOUNT"), true));
+        QQuickItem *second = waitFor(QStringLiteral("conditionCard_2"));
+        QVERIFY(visibleText(second, QStringLiteral("SAT"), true) && visibleText(second, QStringLiteral("SUN"), true));
+        QVERIFY(clickName(QStringLiteral("rulesSectionArrow")));
+        QVERIFY(waitFor(QStringLiteral("ruleFreeProductChip")));
+        QVERIFY(waitForText(QStringLiteral("Masala Chai"), false));
+        // Saving unchanged sends the same conditions and rules with a PUT.
+        const Json saved = controller()->offerRecord();
+        QVERIFY(clickName(QStringLiteral("offerSaveButton")));
+        QVERIFY(toastShown(QStringLiteral("Offer updated")));
+        const Json put = received("PUT", "discount-offers/2").back()["body"];
+        QCOMPARE(put["conditions"], saved["conditions"]);
+        QCOMPARE(put["rules"], saved["rules"]);
+        QCOMPARE(put["name"], Json("Weekend Tea BOGO"));
+    }
+
+    // A coupon for the offer, from the Coupons tab.
+    void couponForOffer()
+    {
+        QVERIFY(clickName(QStringLiteral("discountTab_Coupons")));
+        QVERIFY(clickName(QStringLiteral("createCouponButton")));
+        QVERIFY(waitFor(QStringLiteral("couponCode")));
+        QTRY_VERIFY(shown(QStringLiteral("couponCodeInput"))->hasActiveFocus());
+        type(QStringLiteral("  TEA2  "));
+        QVERIFY(clickName(QStringLiteral("couponSave")));
+        QVERIFY(toastShown(QStringLiteral("Valid Offer ID is required")));
+        QVERIFY(choose(QStringLiteral("couponOffer"), QStringLiteral("Weekend Tea BOGO (#2)")));
+        QVERIFY(clickName(QStringLiteral("couponSave")));
+        QVERIFY(toastShown(QStringLiteral("Coupon created")));
+        const Json body = received("POST", "discount-offers/2/coupons").back()["body"];
+        QCOMPARE(body, obj((R"({"store_id":")" + std::string(kUuid) + R"(","code":"TEA2","expiry_date":null})").c_str()));
+        QVERIFY(waitFor(QStringLiteral("couponRow_TEA2")));
+    }
+
+    // Deactivated after a question; deleted after the question that names the linked coupon.
+    void deactivateAndDelete()
+    {
+        QVERIFY(clickName(QStringLiteral("discountTab_Offers")));
+        // Activate it first (it was saved inactive), then deactivate.
+        QQuickItem *row = waitFor(QStringLiteral("offerRow_Weekend Tea BOGO"));
+        QVERIFY(click(visibleItem(row, QStringLiteral("offerSwitch"))));
+        QVERIFY(waitForText(QStringLiteral("Activate offer?")));
+        QVERIFY(clickName(QStringLiteral("discountConfirmYes")));
+        QVERIFY(toastShown(QStringLiteral("Offer activated")));
+        QTRY_VERIFY(!received("PATCH", "discount-offers/2/activate").empty());
+        row = waitFor(QStringLiteral("offerRow_Weekend Tea BOGO"));
+        QTRY_VERIFY(visibleItem(row, QStringLiteral("offerSwitch"))->property("checked").toBool());
+        QVERIFY(click(visibleItem(row, QStringLiteral("offerSwitch"))));
+        QVERIFY(waitForText(QStringLiteral("Deactivate offer?")));
+        QVERIFY(waitForText(QStringLiteral("Are you sure you want to deactivate this offer?")));
+        QVERIFY(clickName(QStringLiteral("discountConfirmYes")));
+        QVERIFY(toastShown(QStringLiteral("Offer deactivated")));
+        QTRY_VERIFY(!received("PATCH", "discount-offers/2/deactivate").empty());
+
+        row = waitFor(QStringLiteral("offerRow_Weekend Tea BOGO"));
+        QVERIFY(click(visibleItem(row, QStringLiteral("offerDelete"))));
+        QVERIFY(waitForText(QStringLiteral("This offer has 1 linked coupon(s). Continue?")));
+        // Cancel sends nothing.
+        QVERIFY(clickName(QStringLiteral("discountConfirmCancel")));
+        QTest::qWait(300);
+        QVERIFY(received("DELETE", "discount-offers/2").empty());
+        QVERIFY(click(visibleItem(waitFor(QStringLiteral("offerRow_Weekend Tea BOGO")), QStringLiteral("offerDelete"))));
+        QVERIFY(waitForText(QStringLiteral("Delete offer?")));
+        QVERIFY(clickName(QStringLiteral("discountConfirmYes")));
+        QVERIFY(toastShown(QStringLiteral("Offer deleted")));
+        QTRY_VERIFY(!received("DELETE", "discount-offers/2").empty());
+        QTRY_VERIFY(!shown(QStringLiteral("offerRow_Weekend Tea BOGO")));
+    }
+
+    // The simulator shows the stand-in's answer; a payload that is no object is refused.
+    void simulatorShowsTheAnswer()
+    {
+        QVERIFY(clickName(QStringLiteral("discountTab_Simulator")));
+        QVERIFY(waitForText(QStringLiteral("Result will appear here after running simulation.")));
+        QQuickItem *payload = waitFor(QStringLiteral("simulatorPayload"));
+        QVERIFY(payload);
+        payload->setProperty("text", QStringLiteral(
+            R"({"customer_type":"WALKIN","coupon_code":null,"store_id":"other","items":[{"product_id":1,"quantity":2,"price":250}]})"));
+        QVERIFY(clickName(QStringLiteral("runSimulation")));
+        QTRY_VERIFY(!received("POST", "discount-offers/apply").empty());
+        const Json sent = received("POST", "discount-offers/apply").back()["body"];
+        QCOMPARE(sent["store_id"], Json(kUuid));
+        QVERIFY(waitForText(QStringLiteral("\"total_discount\": 50"), false));
+        QVERIFY(waitForText(QStringLiteral("Festive 10% off"), false));
+        QVERIFY(click(payload));
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("[]"));
+        QVERIFY(clickName(QStringLiteral("runSimulation")));
+        QVERIFY(toastShown(QStringLiteral("Simulator payload must be a JSON object")));
+        QCOMPARE(received("POST", "discount-offers/apply").size(), size_t(1));
+    }
+
+    // An offer whose detail does not load opens no dialog and says so.
+    void unloadableOfferOpensNothing()
+    {
+        QVERIFY(clickName(QStringLiteral("discountTab_Offers")));
+        QVERIFY(waitFor(QStringLiteral("offerRow_Festive 10% off")));
+        QVERIFY(backend.queueAnswer(QStringLiteral("discount-offers/1"), 500, obj(R"({"status":false,"message":"down"})"), 0,
+                                    QStringLiteral("GET")));
+        QVERIFY(clickName(QStringLiteral("offerRow_Festive 10% off")));
+        QVERIFY(toastShown(QStringLiteral("The offer could not be loaded")));
+        QVERIFY(!shown(QStringLiteral("offerForm")));
+    }
+
+    // Closing the page gives its controller back.
+    void closingRemovesTheController()
+    {
+        QVERIFY(controller());
+        Navigator::instance().pop();
+        QTRY_VERIFY(!Registry::instance().tryFind<DiscountCenterController>());
+    }
+};
+
+// The request table and the controller's rules, against the same stand-in (no window).
+class DiscountRulesTest : public QObject
+{
+    Q_OBJECT
+    TestBackend &backend = theBackend();
+
+    // The last request to `path`, of `method` when one is given.
+    Json last(const QString &path, const char *method = nullptr)
+    {
+        const Json r = backend.requests(path);
+        for (auto it = r.rbegin(); it != r.rend(); ++it)
+            if (!method || (*it)["method"] == Json(method))
+                return *it;
+        return Json::object();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(backend.isRunning());
+        DiscountCenterController::setStoreIdProvider([] { return QString::fromLatin1(kUuid); });
+    }
+
+    void offersQuery_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("active");
+        QTest::addColumn<QVariantMap>("expected");
+        const QVariantMap base{{"store_id", kUuid}, {"page", "1"}, {"limit", "20"}};
+        auto with = [&](QVariantMap extra) { QVariantMap m = base; m.insert(extra); return m; };
+        QTest::newRow("plain") << "" << "" << QVariant() << base;
+        QTest::newRow("search trimmed") << "  tea  " << "" << QVariant() << with({{"search", "tea"}});
+        QTest::newRow("blanks only") << "   " << " " << QVariant() << base;
+        QTest::newRow("type") << "" << " BOGO " << QVariant() << with({{"type", "BOGO"}});
+        QTest::newRow("inactive") << "" << "" << QVariant(false) << with({{"is_active", "false"}});
+        QTest::newRow("active") << "" << "" << QVariant(true) << with({{"is_active", "true"}});
+    }
+    void offersQuery()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, type);
+        QFETCH(QVariant, active);
+        QFETCH(QVariantMap, expected);
+        const std::optional<bool> isActive = active.isValid() ? std::optional<bool>(active.toBool()) : std::nullopt;
+        QCOMPARE(DiscountCenterRepo::offersQuery(kUuid, 1, 20, search, type, isActive), expected);
+    }
+
+    // A new offer sends eight nulls and priority 100; a condition of 500 goes as a number, letters as text.
+    void newOfferBody()
+    {
+        DiscountCenterController c;
+        c.setNameController(QStringLiteral(" Tea "));
+        c.setValueController(QStringLiteral("12.5"));
+        c.setPriorityController(QStringLiteral("abc"));
+        c.addConditionDraft();
+        c.addConditionDraft();
+        c.setConditionType(0, QStringLiteral("BILL_AMOUNT"));
+        c.applyConditionInput(0, QStringLiteral(" 500 "), QStringLiteral(">="));
+        c.setConditionType(1, QStringLiteral("QUANTITY"));
+        c.applyConditionInput(1, QStringLiteral("5x"), QStringLiteral(">="));
+        QVERIFY(run(c.createOffer()));
+        const Json body = last(QStringLiteral("discount-offers"), "POST")["body"];
+        QCOMPARE(body["name"], Json("Tea"));
+        QCOMPARE(body["priority"], Json(100));
+        QCOMPARE(body["value"], Json(12.5));
+        int nulls = 0;
+        for (const char *k : {"max_discount", "min_order_value", "start_date", "end_date", "start_time", "end_time",
+                              "usage_limit", "per_user_limit"})
+            nulls += body[k].is_null() ? 1 : 0;
+        QCOMPARE(nulls, 8);
+        QCOMPARE(body["conditions"][0]["value"], Json(500));
+        QCOMPARE(body["conditions"][0]["operator"], Json(">="));
+        QCOMPARE(body["conditions"][1]["value"], Json("5x"));
+        QCOMPARE(body["coupons"], Json::array());
+    }
+
+    void totalPages_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("0") << 0 << 1;
+        QTest::newRow("20") << 20 << 1;
+        QTest::newRow("21") << 21 << 2;
+        QTest::newRow("45") << 45 << 3;
+    }
+    void totalPages()
+    {
+        QFETCH(int, total);
+        QFETCH(int, pages);
+        DiscountCenterController c;
+        c.setOfferTotal(total);
+        QCOMPARE(c.totalPages(), pages);
+    }
+
+    void validation_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("valueType");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("store not a uuid") << "demo-store-1" << "A" << "5" << "PERCENT" << "Please select a valid 36-char UUID store id";
+        QTest::newRow("name of blanks") << kUuid << "   " << "5" << "PERCENT" << "Offer name is required";
+        QTest::newRow("value 0") << kUuid << "A" << "0" << "PERCENT" << "Enter valid discount value";
+        QTest::newRow("value negative") << kUuid << "A" << "-5" << "FLAT" << "Enter valid discount value";
+        QTest::newRow("value letters") << kUuid << "A" << "abc" << "FLAT" << "Enter valid discount value";
+        QTest::newRow("percent above 100") << kUuid << "A" << "100.5" << "PERCENT" << "A percentage cannot be above 100";
+    }
+    void validation()
+    {
+        QFETCH(QString, store);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, valueType);
+        QFETCH(QString, toast);
+        DiscountCenterController::setStoreIdProvider([store] { return store; });
+        DiscountCenterController c;
+        c.setNameController(name);
+        c.setValueController(value);
+        c.setValueType(valueType);
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        const size_t before = backend.requests(QStringLiteral("discount-offers")).size();
+        QVERIFY(!run(c.createOffer()));
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().first().toString(), toast);
+        QCOMPARE(backend.requests(QStringLiteral("discount-offers")).size(), before);
+        DiscountCenterController::setStoreIdProvider([] { return QString::fromLatin1(kUuid); });
+    }
+
+    // The created id from either reply shape (the PUTs go to it); no id skips the two PUTs.
+    void createdIdShapes_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("putPath");
+        QTest::newRow("offer.id") << QByteArray(R"({"offer":{"id":42}})") << "discount-offers/42/conditions";
+        QTest::newRow("data.id as text") << QByteArray(R"({"id":"43"})") << "discount-offers/43/conditions";
+        QTest::newRow("no id") << QByteArray(R"({"offer":null})") << "";
+    }
+    void createdIdShapes()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, putPath);
+        QVERIFY(backend.queueAnswer(QStringLiteral("discount-offers"), 201,
+                                    Json{{"status", true}, {"message", nullptr}, {"data", json::parse(data)}}, 0,
+                                    QStringLiteral("POST")));
+        DiscountCenterController c;
+        c.setNameController(QStringLiteral("Shape"));
+        c.setValueController(QStringLiteral("5"));
+        if (!putPath.isEmpty()) {
+            QVERIFY(backend.queueAnswer(putPath, 200, Json{{"status", true}, {"data", Json::array()}}));
+            QVERIFY(backend.queueAnswer(QString(putPath).replace("conditions", "rules"), 200,
+                                        Json{{"status", true}, {"data", Json::array()}}));
+        }
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QVERIFY(run(c.createOffer()));
+        QCOMPARE(toasts.last().first().toString(), QStringLiteral("Offer created"));
+        if (!putPath.isEmpty())
+            QCOMPARE(backend.requests(putPath).size(), size_t(1));
+    }
+
+    // A failed rules PUT keeps the form on the saved offer and says which part failed.
+    void partialSave()
+    {
+        DiscountCenterController c;
+        c.setNameController(QStringLiteral("Partial"));
+        c.setValueController(QStringLiteral("5"));
+        c.addRuleDraft();
+        QVERIFY(backend.queueAnswer(QStringLiteral("discount-offers"), 201,
+                                    Json{{"status", true}, {"message", "Offer created"}, {"data", Json{{"id", 77}}}}, 0,
+                                    QStringLiteral("POST")));
+        QVERIFY(backend.queueAnswer(QStringLiteral("discount-offers/77/conditions"), 200, Json{{"status", true}}));
+        QVERIFY(backend.queueAnswer(QStringLiteral("discount-offers/77/rules"), 500, Json{{"status", false}}));
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QVERIFY(!run(c.createOffer()));
+        QCOMPARE(toasts.first().first().toString(),
+                 QStringLiteral("Offer saved, but its rules could not be saved. Save again to retry."));
+        QCOMPARE(c.editingOffer(), std::optional<qint64>(77));
+        QCOMPARE(c.rules().size(), size_t(1));
+    }
+
+    // A 2xx reply that is no envelope is a failed request; the busy flag clears.
+    void notAnEnvelope()
+    {
+        QVERIFY(backend.queueRawAnswer(QStringLiteral("discount-offers"), 200, "[1,2]", 0, QStringLiteral("GET")));
+        DiscountCenterController c;
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        run(c.fetchOffers());
+        QVERIFY(!c.offersLoading());
+        QCOMPARE(toasts.size(), 1);
+        QVERIFY(c.offers().empty());
+    }
+
+    void drafts()
+    {
+        DiscountCenterController c;
+        c.addConditionDraft();
+        c.applyConditionInput(0, QStringLiteral("12, 15,,"), QStringLiteral("IN"));
+        QCOMPARE(c.conditions()[0]["value"], Json::array({"12", "15"}));
+        // A type change resets the operator (when not allowed) and the value.
+        c.setConditionType(0, QStringLiteral("TIME"));
+        QCOMPARE(c.conditions()[0]["operator"], Json(">="));
+        QCOMPARE(c.conditions()[0]["value"], Json::array());
+        c.applyConditionInput(0, QStringLiteral("09:00:00"), QStringLiteral(">="));
+        QCOMPARE(c.conditions()[0]["value"], Json("09:00:00"));
+        c.setConditionType(0, QStringLiteral("DAY"));
+        QCOMPARE(c.conditions()[0]["operator"], Json("IN"));
+        c.toggleConditionValue(0, QStringLiteral("FRIDAY"));
+        c.toggleConditionValue(0, QStringLiteral("MONDAY"));
+        QCOMPARE(c.conditions()[0]["value"], Json::array({"FRIDAY", "MONDAY"}));
+        c.toggleConditionValue(0, QStringLiteral("FRIDAY"));
+        QCOMPARE(c.conditions()[0]["value"], Json::array({"MONDAY"}));
+        // Rules: whole numbers only; BOGO and combo writes.
+        c.addRuleDraft();
+        c.setRuleNumber(0, QStringLiteral("get_qty"), QStringLiteral("2.5"));
+        QCOMPARE(c.rules()[0]["get_qty"], Json(1));
+        c.setRuleNumber(0, QStringLiteral("buy_qty"), QStringLiteral("3"));
+        c.setRuleFreeProduct(0, QStringLiteral("9"));
+        QCOMPARE(c.rules()[0]["free_product_id"], Json(9));
+        c.setRuleFreeProduct(0, QString());
+        QVERIFY(c.rules()[0]["free_product_id"].is_null());
+        c.setRuleComboProducts(0, {QStringLiteral("4"), QStringLiteral("x"), QStringLiteral("6")});
+        QCOMPARE(c.rules()[0]["combo_product_ids"], Json::array({4, 6}));
+        QCOMPARE(c.rules()[0]["buy_qty"], Json(3));
+        // Out of range is ignored.
+        c.removeRuleDraft(5);
+        c.updateConditionDraft(3, QStringLiteral("PRODUCT"), std::nullopt, std::nullopt);
+        QCOMPARE(c.rules().size(), size_t(1));
+        QCOMPARE(c.conditions().size(), size_t(1));
+    }
+
+    void loadForEdit()
+    {
+        DiscountCenterController c;
+        c.loadOfferForEdit(obj(R"({"id":"5","name":"X","value":10.0,"discount_offer_conditions":null,
+            "conditions":[{"condition_type":"DAY","value":["MONDAY"],"id":9}],
+            "rules":[{"get_qty":2,"free_product_id":null,"id":3}]})"));
+        QCOMPARE(c.editingOffer(), std::optional<qint64>(5));
+        QCOMPARE(c.valueController(), QStringLiteral("10.0"));
+        QCOMPARE(c.priorityController(), QStringLiteral("100"));
+        QVERIFY(!c.autoApply());
+        QCOMPARE(c.conditions(), obj(R"([{"condition_type":"DAY","operator":"IN","value":["MONDAY"]}])"));
+        QCOMPARE(c.rules(), obj(R"([{"buy_qty":1,"get_qty":2,"free_product_id":null,"combo_product_ids":[]}])"));
+    }
+
+    void simulatorChecks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("empty") << "" << "Invalid simulator JSON";
+        QTest::newRow("missing brace") << "{\"items\": [" << "Invalid simulator JSON";
+        QTest::newRow("list") << "[]" << "Simulator payload must be a JSON object";
+    }
+    void simulatorChecks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, toast);
+        DiscountCenterController c;
+        c.setSimulationResult(QStringLiteral("previous"));
+        c.setSimulatorController(text);
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        run(c.simulate());
+        QCOMPARE(toasts.first().first().toString(), toast);
+        QCOMPARE(c.simulationResult(), QStringLiteral("previous"));
+    }
+
+    void linkedCouponCount()
+    {
+        QVERIFY(backend.queueAnswer(QStringLiteral("discount-coupons"), 200,
+                                    obj(R"({"status":true,"data":{"rows":[{"id":1}],"pagination":{"total":3}}})")));
+        DiscountCenterController c;
+        QCOMPARE(run(c.getLinkedCouponCountForOffer(obj(R"({"id":1})"))), 3);
+        QCOMPARE(last(QStringLiteral("discount-coupons"))["query"]["discount_id"], Json("1"));
+        QCOMPARE(last(QStringLiteral("discount-coupons"))["query"]["limit"], Json("1"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    kiravo::configureApplication();
+    OfferRoadTest road;
+    int status = QTest::qExec(&road, argc, argv);
+    DiscountRulesTest rules;
+    status |= QTest::qExec(&rules, argc, argv);
+    theBackend().stop();
+    return status;
+}
+
+#include "tst_offerroad.moc"

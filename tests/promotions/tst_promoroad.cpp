@@ -1,0 +1,419 @@
+// The poster builder through the window: the application starts as main() starts it, against the
+// stand-in; the owner signs in by typing, opens "Business Promotions" from the side menu, generates two
+// posters and picks one, saves it to the desktop folder (again, and with the image host failing) and
+// shares it, then applies a daily suggestion and generates from it. The job's rules (one key, no key,
+// failed, refused, never ending, overlapping polls), the selection payload and the colour functions run
+// against the same stand-in without a window.
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "WindowDriver.h"
+#include "app/Application.h"
+#include "core/Registry.h"
+#include "promotions/PromoBuilder.h"
+#include "promotions/PromoBuilderRepo.h"
+#include "promotions/PromoController.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace kiravo::test;
+namespace demo = kiravo::test::demo;
+
+namespace {
+Json obj(const char *text) { return json::parse(QByteArray(text)); }
+
+TestBackend &theBackend()
+{
+    static TestBackend b;
+    return b;
+}
+
+Json received(TestBackend &backend, const QString &method, const QString &path)
+{
+    Json out = Json::array();
+    const Json all = backend.requests(path);
+    for (const Json &r : all)
+        if (json::qs(r["method"].get<std::string>()) == method)
+            out.push_back(r);
+    return out;
+}
+
+const QString kStatusPath = QStringLiteral("promoBuilder/generate-background/");
+} // namespace
+
+class PromoRoadTest : public QObject
+{
+    Q_OBJECT
+    TestBackend &backend = theBackend();
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    WindowDriver ui{WindowDriver::Options{true, true, 150, 40}};
+
+    PromoBuilder *builder() const
+    {
+        QQuickItem *page = ui.find(QStringLiteral("promoHomeScreen"));
+        return page ? page->findChild<PromoBuilder *>(QStringLiteral("promoBuilder")) : nullptr;
+    }
+    PromoController *promo() const { return Registry::instance().tryFind<PromoController>(); }
+    QString statusText() const
+    {
+        QQuickItem *t = ui.find(QStringLiteral("promoStatusText"));
+        return t ? t->property("text").toString() : QString();
+    }
+    // Scrolls every scrolling area around the item until it is inside, as its scroll bar would, then clicks.
+    bool tap(QQuickItem *item) const
+    {
+        if (!item)
+            return false;
+        for (QQuickItem *area = item->parentItem(); area; area = area->parentItem()) {
+            if (!area->inherits("QQuickFlickable"))
+                continue;
+            const QPointF mid = item->mapToItem(area, QPointF(item->width() / 2, item->height() / 2));
+            if (mid.y() >= 4 && mid.y() <= area->height() - 4)
+                continue;
+            const qreal most = std::max<qreal>(0, area->property("contentHeight").toReal() - area->height());
+            const qreal top = area->property("contentY").toReal() + mid.y() - area->height() / 2;
+            area->setProperty("contentY", std::clamp<qreal>(top, 0, most));
+            QTest::qWait(150);
+        }
+        return ui.click(item);
+    }
+    bool tap(const QString &name) const { return tap(ui.waitFor(name)); }
+    bool toast(const QString &text) { return ui.waitForText(text, false, 10000) != nullptr; }
+    QString desktop() const { return PromoBuilder::desktopFolder(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        engine = kiravo::startApplication();
+        QVERIFY(engine);
+        window = kiravo::mainWindow(*engine);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        ui.setWindow(window);
+        window->showNormal();
+        window->resize(QSize(1366, 900));
+        QTRY_COMPARE(window->size(), QSize(1366, 900));
+        QVERIFY(ui.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
+        QVERIFY(ui.typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
+        QVERIFY(ui.waitFor(QStringLiteral("menuRow_Business Promotions"), 30000));
+    }
+
+    // The side menu opens the builder: no poster yet, idle, the server's quick styles in the day's order.
+    void opensFromTheMenu()
+    {
+        // The menu is built again (and its rows move) once the store's settings arrive after sign-in: the
+        // row is tapped once it has stood still for a second.
+        QPointF at;
+        for (int still = 0, i = 0; still < 5 && i < 100; ++i) {
+            QQuickItem *row = ui.waitFor(QStringLiteral("menuRow_Business Promotions"));
+            const QPointF now = row ? row->mapToScene({0, 0}) : QPointF();
+            still = now == at ? still + 1 : 0;
+            at = now;
+            QTest::qWait(200);
+        }
+        QVERIFY(tap(QStringLiteral("menuRow_Business Promotions")));
+        QVERIFY(ui.waitFor(QStringLiteral("promoHomeScreen")));
+        QVERIFY(ui.waitForText(QStringLiteral("No poster yet")));
+        QTRY_COMPARE(statusText(), QStringLiteral("Idle"));
+        QVERIFY(ui.waitFor(QStringLiteral("quickStyle_Holi")));
+        QStringList titles;
+        for (const QVariant &s : builder()->filteredQuickStyles())
+            titles << s.toMap().value(QStringLiteral("title")).toString();
+        QCOMPARE(titles, (QStringList{"Diwali", "Holi", "Summer Sale"}));
+        QTRY_VERIFY(!received(backend, "GET", "promoBuilder/daily-suggestions").empty());
+    }
+
+    // Typing the heading saves the promotional setting once typing pauses, with the latest text.
+    void headingSavedWhenTypingPauses()
+    {
+        const size_t before = received(backend, "POST", "promotionalSetting").size();
+        QVERIFY(tap(visibleItem(ui.waitFor(QStringLiteral("promoHeading")), QStringLiteral("fieldInput"))));
+        ui.type(QStringLiteral("Winter Sale"));
+        QTRY_COMPARE(promo()->promotionTitle(), QStringLiteral("Winter Sale"));
+        QTest::qWait(PromoController::kSaveDelayMs * 3);
+        const Json posts = received(backend, "POST", "promotionalSetting");
+        QVERIFY2(posts.size() - before <= 2, "one save per pause, not one per key");
+        QVERIFY(posts.size() > before);
+        QVERIFY(QString::fromUtf8(json::dump(posts.back()["body"])).contains(QStringLiteral("Winter Sale")));
+    }
+
+    // Generate: the button reads "Queued…", the job yields two posters, the picker opens once, one is picked.
+    void twoPostersOnePicked()
+    {
+        QObject *picker = nullptr;
+        if (QQuickItem *page = ui.find(QStringLiteral("promoHomeScreen")))
+            picker = page->findChild<QObject *>(QStringLiteral("posterPicker"));
+        QVERIFY(picker);
+        QSignalSpy opened(picker, SIGNAL(opened()));
+        QVERIFY(tap(QStringLiteral("generatePosterButton")));
+        QTRY_COMPARE(statusText(), QStringLiteral("Generating"));
+        QVERIFY(ui.waitFor(QStringLiteral("posterTile_1"), 20000));
+        const Json body = received(backend, "POST", "promoBuilder/generate-background").back()["body"];
+        QCOMPARE(body["numVariants"], Json(2));
+        QCOMPARE(body["headline"], Json("Winter Sale"));
+        QCOMPARE(body["products"], obj(R"([{"name":"best sellers"}])"));
+        QVERIFY(body.contains("offer") && body["offer"].is_null());
+        QCOMPARE(body["businessCategory"], body["storeCategory"]);
+        QVERIFY(body["clientRequestId"].is_string());
+        QVERIFY(tap(QStringLiteral("posterTile_1")));
+        QTRY_VERIFY(promo()->posterUrl().endsWith(QStringLiteral("_2.png")));
+        QTRY_COMPARE(statusText(), QStringLiteral("Ready"));
+        QTest::qWait(2500); // a late poll would open the picker again
+        QCOMPARE(opened.count(), 1);
+    }
+
+    // Download saves the server's poster under a new name each time; with the image host failing the
+    // preview itself is saved, a PNG the size of the preview. Share copies the text that ends with the footer.
+    void saveAndShare()
+    {
+        QDir(desktop()).removeRecursively();
+        QVERIFY(tap(QStringLiteral("promoCardDownload")));
+        QVERIFY(toast(QStringLiteral("Saved to Desktop")));
+        const QString first = QDir(desktop()).filePath(QStringLiteral("promotion_card.png"));
+        QTRY_VERIFY(QFile::exists(first));
+        QCOMPARE(QImage(first).size(), QSize(64, 64)); // the image host's poster
+        QTest::qWait(500);
+        QVERIFY(tap(QStringLiteral("promoCardDownload")));
+        const QString second = QDir(desktop()).filePath(QStringLiteral("promotion_card (2).png"));
+        QTRY_VERIFY(QFile::exists(second));
+        QVERIFY(QFile::exists(first));
+
+        const QString key = promo()->posterUrl().mid(promo()->posterUrl().indexOf(QStringLiteral("uploads/")));
+        QVERIFY(backend.queueAnswer(QLatin1Char('/') + key, 500, obj(R"({"message":"down"})"), 0, QStringLiteral("GET")));
+        QVERIFY(tap(QStringLiteral("promoCardDownload")));
+        const QString third = QDir(desktop()).filePath(QStringLiteral("promotion_card (3).png"));
+        QTRY_VERIFY(QFile::exists(third));
+        QQuickItem *preview = ui.find(QStringLiteral("promoPreview"));
+        QVERIFY(preview);
+        const qreal dpr = window->effectiveDevicePixelRatio();
+        QCOMPARE(QImage(third).size(), QSize(qRound(preview->width() * dpr), qRound(preview->height() * dpr)));
+
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(tap(QStringLiteral("promoCardShare")));
+        QTRY_VERIFY(!QGuiApplication::clipboard()->text().isEmpty());
+        QCOMPARE(QGuiApplication::clipboard()->text(), promo()->getShareMessage());
+        QVERIFY(promo()->getShareMessage().endsWith(promo()->storeShareFooter()));
+        QVERIFY(promo()->storeShareFooter().startsWith(QStringLiteral("*") + QString::fromLatin1(demo::kStoreName)));
+    }
+
+    // A daily suggestion applied to Create and generated gives a poster as well.
+    void dailySuggestionGenerated()
+    {
+        QVERIFY(tap(QStringLiteral("promoTab_Suggestions")));
+        QQuickItem *card = ui.waitFor(QStringLiteral("dailySuggestion_Christmas"));
+        QVERIFY(card);
+        QVERIFY(ui.waitForText(QStringLiteral("Suggestions for 2026-12-18"), true));
+        QVERIFY(tap(visibleItem(card, QStringLiteral("useInCreate"))));
+        QVERIFY(toast(QStringLiteral("Applied to Create. Edit and generate when ready.")));
+        QVERIFY(ui.waitFor(QStringLiteral("promoOfferValue")));
+        QTRY_COMPARE(visibleItem(ui.find(QStringLiteral("promoHeading")), QStringLiteral("fieldInput"))->property("text").toString(),
+                     QStringLiteral("Merry Christmas Sale"));
+        QVERIFY(tap(QStringLiteral("variantsChip_4")));
+        QVERIFY(tap(QStringLiteral("generatePosterButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("posterTile_3"), 20000));
+        const Json body = received(backend, "POST", "promoBuilder/generate-background").back()["body"];
+        QCOMPARE(body["festivalName"], Json("Christmas"));
+        QCOMPARE(body["offer"], obj(R"({"type":"percent","value":"20% OFF"})"));
+        QCOMPARE(body["numVariants"], Json(4));
+        QVERIFY(tap(QStringLiteral("posterTile_0")));
+        QTRY_VERIFY(promo()->posterUrl().endsWith(QStringLiteral("_1.png")));
+        QTRY_COMPARE(statusText(), QStringLiteral("Ready"));
+    }
+};
+
+// The job, the payload and the colours, against the same stand-in (no window; the session is the road's).
+class PromoRulesTest : public QObject
+{
+    Q_OBJECT
+    TestBackend &backend = theBackend();
+
+    static void waitIdle(PromoBuilder &b, int ms = 20000) { QTRY_VERIFY_WITH_TIMEOUT(!b.isGenerating(), ms); }
+    // The status path of the job the stand-in starts next.
+    QString nextJobPath()
+    {
+        const Json state = backend.state();
+        return kStatusPath + QStringLiteral("job-") + QString::number(state["nextPromoJob"].get<int>());
+    }
+
+private Q_SLOTS:
+    // One key: the poster without the picker; two: the picker once; none: no poster and no message.
+    void jobOutcomes_data()
+    {
+        QTest::addColumn<QByteArray>("assets");
+        QTest::addColumn<int>("pickers");
+        QTest::addColumn<QString>("poster");
+        QTest::newRow("one key") << QByteArray(R"([{"imageKey":"uploads/promo/one.png"}])") << 0 << "uploads/promo/one.png";
+        QTest::newRow("two keys") << QByteArray(R"([{"imageKey":" "},{"imageKey":"uploads/promo/a.png"},{"imageKey":"uploads/promo/b.png"}])")
+                                  << 1 << "uploads/promo/a.png";
+        QTest::newRow("no key") << QByteArray(R"([{"imageKey":""},{}])") << 0 << "";
+    }
+    void jobOutcomes()
+    {
+        QFETCH(QByteArray, assets);
+        QFETCH(int, pickers);
+        QFETCH(QString, poster);
+        PromoController::ensure()->removePoster();
+        PromoController::ensure()->setIsNetworkImage(true);
+        PromoBuilder b;
+        QSignalSpy picker(&b, &PromoBuilder::assetPickerRequested);
+        Json answer = Json::object();
+        answer["status"] = true;
+        answer["data"] = Json{{"status", "succeeded"}, {"assets", json::parse(assets)}};
+        // A slow answer (longer than the poll interval): no second request while it is out.
+        const QString path = nextJobPath();
+        QVERIFY(backend.queueAnswer(path, 200, answer, 2500, QStringLiteral("GET")));
+        b.generatePoster();
+        waitIdle(b);
+        QTest::qWait(2500);
+        QCOMPARE(received(backend, "GET", path).size(), size_t(1));
+        QCOMPARE(picker.count(), pickers);
+        QCOMPARE(b.errorMessage(), QString());
+        QCOMPARE(PromoController::ensure()->posterUrl(), poster.isEmpty() ? QString() : PromoBuilder::assetUrlFromKey(poster));
+    }
+
+    // Failed job, refused start (status false in a 2xx), an answer that is no object, a job without id.
+    void jobFailures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("failed") << kStatusPath << 200 << QByteArray(R"({"status":true,"data":{"status":"failed","errorMessage":"No credits"}})")
+                                << "No credits";
+        QTest::newRow("failed without reason") << kStatusPath << 200 << QByteArray(R"({"status":true,"data":{"status":"failed"}})")
+                                               << "Generation failed";
+        QTest::newRow("refused start") << "promoBuilder/generate-background" << 200
+                                       << QByteArray(R"({"status":false,"message":"Daily limit reached"})") << "Daily limit reached";
+        QTest::newRow("start not an object") << "promoBuilder/generate-background" << 200 << QByteArray("<html>oops</html>")
+                                             << "Unexpected reply from the server";
+        QTest::newRow("no job id") << "promoBuilder/generate-background" << 200 << QByteArray(R"({"status":true,"data":{}})")
+                                   << "Failed to start generation (no jobId)";
+    }
+    void jobFailures()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, raw);
+        QFETCH(QString, message);
+        PromoBuilder b;
+        const bool poll = path == kStatusPath;
+        QVERIFY(backend.queueRawAnswer(poll ? nextJobPath() : path, status, raw, 0, poll ? QStringLiteral("GET") : QStringLiteral("POST")));
+        b.generatePoster();
+        waitIdle(b);
+        QCOMPARE(b.errorMessage(), message);
+        QCOMPARE(b.statusText(), QStringLiteral("Failed"));
+        backend.control("POST", QStringLiteral("/__control/clearQueue"));
+    }
+
+    // A job that never ends is stopped at the time limit.
+    void neverEndingJobStops()
+    {
+        PromoBuilder b;
+        b.setPollLimitMs(5000);
+        Json running = Json::object();
+        running["times"] = 100;
+        const QString path = nextJobPath();
+        running["path"] = json::ss(TestBackend::absolutePath(path));
+        running["method"] = "GET";
+        running["status"] = 200;
+        running["body"] = obj(R"({"status":true,"data":{"status":"running"}})");
+        QVERIFY(backend.queue(running));
+        b.generatePoster();
+        QTRY_COMPARE_WITH_TIMEOUT(b.generateButtonLabel(), QStringLiteral("Generating…"), 8000);
+        waitIdle(b, 15000);
+        QCOMPARE(b.errorMessage(), QStringLiteral("Generation timed out"));
+        const size_t polls = received(backend, "GET", path).size();
+        QTest::qWait(PromoBuilder::kPollIntervalMs * 2);
+        QCOMPARE(received(backend, "GET", path).size(), polls); // no more polling
+        backend.control("POST", QStringLiteral("/__control/clearQueue"));
+    }
+
+    void pressingTwiceStartsOneJob()
+    {
+        PromoBuilder b;
+        const size_t before = received(backend, "POST", "promoBuilder/generate-background").size();
+        b.generatePoster();
+        b.generatePoster();
+        waitIdle(b);
+        QCOMPARE(received(backend, "POST", "promoBuilder/generate-background").size(), before + 1);
+    }
+
+    void payload()
+    {
+        QCOMPARE(PromoBuilder::productsPayload({}, {}, QStringLiteral("best sellers")), obj(R"([{"name":"best sellers"}])"));
+        QCOMPARE(PromoBuilder::productsPayload({"Sweets", "  "}, {"Kaju Katli"}, QStringLiteral("x")),
+                 obj(R"([{"name":"Sweets","category":true},{"name":"Kaju Katli"}])"));
+        PromoBuilder b;
+        b.setSelectedCategoryNames({"Sweets", "  "});
+        for (auto [asked, sent] : {std::pair{0, 1}, std::pair{12, 8}, std::pair{4, 4}}) {
+            b.setNumVariants(asked);
+            QCOMPARE(b.generationBody(QStringLiteral("retail"), {}, QStringLiteral("best sellers"))["numVariants"], Json(sent));
+        }
+        const Json body = b.generationBody(QStringLiteral("retail"), QStringLiteral("  "), QStringLiteral("best sellers"));
+        QCOMPARE(body["productCategoryNames"], obj(R"(["Sweets","  "])"));
+        QVERIFY(!body.contains("finalPrompt"));
+        QVERIFY(!body.contains("themeColor"));
+        // The demo store's business category.
+        QCOMPARE(b.deriveBusinessCategory(), QStringLiteral("Supermarket"));
+        QCOMPARE(PromoBuilderRepo::optionsQuery({}, {}, {}, QStringLiteral("s1"), QStringLiteral("   ")),
+                 (QVariantMap{{"storeId", "s1"}}));
+        QCOMPARE(PromoBuilderRepo::jobPath(QStringLiteral("a/b?c")), QStringLiteral("promoBuilder/generate-background/a%2Fb%3Fc"));
+    }
+
+    void colours()
+    {
+        QCOMPARE(PromoBuilder::colorFromHex(QStringLiteral("#2E7D32")), PromoBuilder::colorFromHex(QStringLiteral("2E7D32")));
+        QCOMPARE(PromoBuilder::colorFromHex(QStringLiteral("#2E7D32")), QColor(0x2E, 0x7D, 0x32));
+        QCOMPARE(PromoBuilder::colorFromHex(QStringLiteral("#FFF")), QColor(0x9E, 0x9E, 0x9E));
+        QCOMPARE(PromoBuilder::colorFromHex(QString()), QColor(0x9E, 0x9E, 0x9E));
+        QCOMPARE(PromoBuilder::hexFromColor(QColor(255, 0, 0)), QStringLiteral("#ff0000"));
+        PromoBuilder b;
+        b.setThemeHex(QStringLiteral("#2e7d32"));
+        QVERIFY(b.isCustomThemeColor());
+        b.setThemeHex(QStringLiteral("#0e7cf4"));
+        QVERIFY(!b.isCustomThemeColor());
+    }
+
+    // Each save takes a new name.
+    void freeNames()
+    {
+        const QString dir = QDir::temp().filePath(QStringLiteral("promo-names-") + QString::number(QCoreApplication::applicationPid()));
+        QDir(dir).removeRecursively();
+        QVERIFY(QDir().mkpath(dir));
+        QCOMPARE(QFileInfo(PromoBuilder::freePosterName(dir)).fileName(), QStringLiteral("promotion_card.png"));
+        QFile(QDir(dir).filePath(QStringLiteral("promotion_card.png"))).open(QIODevice::WriteOnly);
+        QCOMPARE(QFileInfo(PromoBuilder::freePosterName(dir)).fileName(), QStringLiteral("promotion_card (2).png"));
+        QDir(dir).removeRecursively();
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    kiravo::configureApplication();
+    int status = 0;
+    {
+        PromoRoadTest road;
+        status |= QTest::qExec(&road, argc, argv);
+        PromoRulesTest rules;
+        status |= QTest::qExec(&rules, argc, argv);
+    }
+    theBackend().stop();
+    return status;
+}
+
+#include "tst_promoroad.moc"
