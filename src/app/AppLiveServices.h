@@ -2,7 +2,7 @@
 // What the live events call in the running app: the order alert, the notification settings, printing,
 // report downloads, the store's sound switch and marketplace orders are real; the table reload goes
 // through the store's hook; appointments, milk and bill reading record their calls until their
-// subsystems land.
+// subsystems land. Bill reading reloads the registered bill reader's list.
 
 #include "core/Navigator.h"
 #include "core/Registry.h"
@@ -11,6 +11,7 @@
 #include "live/LiveServices.h"
 #include "marketplace/VendaloController.h"
 #include "milk/MilkNotifications.h"
+#include "purchases/PurchaseAIController.h"
 #include "notify/NotifySetup.h"
 #include "printing/PrintingSetup.h"
 
@@ -43,6 +44,14 @@ public:
     {
         RecordingLiveServices::saveMilkNotification(notification);
         milk::saveLiveNotification(notification);
+    }
+    // The bill reader exists once its page was first shown; an event before that is dropped.
+    bool billReaderAvailable() override { return Registry::instance().tryFind<PurchaseAIController>() != nullptr; }
+    void fetchParsedBills(bool refresh) override
+    {
+        RecordingLiveServices::fetchParsedBills(refresh);
+        if (auto *bills = Registry::instance().tryFind<PurchaseAIController>())
+            refresh ? bills->reload() : bills->loadMore();
     }
     std::optional<Json> notificationSettings() override { return registeredNotificationSettings(); }
     void startOrderSound(const QString &assetPath) override { notifyStartOrderSound(assetPath); }

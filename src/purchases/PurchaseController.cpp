@@ -203,6 +203,22 @@ bool PurchaseController::updateProduct(int index)
     return true;
 }
 
+void PurchaseController::setLines(const QList<PurchaseProduct> &lines)
+{
+    m_products = lines;
+    Q_EMIT productsChanged();
+    calculateTotal();
+}
+
+void PurchaseController::replaceLine(int index, const PurchaseProduct &line)
+{
+    if (index < 0 || index >= m_products.size())
+        return;
+    m_products[index] = line;
+    Q_EMIT productsChanged();
+    calculateTotal();
+}
+
 void PurchaseController::removeProduct(int index)
 {
     if (index < 0 || index >= m_products.size())

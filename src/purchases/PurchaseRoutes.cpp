@@ -3,6 +3,8 @@
 #include "core/Assembly.h"
 #include "core/Modules.h"
 #include "core/Registry.h"
+#include "contacts/ContactsBook.h"
+#include "purchases/PurchaseAIController.h"
 #include "purchases/PurchaseController.h"
 
 #include <QQmlEngine>
@@ -15,6 +17,7 @@ void modules::purchases::compose(Assembly &a)
 {
     a.addRoutes("purchases", PurchaseRoutes::routes());
     a.addShellPage("purchases", QStringLiteral("PurchaseHomeScreen"), screen("PurchaseHomeScreen.qml"));
+    a.addShellPage("purchases", QStringLiteral("PurchaseAIScreen"), screen("PurchaseAIScreen.qml"));
 }
 
 std::vector<RouteEntry> PurchaseRoutes::routes()
@@ -29,6 +32,15 @@ PurchaseController *PurchaseRoutes::purchaseController()
     return Registry::instance().put(std::make_unique<PurchaseController>(), true);
 }
 
+PurchaseAIController *PurchaseRoutes::purchaseAIController()
+{
+    if (auto *c = Registry::instance().tryFind<PurchaseAIController>())
+        return c;
+    ContactsBook::suppliers();
+    purchaseController();
+    return Registry::instance().put(std::make_unique<PurchaseAIController>(), true);
+}
+
 PurchaseScreens *PurchaseScreens::create(QQmlEngine *, QJSEngine *)
 {
     auto *s = new PurchaseScreens;
@@ -40,6 +52,13 @@ PurchaseScreens *PurchaseScreens::create(QQmlEngine *, QJSEngine *)
 QObject *PurchaseScreens::purchaseController() const
 {
     QObject *c = PurchaseRoutes::purchaseController();
+    QQmlEngine::setObjectOwnership(c, QQmlEngine::CppOwnership);
+    return c;
+}
+
+QObject *PurchaseScreens::purchaseAIController() const
+{
+    QObject *c = PurchaseRoutes::purchaseAIController();
     QQmlEngine::setObjectOwnership(c, QQmlEngine::CppOwnership);
     return c;
 }
