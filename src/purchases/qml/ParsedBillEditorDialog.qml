@@ -13,7 +13,7 @@ Popup {
     objectName: "parsedBillEditor"
     property var ai: null
     property var editor: null
-    readonly property var purchase: editor ? editor.purchase : null
+    readonly property var purchase: PurchaseScreens.purchaseController()
     property var inventory: Registry.get("InventoryController")
     readonly property var modes: ["CASH", "CARD", "UPI", "CASH + UPI", "CHEQUE", "OTHERS"]
     readonly property bool linked: !!editor && !!editor.linkedSupplier && editor.linkedSupplier.id !== undefined
@@ -68,7 +68,7 @@ Popup {
             clip: true
             ColumnLayout {
                 id: form
-                visible: !!root.purchase
+                visible: !!root.editor
                 x: 12; y: 12; width: scroller.width - 24
                 spacing: 10
                 RowLayout {
@@ -214,9 +214,9 @@ Popup {
                                                 MouseArea { anchors.fill: parent; onClicked: lineDialog.openForLine(index) } } }
                                         Text { textFormat: Text.PlainText; visible: modelData.fromName !== ""; text: root.t("From: ") + modelData.fromName; font.italic: true; font.pixelSize: 11; color: "grey" }
                                         Text { textFormat: Text.PlainText; visible: modelData.variantName !== ""; text: root.t("Variant: ") + modelData.variantName; font.pixelSize: 11; color: "#1565C0" }
-                                        Rectangle { objectName: "mappingChip_" + index; visible: modelData.chip !== ""; width: chip.implicitWidth + 12; height: 18; radius: 9
+                                        Rectangle { visible: modelData.chip !== ""; width: chip.implicitWidth + 12; height: 18; radius: 9
                                             color: modelData.autoChip ? "#E8F5E9" : "#E3F2FD"
-                                            Text { textFormat: Text.PlainText; id: chip; anchors.centerIn: parent; text: modelData.chip; font.pixelSize: 10; color: modelData.autoChip ? "#2E7D32" : "#1565C0" } }
+                                            Text { textFormat: Text.PlainText; id: chip; objectName: "mappingChip_" + index; anchors.centerIn: parent; text: modelData.chip; font.pixelSize: 10; color: modelData.autoChip ? "#2E7D32" : "#1565C0" } }
                                         Text { textFormat: Text.PlainText; visible: modelData.fractionalQuantity; objectName: "fractionNote_" + index; font.pixelSize: 11; color: "#C62828"
                                             text: root.t("The bill reads a fraction: enter a whole quantity") } }
                                     Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3; text: String(modelData.quantity) }
