@@ -71,7 +71,7 @@ Popup {
             Column {
                 anchors.centerIn: parent
                 visible: !root.isPdf && image.status === Image.Error
-                KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "error"; size: 40; color: "white" }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "⚠"; font.pixelSize: 36; color: "white" }
                 Text { textFormat: Text.PlainText; objectName: "imageLoadFailed"; text: LocalString.tr("Failed to load image", LocalString.revision); color: "white" }
             }
         }

@@ -92,7 +92,7 @@ Popup {
                     RowLayout {
                         anchors.fill: parent; anchors.margins: 10; spacing: 10
                         Rectangle { width: 40; height: 40; radius: 20; color: "#E3F2FD"; Layout.alignment: Qt.AlignTop
-                            KIcon { anchors.centerIn: parent; name: "business"; size: 20; color: "#1565C0" } }
+                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "⌂"; font.pixelSize: 18; color: "#1565C0" } }
                         ColumnLayout {
                             id: sellerColumn
                             Layout.fillWidth: true; spacing: 2
@@ -342,7 +342,7 @@ Popup {
             Layout.fillWidth: true; Layout.margins: 10; spacing: 10
             Item { Layout.fillWidth: true }
             Button { objectName: "editorCancel"; text: root.t("Cancel"); onClicked: root.close() }
-            Button { objectName: "saveAndApprove"; text: root.t("Save & Approve Purchase"); palette.button: "#0E7CF4"; palette.buttonText: "white"
+            Button { objectName: "saveAndApprove"; text: root.t("Save & Approve Purchase").split("&").join("&&"); palette.button: "#0E7CF4"; palette.buttonText: "white"
                 enabled: !!root.editor && !root.editor.isSubmitting
                 onClicked: root.editor.approve() }
         }
@@ -438,7 +438,7 @@ Popup {
                 Layout.fillWidth: true; implicitHeight: aiColumn.implicitHeight + 12; radius: 8; border.color: "#BBDEFB"
                 ColumnLayout { id: aiColumn; x: 6; y: 6; width: parent.width - 12; spacing: 4
                     RowLayout { Layout.fillWidth: true
-                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "🤖 " + root.t("AI Suggestions"); font.bold: true; color: "#1565C0" }
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "✦ " + root.t("AI Suggestions"); font.bold: true; color: "#1565C0" }
                         Text { textFormat: Text.PlainText; readonly property int n: root.editor ? root.editor.smartSuggestions.length : 0
                             text: n + root.t(" suggestion") + (n === 1 ? "" : "s"); color: "grey" } }
                     Repeater {

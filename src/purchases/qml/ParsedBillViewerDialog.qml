@@ -135,7 +135,7 @@ Popup {
             Layout.fillWidth: true; Layout.margins: 12; spacing: 10
             Item { Layout.fillWidth: true }
             Button { objectName: "viewerClose"; text: root.t("Close"); onClicked: root.close() }
-            Button { objectName: "editAndApprove"; visible: root.bill.statusKey === "completed"; text: "✎ " + root.t("Edit & Approve")
+            Button { objectName: "editAndApprove"; visible: root.bill.statusKey === "completed"; text: "✎ " + root.t("Edit & Approve").split("&").join("&&")
                 palette.button: "#0E7CF4"; palette.buttonText: "white"
                 onClicked: { const id = String(root.bill.id); root.close(); root.editRequested(id) } }
         }

@@ -15,8 +15,8 @@ Page {
                                      ["FAILED", "Failed"], ["APPROVED", "Approved"], ["REJECTED", "Rejected"]]
     readonly property var colours: ({ pending: "#FF9800", processing: "#2196F3", completed: "#4CAF50", failed: "#F44336",
                                       approved: "#9C27B0", rejected: "#9E9E9E" })
-    readonly property var icons: ({ pending: "schedule", processing: "hourglass_empty", completed: "check_circle", failed: "error",
-                                    approved: "verified", rejected: "cancel" })
+    readonly property var icons: ({ pending: "◷", processing: "⧗", completed: "✔", failed: "⚠",
+                                    approved: "★", rejected: "✖" })
     function t(s) { return LocalString.tr(s, LocalString.revision) }
     function filterLabel() {
         for (let i = 0; i < statuses.length; ++i) if (statuses[i][0] === ai.statusFilter) return t(statuses[i][1])
@@ -93,7 +93,7 @@ Page {
                 anchors.centerIn: parent
                 spacing: 8
                 visible: !screen.ai.isLoading && screen.ai.parsedBills.length === 0
-                KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "receipt_long"; size: 56; color: "#BDBDBD" }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "▤"; font.pixelSize: 48; color: "#BDBDBD" }
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: screen.t("No parsed bills found"); font.pixelSize: 16; font.bold: true }
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; color: "grey"
                     text: screen.t(screen.ai.searchQuery !== "" ? "No bills match your search criteria" : "Click the upload button to add bills") }
@@ -120,7 +120,7 @@ Page {
                     RowLayout {
                         anchors.fill: parent; anchors.margins: 10; spacing: 10
                         Rectangle { width: 36; height: 36; radius: 8; color: Qt.rgba(parent.parent.tint.r, parent.parent.tint.g, parent.parent.tint.b, 0.1)
-                            KIcon { anchors.centerIn: parent; name: screen.icons[parent.parent.parent.key] || "schedule"; size: 18; color: parent.parent.parent.tint } }
+                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: screen.icons[parent.parent.parent.key] || "◷"; font.pixelSize: 17; color: parent.parent.parent.tint } }
                         ColumnLayout { Layout.fillWidth: true; spacing: 2
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.fileName; font.bold: true; elide: Text.ElideRight }
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; color: "grey"; font.pixelSize: 12; elide: Text.ElideRight

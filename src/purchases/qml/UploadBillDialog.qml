@@ -80,8 +80,8 @@ Popup {
         }
         ColumnLayout {
             Layout.fillWidth: true; Layout.margins: 16; spacing: 10
-            PickerOption { objectName: "selectImages"; label: "Select Images"; icon: "photo_library"; onPicked: imagePicker.open() }
-            PickerOption { objectName: "selectPdfs"; label: "Select PDF Files"; icon: "picture_as_pdf"; tint: "red"; onPicked: pdfPicker.open() }
+            PickerOption { objectName: "selectImages"; label: "Select Images"; icon: "photo"; onPicked: imagePicker.open() }
+            PickerOption { objectName: "selectPdfs"; label: "Select PDF Files"; icon: "pdf"; tint: "red"; onPicked: pdfPicker.open() }
             Text { textFormat: Text.PlainText; objectName: "selectedFilesHeading"; visible: root.files.length > 0
                 text: root.t("Selected Files (") + root.files.length + ")"; font.bold: true }
             ListView {
@@ -99,7 +99,7 @@ Popup {
                     Image { anchors.fill: parent; anchors.margins: 1; visible: modelData.type !== "pdf"; fillMode: Image.PreserveAspectCrop
                         source: modelData.type !== "pdf" ? "file://" + (modelData.previewPath || modelData.file) : "" }
                     Column { anchors.centerIn: parent; visible: modelData.type === "pdf"
-                        KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "picture_as_pdf"; size: 30; color: "red" }
+                        KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "pdf"; size: 30; color: "red" }
                         Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "PDF"; color: "red"; font.bold: true } }
                     MouseArea { anchors.fill: parent; onClicked: preview.show(modelData, "") }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 18; color: Qt.rgba(0, 0, 0, 0.7)
