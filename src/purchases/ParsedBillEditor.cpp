@@ -2,7 +2,9 @@
 
 #include "contacts/ContactsBook.h"
 #include "core/QmlJson.h"
+#include "core/Registry.h"
 #include "core/Toast.h"
+#include "inventory/InventoryController.h"
 #include "purchases/PurchaseAIController.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseRoutes.h"
@@ -675,6 +677,43 @@ void ParsedBillEditor::mapToVariant(const QVariantMap &product, const QVariantMa
     }
     Q_EMIT mappingDone();
     toast(QStringLiteral("Product and variant mapped successfully"));
+}
+
+bool ParsedBillEditor::prefillNewProduct(int index)
+{
+    auto *inv = Registry::instance().tryFind<InventoryController>();
+    if (!m_bill.parsedData || index < 0 || index >= m_bill.parsedData->items.size() || !inv) {
+        toast(QStringLiteral("No parsed item data available"));
+        return false;
+    }
+    const ParsedItem &item = m_bill.parsedData->items.at(index);
+    inv->clearProductControllers();
+    if (!item.name.isEmpty())
+        inv->setProductNameController(item.name);
+    if (item.unitPrice > 0) {
+        inv->setSellingPriceController(two(item.unitPrice));
+        inv->setMrpController(two(item.unitPrice));
+    }
+    if (item.hsnSac && !item.hsnSac->isEmpty())
+        inv->setHsnCodeController(*item.hsnSac);
+    inv->setGstRateController(item.taxRate != 0 ? rateText(item.taxRate) : QString());
+    return true;
+}
+
+void ParsedBillEditor::mapToNewProduct(int index, qint64 productId, const QString &name)
+{
+    if (index < 0 || index >= m_purchase->lines().size())
+        return;
+    // Mapped by the id the save returned, whatever name the product was saved under.
+    if (productId == 0) {
+        toast(QStringLiteral("Product created but could not be mapped. Please map manually."));
+        return;
+    }
+    m_purchase->replaceLine(index, remapped(index, productId, std::nullopt));
+    setMapping(index, {name.isEmpty() ? m_purchase->lines().at(index).productName : name, std::nullopt, false, std::nullopt});
+    if (auto *inv = Registry::instance().tryFind<InventoryController>())
+        inv->refreshProducts(false);
+    toast(QStringLiteral("Product created and mapped successfully"));
 }
 
 void ParsedBillEditor::removeLine(int index)

@@ -98,6 +98,10 @@ public:
     Q_INVOKABLE void acceptSuggestion(int suggestionIndex);
     Q_INVOKABLE void mapToProduct(const QVariantMap &product);
     Q_INVOKABLE void mapToVariant(const QVariantMap &product, const QVariantMap &variant);
+    // A new catalogue product from line `index`: the product form filled from its parsed item (false, with
+    // a message, when the line has none); then the line mapped to the product the editor saved.
+    Q_INVOKABLE bool prefillNewProduct(int index);
+    Q_INVOKABLE void mapToNewProduct(int index, qint64 productId, const QString &name);
     Q_INVOKABLE void removeLine(int index);
     // The line dialog changed line `index`: the automatic pass leaves it alone from now on.
     Q_INVOKABLE void markEdited(int index);

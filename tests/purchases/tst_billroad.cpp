@@ -273,6 +273,26 @@ private slots:
         QVERIFY(click(QStringLiteral("useCandidate_1_0")));
         QTRY_COMPARE(textOf(QStringLiteral("mappingChip_1")), QStringLiteral("Manually mapped"));
         QCOMPARE(textOf(QStringLiteral("lineName_1")), QStringLiteral("Salted Peanuts 200 g"));
+        // Then remapped to a new catalogue product made from the line: the editor opens filled from the bill.
+        QVERIFY(click(QStringLiteral("mapLine_1")));
+        QVERIFY(click(QStringLiteral("mappingNewProduct")));
+        QTRY_COMPARE(textOf(QStringLiteral("productName")), QStringLiteral("Peanuts Salted"));
+        QTest::qWait(1000); // the editor's look-ups have answered
+        QVERIFY(click(QStringLiteral("productCategory")));
+        QVERIFY(click(QStringLiteral("category_4")));
+        QVERIFY(typeInto(QStringLiteral("productName"), QStringLiteral("Peanuts Salted Premium")));
+        QVERIFY(click(QStringLiteral("submitProduct")));
+        qint64 newProduct = 0;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const Json st = backend.state();
+            for (const Json &p : st["products"])
+                if (text(p["name"]) == QLatin1String("Peanuts Salted Premium"))
+                    newProduct = p["id"].get<qint64>();
+            return newProduct != 0;
+        }(), 20000);
+        // Saved under an edited name, the line still maps to the product the save made.
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("lineName_1")), QStringLiteral("Peanuts Salted Premium"), 15000);
+        QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")));
         // "Cola Bottle Crate" by hand: the AI suggestion accepted, which the server hears of.
         QVERIFY(click(QStringLiteral("mapLine_2")));
         QVERIFY(click(QStringLiteral("acceptSuggestion_0")));
@@ -287,6 +307,7 @@ private slots:
         QTest::qWait(2600);
         QVERIFY(click(QStringLiteral("saveAndApprove")));
         QTRY_VERIFY(textOf(QStringLiteral("submitError")).contains(QLatin1String("Line 4")));
+        QCOMPARE(textOf(QStringLiteral("mappingChip_1")), QStringLiteral("Manually mapped"));
         QCOMPARE(backend.requests(QStringLiteral("purchase/parsed-bills/") + id + QStringLiteral("/approve")).size(), size_t(0));
         QVERIFY(click(QStringLiteral("editLine_3")));
         QVERIFY(typeInto(QStringLiteral("lineQuantity"), QStringLiteral("3")));
@@ -308,7 +329,7 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(backend.requests(QStringLiteral("purchase/parsed-bills/") + id + QStringLiteral("/approve")).size(), size_t(1));
         const Json put = backend.requests(QStringLiteral("purchase/parsed-bills/") + id)[0]["body"];
-        QCOMPARE(text(put["parsedData"]["items"][1]["productId"]), QStringLiteral("2"));
+        QCOMPARE(text(put["parsedData"]["items"][1]["productId"]), QString::number(newProduct));
         const Json state = backend.state();
         QCOMPARE(state["purchases"].size(), purchasesBefore + 1);
         const Json p = state["purchases"][state["purchases"].size() - 1];

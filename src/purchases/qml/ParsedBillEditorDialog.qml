@@ -24,6 +24,12 @@ Popup {
         editor = ai.openEditor(billId)
         if (editor) open()
     }
+    // The product editor over the review, filled from the line's parsed item; a save maps the line to it.
+    function newProduct(index) {
+        if (!editor.prefillNewProduct(index)) return
+        newProductDialog.lineIndex = index
+        newProductDialog.open()
+    }
     function searchProducts(text) {
         if (!inventory) return
         inventory.searchQuery = text.trim()
@@ -244,7 +250,9 @@ Popup {
                                                 TapHandler { onTapped: root.editor.useCandidate(parent.parent.parent.lineIndex, index) } } } } }
                                 Rectangle { visible: modelData.panel === "none"; Layout.fillWidth: true; Layout.leftMargin: 10; Layout.rightMargin: 10
                                     implicitHeight: 28; radius: 6; color: "#F5F5F5"
-                                    Text { textFormat: Text.PlainText; x: 6; anchors.verticalCenter: parent.verticalCenter; text: root.t("No suggestions found for this item."); font.pixelSize: 11; color: "grey" } }
+                                    Text { textFormat: Text.PlainText; x: 6; anchors.verticalCenter: parent.verticalCenter; text: root.t("No suggestions found for this item."); font.pixelSize: 11; color: "grey" }
+                                    Button { objectName: "addProductFor_" + index; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                        height: 26; text: "+ " + root.t("Add Product"); onClicked: root.newProduct(index) } }
                                 Rectangle { Layout.fillWidth: true; Layout.topMargin: 4; height: 1; color: "#EEEEEE" }
                             }
                         }
@@ -402,6 +410,32 @@ Popup {
         }
     }
 
+    Popup {
+        id: newProductDialog
+        objectName: "billNewProductDialog"
+        property int lineIndex: -1
+        parent: Overlay.overlay
+        x: 0; y: 0
+        width: parent ? parent.width : 1000
+        height: parent ? parent.height : 800
+        modal: true
+        padding: 0
+        closePolicy: Popup.NoAutoClose
+        background: Item {}
+        contentItem: Loader {
+            active: newProductDialog.visible
+            sourceComponent: ProductEditorScreen {
+                embedded: true
+                onFinished: (saved) => {
+                    const id = savedProductId, name = savedProductName, index = newProductDialog.lineIndex
+                    newProductDialog.close()
+                    mappingDialog.close()
+                    if (saved && root.editor) root.editor.mapToNewProduct(index, id, name)
+                }
+            }
+        }
+    }
+
     // Maps one line: an AI suggestion, a product or a variant from the search.
     Popup {
         id: mappingDialog
@@ -467,8 +501,11 @@ Popup {
                     }
                 }
             }
-            MyTextField { id: mappingSearch; objectName: "mappingSearch"; Layout.fillWidth: true; name: "Search Product"
-                onEdited: (t) => root.searchProducts(t) }
+            RowLayout { Layout.fillWidth: true
+                MyTextField { id: mappingSearch; objectName: "mappingSearch"; Layout.fillWidth: true; name: "Search Product"
+                    onEdited: (t) => root.searchProducts(t) }
+                Button { objectName: "mappingNewProduct"; text: "+ " + root.t("New"); palette.button: "#0E7CF4"; palette.buttonText: "white"
+                    onClicked: root.newProduct(root.editor.mappingLineIndex) } }
             Item {
                 Layout.fillWidth: true; Layout.fillHeight: true
                 Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: mappingSearch.text.trim() === ""; text: root.t("Start typing to search products"); color: "grey" }
