@@ -478,6 +478,8 @@ private slots:
             return list;
         };
         PurchaseAIController ai;
+        // Its own first load has been answered before the scripted answers are queued.
+        QTRY_VERIFY(backend.requests(QStringLiteral("purchase/parsed-bills")).size() == 1);
         QTRY_VERIFY(!ai.isLoading());
         QVERIFY(backend.queueAnswer(QStringLiteral("purchase/parsed-bills"), 200,
                                     ok(Json::object({{"bills", bills(100, 100)}})), 800));
