@@ -10,6 +10,8 @@
 #include "purchases/PurchaseRoutes.h"
 #include "ui/Utils.h"
 
+#include "i18n/LocalString.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDebug>
@@ -24,6 +26,7 @@ using purchase::rateText;
 using purchase::request::PurchaseProduct;
 
 namespace {
+QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 void toast(const QString &t) { ToastBus::show(t); }
 void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 QString two(double v) { return QString::number(v, 'f', 2); }
@@ -45,7 +48,6 @@ std::optional<qint64> wholeIdText(const std::optional<QString> &t)
     const qint64 v = t->trimmed().toLongLong(&ok);
     return ok ? std::optional<qint64>(v) : std::nullopt;
 }
-double number(const QVariant &v) { return v.toDouble(); }
 QString text(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
 } // namespace
 
@@ -223,9 +225,9 @@ QVariantList ParsedBillEditor::linesModel() const
         m[QStringLiteral("variantName")] = hasInfo ? info->variantName.value_or(QString()) : QString();
         QString chip;
         if (mapped && hasInfo)
-            chip = info->isAutoMapped ? (info->confidence ? QStringLiteral("Auto-linked %1%").arg(*info->confidence)
-                                                          : QStringLiteral("Auto-linked"))
-                                      : QStringLiteral("Manually mapped");
+            chip = info->isAutoMapped ? (info->confidence ? localText("pai_auto_linked_pct").arg(*info->confidence)
+                                                          : localText("pai_auto_linked"))
+                                      : localText("pai_manually_mapped");
         m[QStringLiteral("chip")] = chip;
         m[QStringLiteral("autoChip")] = hasInfo && info->isAutoMapped;
         QString panel;
@@ -248,7 +250,7 @@ QVariantList ParsedBillEditor::linesModel() const
                     QString name = text(cm.value(QStringLiteral("productName")));
                     const QString variant = text(cm.value(QStringLiteral("variantName")));
                     if (name.isEmpty() && variant.isEmpty())
-                        name = QStringLiteral("Similar product");
+                        name = localText("pai_similar_product");
                     if (!variant.isEmpty())
                         name += QStringLiteral(" - ") + variant;
                     cm[QStringLiteral("label")] = name + QStringLiteral(" (")
@@ -285,7 +287,7 @@ QCoro::Task<> ParsedBillEditor::findSupplierSuggestions()
                 continue;
             QVariantMap m = toVariant(c).toMap();
             if (text(m.value(QStringLiteral("name"))).isEmpty())
-                m[QStringLiteral("name")] = QStringLiteral("Unknown Supplier");
+                m[QStringLiteral("name")] = localText("pai_unknown_supplier");
             m[QStringLiteral("percent")] = qRound(m.value(QStringLiteral("confidence")).toDouble() * 100);
             list.append(m);
         }
@@ -323,8 +325,7 @@ QCoro::Task<> ParsedBillEditor::linkSupplierById(QString id, bool runMapping, bo
         co_return;
     setLinkedSupplier(chosen);
     if (isAuto)
-        toast(QStringLiteral("Auto-selected supplier: ") + text(chosen.value(QStringLiteral("name")))
-              + QStringLiteral(" (85%+ match)"));
+        toast(localText("pai_auto_selected_supplier").arg(text(chosen.value(QStringLiteral("name")))));
     if (!runMapping)
         co_return;
     co_await findProductAutoMappings();
@@ -406,7 +407,7 @@ void ParsedBillEditor::linkCreatedSupplier()
         const Supplier &picked = it != list.end() ? *it : list.back();
         co_await self->linkSupplierById(picked.id.value_or(QString()), false, false);
         if (self && !self->supplierId().isEmpty())
-            toast(QStringLiteral("Supplier created and linked successfully"));
+            toast(localText("pai_supplier_linked"));
     };
     detach(run(QPointer(this)));
 }
@@ -531,7 +532,7 @@ void ParsedBillEditor::useCandidate(int lineIndex, int candidateIndex)
     const QString variant = text(c.value(QStringLiteral("variantName")));
     setMapping(lineIndex, {name.isEmpty() ? m_purchase->lines().at(lineIndex).productName : name,
                            variant.isEmpty() ? std::nullopt : std::optional(variant), false, std::nullopt});
-    toast(QStringLiteral("Product mapped from suggestion"));
+    toast(localText("pai_mapped_from_suggestion"));
 }
 
 void ParsedBillEditor::openMapping(int lineIndex)
@@ -558,13 +559,19 @@ QCoro::Task<> ParsedBillEditor::fetchSmartSuggestions(QString itemName, std::opt
         QVariantList view;
         for (const SmartSuggestion &s : list) {
             QVariantMap m = toVariant(s.toJson()).toMap();
-            const QString tier = s.confidence >= 85   ? QStringLiteral("High Confidence")
-                                 : s.confidence >= 70 ? QStringLiteral("Good Match")
-                                 : s.confidence >= 50 ? QStringLiteral("Possible Match")
-                                                      : QStringLiteral("Low Confidence");
+            const QString tier = s.confidence >= 85   ? localText("pai_tier_high")
+                                 : s.confidence >= 70 ? localText("pai_tier_good")
+                                 : s.confidence >= 50 ? localText("pai_tier_possible")
+                                                      : localText("pai_tier_low");
             m[QStringLiteral("tier")] = tier;
             QStringList reasons;
             for (const QString &r : s.reasons.mid(0, 2)) {
+                // A known reason code reads from the tables; another is shown as its words.
+                const QString key = QStringLiteral("pai_reason_") + r.toLower();
+                if (const QString known = LocalString::instance().text(key); known != key) {
+                    reasons.append(known);
+                    continue;
+                }
                 QString t = QString(r).replace(QLatin1Char('_'), QLatin1Char(' ')).toLower();
                 if (!t.isEmpty())
                     t[0] = t[0].toUpper();
@@ -577,7 +584,7 @@ QCoro::Task<> ParsedBillEditor::fetchSmartSuggestions(QString itemName, std::opt
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error fetching smart suggestions:" << e.what();
         if (self)
-            self->setSuggestionsError(QStringLiteral("Could not load AI suggestions right now. You can still map product manually."));
+            self->setSuggestionsError(localText("pai_ai_load_error"));
     }
     if (self)
         self->setIsLoadingSuggestions(false);
@@ -592,7 +599,7 @@ void ParsedBillEditor::acceptSuggestion(int suggestionIndex)
 {
     const int index = mappingLineIndex();
     if (index < 0 || index >= m_purchase->lines().size() || suggestionIndex < 0 || suggestionIndex >= m_smart.size()) {
-        toast(QStringLiteral("Mapping context not available"));
+        toast(localText("pai_mapping_context_na"));
         return;
     }
     const SmartSuggestion s = m_smart.at(suggestionIndex);
@@ -609,14 +616,14 @@ void ParsedBillEditor::acceptSuggestion(int suggestionIndex)
     f.feedbackType = QStringLiteral("accepted");
     detach(sendFeedback(f));
     Q_EMIT mappingDone();
-    toast(QStringLiteral("Product mapped successfully with AI suggestion"));
+    toast(localText("pai_mapped_ai"));
 }
 
 void ParsedBillEditor::mapToProduct(const QVariantMap &product)
 {
     const int index = mappingLineIndex();
     if (index < 0 || index >= m_purchase->lines().size()) {
-        toast(QStringLiteral("Mapping context not available"));
+        toast(localText("pai_mapping_context_na"));
         return;
     }
     const qint64 id = wholeId(product.value(QStringLiteral("id"))).value_or(0);
@@ -640,14 +647,14 @@ void ParsedBillEditor::mapToProduct(const QVariantMap &product)
         detach(sendFeedback(f));
     }
     Q_EMIT mappingDone();
-    toast(QStringLiteral("Product mapped successfully"));
+    toast(localText("pai_mapped"));
 }
 
 void ParsedBillEditor::mapToVariant(const QVariantMap &product, const QVariantMap &variant)
 {
     const int index = mappingLineIndex();
     if (index < 0 || index >= m_purchase->lines().size()) {
-        toast(QStringLiteral("Mapping context not available"));
+        toast(localText("pai_mapping_context_na"));
         return;
     }
     const qint64 id = wholeId(product.value(QStringLiteral("id"))).value_or(0);
@@ -676,14 +683,14 @@ void ParsedBillEditor::mapToVariant(const QVariantMap &product, const QVariantMa
         detach(sendFeedback(f));
     }
     Q_EMIT mappingDone();
-    toast(QStringLiteral("Product and variant mapped successfully"));
+    toast(localText("pai_mapped_variant"));
 }
 
 bool ParsedBillEditor::prefillNewProduct(int index)
 {
     auto *inv = Registry::instance().tryFind<InventoryController>();
     if (!m_bill.parsedData || index < 0 || index >= m_bill.parsedData->items.size() || !inv) {
-        toast(QStringLiteral("No parsed item data available"));
+        toast(localText("pai_no_item_data"));
         return false;
     }
     const ParsedItem &item = m_bill.parsedData->items.at(index);
@@ -706,14 +713,14 @@ void ParsedBillEditor::mapToNewProduct(int index, qint64 productId, const QStrin
         return;
     // Mapped by the id the save returned, whatever name the product was saved under.
     if (productId == 0) {
-        toast(QStringLiteral("Product created but could not be mapped. Please map manually."));
+        toast(localText("pai_created_not_mapped"));
         return;
     }
     m_purchase->replaceLine(index, remapped(index, productId, std::nullopt));
     setMapping(index, {name.isEmpty() ? m_purchase->lines().at(index).productName : name, std::nullopt, false, std::nullopt});
     if (auto *inv = Registry::instance().tryFind<InventoryController>())
         inv->refreshProducts(false);
-    toast(QStringLiteral("Product created and mapped successfully"));
+    toast(localText("pai_created_mapped"));
 }
 
 void ParsedBillEditor::removeLine(int index)
@@ -748,22 +755,22 @@ void ParsedBillEditor::markEdited(int index)
 QString ParsedBillEditor::friendlySubmitError(const QString &message)
 {
     if (message.trimmed().isEmpty())
-        return QStringLiteral("Could not create purchase. Please review the details and try again.");
+        return localText("pai_could_not_create");
     static const QRegularExpression index(QStringLiteral("product id is required for item at index (\\d+)"),
                                           QRegularExpression::CaseInsensitiveOption);
     const auto m = index.match(message);
     if (m.hasMatch()) {
         bool ok = false;
         const int n = m.captured(1).toInt(&ok);
-        return QStringLiteral("Please map product for line item %1 before saving.").arg((ok ? n : 0) + 1);
+        return localText("pai_map_line_first").arg((ok ? n : 0) + 1);
     }
     const QString lower = message.toLower();
     if (lower.contains(QLatin1String("supplier")))
-        return QStringLiteral("Please select a valid supplier before saving the purchase.");
+        return localText("pai_select_valid_supplier");
     if (lower.contains(QLatin1String("payment mode")))
-        return QStringLiteral("Please choose a payment mode before saving the purchase.");
+        return localText("pai_choose_payment");
     if (lower.contains(QLatin1String("already been approved")))
-        return QStringLiteral("This bill is already approved. Refresh the list to view the latest status.");
+        return localText("pai_already_approved");
     return message;
 }
 
@@ -825,33 +832,33 @@ QCoro::Task<> ParsedBillEditor::saveAndApprove()
     setSubmitError({});
     auto numberError = [](const QString &t) -> QString {
         if (t.trimmed().isEmpty())
-            return QStringLiteral("Required");
+            return localText("pai_required");
         bool ok = false;
         t.trimmed().toDouble(&ok);
-        return ok ? QString() : QStringLiteral("Invalid number");
+        return ok ? QString() : localText("pai_invalid_number");
     };
     if (const QString e = numberError(m_purchase->itemTotalController()); !e.isEmpty()) {
-        setSubmitError(QStringLiteral("Item Total: ") + e);
+        setSubmitError(localText("pai_item_total_err").arg(e));
         co_return;
     }
     if (const QString e = numberError(m_purchase->totalTaxController()); !e.isEmpty()) {
-        setSubmitError(QStringLiteral("Total Tax: ") + e);
+        setSubmitError(localText("pai_total_tax_err").arg(e));
         co_return;
     }
     if (m_purchase->amountPaidController().trimmed().isEmpty()) {
-        setSubmitError(QStringLiteral("Amount Paid is required"));
+        setSubmitError(localText("pai_amount_paid_required"));
         co_return;
     }
     const auto &lines = m_purchase->lines();
     for (int i = 0; i < lines.size(); ++i)
         if (lines.at(i).fractionalQuantity || lines.at(i).quantity <= 0) {
-            setSubmitError(QStringLiteral("Line %1 (%2): the quantity must be a whole number above 0. Edit the line before approving.")
+            setSubmitError(localText("pai_fraction_line")
                                .arg(i + 1)
                                .arg(lines.at(i).productName));
             co_return;
         }
     if (supplierId().isEmpty()) {
-        setSubmitError(QStringLiteral("Please select and link a supplier before saving the purchase."));
+        setSubmitError(localText("pai_link_supplier_first"));
         co_return;
     }
     setIsSubmitting(true);
@@ -868,7 +875,7 @@ QCoro::Task<> ParsedBillEditor::saveAndApprove()
         if (!self)
             co_return;
         if (ok) {
-            toast(QStringLiteral("Purchase created successfully"));
+            toast(localText("pai_purchase_created"));
             m_ai->reload();
         } else {
             setSubmitError(friendlySubmitError(m_ai->approvalError().trimmed()));
@@ -877,7 +884,7 @@ QCoro::Task<> ParsedBillEditor::saveAndApprove()
         Utils::hideLoading();
         qWarning().noquote() << "Approval failed:" << e.what();
         if (self)
-            self->setSubmitError(QStringLiteral("Unable to create purchase right now. Please review details and try again."));
+            self->setSubmitError(localText("pai_create_review_unable"));
     }
     if (!self)
         co_return;

@@ -4,6 +4,8 @@
 #include "net/SessionManager.h"
 #include "purchases/ParsedBillEditor.h"
 
+#include "i18n/LocalString.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
@@ -16,6 +18,7 @@ using namespace json;
 using namespace purchaseai;
 
 namespace {
+QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 void toast(const QString &t) { ToastBus::show(t); }
 void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 QCoro::Task<> pause(int ms) { co_await QCoro::sleepFor(std::chrono::milliseconds(ms)); }
@@ -42,9 +45,9 @@ QString PurchaseAIController::friendlyError(const QString &error, const QString 
 {
     const QString e = error.toLower();
     if (e.contains(QLatin1String("socket")) || e.contains(QLatin1String("timeout")) || e.contains(QLatin1String("network")))
-        return QStringLiteral("Network issue. Please check your connection and try again.");
+        return localText("pai_network_issue");
     if (e.contains(QLatin1String("permission")))
-        return QStringLiteral("Required permission is missing. Please allow permission and retry.");
+        return localText("pai_permission_missing");
     return fallback;
 }
 
@@ -87,7 +90,7 @@ QCoro::Task<> PurchaseAIController::fetchParsedBills(bool isRefresh)
     };
     const auto store = storeId();
     if (!store) {
-        toast(QStringLiteral("Store ID not found"));
+        toast(localText("pai_store_id_not_found"));
         finish();
         co_return;
     }
@@ -119,10 +122,10 @@ QCoro::Task<> PurchaseAIController::fetchParsedBills(bool isRefresh)
         } else if (!more) {
             m_bills.clear();
             Q_EMIT parsedBillsChanged();
-            toast(r.message.value_or(QStringLiteral("Failed to fetch parsed bills")));
+            toast(r.message.value_or(localText("pai_fetch_failed")));
         } else {
             setCurrentPage(page - 1);
-            toast(r.message.value_or(QStringLiteral("Failed to fetch parsed bills")));
+            toast(r.message.value_or(localText("pai_fetch_failed")));
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error fetching parsed bills:" << e.what();
@@ -130,7 +133,7 @@ QCoro::Task<> PurchaseAIController::fetchParsedBills(bool isRefresh)
             co_return;
         if (more)
             setCurrentPage(page - 1);
-        toast(friendlyError(QString::fromUtf8(e.what()), QStringLiteral("Unable to load parsed bills right now.")));
+        toast(friendlyError(QString::fromUtf8(e.what()), localText("pai_load_unable")));
     }
     finish();
 }
@@ -194,7 +197,7 @@ void PurchaseAIController::deleteBill(const QString &id)
     auto run = [](QPointer<PurchaseAIController> self, QString id) -> QCoro::Task<> {
         const auto store = self->storeId();
         if (!store) {
-            toast(QStringLiteral("Store information not available"));
+            toast(localText("pai_store_info_na"));
             co_return;
         }
         try {
@@ -206,12 +209,12 @@ void PurchaseAIController::deleteBill(const QString &id)
                 Q_EMIT self->parsedBillsChanged();
                 if (self->selectedBill().value(QStringLiteral("id")).toString() == id)
                     self->setSelectedBill({});
-                toast(r.message.value_or(QStringLiteral("Bill deleted successfully")));
+                toast(r.message.value_or(localText("pai_bill_deleted")));
             } else {
-                toast(r.message.value_or(QStringLiteral("Failed to delete bill")));
+                toast(r.message.value_or(localText("pai_delete_failed")));
             }
         } catch (const std::exception &e) {
-            toast(friendlyError(QString::fromUtf8(e.what()), QStringLiteral("Unable to delete bill right now. Please try again.")));
+            toast(friendlyError(QString::fromUtf8(e.what()), localText("pai_delete_unable")));
         }
     };
     detach(run(QPointer(this), id));
@@ -222,7 +225,7 @@ void PurchaseAIController::retryProcessing(const QString &id)
     auto run = [](QPointer<PurchaseAIController> self, QString id) -> QCoro::Task<> {
         const auto store = self->storeId();
         if (!store) {
-            toast(QStringLiteral("Store ID not found"));
+            toast(localText("pai_store_id_not_found"));
             co_return;
         }
         try {
@@ -230,16 +233,16 @@ void PurchaseAIController::retryProcessing(const QString &id)
             if (!self)
                 co_return;
             if (r.ok()) {
-                toast(QStringLiteral("Processing retried successfully"));
+                toast(localText("pai_retried"));
                 self->updateBillStatus(id, QStringLiteral("PENDING"));
                 co_await pause(1000);
                 if (self)
                     self->detachFetch(true);
             } else {
-                toast(r.message.value_or(QStringLiteral("Failed to retry processing")));
+                toast(r.message.value_or(localText("pai_retry_failed")));
             }
         } catch (const std::exception &e) {
-            toast(friendlyError(QString::fromUtf8(e.what()), QStringLiteral("Unable to retry processing right now.")));
+            toast(friendlyError(QString::fromUtf8(e.what()), localText("pai_retry_unable")));
         }
     };
     detach(run(QPointer(this), id));
@@ -274,7 +277,7 @@ QCoro::Task<bool> PurchaseAIController::updateParsedBill(QString id, Json change
     QPointer<PurchaseAIController> self(this);
     const auto store = storeId();
     if (!store) {
-        toast(QStringLiteral("Store ID not found"));
+        toast(localText("pai_store_id_not_found"));
         co_return false;
     }
     try {
@@ -285,9 +288,9 @@ QCoro::Task<bool> PurchaseAIController::updateParsedBill(QString id, Json change
             self->replaceBill(ParsedBill::fromJson(r.data));
             co_return true;
         }
-        toast(r.message.value_or(QStringLiteral("Failed to update parsed bill")));
+        toast(r.message.value_or(localText("pai_update_failed")));
     } catch (const std::exception &e) {
-        toast(friendlyError(QString::fromUtf8(e.what()), QStringLiteral("Unable to save bill changes right now.")));
+        toast(friendlyError(QString::fromUtf8(e.what()), localText("pai_save_unable")));
     }
     co_return false;
 }
@@ -299,7 +302,7 @@ QCoro::Task<bool> PurchaseAIController::approveAndCreatePurchase(QString id, Jso
     // Read at send time: a store switch since the editor opened counts.
     const auto store = storeId();
     if (!store) {
-        setApprovalError(QStringLiteral("Store is not selected. Please select a store and try again."));
+        setApprovalError(localText("pai_store_not_selected"));
         co_return false;
     }
     purchase["storeId"] = ss(*store);
@@ -312,11 +315,11 @@ QCoro::Task<bool> PurchaseAIController::approveAndCreatePurchase(QString id, Jso
             co_return true;
         }
         qWarning().noquote() << "Error approving purchase:" << r.message.value_or(QString());
-        self->setApprovalError(r.message.value_or(QStringLiteral("Unable to create purchase from this bill.")));
+        self->setApprovalError(r.message.value_or(localText("pai_create_from_bill_unable")));
     } catch (const std::exception &e) {
         if (self)
             self->setApprovalError(friendlyError(QString::fromUtf8(e.what()),
-                                                 QStringLiteral("Unable to create purchase right now. Please try again.")));
+                                                 localText("pai_create_unable")));
     }
     co_return false;
 }
@@ -357,7 +360,7 @@ QCoro::Task<> PurchaseAIController::uploadSelectedFiles()
 {
     QPointer<PurchaseAIController> self(this);
     if (m_files.isEmpty()) {
-        toast(QStringLiteral("Please select files to upload"));
+        toast(localText("pai_select_files"));
         co_return;
     }
     if (isUploading())
@@ -365,7 +368,7 @@ QCoro::Task<> PurchaseAIController::uploadSelectedFiles()
     setIsUploading(true);
     const auto store = storeId();
     if (!store) {
-        toast(QStringLiteral("Store ID not found"));
+        toast(localText("pai_store_id_not_found"));
         setIsUploading(false);
         co_return;
     }
@@ -377,18 +380,18 @@ QCoro::Task<> PurchaseAIController::uploadSelectedFiles()
         if (!self)
             co_return;
         if (r.ok()) {
-            toast(QStringLiteral("Bills uploaded successfully"));
+            toast(localText("pai_uploaded"));
             self->clearSelectedFiles();
             co_await pause(1000);
             if (!self)
                 co_return;
             self->detachFetch(true);
         } else {
-            toast(r.message.value_or(QStringLiteral("Failed to upload bills")));
+            toast(r.message.value_or(localText("pai_upload_failed")));
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error uploading files:" << e.what();
-        toast(friendlyError(QString::fromUtf8(e.what()), QStringLiteral("Unable to upload bills right now. Please try again.")));
+        toast(friendlyError(QString::fromUtf8(e.what()), localText("pai_upload_unable")));
     }
     if (self)
         self->setIsUploading(false);

@@ -52,9 +52,9 @@ Popup {
                         visible: false
                         anchors.centerIn: parent
                         spacing: 10
-                        Text { textFormat: Text.PlainText; text: LocalString.tr("PDF Load Error", LocalString.revision); color: "white"; font.bold: true; font.pixelSize: 18 }
+                        Text { textFormat: Text.PlainText; text: LocalString.tr("pai_pdf_load_error", LocalString.revision); color: "white"; font.bold: true; font.pixelSize: 18 }
                         Text { textFormat: Text.PlainText; text: pdf.error; color: "white" }
-                        Button { objectName: "pdfErrorClose"; text: LocalString.tr("Close", LocalString.revision); onClicked: root.close() }
+                        Button { objectName: "pdfErrorClose"; text: LocalString.tr("close", LocalString.revision); onClicked: root.close() }
                     }
                 }
             }
@@ -72,7 +72,7 @@ Popup {
                 anchors.centerIn: parent
                 visible: !root.isPdf && image.status === Image.Error
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "⚠"; font.pixelSize: 36; color: "white" }
-                Text { textFormat: Text.PlainText; objectName: "imageLoadFailed"; text: LocalString.tr("Failed to load image", LocalString.revision); color: "white" }
+                Text { textFormat: Text.PlainText; objectName: "imageLoadFailed"; text: LocalString.tr("pai_image_load_failed", LocalString.revision); color: "white" }
             }
         }
     }

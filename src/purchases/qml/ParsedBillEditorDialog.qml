@@ -19,6 +19,8 @@ Popup {
     readonly property bool linked: !!editor && !!editor.linkedSupplier && editor.linkedSupplier.id !== undefined
                                    && String(editor.linkedSupplier.id) !== ""
     function t(s) { return LocalString.tr(s, LocalString.revision) }
+    readonly property var modeKeys: ({ "CASH": "cash", "CARD": "card", "UPI": "upi", "CASH + UPI": "pai_cash_upi", "CHEQUE": "cheque", "OTHERS": "ct_others" })
+    function modeText(m) { return modeKeys[m] ? t(modeKeys[m]) : m }
     function money(v) { return "₹" + Number(v || 0).toFixed(2) }
     function openFor(billId) {
         editor = ai.openEditor(billId)
@@ -63,7 +65,7 @@ Popup {
         Rectangle {
             Layout.fillWidth: true; height: 48; color: "#0E7CF4"; radius: 12
             Text { textFormat: Text.PlainText; x: 16; anchors.verticalCenter: parent.verticalCenter; color: "white"; font.bold: true; font.pixelSize: 17
-                text: root.t("Review Bill") + (root.editor ? " · " + (root.editor.bill.fileName || "") : "") }
+                text: root.t("pai_review_bill") + (root.editor ? " · " + (root.editor.bill.fileName || "") : "") }
             ToolButton { objectName: "editorClose"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                 text: "✕"; palette.buttonText: "white"; onClicked: root.close() }
         }
@@ -79,12 +81,12 @@ Popup {
                 spacing: 10
                 RowLayout {
                     Layout.fillWidth: true; spacing: 10
-                    MyTextField { objectName: "billDateField"; Layout.fillWidth: true; name: "Date"; isRequired: true; readOnly: true
+                    MyTextField { objectName: "billDateField"; Layout.fillWidth: true; name: root.t("pai_date"); isRequired: true; readOnly: true
                         text: root.purchase ? root.purchase.purchaseDateController : ""; onTapped: datePopup.openFor(text) }
-                    MyTextField { objectName: "billTimeField"; Layout.fillWidth: true; name: "Time"; isRequired: true; hintText: "HH:mm"
+                    MyTextField { objectName: "billTimeField"; Layout.fillWidth: true; name: root.t("pai_time"); isRequired: true; hintText: "HH:mm"
                         text: root.purchase ? root.purchase.purchaseTimeController : ""; onEdited: (t) => root.purchase.purchaseTimeController = t }
                 }
-                MyTextField { objectName: "billInvoiceNumber"; Layout.fillWidth: true; name: "Invoice Number"
+                MyTextField { objectName: "billInvoiceNumber"; Layout.fillWidth: true; name: root.t("pai_invoice_number")
                     text: root.purchase ? root.purchase.originalInvoiceNumberController : ""
                     onEdited: (t) => root.purchase.originalInvoiceNumberController = t }
 
@@ -103,33 +105,33 @@ Popup {
                             id: sellerColumn
                             Layout.fillWidth: true; spacing: 2
                             RowLayout { spacing: 8
-                                Text { textFormat: Text.PlainText; text: root.t(root.linked ? "Linked Supplier" : "Parsed Supplier"); color: "#555"; font.pixelSize: 12 }
+                                Text { textFormat: Text.PlainText; text: root.t(root.linked ? "pai_linked_supplier" : "pai_parsed_supplier"); color: "#555"; font.pixelSize: 12 }
                                 Rectangle { objectName: "sellerBadge"; width: badgeText.implicitWidth + 14; height: 20; radius: 10; color: root.linked ? "#43A047" : "#FB8C00"
                                     Text { textFormat: Text.PlainText; id: badgeText; anchors.centerIn: parent; color: "white"; font.pixelSize: 11
-                                        text: root.linked ? "✔ " + root.t("Linked") : root.t("From Bill") } } }
+                                        text: root.linked ? "✔ " + root.t("pai_linked") : root.t("pai_from_bill") } } }
                             Text { textFormat: Text.PlainText; objectName: "sellerName"; Layout.fillWidth: true; font.bold: true; font.pixelSize: 15; elide: Text.ElideRight
-                                text: parent.parent.parent.s.name || root.t("Unknown Supplier") }
+                                text: parent.parent.parent.s.name || root.t("pai_unknown_supplier") }
                             Text { textFormat: Text.PlainText; readonly property string v: root.linked ? (root.editor.linkedSupplier.mobile || "") : (root.editor ? root.editor.seller.phone || "" : "")
                                 visible: v !== ""; text: "☎ " + v; font.pixelSize: 12 }
                             Text { textFormat: Text.PlainText; readonly property string v: root.linked ? (root.editor.linkedSupplier.gst || "") : (root.editor ? root.editor.seller.gst || "" : "")
-                                visible: v !== ""; text: "GST: " + v; font.pixelSize: 12 }
+                                visible: v !== ""; text: root.t("pai_gst_no").arg(v); font.pixelSize: 12 }
                             Text { textFormat: Text.PlainText; readonly property string v: root.linked ? (root.editor.linkedSupplier.addressLine1 || root.editor.linkedSupplier.billAddress || "")
                                                                                : (root.editor ? root.editor.seller.address || "" : "")
                                 visible: v !== ""; Layout.fillWidth: true; text: v; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; font.pixelSize: 12; color: "#555" }
                             RowLayout { visible: root.linked; spacing: 16
                                 Text { textFormat: Text.PlainText; font.pixelSize: 12; readonly property real due: root.linked ? Number(root.editor.linkedSupplier.dueAmount || 0) : 0
-                                    text: root.t("Due Amount") + ": " + Utils.formatCurrency(Math.abs(due)); color: due > 0 ? "#D32F2F" : "#2E7D32" }
+                                    text: root.t("due_amt") + ": " + Utils.formatCurrency(Math.abs(due)); color: due > 0 ? "#D32F2F" : "#2E7D32" }
                                 Text { textFormat: Text.PlainText; font.pixelSize: 12; visible: root.linked && root.editor.linkedSupplier.purchaseCount !== undefined
-                                    text: root.t("Purchases") + ": " + (root.linked ? root.editor.linkedSupplier.purchaseCount : "") } }
+                                    text: root.t("purchases_lbl") + ": " + (root.linked ? root.editor.linkedSupplier.purchaseCount : "") } }
                         }
                         ColumnLayout {
                             Layout.alignment: Qt.AlignTop
-                            ToolButton { objectName: "mapToExistingSupplier"; text: "🔗"; ToolTip.text: root.t("Map to Existing Supplier"); ToolTip.visible: hovered
+                            ToolButton { objectName: "mapToExistingSupplier"; text: "🔗"; ToolTip.text: root.t("pai_map_existing_supplier"); ToolTip.visible: hovered
                                 onClicked: {
                                     const name = root.editor.seller.name || ""
                                     if (name !== "") { const s = ContactsBook.suppliers(); s.searchController = name; s.onSearchChanged(name, true) }
                                 } }
-                            ToolButton { objectName: "addNewSupplier"; text: "＋"; ToolTip.text: root.t("Add New Supplier"); ToolTip.visible: hovered
+                            ToolButton { objectName: "addNewSupplier"; text: "＋"; ToolTip.text: root.t("pai_add_new_supplier"); ToolTip.visible: hovered
                                 onClicked: {
                                     root.editor.prefillSupplierForm()
                                     dialogs.showWebDialog(addSupplierPage, { height: root.Window.height * 0.9 })
@@ -150,7 +152,7 @@ Popup {
                     ColumnLayout {
                         id: suggested
                         x: 8; y: 8; width: parent.width - 16
-                        Text { textFormat: Text.PlainText; text: root.t("Suggested Suppliers"); font.bold: true; color: "#1565C0" }
+                        Text { textFormat: Text.PlainText; text: root.t("pai_suggested_suppliers"); font.bold: true; color: "#1565C0" }
                         Repeater {
                             model: root.editor ? root.editor.supplierSuggestions : []
                             RowLayout {
@@ -158,9 +160,9 @@ Popup {
                                 ColumnLayout { Layout.fillWidth: true; spacing: 0
                                     Text { textFormat: Text.PlainText; text: modelData.name; font.bold: true }
                                     Text { textFormat: Text.PlainText; font.pixelSize: 11; color: "#555"
-                                        text: (modelData.nameMatch ? "✔ " + root.t("Name match") + "  " : "") + (modelData.gstMatch ? "✔ " + root.t("GST match") + "  " : "")
-                                              + modelData.percent + root.t("% match") } }
-                                Button { objectName: "selectSupplierSuggestion_" + index; text: root.t("Select"); onClicked: root.editor.selectSupplierSuggestion(index) }
+                                        text: (modelData.nameMatch ? "✔ " + root.t("pai_name_match") + "  " : "") + (modelData.gstMatch ? "✔ " + root.t("pai_gst_match") + "  " : "")
+                                              + root.t("pai_pct_match").arg(modelData.percent) } }
+                                Button { objectName: "selectSupplierSuggestion_" + index; text: root.t("pai_select"); onClicked: root.editor.selectSupplierSuggestion(index) }
                             }
                         }
                     }
@@ -170,7 +172,7 @@ Popup {
                     id: productSearch
                     objectName: "billProductSearch"
                     Layout.fillWidth: true
-                    name: "Search Product Name"
+                    name: root.t("pai_search_product_name")
                     onEdited: (t) => root.searchProducts(t)
                 }
                 ListView {
@@ -187,7 +189,7 @@ Popup {
                         onClicked: lineDialog.openForProduct(modelData)
                     }
                     onContentYChanged: if (contentHeight > height && contentY + height >= contentHeight - 40 && root.inventory.loadNextPageProductSearch) root.inventory.loadNextPageProductSearch()
-                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: results.count === 0; text: root.t("No products found"); color: "grey" }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: results.count === 0; text: root.t("pai_no_products"); color: "grey" }
                 }
                 // Lines
                 Rectangle {
@@ -200,7 +202,7 @@ Popup {
                         width: parent.width; spacing: 0
                         Rectangle { Layout.fillWidth: true; height: 34; color: "#F1F3F5"; radius: 8
                             RowLayout { anchors.fill: parent; anchors.leftMargin: 10; anchors.rightMargin: 40
-                                Repeater { model: [["Item Name", 6], ["Qty.", 3], ["P. Price", 3], ["Tax %", 2], ["Total", 3]]
+                                Repeater { model: [["pai_col_item_name", 6], ["pai_col_qty", 3], ["pai_col_price", 3], ["pai_col_tax", 2], ["pai_col_total", 3]]
                                     Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: modelData[1]; text: root.t(modelData[0]); font.bold: true } } } }
                         Repeater {
                             model: root.editor ? root.editor.lines : []
@@ -214,17 +216,17 @@ Popup {
                                             Text { textFormat: Text.PlainText; objectName: "lineName_" + index; text: modelData.shownName; font.weight: modelData.fromName !== "" ? Font.DemiBold : Font.Normal
                                                 Layout.maximumWidth: 260; elide: Text.ElideRight }
                                             Text { textFormat: Text.PlainText; objectName: "mapLine_" + index; text: modelData.mapped ? "🔗" : "⛓"; color: modelData.mapped ? "green" : "#FB8C00"
-                                                ToolTip.text: root.t(modelData.mapped ? "Change Mapping" : "Map Product")
+                                                ToolTip.text: root.t(modelData.mapped ? "pai_change_mapping" : "pai_map_product")
                                                 MouseArea { anchors.fill: parent; onClicked: mappingDialog.openFor(index) } }
                                             Text { textFormat: Text.PlainText; objectName: "editLine_" + index; text: "✎"; color: "#1565C0"
                                                 MouseArea { anchors.fill: parent; onClicked: lineDialog.openForLine(index) } } }
-                                        Text { textFormat: Text.PlainText; visible: modelData.fromName !== ""; text: root.t("From: ") + modelData.fromName; font.italic: true; font.pixelSize: 11; color: "grey" }
-                                        Text { textFormat: Text.PlainText; visible: modelData.variantName !== ""; text: root.t("Variant: ") + modelData.variantName; font.pixelSize: 11; color: "#1565C0" }
+                                        Text { textFormat: Text.PlainText; visible: modelData.fromName !== ""; text: root.t("pai_from").arg(modelData.fromName); font.italic: true; font.pixelSize: 11; color: "grey" }
+                                        Text { textFormat: Text.PlainText; visible: modelData.variantName !== ""; text: root.t("pai_variant").arg(modelData.variantName); font.pixelSize: 11; color: "#1565C0" }
                                         Rectangle { visible: modelData.chip !== ""; width: chip.implicitWidth + 12; height: 18; radius: 9
                                             color: modelData.autoChip ? "#E8F5E9" : "#E3F2FD"
                                             Text { textFormat: Text.PlainText; id: chip; objectName: "mappingChip_" + index; anchors.centerIn: parent; text: modelData.chip; font.pixelSize: 10; color: modelData.autoChip ? "#2E7D32" : "#1565C0" } }
                                         Text { textFormat: Text.PlainText; visible: modelData.fractionalQuantity; objectName: "fractionNote_" + index; font.pixelSize: 11; color: "#C62828"
-                                            text: root.t("The bill reads a fraction: enter a whole quantity") } }
+                                            text: root.t("pai_fraction_qty") } }
                                     Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3; text: String(modelData.quantity) }
                                     Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3
                                         text: modelData.purchasePrice === null || modelData.purchasePrice === undefined ? "-" : "₹" + Utils.shortestNumber(Number(modelData.purchasePrice)) }
@@ -236,23 +238,23 @@ Popup {
                                 }
                                 Row { visible: modelData.panel === "checking"; Layout.leftMargin: 10; spacing: 6
                                     Spinner { width: 14; height: 14 }
-                                    Text { textFormat: Text.PlainText; text: root.t("Checking product suggestions..."); font.pixelSize: 11; color: "grey" } }
+                                    Text { textFormat: Text.PlainText; text: root.t("pai_checking_suggestions"); font.pixelSize: 11; color: "grey" } }
                                 Rectangle { visible: modelData.panel === "suggestions"; Layout.fillWidth: true; Layout.leftMargin: 10; Layout.rightMargin: 10
                                     implicitHeight: cands.implicitHeight + 10; radius: 6; color: "#E8F5E9"
                                     readonly property int lineIndex: index
                                     ColumnLayout { id: cands; x: 6; y: 5; width: parent.width - 12; spacing: 2
-                                        Text { textFormat: Text.PlainText; text: "💡 " + root.t("Suggestions from previous purchases"); font.pixelSize: 11; color: "#2E7D32" }
+                                        Text { textFormat: Text.PlainText; text: "💡 " + root.t("pai_prev_suggestions"); font.pixelSize: 11; color: "#2E7D32" }
                                         Repeater { model: modelData.candidates
                                             RowLayout { Layout.fillWidth: true
                                                 objectName: "useCandidate_" + parent.parent.lineIndex + "_" + index
                                                 Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.label; font.pixelSize: 12 }
-                                                Text { textFormat: Text.PlainText; text: root.t("Use"); color: "#1565C0"; font.bold: true }
+                                                Text { textFormat: Text.PlainText; text: root.t("pai_use"); color: "#1565C0"; font.bold: true }
                                                 TapHandler { onTapped: root.editor.useCandidate(parent.parent.parent.lineIndex, index) } } } } }
                                 Rectangle { visible: modelData.panel === "none"; Layout.fillWidth: true; Layout.leftMargin: 10; Layout.rightMargin: 10
                                     implicitHeight: 28; radius: 6; color: "#F5F5F5"
-                                    Text { textFormat: Text.PlainText; x: 6; anchors.verticalCenter: parent.verticalCenter; text: root.t("No suggestions found for this item."); font.pixelSize: 11; color: "grey" }
+                                    Text { textFormat: Text.PlainText; x: 6; anchors.verticalCenter: parent.verticalCenter; text: root.t("pai_no_suggestions"); font.pixelSize: 11; color: "grey" }
                                     Button { objectName: "addProductFor_" + index; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                        height: 26; text: "+ " + root.t("Add Product"); onClicked: root.newProduct(index) } }
+                                        height: 26; text: "+ " + root.t("add_prod"); onClicked: root.newProduct(index) } }
                                 Rectangle { Layout.fillWidth: true; Layout.topMargin: 4; height: 1; color: "#EEEEEE" }
                             }
                         }
@@ -269,13 +271,13 @@ Popup {
                         x: 10; y: 10; width: parent.width - 20
                         spacing: 8
                         RowLayout { Layout.fillWidth: true
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("Item Total (WithOut Tax):") }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("pai_item_total_wo_tax") }
                             MyTextField { objectName: "billItemTotal"; Layout.preferredWidth: 160; keyboardType: "number"
                                 readOnly: root.purchase && root.purchase.products.length > 0
                                 text: root.purchase ? root.purchase.itemTotalController : ""
                                 onEdited: (t) => { root.purchase.itemTotalController = t; root.purchase.handleDiscount(); root.purchase.calculateTotal() } } }
                         RowLayout { Layout.fillWidth: true
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("Total Tax:") }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("pai_total_tax") }
                             MyTextField { objectName: "billTotalTax"; Layout.preferredWidth: 160; keyboardType: "number"
                                 readOnly: root.purchase && root.purchase.products.length > 0
                                 text: root.purchase ? root.purchase.totalTaxController : ""
@@ -284,7 +286,7 @@ Popup {
                             objectName: "billDiscountRow"
                             Layout.fillWidth: true; height: 32; color: "transparent"
                             Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter
-                                text: root.t("Discount ") + (root.purchase && root.purchase.discountType.toLowerCase() === "percentage"
+                                text: root.t("discount") + " " + (root.purchase && root.purchase.discountType.toLowerCase() === "percentage"
                                                      ? "(" + Utils.shortestNumber(root.purchase.discountValue) + "%)" : "") + ": ✎" }
                             Text { textFormat: Text.PlainText; objectName: "billDiscountAmount"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                                 text: root.money(root.purchase ? root.purchase.discount : 0); color: "green"; font.bold: true }
@@ -292,10 +294,10 @@ Popup {
                         }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                         RowLayout { Layout.fillWidth: true
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("Other Charges"); font.bold: true }
-                            RoundButton { objectName: "billAddOtherCharge"; text: "+"; ToolTip.text: root.t("Add Other Charge"); ToolTip.visible: hovered
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("other_charges"); font.bold: true }
+                            RoundButton { objectName: "billAddOtherCharge"; text: "+"; ToolTip.text: root.t("pai_add_other_charge"); ToolTip.visible: hovered
                                 onClicked: chargeDialog.openDialog() } }
-                        Text { textFormat: Text.PlainText; visible: !!root.purchase && root.purchase.otherCharges.length === 0; text: root.t("No extra charges added."); color: "grey" }
+                        Text { textFormat: Text.PlainText; visible: !!root.purchase && root.purchase.otherCharges.length === 0; text: root.t("pai_no_extra_charges"); color: "grey" }
                         Repeater {
                             model: root.purchase ? root.purchase.otherCharges : []
                             RowLayout { Layout.fillWidth: true
@@ -306,12 +308,12 @@ Popup {
                         }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                         Rectangle { Layout.fillWidth: true; height: 44; radius: 6; color: Qt.rgba(14 / 255, 124 / 255, 244 / 255, 0.1)
-                            Text { textFormat: Text.PlainText; x: 10; anchors.verticalCenter: parent.verticalCenter; text: root.t("Grand Total:"); font.bold: true; font.pixelSize: 18; color: "#0E7CF4" }
+                            Text { textFormat: Text.PlainText; x: 10; anchors.verticalCenter: parent.verticalCenter; text: root.t("pai_grand_total_colon"); font.bold: true; font.pixelSize: 18; color: "#0E7CF4" }
                             Text { textFormat: Text.PlainText; objectName: "billGrandTotal"; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
                                 text: "₹ " + Number(root.purchase ? root.purchase.totalAmount : 0).toFixed(2); font.bold: true; font.pixelSize: 18; color: "#0E7CF4" } }
-                        MyTextField { objectName: "billAmountPaid"; Layout.fillWidth: true; name: "Amount Paid"; isRequired: true; keyboardType: "number"
+                        MyTextField { objectName: "billAmountPaid"; Layout.fillWidth: true; name: root.t("amt_paid"); isRequired: true; keyboardType: "number"
                             text: root.purchase ? root.purchase.amountPaidController : ""; onEdited: (t) => root.purchase.amountPaidController = t
-                            validator: (t) => t === "" ? "Amount Paid is required" : "" }
+                            validator: (t) => t === "" ? root.t("pai_amount_paid_required") : "" }
                         Flow {
                             Layout.fillWidth: true; spacing: 5
                             Repeater {
@@ -321,7 +323,7 @@ Popup {
                                     readonly property bool chosen: !!root.purchase && root.purchase.paymentMode === modelData
                                     width: chipLabel.implicitWidth + 24; height: 30; radius: 15
                                     color: chosen ? "#BBDEFB" : "#EEEEEE"
-                                    Text { textFormat: Text.PlainText; id: chipLabel; anchors.centerIn: parent; text: modelData; font.bold: parent.chosen; color: parent.chosen ? "#0D47A1" : "black" }
+                                    Text { textFormat: Text.PlainText; id: chipLabel; anchors.centerIn: parent; text: root.modeText(modelData); font.bold: parent.chosen; color: parent.chosen ? "#0D47A1" : "black" }
                                     MouseArea { anchors.fill: parent; onClicked: root.purchase.paymentMode = modelData }
                                 }
                             }
@@ -330,12 +332,12 @@ Popup {
                 }
                 RowLayout {
                     Layout.fillWidth: true; spacing: 10
-                    MyTextField { objectName: "billPoNumber"; Layout.fillWidth: true; name: "PO Invoice Number"
+                    MyTextField { objectName: "billPoNumber"; Layout.fillWidth: true; name: root.t("pai_po_number")
                         text: root.purchase ? root.purchase.purchaseInvoiceNumberController : ""; onEdited: (t) => root.purchase.purchaseInvoiceNumberController = t }
-                    MyTextField { objectName: "billPoDate"; Layout.fillWidth: true; name: "PO Date"; isRequired: true; readOnly: true
+                    MyTextField { objectName: "billPoDate"; Layout.fillWidth: true; name: root.t("pai_po_date"); isRequired: true; readOnly: true
                         text: root.purchase ? root.purchase.purchaseDateController : ""; onTapped: datePopup.openFor(text) }
                 }
-                MyTextField { objectName: "billNotes"; Layout.fillWidth: true; name: "Enter Notes / Details"; maxLines: 2; minLines: 2
+                MyTextField { objectName: "billNotes"; Layout.fillWidth: true; name: root.t("pai_notes"); maxLines: 2; minLines: 2
                     text: root.purchase ? root.purchase.remarkController : ""; onEdited: (t) => root.purchase.remarkController = t }
             }
         }
@@ -349,8 +351,8 @@ Popup {
         RowLayout {
             Layout.fillWidth: true; Layout.margins: 10; spacing: 10
             Item { Layout.fillWidth: true }
-            Button { objectName: "editorCancel"; text: root.t("Cancel"); onClicked: root.close() }
-            Button { objectName: "saveAndApprove"; text: root.t("Save & Approve Purchase").split("&").join("&&"); palette.button: "#0E7CF4"; palette.buttonText: "white"
+            Button { objectName: "editorCancel"; text: root.t("cancel"); onClicked: root.close() }
+            Button { objectName: "saveAndApprove"; text: root.t("pai_save_approve").split("&").join("&&"); palette.button: "#0E7CF4"; palette.buttonText: "white"
                 enabled: !!root.editor && !root.editor.isSubmitting
                 onClicked: root.editor.approve() }
         }
@@ -374,12 +376,12 @@ Popup {
         function openDialog() { chargeName.text = ""; chargeAmount.text = ""; open(); chargeName.forceActiveFocus() }
         contentItem: Column {
             spacing: 10
-            Text { textFormat: Text.PlainText; text: root.t("Add Other Charge"); font.bold: true }
-            MyTextField { id: chargeName; objectName: "billChargeName"; width: parent.width; name: "Charge Type"; isRequired: true }
-            MyTextField { id: chargeAmount; objectName: "billChargeAmount"; width: parent.width; name: "Amount"; isRequired: true; keyboardType: "number" }
+            Text { textFormat: Text.PlainText; text: root.t("pai_add_other_charge"); font.bold: true }
+            MyTextField { id: chargeName; objectName: "billChargeName"; width: parent.width; name: root.t("pai_charge_type"); isRequired: true }
+            MyTextField { id: chargeAmount; objectName: "billChargeAmount"; width: parent.width; name: root.t("amt"); isRequired: true; keyboardType: "number" }
             Row { anchors.right: parent.right; spacing: 8
-                Button { text: root.t("Cancel"); onClicked: chargeDialog.close() }
-                Button { objectName: "billChargeAdd"; text: root.t("Add")
+                Button { text: root.t("cancel"); onClicked: chargeDialog.close() }
+                Button { objectName: "billChargeAdd"; text: root.t("add_lbl")
                     onClicked: { const a = Number(chargeAmount.text)
                         if (chargeName.text.trim() !== "" && a > 0 && root.purchase.addOtherCharge(chargeName.text.trim(), a)) chargeDialog.close() } } }
         }
@@ -458,12 +460,12 @@ Popup {
         contentItem: ColumnLayout {
             spacing: 8
             RowLayout { Layout.fillWidth: true
-                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "🔗 " + root.t("Map Product/Variant"); font.bold: true; font.pixelSize: 17 }
+                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "🔗 " + root.t("pai_map_product_variant"); font.bold: true; font.pixelSize: 17 }
                 ToolButton { objectName: "mappingClose"; text: "✕"; onClicked: mappingDialog.close() } }
-            Text { textFormat: Text.PlainText; visible: !!root.editor && root.editor.mappingFrom !== ""; text: root.t("From: ") + (root.editor ? root.editor.mappingFrom : ""); color: "grey"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; visible: !!root.editor && root.editor.mappingFrom !== ""; text: root.t("pai_from").arg(root.editor ? root.editor.mappingFrom : ""); color: "grey"; font.pixelSize: 12 }
             Rectangle { visible: !!root.editor && root.editor.isLoadingSuggestions; Layout.fillWidth: true; height: 34; radius: 6; color: "#E3F2FD"
                 Row { anchors.centerIn: parent; spacing: 6; Spinner { width: 16; height: 16 }
-                    Text { textFormat: Text.PlainText; text: root.t("Loading AI suggestions...") } } }
+                    Text { textFormat: Text.PlainText; text: root.t("pai_loading_ai") } } }
             Rectangle { visible: !!root.editor && !root.editor.isLoadingSuggestions && root.editor.suggestionsError !== ""; Layout.fillWidth: true; height: 34; radius: 6; color: "#FFEBEE"
                 Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: root.editor ? root.editor.suggestionsError : ""; color: "#C62828" } }
             Rectangle {
@@ -472,9 +474,9 @@ Popup {
                 Layout.fillWidth: true; implicitHeight: aiColumn.implicitHeight + 12; radius: 8; border.color: "#BBDEFB"
                 ColumnLayout { id: aiColumn; x: 6; y: 6; width: parent.width - 12; spacing: 4
                     RowLayout { Layout.fillWidth: true
-                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "✦ " + root.t("AI Suggestions"); font.bold: true; color: "#1565C0" }
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "✦ " + root.t("pai_ai_suggestions"); font.bold: true; color: "#1565C0" }
                         Text { textFormat: Text.PlainText; readonly property int n: root.editor ? root.editor.smartSuggestions.length : 0
-                            text: n + root.t(" suggestion") + (n === 1 ? "" : "s"); color: "grey" } }
+                            text: root.t(n === 1 ? "pai_n_suggestion" : "pai_n_suggestions").arg(n); color: "grey" } }
                     Repeater {
                         model: root.editor ? root.editor.smartSuggestions : []
                         Rectangle {
@@ -485,12 +487,12 @@ Popup {
                                 RowLayout { Layout.fillWidth: true
                                     Rectangle { width: tierText.implicitWidth + 12; height: 20; radius: 10; color: parent.parent.parent.tint
                                         Text { textFormat: Text.PlainText; id: tierText; anchors.centerIn: parent; color: "white"; font.pixelSize: 11
-                                            text: modelData.confidence + "% " + root.t(modelData.tier) } }
+                                            text: modelData.confidence + "% " + modelData.tier } }
                                     Item { Layout.fillWidth: true }
-                                    Button { objectName: "acceptSuggestion_" + index; text: root.t("Accept"); palette.buttonText: parent.parent.parent.tint
+                                    Button { objectName: "acceptSuggestion_" + index; text: root.t("pai_accept"); palette.buttonText: parent.parent.parent.tint
                                         onClicked: root.editor.acceptSuggestion(index) } }
                                 Text { textFormat: Text.PlainText; text: modelData.productName; font.weight: Font.DemiBold }
-                                Text { textFormat: Text.PlainText; visible: !!modelData.variantName; text: root.t("Variant: ") + (modelData.variantName || ""); font.pixelSize: 11 }
+                                Text { textFormat: Text.PlainText; visible: !!modelData.variantName; text: root.t("pai_variant").arg(modelData.variantName || ""); font.pixelSize: 11 }
                                 Row { spacing: 4
                                     Repeater { model: modelData.shownReasons
                                         Rectangle { width: reason.implicitWidth + 10; height: 18; radius: 9; color: "#EEEEEE"
@@ -502,13 +504,13 @@ Popup {
                 }
             }
             RowLayout { Layout.fillWidth: true
-                MyTextField { id: mappingSearch; objectName: "mappingSearch"; Layout.fillWidth: true; name: "Search Product"
+                MyTextField { id: mappingSearch; objectName: "mappingSearch"; Layout.fillWidth: true; name: root.t("pai_search_product")
                     onEdited: (t) => root.searchProducts(t) }
-                Button { objectName: "mappingNewProduct"; text: "+ " + root.t("New"); palette.button: "#0E7CF4"; palette.buttonText: "white"
+                Button { objectName: "mappingNewProduct"; text: "+ " + root.t("pai_new"); palette.button: "#0E7CF4"; palette.buttonText: "white"
                     onClicked: root.newProduct(root.editor.mappingLineIndex) } }
             Item {
                 Layout.fillWidth: true; Layout.fillHeight: true
-                Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: mappingSearch.text.trim() === ""; text: root.t("Start typing to search products"); color: "grey" }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: mappingSearch.text.trim() === ""; text: root.t("pai_start_typing"); color: "grey" }
                 ListView {
                     id: mappingResults
                     anchors.fill: parent
@@ -519,29 +521,29 @@ Popup {
                         width: ListView.view.width
                         readonly property bool hasVariants: !!modelData.haveVariant && !!modelData.variants && modelData.variants.length > 0
                         ColumnLayout { Layout.fillWidth: true; spacing: 0
-                            Text { textFormat: Text.PlainText; text: modelData.name || root.t("Unnamed Product"); font.bold: true }
+                            Text { textFormat: Text.PlainText; text: modelData.name || root.t("pai_unnamed_product"); font.bold: true }
                             Text { textFormat: Text.PlainText; font.pixelSize: 11; color: "grey"
-                                text: parent.parent.hasVariants ? modelData.variants.length + root.t(" variants available") : root.t("No variants") } }
-                        Button { objectName: "mapResult_" + modelData.id; text: root.t(parent.hasVariants ? "Select Variant" : "Map Product")
+                                text: parent.parent.hasVariants ? root.t("pai_n_variants").arg(modelData.variants.length) : root.t("pai_no_variants") } }
+                        Button { objectName: "mapResult_" + modelData.id; text: root.t(parent.hasVariants ? "pai_select_variant" : "pai_map_product")
                             onClicked: parent.hasVariants ? (mappingDialog.variantsOf = modelData) : root.editor.mapToProduct(modelData) }
                     }
-                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: mappingResults.count === 0 && !(root.inventory && root.inventory.isLoading); text: root.t("No products found"); color: "grey" }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: mappingResults.count === 0 && !(root.inventory && root.inventory.isLoading); text: root.t("pai_no_products"); color: "grey" }
                 }
                 ListView {
                     anchors.fill: parent
                     clip: true
                     visible: mappingDialog.variantsOf !== null
                     header: RowLayout { width: ListView.view ? ListView.view.width : 0
-                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("Select Variant"); font.bold: true }
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("pai_select_variant"); font.bold: true }
                         ToolButton { text: "✕"; onClicked: mappingDialog.variantsOf = null } }
                     model: mappingDialog.variantsOf ? mappingDialog.variantsOf.variants : []
                     delegate: RowLayout {
                         width: ListView.view.width
                         ColumnLayout { Layout.fillWidth: true; spacing: 0
-                            Text { textFormat: Text.PlainText; text: modelData.name ? String(modelData.name).charAt(0).toUpperCase() + String(modelData.name).slice(1) : root.t("Unnamed"); font.bold: true }
+                            Text { textFormat: Text.PlainText; text: modelData.name ? String(modelData.name).charAt(0).toUpperCase() + String(modelData.name).slice(1) : root.t("pai_unnamed"); font.bold: true }
                             Text { textFormat: Text.PlainText; font.pixelSize: 11; color: "grey"
-                                text: "Price: ₹" + Number(modelData.price || modelData.mrp || 0).toFixed(2) + "   Stock: " + Number(modelData.currentStockCount || 0).toFixed(1) } }
-                        Button { objectName: "mapVariant_" + modelData.id; text: root.t("Map"); onClicked: root.editor.mapToVariant(mappingDialog.variantsOf, modelData) }
+                                text: root.t("pai_price_stock").arg(Number(modelData.price || modelData.mrp || 0).toFixed(2)).arg(Number(modelData.currentStockCount || 0).toFixed(1)) } }
+                        Button { objectName: "mapVariant_" + modelData.id; text: root.t("pai_map"); onClicked: root.editor.mapToVariant(mappingDialog.variantsOf, modelData) }
                     }
                 }
             }

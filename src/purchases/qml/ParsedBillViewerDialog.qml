@@ -23,7 +23,7 @@ Popup {
         return isNaN(d.getTime()) ? String(s) : Qt.formatDate(d, "dd MMM yyyy")
     }
     function previewFile() {
-        if (!bill.filePath) { Utils.showToast(t("Preview Unavailable") + ": " + t("The original file is not available for preview.")); return }
+        if (!bill.filePath) { Utils.showToast(t("pai_preview_unavailable") + ": " + t("pai_file_not_available")); return }
         const name = String(bill.fileName || "")
         preview.show({ file: name, type: name.toLowerCase().endsWith(".pdf") ? "pdf" : "image", previewPath: "", fileName: name },
                      Utils.getImageUrl(bill.filePath))
@@ -65,22 +65,22 @@ Popup {
                         Text { textFormat: Text.PlainText; objectName: "viewerFileName"; Layout.fillWidth: true; text: root.bill.fileName || ""; font.bold: true; font.pixelSize: 20; elide: Text.ElideRight }
                         StatusBadge { status: root.bill.statusKey || "pending" }
                     }
-                    ToolButton { objectName: "previewBillFile"; text: "👁"; ToolTip.text: root.t("Preview File"); ToolTip.visible: hovered; onClicked: root.previewFile() }
+                    ToolButton { objectName: "previewBillFile"; text: "👁"; ToolTip.text: root.t("pai_preview_file"); ToolTip.visible: hovered; onClicked: root.previewFile() }
                 }
-                Section { visible: !!root.data; text: root.t("Invoice Information") }
+                Section { visible: !!root.data; text: root.t("pai_invoice_info") }
                 Rectangle {
                     visible: !!root.data
                     Layout.fillWidth: true; implicitHeight: info.implicitHeight + 20; radius: 8; color: "#F8F9FA"
                     ColumnLayout {
                         id: info
                         x: 10; y: 10; width: parent.width - 20
-                        InfoRow { label: "Invoice Number"; value: root.data && root.data.invoice_number ? root.data.invoice_number : "N/A" }
-                        InfoRow { visible: !!(root.data && root.data.invoice_date); label: "Invoice Date"; value: root.data && root.data.invoice_date ? root.formatDate(root.data.invoice_date) : "" }
-                        InfoRow { visible: !!root.seller; label: "Seller"; value: root.seller && root.seller.name ? root.seller.name : "N/A" }
-                        InfoRow { visible: !!root.seller; label: "Contact no."; value: root.seller && root.seller.contact ? String(root.seller.contact) : "N/A" }
+                        InfoRow { label: "pai_invoice_number"; value: root.data && root.data.invoice_number ? root.data.invoice_number : root.t("pai_not_available") }
+                        InfoRow { visible: !!(root.data && root.data.invoice_date); label: "pai_invoice_date"; value: root.data && root.data.invoice_date ? root.formatDate(root.data.invoice_date) : "" }
+                        InfoRow { visible: !!root.seller; label: "pai_seller"; value: root.seller && root.seller.name ? root.seller.name : root.t("pai_not_available") }
+                        InfoRow { visible: !!root.seller; label: "pai_contact_no"; value: root.seller && root.seller.contact ? String(root.seller.contact) : root.t("pai_not_available") }
                     }
                 }
-                Section { visible: !!root.data && root.data.items.length > 0; text: root.t("Items") }
+                Section { visible: !!root.data && root.data.items.length > 0; text: root.t("items") }
                 Rectangle {
                     visible: !!root.data && root.data.items.length > 0
                     Layout.fillWidth: true; implicitHeight: items.implicitHeight + 2; radius: 8; border.color: "#E0E0E0"
@@ -89,7 +89,7 @@ Popup {
                         width: parent.width; spacing: 0
                         Rectangle { Layout.fillWidth: true; height: 34; color: "#F1F3F5"; radius: 8
                             RowLayout { anchors.fill: parent; anchors.leftMargin: 10; anchors.rightMargin: 10
-                                Repeater { model: [["Item Name", 3], ["Qty", 2], ["Price", 2], ["Tax %", 2], ["Total", 2]]
+                                Repeater { model: [["pai_col_item_name", 3], ["pai_col_qty", 2], ["price", 2], ["pai_col_tax", 2], ["pai_col_total", 2]]
                                     Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: modelData[1]; text: root.t(modelData[0]); font.bold: true
                                         horizontalAlignment: index === 4 ? Text.AlignRight : Text.AlignLeft } } } }
                         Repeater {
@@ -100,7 +100,7 @@ Popup {
                                 RowLayout { Layout.fillWidth: true; Layout.margins: 10
                                     Column { Layout.fillWidth: true; Layout.preferredWidth: 3
                                         Text { textFormat: Text.PlainText; width: parent.width; text: modelData.name; wrapMode: Text.Wrap }
-                                        Text { textFormat: Text.PlainText; visible: !!modelData.hsn_sac; text: "HSN/SAC: " + (modelData.hsn_sac || ""); color: "grey"; font.pixelSize: 11 } }
+                                        Text { textFormat: Text.PlainText; visible: !!modelData.hsn_sac; text: root.t("pai_hsn_sac").arg(modelData.hsn_sac || ""); color: "grey"; font.pixelSize: 11 } }
                                     Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 2; text: Number(modelData.quantity).toFixed(Number(modelData.quantity) % 1 === 0 ? 1 : 2) }
                                     Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 2; text: root.money(modelData.unit_price) }
                                     Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 2; text: Number(modelData.tax_rate).toFixed(2) + "%" }
@@ -111,15 +111,15 @@ Popup {
                         }
                     }
                 }
-                Section { visible: !!root.data; text: root.t("Totals") }
+                Section { visible: !!root.data; text: root.t("pai_totals") }
                 ColumnLayout {
                     visible: !!root.data
                     Layout.fillWidth: true
-                    InfoRow { label: "Taxable Amount"; value: root.money(root.data ? root.data.totals.total_taxable_amount : 0) }
-                    InfoRow { label: "Tax Amount"; value: root.money(root.data ? root.data.totals.total_tax_amount : 0) }
+                    InfoRow { label: "pai_taxable_amount"; value: root.money(root.data ? root.data.totals.total_taxable_amount : 0) }
+                    InfoRow { label: "pai_tax_amount"; value: root.money(root.data ? root.data.totals.total_tax_amount : 0) }
                     Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                     RowLayout { Layout.fillWidth: true
-                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("Grand Total"); font.bold: true; font.pixelSize: 17 }
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("grand_total"); font.bold: true; font.pixelSize: 17 }
                         Text { textFormat: Text.PlainText; objectName: "viewerGrandTotal"; text: root.money(root.data ? root.data.totals.total_amount : 0); font.bold: true; font.pixelSize: 17 } }
                 }
                 Rectangle {
@@ -134,8 +134,8 @@ Popup {
         RowLayout {
             Layout.fillWidth: true; Layout.margins: 12; spacing: 10
             Item { Layout.fillWidth: true }
-            Button { objectName: "viewerClose"; text: root.t("Close"); onClicked: root.close() }
-            Button { objectName: "editAndApprove"; visible: root.bill.statusKey === "completed"; text: "✎ " + root.t("Edit & Approve").split("&").join("&&")
+            Button { objectName: "viewerClose"; text: root.t("close"); onClicked: root.close() }
+            Button { objectName: "editAndApprove"; visible: root.bill.statusKey === "completed"; text: "✎ " + root.t("pai_edit_approve").split("&").join("&&")
                 palette.button: "#0E7CF4"; palette.buttonText: "white"
                 onClicked: { const id = String(root.bill.id); root.close(); root.editRequested(id) } }
         }

@@ -11,8 +11,8 @@ Page {
     objectName: "purchaseAIScreen"
     property var ai: PurchaseScreens.purchaseAIController()
     readonly property bool canAdd: Utils.checkForPermission("purchase", "add")
-    readonly property var statuses: [["", "All Bills"], ["PENDING", "Pending"], ["PROCESSING", "Processing"], ["COMPLETED", "Completed"],
-                                     ["FAILED", "Failed"], ["APPROVED", "Approved"], ["REJECTED", "Rejected"]]
+    readonly property var statuses: [["", "pai_all_bills"], ["PENDING", "pai_st_pending"], ["PROCESSING", "pai_st_processing"], ["COMPLETED", "pai_st_completed"],
+                                     ["FAILED", "pai_st_failed"], ["APPROVED", "pai_st_approved"], ["REJECTED", "pai_st_rejected"]]
     readonly property var colours: ({ pending: "#FF9800", processing: "#2196F3", completed: "#4CAF50", failed: "#F44336",
                                       approved: "#9C27B0", rejected: "#9E9E9E" })
     readonly property var icons: ({ pending: "◷", processing: "⧗", completed: "✔", failed: "⚠",
@@ -20,7 +20,7 @@ Page {
     function t(s) { return LocalString.tr(s, LocalString.revision) }
     function filterLabel() {
         for (let i = 0; i < statuses.length; ++i) if (statuses[i][0] === ai.statusFilter) return t(statuses[i][1])
-        return t("All Bills")
+        return t("pai_all_bills")
     }
     function openUpload() {
         if (!Utils.checkForPermission("purchase", "add")) { Navigator.toNamed("/permissionDenied"); return }
@@ -43,7 +43,7 @@ Page {
         }
     }
 
-    header: TavoToolBar { title: "Purchase AI"; showBackButton: false }
+    header: TavoToolBar { title: screen.t("pai_title"); showBackButton: false }
 
     ColumnLayout {
         anchors.fill: parent
@@ -56,7 +56,7 @@ Page {
                 id: search
                 objectName: "billSearch"
                 Layout.fillWidth: true
-                hintText: "Search parsed bills..."
+                hintText: screen.t("pai_search_bills")
                 onEdited: (t) => screen.ai.onSearchChanged(t)
             }
             Button { objectName: "billSearchClear"; visible: screen.ai.searchQuery !== ""; text: "✕"
@@ -65,7 +65,7 @@ Page {
                 objectName: "uploadPurchaseButton"
                 visible: screen.canAdd
                 implicitHeight: 45
-                text: "⬆ " + screen.t("Upload Purchase")
+                text: "⬆ " + screen.t("pai_upload_purchase")
                 palette.button: "#0E7CF4"; palette.buttonText: "white"; font.bold: true
                 onClicked: screen.openUpload()
             }
@@ -94,10 +94,10 @@ Page {
                 spacing: 8
                 visible: !screen.ai.isLoading && screen.ai.parsedBills.length === 0
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "▤"; font.pixelSize: 48; color: "#BDBDBD" }
-                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: screen.t("No parsed bills found"); font.pixelSize: 16; font.bold: true }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: screen.t("pai_no_bills"); font.pixelSize: 16; font.bold: true }
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; color: "grey"
-                    text: screen.t(screen.ai.searchQuery !== "" ? "No bills match your search criteria" : "Click the upload button to add bills") }
-                Button { anchors.horizontalCenter: parent.horizontalCenter; visible: screen.ai.searchQuery !== ""; text: "✕ " + screen.t("Clear Search")
+                    text: screen.t(screen.ai.searchQuery !== "" ? "pai_no_match" : "pai_click_upload") }
+                Button { anchors.horizontalCenter: parent.horizontalCenter; visible: screen.ai.searchQuery !== ""; text: "✕ " + screen.t("pai_clear_search")
                     onClicked: { search.text = ""; screen.ai.clearSearch() } }
             }
             ListView {
@@ -128,17 +128,16 @@ Page {
                         ColumnLayout {
                             visible: modelData.hasParsedData; spacing: 0
                             Text { textFormat: Text.PlainText; objectName: "billTotal_" + modelData.id; Layout.alignment: Qt.AlignRight; text: "₹" + Number(modelData.totalAmount).toFixed(2); font.bold: true }
-                            Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignRight; text: modelData.itemCount + screen.t(" items"); color: "grey"; font.pixelSize: 11 } }
+                            Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignRight; text: screen.t("pai_n_items").arg(modelData.itemCount); color: "grey"; font.pixelSize: 11 } }
                         Text { textFormat: Text.PlainText; objectName: "billRetry_" + modelData.id; visible: !modelData.hasParsedData && parent.parent.key === "failed"
-                            text: screen.t("RETRY"); font.bold: true; color: parent.parent.tint
+                            text: screen.t("pai_retry"); font.bold: true; color: parent.parent.tint
                             MouseArea { anchors.fill: parent; onClicked: screen.ai.retryProcessing(String(modelData.id)) } }
                         StatusBadge { objectName: "billStatus_" + modelData.id; visible: !modelData.hasParsedData && parent.parent.key !== "failed"; status: parent.parent.key }
                         Text { textFormat: Text.PlainText; objectName: "billDelete_" + modelData.id
                             visible: ["approved", "rejected", "processing"].indexOf(parent.parent.key) < 0; text: "🗑"; color: "red"
                             MouseArea { anchors.fill: parent
                                 onClicked: dialogs.showConfirmationDialog(null, function() { screen.ai.deleteBill(String(modelData.id)) },
-                                    { title: screen.t("Delete Bill"), message: screen.t("Are you sure you want to delete ") + "\"" + modelData.fileName + "\""
-                                      + screen.t("? This action cannot be undone."), confirmText: screen.t("Delete") }) } }
+                                    { title: screen.t("pai_delete_bill"), message: screen.t("pai_delete_bill_q").arg(modelData.fileName), confirmText: screen.t("del") }) } }
                     }
                 }
             }

@@ -38,14 +38,14 @@ Popup {
 
     FileDialog {
         id: imagePicker
-        title: root.t("Select Images")
+        title: root.t("pai_select_images")
         fileMode: FileDialog.OpenFiles
         nameFilters: ["Images (*.png *.jpg *.jpeg *.webp)"]
         onAccepted: root.filesChosen(selectedFiles)
     }
     FileDialog {
         id: pdfPicker
-        title: root.t("Select PDF Files")
+        title: root.t("pai_select_pdfs")
         fileMode: FileDialog.OpenFiles
         nameFilters: ["PDF (*.pdf)"]
         onAccepted: root.filesChosen(selectedFiles)
@@ -74,16 +74,16 @@ Popup {
         spacing: 0
         Rectangle {
             Layout.fillWidth: true; height: 52; color: "#0E7CF4"; radius: 12
-            Text { textFormat: Text.PlainText; x: 16; anchors.verticalCenter: parent.verticalCenter; text: root.t("Upload Bills"); color: "white"; font.bold: true; font.pixelSize: 17 }
+            Text { textFormat: Text.PlainText; x: 16; anchors.verticalCenter: parent.verticalCenter; text: root.t("pai_upload_bills"); color: "white"; font.bold: true; font.pixelSize: 17 }
             ToolButton { objectName: "uploadDialogClose"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                 text: "✕"; palette.buttonText: "white"; onClicked: root.close() }
         }
         ColumnLayout {
             Layout.fillWidth: true; Layout.margins: 16; spacing: 10
-            PickerOption { objectName: "selectImages"; label: "Select Images"; icon: "photo"; onPicked: imagePicker.open() }
-            PickerOption { objectName: "selectPdfs"; label: "Select PDF Files"; icon: "pdf"; tint: "red"; onPicked: pdfPicker.open() }
+            PickerOption { objectName: "selectImages"; label: root.t("pai_select_images"); icon: "photo"; onPicked: imagePicker.open() }
+            PickerOption { objectName: "selectPdfs"; label: root.t("pai_select_pdfs"); icon: "pdf"; tint: "red"; onPicked: pdfPicker.open() }
             Text { textFormat: Text.PlainText; objectName: "selectedFilesHeading"; visible: root.files.length > 0
-                text: root.t("Selected Files (") + root.files.length + ")"; font.bold: true }
+                text: root.t("pai_selected_files").arg(root.files.length); font.bold: true }
             ListView {
                 Layout.fillWidth: true; Layout.preferredHeight: 120
                 visible: root.files.length > 0
@@ -114,12 +114,12 @@ Popup {
         RowLayout {
             Layout.fillWidth: true; Layout.margins: 16; spacing: 10
             Item { Layout.fillWidth: true }
-            Button { objectName: "uploadCancel"; text: root.t("Cancel"); onClicked: { root.ai.clearSelectedFiles(); root.close() } }
+            Button { objectName: "uploadCancel"; text: root.t("cancel"); onClicked: { root.ai.clearSelectedFiles(); root.close() } }
             Button {
                 objectName: "uploadBillsButton"
                 enabled: root.files.length > 0 && !root.ai.isUploading
                 palette.button: "#0E7CF4"; palette.buttonText: "white"
-                text: root.ai.isUploading ? "" : root.t("Upload ") + root.files.length + root.t(" File(s)")
+                text: root.ai.isUploading ? "" : root.t("pai_upload_n_files").arg(root.files.length)
                 BusyIndicator { anchors.centerIn: parent; width: 20; height: 20; running: visible; visible: root.ai.isUploading }
                 onClicked: root.ai.startUpload()
             }
