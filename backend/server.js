@@ -165,10 +165,12 @@ async function main() {
     for (const feature of FEATURES) if (feature.seed) State.addSeed(feature.seed);
     const state = new State();
     const router = new Router();
-    for (const feature of FEATURES) feature.register(router, { state });
+    // Features reach the live channel (made just below) through `live()`.
+    let live = null;
+    for (const feature of FEATURES) feature.register(router, { state, live: () => live });
 
     const socketServer = http.createServer();
-    const live = createLive(socketServer, state);
+    live = createLive(socketServer, state);
     const control = createControl({ state, live, settings: { idempotency: options.idempotency } });
     const restServer = http.createServer(createApp({ state, router, control, log }));
     // Keep idle keep-alive connections longer than a client's pause between requests (node's 5 s default

@@ -1,8 +1,8 @@
 #pragma once
 // What the live events call in the running app: the order alert, the notification settings, printing,
 // report downloads, the store's sound switch and marketplace orders are real; the table reload goes
-// through the store's hook; appointments are looked up through the appointment controller; milk and bill
-// reading record their calls until their subsystems land.
+// through the store's hook; appointments are looked up through the appointment controller; bill reading
+// reloads the registered bill reader's list; the milk lists built so far reload through their controllers.
 
 #include "appointments/AppointmentController.h"
 #include "appointments/AppointmentScreens.h"
@@ -14,6 +14,7 @@
 #include "marketplace/VendaloController.h"
 #include "milk/MilkNotifications.h"
 #include "milk/MilkStock.h"
+#include "purchases/PurchaseAIController.h"
 #include "notify/NotifySetup.h"
 #include "printing/PrintingSetup.h"
 
@@ -64,6 +65,14 @@ public:
         if (!a)
             co_return std::nullopt;
         co_return a->screenJson();
+    }
+    // The bill reader exists once its page was first shown; an event before that is dropped.
+    bool billReaderAvailable() override { return Registry::instance().tryFind<PurchaseAIController>() != nullptr; }
+    void fetchParsedBills(bool refresh) override
+    {
+        RecordingLiveServices::fetchParsedBills(refresh);
+        if (auto *bills = Registry::instance().tryFind<PurchaseAIController>())
+            refresh ? bills->reload() : bills->loadMore();
     }
     std::optional<Json> notificationSettings() override { return registeredNotificationSettings(); }
     void startOrderSound(const QString &assetPath) override { notifyStartOrderSound(assetPath); }

@@ -1,5 +1,6 @@
 #include "live/PurchaseBillEvents.h"
 
+#include "i18n/LocalString.h"
 #include "live/LiveServices.h"
 #include "live/MilkEvents.h"
 #include "live/NotificationEvents.h"
@@ -8,6 +9,7 @@
 #include <QDebug>
 
 namespace {
+QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
 std::optional<QString> firstText(const Json &obj, std::initializer_list<const char *> keys)
 {
@@ -103,9 +105,8 @@ void PurchaseBillEvents::handleCompleted(const Json &data, QObject *context)
             return;
         }
         m_services->fetchParsedBills(true);
-        const QString file = live::memberText(data, "fileName").value_or(QStringLiteral("Bill"));
-        toast(context, QStringLiteral("Bill Parsed Successfully"),
-              file + QStringLiteral(" has been successfully parsed"));
+        const QString file = live::memberText(data, "fileName").value_or(localText("pai_bill"));
+        toast(context, localText("pai_bill_parsed"), localText("pai_bill_parsed_msg").arg(file));
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Bill completion failed:" << e.what();
     }
@@ -121,10 +122,10 @@ void PurchaseBillEvents::handleFailed(const Json &data, QObject *context)
             return;
         }
         const QString reason =
-            firstText(data, {"errorMessage", "error_message"}).value_or(QStringLiteral("Processing failed"));
+            firstText(data, {"errorMessage", "error_message"}).value_or(localText("pai_processing_failed"));
         m_services->fetchParsedBills(true);
-        const QString file = live::memberText(data, "fileName").value_or(QStringLiteral("Bill"));
-        toast(context, QStringLiteral("Bill Processing Failed"), file + QStringLiteral(": ") + reason);
+        const QString file = live::memberText(data, "fileName").value_or(localText("pai_bill"));
+        toast(context, localText("pai_bill_failed"), file + QStringLiteral(": ") + reason);
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Bill failure handling failed:" << e.what();
     }

@@ -1451,6 +1451,10 @@ QCoro::Task<CatalogWriteResult> ProductEditorForm::save(bool closeAfter)
     if (!self || !inv)
         co_return result;
     if (result.ok) {
+        if (!edit) {
+            setSavedProductName(inv->productNameController().trimmed());
+            setSavedProductId(result.id.value_or(0));
+        }
         // The sale in progress may hold the old product: emptied, but only once the edit is saved.
         if (edit)
             if (auto *cart = Registry::instance().tryFind<CartController>())

@@ -35,6 +35,10 @@ class ProductEditorForm : public QObject
     // Price-category prices as typed: "<category id>" for the product, "<product id>_<row>_<category id>"
     // for the variant rows.
     KV_READONLY_PROPERTY(QVariantMap, priceCategoryPrices, setPriceCategoryPrices, {})
+    // The product the last add saved: its id (the server's, or the temporary one when queued) and name;
+    // 0 and empty until an add went through.
+    KV_READONLY_PROPERTY(qint64, savedProductId, setSavedProductId, 0)
+    KV_READONLY_PROPERTY(QString, savedProductName, setSavedProductName, {})
 
 public:
     explicit ProductEditorForm(QObject *parent = nullptr);

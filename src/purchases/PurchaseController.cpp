@@ -119,6 +119,19 @@ std::optional<PurchaseProduct> PurchaseController::lineFromForm(const QString &n
         toast(lineError());
         return std::nullopt;
     }
+    // Batch dates, when given, are calendar dates and the expiry is not before the manufacture.
+    const QString made = manufacturingDateController().trimmed(), expires = expiryDateController().trimmed();
+    const QDate madeOn = QDate::fromString(made, Qt::ISODate), expiresOn = QDate::fromString(expires, Qt::ISODate);
+    if ((!made.isEmpty() && !madeOn.isValid()) || (!expires.isEmpty() && !expiresOn.isValid())) {
+        setLineError(QStringLiteral("Enter dates as yyyy-MM-dd"));
+        toast(lineError());
+        return std::nullopt;
+    }
+    if (madeOn.isValid() && expiresOn.isValid() && expiresOn < madeOn) {
+        setLineError(QStringLiteral("Expiry date must be after manufacturing date"));
+        toast(lineError());
+        return std::nullopt;
+    }
     setLineError({});
     const double p = decimal(purchasePriceController());
     const double r = decimal(taxRateController());
@@ -201,6 +214,22 @@ bool PurchaseController::updateProduct(int index)
     m_products[index] = *line;
     afterLinesChanged();
     return true;
+}
+
+void PurchaseController::setLines(const QList<PurchaseProduct> &lines)
+{
+    m_products = lines;
+    Q_EMIT productsChanged();
+    calculateTotal();
+}
+
+void PurchaseController::replaceLine(int index, const PurchaseProduct &line)
+{
+    if (index < 0 || index >= m_products.size())
+        return;
+    m_products[index] = line;
+    Q_EMIT productsChanged();
+    calculateTotal();
 }
 
 void PurchaseController::removeProduct(int index)

@@ -146,6 +146,9 @@ public:
     static QString invoiceFileName(const std::optional<QString> &invoiceNumber, qint64 msecs);
 
     const QList<purchase::request::PurchaseProduct> &lines() const { return m_products; }
+    // The bill editor's lines: set whole (the typed totals stay) or one replaced in its place.
+    void setLines(const QList<purchase::request::PurchaseProduct> &lines);
+    void replaceLine(int index, const purchase::request::PurchaseProduct &line);
     const QList<purchase::request::OtherCharge> &charges() const { return m_otherCharges; }
     purchase::request::PurchasePayload createPayload(const QString &storeId) const;
     purchase::request::PurchasePayload editPayload(const QString &storeId) const;

@@ -8,6 +8,7 @@
 #include <vector>
 
 class PurchaseController;
+class PurchaseAIController;
 
 class PurchaseRoutes
 {
@@ -16,6 +17,9 @@ public:
     static std::vector<RouteEntry> routes();
     // The one instance, registered (permanently) on first use; the registry keeps one already there.
     static PurchaseController *purchaseController();
+    // The bill reader's one instance, registered (permanently) on first use with the supplier and purchase
+    // controllers it works with.
+    static PurchaseAIController *purchaseAIController();
 };
 
 // QML access: PurchaseScreens.purchaseController().
@@ -27,6 +31,7 @@ class PurchaseScreens : public QObject
 public:
     static PurchaseScreens *create(class QQmlEngine *, class QJSEngine *);
     Q_INVOKABLE QObject *purchaseController() const;
+    Q_INVOKABLE QObject *purchaseAIController() const;
 
 private:
     PurchaseScreens() = default;

@@ -58,7 +58,6 @@ namespace {
 // Pages and seams of subsystems still to be built. Each later feature takes its names out; the list only
 // shrinks.
 const QSet<QString> kUnbuiltPages{
-    QStringLiteral("PurchaseAIScreen"),                                                             // bill reading
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
     QStringLiteral("DemandsListScreen"), QStringLiteral("DispatchesListScreen"), QStringLiteral("PickupQueueScreen"),
     QStringLiteral("PickupsListScreen"), QStringLiteral("GrnManagementScreen"), QStringLiteral("GrnsListScreen"),

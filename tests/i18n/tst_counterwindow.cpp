@@ -25,6 +25,9 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
+#include <QImage>
+#include <QUrl>
+#include <QTemporaryDir>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -274,11 +277,12 @@ class CounterWindowTest : public QObject
         return out;
     }
     // The English words shown on the window (the page and any open popup), rendered for a look.
-    QStringList englishShown(const QString &png)
+    QStringList englishShown(const QString &png, const QSet<QString> &more = {})
     {
         QTest::qWait(400);
-        // The store's names, and "Qty", which the Hindi table keeps as it is.
-        static const QSet<QString> names = storeWords() + QSet<QString>{QStringLiteral("qty")};
+        // The store's names, and "Qty", which the Hindi table keeps as it is; `more` adds names read later.
+        static const QSet<QString> store = storeWords() + QSet<QString>{QStringLiteral("qty")};
+        const QSet<QString> names = store + more;
         QStringList found = englishWordsShown(root(), QStringLiteral("hi_IN"), names);
         // Open popups draw in the window's overlay: their own items are looked at too.
         for (QObject *o : window->findChildren<QObject *>())
@@ -435,8 +439,9 @@ private slots:
         QTest::qWait(1500); // the window rebuilds its pages in the new language
         QVERIFY(waitFor(QStringLiteral("createSaleButton"), 30000));
         QStringList english;
+        QSet<QString> readNames; // the names on the bills the stand-in has read
         auto check = [&](const QString &png) {
-            for (const QString &f : englishShown(png)) {
+            for (const QString &f : englishShown(png, readNames)) {
                 english << png + QStringLiteral(": ") + f;
                 qWarning().noquote() << "english on" << png << "->" << f;
             }
@@ -614,6 +619,63 @@ private slots:
         QVERIFY(clickName(QStringLiteral("promoTab_Suggestions")));
         QTest::qWait(1500);
         check(QStringLiteral("hindi-promotions-suggestions"));
+        // Purchase bill reading: the list, the upload dialog with a picked photo, the viewer and the
+        // review editor of the bill the stand-in reads, and its product mapping dialog.
+        QVERIFY(openMenu(QStringLiteral("Purchase"), QStringLiteral("AI")));
+        QVERIFY(waitFor(QStringLiteral("purchaseAIScreen")));
+        QTest::qWait(1000);
+        check(QStringLiteral("hindi-bills-empty"));
+        QVERIFY(clickName(QStringLiteral("uploadPurchaseButton")));
+        QQuickItem *images = waitFor(QStringLiteral("selectImages"));
+        QVERIFY(images);
+        QObject *upload = images;
+        while (upload && upload->metaObject()->indexOfMethod("filesChosen(QVariant)") < 0)
+            upload = upload->parent() ? upload->parent() : qobject_cast<QQuickItem *>(upload)->parentItem();
+        QVERIFY(upload);
+        QTemporaryDir files;
+        QImage img(60, 80, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        const QString photo = files.filePath(QStringLiteral("3001.png"));
+        QVERIFY(img.save(photo));
+        QMetaObject::invokeMethod(upload, "filesChosen", Q_ARG(QVariant, QVariant(QVariantList{QUrl::fromLocalFile(photo).toString()})));
+        QVERIFY(waitFor(QStringLiteral("billThumb_0")));
+        check(QStringLiteral("hindi-bills-upload"));
+        QVERIFY(clickName(QStringLiteral("uploadBillsButton")));
+        // The read bill's card shows its total.
+        std::function<QQuickItem *(QQuickItem *)> total = [&](QQuickItem *i) -> QQuickItem * {
+            if (!i->isVisible())
+                return nullptr;
+            if (i->objectName().startsWith(QLatin1String("billTotal_")))
+                return i;
+            for (QQuickItem *c : i->childItems())
+                if (QQuickItem *found = total(c))
+                    return found;
+            return nullptr;
+        };
+        QQuickItem *billTotal = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((billTotal = total(root())) != nullptr, 30000);
+        const QString billId = billTotal->objectName().mid(10);
+        readNames = storeWords();
+        QTest::qWait(2600); // the upload's toasts sit over the list
+        check(QStringLiteral("hindi-bills-list"));
+        QVERIFY(clickName(QStringLiteral("parsedBillCard_") + billId));
+        QVERIFY(waitFor(QStringLiteral("viewerItem_3")));
+        check(QStringLiteral("hindi-bill-viewer"));
+        QVERIFY(clickName(QStringLiteral("editAndApprove")));
+        QVERIFY(waitFor(QStringLiteral("saveAndApprove")));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("mappingChip_0")), 15000);
+        QTest::qWait(1000);
+        check(QStringLiteral("hindi-bill-editor"));
+        QVERIFY(clickName(QStringLiteral("mapLine_2")));
+        QVERIFY(waitFor(QStringLiteral("mappingSearch")));
+        QTest::qWait(1500);
+        check(QStringLiteral("hindi-bill-mapping"));
+        key(Qt::Key_Escape);
+        QTest::qWait(300);
+        if (QQuickItem *cancel = shown(QStringLiteral("editorCancel")))
+            click(cancel);
+        if (QQuickItem *close = shown(QStringLiteral("viewerClose")))
+            click(close);
         home();
 
         english.removeDuplicates();

@@ -59,6 +59,27 @@ const char *const kAllKeys[] = {
     "bk_enter_quantity", "bk_mode", "bk_copies_min", "bk_print_not_set_up", "bk_no_label_printer", "bk_labels_sent",
     "bk_printing_failed", "bk_custom_title", "bk_label_details", "bk_store_name_req", "bk_mobile_req",
     "bk_barcode_req", "bk_include_tax", "bk_layout_settings", "bk_barcode_required", "bk_custom_item",
+    // Purchase bill reading (and the table status and payment mode they brought to light)
+    "tbl_st_unavailable", "pai_bill", "pai_bill_parsed", "pai_bill_parsed_msg", "pai_bill_failed", "pai_processing_failed", "pai_auto_selected_supplier", "supplier_lbl", "pai_reason_name_similarity", "pai_reason_supplier_history",
+    "pai_title", "pai_upload_purchase", "pai_all_bills", "pai_st_pending", "pai_st_processing", "pai_st_completed", "pai_st_failed", "pai_st_approved",
+    "pai_st_rejected", "pai_no_bills", "pai_no_match", "pai_click_upload", "pai_clear_search", "pai_n_items", "pai_retry", "pai_delete_bill",
+    "pai_delete_bill_q", "pai_search_bills", "pai_upload_bills", "pai_select_images", "pai_select_pdfs", "pai_selected_files", "pai_upload_n_files", "pai_preview_file",
+    "pai_invoice_info", "pai_invoice_number", "pai_invoice_date", "pai_seller", "pai_contact_no", "pai_not_available", "pai_totals", "pai_taxable_amount",
+    "pai_tax_amount", "pai_edit_approve", "pai_preview_unavailable", "pai_file_not_available", "pai_pdf_load_error", "pai_image_load_failed", "pai_review_bill", "pai_date",
+    "pai_time", "pai_linked_supplier", "pai_parsed_supplier", "pai_linked", "pai_from_bill", "pai_unknown_supplier", "pai_gst_no", "pai_map_existing_supplier",
+    "pai_add_new_supplier", "pai_suggested_suppliers", "pai_name_match", "pai_gst_match", "pai_pct_match", "pai_select", "pai_search_product_name", "pai_no_products",
+    "pai_col_item_name", "pai_col_qty", "pai_col_price", "pai_col_tax", "pai_col_total", "pai_change_mapping", "pai_map_product", "pai_from",
+    "pai_variant", "pai_fraction_qty", "pai_checking_suggestions", "pai_prev_suggestions", "pai_use", "pai_no_suggestions", "pai_item_total_wo_tax", "pai_total_tax",
+    "pai_add_other_charge", "pai_no_extra_charges", "pai_grand_total_colon", "pai_amount_paid_required", "pai_cash_upi", "cheque", "pai_po_number", "pai_po_date",
+    "pai_notes", "pai_save_approve", "pai_charge_type", "pai_map_product_variant", "pai_loading_ai", "pai_ai_suggestions", "pai_n_suggestion", "pai_n_suggestions",
+    "pai_accept", "pai_search_product", "pai_new", "pai_start_typing", "pai_unnamed_product", "pai_n_variants", "pai_no_variants", "pai_select_variant",
+    "pai_unnamed", "pai_price_stock", "pai_map", "pai_hsn_sac", "pai_tier_high", "pai_tier_good", "pai_tier_possible", "pai_tier_low",
+    "pai_auto_linked_pct", "pai_auto_linked", "pai_manually_mapped", "pai_similar_product", "pai_network_issue", "pai_permission_missing", "pai_store_id_not_found", "pai_fetch_failed",
+    "pai_load_unable", "pai_store_info_na", "pai_bill_deleted", "pai_delete_failed", "pai_delete_unable", "pai_retried", "pai_retry_failed", "pai_retry_unable",
+    "pai_update_failed", "pai_save_unable", "pai_store_not_selected", "pai_create_from_bill_unable", "pai_create_unable", "pai_select_files", "pai_uploaded", "pai_upload_failed",
+    "pai_upload_unable", "pai_supplier_linked", "pai_mapped_from_suggestion", "pai_ai_load_error", "pai_mapping_context_na", "pai_mapped_ai", "pai_mapped", "pai_mapped_variant",
+    "pai_no_item_data", "pai_created_not_mapped", "pai_created_mapped", "pai_could_not_create", "pai_map_line_first", "pai_select_valid_supplier", "pai_choose_payment", "pai_already_approved",
+    "pai_required", "pai_invalid_number", "pai_item_total_err", "pai_total_tax_err", "pai_fraction_line", "pai_link_supplier_first", "pai_purchase_created", "pai_create_review_unable",
     "table_setting_updated", "tbl_reserved",
     // Appointments
     "appt_ref_no", "appt_date", "appt_time", "appt_payment_method", "appt_assigned_staff", "appt_attachments_available", "appt_services", "appt_no_services", "appt_unknown_service", "appt_view_more", "appt_remark", "appt_booking_amount", "appt_accept", "appt_create_bill", "appt_completed", "appt_cancelled", "appt_reschedule", "appt_cancel_q", "appt_delete_q", "appt_no_address", "appt_shipping_address", "appt_attachments", "appt_attachment", "appt_title", "appt_create", "appt_search_hint", "appt_date_range", "appt_park_q", "appt_edit_title", "cheque",
@@ -388,8 +409,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(1534));
-        QCOMPARE(allKeys().size(), 1534);
+        QCOMPARE(std::size(kAllKeys), size_t(1696));
+        QCOMPARE(allKeys().size(), 1696);
     }
 
     void membership_data()
@@ -397,9 +418,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 1533;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1526;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1529;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 1695;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1688;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1691;
     }
     void membership()
     {
@@ -423,7 +444,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 1524);
+        QCOMPARE(shared, 1686);
     }
 
     void fixedTexts_data()

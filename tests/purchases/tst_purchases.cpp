@@ -235,6 +235,34 @@ private slots:
             QCOMPARE(c.discountPreview(value, type).value("base").toString(), QStringLiteral("500.00"));
     }
 
+    // Batch dates are calendar dates, and the expiry is not before the manufacture.
+    void batchDates_data()
+    {
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<QString>("expires");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("none") << "" << "" << "";
+        QTest::newRow("in order") << "2026-12-01" << "2027-12-31" << "";
+        QTest::newRow("same day") << "2026-12-01" << "2026-12-01" << "";
+        QTest::newRow("expiry first") << "2026-12-01" << "2026-11-30" << "Expiry date must be after manufacturing date";
+        QTest::newRow("not a date") << "" << "31/12/2027" << "Enter dates as yyyy-MM-dd";
+        QTest::newRow("no such day") << "2026-02-30" << "" << "Enter dates as yyyy-MM-dd";
+    }
+    void batchDates()
+    {
+        QFETCH(QString, made);
+        QFETCH(QString, expires);
+        QFETCH(QString, error);
+        PurchaseController c;
+        c.setManufacturingDateController(made);
+        c.setExpiryDateController(expires);
+        c.setQuantityController(QStringLiteral("2"));
+        c.setPurchasePriceController(QStringLiteral("10"));
+        QCOMPARE(c.addProduct(QVariantMap{{"id", 357}, {"name", "Capsicum"}}), error.isEmpty());
+        QCOMPARE(c.lineError(), error);
+        QCOMPARE(c.lines().size(), error.isEmpty() ? 1 : 0);
+    }
+
     void updateKeepsBatch()
     {
         PurchaseController c;

@@ -89,7 +89,7 @@ Item {
                 id: search
                 objectName: "supplierSearch"
                 Layout.fillWidth: true
-                name: "Supplier"
+                name: LocalString.tr("supplier_lbl", LocalString.revision)
                 isRequired: true
                 text: root.list().searchController
                 onEdited: v => {

@@ -12,6 +12,13 @@ Rectangle {
     objectName: "productEditorScreen"
     color: "#80000000"
     property var args: null
+    // Shown inside another dialog (the bill review): closing ends with `finished` instead of leaving the route.
+    property bool embedded: false
+    property bool wasSaved: false
+    readonly property alias savedProductId: editorForm.savedProductId
+    readonly property alias savedProductName: editorForm.savedProductName
+    signal finished(bool saved)
+    function leave() { if (embedded) finished(wasSaved); else Navigator.pop() }
     readonly property var inv: editorForm.inventory
     readonly property var home: Registry.get("HomeController")
     readonly property bool hideAddOns: home ? home.hideAddOns === true : false
@@ -23,12 +30,13 @@ Rectangle {
 
     ProductEditorForm {
         id: editorForm
-        onCloseRequested: Navigator.pop()
+        onSaved: (ok) => { if (ok) root.wasSaved = true }
+        onCloseRequested: root.leave()
     }
     StockSectionForm { id: stockForm; inv: editorForm.inventory }
 
     Component.onCompleted: {
-        args = Navigator.arguments
+        args = embedded ? null : Navigator.arguments
         editorForm.open(args)
         nameField.focusField()
     }
@@ -63,7 +71,7 @@ Rectangle {
                 Layout.fillWidth: true
                 title: editorForm.title
                 showNetworkSpeed: false
-                onBackRequested: Navigator.pop()
+                onBackRequested: root.leave()
             }
             Flickable {
                 id: flick

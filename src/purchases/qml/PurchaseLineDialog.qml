@@ -125,8 +125,10 @@ Popup {
                     RowLayout { Layout.fillWidth: true; spacing: 8
                         MyTextField { objectName: "lineExpiry"; Layout.fillWidth: true; name: "Expiry Date"; hintText: "yyyy-MM-dd"
                             text: root.purchase.expiryDateController; onEdited: (t) => root.purchase.expiryDateController = t }
+                        ToolButton { objectName: "pickExpiry"; text: "📅"; onClicked: datePicker.openFor("expiry") }
                         MyTextField { objectName: "lineManufacturing"; Layout.fillWidth: true; name: "Manufacturing Date"; hintText: "yyyy-MM-dd"
-                            text: root.purchase.manufacturingDateController; onEdited: (t) => root.purchase.manufacturingDateController = t } }
+                            text: root.purchase.manufacturingDateController; onEdited: (t) => root.purchase.manufacturingDateController = t }
+                        ToolButton { objectName: "pickManufacturing"; text: "📅"; onClicked: datePicker.openFor("manufacturing") } }
                 }
                 PurchaseItemSerialFields {
                     id: serialPanel
@@ -136,6 +138,52 @@ Popup {
                 }
                 CustomButtons { objectName: "lineConfirm"; Layout.alignment: Qt.AlignHCenter
                     label: root.editIndex >= 0 ? "UPDATE" : "Add to Purchase"; onTapped: root.confirm() }
+            }
+        }
+    }
+
+    // Expiry: today to 2100, starting a year ahead; manufacture: 2000 to today. An expiry before a
+    // filled manufacturing date is refused.
+    Popup {
+        id: datePicker
+        objectName: "lineDatePicker"
+        property string which: "expiry"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 8
+        function pad(n) { return (n < 10 ? "0" : "") + n }
+        function text(d) { return d.getFullYear() + "-" + pad(d.getMonth() + 1) + "-" + pad(d.getDate()) }
+        function openFor(kind) {
+            which = kind
+            const today = new Date()
+            if (kind === "expiry") {
+                pickerCalendar.firstDate = today
+                pickerCalendar.lastDate = new Date(2100, 0, 1)
+                pickerCalendar.selectedDate = new Date(today.getFullYear() + 1, today.getMonth(), today.getDate())
+            } else {
+                pickerCalendar.firstDate = new Date(2000, 0, 1)
+                pickerCalendar.lastDate = today
+                pickerCalendar.selectedDate = today
+            }
+            pickerCalendar.showMonth(pickerCalendar.selectedDate.getFullYear(), pickerCalendar.selectedDate.getMonth())
+            open()
+        }
+        contentItem: Column {
+            spacing: 6
+            Text { textFormat: Text.PlainText; text: datePicker.which === "expiry" ? "Select Expiry Date" : "Select Manufacturing Date"; font.bold: true }
+            CalendarPicker {
+                id: pickerCalendar
+                onPicked: (d) => {
+                    if (datePicker.which === "expiry") {
+                        const made = new Date(String(root.purchase.manufacturingDateController) + "T00:00:00")
+                        if (!isNaN(made.getTime()) && made > d) { Utils.showToast("Expiry date must be after manufacturing date"); return }
+                        root.purchase.expiryDateController = datePicker.text(d)
+                    } else {
+                        root.purchase.manufacturingDateController = datePicker.text(d)
+                    }
+                    datePicker.close()
+                }
             }
         }
     }

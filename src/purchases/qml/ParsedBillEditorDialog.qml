@@ -1,0 +1,552 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// Turns one parsed bill into a purchase: the date and invoice number, the bill's seller linked to one of
+// the store's suppliers, the lines mapped to catalogue products (automatically, from the candidates under a
+// line or in the mapping dialog), extra catalogue products, totals, payment and notes; "Save & Approve
+// Purchase" saves the lines into the bill and approves it. The editor (ParsedBillEditor) holds the review;
+// the figures are the shared purchase form's.
+Popup {
+    id: root
+    objectName: "parsedBillEditor"
+    property var ai: null
+    property var editor: null
+    readonly property var purchase: PurchaseScreens.purchaseController()
+    property var inventory: Registry.get("InventoryController")
+    readonly property var modes: ["CASH", "CARD", "UPI", "CASH + UPI", "CHEQUE", "OTHERS"]
+    readonly property bool linked: !!editor && !!editor.linkedSupplier && editor.linkedSupplier.id !== undefined
+                                   && String(editor.linkedSupplier.id) !== ""
+    function t(s) { return LocalString.tr(s, LocalString.revision) }
+    readonly property var modeKeys: ({ "CASH": "cash", "CARD": "card", "UPI": "upi", "CASH + UPI": "pai_cash_upi", "CHEQUE": "cheque", "OTHERS": "ct_others" })
+    function modeText(m) { return modeKeys[m] ? t(modeKeys[m]) : m }
+    function money(v) { return "₹" + Number(v || 0).toFixed(2) }
+    function openFor(billId) {
+        editor = ai.openEditor(billId)
+        if (editor) open()
+    }
+    // The product editor over the review, filled from the line's parsed item; a save maps the line to it.
+    function newProduct(index) {
+        if (!editor.prefillNewProduct(index)) return
+        newProductDialog.lineIndex = index
+        newProductDialog.open()
+    }
+    function searchProducts(text) {
+        if (!inventory) return
+        inventory.searchQuery = text.trim()
+        if (inventory.searchQuery !== "") inventory.loadProducts(false, 1)
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    closePolicy: Popup.CloseOnEscape
+    padding: 0
+    width: (parent ? parent.width : 1000) * 0.8
+    height: (parent ? parent.height : 800) * 0.95
+    background: Rectangle { radius: 12; color: "white" }
+    onClosed: {
+        if (inventory) inventory.searchQuery = ""
+        editor = null
+        ai.closeEditor()
+    }
+
+    UtilsWidget { id: dialogs }
+    Connections {
+        target: root.editor
+        function onApproved() { root.close() }
+        function onMappingDone() { mappingDialog.close() }
+    }
+    Component { id: addSupplierPage; AddSupplierPage { isEdit: false } }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+        Rectangle {
+            Layout.fillWidth: true; height: 48; color: "#0E7CF4"; radius: 12
+            Text { textFormat: Text.PlainText; x: 16; anchors.verticalCenter: parent.verticalCenter; color: "white"; font.bold: true; font.pixelSize: 17
+                text: root.t("pai_review_bill") + (root.editor ? " · " + (root.editor.bill.fileName || "") : "") }
+            ToolButton { objectName: "editorClose"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                text: "✕"; palette.buttonText: "white"; onClicked: root.close() }
+        }
+        Flickable {
+            id: scroller
+            Layout.fillWidth: true; Layout.fillHeight: true
+            contentHeight: form.implicitHeight + 100
+            clip: true
+            ColumnLayout {
+                id: form
+                visible: !!root.editor
+                x: 12; y: 12; width: scroller.width - 24
+                spacing: 10
+                RowLayout {
+                    Layout.fillWidth: true; spacing: 10
+                    MyTextField { objectName: "billDateField"; Layout.fillWidth: true; name: root.t("pai_date"); isRequired: true; readOnly: true
+                        text: root.purchase ? root.purchase.purchaseDateController : ""; onTapped: datePopup.openFor(text) }
+                    MyTextField { objectName: "billTimeField"; Layout.fillWidth: true; name: root.t("pai_time"); isRequired: true; hintText: "HH:mm"
+                        text: root.purchase ? root.purchase.purchaseTimeController : ""; onEdited: (t) => root.purchase.purchaseTimeController = t }
+                }
+                MyTextField { objectName: "billInvoiceNumber"; Layout.fillWidth: true; name: root.t("pai_invoice_number")
+                    text: root.purchase ? root.purchase.originalInvoiceNumberController : ""
+                    onEdited: (t) => root.purchase.originalInvoiceNumberController = t }
+
+                // The seller as read from the bill, or the supplier it is linked to.
+                Rectangle {
+                    objectName: "sellerCard"
+                    visible: !!root.editor && Object.keys(root.editor.seller).length > 0
+                    Layout.fillWidth: true; implicitHeight: sellerColumn.implicitHeight + 20; radius: 10
+                    color: root.linked ? "#F1F8E9" : "#FFF8E1"; border.color: root.linked ? "#A5D6A7" : "#FFCC80"
+                    readonly property var s: root.linked ? root.editor.linkedSupplier : (root.editor ? root.editor.seller : ({}))
+                    RowLayout {
+                        anchors.fill: parent; anchors.margins: 10; spacing: 10
+                        Rectangle { width: 40; height: 40; radius: 20; color: "#E3F2FD"; Layout.alignment: Qt.AlignTop
+                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "⌂"; font.pixelSize: 18; color: "#1565C0" } }
+                        ColumnLayout {
+                            id: sellerColumn
+                            Layout.fillWidth: true; spacing: 2
+                            RowLayout { spacing: 8
+                                Text { textFormat: Text.PlainText; text: root.t(root.linked ? "pai_linked_supplier" : "pai_parsed_supplier"); color: "#555"; font.pixelSize: 12 }
+                                Rectangle { objectName: "sellerBadge"; width: badgeText.implicitWidth + 14; height: 20; radius: 10; color: root.linked ? "#43A047" : "#FB8C00"
+                                    Text { textFormat: Text.PlainText; id: badgeText; anchors.centerIn: parent; color: "white"; font.pixelSize: 11
+                                        text: root.linked ? "✔ " + root.t("pai_linked") : root.t("pai_from_bill") } } }
+                            Text { textFormat: Text.PlainText; objectName: "sellerName"; Layout.fillWidth: true; font.bold: true; font.pixelSize: 15; elide: Text.ElideRight
+                                text: parent.parent.parent.s.name || root.t("pai_unknown_supplier") }
+                            Text { textFormat: Text.PlainText; readonly property string v: root.linked ? (root.editor.linkedSupplier.mobile || "") : (root.editor ? root.editor.seller.phone || "" : "")
+                                visible: v !== ""; text: "☎ " + v; font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; readonly property string v: root.linked ? (root.editor.linkedSupplier.gst || "") : (root.editor ? root.editor.seller.gst || "" : "")
+                                visible: v !== ""; text: root.t("pai_gst_no").arg(v); font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; readonly property string v: root.linked ? (root.editor.linkedSupplier.addressLine1 || root.editor.linkedSupplier.billAddress || "")
+                                                                               : (root.editor ? root.editor.seller.address || "" : "")
+                                visible: v !== ""; Layout.fillWidth: true; text: v; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; font.pixelSize: 12; color: "#555" }
+                            RowLayout { visible: root.linked; spacing: 16
+                                Text { textFormat: Text.PlainText; font.pixelSize: 12; readonly property real due: root.linked ? Number(root.editor.linkedSupplier.dueAmount || 0) : 0
+                                    text: root.t("due_amt") + ": " + Utils.formatCurrency(Math.abs(due)); color: due > 0 ? "#D32F2F" : "#2E7D32" }
+                                Text { textFormat: Text.PlainText; font.pixelSize: 12; visible: root.linked && root.editor.linkedSupplier.purchaseCount !== undefined
+                                    text: root.t("purchases_lbl") + ": " + (root.linked ? root.editor.linkedSupplier.purchaseCount : "") } }
+                        }
+                        ColumnLayout {
+                            Layout.alignment: Qt.AlignTop
+                            ToolButton { objectName: "mapToExistingSupplier"; text: "🔗"; ToolTip.text: root.t("pai_map_existing_supplier"); ToolTip.visible: hovered
+                                onClicked: {
+                                    const name = root.editor.seller.name || ""
+                                    if (name !== "") { const s = ContactsBook.suppliers(); s.searchController = name; s.onSearchChanged(name, true) }
+                                } }
+                            ToolButton { objectName: "addNewSupplier"; text: "＋"; ToolTip.text: root.t("pai_add_new_supplier"); ToolTip.visible: hovered
+                                onClicked: {
+                                    root.editor.prefillSupplierForm()
+                                    dialogs.showWebDialog(addSupplierPage, { height: root.Window.height * 0.9 })
+                                        .then((created) => { if (created === true && root.editor) root.editor.linkCreatedSupplier() })
+                                } }
+                        }
+                    }
+                }
+                Loader {
+                    Layout.fillWidth: true
+                    active: !!root.editor
+                    sourceComponent: SupplierSuggestionField { purchase: root.editor }
+                }
+                Rectangle {
+                    objectName: "suggestedSuppliers"
+                    visible: !!root.editor && root.editor.supplierSuggestions.length > 0
+                    Layout.fillWidth: true; implicitHeight: suggested.implicitHeight + 16; radius: 8; color: "#E3F2FD"
+                    ColumnLayout {
+                        id: suggested
+                        x: 8; y: 8; width: parent.width - 16
+                        Text { textFormat: Text.PlainText; text: root.t("pai_suggested_suppliers"); font.bold: true; color: "#1565C0" }
+                        Repeater {
+                            model: root.editor ? root.editor.supplierSuggestions : []
+                            RowLayout {
+                                Layout.fillWidth: true
+                                ColumnLayout { Layout.fillWidth: true; spacing: 0
+                                    Text { textFormat: Text.PlainText; text: modelData.name; font.bold: true }
+                                    Text { textFormat: Text.PlainText; font.pixelSize: 11; color: "#555"
+                                        text: (modelData.nameMatch ? "✔ " + root.t("pai_name_match") + "  " : "") + (modelData.gstMatch ? "✔ " + root.t("pai_gst_match") + "  " : "")
+                                              + root.t("pai_pct_match").arg(modelData.percent) } }
+                                Button { objectName: "selectSupplierSuggestion_" + index; text: root.t("pai_select"); onClicked: root.editor.selectSupplierSuggestion(index) }
+                            }
+                        }
+                    }
+                }
+                // Catalogue products added to the purchase.
+                MyTextField {
+                    id: productSearch
+                    objectName: "billProductSearch"
+                    Layout.fillWidth: true
+                    name: root.t("pai_search_product_name")
+                    onEdited: (t) => root.searchProducts(t)
+                }
+                ListView {
+                    id: results
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Math.min(200, contentHeight)
+                    visible: !!root.inventory && root.inventory.searchQuery !== "" && productSearch.activeFocus !== undefined && productSearch.text !== ""
+                    clip: true
+                    model: visible ? root.inventory.productList : []
+                    delegate: ItemDelegate {
+                        objectName: "billProductResult_" + modelData.id
+                        width: ListView.view.width
+                        text: modelData.name + "   ₹" + Number(modelData.price || 0).toFixed(2)
+                        onClicked: lineDialog.openForProduct(modelData)
+                    }
+                    onContentYChanged: if (contentHeight > height && contentY + height >= contentHeight - 40 && root.inventory.loadNextPageProductSearch) root.inventory.loadNextPageProductSearch()
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: results.count === 0; text: root.t("pai_no_products"); color: "grey" }
+                }
+                // Lines
+                Rectangle {
+                    Layout.fillWidth: true
+                    visible: !!root.editor && root.editor.lines.length > 0
+                    implicitHeight: linesColumn.implicitHeight
+                    radius: 8; border.color: "#E0E0E0"; color: "white"
+                    ColumnLayout {
+                        id: linesColumn
+                        width: parent.width; spacing: 0
+                        Rectangle { Layout.fillWidth: true; height: 34; color: "#F1F3F5"; radius: 8
+                            RowLayout { anchors.fill: parent; anchors.leftMargin: 10; anchors.rightMargin: 40
+                                Repeater { model: [["pai_col_item_name", 6], ["pai_col_qty", 3], ["pai_col_price", 3], ["pai_col_tax", 2], ["pai_col_total", 3]]
+                                    Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: modelData[1]; text: root.t(modelData[0]); font.bold: true } } } }
+                        Repeater {
+                            model: root.editor ? root.editor.lines : []
+                            ColumnLayout {
+                                objectName: "billLine_" + index
+                                Layout.fillWidth: true; spacing: 2
+                                RowLayout {
+                                    Layout.fillWidth: true; Layout.leftMargin: 10; Layout.rightMargin: 6; Layout.topMargin: 6
+                                    ColumnLayout { Layout.fillWidth: true; Layout.preferredWidth: 6; spacing: 1
+                                        RowLayout { spacing: 4
+                                            Text { textFormat: Text.PlainText; objectName: "lineName_" + index; text: modelData.shownName; font.weight: modelData.fromName !== "" ? Font.DemiBold : Font.Normal
+                                                Layout.maximumWidth: 260; elide: Text.ElideRight }
+                                            Text { textFormat: Text.PlainText; objectName: "mapLine_" + index; text: modelData.mapped ? "🔗" : "⛓"; color: modelData.mapped ? "green" : "#FB8C00"
+                                                ToolTip.text: root.t(modelData.mapped ? "pai_change_mapping" : "pai_map_product")
+                                                MouseArea { anchors.fill: parent; onClicked: mappingDialog.openFor(index) } }
+                                            Text { textFormat: Text.PlainText; objectName: "editLine_" + index; text: "✎"; color: "#1565C0"
+                                                MouseArea { anchors.fill: parent; onClicked: lineDialog.openForLine(index) } } }
+                                        Text { textFormat: Text.PlainText; visible: modelData.fromName !== ""; text: root.t("pai_from").arg(modelData.fromName); font.italic: true; font.pixelSize: 11; color: "grey" }
+                                        Text { textFormat: Text.PlainText; visible: modelData.variantName !== ""; text: root.t("pai_variant").arg(modelData.variantName); font.pixelSize: 11; color: "#1565C0" }
+                                        Rectangle { visible: modelData.chip !== ""; width: chip.implicitWidth + 12; height: 18; radius: 9
+                                            color: modelData.autoChip ? "#E8F5E9" : "#E3F2FD"
+                                            Text { textFormat: Text.PlainText; id: chip; objectName: "mappingChip_" + index; anchors.centerIn: parent; text: modelData.chip; font.pixelSize: 10; color: modelData.autoChip ? "#2E7D32" : "#1565C0" } }
+                                        Text { textFormat: Text.PlainText; visible: modelData.fractionalQuantity; objectName: "fractionNote_" + index; font.pixelSize: 11; color: "#C62828"
+                                            text: root.t("pai_fraction_qty") } }
+                                    Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3; text: String(modelData.quantity) }
+                                    Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3
+                                        text: modelData.purchasePrice === null || modelData.purchasePrice === undefined ? "-" : "₹" + Utils.shortestNumber(Number(modelData.purchasePrice)) }
+                                    Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 2; text: modelData.taxRate ? modelData.taxRate + "%" : "-" }
+                                    Text { textFormat: Text.PlainText; objectName: "lineTotal_" + index; Layout.fillWidth: true; Layout.preferredWidth: 3; font.weight: Font.DemiBold
+                                        text: modelData.totalPrice === null || modelData.totalPrice === undefined ? "-" : root.money(modelData.totalPrice) }
+                                    Text { textFormat: Text.PlainText; objectName: "deleteLine_" + index; text: "🗑"; color: "red"
+                                        MouseArea { anchors.fill: parent; onClicked: root.editor.removeLine(index) } }
+                                }
+                                Row { visible: modelData.panel === "checking"; Layout.leftMargin: 10; spacing: 6
+                                    Spinner { width: 14; height: 14 }
+                                    Text { textFormat: Text.PlainText; text: root.t("pai_checking_suggestions"); font.pixelSize: 11; color: "grey" } }
+                                Rectangle { visible: modelData.panel === "suggestions"; Layout.fillWidth: true; Layout.leftMargin: 10; Layout.rightMargin: 10
+                                    implicitHeight: cands.implicitHeight + 10; radius: 6; color: "#E8F5E9"
+                                    readonly property int lineIndex: index
+                                    ColumnLayout { id: cands; x: 6; y: 5; width: parent.width - 12; spacing: 2
+                                        Text { textFormat: Text.PlainText; text: "💡 " + root.t("pai_prev_suggestions"); font.pixelSize: 11; color: "#2E7D32" }
+                                        Repeater { model: modelData.candidates
+                                            RowLayout { Layout.fillWidth: true
+                                                objectName: "useCandidate_" + parent.parent.lineIndex + "_" + index
+                                                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.label; font.pixelSize: 12 }
+                                                Text { textFormat: Text.PlainText; text: root.t("pai_use"); color: "#1565C0"; font.bold: true }
+                                                TapHandler { onTapped: root.editor.useCandidate(parent.parent.parent.lineIndex, index) } } } } }
+                                Rectangle { visible: modelData.panel === "none"; Layout.fillWidth: true; Layout.leftMargin: 10; Layout.rightMargin: 10
+                                    implicitHeight: 28; radius: 6; color: "#F5F5F5"
+                                    Text { textFormat: Text.PlainText; x: 6; anchors.verticalCenter: parent.verticalCenter; text: root.t("pai_no_suggestions"); font.pixelSize: 11; color: "grey" }
+                                    Button { objectName: "addProductFor_" + index; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                        height: 26; text: "+ " + root.t("add_prod"); onClicked: root.newProduct(index) } }
+                                Rectangle { Layout.fillWidth: true; Layout.topMargin: 4; height: 1; color: "#EEEEEE" }
+                            }
+                        }
+                    }
+                }
+                // Totals
+                Rectangle {
+                    Layout.fillWidth: true
+                    visible: !!root.purchase
+                    implicitHeight: totals.implicitHeight + 20
+                    radius: 10; color: "white"; border.color: "#E0E0E0"
+                    ColumnLayout {
+                        id: totals
+                        x: 10; y: 10; width: parent.width - 20
+                        spacing: 8
+                        RowLayout { Layout.fillWidth: true
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("pai_item_total_wo_tax") }
+                            MyTextField { objectName: "billItemTotal"; Layout.preferredWidth: 160; keyboardType: "number"
+                                readOnly: root.purchase && root.purchase.products.length > 0
+                                text: root.purchase ? root.purchase.itemTotalController : ""
+                                onEdited: (t) => { root.purchase.itemTotalController = t; root.purchase.handleDiscount(); root.purchase.calculateTotal() } } }
+                        RowLayout { Layout.fillWidth: true
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("pai_total_tax") }
+                            MyTextField { objectName: "billTotalTax"; Layout.preferredWidth: 160; keyboardType: "number"
+                                readOnly: root.purchase && root.purchase.products.length > 0
+                                text: root.purchase ? root.purchase.totalTaxController : ""
+                                onEdited: (t) => { root.purchase.totalTaxController = t; root.purchase.calculateTotal() } } }
+                        Rectangle {
+                            objectName: "billDiscountRow"
+                            Layout.fillWidth: true; height: 32; color: "transparent"
+                            Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter
+                                text: root.t("discount") + " " + (root.purchase && root.purchase.discountType.toLowerCase() === "percentage"
+                                                     ? "(" + Utils.shortestNumber(root.purchase.discountValue) + "%)" : "") + ": ✎" }
+                            Text { textFormat: Text.PlainText; objectName: "billDiscountAmount"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                text: root.money(root.purchase ? root.purchase.discount : 0); color: "green"; font.bold: true }
+                            MouseArea { anchors.fill: parent; onClicked: discountView.openView() }
+                        }
+                        Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+                        RowLayout { Layout.fillWidth: true
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("other_charges"); font.bold: true }
+                            RoundButton { objectName: "billAddOtherCharge"; text: "+"; ToolTip.text: root.t("pai_add_other_charge"); ToolTip.visible: hovered
+                                onClicked: chargeDialog.openDialog() } }
+                        Text { textFormat: Text.PlainText; visible: !!root.purchase && root.purchase.otherCharges.length === 0; text: root.t("pai_no_extra_charges"); color: "grey" }
+                        Repeater {
+                            model: root.purchase ? root.purchase.otherCharges : []
+                            RowLayout { Layout.fillWidth: true
+                                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.name }
+                                Text { textFormat: Text.PlainText; text: root.money(modelData.amount) }
+                                Text { textFormat: Text.PlainText; objectName: "billRemoveCharge_" + index; text: "✕"; color: "red"
+                                    MouseArea { anchors.fill: parent; onClicked: root.purchase.removeOtherCharge(index) } } }
+                        }
+                        Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+                        Rectangle { Layout.fillWidth: true; height: 44; radius: 6; color: Qt.rgba(14 / 255, 124 / 255, 244 / 255, 0.1)
+                            Text { textFormat: Text.PlainText; x: 10; anchors.verticalCenter: parent.verticalCenter; text: root.t("pai_grand_total_colon"); font.bold: true; font.pixelSize: 18; color: "#0E7CF4" }
+                            Text { textFormat: Text.PlainText; objectName: "billGrandTotal"; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
+                                text: "₹ " + Number(root.purchase ? root.purchase.totalAmount : 0).toFixed(2); font.bold: true; font.pixelSize: 18; color: "#0E7CF4" } }
+                        MyTextField { objectName: "billAmountPaid"; Layout.fillWidth: true; name: root.t("amt_paid"); isRequired: true; keyboardType: "number"
+                            text: root.purchase ? root.purchase.amountPaidController : ""; onEdited: (t) => root.purchase.amountPaidController = t
+                            validator: (t) => t === "" ? root.t("pai_amount_paid_required") : "" }
+                        Flow {
+                            Layout.fillWidth: true; spacing: 5
+                            Repeater {
+                                model: root.modes
+                                Rectangle {
+                                    objectName: "billPaymentChip_" + index
+                                    readonly property bool chosen: !!root.purchase && root.purchase.paymentMode === modelData
+                                    width: chipLabel.implicitWidth + 24; height: 30; radius: 15
+                                    color: chosen ? "#BBDEFB" : "#EEEEEE"
+                                    Text { textFormat: Text.PlainText; id: chipLabel; anchors.centerIn: parent; text: root.modeText(modelData); font.bold: parent.chosen; color: parent.chosen ? "#0D47A1" : "black" }
+                                    MouseArea { anchors.fill: parent; onClicked: root.purchase.paymentMode = modelData }
+                                }
+                            }
+                        }
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true; spacing: 10
+                    MyTextField { objectName: "billPoNumber"; Layout.fillWidth: true; name: root.t("pai_po_number")
+                        text: root.purchase ? root.purchase.purchaseInvoiceNumberController : ""; onEdited: (t) => root.purchase.purchaseInvoiceNumberController = t }
+                    MyTextField { objectName: "billPoDate"; Layout.fillWidth: true; name: root.t("pai_po_date"); isRequired: true; readOnly: true
+                        text: root.purchase ? root.purchase.purchaseDateController : ""; onTapped: datePopup.openFor(text) }
+                }
+                MyTextField { objectName: "billNotes"; Layout.fillWidth: true; name: root.t("pai_notes"); maxLines: 2; minLines: 2
+                    text: root.purchase ? root.purchase.remarkController : ""; onEdited: (t) => root.purchase.remarkController = t }
+            }
+        }
+        Rectangle {
+            objectName: "submitErrorBox"
+            visible: !!root.editor && root.editor.submitError.trim() !== ""
+            Layout.fillWidth: true; Layout.margins: 8; implicitHeight: submitText.implicitHeight + 16; radius: 6; color: "#FFEBEE"; border.color: "#EF9A9A"
+            Text { textFormat: Text.PlainText; id: submitText; objectName: "submitError"; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap
+                text: root.editor ? "⚠ " + root.editor.submitError : ""; color: "#C62828" }
+        }
+        RowLayout {
+            Layout.fillWidth: true; Layout.margins: 10; spacing: 10
+            Item { Layout.fillWidth: true }
+            Button { objectName: "editorCancel"; text: root.t("cancel"); onClicked: root.close() }
+            Button { objectName: "saveAndApprove"; text: root.t("pai_save_approve").split("&").join("&&"); palette.button: "#0E7CF4"; palette.buttonText: "white"
+                enabled: !!root.editor && !root.editor.isSubmitting
+                onClicked: root.editor.approve() }
+        }
+    }
+
+    PurchaseLineDialog { id: lineDialog; purchase: root.purchase
+        onAdded: {
+            if (editIndex >= 0) root.editor.markEdited(editIndex)
+            productSearch.text = ""
+            if (root.inventory) root.inventory.searchQuery = ""
+        } }
+    PurchaseDiscountView { id: discountView; purchase: root.purchase }
+
+    Popup {
+        id: chargeDialog
+        objectName: "billChargeDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: Math.max(320, (parent ? parent.width : 1000) * 0.3)
+        function openDialog() { chargeName.text = ""; chargeAmount.text = ""; open(); chargeName.forceActiveFocus() }
+        contentItem: Column {
+            spacing: 10
+            Text { textFormat: Text.PlainText; text: root.t("pai_add_other_charge"); font.bold: true }
+            MyTextField { id: chargeName; objectName: "billChargeName"; width: parent.width; name: root.t("pai_charge_type"); isRequired: true }
+            MyTextField { id: chargeAmount; objectName: "billChargeAmount"; width: parent.width; name: root.t("amt"); isRequired: true; keyboardType: "number" }
+            Row { anchors.right: parent.right; spacing: 8
+                Button { text: root.t("cancel"); onClicked: chargeDialog.close() }
+                Button { objectName: "billChargeAdd"; text: root.t("add_lbl")
+                    onClicked: { const a = Number(chargeAmount.text)
+                        if (chargeName.text.trim() !== "" && a > 0 && root.purchase.addOtherCharge(chargeName.text.trim(), a)) chargeDialog.close() } } }
+        }
+    }
+
+    Popup {
+        id: datePopup
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 8
+        function openFor(text) {
+            let d = new Date(String(text) + "T00:00:00")
+            if (isNaN(d.getTime())) d = new Date()
+            calendar.selectedDate = d
+            calendar.showMonth(d.getFullYear(), d.getMonth())
+            open()
+        }
+        CalendarPicker {
+            id: calendar
+            firstDate: new Date(2000, 0, 1)
+            lastDate: new Date(2100, 0, 1)
+            onPicked: (d) => {
+                const pad = (n) => (n < 10 ? "0" : "") + n
+                root.purchase.purchaseDateController = d.getFullYear() + "-" + pad(d.getMonth() + 1) + "-" + pad(d.getDate())
+                datePopup.close()
+            }
+        }
+    }
+
+    Popup {
+        id: newProductDialog
+        objectName: "billNewProductDialog"
+        property int lineIndex: -1
+        parent: Overlay.overlay
+        x: 0; y: 0
+        width: parent ? parent.width : 1000
+        height: parent ? parent.height : 800
+        modal: true
+        padding: 0
+        closePolicy: Popup.NoAutoClose
+        background: Item {}
+        contentItem: Loader {
+            active: newProductDialog.visible
+            sourceComponent: ProductEditorScreen {
+                embedded: true
+                onFinished: (saved) => {
+                    const id = savedProductId, name = savedProductName, index = newProductDialog.lineIndex
+                    newProductDialog.close()
+                    mappingDialog.close()
+                    if (saved && root.editor) root.editor.mapToNewProduct(index, id, name)
+                }
+            }
+        }
+    }
+
+    // Maps one line: an AI suggestion, a product or a variant from the search.
+    Popup {
+        id: mappingDialog
+        objectName: "productMappingDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        readonly property bool narrow: (parent ? parent.width : 1000) < 600
+        width: narrow ? (parent ? parent.width : 1000) * 0.9 : 600
+        height: (parent ? parent.height : 800) * (narrow ? 0.75 : 0.8)
+        property var variantsOf: null
+        function openFor(index) {
+            mappingSearch.text = ""
+            variantsOf = null
+            if (root.inventory) root.inventory.searchQuery = ""
+            root.editor.openMapping(index)
+            open()
+        }
+        onClosed: if (root.inventory) root.inventory.searchQuery = ""
+        contentItem: ColumnLayout {
+            spacing: 8
+            RowLayout { Layout.fillWidth: true
+                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "🔗 " + root.t("pai_map_product_variant"); font.bold: true; font.pixelSize: 17 }
+                ToolButton { objectName: "mappingClose"; text: "✕"; onClicked: mappingDialog.close() } }
+            Text { textFormat: Text.PlainText; visible: !!root.editor && root.editor.mappingFrom !== ""; text: root.t("pai_from").arg(root.editor ? root.editor.mappingFrom : ""); color: "grey"; font.pixelSize: 12 }
+            Rectangle { visible: !!root.editor && root.editor.isLoadingSuggestions; Layout.fillWidth: true; height: 34; radius: 6; color: "#E3F2FD"
+                Row { anchors.centerIn: parent; spacing: 6; Spinner { width: 16; height: 16 }
+                    Text { textFormat: Text.PlainText; text: root.t("pai_loading_ai") } } }
+            Rectangle { visible: !!root.editor && !root.editor.isLoadingSuggestions && root.editor.suggestionsError !== ""; Layout.fillWidth: true; height: 34; radius: 6; color: "#FFEBEE"
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: root.editor ? root.editor.suggestionsError : ""; color: "#C62828" } }
+            Rectangle {
+                objectName: "aiSuggestions"
+                visible: !!root.editor && !root.editor.isLoadingSuggestions && root.editor.suggestionsError === "" && root.editor.smartSuggestions.length > 0
+                Layout.fillWidth: true; implicitHeight: aiColumn.implicitHeight + 12; radius: 8; border.color: "#BBDEFB"
+                ColumnLayout { id: aiColumn; x: 6; y: 6; width: parent.width - 12; spacing: 4
+                    RowLayout { Layout.fillWidth: true
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "✦ " + root.t("pai_ai_suggestions"); font.bold: true; color: "#1565C0" }
+                        Text { textFormat: Text.PlainText; readonly property int n: root.editor ? root.editor.smartSuggestions.length : 0
+                            text: root.t(n === 1 ? "pai_n_suggestion" : "pai_n_suggestions").arg(n); color: "grey" } }
+                    Repeater {
+                        model: root.editor ? root.editor.smartSuggestions : []
+                        Rectangle {
+                            objectName: "aiSuggestion_" + index
+                            readonly property color tint: modelData.confidence >= 85 ? "#2E7D32" : modelData.confidence >= 70 ? "#1565C0" : modelData.confidence >= 50 ? "#EF6C00" : "#C62828"
+                            Layout.fillWidth: true; implicitHeight: tile.implicitHeight + 8; color: "transparent"
+                            ColumnLayout { id: tile; x: 4; y: 4; width: parent.width - 8; spacing: 2
+                                RowLayout { Layout.fillWidth: true
+                                    Rectangle { width: tierText.implicitWidth + 12; height: 20; radius: 10; color: parent.parent.parent.tint
+                                        Text { textFormat: Text.PlainText; id: tierText; anchors.centerIn: parent; color: "white"; font.pixelSize: 11
+                                            text: modelData.confidence + "% " + modelData.tier } }
+                                    Item { Layout.fillWidth: true }
+                                    Button { objectName: "acceptSuggestion_" + index; text: root.t("pai_accept"); palette.buttonText: parent.parent.parent.tint
+                                        onClicked: root.editor.acceptSuggestion(index) } }
+                                Text { textFormat: Text.PlainText; text: modelData.productName; font.weight: Font.DemiBold }
+                                Text { textFormat: Text.PlainText; visible: !!modelData.variantName; text: root.t("pai_variant").arg(modelData.variantName || ""); font.pixelSize: 11 }
+                                Row { spacing: 4
+                                    Repeater { model: modelData.shownReasons
+                                        Rectangle { width: reason.implicitWidth + 10; height: 18; radius: 9; color: "#EEEEEE"
+                                            Text { textFormat: Text.PlainText; id: reason; anchors.centerIn: parent; text: modelData; font.pixelSize: 10; color: "#555" } } } }
+                            }
+                            TapHandler { onTapped: root.editor.acceptSuggestion(index) }
+                        }
+                    }
+                }
+            }
+            RowLayout { Layout.fillWidth: true
+                MyTextField { id: mappingSearch; objectName: "mappingSearch"; Layout.fillWidth: true; name: root.t("pai_search_product")
+                    onEdited: (t) => root.searchProducts(t) }
+                Button { objectName: "mappingNewProduct"; text: "+ " + root.t("pai_new"); palette.button: "#0E7CF4"; palette.buttonText: "white"
+                    onClicked: root.newProduct(root.editor.mappingLineIndex) } }
+            Item {
+                Layout.fillWidth: true; Layout.fillHeight: true
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: mappingSearch.text.trim() === ""; text: root.t("pai_start_typing"); color: "grey" }
+                ListView {
+                    id: mappingResults
+                    anchors.fill: parent
+                    clip: true
+                    visible: mappingSearch.text.trim() !== "" && mappingDialog.variantsOf === null
+                    model: visible && root.inventory ? root.inventory.productList : []
+                    delegate: RowLayout {
+                        width: ListView.view.width
+                        readonly property bool hasVariants: !!modelData.haveVariant && !!modelData.variants && modelData.variants.length > 0
+                        ColumnLayout { Layout.fillWidth: true; spacing: 0
+                            Text { textFormat: Text.PlainText; text: modelData.name || root.t("pai_unnamed_product"); font.bold: true }
+                            Text { textFormat: Text.PlainText; font.pixelSize: 11; color: "grey"
+                                text: parent.parent.hasVariants ? root.t("pai_n_variants").arg(modelData.variants.length) : root.t("pai_no_variants") } }
+                        Button { objectName: "mapResult_" + modelData.id; text: root.t(parent.hasVariants ? "pai_select_variant" : "pai_map_product")
+                            onClicked: parent.hasVariants ? (mappingDialog.variantsOf = modelData) : root.editor.mapToProduct(modelData) }
+                    }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: mappingResults.count === 0 && !(root.inventory && root.inventory.isLoading); text: root.t("pai_no_products"); color: "grey" }
+                }
+                ListView {
+                    anchors.fill: parent
+                    clip: true
+                    visible: mappingDialog.variantsOf !== null
+                    header: RowLayout { width: ListView.view ? ListView.view.width : 0
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("pai_select_variant"); font.bold: true }
+                        ToolButton { text: "✕"; onClicked: mappingDialog.variantsOf = null } }
+                    model: mappingDialog.variantsOf ? mappingDialog.variantsOf.variants : []
+                    delegate: RowLayout {
+                        width: ListView.view.width
+                        ColumnLayout { Layout.fillWidth: true; spacing: 0
+                            Text { textFormat: Text.PlainText; text: modelData.name ? String(modelData.name).charAt(0).toUpperCase() + String(modelData.name).slice(1) : root.t("pai_unnamed"); font.bold: true }
+                            Text { textFormat: Text.PlainText; font.pixelSize: 11; color: "grey"
+                                text: root.t("pai_price_stock").arg(Number(modelData.price || modelData.mrp || 0).toFixed(2)).arg(Number(modelData.currentStockCount || 0).toFixed(1)) } }
+                        Button { objectName: "mapVariant_" + modelData.id; text: root.t("pai_map"); onClicked: root.editor.mapToVariant(mappingDialog.variantsOf, modelData) }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,368 @@
+// Supplier bill reading through the whole application's window, against the stand-in backend: the owner
+// opens Purchase > AI, uploads two bill photos, sees the live parse events mark them completed, reviews one
+// (the supplier linked at 0.85 and above, lines mapped automatically, from a candidate and by hand with an AI
+// suggestion, a fractional quantity corrected), approves it (pressed twice: one purchase) and finds the
+// purchase in the list and on the stand-in with its stock moved once per line.
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "app/Application.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+
+using namespace kiravo::test;
+namespace demo = kiravo::test::demo;
+
+namespace {
+constexpr qint64 kRice = 4;      // "Basmati Rice" of the demo catalogue
+constexpr qint64 kCapsicum = 357; // "Green Leaf Capsicum"
+
+QQuickItem *visibleItem(QQuickItem *from, const QString &name)
+{
+    if (!from || !from->isVisible())
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *c : from->childItems())
+        if (QQuickItem *hit = visibleItem(c, name))
+            return hit;
+    return nullptr;
+}
+
+// A visible text item showing exactly `text`.
+QQuickItem *visibleText(QQuickItem *from, const QString &text)
+{
+    if (!from || !from->isVisible())
+        return nullptr;
+    if (from->inherits("QQuickText") && from->property("text").toString() == text)
+        return from;
+    for (QQuickItem *c : from->childItems())
+        if (QQuickItem *hit = visibleText(c, text))
+            return hit;
+    return nullptr;
+}
+
+QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+} // namespace
+
+class BillRoadTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    QTemporaryDir files;
+    QList<QUrl> opened;
+
+    QQuickItem *waitFor(const QString &name, int ms = 15000)
+    {
+        QQuickItem *item = nullptr;
+        QTest::qWaitFor([&] { return (item = visibleItem(window->contentItem(), name)) != nullptr; }, ms);
+        return item;
+    }
+    static void bringIntoView(QQuickItem *item)
+    {
+        for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+            if (!p->inherits("QQuickFlickable"))
+                continue;
+            QQuickItem *content = p->property("contentItem").value<QQuickItem *>();
+            if (!content)
+                continue;
+            const QPointF at = item->mapToItem(content, QPointF(0, 0));
+            const double view = p->height();
+            const double y = p->property("contentY").toDouble();
+            if (at.y() < y || at.y() + item->height() > y + view) {
+                const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - view);
+                p->setProperty("contentY", std::clamp(at.y() + item->height() / 2 - view / 2, 0.0, maxY));
+                QTest::qWait(100);
+            }
+        }
+    }
+    bool clickItem(QQuickItem *item)
+    {
+        if (!item)
+            return false;
+        bringIntoView(item);
+        for (int i = 0; i < 30; ++i) {
+            const QPointF at = item->mapToScene({0, 0});
+            QTest::qWait(60);
+            if (item->mapToScene({0, 0}) == at)
+                break;
+        }
+        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+        QTest::qWait(150);
+        return true;
+    }
+    bool click(const QString &name) { return clickItem(waitFor(name)); }
+    // Clicks into a field, empties it and types as a person does (a gap before each key).
+    bool typeInto(const QString &field, const QString &value, bool enter = false)
+    {
+        QQuickItem *item = waitFor(field);
+        if (!item)
+            return false;
+        clickItem(item);
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        for (QChar c : value) {
+            QTest::qWait(15);
+            if (c == ' ')
+                QTest::keyClick(window, Qt::Key_Space);
+            else
+                QTest::keyClick(window, c.toLatin1());
+        }
+        if (enter)
+            QTest::keyClick(window, Qt::Key_Return);
+        QTest::qWait(100);
+        return true;
+    }
+    QString textOf(const QString &name)
+    {
+        QQuickItem *item = waitFor(name);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    Json serverPurchases()
+    {
+        Json out = Json::array();
+        const Json state = backend.state(); // a loop over a member of the temporary would outlive it
+        for (const Json &p : state["purchases"])
+            if (p["deletedAt"].is_null())
+                out.push_back(p);
+        return out;
+    }
+    double stockOf(qint64 id)
+    {
+        const Json state = backend.state();
+        for (const Json &p : state["products"])
+            if (p["id"] == id)
+                return p["currentStockCount"].get<double>();
+        return -1;
+    }
+    size_t sent(const QString &method, const QString &path)
+    {
+        size_t n = 0;
+        for (const Json &r : backend.requests(path))
+            n += text(r["method"]) == method ? 1 : 0;
+        return n;
+    }
+    bool openPurchases()
+    {
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+        QTest::qWait(200);
+        if (!visibleItem(window->contentItem(), QStringLiteral("subRow_Purchase")) && !click(QStringLiteral("menuRow_Purchase")))
+            return false;
+        return click(QStringLiteral("subRow_Purchase")) && waitFor(QStringLiteral("purchaseHomeScreen"));
+    }
+    Json serverBills()
+    {
+        const Json state = backend.state();
+        return state["parsedBills"];
+    }
+    bool openBills()
+    {
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+        QTest::qWait(200);
+        if (!visibleItem(window->contentItem(), QStringLiteral("subRow_AI")) && !click(QStringLiteral("menuRow_Purchase")))
+            return false;
+        return click(QStringLiteral("subRow_AI")) && waitFor(QStringLiteral("purchaseAIScreen"));
+    }
+    // The popup (or item) holding `item` that has the QML method `signature`.
+    static QObject *holderWith(QQuickItem *item, const char *signature)
+    {
+        for (QObject *o = item; o; o = o->parent() ? o->parent() : qobject_cast<QQuickItem *>(o) ? qobject_cast<QQuickItem *>(o)->parentItem() : nullptr)
+            if (o->metaObject()->indexOfMethod(signature) >= 0)
+                return o;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        isolateHome();
+        QVERIFY(files.isValid());
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [](const QString &t) { qInfo().noquote() << "toast:" << t; });
+        engine = kiravo::startApplication();
+        QVERIFY(engine);
+        window = kiravo::mainWindow(*engine);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        window->resize(1366, 768);
+        QTest::qWait(200);
+        QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile), true));
+        QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp(), true));
+        QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(QStringLiteral("auth/updateUserPrivateData")).empty(), 30000);
+        QVERIFY(waitFor(QStringLiteral("menuRow_Purchase"), 30000));
+        QTest::qWait(1000);
+    }
+
+    // Two photos picked and uploaded as files[0] and files[1]; the live events mark both completed.
+    void uploadTwoBills()
+    {
+        QVERIFY(openBills());
+        QVERIFY(waitFor(QStringLiteral("noParsedBills")));
+        QVERIFY(click(QStringLiteral("uploadPurchaseButton")));
+        QQuickItem *images = waitFor(QStringLiteral("selectImages"));
+        QVERIFY(images);
+        QObject *dialog = holderWith(images, "filesChosen(QVariant)");
+        QVERIFY(dialog);
+        QVariantList urls;
+        for (const char *name : {"bill-1.png", "bill-2.png"}) {
+            QImage img(60, 80, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QVERIFY(img.save(files.filePath(QString::fromLatin1(name))));
+            urls << QUrl::fromLocalFile(files.filePath(QString::fromLatin1(name))).toString();
+        }
+        QMetaObject::invokeMethod(dialog, "filesChosen", Q_ARG(QVariant, QVariant(urls)));
+        QTRY_COMPARE(textOf(QStringLiteral("selectedFilesHeading")), QStringLiteral("Selected Files (2)"));
+        QVERIFY(waitFor(QStringLiteral("billThumb_1")));
+        QVERIFY(click(QStringLiteral("uploadBillsButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("purchase/upload-purchase-ai")).size() == 1, 10000);
+        const Json sent = backend.requests(QStringLiteral("purchase/upload-purchase-ai"))[0]["body"];
+        QCOMPARE(text(sent["files[0]"]["filename"]), QStringLiteral("bill-1.png"));
+        QCOMPARE(text(sent["files[1]"]["filename"]), QStringLiteral("bill-2.png"));
+        QCOMPARE(text(sent["storeId"]), QString::fromLatin1(demo::kStoreId));
+        // The dialog closes after the upload; the live events reload the list until both read completed.
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("uploadBillsButton")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(serverBills().size() == 2 && text(serverBills()[0]["status"]) == QLatin1String("COMPLETED")
+                                     && text(serverBills()[1]["status"]) == QLatin1String("COMPLETED"), 15000);
+        for (const Json &b : serverBills()) {
+            const QString id = QString::number(b["id"].get<qint64>());
+            QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("billTotal_") + id, 500), 15000);
+            QCOMPARE(textOf(QStringLiteral("billTotal_") + id),
+                     QStringLiteral("₹") + QString::number(b["parsedData"]["totals"]["total_amount"].get<double>(), 'f', 2));
+        }
+    }
+
+    // The editor links the supplier at 0.85 and above and maps lines automatically, from a candidate and by
+    // hand (feedback sent); a fractional quantity blocks approval until corrected; approval creates one
+    // purchase even when pressed twice, the bill reads approved and "Sync Required" appears.
+    void reviewAndApprove()
+    {
+        const Json bills = serverBills();
+        const Json bill = bills[bills.size() - 1];
+        const QString id = QString::number(bill["id"].get<qint64>());
+        QTest::qWait(2600); // the upload's toasts sit over the list
+        QVERIFY(click(QStringLiteral("parsedBillCard_") + id));
+        QTRY_COMPARE(textOf(QStringLiteral("viewerFileName")), text(bill["fileName"]));
+        QVERIFY(waitFor(QStringLiteral("viewerItem_3")));
+        QVERIFY(click(QStringLiteral("editAndApprove")));
+        QVERIFY(waitFor(QStringLiteral("saveAndApprove")));
+        QTRY_COMPARE(textOf(QStringLiteral("billDateField")), QStringLiteral("2026-12-15"));
+        QCOMPARE(textOf(QStringLiteral("billInvoiceNumber")), QStringLiteral("FF-3001"));
+        // Fresh Farms Traders by its GST number: linked by itself, then the lines are looked up.
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(window->contentItem(), QStringLiteral("Linked Supplier")), 15000);
+        QCOMPARE(textOf(QStringLiteral("sellerName")), QStringLiteral("Fresh Farms Traders"));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("mappingChip_0")), QStringLiteral("Auto-linked 100%"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("mappingChip_3")), QStringLiteral("Auto-linked 100%"), 15000);
+        // "Peanuts Salted" reaches 0.5 only: it is offered under the line and taken from there.
+        QVERIFY(!waitFor(QStringLiteral("mappingChip_1"), 300));
+        QTest::qWait(2600);
+        QVERIFY(click(QStringLiteral("useCandidate_1_0")));
+        QTRY_COMPARE(textOf(QStringLiteral("mappingChip_1")), QStringLiteral("Manually mapped"));
+        QCOMPARE(textOf(QStringLiteral("lineName_1")), QStringLiteral("Salted Peanuts 200 g"));
+        // Then remapped to a new catalogue product made from the line: the editor opens filled from the bill.
+        QVERIFY(click(QStringLiteral("mapLine_1")));
+        QVERIFY(click(QStringLiteral("mappingNewProduct")));
+        QTRY_COMPARE(textOf(QStringLiteral("productName")), QStringLiteral("Peanuts Salted"));
+        QTest::qWait(1000); // the editor's look-ups have answered
+        QVERIFY(click(QStringLiteral("productCategory")));
+        QVERIFY(click(QStringLiteral("category_4")));
+        QVERIFY(typeInto(QStringLiteral("productName"), QStringLiteral("Peanuts Salted Premium")));
+        QVERIFY(click(QStringLiteral("submitProduct")));
+        qint64 newProduct = 0;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const Json st = backend.state();
+            for (const Json &p : st["products"])
+                if (text(p["name"]) == QLatin1String("Peanuts Salted Premium"))
+                    newProduct = p["id"].get<qint64>();
+            return newProduct != 0;
+        }(), 20000);
+        // Saved under an edited name, the line still maps to the product the save made.
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("lineName_1")), QStringLiteral("Peanuts Salted Premium"), 15000);
+        QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")));
+        // "Cola Bottle Crate" by hand: the AI suggestion accepted, which the server hears of.
+        QVERIFY(click(QStringLiteral("mapLine_2")));
+        QVERIFY(click(QStringLiteral("acceptSuggestion_0")));
+        QTRY_COMPARE(textOf(QStringLiteral("mappingChip_2")), QStringLiteral("Manually mapped"));
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("purchase/mapping-feedback")).size() == 1, 10000);
+        const Json feedback = backend.requests(QStringLiteral("purchase/mapping-feedback"))[0]["body"];
+        QCOMPARE(text(feedback["feedbackType"]), QStringLiteral("accepted"));
+        QCOMPARE(text(feedback["billItemName"]), QStringLiteral("Cola Bottle Crate"));
+        QCOMPARE(text(feedback["supplierId"]), QStringLiteral("sup-1"));
+
+        // 2.5 capsicums cannot be bought: nothing is sent until the line says a whole number.
+        QTest::qWait(2600);
+        QVERIFY(click(QStringLiteral("saveAndApprove")));
+        QTRY_VERIFY(textOf(QStringLiteral("submitError")).contains(QLatin1String("Line 4")));
+        QCOMPARE(textOf(QStringLiteral("mappingChip_1")), QStringLiteral("Manually mapped"));
+        QCOMPARE(backend.requests(QStringLiteral("purchase/parsed-bills/") + id + QStringLiteral("/approve")).size(), size_t(0));
+        QVERIFY(click(QStringLiteral("editLine_3")));
+        QVERIFY(typeInto(QStringLiteral("lineQuantity"), QStringLiteral("3")));
+        QVERIFY(click(QStringLiteral("lineConfirm")));
+        QTRY_VERIFY(!waitFor(QStringLiteral("fractionNote_3"), 200));
+        QCOMPARE(textOf(QStringLiteral("lineTotal_3")), QStringLiteral("₹157.50"));
+
+        const double riceStock = [&] { const Json s = backend.state(); for (const Json &p : s["products"]) if (p["id"] == kRice) return p["currentStockCount"].get<double>(); return -1.0; }();
+        const size_t purchasesBefore = [&] { const Json s = backend.state(); return s["purchases"].size(); }();
+        QTest::qWait(2600);
+        QQuickItem *approve = waitFor(QStringLiteral("saveAndApprove"));
+        QVERIFY(approve);
+        const QPoint at = approve->mapToScene({approve->width() / 2, approve->height() / 2}).toPoint();
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at, 30);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(window->contentItem(), QStringLiteral("Sync Required")), 15000);
+        QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("saveAndApprove")));
+        QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("viewerClose")));
+        QTest::qWait(1000);
+        QCOMPARE(backend.requests(QStringLiteral("purchase/parsed-bills/") + id + QStringLiteral("/approve")).size(), size_t(1));
+        const Json put = backend.requests(QStringLiteral("purchase/parsed-bills/") + id)[0]["body"];
+        QCOMPARE(text(put["parsedData"]["items"][1]["productId"]), QString::number(newProduct));
+        const Json state = backend.state();
+        QCOMPARE(state["purchases"].size(), purchasesBefore + 1);
+        const Json p = state["purchases"][state["purchases"].size() - 1];
+        QCOMPARE(text(p["supplierId"]), QStringLiteral("sup-1"));
+        QCOMPARE(p["items"].size(), size_t(4));
+        QCOMPARE(p["items"][3]["quantity"].get<int>(), 3);
+        QCOMPARE(text(p["purchaseDate"]), QStringLiteral("2026-12-15"));
+        for (const Json &prod : state["products"])
+            if (prod["id"] == kRice)
+                QCOMPARE(prod["currentStockCount"].get<double>(), riceStock + 10);
+        Json approvedBill;
+        for (const Json &b : state["parsedBills"])
+            if (QString::number(b["id"].get<qint64>()) == id)
+                approvedBill = b;
+        QCOMPARE(text(approvedBill["status"]), QStringLiteral("APPROVED"));
+        QCOMPARE(approvedBill["purchaseId"], p["id"]);
+        QVERIFY(click(QStringLiteral("laterButton")));
+        // An approved bill offers no delete; the purchase is listed.
+        QTRY_VERIFY(waitFor(QStringLiteral("parsedBillCard_") + id, 500) && !waitFor(QStringLiteral("billDelete_") + id, 200));
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+        QVERIFY(click(QStringLiteral("subRow_Purchase")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCard_") + QString::number(p["id"].get<qint64>())));
+    }
+
+    void cleanupTestCase() { engine.reset(); }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    kiravo::configureApplication();
+    BillRoadTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_billroad.moc"
