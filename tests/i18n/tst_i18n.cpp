@@ -357,8 +357,7 @@ const QSet<QString> kNotInHindi{"resent_otp",
 const QSet<QString> kNotInBengali{"enter_customer_details", "permission_denied", "search_by_cat_name",
                                   "search_by_service_name", "email_not_valid"};
 const QSet<QString> kWithPlaceholder{"enter_hint", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
-                                     "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments"};
-                                     "printing_failed_on",
+                                     "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for"};
 
 QSet<QString> allKeys()
