@@ -519,7 +519,8 @@ private slots:
         // The bulk tools: the bulk update page with its two guides, the spreadsheet upload, and a product's
         // label designer with its print dialog.
         auto openProducts = [&] {
-            return openMenu(QStringLiteral("Inventory"), QStringLiteral("Product"))
+            // This session's store is a service store: its catalogue entry reads "Services".
+            return openMenu(QStringLiteral("Services"), QStringLiteral("Services"))
                    && waitFor(QStringLiteral("productListScreen"), 30000);
         };
         auto closeGuide = [&](const QString &png) {

@@ -19,6 +19,7 @@
 #include "milk/UserAccess.h"
 #include "net/BaseService.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QDate>
 #include <QQmlApplicationEngine>
@@ -173,22 +174,30 @@ class MilkStockRoadTest : public QObject
             }
         }
     }
-    bool click(QQuickItem *item)
+    bool click(QQuickItem *target)
     {
+        // The menu is rebuilt when late data arrive: an item may go while its place is awaited.
+        QPointer<QQuickItem> item(target);
         if (!item)
             return false;
         // A screen that just opened fades or slides in (the page stack takes no input meanwhile) and is laid
         // out: wait until the stack is idle and the item stays put.
         QTest::qWaitFor([&] { return !stackBusy(root()); }, 5000);
+        if (!item)
+            return false;
         QPointF at = item->mapToScene({0, 0});
         for (int i = 0; i < 30; ++i) {
             QTest::qWait(100);
+            if (!item)
+                return false;
             const QPointF now = item->mapToScene({0, 0});
             if (now == at)
                 break;
             at = now;
         }
         scrollIntoView(item);
+        if (!item)
+            return false;
         QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
         QTest::qWait(80);
         return true;
@@ -301,7 +310,7 @@ class MilkStockRoadTest : public QObject
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         // The menu is rebuilt when late data arrive, which can take a tap with it: tapped until asked.
         for (int attempt = 0; attempt < 3 && !waitFor(QStringLiteral("confirmYes"), attempt ? 3000 : 1); ++attempt)
-            QVERIFY(click(menuRow(QStringLiteral("menuRow_Logout"))));
+            click(menuRow(QStringLiteral("menuRow_Logout")));
         QVERIFY(clickName(QStringLiteral("confirmYes")));
         QVERIFY(waitFor(QStringLiteral("phoneField"), 20000));
     }

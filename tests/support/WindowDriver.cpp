@@ -1,6 +1,7 @@
 #include "WindowDriver.h"
 
 #include <QQuickItem>
+#include <algorithm>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -87,6 +88,19 @@ bool WindowDriver::click(QQuickItem *item) const
 {
     if (!item || !m_window)
         return false;
+    // An item below or above the fold of its scrolling area is brought into view first, as the user's
+    // scrolling would (a list's order depends on the time of day its rows were made).
+    for (QQuickItem *area = item->parentItem(); area; area = area->parentItem()) {
+        if (!area->inherits("QQuickFlickable"))
+            continue;
+        const qreal mid = item->mapToItem(area, QPointF(0, item->height() / 2)).y();
+        if (mid >= 0 && mid <= area->height())
+            continue;
+        const qreal maxY = std::max(0.0, area->property("contentHeight").toReal() - area->height());
+        const qreal y = area->property("contentY").toReal() + mid - area->height() / 2;
+        area->setProperty("contentY", std::clamp(y, 0.0, maxY));
+        QTest::qWait(150);
+    }
     QTest::mouseClick(m_window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
     if (m_options.settleAfterClickMs > 0)
         QTest::qWait(m_options.settleAfterClickMs);
