@@ -520,7 +520,8 @@ private slots:
         // label designer with its print dialog.
         auto openProducts = [&] {
             // This session's store is a service store: its catalogue entry reads "Services".
-            return openMenu(QStringLiteral("Services"), QStringLiteral("Services"))
+            return (openMenu(QStringLiteral("Services"), QStringLiteral("Services"))
+                    || openMenu(QStringLiteral("Inventory"), QStringLiteral("Product")))
                    && waitFor(QStringLiteral("productListScreen"), 30000);
         };
         auto closeGuide = [&](const QString &png) {
