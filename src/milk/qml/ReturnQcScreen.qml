@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The factory's quality check of an arrived return: checks on the whole return and, per line, the
+// accepted and rejected quantities. A field holding a negative number or a word shows "Invalid" and
+// nothing is sent.
+Page {
+    id: page
+    objectName: "returnQcScreen"
+    readonly property var args: Navigator.arguments
+    readonly property string returnId: args === undefined || args === null ? "" : (typeof args === "object" ? String(args.id || "") : String(args))
+    property var controller: MilkScreens.controller("initReturnsBindings", "ReturnsController")
+    readonly property var slot: controller ? controller.selected : null
+    readonly property bool holds: !!slot && slot.recordId === returnId && slot.loaded
+    readonly property var r: holds ? slot.record : ({})
+    property string result: "PASS"
+    property bool submitting: false
+
+    function qty(v) { return MilkScreens.realText(Number(v) || 0) }
+    function texts(prefix) {
+        const out = []
+        for (let i = 0; i < lines.count; ++i) out.push(lines.itemAt(i)[prefix].text)
+        return out
+    }
+    function submit() {
+        if (!holds || submitting) return
+        for (let i = 0; i < lines.count; ++i) {
+            const l = lines.itemAt(i)
+            if (controller.fieldError(l.accepted.text) !== "" || controller.fieldError(l.rejected.text) !== "") return
+        }
+        submitting = true
+        controller.submitQc(returnId, { leakageCheck: leakage.checked, expiryVerified: expiry.checked,
+                                        halfConsumedRejected: halfConsumed.checked, temperature: temperature.text,
+                                        damageReasonCode: damageCode.text, qcNotes: notes.text, result: result },
+                            texts("accepted"), texts("rejected"))
+        submitting = false
+    }
+
+    Component.onCompleted: if (controller) controller.open(returnId)
+    Connections {
+        target: page.controller
+        function onActionFinished(action, ok) { if (action === "qc" && ok) Navigator.pop() }
+    }
+
+    header: MilkAppBar { title: "QC Check" }
+
+    BusyIndicator { anchors.centerIn: parent; running: !!page.slot && page.slot.isLoading && !page.holds; visible: running }
+    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Return not found"; color: "grey"
+           visible: !page.holds && !(page.slot && page.slot.isLoading) }
+
+    Flickable {
+        anchors.fill: parent
+        visible: page.holds
+        contentHeight: form.height + 40
+        clip: true
+        Column {
+            id: form
+            x: 16; y: 16
+            width: Math.min(page.width - 32, 760)
+            spacing: 12
+            CustomContainer {
+                width: parent.width; height: checks.height + 24; radius: 12; elevation: 1
+                Column {
+                    id: checks
+                    x: 12; y: 12; width: parent.width - 24; spacing: 6
+                    Text { textFormat: Text.PlainText; text: "Return: " + (page.r.id || "-"); font.bold: true; font.pixelSize: 16 }
+                    Switch { id: leakage; objectName: "qcLeakage"; text: "Leakage Check" }
+                    Switch { id: expiry; objectName: "qcExpiryVerified"; text: "Expiry Verified" }
+                    Switch { id: halfConsumed; objectName: "qcHalfConsumed"; text: "Half-consumed rejected" }
+                    MyTextField { id: temperature; objectName: "qcTemperature"; width: parent.width; name: "Temperature (°C)"; keyboardType: "decimal" }
+                    MilkDropdown { width: parent.width; label: "Result"; namePrefix: "qcResult"; choices: ["PASS", "FAIL", "PARTIAL"]
+                                   current: page.result; onChosen: (v) => page.result = v || "PASS" }
+                    MyTextField { id: damageCode; objectName: "qcDamageCode"; width: parent.width; name: "Damage reason code" }
+                    MyTextField { id: notes; objectName: "qcNotes"; width: parent.width; name: "QC Notes"; maxLines: 3; minLines: 3 }
+                }
+            }
+            Text { textFormat: Text.PlainText; text: "Item Reconciliation"; font.bold: true; font.pixelSize: 15 }
+            Repeater {
+                id: lines
+                model: page.holds ? page.r.items : []
+                delegate: CustomContainer {
+                    readonly property var it: modelData
+                    property alias accepted: acc
+                    property alias rejected: rej
+                    width: form.width; height: line.height + 24; radius: 12; elevation: 1
+                    Column {
+                        id: line
+                        x: 12; y: 12; width: parent.width - 24; spacing: 6
+                        Text { textFormat: Text.PlainText; text: it.productName || "Item"; font.bold: true }
+                        Text { textFormat: Text.PlainText; text: "Requested: " + page.qty(it.quantityRequested) + " " + (it.unit || "LITER") }
+                        Row {
+                            width: parent.width; spacing: 12
+                            Column {
+                                width: (parent.width - 12) / 2
+                                MyTextField { id: acc; objectName: "qcAccepted_" + index; width: parent.width; name: "Accepted"; text: "0"; keyboardType: "decimal" }
+                                Text { textFormat: Text.PlainText; objectName: "qcAcceptedError_" + index; text: "Invalid"; color: "#E53935"
+                                       visible: page.controller.fieldError(acc.text) !== "" }
+                            }
+                            Column {
+                                width: (parent.width - 12) / 2
+                                MyTextField { id: rej; objectName: "qcRejected_" + index; width: parent.width; name: "Rejected"; text: "0"; keyboardType: "decimal" }
+                                Text { textFormat: Text.PlainText; objectName: "qcRejectedError_" + index; text: "Invalid"; color: "#E53935"
+                                       visible: page.controller.fieldError(rej.text) !== "" }
+                            }
+                        }
+                    }
+                }
+            }
+            CustomButtons {
+                objectName: "submitQc"
+                label: page.controller && page.controller.isLoading ? "Submitting..." : "Submit QC"
+                color: page.controller && page.controller.isLoading ? "#9E9E9E" : "#00897B"
+                buttonWidth: parent.width
+                onTapped: if (!page.controller.isLoading) page.submit()
+            }
+        }
+    }
+}

@@ -1,0 +1,272 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// A transfer request: recipient (and, for the factory, the sender), pricing mode with its confirmation
+// or justification, the lines and notes. The recipient's credit position warns before a priced
+// transfer goes over the available credit; it asks, it never forbids.
+MilkFormShell {
+    id: page
+    objectName: "transferCreateScreen"
+    property var controller: MilkScreens.controller("initTransferBindings", "TransferController")
+    property var batches: MilkScreens.controller("", "milk::MilkBatchController")
+    property var inventory: Registry.get("InventoryController")
+    readonly property bool factory: !!controller && controller.isFactorySide
+    property var senderPartnerId: null
+    property var recipientPartnerId: null
+    readonly property var recipient: recipientPartnerId === null ? null : (active.find((p) => p.id === recipientPartnerId) || null)
+    property string pricingMode: "FREE"
+    property bool freeConfirmed: false
+    property var items: []
+    property bool confirmedCredit: false
+    title: "Create Transfer"
+    saveLabel: "Create Transfer Request"
+    saveName: "createTransfer"
+
+    readonly property var active: controller ? controller.partners.filter((p) => p.status === "ACTIVE") : []
+    readonly property var excluded: factory ? senderPartnerId : (controller && controller.ownPartnerId !== "" ? Number(controller.ownPartnerId) : null)
+    readonly property var recipients: active.filter((p) => excluded === null || p.id !== excluded)
+    function label(p) { return (p.name || "N/A") + " (" + (p.partnerType || "N/A") + ")" }
+    readonly property real total: items.reduce((s, i) => s + (Number(i.quantity) || 0) * (Number(i.unitPrice) || 0), 0)
+    readonly property var credit: controller ? controller.credit(recipient ? recipient.creditLimit : null, total, pricingMode, recipient !== null) : ({})
+
+    Component.onCompleted: {
+        if (controller) controller.loadPartners()
+        if (inventory && inventory.productList.length === 0) inventory.refreshProducts(false)
+        if (batches) batches.loadCatalogue()
+    }
+    Connections {
+        target: page.controller
+        function onCreateFinished(ok) { page.finished(ok) }
+    }
+
+    function setMode(m) {
+        pricingMode = m
+        if (m === "FREE") items = items.map((i) => Object.assign({}, i, { unitPrice: 0 }))
+    }
+    validate: () => {
+        senderError.visible = factory && senderPartnerId === null
+        recipientError.visible = recipientPartnerId === null
+        if (senderError.visible || recipientError.visible) return false
+        if (items.length === 0) { Toasts.toastRequested("Please add at least one item"); return false }
+        if (pricingMode === "FREE") {
+            if (!freeConfirmed) { Toasts.toastRequested("Please confirm the free transfer"); return false }
+            if (freeReason.text === "") { Toasts.toastRequested("Please provide a reason for the free transfer"); return false }
+        }
+        if (pricingMode === "CUSTOM" && justification.text === "") {
+            Toasts.toastRequested("Please provide a price justification for custom pricing"); return false
+        }
+        if (credit.exceeds && !confirmedCredit) { creditDialog.open(); return false }
+        return true
+    }
+    onSubmit: {
+        confirmedCredit = false
+        const body = { recipientPartnerId: recipientPartnerId }
+        if (factory && senderPartnerId !== null) body.senderPartnerId = senderPartnerId
+        body.pricingMode = pricingMode
+        body.items = items.map((i) => {
+            const line = { productId: i.productId, variantId: i.variantId, batchId: i.batchId, quantity: i.quantity, unit: i.unit || "LITER" }
+            if (pricingMode === "CUSTOM" && i.unitPrice !== null && i.unitPrice !== undefined) line.unitPrice = i.unitPrice
+            return line
+        })
+        if (notes.text !== "") body.notes = notes.text
+        if (pricingMode === "FREE" && freeReason.text !== "") body.metadata = { freeTransferReason: freeReason.text }
+        if (pricingMode === "CUSTOM" && justification.text !== "") body.metadata = { priceJustification: justification.text }
+        controller.create(body)
+    }
+
+    Column {
+        visible: page.factory; width: parent.width; spacing: 4
+        MilkDropdown { width: parent.width; label: "Sender Partner *"; namePrefix: "transferSender"
+                       choices: page.active.map(page.label)
+                       current: page.senderPartnerId === null ? "" : (page.active.filter((p) => p.id === page.senderPartnerId).map(page.label)[0] || "")
+                       onChosen: (v) => { const p = page.active.find((x) => page.label(x) === v); page.senderPartnerId = p ? p.id : null; senderError.visible = false } }
+        Text { textFormat: Text.PlainText; text: "Select the partner sending the stock"; color: "grey"; font.pixelSize: 12 }
+        Text { textFormat: Text.PlainText; id: senderError; visible: false; text: "Please select a sender partner"; color: "#E53935" }
+    }
+    MilkDropdown { width: parent.width; label: "Recipient Partner *"; namePrefix: "transferRecipient"
+                   choices: page.recipients.map(page.label)
+                   current: page.recipient ? page.label(page.recipient) : ""
+                   onChosen: (v) => { const p = page.recipients.find((x) => page.label(x) === v); page.recipientPartnerId = p ? p.id : null
+                                      recipientError.visible = false; page.controller.chooseRecipient(page.recipientPartnerId) } }
+    Text { textFormat: Text.PlainText; id: recipientError; visible: false; text: "Please select a recipient partner"; color: "#E53935" }
+
+    Rectangle {
+        objectName: "creditBlock"
+        visible: !!page.credit.show
+        width: parent.width; height: visible ? creditCol.height + 24 : 0; radius: 10
+        color: page.credit.exceeds ? "#FFEBEE" : page.credit.warning ? "#FFF3E0" : "#E3F2FD"
+        Column {
+            id: creditCol
+            x: 12; y: 12; width: parent.width - 24; spacing: 4
+            Item {
+                width: parent.width; height: 24
+                Text { textFormat: Text.PlainText; text: "Credit Limit Status"; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                BusyIndicator { anchors.right: parent.right; width: 20; height: 20; running: !!page.controller && page.controller.isLoadingCredit; visible: running }
+                MilkChip { objectName: "creditChip"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                           visible: !(page.controller && page.controller.isLoadingCredit) && (page.credit.exceeds || page.credit.warning)
+                           text: page.credit.exceeds ? "EXCEEDED" : "WARNING"; tone: page.credit.exceeds ? "#E53935" : "#FB8C00" }
+            }
+            Text { textFormat: Text.PlainText; text: "Total Credit Limit: ₹" + Number(page.credit.limit || 0).toFixed(2) }
+            Text { textFormat: Text.PlainText; text: "Credit Used: ₹" + Number(page.controller ? page.controller.creditUsed : 0).toFixed(2) }
+            Text { textFormat: Text.PlainText; text: "Credit Available: ₹" + Number(page.credit.available || 0).toFixed(2) }
+            Text { textFormat: Text.PlainText; visible: page.pricingMode !== "FREE"; text: "Transfer Amount: ₹" + page.total.toFixed(2); font.bold: true }
+            Text { textFormat: Text.PlainText; visible: !!page.credit.exceeds; color: "#E53935"
+                   text: "⚠️ This transfer will exceed the credit limit by ₹" + Number(page.credit.over || 0).toFixed(2) }
+        }
+    }
+
+    Text { textFormat: Text.PlainText; text: "Pricing Mode *"; font.bold: true }
+    Row {
+        spacing: 12
+        Repeater {
+            model: ["FREE", "FACTORY_PRICE", "CUSTOM"]
+            delegate: RadioButton { objectName: "pricingMode_" + modelData; text: modelData; checked: page.pricingMode === modelData
+                                    onClicked: page.setMode(modelData) }
+        }
+    }
+    Column {
+        visible: page.pricingMode === "FREE"; width: parent.width; spacing: 6
+        Text { textFormat: Text.PlainText; text: "This transfer will have no monetary exchange"; color: "#FB8C00" }
+        CheckBox { objectName: "confirmFreeTransfer"; text: "I confirm this is a free transfer"; checked: page.freeConfirmed
+                   onToggled: page.freeConfirmed = checked }
+        MyTextField { id: freeReason; objectName: "freeTransferReason"; width: parent.width; name: "Why is this transfer free? *"
+                      hintText: "Please provide a reason for the free transfer..."; fieldEnabled: page.freeConfirmed }
+    }
+    MyTextField { id: justification; objectName: "priceJustification"; visible: page.pricingMode === "CUSTOM"; width: parent.width
+                  name: "Price Justification *"; hintText: "Please explain why this custom price is being used..." }
+    Item {
+        width: parent.width; height: 40
+        Text { textFormat: Text.PlainText; text: "Items *"; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+        CustomButtons { objectName: "addTransferItem"; anchors.right: parent.right; label: "Add Item"; buttonWidth: 140; onTapped: itemDialog.openFor(page.pricingMode) }
+    }
+    Text { textFormat: Text.PlainText; visible: page.items.length === 0; text: "No items added. Click \"Add Item\" to add products."; color: "grey" }
+    Repeater {
+        model: page.items
+        delegate: CustomContainer {
+            readonly property var it: modelData
+            objectName: "transferLine_" + index
+            width: Math.min(page.width - 40, page.formWidth); height: 64; radius: 10; elevation: 1; padding: 10
+            Column {
+                anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
+                Text { textFormat: Text.PlainText; text: it.productName || "N/A"; font.bold: true }
+                Text { textFormat: Text.PlainText; font.pixelSize: 12; color: "grey"
+                       text: [it.variantName ? "Variant: " + it.variantName : "", it.batchNumber ? "Batch: " + it.batchNumber : "",
+                              "Quantity: " + MilkScreens.realText(Number(it.quantity) || 0) + " " + (it.unit || "LITER")].filter((x) => x !== "").join("  ") }
+                Text { textFormat: Text.PlainText; visible: page.pricingMode !== "FREE"; font.pixelSize: 12
+                       text: "Price: ₹" + (Number(it.unitPrice) || 0).toFixed(2) + "/unit  Total: ₹" + ((Number(it.quantity) || 0) * (Number(it.unitPrice) || 0)).toFixed(2) }
+            }
+            RoundButton { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: "🗑"
+                          onClicked: { const c = page.items.slice(); c.splice(index, 1); page.items = c } }
+        }
+    }
+    Rectangle {
+        visible: page.pricingMode !== "FREE"
+        width: parent.width; height: visible ? 44 : 0; radius: 8; color: "#F5F5F5"
+        Text { textFormat: Text.PlainText; x: 12; anchors.verticalCenter: parent.verticalCenter; text: "Total Amount:"; font.bold: true }
+        Text { textFormat: Text.PlainText; objectName: "transferFormTotal"; anchors.right: parent.right; anchors.rightMargin: 12
+               anchors.verticalCenter: parent.verticalCenter; text: "₹" + page.total.toFixed(2); font.bold: true }
+    }
+    MyTextField { id: notes; objectName: "transferNotes"; width: parent.width; name: "Notes (Optional)"; hintText: "Add any notes about this transfer..." }
+
+    Dialog {
+        id: creditDialog
+        objectName: "creditExceededDialog"
+        title: "Credit Limit Exceeded"
+        modal: true
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 440
+        Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.Wrap
+               text: "This transfer amount (₹" + page.total.toFixed(2) + ") exceeds the available credit limit (₹"
+                     + Number(page.credit.available || 0).toFixed(2) + "). Do you want to proceed anyway?" }
+        footer: DialogButtonBox {
+            Button { text: "Cancel"; flat: true; onClicked: creditDialog.close() }
+            Button { objectName: "proceedCredit"; text: "Proceed"; flat: true
+                     onClicked: { creditDialog.close(); page.confirmedCredit = true; page.tapSave() } }
+        }
+    }
+
+    Dialog {
+        id: itemDialog
+        objectName: "addTransferItemDialog"
+        title: "Add Item"
+        modal: true
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 480
+        property string mode: "FREE"
+        property var product: null
+        property var variant: null
+        property var offered: []
+        property var batch: null
+        property bool loading: false
+        property int token: 0
+        readonly property var products: page.batches && page.batches.catalogue.length > 0 ? page.batches.catalogue
+                                        : page.inventory ? page.inventory.productList : []
+        readonly property var variants: product && product.haveVariant && product.variants ? product.variants : []
+        function openFor(m) { mode = m; product = null; variant = null; batch = null; offered = []; quantity.text = ""; price.text = ""; open() }
+        function load() {
+            offered = []; batch = null
+            if (!product) return
+            loading = true
+            token = page.batches.loadAvailable(product.id, variant ? variant.id : null)
+        }
+        Connections {
+            target: page.batches
+            function onBatchesFor(token, rows) {
+                if (token !== itemDialog.token) return
+                itemDialog.offered = page.controller.batchesFor(rows, itemDialog.product ? itemDialog.product.id : 0,
+                                                                itemDialog.variant ? itemDialog.variant.id : null)
+                if (itemDialog.offered.length > 0 && !itemDialog.batch) itemDialog.batch = itemDialog.offered[0]
+                itemDialog.loading = false
+            }
+        }
+        Column {
+            width: parent.width; spacing: 8
+            MilkProductPicker { width: parent.width; namePrefix: "transferItemProduct"; products: itemDialog.products; current: itemDialog.product
+                                onPicked: (p) => { itemDialog.product = p; itemDialog.variant = null; itemDialog.load() } }
+            MilkDropdown { visible: itemDialog.variants.length > 0; width: parent.width; label: "Variant (Optional)"; namePrefix: "transferItemVariant"
+                           choices: itemDialog.variants.map((v) => v.name || "N/A")
+                           current: itemDialog.variant ? (itemDialog.variant.name || "N/A") : ""
+                           onChosen: (v) => { itemDialog.variant = itemDialog.variants.find((x) => (x.name || "N/A") === v) || null; itemDialog.load() } }
+            Text { textFormat: Text.PlainText; visible: itemDialog.offered.length > 0; text: "Available Batches (FIFO Order)"; font.bold: true }
+            Repeater {
+                model: itemDialog.offered
+                delegate: RadioButton {
+                    objectName: "transferBatch_" + modelData.id
+                    checked: itemDialog.batch && itemDialog.batch.id === modelData.id
+                    text: "Batch: " + (modelData.batchNumber || "N/A") + "  Available: " + MilkScreens.realText(Number(modelData.availableQuantity) || 0)
+                          + " L" + (modelData.expiryDate ? " | Expiry: " + modelData.expiryDate : "")
+                    onClicked: itemDialog.batch = modelData
+                }
+            }
+            Text { textFormat: Text.PlainText; visible: !!itemDialog.product && !itemDialog.loading && itemDialog.offered.length === 0
+                   text: "No available batches found for this product"; color: "grey" }
+            MyTextField { id: quantity; objectName: "transferItemQuantity"; width: parent.width; name: "Quantity *"; keyboardType: "decimal"
+                          suffixIcon: Component { Text { textFormat: Text.PlainText; text: "LITER"; color: "grey" } } }
+            MyTextField { id: price; objectName: "transferItemPrice"; visible: itemDialog.mode === "CUSTOM"; width: parent.width
+                          name: "Unit Price (₹) *"; hintText: "Enter price per unit"; keyboardType: "decimal" }
+        }
+        footer: DialogButtonBox {
+            Button { text: "Cancel"; flat: true; onClicked: itemDialog.close() }
+            Button {
+                objectName: "confirmTransferItem"; text: "Add"; flat: true
+                onClicked: {
+                    const d = itemDialog
+                    if (!d.product || quantity.text === "") { Toasts.toastRequested("Please fill all required fields"); return }
+                    if (d.mode === "CUSTOM" && price.text === "") { Toasts.toastRequested("Please enter unit price for custom pricing"); return }
+                    const q = Number(quantity.text)
+                    if (!(isFinite(q) && q > 0)) { Toasts.toastRequested("Quantity must be greater than 0"); return }
+                    const unitPrice = d.mode === "CUSTOM" ? (isFinite(Number(price.text)) ? Number(price.text) : 0)
+                                    : d.mode === "FACTORY_PRICE" ? (Number(d.product.price) || 0) : 0
+                    page.items = page.items.concat([{ productId: d.product.id, productName: d.product.name,
+                        variantId: d.variant ? d.variant.id : null, variantName: d.variant ? d.variant.name : null,
+                        batchId: d.batch ? d.batch.id : null, batchNumber: d.batch ? d.batch.batchNumber : null,
+                        quantity: q, unit: "LITER", unitPrice: unitPrice }])
+                    d.close()
+                }
+            }
+        }
+    }
+}
