@@ -1,6 +1,7 @@
 #include "milk/MilkStock.h"
 
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
@@ -21,6 +22,8 @@
 #include <cmath>
 
 namespace {
+
+QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
 void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 void detachBool(QCoro::Task<bool> task, std::function<void(bool)> then = {})
@@ -492,9 +495,9 @@ Built returnsQuery(const QString &storeId, bool factory, std::optional<qint64> p
                    const QString &status, const QString &reason, const QString &startDate, const QString &endDate)
 {
     if (storeId.isEmpty())
-        return {Json(), QStringLiteral("Store ID not found")};
+        return {Json(), localText("mst_store_id_not_found")};
     if (!factory && !partnerId)
-        return {Json(), QStringLiteral("Partner ID not found for current user")};
+        return {Json(), localText("mst_partner_id_not_found")};
     Json q = Json::object();
     q["storeId"] = json::ss(storeId);
     if (!factory)
@@ -514,23 +517,23 @@ Built returnsQuery(const QString &storeId, bool factory, std::optional<qint64> p
 Built returnRequestBody(const Json &given, const QString &storeId, bool factory, std::optional<qint64> accessPartner)
 {
     if (storeId.isEmpty())
-        return {Json(), QStringLiteral("Store ID not found")};
+        return {Json(), localText("mst_store_id_not_found")};
     qint64 partner = 0;
     if (factory) {
         const Json &p = at(given, "partnerId");
         if (p.is_null())
-            return {Json(), QStringLiteral("Please select a partner for this return")};
+            return {Json(), localText("mst_select_partner_for_return")};
         if (p.is_number_integer() || p.is_number_unsigned()) {
             partner = p.get<qint64>();
         } else {
             bool ok = false;
             partner = json::textForm(p).trimmed().toLongLong(&ok);
             if (!ok)
-                return {Json(), QStringLiteral("Invalid partner selected")};
+                return {Json(), localText("mst_invalid_partner")};
         }
     } else {
         if (!accessPartner)
-            return {Json(), QStringLiteral("Partner ID not found for current user")};
+            return {Json(), localText("mst_partner_id_not_found")};
         partner = *accessPartner;
     }
     Json body = Json::object();
@@ -563,15 +566,15 @@ Built qcItems(const Json &ret, const QStringList &accepted, const QStringList &r
         const QString acc = qsizetype(i) < accepted.size() ? accepted[qsizetype(i)] : QString();
         const QString rej = qsizetype(i) < rejected.size() ? rejected[qsizetype(i)] : QString();
         if (!qcFieldError(acc).isEmpty() || !qcFieldError(rej).isEmpty())
-            return {Json(), QStringLiteral("Item %1: Invalid quantity").arg(i + 1)};
+            return {Json(), localText("mst_item_invalid_qty").arg(i + 1)};
         const double requested = numberOf(at(lines[i], "quantityRequested"));
         const double a = acc.trimmed().isEmpty() ? 0 : acc.trimmed().toDouble();
         const double r = rej.trimmed().isEmpty() ? 0 : rej.trimmed().toDouble();
         if (a + r > requested)
-            return {Json(), QStringLiteral("Item %1: accepted + rejected cannot exceed requested").arg(i + 1)};
+            return {Json(), localText("mst_item_qc_over").arg(i + 1)};
         const Json &id = at(lines[i], "id");
         if (id.is_null())
-            return {Json(), QStringLiteral("Item %1: missing returnItem id from backend").arg(i + 1)};
+            return {Json(), localText("mst_item_no_id").arg(i + 1)};
         Json line = Json::object();
         line["id"] = id;
         line["quantityAccepted"] = a;
@@ -701,16 +704,16 @@ Built crateTransactionBody(std::optional<qint64> partnerId, const QString &type,
                            const QString &reason, const QString &referenceId, const QString &date)
 {
     if (!partnerId)
-        return {Json(), QStringLiteral("Please select a partner")};
+        return {Json(), localText("mst_please_select_a_partner")};
     if (type.isEmpty())
-        return {Json(), QStringLiteral("Please select transaction type")};
+        return {Json(), localText("mst_please_select_transaction_type")};
     bool ok = false;
     const qint64 n = quantity.trimmed().toLongLong(&ok);
     if (!ok || n < 1)
-        return {Json(), QStringLiteral("Quantity must be greater than 0")};
+        return {Json(), localText("mst_quantity_must_be_greater_than_0")};
     const bool needsReason = type == QLatin1String("DAMAGE") || type == QLatin1String("LOSS") || type == QLatin1String("ADJUSTMENT");
     if (needsReason && reason.isEmpty())
-        return {Json(), QStringLiteral("Reason is required for this transaction type")};
+        return {Json(), localText("mst_reason_required_for_type")};
     Json body = Json::object();
     body["partnerId"] = *partnerId;
     body["transactionType"] = json::ss(type);
@@ -757,7 +760,10 @@ ReturnsController::ReturnsController(QObject *parent)
         if (!q.ok())
             co_return milk::Page{false, q.error, {}, {}, {}};
         std::shared_ptr<MilkDistributionRepo> repo = m_repo;
-        const BaseResponse answer = co_await repo->call(QStringLiteral("getReturns"), q.body);
+        // The operation passes its "query" map on as it is.
+        Json args = Json::object();
+        args["query"] = q.body;
+        const BaseResponse answer = co_await repo->call(QStringLiteral("getReturns"), args);
         if (!answer.ok() || answer.data.is_null())
             co_return milk::Page{false, messageOr(answer, "Failed to load returns"), {}, {}, {}};
         milk::Page p = milk::pageOf(answer.data);
@@ -786,10 +792,12 @@ QCoro::Task<> ReturnsController::getReturns() { co_await m_list->refresh(); }
 QCoro::Task<std::optional<Json>> ReturnsController::fetchReturn(QString id)
 {
     QPointer<ReturnsController> self(this);
-    Json args{{"id", json::ss(id)}};
+    Json args = Json::object();
+    args["id"] = json::ss(id);
+    args["query"] = Json::object();
     const QString store = milk::selectedStoreId();
     if (!store.isEmpty())
-        args["storeId"] = json::ss(store);
+        args["query"]["storeId"] = json::ss(store);
     const Texts texts{nullptr, nullptr, "Failed to load return"};
     const auto answer = co_await send(QStringLiteral("getReturnById"), args, texts, true);
     if (!self || !answer)
@@ -797,7 +805,7 @@ QCoro::Task<std::optional<Json>> ReturnsController::fetchReturn(QString id)
     try {
         co_return milk::readReturn(answer->data);
     } catch (const std::exception &e) {
-        toast(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        toast(localText("mst_error_prefix") + QString::fromUtf8(e.what()));
         co_return std::nullopt;
     }
 }
@@ -820,7 +828,7 @@ QCoro::Task<bool> ReturnsController::requestReturn(Json given)
     if (!self)
         co_return false;
     if (answer) {
-        toast(QStringLiteral("Return requested successfully"));
+        toast(localText("mst_return_requested"));
         co_await getReturns();
         const QString id = answer->data.is_object() ? textOf(at(answer->data, "id")) : QString();
         if (self && !id.isEmpty())
@@ -941,10 +949,10 @@ void ReturnsController::uploadPhoto(const QString &path)
     auto task = [](QString file) -> QCoro::Task<QString> {
         try {
             const QString url = co_await FileUploadRepo().uploadFile(file);
-            ToastBus::show(url.isEmpty() ? QStringLiteral("Failed to upload photo") : QStringLiteral("Photo uploaded successfully"));
+            ToastBus::show(url.isEmpty() ? localText("mst_photo_upload_failed") : localText("mst_photo_uploaded"));
             co_return url;
         } catch (const std::exception &e) {
-            ToastBus::show(QStringLiteral("Error uploading photo: ") + QString::fromUtf8(e.what()));
+            ToastBus::show(localText("mst_photo_upload_error") + QString::fromUtf8(e.what()));
             co_return QString();
         }
     }(path.startsWith(QLatin1String("file:")) ? QUrl(path).toLocalFile() : path); // a picker may hand a file address
@@ -1028,7 +1036,7 @@ TransferController::TransferController(QObject *parent)
     m_list->setLoader([this](int page) -> QCoro::Task<milk::Page> {
         const QString store = milk::selectedStoreId();
         if (store.isEmpty())
-            co_return milk::Page{false, QStringLiteral("Store ID not found"), {}, {}, {}};
+            co_return milk::Page{false, localText("mst_store_id_not_found"), {}, {}, {}};
         Json q = milk::transferPartnerKey(levelOf(m_access), partnerOfAccess(m_access), directionFilter());
         q["storeId"] = json::ss(store);
         q["status"] = filterOf(statusFilter());
@@ -1105,7 +1113,7 @@ QCoro::Task<bool> TransferController::createTransfer(Json given)
 {
     const QString store = milk::selectedStoreId();
     if (store.isEmpty()) {
-        setErrorMessage(QStringLiteral("Store ID not found"));
+        setErrorMessage(localText("mst_store_id_not_found"));
         toast(errorMessage());
         co_return false;
     }
@@ -1121,7 +1129,7 @@ QCoro::Task<bool> TransferController::createTransfer(Json given)
     if (!self)
         co_return false;
     if (answer) {
-        toast(QStringLiteral("Transfer request created successfully"));
+        toast(localText("mst_transfer_created"));
         co_await getTransfers(true);
     }
     if (self)
@@ -1147,7 +1155,7 @@ QCoro::Task<bool> TransferController::runAction(QString action, QString id, QStr
     }
     const QString store = milk::selectedStoreId();
     if (store.isEmpty()) {
-        setErrorMessage(QStringLiteral("Store ID not found"));
+        setErrorMessage(localText("mst_store_id_not_found"));
         toast(errorMessage());
         co_return false;
     }
@@ -1300,7 +1308,7 @@ QCoro::Task<std::pair<std::optional<Json>, QString>> crateLoad(std::shared_ptr<M
             co_return {std::nullopt, answer.message && !answer.message->isEmpty() ? *answer.message : fallback};
         co_return {read(answer.data), QString()};
     } catch (const std::exception &e) {
-        co_return {std::nullopt, QStringLiteral("Error: ") + QString::fromUtf8(e.what())};
+        co_return {std::nullopt, localText("mst_error_prefix") + QString::fromUtf8(e.what())};
     }
 }
 } // namespace
@@ -1311,7 +1319,7 @@ QCoro::Task<> CrateController::getPolicy()
     setIsPolicyLoading(true);
     setPolicyError(QString());
     const auto [value, error] = co_await crateLoad(m_repo, QStringLiteral("getCratePolicy"), Json::object(),
-                                                   QStringLiteral("Failed to load policy"), milk::readCratePolicy);
+                                                   localText("mst_policy_load_failed"), milk::readCratePolicy);
     if (!self)
         co_return;
     if (value) {
@@ -1336,14 +1344,14 @@ QCoro::Task<bool> CrateController::updatePolicy(Json policy)
         if (!answer.ok())
             error = messageOr(answer, "Failed to update policy");
     } catch (const std::exception &e) {
-        error = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
+        error = localText("mst_error_prefix") + QString::fromUtf8(e.what());
     }
     if (!self)
         co_return false;
     if (error.isEmpty()) {
         m_policy = policy;
         Q_EMIT policyChanged();
-        toast(QStringLiteral("Crate policy updated successfully"));
+        toast(localText("mst_policy_updated"));
     } else {
         setPolicyError(error);
         toast(error);
@@ -1366,7 +1374,7 @@ QCoro::Task<> CrateController::getLedger(qint64 partnerId)
     setLedgerError(QString());
     const Json ledgerArgs{{"partnerId", partnerId}};
     const auto [value, error] = co_await crateLoad(m_repo, QStringLiteral("getCrateLedger"), ledgerArgs,
-                                                   QStringLiteral("Failed to load ledger"), milk::readCrateLedger);
+                                                   localText("mst_ledger_load_failed"), milk::readCrateLedger);
     if (!self || token != m_ledgerToken)
         co_return; // a later partner's load owns the ledger
     if (value) {
@@ -1387,7 +1395,7 @@ QCoro::Task<> CrateController::getTransactions(std::optional<qint64> partnerId)
     Json args = Json::object();
     if (partnerId)
         args["partnerId"] = *partnerId;
-    const auto [value, error] = co_await crateLoad(m_repo, QStringLiteral("getCrateTransactions"), args, QStringLiteral("Failed to load transactions"),
+    const auto [value, error] = co_await crateLoad(m_repo, QStringLiteral("getCrateTransactions"), args, localText("mst_transactions_load_failed"),
                                                    [](const Json &data) {
                                                        Json list = Json::array();
                                                        for (const Json &t : rowsOf(data, "data"))
@@ -1420,17 +1428,17 @@ QCoro::Task<bool> CrateController::createTransaction(Json body)
             refused = true;
         }
     } catch (const std::exception &e) {
-        error = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
+        error = localText("mst_error_prefix") + QString::fromUtf8(e.what());
     }
     if (!self)
         co_return false;
     if (error.isEmpty()) {
-        toast(QStringLiteral("Transaction recorded successfully"));
+        toast(localText("mst_transaction_recorded"));
         co_await getTransactions();
     } else {
         setTransactionsError(error);
         toast(refused && error.toLower().contains(QLatin1String("insufficient crate stock"))
-                  ? QStringLiteral("Insufficient crate stock at factory. Add stock from Crate Management (Add stock).")
+                  ? localText("mst_insufficient_crates")
                   : error);
     }
     if (self)
@@ -1446,7 +1454,7 @@ QCoro::Task<> CrateController::getAgingReport()
     Json args = Json::object();
     if (autoChargeEligibleOnly())
         args["autoChargeEligible"] = "true";
-    const auto [value, error] = co_await crateLoad(m_repo, QStringLiteral("getCrateAging"), args, QStringLiteral("Failed to load aging report"),
+    const auto [value, error] = co_await crateLoad(m_repo, QStringLiteral("getCrateAging"), args, localText("mst_aging_load_failed"),
                                                    milk::readCrateAging);
     if (!self)
         co_return;
@@ -1466,7 +1474,7 @@ QCoro::Task<> CrateController::getCrateInventory()
     setIsInventoryLoading(true);
     setInventoryError(QString());
     const auto [value, error] = co_await crateLoad(m_repo, QStringLiteral("getCrateInventory"), Json::object(),
-                                                   QStringLiteral("Failed to load inventory"), [](const Json &data) {
+                                                   localText("mst_inventory_load_failed"), [](const Json &data) {
                                                        if (!data.is_object())
                                                            throw JsonTypeError("the inventory is not an object");
                                                        return data;
@@ -1499,12 +1507,12 @@ QCoro::Task<bool> CrateController::receiveCrateStock(int quantity, QString reaso
         if (!answer.ok())
             error = messageOr(answer, "Failed to add stock");
     } catch (const std::exception &e) {
-        error = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
+        error = localText("mst_error_prefix") + QString::fromUtf8(e.what());
     }
     if (!self)
         co_return false;
     if (error.isEmpty()) {
-        toast(QStringLiteral("Added %1 crates to factory stock").arg(quantity));
+        toast(localText("mst_crates_added").arg(quantity));
         co_await getCrateInventory();
     } else {
         setInventoryError(error);
@@ -1648,7 +1656,7 @@ QCoro::Task<std::optional<Json>> MilkBatchController::fetchBatch(QString id)
     try {
         co_return readMilkBatch(answer->data);
     } catch (const std::exception &e) {
-        toast(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        toast(localText("mst_error_prefix") + QString::fromUtf8(e.what()));
         co_return std::nullopt;
     }
 }
@@ -1820,7 +1828,7 @@ QCoro::Task<> ExpiryController::fetchNearExpiry()
         m_near = list;
         Q_EMIT nearExpiryChanged();
     } catch (const std::exception &e) {
-        setErrorMessage(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        setErrorMessage(localText("mst_error_prefix") + QString::fromUtf8(e.what()));
         toast(errorMessage());
     }
 }
@@ -1839,7 +1847,7 @@ QCoro::Task<> ExpiryController::fetchWastage()
         m_wastage = list;
         Q_EMIT wastageChanged();
     } catch (const std::exception &e) {
-        setErrorMessage(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        setErrorMessage(localText("mst_error_prefix") + QString::fromUtf8(e.what()));
         toast(errorMessage());
     }
 }

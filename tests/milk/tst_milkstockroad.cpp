@@ -16,6 +16,7 @@
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "milk/UserAccess.h"
 #include "net/BaseService.h"
 
@@ -694,7 +695,38 @@ private Q_SLOTS:
         QVERIFY(openMilkEntry(QStringLiteral("Returns & stock"), QStringLiteral("Wastage")));
         QVERIFY(waitFor(QStringLiteral("wastageScreen")));
         QVERIFY(waitFor(QStringLiteral("wastage_TM-0000")));
+        QTRY_VERIFY_WITH_TIMEOUT(shownText("wastageTotal").endsWith(QLatin1String("35.0 L written off")), 5000);
         snap(QStringLiteral("wastage"));
+    }
+
+    // The same screens after the owner picks Hindi in the settings: their titles, figures' labels and
+    // empty states come from the language tables.
+    void screensFollowTheChosenLanguage()
+    {
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QTest::qWait(200);
+        QVERIFY(tapUntil(QStringLiteral("menuRow_Settings"), QStringLiteral("subRow_Language")));
+        QVERIFY(click(menuRow(QStringLiteral("subRow_Language"))));
+        QVERIFY(clickName(QStringLiteral("languageTile_hi_IN")));
+        QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), QStringLiteral("hi_IN"), 10000);
+        QTest::qWait(1500); // the window rebuilds its pages in the new language
+        QVERIFY(openMilkEntry(QStringLiteral("Returns & stock"), QStringLiteral("Crates")));
+        QVERIFY(waitForText(QStringLiteral("क्रेट प्रबंधन")));
+        QVERIFY(waitForText(QStringLiteral("फ़ैक्टरी में")));
+        QVERIFY(!shownText(QStringLiteral("Crate Management")));
+        snap(QStringLiteral("hindi-crates"));
+        QVERIFY(openMilkEntry(QStringLiteral("Returns & stock"), QStringLiteral("Wastage")));
+        QVERIFY(waitForText(QStringLiteral("बर्बादी")));
+        QVERIFY(openMilkEntry(QStringLiteral("Returns & stock"), QStringLiteral("Returns")));
+        QVERIFY(waitForText(QStringLiteral("वापसी (फ़ैक्टरी कतार)")));
+        // The queue opens on its "REQUESTED" tab, asked afresh: the return closed above is not in it.
+        QVERIFY(waitForText(QStringLiteral("कोई वापसी नहीं मिली")));
+        QVERIFY(!shown(QStringLiteral("return_RET-0001")));
+        const Json asked = backend.requests(QStringLiteral("distribution/returns"));
+        QVERIFY(!asked.empty());
+        QCOMPARE(text(asked[asked.size() - 1]["query"]["status"]), QStringLiteral("REQUESTED"));
+        QVERIFY(!text(asked[asked.size() - 1]["query"]["storeId"]).isEmpty());
+        snap(QStringLiteral("hindi-returns"));
     }
 };
 

@@ -23,9 +23,15 @@ Rectangle {
         form.open()
     })
 
+    // The guide opens over the whole window: it goes with the page, or it would cover the next one.
+    property var guideDialog: null
     function showGuide() {
+        const grab = (d) => { root.guideDialog = d }
+        dialogs.opened.connect(grab)
         dialogs.showTavoStickyButtonDialogBox(gotItBar, guideBody, { height: winH * 0.8, width: Math.min(winW * 0.6, 760) })
+        dialogs.opened.disconnect(grab)
     }
+    Component.onDestruction: if (guideDialog && guideDialog.opened) guideDialog.closeWith(false)
     function showTaxGuide() {
         dialogs.showTavoStickyButtonDialogBox(gotItBar, taxGuideBody, { height: winH * 0.85, width: Math.min(winW * 0.6, 760) })
     }

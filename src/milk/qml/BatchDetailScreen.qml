@@ -6,26 +6,29 @@ import Kiravo
 // the screen was opened for is shown.
 Page {
     id: page
+    function tt(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "batchDetailScreen"
     readonly property var args: Navigator.arguments
     readonly property string batchId: args && typeof args === "object" && args.batchId !== undefined && args.batchId !== null ? String(args.batchId) : ""
     property var controller: MilkScreens.controller("initBatchesBindings", "milk::MilkBatchController")
-    readonly property var slot: controller ? controller.selected : null
+    function ctl() { return controller ? controller : idle }
+    MilkStockIdle { id: idle }
+    readonly property var slot: controller ? ctl().selected : null
     readonly property bool holds: !!slot && slot.recordId === batchId && slot.loaded
     readonly property var b: holds ? slot.record : ({})
-    readonly property bool expired: holds && controller.expired(b.expiryDate)
-    readonly property bool soon: holds && !expired && controller.expiringSoon(b.expiryDate)
+    readonly property bool expired: holds && ctl().expired(b.expiryDate)
+    readonly property bool soon: holds && !expired && ctl().expiringSoon(b.expiryDate)
     function q(v) { return (Number(v) || 0).toFixed(2) + " " + (page.b.unit || "") }
-    Component.onCompleted: if (controller) controller.open(batchId)
+    Component.onCompleted: if (controller) ctl().open(batchId)
     Connections {
         target: page.controller
         function onRemoveFinished(ok) { if (ok) Navigator.pop() }
     }
 
-    header: MilkAppBar { title: "Batch Details" }
+    header: MilkAppBar { title: tt("mst_batch_details") }
 
     BusyIndicator { anchors.centerIn: parent; running: !!page.slot && page.slot.isLoading && !page.holds; visible: running }
-    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Batch not found"; color: "grey"; visible: !page.holds && !(page.slot && page.slot.isLoading) }
+    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: tt("mst_batch_not_found"); color: "grey"; visible: !page.holds && !(page.slot && page.slot.isLoading) }
     Flickable {
         anchors.fill: parent; visible: page.holds
         contentHeight: col.height + 40; clip: true
@@ -37,12 +40,12 @@ Page {
                 Column {
                     id: info
                     x: 12; y: 12; width: parent.width - 24; spacing: 6
-                    Text { textFormat: Text.PlainText; text: "Batch Information"; font.bold: true; font.pixelSize: 15 }
+                    Text { textFormat: Text.PlainText; text: tt("mst_batch_information"); font.bold: true; font.pixelSize: 15 }
                     Repeater {
-                        model: [["Batch Number", page.b.batchNumber || ("Batch " + page.b.id), true], ["Product", page.b.productName || "N/A", true],
-                                ["Variant", page.b.variantName || "", !!page.b.variantName], ["Production Date", page.b.productionDate || "N/A", true],
-                                ["Expiry Date", page.b.expiryDate || "N/A", true], ["Status", page.b.status || "N/A", true],
-                                ["Initial Quantity", page.q(page.b.initialQuantity), true], ["Available Quantity", page.q(page.b.availableQuantity), true]]
+                        model: [[tt("mst_batch_number"), page.b.batchNumber || (tt("mst_batch") + page.b.id), true], [tt("menu_product"), page.b.productName || "N/A", true],
+                                [tt("variant"), page.b.variantName || "", !!page.b.variantName], [tt("mst_production_date"), page.b.productionDate || "N/A", true],
+                                [tt("mst_expiry_date"), page.b.expiryDate || "N/A", true], [tt("mst_status"), page.b.status || "N/A", true],
+                                [tt("mst_initial_quantity"), page.q(page.b.initialQuantity), true], [tt("mst_available_quantity"), page.q(page.b.availableQuantity), true]]
                         delegate: Row {
                             visible: modelData[2]
                             Text { textFormat: Text.PlainText; width: 120; text: modelData[0] + ":"; color: "grey" }
@@ -54,7 +57,7 @@ Page {
                         width: parent.width; height: visible ? 36 : 0; radius: 8
                         color: page.expired ? "#FFEBEE" : "#FFF3E0"
                         Text { textFormat: Text.PlainText; anchors.centerIn: parent; color: page.expired ? "#E53935" : "#FB8C00"
-                               text: page.expired ? "⚠ This batch has expired" : "⚠ This batch is expiring soon (within 3 days)" }
+                               text: page.expired ? tt("mst_this_batch_has_expired") : tt("mst_this_batch_is_expiring_soon_within_3_days") }
                     }
                 }
             }
@@ -64,35 +67,35 @@ Page {
                 Column {
                     id: alloc
                     x: 12; y: 12; width: parent.width - 24; spacing: 6
-                    Text { textFormat: Text.PlainText; text: "Batch Allocations"; font.bold: true; font.pixelSize: 15 }
+                    Text { textFormat: Text.PlainText; text: tt("mst_batch_allocations"); font.bold: true; font.pixelSize: 15 }
                     Repeater {
                         model: page.b.allocations || []
                         delegate: Column {
-                            Text { textFormat: Text.PlainText; text: "Dispatch: " + (modelData.dispatchId || "N/A"); font.bold: true }
-                            Text { textFormat: Text.PlainText; text: "Allocated: " + (Number(modelData.allocatedQuantity) || 0).toFixed(2) + " " + (page.b.unit || "") }
-                            Text { textFormat: Text.PlainText; visible: !!modelData.status; text: "Status: " + (modelData.status || ""); font.italic: true }
+                            Text { textFormat: Text.PlainText; text: tt("mst_dispatch") + (modelData.dispatchId || "N/A"); font.bold: true }
+                            Text { textFormat: Text.PlainText; text: tt("mst_allocated") + (Number(modelData.allocatedQuantity) || 0).toFixed(2) + " " + (page.b.unit || "") }
+                            Text { textFormat: Text.PlainText; visible: !!modelData.status; text: tt("mst_status_2") + (modelData.status || ""); font.italic: true }
                         }
                     }
                 }
             }
-            CustomButtons { objectName: "editBatch"; visible: page.b.status === "AVAILABLE"; label: "Edit Batch"; color: "#1E88E5"; buttonWidth: parent.width
+            CustomButtons { objectName: "editBatch"; visible: page.b.status === "AVAILABLE"; label: tt("mst_edit_batch"); color: "#1E88E5"; buttonWidth: parent.width
                             onTapped: Navigator.toNamed("/milkDistribution/batches/edit", { batchId: Number(page.batchId) }, false) }
-            CustomButtons { objectName: "deleteBatch"; visible: page.b.status === "AVAILABLE"; label: "Delete Batch"; color: "#E53935"; buttonWidth: parent.width
+            CustomButtons { objectName: "deleteBatch"; visible: page.b.status === "AVAILABLE"; label: tt("mst_delete_batch"); color: "#E53935"; buttonWidth: parent.width
                             onTapped: confirm.open() }
         }
     }
     Dialog {
         id: confirm
         objectName: "deleteBatchDialog"
-        title: "Delete Batch"
+        title: tt("mst_delete_batch")
         modal: true
         anchors.centerIn: Overlay.overlay
         width: 400
         Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.Wrap
-               text: "Are you sure you want to delete this batch? This action cannot be undone." }
+               text: tt("mst_are_you_sure_you_want_to_delete_this_batch_t") }
         footer: DialogButtonBox {
-            Button { text: "Cancel"; flat: true; onClicked: confirm.close() }
-            Button { objectName: "confirmDeleteBatch"; text: "Delete"; flat: true; onClicked: { confirm.close(); page.controller.remove(page.batchId) } }
+            Button { text: tt("cancel_lbl"); flat: true; onClicked: confirm.close() }
+            Button { objectName: "confirmDeleteBatch"; text: tt("del"); flat: true; onClicked: { confirm.close(); page.ctl().remove(page.batchId) } }
         }
     }
 }

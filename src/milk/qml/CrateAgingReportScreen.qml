@@ -6,27 +6,30 @@ import Kiravo
 // partners eligible for the automatic charge.
 Page {
     id: page
+    function tt(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "crateAgingReportScreen"
     property var controller: MilkScreens.controller("initCrateBindings", "CrateController")
-    readonly property var report: controller && controller.hasAging ? controller.agingReport : null
+    function ctl() { return controller ? controller : idle }
+    MilkStockIdle { id: idle }
+    readonly property var report: controller && ctl().hasAging ? ctl().agingReport : null
     readonly property var tones: ({ WARNING: "#FB8C00", OVERDUE: "#E53935", AUTO_CHARGE_PENDING: "#8E24AA" })
     function n(v) { return Number(v) || 0 }
-    Component.onCompleted: if (controller) controller.loadAging()
+    Component.onCompleted: if (controller) ctl().loadAging()
 
     header: MilkAppBar {
-        title: "Crate Aging Report"
-        RoundButton { text: "⟳"; onClicked: page.controller.loadAging() }
-        CheckBox { objectName: "autoChargeOnly"; text: "Show only auto-charge eligible"; checked: page.controller.autoChargeEligibleOnly
-                   onToggled: { page.controller.autoChargeEligibleOnly = checked; page.controller.loadAging() } }
+        title: tt("mst_crate_aging_report")
+        RoundButton { text: "⟳"; onClicked: page.ctl().loadAging() }
+        CheckBox { objectName: "autoChargeOnly"; text: tt("mst_show_only_auto_charge_eligible"); checked: page.ctl().autoChargeEligibleOnly
+                   onToggled: { page.ctl().autoChargeEligibleOnly = checked; page.ctl().loadAging() } }
         Item { width: 15; height: 1 }
     }
 
-    BusyIndicator { anchors.centerIn: parent; running: page.controller.isAgingLoading && page.report === null; visible: running }
+    BusyIndicator { anchors.centerIn: parent; running: page.ctl().isAgingLoading && page.report === null; visible: running }
     Column {
         anchors.centerIn: parent; spacing: 8
-        visible: page.report === null && !page.controller.isAgingLoading
-        Text { textFormat: Text.PlainText; text: page.controller.agingError !== "" ? page.controller.agingError : "No aging data available" }
-        CustomButtons { visible: page.controller.agingError !== ""; label: "Retry"; buttonWidth: 140; onTapped: page.controller.loadAging() }
+        visible: page.report === null && !page.ctl().isAgingLoading
+        Text { textFormat: Text.PlainText; text: page.ctl().agingError !== "" ? page.ctl().agingError : tt("mst_no_aging_data_available") }
+        CustomButtons { visible: page.ctl().agingError !== ""; label: tt("retry"); buttonWidth: 140; onTapped: page.ctl().loadAging() }
     }
     Grid {
         id: totals
@@ -34,10 +37,10 @@ Page {
         x: 12; y: 12; columns: 2; columnSpacing: 12; rowSpacing: 12
         width: Math.min(page.width - 24, 900)
         Repeater {
-            model: page.report ? [["Total Overdue Partners", page.n(page.report.totalOverduePartners), "#FB8C00"],
-                                  ["Total Overdue Crates", page.n(page.report.totalOverdueCrates), "#E53935"],
-                                  ["Total Overdue Amount", "₹" + page.n(page.report.totalOverdueAmount).toFixed(2), "#8E24AA"],
-                                  ["Auto-Charge Eligible", page.n(page.report.autoChargeEligibleCount), "#B71C1C"]] : []
+            model: page.report ? [[tt("mst_total_overdue_partners"), page.n(page.report.totalOverduePartners), "#FB8C00"],
+                                  [tt("mst_total_overdue_crates"), page.n(page.report.totalOverdueCrates), "#E53935"],
+                                  [tt("mst_total_overdue_amount"), "₹" + page.n(page.report.totalOverdueAmount).toFixed(2), "#8E24AA"],
+                                  [tt("mst_auto_charge_eligible"), page.n(page.report.autoChargeEligibleCount), "#B71C1C"]] : []
             delegate: CustomContainer { width: (totals.width - 12) / 2; height: 60; radius: 10; elevation: 1
                 Column { x: 10; y: 8
                     Text { textFormat: Text.PlainText; text: modelData[0]; color: "grey" }
@@ -45,7 +48,7 @@ Page {
         }
     }
     Text { textFormat: Text.PlainText; visible: page.report !== null && (page.report.partners || []).length === 0
-           text: "No partners with overdue crates"; color: "grey"; x: 12; y: totals.y + totals.height + 16 }
+           text: tt("mst_no_partners_with_overdue_crates"); color: "grey"; x: 12; y: totals.y + totals.height + 16 }
     ListView {
         id: rows
         visible: page.report !== null
@@ -60,14 +63,14 @@ Page {
             Column {
                 id: col
                 x: 10; y: 10
-                Text { textFormat: Text.PlainText; text: a.partnerName || "Unknown"; font.bold: true }
+                Text { textFormat: Text.PlainText; text: a.partnerName || tt("appt_unknown"); font.bold: true }
                 Text { textFormat: Text.PlainText; text: (a.partnerType || "") + " • " + (a.partnerPhone || ""); color: "grey" }
-                Text { textFormat: Text.PlainText; objectName: "agingPending_" + a.partnerId; text: "Pending: " + page.n(a.totalPendingCrates) + " crates" }
-                Text { textFormat: Text.PlainText; text: "Days Overdue: " + page.n(a.daysOverdue) + " days" }
-                Text { textFormat: Text.PlainText; text: "Amount: ₹" + page.n(a.overdueAmount).toFixed(2) }
-                Text { textFormat: Text.PlainText; visible: !!a.lastIssueDate; text: "Last Issue: " + (a.lastIssueDate || "") }
+                Text { textFormat: Text.PlainText; objectName: "agingPending_" + a.partnerId; text: tt("mst_pending_n_crates").arg(page.n(a.totalPendingCrates)) }
+                Text { textFormat: Text.PlainText; text: tt("mst_days_overdue") + page.n(a.daysOverdue) + tt("mst_days") }
+                Text { textFormat: Text.PlainText; text: tt("mst_amount") + page.n(a.overdueAmount).toFixed(2) }
+                Text { textFormat: Text.PlainText; visible: !!a.lastIssueDate; text: tt("mst_last_issue") + (a.lastIssueDate || "") }
             }
-            MilkChip { anchors.right: parent.right; anchors.rightMargin: 10; y: 10; text: a.status || "Unknown"
+            MilkChip { anchors.right: parent.right; anchors.rightMargin: 10; y: 10; text: a.status || tt("appt_unknown")
                        tone: page.tones[String(a.status || "").toUpperCase()] || "#9E9E9E" }
         }
     }

@@ -7,11 +7,14 @@ import Kiravo
 // nothing is sent.
 Page {
     id: page
+    function tt(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "returnQcScreen"
     readonly property var args: Navigator.arguments
     readonly property string returnId: args === undefined || args === null ? "" : (typeof args === "object" ? String(args.id || "") : String(args))
     property var controller: MilkScreens.controller("initReturnsBindings", "ReturnsController")
-    readonly property var slot: controller ? controller.selected : null
+    function ctl() { return controller ? controller : idle }
+    MilkStockIdle { id: idle }
+    readonly property var slot: controller ? ctl().selected : null
     readonly property bool holds: !!slot && slot.recordId === returnId && slot.loaded
     readonly property var r: holds ? slot.record : ({})
     property string result: "PASS"
@@ -27,26 +30,26 @@ Page {
         if (!holds || submitting) return
         for (let i = 0; i < lines.count; ++i) {
             const l = lines.itemAt(i)
-            if (controller.fieldError(l.accepted.text) !== "" || controller.fieldError(l.rejected.text) !== "") return
+            if (ctl().fieldError(l.accepted.text) !== "" || ctl().fieldError(l.rejected.text) !== "") return
         }
         submitting = true
-        controller.submitQc(returnId, { leakageCheck: leakage.checked, expiryVerified: expiry.checked,
+        ctl().submitQc(returnId, { leakageCheck: leakage.checked, expiryVerified: expiry.checked,
                                         halfConsumedRejected: halfConsumed.checked, temperature: temperature.text,
                                         damageReasonCode: damageCode.text, qcNotes: notes.text, result: result },
                             texts("accepted"), texts("rejected"))
         submitting = false
     }
 
-    Component.onCompleted: if (controller) controller.open(returnId)
+    Component.onCompleted: if (controller) ctl().open(returnId)
     Connections {
         target: page.controller
         function onActionFinished(action, ok) { if (action === "qc" && ok) Navigator.pop() }
     }
 
-    header: MilkAppBar { title: "QC Check" }
+    header: MilkAppBar { title: tt("mst_qc_check") }
 
     BusyIndicator { anchors.centerIn: parent; running: !!page.slot && page.slot.isLoading && !page.holds; visible: running }
-    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Return not found"; color: "grey"
+    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: tt("mst_return_not_found"); color: "grey"
            visible: !page.holds && !(page.slot && page.slot.isLoading) }
 
     Flickable {
@@ -64,18 +67,18 @@ Page {
                 Column {
                     id: checks
                     x: 12; y: 12; width: parent.width - 24; spacing: 6
-                    Text { textFormat: Text.PlainText; text: "Return: " + (page.r.id || "-"); font.bold: true; font.pixelSize: 16 }
-                    Switch { id: leakage; objectName: "qcLeakage"; text: "Leakage Check" }
-                    Switch { id: expiry; objectName: "qcExpiryVerified"; text: "Expiry Verified" }
-                    Switch { id: halfConsumed; objectName: "qcHalfConsumed"; text: "Half-consumed rejected" }
-                    MyTextField { id: temperature; objectName: "qcTemperature"; width: parent.width; name: "Temperature (°C)"; keyboardType: "decimal" }
-                    MilkDropdown { width: parent.width; label: "Result"; namePrefix: "qcResult"; choices: ["PASS", "FAIL", "PARTIAL"]
+                    Text { textFormat: Text.PlainText; text: tt("mst_return") + (page.r.id || "-"); font.bold: true; font.pixelSize: 16 }
+                    Switch { id: leakage; objectName: "qcLeakage"; text: tt("mst_leakage_check") }
+                    Switch { id: expiry; objectName: "qcExpiryVerified"; text: tt("mst_expiry_verified") }
+                    Switch { id: halfConsumed; objectName: "qcHalfConsumed"; text: tt("mst_half_consumed_rejected") }
+                    MyTextField { id: temperature; objectName: "qcTemperature"; width: parent.width; name: tt("mst_temperature_c"); keyboardType: "decimal" }
+                    MilkDropdown { width: parent.width; label: tt("mst_result"); namePrefix: "qcResult"; choices: ["PASS", "FAIL", "PARTIAL"]
                                    current: page.result; onChosen: (v) => page.result = v || "PASS" }
-                    MyTextField { id: damageCode; objectName: "qcDamageCode"; width: parent.width; name: "Damage reason code" }
-                    MyTextField { id: notes; objectName: "qcNotes"; width: parent.width; name: "QC Notes"; maxLines: 3; minLines: 3 }
+                    MyTextField { id: damageCode; objectName: "qcDamageCode"; width: parent.width; name: tt("mst_damage_reason_code") }
+                    MyTextField { id: notes; objectName: "qcNotes"; width: parent.width; name: tt("mst_qc_notes"); maxLines: 3; minLines: 3 }
                 }
             }
-            Text { textFormat: Text.PlainText; text: "Item Reconciliation"; font.bold: true; font.pixelSize: 15 }
+            Text { textFormat: Text.PlainText; text: tt("mst_item_reconciliation"); font.bold: true; font.pixelSize: 15 }
             Repeater {
                 id: lines
                 model: page.holds ? page.r.items : []
@@ -87,21 +90,21 @@ Page {
                     Column {
                         id: line
                         x: 12; y: 12; width: parent.width - 24; spacing: 6
-                        Text { textFormat: Text.PlainText; text: it.productName || "Item"; font.bold: true }
-                        Text { textFormat: Text.PlainText; text: "Requested: " + page.qty(it.quantityRequested) + " " + (it.unit || "LITER") }
+                        Text { textFormat: Text.PlainText; text: it.productName || tt("mst_item"); font.bold: true }
+                        Text { textFormat: Text.PlainText; text: tt("mst_requested") + page.qty(it.quantityRequested) + " " + (it.unit || "LITER") }
                         Row {
                             width: parent.width; spacing: 12
                             Column {
                                 width: (parent.width - 12) / 2
-                                MyTextField { id: acc; objectName: "qcAccepted_" + index; width: parent.width; name: "Accepted"; text: "0"; keyboardType: "decimal" }
-                                Text { textFormat: Text.PlainText; objectName: "qcAcceptedError_" + index; text: "Invalid"; color: "#E53935"
-                                       visible: page.controller.fieldError(acc.text) !== "" }
+                                MyTextField { id: acc; objectName: "qcAccepted_" + index; width: parent.width; name: tt("mst_accepted"); text: "0"; keyboardType: "decimal" }
+                                Text { textFormat: Text.PlainText; objectName: "qcAcceptedError_" + index; text: tt("mst_invalid"); color: "#E53935"
+                                       visible: page.ctl().fieldError(acc.text) !== "" }
                             }
                             Column {
                                 width: (parent.width - 12) / 2
-                                MyTextField { id: rej; objectName: "qcRejected_" + index; width: parent.width; name: "Rejected"; text: "0"; keyboardType: "decimal" }
-                                Text { textFormat: Text.PlainText; objectName: "qcRejectedError_" + index; text: "Invalid"; color: "#E53935"
-                                       visible: page.controller.fieldError(rej.text) !== "" }
+                                MyTextField { id: rej; objectName: "qcRejected_" + index; width: parent.width; name: tt("mst_rejected"); text: "0"; keyboardType: "decimal" }
+                                Text { textFormat: Text.PlainText; objectName: "qcRejectedError_" + index; text: tt("mst_invalid"); color: "#E53935"
+                                       visible: page.ctl().fieldError(rej.text) !== "" }
                             }
                         }
                     }
@@ -109,10 +112,10 @@ Page {
             }
             CustomButtons {
                 objectName: "submitQc"
-                label: page.controller && page.controller.isLoading ? "Submitting..." : "Submit QC"
-                color: page.controller && page.controller.isLoading ? "#9E9E9E" : "#00897B"
+                label: page.controller && page.ctl().isLoading ? tt("mst_submitting") : tt("mst_submit_qc")
+                color: page.controller && page.ctl().isLoading ? "#9E9E9E" : "#00897B"
                 buttonWidth: parent.width
-                onTapped: if (!page.controller.isLoading) page.submit()
+                onTapped: if (!page.ctl().isLoading) page.submit()
             }
         }
     }

@@ -6,15 +6,20 @@ import Kiravo
 // reason filters; a card opens the detail, the add button the request form.
 Page {
     id: page
+    function tt(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "returnsListScreen"
     property var controller: MilkScreens.controller("initReturnsBindings", "ReturnsController")
-    readonly property var list: controller ? controller.list : null
-    readonly property bool factory: !!controller && controller.isFactory
-    readonly property string requestTitle: factory ? "Create return for partner" : "Request Return"
+    function ctl() { return controller ? controller : idle }
+    MilkStockIdle { id: idle }
+    readonly property var list: controller ? ctl().list : null
+    readonly property bool factory: !!controller && ctl().isFactory
+    readonly property string requestTitle: factory ? tt("mst_create_return_for_partner") : tt("mst_request_return")
     readonly property var tabs: ["REQUESTED", "FACTORY_APPROVAL", "IN_TRANSIT", "ARRIVED", "LEDGER_ADJUST", "CLOSED", "REJECTED"]
     readonly property var tones: ({ REQUESTED: "#FFCC80", IN_TRANSIT: "#90CAF9", ARRIVED: "#CE93D8", LEDGER_ADJUST: "#80CBC4",
                                     CLOSED: "#A5D6A7", REJECTED: "#EF9A9A" })
 
+    // Opened again, the list asks afresh: rows held since another screen changed them are not shown.
+    Component.onCompleted: if (controller) ctl().reload()
     function spaced(s) { return String(s).replace(/_/g, " ") }
     function openRequest() { Navigator.toNamed("/milkDistribution/returns/request", undefined, false) }
     // "dd MMM yyyy HH:mm" in the time the text carries.
@@ -26,17 +31,17 @@ Page {
     }
     function subtitle(r) {
         const parts = []
-        if (factory) parts.push("Partner: " + (r.partnerName || (r.partnerId !== null && r.partnerId !== undefined ? r.partnerId : "N/A")))
+        if (factory) parts.push(tt("mst_partner_3") + (r.partnerName || (r.partnerId !== null && r.partnerId !== undefined ? r.partnerId : "N/A")))
         const at = stamp(r.requestedAt)
-        if (at !== "") parts.push("Requested: " + at)
+        if (at !== "") parts.push(tt("mst_requested") + at)
         return parts.join("  •  ")
     }
 
     header: MilkAppBar {
-        title: page.factory ? "Returns (Factory Queue)" : "Returns"
+        title: page.factory ? tt("mst_returns_factory_queue") : tt("mst_returns")
         showBack: false
-        RoundButton { objectName: "refreshReturns"; text: "⟳"; onClicked: page.controller.reload() }
-        RoundButton { objectName: "addReturnButton"; text: "+"; font.pixelSize: 18; ToolTip.text: page.factory ? "Create return for partner" : "Request return"
+        RoundButton { objectName: "refreshReturns"; text: "⟳"; onClicked: page.ctl().reload() }
+        RoundButton { objectName: "addReturnButton"; text: "+"; font.pixelSize: 18; ToolTip.text: page.factory ? tt("mst_create_return_for_partner") : tt("mst_request_return_2")
                       ToolTip.visible: hovered; onClicked: page.openRequest() }
         Item { width: 15; height: 1 }
     }
@@ -53,21 +58,21 @@ Page {
             namePrefix: "returnTab_"
             choices: page.tabs
             labels: (c) => page.spaced(c)
-            current: page.controller ? page.controller.factoryStatusTab : ""
-            onChosen: (v) => { page.controller.factoryStatusTab = v; page.controller.reload() }
+            current: page.controller ? page.ctl().factoryStatusTab : ""
+            onChosen: (v) => { page.ctl().factoryStatusTab = v; page.ctl().reload() }
         }
         Row {
             visible: !page.factory
             width: parent.width; spacing: 12
             height: visible ? implicitHeight : 0
-            MilkDropdown { width: (parent.width - 12) / 2; label: "Status"; namePrefix: "returnStatusFilter"
+            MilkDropdown { width: (parent.width - 12) / 2; label: tt("mst_status"); namePrefix: "returnStatusFilter"
                            choices: ["ALL", "REQUESTED", "FACTORY_APPROVAL", "IN_TRANSIT", "ARRIVED", "QC_CHECK", "LEDGER_ADJUST", "CLOSED", "REJECTED"]
-                           current: page.controller ? page.controller.statusFilter : "ALL"
-                           onChosen: (v) => { page.controller.statusFilter = v; page.controller.reload() } }
-            MilkDropdown { width: (parent.width - 12) / 2; label: "Reason"; namePrefix: "returnReasonFilter"
+                           current: page.controller ? page.ctl().statusFilter : "ALL"
+                           onChosen: (v) => { page.ctl().statusFilter = v; page.ctl().reload() } }
+            MilkDropdown { width: (parent.width - 12) / 2; label: tt("mst_reason_3"); namePrefix: "returnReasonFilter"
                            choices: ["ALL", "DAMAGE", "EXPIRY", "QUALITY", "OVER_SUPPLY"]
-                           current: page.controller ? page.controller.reasonFilter : "ALL"
-                           onChosen: (v) => { page.controller.reasonFilter = v; page.controller.reload() } }
+                           current: page.controller ? page.ctl().reasonFilter : "ALL"
+                           onChosen: (v) => { page.ctl().reasonFilter = v; page.ctl().reload() } }
         }
     }
 
@@ -75,7 +80,7 @@ Page {
         anchors.fill: parent
         anchors.topMargin: filters.height + 16
         model: page.list
-        emptyText: "No returns found"
+        emptyText: tt("mst_no_returns_found")
         emptyAction: page.requestTitle
         onEmptyActionTapped: page.openRequest()
         delegate: CustomContainer {
@@ -89,7 +94,7 @@ Page {
                 Text { textFormat: Text.PlainText; text: "↩"; font.pixelSize: 22; anchors.verticalCenter: parent.verticalCenter }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    Text { textFormat: Text.PlainText; text: "Return: " + (r.id || "-"); font.bold: true; font.pixelSize: 15 }
+                    Text { textFormat: Text.PlainText; text: tt("mst_return") + (r.id || "-"); font.bold: true; font.pixelSize: 15 }
                     Text { textFormat: Text.PlainText; text: page.subtitle(r); visible: text !== ""; color: "grey"; font.pixelSize: 12 }
                 }
             }
