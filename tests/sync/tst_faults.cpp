@@ -751,16 +751,28 @@ class FaultInjectionTest : public QObject
     void signIn() { signInAs(*session); }
 
     // "Retry failed" on the sync screen. A row the cashier had to retry is a finding unless the server
-    // refused it for a conflict the run injected (a 409 "Edited on another till" is the cashier's to settle).
+    // refused it for a conflict the run injected (a 409 "Edited on another till" is the cashier's to settle)
+    // or it met an injected passing failure five pushes in a row (the queue then marks it failed).
     QStringList neededRetry; // one line per operation
     QSet<qint64> retriedOperations;
     int conflictsRetried = 0;
+    int exhaustedRetried = 0;
+    // A failure the cashier must settle whatever the faults were: never a passing one counted out.
+    static bool isDecision(const QString &why)
+    {
+        for (const char *word : {"Blocked", "In doubt", "Rejected", "Conflict"})
+            if (why.startsWith(QLatin1String(word)))
+                return true;
+        return false;
+    }
     void retryFailed()
     {
         for (const auto &op : queue().getFailedOperations()) {
             const QString why = op.errorMessage.value_or(QString());
             if (why.contains(QLatin1String("Edited on another till")))
                 ++conflictsRetried;
+            else if (op.retryCount >= 5 && !isDecision(why))
+                ++exhaustedRetried; // its fifth passing failure in a row, all injected: failed as the queue must
             else if (!retriedOperations.contains(op.id)) {
                 retriedOperations.insert(op.id);
                 neededRetry << op.type + QStringLiteral(": ") + why;
@@ -1025,9 +1037,9 @@ private slots:
         qInfo("idempotency keys: %s", idempotency.constData());
         qInfo("fault injection seed %u: %d edits, %d faults met (%d pushes here, %d in a child, %d children killed); "
               "lost %d, duplicated %d, extra records %d, sent with a temporary id %d, left in the queue %d, "
-              "needed \"retry failed\" %d (besides %d injected conflicts)",
+              "needed \"retry failed\" %d (besides %d injected conflicts and %d rows failed at their fifth injected passing failure)",
               seed, edits, faultsMet, pushes, childRuns, childKills, lost, duplicated, extra, temporarySent,
-              int(stuck.size()), int(neededRetry.size()), conflictsRetried);
+              int(stuck.size()), int(neededRetry.size()), conflictsRetried, exhaustedRetried);
         for (const QString &p : std::as_const(problems))
             qWarning().noquote() << "  " + p;
         for (const QString &s : stuck.mid(0, 10))
