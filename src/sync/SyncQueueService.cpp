@@ -943,8 +943,10 @@ std::optional<SyncQueueService::Outcome> SyncQueueService::checkDependencies(con
             r.map->insert(r.id, *learnt);
             continue;
         }
+        // A creation still queued, pending or failed (the cashier retries or discards it), is waited for:
+        // "Blocked" only when no row creates the record any more.
         const std::optional<QString> status = creationStatus(m_db, r.id);
-        if (status == QLatin1String("pending")) {
+        if (status == QLatin1String("pending") || status == QLatin1String("failed")) {
             wait = true;
             continue;
         }

@@ -287,25 +287,6 @@ class FaultInjectionTest : public QObject
                               {QString::fromLatin1(type), temp})
             .has_value();
     }
-    // A delete supersedes the record's queued changes (their replays would find nothing to change).
-    void dropChanges(const QStringList &types, qint64 id)
-    {
-        for (const QString &type : types)
-            dao::exec(db(),
-                      "DELETE FROM pending_sync_operations WHERE type = ? AND (local_entity_id = ? OR (json_valid(payload_json) "
-                      "AND (CAST(json_extract(payload_json, '$.id') AS INTEGER) = ? OR "
-                      "CAST(json_extract(payload_json, '$.productId') AS INTEGER) = ?)))",
-                      {type, id, id, type == QLatin1String("product_change_fav") ? id : qint64(0)});
-    }
-    void dropQueued(const QString &prefix, const char *createType, qint64 temp)
-    {
-        dao::exec(db(),
-                  "DELETE FROM pending_sync_operations WHERE (type = ? AND temp_server_id = ?) OR (type LIKE ? AND "
-                  "(local_entity_id = ? OR (json_valid(payload_json) AND CAST(json_extract(payload_json, '$.id') AS "
-                  "INTEGER) = ?)))",
-                  {QString::fromLatin1(createType), temp, prefix + QStringLiteral("%"), temp, temp});
-    }
-
     // ---- the edits ---------------------------------------------------------------------------------
 
     void createCategory()

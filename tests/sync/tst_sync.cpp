@@ -1188,6 +1188,25 @@ private slots:
         QVERIFY(!operation(product));
         QCOMPARE(count("product", "POST"), 1);
         QCOMPARE(lastBody("product", "POST")["productCategoryId"], backend.state()["categories"].back()["id"]);
+
+        // A parent failed at its fifth passing failure: its dependant waits (not "Blocked") and follows
+        // the cashier's one "Retry failed".
+        const qint64 parent = enqueue("product_category", obj(R"({"name": "Tired"})"), "product_category_create", {}, -6);
+        const qint64 child = enqueue("product", obj(R"({"id": -3, "name": "Tired Child", "price": 1, "productCategoryId": -6})"),
+                                     "product_create", {}, -3);
+        storeDb().customStatement(QStringLiteral("UPDATE pending_sync_operations SET status = 'failed', retry_count = 5, "
+                                                 "error_message = 'Connection error' WHERE id = ?"),
+                                  {parent});
+        run(queue().processQueue());
+        QCOMPARE(operation(child)->status, QString("pending"));
+        QCOMPARE(operation(child)->retryCount, 0);
+        QCOMPARE(count("product", "POST"), 1);
+        queue().retryFailedOperations();
+        run(queue().processQueue());
+        QVERIFY(!operation(parent));
+        QVERIFY(!operation(child));
+        QCOMPARE(queue().getFailedCount(), 0);
+        QCOMPARE(count("product", "POST"), 2);
     }
 
     // The queue's reading of each kind of answer, per operation type: the row's state afterwards, its
