@@ -60,14 +60,13 @@ namespace {
 const QSet<QString> kUnbuiltPages{
     QStringLiteral("BatchesListScreen"),                                                            // milk batches
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
-    QStringLiteral("DemandsListScreen"), QStringLiteral("DispatchesListScreen"), QStringLiteral("PickupQueueScreen"),
-    QStringLiteral("PickupsListScreen"), QStringLiteral("GrnManagementScreen"), QStringLiteral("GrnsListScreen"),
+    QStringLiteral("DemandsListScreen"), QStringLiteral("PickupQueueScreen"), QStringLiteral("PickupsListScreen"),
     QStringLiteral("ReturnsListScreen"), QStringLiteral("TransfersListScreen"),
     QStringLiteral("TripClosureDashboardScreen"),
     QStringLiteral("FactoryDashboardScreen"), QStringLiteral("PartnerDashboardScreen"),
     QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
     QStringLiteral("PartnersListScreen"),
-    QStringLiteral("PricingPlansScreen"), QStringLiteral("GrnConfigScreen"), QStringLiteral("SubscriptionsListScreen"),
+    QStringLiteral("PricingPlansScreen"), QStringLiteral("SubscriptionsListScreen"),
     QStringLiteral("CrateHubScreen"), QStringLiteral("NearExpiryScreen"), QStringLiteral("WastageScreen"),
     QStringLiteral("LeakageReportScreen"), QStringLiteral("PartnerPerformanceReportScreen"),
     QStringLiteral("DistributorHierarchyScreen"), QStringLiteral("CommissionManagementScreen"),
@@ -80,8 +79,11 @@ const QStringList kMilkOwnerPages{
     QStringLiteral("MilkNotificationsScreen"), QStringLiteral("ShiftCutoffSettingsScreen"),
     QStringLiteral("TerritoryTreeScreen"),     QStringLiteral("RoutesListScreen"),
     QStringLiteral("VehiclesListScreen"),      QStringLiteral("DriversListScreen"),
+    QStringLiteral("DispatchesListScreen"),    QStringLiteral("GrnManagementScreen"),
+    QStringLiteral("GrnConfigScreen"),
 };
-const QStringList kMilkPartnerPages{QStringLiteral("MilkNotificationsScreen")};
+const QStringList kMilkPartnerPages{QStringLiteral("MilkNotificationsScreen"), QStringLiteral("DispatchesListScreen"),
+                                    QStringLiteral("GrnsListScreen")};
 
 // Requests shown by screens of unbuilt subsystems (or built on another branch).
 const QSet<QString> kUnbuiltRequests{};

@@ -179,8 +179,11 @@ class TripsRoadTest : public QObject
     }
     void signOut()
     {
+        toastGone();
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QTest::qWait(300);
         QVERIFY(press(menuRow(QStringLiteral("menuRow_Logout"))));
+        snap(QStringLiteral("logout"));
         QVERIFY(press(QStringLiteral("confirmYes")));
         QVERIFY(drive.waitFor(QStringLiteral("phoneField"), 20000));
     }

@@ -273,8 +273,8 @@ Page {
         function ask(a, heading, text) { action = a; title = heading; message = text; open() }
         Text { textFormat: Text.PlainText; text: confirm.message; wrapMode: Text.Wrap; width: 360 }
         footer: DialogButtonBox {
-            Button { objectName: "confirmNo"; text: page.t("mt_no"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "confirmYes"; text: page.t("mt_yes"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button { objectName: "dispatchConfirmNo"; text: page.t("mt_no"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "dispatchConfirmYes"; text: page.t("mt_yes"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
         onAccepted: page.act(action)
     }
