@@ -16,8 +16,9 @@ Page {
     property string method: "CASH"
     function t(k) { return LocalString.tr(k, LocalString.revision) }
 
-    Component.onCompleted: if (controller && dispatchId !== "") controller.open(dispatchId)
-    onOwnChanged: if (own && amount.text === "") amount.text = Number(trip.collectedCash || 0).toFixed(2)
+    function fillAmount() { if (own && amount.text === "") amount.text = Number(trip.collectedCash || 0).toFixed(2) }
+    Component.onCompleted: { if (controller && dispatchId !== "") controller.open(dispatchId); fillAmount() }
+    onTripChanged: fillAmount()
 
     header: MilkAppBar { title: page.t("mt_driver_settlement") }
 
