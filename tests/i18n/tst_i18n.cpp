@@ -48,7 +48,7 @@ const char *const kAllKeys[] = {
     "mt_evidence_photos_n", "mt_expected", "mt_expected_cash", "mt_expected_invoice", "mt_expected_to_collect", "mt_failure_hint",
     "mt_failure_reason", "mt_fifo_note", "mt_force", "mt_force_confirm", "mt_force_grn", "mt_from_date",
     "mt_grn_auto_forced", "mt_grn_config", "mt_grn_details", "mt_grn_details_factory", "mt_grn_disputed", "mt_grn_information",
-    "mt_grn_management", "mt_grn_not_found", "mt_grn_number", "mt_grn_pending", "mt_grn_received", "mt_grn_resolved",
+    "mt_dispatch_not_found", "mt_grn_management", "mt_grn_not_found", "mt_grn_number", "mt_grn_pending", "mt_grn_received", "mt_grn_resolved",
     "mt_grns", "mt_invoice_value", "mt_item", "mt_items", "mt_items_verification", "mt_lock_resolution",
     "mt_locked", "mt_locked_tip", "mt_mark_failed", "mt_mark_stop_failed", "mt_mismatch_text", "mt_mode",
     "mt_morning", "mt_my_trips", "mt_next", "mt_no", "mt_no_approved_demands", "mt_no_damage",
@@ -444,8 +444,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(1906));
-        QCOMPARE(allKeys().size(), 1906);
+        QCOMPARE(std::size(kAllKeys), size_t(1907));
+        QCOMPARE(allKeys().size(), 1907);
     }
 
     void membership_data()
@@ -453,9 +453,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 1905;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1898;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1901;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 1906;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1899;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1902;
     }
     void membership()
     {
@@ -479,7 +479,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 1896);
+        QCOMPARE(shared, 1897);
     }
 
     void fixedTexts_data()

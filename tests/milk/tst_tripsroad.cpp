@@ -1,7 +1,7 @@
 // The milk dispatch road through the window, against the stand-in: partner 1's demand for tomorrow's
 // morning is approved (through the demand service, whose screens live elsewhere); the owner plans a
-// dispatch on the seeded North Loop route with it and the route's two seeded demands (the agent past
-// the first page of partners gets no crates), optimises and starts it, delivers stop by stop with
+// dispatch on the stand-in fixture's North Loop route with it and the fixture's two demands (the agent
+// past the first page of partners gets no crates), optimises and starts it, delivers stop by stop with
 // crates and cash (one amount ₹5 short, confirmed), marks the agent's stop failed; the partner receives
 // its STRICT GRN with the OTP the server sent; the owner completes the dispatch, closes the trip with a
 // reason for the ₹5 (an end odometer equal to the start is refused first) and settles the driver.
@@ -244,6 +244,8 @@ private Q_SLOTS:
         const QString staff = tokenOf(demo::kStaffMobile);
         const QString owner = tokenOf(demo::kOwnerMobile);
         QVERIFY(!staff.isEmpty() && !owner.isEmpty());
+        // The North Loop route with its stops and its two approved demands (the stand-in's trips fixture).
+        QVERIFY(api("POST", QStringLiteral("distribution/stand-in/seed-trips"), Json::object(), owner).value("status", false));
         const Json created = api("POST", QStringLiteral("distribution/demands"),
                                  Json{{"partnerId", 1}, {"date", json::ss(tomorrow)}, {"shift", "MORNING"}, {"paymentMode", "CASH"},
                                       {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", 20},

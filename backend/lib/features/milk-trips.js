@@ -15,10 +15,9 @@ const pad = (n) => String(n).padStart(2, '0');
 const dayText = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
 const CREATED = '2024-04-01T09:30:00.000Z';
 
-let stateRef = null;
-
-// The seeded route, its stops and the approved demands, added to the collections of the other milk
-// features (which seed before this one).
+// The trips fixture: a route, its stops and two approved demands, added to the collections of the other
+// milk features on POST /api/distribution/stand-in/seed-trips only, so other suites see those collections
+// as their features seed them.
 function addSeeded(state) {
     if (!state || !Array.isArray(state.milkRoutes) || !Array.isArray(state.milkDemands)) return;
     const tomorrow = new Date();
@@ -39,7 +38,6 @@ function addSeeded(state) {
 }
 
 function seed() {
-    addSeeded(stateRef);
     return {
         milkDispatches: [],
         milkDeliveries: [],
@@ -60,8 +58,10 @@ function objectBody(ctx) {
 }
 
 function register(router, { state }) {
-    stateRef = state;
-    if (!state.milkDemands.some((d) => d.id === 'D9001')) addSeeded(state);
+    router.post('/api/distribution/stand-in/seed-trips', () => {
+        if (!state.milkDemands.some((d) => d.id === 'D9001')) addSeeded(state);
+        return ok({ routeId: 'R90', demandIds: ['D9001', 'D9002'] });
+    }, { auth: true });
 
     const auth = { auth: true };
     const now = () => new Date().toISOString();

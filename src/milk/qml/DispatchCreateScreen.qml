@@ -228,8 +228,8 @@ Page {
                         ProgressBar { width: parent.width; value: Math.min(1, page.usage / 100) }
                         Text { textFormat: Text.PlainText; objectName: "capacityFigures"
                                text: Number(page.controller ? page.controller.totalQuantity : 0).toFixed(2) + " L / " + Number(page.chosenVehicle ? page.chosenVehicle.capacity || 0 : 0).toFixed(2) + " L" }
-                        Text { textFormat: Text.PlainText; visible: !!page.controller && !page.controller.isCapacityOk; text: "⚠️ " + page.t("mt_over_capacity"); color: "#F44336" }
-                        Text { textFormat: Text.PlainText; visible: !!page.controller && page.controller.isCapacityOk && page.usage > 80; text: "⚠️ " + page.t("mt_capacity_high"); color: "#FF9800" }
+                        Text { textFormat: Text.PlainText; visible: !!page.controller && !page.controller.isCapacityOk; text: "⚠ " + page.t("mt_over_capacity"); color: "#F44336" }
+                        Text { textFormat: Text.PlainText; visible: !!page.controller && page.controller.isCapacityOk && page.usage > 80; text: "⚠ " + page.t("mt_capacity_high"); color: "#FF9800" }
                     }
                 }
                 Text { textFormat: Text.PlainText; text: page.pickup ? page.t("mt_driver_optional") : page.t("mt_driver") + " *"; font.bold: true; font.pixelSize: 13 }

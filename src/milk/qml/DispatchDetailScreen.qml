@@ -52,6 +52,7 @@ Page {
     header: MilkAppBar { title: page.t("mt_dispatch_details") }
 
     BusyIndicator { anchors.centerIn: parent; running: !page.held && !!page.slot && page.slot.isLoading; visible: running }
+    Text { textFormat: Text.PlainText; objectName: "dispatchNotFound"; anchors.centerIn: parent; visible: !page.held && !(page.slot && page.slot.isLoading); text: page.t("mt_dispatch_not_found"); color: "grey" }
 
     Flickable {
         id: body
@@ -135,7 +136,7 @@ Page {
                             spacing: 8
                             Text { textFormat: Text.PlainText; text: "#" + (modelData.sequence || ""); color: "grey"; width: 30 }
                             Text { textFormat: Text.PlainText; text: (modelData.productName || "N/A") + (modelData.variantName ? " • " + modelData.variantName : ""); width: 200; elide: Text.ElideRight }
-                            Text { textFormat: Text.PlainText; text: "👤 " + (modelData.partnerName || "N/A") + (modelData.partnerType ? " (" + modelData.partnerType + ")" : ""); width: 260; elide: Text.ElideRight }
+                            Text { textFormat: Text.PlainText; text: "🯅 " + (modelData.partnerName || "N/A") + (modelData.partnerType ? " (" + modelData.partnerType + ")" : ""); width: 260; elide: Text.ElideRight }
                             Text { textFormat: Text.PlainText; text: Number(modelData.quantity || 0).toFixed(2) + " " + (modelData.unit || "") }
                             Text { textFormat: Text.PlainText; visible: (modelData.crateQuantity || 0) > 0; text: "📦 " + modelData.crateQuantity }
                         }
@@ -188,11 +189,11 @@ Page {
                                         id: actions
                                         spacing: 4
                                         Button { objectName: "stopArrive_" + (stop.sequence || index); visible: page.factory && open && page.controller.stopCanArrive(items); enabled: !page.busy
-                                                 text: "📍 " + page.t("mt_arrive"); onClicked: page.act("arriveStop", { partnerId: partnerId }) }
+                                                 text: "⌖ " + page.t("mt_arrive"); onClicked: page.act("arriveStop", { partnerId: partnerId }) }
                                         Button { objectName: "stopDeliver_" + (stop.sequence || index); visible: page.factory && open && page.controller.stopCanDeliver(items); enabled: !page.busy
                                                  text: "✔ " + page.t("mt_deliver"); onClicked: { deliverDialog.stop = stop; deliverDialog.open() } }
                                         Button { objectName: "stopOtp_" + (stop.sequence || index); visible: !page.factory && open; enabled: !page.busy
-                                                 text: "🔑 " + page.t("mt_show_otp"); onClicked: page.act("stopOtp", { partnerId: partnerId }) }
+                                                 text: "🗝 " + page.t("mt_show_otp"); onClicked: page.act("stopOtp", { partnerId: partnerId }) }
                                         Button { objectName: "stopFailed_" + (stop.sequence || index); visible: page.factory && open; enabled: !page.busy
                                                  text: "✖ " + page.t("mt_mark_failed"); onClicked: { failedDialog.stop = stop; failedReason.text = ""; failedDialog.open() } }
                                     }
@@ -215,7 +216,7 @@ Page {
                                             objectName: "recordCash_" + modelData.id
                                             visible: page.factory && (modelData.status === "DELIVERED" || modelData.status === "PARTIAL") && !(cash && page.has(cash.cashCollected))
                                             enabled: !page.busy
-                                            text: "💵 " + page.t("mt_record_cash")
+                                            text: "₹ " + page.t("mt_record_cash")
                                             onClicked: { cashDialog.deliveryId = modelData.id; cashDialog.expected = cash && page.has(cash.expectedAmount) ? Number(cash.expectedAmount) : 0; cashDialog.open() }
                                         }
                                     }

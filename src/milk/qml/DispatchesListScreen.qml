@@ -113,7 +113,7 @@ Page {
         anchors.centerIn: parent
         spacing: 12
         visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
-        Text { textFormat: Text.PlainText; text: "🚚"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { textFormat: Text.PlainText; text: "⛟"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
         Text { textFormat: Text.PlainText; objectName: "noDispatches"; text: page.t("mt_no_dispatches"); color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
         CustomButtons { objectName: "createDispatchEmpty"; visible: page.factory; label: page.t("mt_create_dispatch"); buttonWidth: 200
                         anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openCreate() }
@@ -145,12 +145,13 @@ Page {
                 onTapped: Navigator.toNamed("/milkDistribution/dispatches/detail", { dispatchId: parent.d.id }, false)
                 Column {
                     anchors.left: parent.left; anchors.top: parent.top
-                    width: parent.width - side.width - 8
+                    // From the cell, not the card body: the card's implicit size follows its children.
+                    width: grid.cellWidth - 8 - 20 - side.width - 8
                     spacing: 3
                     Text { textFormat: Text.PlainText; text: "🛣 " + (d.routeName || "N/A"); font.bold: true; font.pixelSize: 14; width: parent.width; elide: Text.ElideRight }
-                    Text { textFormat: Text.PlainText; text: "📅 " + (d.date || "N/A") + "   🕐 " + (d.shift || "N/A"); color: "grey"; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: "🗓 " + (d.date || "N/A") + "   🕐 " + (d.shift || "N/A"); color: "grey"; font.pixelSize: 12 }
                     Text { textFormat: Text.PlainText; visible: !!d.vehicleNumber || !!d.driverName; color: "grey"; font.pixelSize: 12
-                           text: (d.vehicleNumber ? "🚚 " + d.vehicleNumber + "   " : "") + (d.driverName ? "👤 " + d.driverName : "") }
+                           text: (d.vehicleNumber ? "⛟ " + d.vehicleNumber + "   " : "") + (d.driverName ? "🯅 " + d.driverName : "") }
                     Text { textFormat: Text.PlainText; text: d.id || ""; color: "#9E9E9E"; font.pixelSize: 11 }
                 }
                 Column {

@@ -23,6 +23,7 @@ Page {
     header: MilkAppBar { title: page.t("mt_driver_settlement") }
 
     BusyIndicator { anchors.centerIn: parent; running: !page.own && !!page.controller && page.controller.isTripDetailsLoading; visible: running }
+    Text { textFormat: Text.PlainText; objectName: "dispatchNotFound"; anchors.centerIn: parent; visible: !page.own && !(page.controller && page.controller.isTripDetailsLoading); text: page.t("mt_dispatch_not_found"); color: "grey" }
 
     Column {
         anchors.fill: parent

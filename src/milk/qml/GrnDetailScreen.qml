@@ -180,7 +180,7 @@ Page {
                                 label: page.t("mt_receive_grn"); onTapped: Navigator.toNamed("/milkDistribution/grns/receive", page.g.id, false) }
                 CustomButtons { objectName: "grnAutoReceive"; visible: !page.factory && page.g.status === "PENDING" && page.g.mode === "AUTO"; width: parent.width; color: "#43A047"
                                 label: page.t("mt_auto_receive"); onTapped: if (!page.controller.isBusy) page.controller.run("autoReceive", page.g.id) }
-                CustomButtons { objectName: "raiseDispute"; visible: !page.factory && page.controller.canRaiseDispute(page.g); width: parent.width; color: "#F44336"
+                CustomButtons { objectName: "raiseDispute"; visible: !page.factory && !!page.controller && page.controller.canRaiseDispute(page.g); width: parent.width; color: "#F44336"
                                 label: page.t("mt_raise_dispute"); onTapped: Navigator.toNamed("/milkDistribution/grns/dispute/raise", page.g.id, false) }
             }
         }

@@ -88,8 +88,8 @@ Page {
                     width: parent.width - side.width - 10
                     spacing: 3
                     Text { textFormat: Text.PlainText; text: (page.management ? "GRN: " : "GRN #") + (g.grnNumber || g.id); font.bold: true; font.pixelSize: 14 }
-                    Text { textFormat: Text.PlainText; text: (page.management ? page.t("mt_partner") + ": " : "🏪 ") + (g.partnerName || "N/A"); color: "grey"; font.pixelSize: 12 }
-                    Text { textFormat: Text.PlainText; visible: !!g.createdAt; text: "📅 " + page.controller.timeText(g.createdAt || "", false); color: "grey"; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: (page.management ? page.t("mt_partner") + ": " : "⌂ ") + (g.partnerName || "N/A"); color: "grey"; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; visible: !!g.createdAt; text: "🗓 " + page.controller.timeText(g.createdAt || "", false); color: "grey"; font.pixelSize: 12 }
                     Text { textFormat: Text.PlainText; visible: parent.parent.photoCount > 0; font.pixelSize: 12
                            text: "🖼 " + LocalString.tr(parent.parent.photoCount === 1 ? "mt_evidence_photo" : "mt_evidence_photos", LocalString.revision).arg(parent.parent.photoCount) }
                 }

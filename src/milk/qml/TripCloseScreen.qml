@@ -29,6 +29,7 @@ Page {
     header: MilkAppBar { title: page.t("mt_close_trip") }
 
     BusyIndicator { anchors.centerIn: parent; running: !page.own && !!page.controller && page.controller.isTripDetailsLoading; visible: running }
+    Text { textFormat: Text.PlainText; objectName: "dispatchNotFound"; anchors.centerIn: parent; visible: !page.own && !(page.controller && page.controller.isTripDetailsLoading); text: page.t("mt_dispatch_not_found"); color: "grey" }
 
     Flickable {
         anchors.fill: parent
