@@ -45,7 +45,9 @@ std::vector<Step> steps(const char *feature)
         {QStringLiteral("PartnerDashboard"), {safeFindOrPut<PartnerController>}},
         {QStringLiteral("Dispatch"),
          {safeFindOrPut<PartnerController>, safeFindOrPut<RouteController>, safeFindOrPut<VehicleController>,
-          safeFindOrPut<DriverController>}},
+          safeFindOrPut<DriverController>, safeFindOrPut<DispatchController>, safeFindOrPut<GrnController>}},
+        {QStringLiteral("Grn"), {safeFindOrPut<GrnController>, safeFindOrPut<GrnDisputeController>}},
+        {QStringLiteral("GrnConfig"), {safeFindOrPut<GrnConfigController>}},
         {QStringLiteral("Pricing"), {safeFindOrPut<PartnerController>}},
         // Returns, transfers, crates, batches and expiry.
         {QStringLiteral("Returns"),

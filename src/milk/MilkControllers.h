@@ -2,6 +2,8 @@
 // The milk controllers the bindings register.
 
 #include "milk/Demands.h"
+#include "milk/Dispatch.h"
+#include "milk/Grn.h"
 #include "milk/MilkMasters.h"
 #include "milk/MilkNotifications.h"
 #include "milk/MilkStock.h"

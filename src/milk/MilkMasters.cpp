@@ -837,6 +837,8 @@ VehicleController::VehicleController(std::shared_ptr<MilkDistributionRepo> repo)
 
 void VehicleController::onInit() { detach(getVehicles()); }
 
+void VehicleController::loadAvailable() { detach(getAvailableVehicles()); }
+
 QCoro::Task<> VehicleController::getVehicles(bool refresh)
 {
     Q_UNUSED(refresh)

@@ -199,6 +199,7 @@ public:
 
     Q_INVOKABLE void applyFilters();
     Q_INVOKABLE void open(const QString &id); // empty: a new vehicle
+    Q_INVOKABLE void loadAvailable();
     Q_INVOKABLE void save(const QString &id, const QVariantMap &form);
 
 Q_SIGNALS:

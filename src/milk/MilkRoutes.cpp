@@ -51,6 +51,20 @@ const std::vector<Row> &rows()
         {"/milkDistribution/batches/edit", "BatchFormScreen.qml", "initBatchesBindings"},
         {"/milkDistribution/expiry/alerts", "NearExpiryScreen.qml", "initExpiryBindings"},
         {"/milkDistribution/expiry/wastage", "WastageScreen.qml", "initExpiryBindings"},
+        // Dispatches, trips and goods receipts.
+        {"/milkDistribution/dispatches/list", "DispatchesListScreen.qml", "initDispatchBindings"},
+        {"/milkDistribution/dispatches/create", "DispatchCreateScreen.qml", "initDispatchBindings"},
+        {"/milkDistribution/dispatches/detail", "DispatchDetailScreen.qml", "initDispatchBindings"},
+        {"/milkDistribution/trips/close", "TripCloseScreen.qml", "initDispatchBindings"},
+        {"/milkDistribution/trips/settlement", "DriverSettlementScreen.qml", "initDispatchBindings"},
+        {"/milkDistribution/grns/list", "GrnsListScreen.qml", "initGrnBindings"},
+        {"/milkDistribution/grns/management", "GrnManagementScreen.qml", "initGrnBindings"},
+        {"/milkDistribution/grns/detail", "GrnDetailScreen.qml", "initGrnBindings"},
+        {"/milkDistribution/grns/factory/detail", "GrnDetailScreen.qml", "initGrnBindings"},
+        {"/milkDistribution/grns/receive", "GrnReceiveScreen.qml", "initGrnBindings"},
+        {"/milkDistribution/grns/dispute/raise", "DisputeRaiseScreen.qml", "initGrnBindings"},
+        {"/milkDistribution/grns/dispute/resolve", "DisputeResolutionScreen.qml", "initGrnBindings"},
+        {"/milkDistribution/grns/config", "GrnConfigScreen.qml", "initGrnConfigBindings"},
     };
     return list;
 }
@@ -72,6 +86,10 @@ const std::vector<std::pair<const char *, const char *>> &pages()
         {"BatchesListScreen", "BatchesListScreen.qml"},
         {"NearExpiryScreen", "NearExpiryScreen.qml"},
         {"WastageScreen", "WastageScreen.qml"},
+        {"DispatchesListScreen", "DispatchesListScreen.qml"},
+        {"GrnsListScreen", "GrnsListScreen.qml"},
+        {"GrnManagementScreen", "GrnManagementScreen.qml"},
+        {"GrnConfigScreen", "GrnConfigScreen.qml"},
     };
     return list;
 }

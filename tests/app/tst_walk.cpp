@@ -59,13 +59,12 @@ namespace {
 // shrinks.
 const QSet<QString> kUnbuiltPages{
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
-    QStringLiteral("DemandsListScreen"), QStringLiteral("DispatchesListScreen"), QStringLiteral("PickupQueueScreen"),
-    QStringLiteral("PickupsListScreen"), QStringLiteral("GrnManagementScreen"), QStringLiteral("GrnsListScreen"),
+    QStringLiteral("DemandsListScreen"), QStringLiteral("PickupQueueScreen"), QStringLiteral("PickupsListScreen"),
     QStringLiteral("TripClosureDashboardScreen"),
     QStringLiteral("FactoryDashboardScreen"), QStringLiteral("PartnerDashboardScreen"),
     QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
     QStringLiteral("PartnersListScreen"),
-    QStringLiteral("PricingPlansScreen"), QStringLiteral("GrnConfigScreen"), QStringLiteral("SubscriptionsListScreen"),
+    QStringLiteral("PricingPlansScreen"), QStringLiteral("SubscriptionsListScreen"),
     QStringLiteral("LeakageReportScreen"), QStringLiteral("PartnerPerformanceReportScreen"),
     QStringLiteral("DistributorHierarchyScreen"), QStringLiteral("CommissionManagementScreen"),
     QStringLiteral("ProfitSharingScreen"), QStringLiteral("ChainPerformanceScreen"),
@@ -81,11 +80,16 @@ const QStringList kMilkOwnerPages{
     QStringLiteral("ReturnsListScreen"),       QStringLiteral("TransfersListScreen"),
     QStringLiteral("CrateHubScreen"),          QStringLiteral("BatchesListScreen"),
     QStringLiteral("NearExpiryScreen"),        QStringLiteral("WastageScreen"),
+    // dispatches and goods receipts
+    QStringLiteral("DispatchesListScreen"),    QStringLiteral("GrnManagementScreen"),
+    QStringLiteral("GrnConfigScreen"),
 };
 const QStringList kMilkPartnerPages{
     QStringLiteral("MilkNotificationsScreen"),
     // returns, transfers and crates
     QStringLiteral("ReturnsListScreen"), QStringLiteral("TransfersListScreen"), QStringLiteral("CrateHubScreen"),
+    // dispatches and goods receipts
+    QStringLiteral("DispatchesListScreen"), QStringLiteral("GrnsListScreen"),
 };
 
 // Requests shown by screens of unbuilt subsystems (or built on another branch).

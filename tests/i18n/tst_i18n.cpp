@@ -95,6 +95,43 @@ const char *const kAllKeys[] = {
     "mst_from", "mst_to", "mst_items_3", "mst_item_s", "mst_filters", "mst_reset",
     "mst_apply", "mst_at", "mst_source", "mst_policy_2", "mst_ledger", "mst_wastage",
     "mst_no_wastage_records", "mst_pending_n_crates", "mst_per_unit_total",
+    // Milk dispatches, trips and goods receipts.
+    "mt_7_days", "mt_accepted", "mt_actual_end", "mt_actual_start", "mt_add_photo", "mt_agent_no_crates",
+    "mt_all", "mt_all_delivered", "mt_amount", "mt_amount_collected", "mt_amount_mismatch", "mt_any",
+    "mt_approved_demands_n", "mt_arrive", "mt_auto_force_at", "mt_auto_force_enabled", "mt_auto_force_hours", "mt_auto_force_in",
+    "mt_auto_force_reached", "mt_auto_mode_note", "mt_auto_receive", "mt_cancel", "mt_cancel_confirm", "mt_cancel_dispatch",
+    "mt_capacity_high", "mt_capacity_usage", "mt_cash", "mt_cash_trip", "mt_clear", "mt_close_trip",
+    "mt_collected", "mt_collected_cash", "mt_complete", "mt_complete_dispatch", "mt_continue", "mt_crate_quantity",
+    "mt_crates", "mt_crates_returned", "mt_crates_returned_stop", "mt_create_dispatch", "mt_created", "mt_date",
+    "mt_default_mode", "mt_delete_confirm", "mt_delete_dispatch", "mt_deliver", "mt_deliver_all", "mt_deliver_at",
+    "mt_delivered_l", "mt_deliveries", "mt_deliveries_open", "mt_delivery_breakdown", "mt_delivery_mode", "mt_description",
+    "mt_discrepancy", "mt_discrepancy_reason", "mt_dispatch", "mt_dispatch_details", "mt_dispatch_information", "mt_dispatch_items",
+    "mt_dispatch_summary", "mt_dispatched", "mt_dispatches", "mt_dispute", "mt_dispute_raised", "mt_dispute_resolved",
+    "mt_dispute_type", "mt_dispute_window", "mt_dispute_window_hours", "mt_dispute_window_passed", "mt_distance", "mt_driver",
+    "mt_driver_optional", "mt_driver_settled", "mt_driver_settlement", "mt_end_odometer", "mt_enter_description", "mt_enter_failure_reason",
+    "mt_enter_otp", "mt_error", "mt_evening", "mt_evidence", "mt_evidence_photo", "mt_evidence_photos",
+    "mt_evidence_photos_n", "mt_expected", "mt_expected_cash", "mt_expected_invoice", "mt_expected_to_collect", "mt_failure_hint",
+    "mt_failure_reason", "mt_fifo_note", "mt_force", "mt_force_confirm", "mt_force_grn", "mt_from_date",
+    "mt_grn_auto_forced", "mt_grn_config", "mt_grn_details", "mt_grn_details_factory", "mt_grn_disputed", "mt_grn_information",
+    "mt_dispatch_not_found", "mt_grn_management", "mt_grn_not_found", "mt_grn_number", "mt_grn_pending", "mt_grn_received", "mt_grn_resolved",
+    "mt_grns", "mt_invoice_value", "mt_item", "mt_items", "mt_items_verification", "mt_lock_resolution",
+    "mt_locked", "mt_locked_tip", "mt_mark_failed", "mt_mark_stop_failed", "mt_mismatch_text", "mt_mode",
+    "mt_morning", "mt_my_trips", "mt_next", "mt_no", "mt_no_approved_demands", "mt_no_damage",
+    "mt_no_dispatches", "mt_no_grns", "mt_no_leakage", "mt_none_pickup", "mt_not_required_pickup", "mt_notes_optional",
+    "mt_odometer_reading", "mt_optimize_route", "mt_otp_failed", "mt_otp_hint", "mt_otp_sent_phone", "mt_otp_verification",
+    "mt_over_capacity", "mt_partner", "mt_partner_note", "mt_partners_count", "mt_payment_method", "mt_photo_file",
+    "mt_pickup_notice", "mt_pod_otp_stop", "mt_previous", "mt_quality_checklist", "mt_quality_issues", "mt_quantity_differs",
+    "mt_quantity_per_item", "mt_raise_dispute", "mt_receive_grn", "mt_received", "mt_record_cash", "mt_record_partial",
+    "mt_reference_number", "mt_rejected", "mt_rejection_reason", "mt_reopen_dispute", "mt_resolution", "mt_resolution_notes",
+    "mt_resolve", "mt_resolve_dispute", "mt_route", "mt_save", "mt_savings", "mt_search",
+    "mt_select", "mt_select_driver", "mt_select_route", "mt_select_vehicle", "mt_send_otp", "mt_settle_driver",
+    "mt_settlement_status", "mt_share_stop_otp", "mt_shift", "mt_show_otp", "mt_start", "mt_start_dispatch",
+    "mt_start_odometer", "mt_start_odometer_prompt", "mt_status", "mt_step_basic", "mt_step_demands", "mt_step_review",
+    "mt_step_vehicle", "mt_stop", "mt_stop_n", "mt_stop_na", "mt_strict_mode_note", "mt_summary_filtered",
+    "mt_territory", "mt_this_month", "mt_to_date", "mt_today", "mt_tomorrow", "mt_total",
+    "mt_total_liters", "mt_total_quantity", "mt_type", "mt_unknown", "mt_valid_amount", "mt_valid_hours",
+    "mt_variant", "mt_vehicle", "mt_vehicle_optional", "mt_view_grns", "mt_within_expiry", "mt_yes",
+    "mt_your_deliveries",
     "sync_completed", "sync_failed", "syncing_phase", "preparing_sync", "sync_batch_of", "sync_phase_count", "sync_summary", "sync_phase_products", "sync_phase_categories", "sync_phase_addons", "sync_phase_addon_categories", "done",
     // Bulk updates, the spreadsheet upload and the labels
     "bk_title", "bk_subtitle", "bk_search", "bk_select_all", "bk_clear", "bk_category", "bk_no_products",
@@ -472,8 +509,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(2062));
-        QCOMPARE(allKeys().size(), 2062);
+        QCOMPARE(std::size(kAllKeys), size_t(2274));
+        QCOMPARE(allKeys().size(), 2274);
     }
 
     void membership_data()
@@ -481,9 +518,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 2061;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2054;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2057;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 2273;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2266;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2269;
     }
     void membership()
     {
@@ -507,7 +544,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 2052);
+        QCOMPARE(shared, 2264);
     }
 
     void fixedTexts_data()

@@ -1,0 +1,861 @@
+'use strict';
+// Milk distribution under "distribution/": dispatches planned from approved demands, their stops and
+// deliveries, the goods-received notes (GRNs) a delivered stop makes with their one-time passwords and
+// disputes, the GRN configuration, factory-gate pickups, trip close, driver settlement and the cash
+// reconciliation report. Statuses move as the server moves them; the client only asks.
+//
+// Seeded: route "R90" (North Loop, morning) with stops for partners 1, 2 and 25 (an agent past the first
+// page of partners), and approved demands of partners 2 and 25 for tomorrow's morning on it.
+
+const { ok, fail } = require('../http');
+const { STORE_ID } = require('../demo');
+
+const PAGE = 20;
+const pad = (n) => String(n).padStart(2, '0');
+const dayText = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+const CREATED = '2024-04-01T09:30:00.000Z';
+
+// The trips fixture: a route, its stops and two approved demands, added to the collections of the other
+// milk features on POST /api/distribution/stand-in/seed-trips only, so other suites see those collections
+// as their features seed them.
+function addSeeded(state) {
+    if (!state || !Array.isArray(state.milkRoutes) || !Array.isArray(state.milkDemands)) return;
+    const tomorrow = new Date();
+    tomorrow.setDate(tomorrow.getDate() + 1);
+    const day = dayText(tomorrow);
+    state.milkRoutes.push({ id: 'R90', name: 'North Loop', territoryId: null, shift: 'MORNING', status: 'ACTIVE',
+                            operatingDays: [], distance: 18.5, expectedTime: 90, createdAt: CREATED, updatedAt: CREATED });
+    [1, 2, 25].forEach((partnerId, i) => state.milkRouteStops.push({
+        id: `S9${i + 1}`, routeId: 'R90', partnerId, sequence: i + 1, expectedTime: null, notes: null,
+        latitude: 28.6 + i / 100, longitude: 77.2 + i / 100 }));
+    const demand = (id, partnerId, quantity) => ({
+        id, partnerId, date: day, shift: 'MORNING', sourceType: 'MANUAL', status: 'APPROVED', notes: null,
+        products: [{ productId: 3, variantId: 302, requestedQuantity: quantity, approvedQuantity: quantity, unit: 'L',
+                     unitPrice: 60, lineTotal: quantity * 60 }],
+        totalQuantity: quantity, estimatedTotal: quantity * 60, metadata: null, approval: null, storeId: STORE_ID,
+        createdAt: CREATED, updatedAt: CREATED });
+    state.milkDemands.push(demand('D9001', 2, 40), demand('D9002', 25, 10));
+}
+
+function seed() {
+    return {
+        milkDispatches: [],
+        milkDeliveries: [],
+        milkGrns: [],
+        milkGrnConfig: { id: '1', storeId: STORE_ID, defaultMode: 'STRICT', autoForceEnabled: true, autoForceHours: 24,
+                         disputeWindowHours: 48, requireOtp: true, invoiceAutoGenerate: false,
+                         createdAt: CREATED, updatedAt: CREATED },
+        // Every one-time password issued: {kind: "GRN"|"STOP"|"POD", id, otpCode, at}.
+        milkOtpLog: [],
+        milkPickups: [],
+        milkPosSync: [],
+    };
+}
+
+function objectBody(ctx) {
+    const body = ctx.body;
+    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
+}
+
+function register(router, { state }) {
+    router.post('/api/distribution/stand-in/seed-trips', () => {
+        if (!state.milkDemands.some((d) => d.id === 'D9001')) addSeeded(state);
+        return ok({ routeId: 'R90', demandIds: ['D9001', 'D9002'] });
+    }, { auth: true });
+
+    const auth = { auth: true };
+    const now = () => new Date().toISOString();
+    const number = (v) => (Number.isFinite(Number(v)) ? Number(v) : 0);
+    const round2 = (v) => Math.round(v * 100) / 100;
+    const partnerOf = (id) => state.milkPartners.find((p) => String(p.id) === String(id));
+    const productOf = (id) => (state.products || []).find((p) => String(p.id) === String(id));
+    // The user's own partner (the demo staff member is partner 1's distributor); null for the owner.
+    const boundPartner = (ctx) => (ctx.session && ctx.session.userKind === 'staff' ? 1 : null);
+    const factoryOnly = (ctx) => (boundPartner(ctx) !== null ? fail(403, 'Only the factory can do this') : null);
+    const seq = (rows, prefix) => `${prefix}${String(rows.reduce((m, r) => Math.max(m, Number(String(r.id).slice(prefix.length)) || 0), 0) + 1).padStart(4, '0')}`;
+    const otp = () => String(100000 + Math.floor(Math.random() * 900000));
+    const logOtp = (kind, id, code) => state.milkOtpLog.push({ kind, id: String(id), otpCode: code, at: now() });
+
+    // --- records as the server sends them ------------------------------------------------------
+    const partnerRef = (id) => {
+        const p = partnerOf(id);
+        return p ? { id: p.id, name: p.name, partnerType: p.partnerType } : null;
+    };
+    const productRef = (id) => {
+        const p = productOf(id);
+        return p ? { id: p.id, name: p.name, price: p.price ?? null } : null;
+    };
+    const variantRef = (productId, variantId) => {
+        const p = productOf(productId);
+        const v = p && (p.variants || []).find((x) => String(x.id) === String(variantId));
+        return v ? { id: v.id, name: v.name } : null;
+    };
+    const deliveryOut = (d) => {
+        const item = dispatchItemOf(d);
+        return { ...d, partner: partnerRef(d.partnerId), product: productRef(d.productId),
+                 variant: variantRef(d.productId, d.variantId), dispatchItem: item ? item.sequence : d.sequence };
+    };
+    const dispatchItemOf = (d) => {
+        const dispatch = state.milkDispatches.find((x) => x.id === d.dispatchId);
+        return dispatch && dispatch.items.find((i) => i.id === d.dispatchItemId);
+    };
+    const stopsOf = (dispatch) => {
+        const byPartner = new Map();
+        for (const d of state.milkDeliveries.filter((x) => x.dispatchId === dispatch.id)) {
+            let stop = byPartner.get(d.partnerId);
+            if (!stop) {
+                stop = { sequence: byPartner.size + 1, partnerId: d.partnerId, partner: partnerRef(d.partnerId), items: [], cash: null };
+                byPartner.set(d.partnerId, stop);
+            }
+            stop.items.push(deliveryOut(d));
+            if (d.cash) {
+                const c = stop.cash || { amountCollected: 0, paymentMethod: d.cash.paymentMethod };
+                c.amountCollected = round2(c.amountCollected + number(d.cash.amountCollected));
+                stop.cash = c;
+            }
+        }
+        return [...byPartner.values()];
+    };
+    const cashOf = (dispatch) => {
+        // Only what was handed over is owed.
+        const rows = state.milkDeliveries.filter((x) => x.dispatchId === dispatch.id);
+        const owed = rows.filter((d) => d.status === 'DELIVERED' || d.status === 'PARTIAL');
+        const expected = round2(owed.reduce((s, d) => s + number(d.expectedAmount), 0));
+        const collected = round2(rows.reduce((s, d) => s + (d.cash ? number(d.cash.amountCollected) : 0), 0));
+        return { expected, collected, discrepancy: round2(collected - expected) };
+    };
+    const dispatchOut = (x) => {
+        const route = state.milkRoutes.find((r) => r.id === x.routeId);
+        const territory = route && (state.milkTerritories || []).find((t) => t.id === route.territoryId);
+        const vehicle = state.milkVehicles.find((v) => v.id === x.vehicleId);
+        const driver = state.milkDrivers.find((d) => d.id === x.driverId);
+        const cash = cashOf(x);
+        return {
+            ...x,
+            route: route ? { id: route.id, name: route.name, territory: territory ? { name: territory.name, type: territory.type } : null } : null,
+            vehicle: vehicle ? { id: vehicle.id, vehicleNumber: vehicle.vehicleNumber, vehicleType: vehicle.vehicleType, capacity: vehicle.capacity } : null,
+            driver: driver ? { id: driver.id, name: driver.name, phone: driver.phone, licenseNumber: driver.licenseNumber } : null,
+            items: x.items.map((i) => ({ ...i, partner: partnerRef(i.partnerId), product: productRef(i.productId),
+                                         variant: variantRef(i.productId, i.variantId) })),
+            deliveries: state.milkDeliveries.filter((d) => d.dispatchId === x.id)
+                .map((d) => ({ id: d.id, partnerId: d.partnerId, partner: partnerRef(d.partnerId), status: d.status })),
+            deliveryStops: x.status === 'PLANNED' || x.status === 'CANCELLED' ? [] : stopsOf(x),
+            totalCashExpected: x.status === 'PLANNED' ? null : cash.expected,
+            totalCashCollected: x.status === 'PLANNED' ? null : cash.collected,
+            cashDiscrepancy: x.closedAt ? x.cashDiscrepancy : (x.status === 'PLANNED' ? null : cash.discrepancy),
+        };
+    };
+    const visible = (ctx, x) => {
+        const bound = boundPartner(ctx);
+        return bound === null || x.items.some((i) => i.partnerId === bound);
+    };
+    const dispatchOf = (ctx) => {
+        const x = state.milkDispatches.find((d) => d.id === ctx.params.id);
+        return x && visible(ctx, x) ? x : null;
+    };
+
+    // --- dispatches -----------------------------------------------------------------------------
+    const dateWindow = (q) => {
+        if (q.dateFilter === 'tomorrow') {
+            const d = new Date();
+            d.setDate(d.getDate() + 1);
+            return [dayText(d), dayText(d)];
+        }
+        if (q.date) return [q.date, q.date];
+        return [q.dateFrom || null, q.dateTo || null];
+    };
+    const scoped = (ctx) => {
+        const q = ctx.query;
+        const [from, to] = dateWindow(q);
+        return state.milkDispatches.filter((x) => visible(ctx, x) && (!q.status || x.status === q.status)
+            && (!q.shift || x.shift === q.shift) && (!from || x.date >= from) && (!to || x.date <= to));
+    };
+
+    router.get('/api/distribution/dispatches/summary', (ctx) => {
+        const rows = scoped(ctx);
+        const byStatus = new Map();
+        const byShift = new Map();
+        for (const x of rows) {
+            const s = byStatus.get(x.status) || { status: x.status, count: 0, liters: 0 };
+            s.count += 1; s.liters += number(x.totalQuantity);
+            byStatus.set(x.status, s);
+            const h = byShift.get(x.shift) || { shift: x.shift, count: 0, liters: 0 };
+            h.count += 1; h.liters += number(x.totalQuantity);
+            byShift.set(x.shift, h);
+        }
+        const count = (status) => rows.filter((x) => x.status === status).length;
+        const cash = rows.map(cashOf);
+        return ok({
+            totalCount: rows.length, totalLiters: rows.reduce((s, x) => s + number(x.totalQuantity), 0),
+            totalExpectedToCollect: round2(cash.reduce((s, c) => s + c.expected, 0)),
+            totalCollected: round2(cash.reduce((s, c) => s + c.collected, 0)),
+            plannedCount: count('PLANNED'), inProgressCount: count('IN_PROGRESS'), completedCount: count('COMPLETED'),
+            cancelledCount: count('CANCELLED'), byStatus: [...byStatus.values()], byShift: [...byShift.values()],
+        });
+    }, auth);
+
+    router.get('/api/distribution/dispatches/available-demands', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const { routeId, date, shift } = ctx.query;
+        if (!routeId || !date || !shift) return fail(400, 'routeId, date and shift are required');
+        const partners = new Set(state.milkRouteStops.filter((s) => s.routeId === routeId).map((s) => s.partnerId));
+        const rows = state.milkDemands.filter((d) => partners.has(d.partnerId) && d.date === date && d.shift === shift
+            && (d.status === 'APPROVED' || d.status === 'MODIFIED') && !d.dispatchId);
+        return ok(rows.map((d) => {
+            const p = partnerOf(d.partnerId);
+            return { ...d, partner: p ? { id: p.id, name: p.name } : null,
+                     products: d.products.map((l) => ({ ...l, productName: l.productName || (productOf(l.productId) || {}).name || null,
+                                                       variantName: l.variantName || (variantRef(l.productId, l.variantId) || {}).name || null })) };
+        }));
+    }, auth);
+
+    router.get('/api/distribution/dispatches', (ctx) => ok(scoped(ctx).map(dispatchOut)), auth);
+
+    router.get('/api/distribution/dispatches/:id', (ctx) => {
+        const x = dispatchOf(ctx);
+        return x ? ok(dispatchOut(x)) : fail(404, 'Dispatch not found');
+    }, auth);
+
+    router.post('/api/distribution/dispatches', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const body = objectBody(ctx);
+        const route = state.milkRoutes.find((r) => r.id === String(body.routeId));
+        if (!route) return fail(400, 'Route not found');
+        if (!/^\d{4}-\d{2}-\d{2}$/.test(String(body.date || ''))) return fail(400, 'date must be yyyy-MM-dd');
+        if (!['MORNING', 'EVENING'].includes(body.shift)) return fail(400, 'shift must be MORNING or EVENING');
+        const mode = String(body.deliveryMode || 'FACTORY_DELIVERY').toUpperCase();
+        if (!['FACTORY_DELIVERY', 'PARTNER_PICKUP', 'LAST_MILE'].includes(mode)) return fail(400, 'Unknown delivery mode');
+        const items = Array.isArray(body.items) ? body.items : [];
+        if (!items.length) return fail(400, 'items are required');
+        if (mode !== 'PARTNER_PICKUP' && (body.vehicleId == null || body.driverId == null)) {
+            return fail(400, 'vehicleId and driverId are required');
+        }
+        for (const i of items) {
+            const p = partnerOf(i.partnerId);
+            if (!p) return fail(400, `Partner ${i.partnerId} not found`);
+            if (p.partnerType === 'AGENT' && number(i.crateQuantity) > 0) return fail(400, `Agent ${p.name} cannot hold crates`);
+            if (!(number(i.quantity) > 0)) return fail(400, 'Every item needs a quantity');
+        }
+        const total = items.reduce((s, i) => s + number(i.quantity), 0);
+        const vehicle = state.milkVehicles.find((v) => v.id === body.vehicleId);
+        if (mode !== 'PARTNER_PICKUP' && vehicle && total > number(vehicle.capacity)) {
+            return fail(400, 'Total quantity exceeds vehicle capacity');
+        }
+        const id = seq(state.milkDispatches, 'DSP');
+        const demands = state.milkDemands.filter((d) => d.date === body.date && d.shift === body.shift && !d.dispatchId
+            && (d.status === 'APPROVED' || d.status === 'MODIFIED') && items.some((i) => Number(i.partnerId) === d.partnerId));
+        const x = {
+            id, storeId: STORE_ID, routeId: route.id, shift: body.shift, date: body.date, deliveryMode: mode,
+            vehicleId: mode === 'PARTNER_PICKUP' ? (body.vehicleId ?? null) : body.vehicleId, driverId: body.driverId ?? null,
+            status: 'PLANNED', totalQuantity: total, startOdometer: null, endOdometer: null, routeDistance: route.distance ?? null,
+            plannedStartTime: `${body.date}T${body.shift === 'MORNING' ? '05:00' : '15:00'}:00.000Z`, actualStartTime: null,
+            actualEndTime: null, metadata: body.cratesPerPartner ? { cratesPerPartner: body.cratesPerPartner } : null,
+            items: items.map((i, n) => {
+                const demand = demands.find((d) => d.partnerId === Number(i.partnerId));
+                return { id: `${id}-${n + 1}`, demandId: demand ? demand.id : null, partnerId: Number(i.partnerId),
+                         productId: i.productId, variantId: i.variantId ?? null, quantity: number(i.quantity),
+                         crateQuantity: Number.isInteger(i.crateQuantity) ? i.crateQuantity : 0, unit: i.unit || 'L',
+                         sequence: n + 1, status: 'PENDING', createdAt: now(), updatedAt: now() };
+            }),
+            cashDiscrepancyReason: null, driverSettlementAmount: null, driverSettlementStatus: null, closedAt: null,
+            closedBy: null, createdAt: now(), updatedAt: now(),
+        };
+        for (const d of demands) { d.dispatchId = id; d.status = 'DISPATCHED'; d.updatedAt = now(); }
+        state.milkDispatches.push(x);
+        if (mode === 'PARTNER_PICKUP') {
+            for (const partnerId of new Set(x.items.map((i) => i.partnerId))) {
+                state.milkPickups.push({ id: seq(state.milkPickups, 'PK'), dispatchId: id, partnerId, status: 'PENDING',
+                                         date: x.date, shift: x.shift, items: x.items.filter((i) => i.partnerId === partnerId)
+                                             .map((i) => ({ dispatchItemId: i.id, productId: i.productId, variantId: i.variantId,
+                                                            quantityDispatched: i.quantity, quantityCollected: null, unit: i.unit })),
+                                         createdAt: now(), updatedAt: now() });
+            }
+        }
+        return ok(dispatchOut(x), 'Dispatch created successfully');
+    }, auth);
+
+    const lifecycle = (path, run) => router.put(`/api/distribution/dispatches/:id/${path}`, (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const x = dispatchOf(ctx);
+        if (!x) return fail(404, 'Dispatch not found');
+        const reply = run(x, objectBody(ctx));
+        if (reply) return reply;
+        x.updatedAt = now();
+        return ok(dispatchOut(x), `Dispatch ${path === 'start' ? 'started' : path === 'complete' ? 'completed' : 'cancelled'} successfully`);
+    }, auth);
+
+    lifecycle('start', (x, body) => {
+        if (x.status !== 'PLANNED') return fail(400, 'Only PLANNED dispatches can be started');
+        if (x.deliveryMode === 'PARTNER_PICKUP') return fail(400, 'A partner pickup is not driven');
+        if (body.startOdometer !== undefined && !Number.isInteger(body.startOdometer)) return fail(400, 'startOdometer must be a whole number');
+        x.status = 'IN_PROGRESS';
+        x.startOdometer = body.startOdometer ?? null;
+        x.actualStartTime = now();
+        x.items.forEach((i) => {
+            const product = productOf(i.productId);
+            const variant = product && (product.variants || []).find((v) => String(v.id) === String(i.variantId));
+            const price = number(variant && variant.price) || number(product && product.price) || 60;
+            state.milkDeliveries.push({ id: `DL-${i.id}`, dispatchId: x.id, dispatchItemId: i.id, partnerId: i.partnerId,
+                                        productId: i.productId, variantId: i.variantId, sequence: i.sequence,
+                                        quantityDispatched: i.quantity, quantityDelivered: null, status: 'PENDING',
+                                        cratesReturned: 0, failureReason: null, unitPrice: price,
+                                        expectedAmount: round2(i.quantity * price),
+                                        cash: null, createdAt: now(), updatedAt: now() });
+        });
+        const vehicle = state.milkVehicles.find((v) => v.id === x.vehicleId);
+        if (vehicle) vehicle.status = 'IN_USE';
+        return null;
+    });
+    lifecycle('complete', (x, body) => {
+        if (x.status !== 'IN_PROGRESS') return fail(400, 'Only IN_PROGRESS dispatches can be completed');
+        if (body.endOdometer !== undefined && !Number.isInteger(body.endOdometer)) return fail(400, 'endOdometer must be a whole number');
+        if (body.endOdometer !== undefined && x.startOdometer !== null && body.endOdometer <= x.startOdometer) {
+            return fail(400, 'End odometer must be greater than start odometer');
+        }
+        x.status = 'COMPLETED';
+        x.endOdometer = body.endOdometer ?? null;
+        x.actualEndTime = now();
+        x.metadata = { ...(x.metadata || {}), cratesReturnedPerPartner: body.cratesReturnedPerPartner || {} };
+        for (const d of state.milkDeliveries.filter((y) => y.dispatchId === x.id && y.status !== 'DELIVERED' && y.status !== 'PARTIAL')) {
+            if (d.status !== 'FAILED') d.status = 'RETURNED';
+        }
+        const vehicle = state.milkVehicles.find((v) => v.id === x.vehicleId);
+        if (vehicle) vehicle.status = 'AVAILABLE';
+        return null;
+    });
+    lifecycle('cancel', (x) => {
+        if (x.status !== 'PLANNED') return fail(400, 'Only PLANNED dispatches can be cancelled');
+        x.status = 'CANCELLED';
+        for (const d of state.milkDemands.filter((y) => y.dispatchId === x.id)) { d.dispatchId = null; d.status = 'APPROVED'; }
+        return null;
+    });
+
+    router.delete('/api/distribution/dispatches/:id', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const x = dispatchOf(ctx);
+        if (!x) return fail(404, 'Dispatch not found');
+        const pickup = x.deliveryMode === 'PARTNER_PICKUP' && x.status !== 'COMPLETED';
+        if (!pickup && x.status !== 'PLANNED' && x.status !== 'CANCELLED') return fail(400, 'This dispatch cannot be deleted');
+        for (const d of state.milkDemands.filter((y) => y.dispatchId === x.id)) { d.dispatchId = null; d.status = 'APPROVED'; }
+        state.milkDispatches = state.milkDispatches.filter((y) => y !== x);
+        return ok(null, 'Dispatch deleted successfully');
+    }, auth);
+
+    router.post('/api/distribution/dispatches/:id/optimize', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const x = dispatchOf(ctx);
+        if (!x) return fail(404, 'Dispatch not found');
+        if (x.status !== 'PLANNED') return fail(400, 'Only PLANNED dispatches can be optimised');
+        // Nearest first: the route's stop order, partners without a stop last.
+        const order = (partnerId) => {
+            const s = state.milkRouteStops.find((y) => y.routeId === x.routeId && y.partnerId === partnerId);
+            return s ? s.sequence : 1000 + partnerId;
+        };
+        x.items.sort((a, b) => order(a.partnerId) - order(b.partnerId));
+        x.items.forEach((i, n) => { i.sequence = n + 1; });
+        x.metadata = { ...(x.metadata || {}), optimizedAt: now() };
+        return ok({ dispatchId: x.id, timeSavings: 12, distanceSavings: 3.4 }, 'Route optimized successfully');
+    }, auth);
+
+    // --- stops and deliveries -------------------------------------------------------------------
+    const inProgress = (ctx) => {
+        const x = dispatchOf(ctx);
+        if (!x) return [null, fail(404, 'Dispatch not found')];
+        if (x.status !== 'IN_PROGRESS') return [null, fail(400, 'The dispatch is not in progress')];
+        return [x, null];
+    };
+    const stopRows = (x, partnerId) => state.milkDeliveries.filter((d) => d.dispatchId === x.id && d.partnerId === Number(partnerId));
+
+    const grnFor = (x, partnerId, deliveries) => {
+        const cfg = state.milkGrnConfig;
+        const id = seq(state.milkGrns, 'G');
+        const autoForce = new Date(Date.now() + number(cfg.autoForceHours || 24) * 3600 * 1000).toISOString();
+        const g = {
+            id, grnNumber: `GRN-${id.slice(1)}`, dispatchId: x.id, deliveryId: deliveries[0] ? deliveries[0].id : null,
+            pickupId: null, partnerId: Number(partnerId), status: 'PENDING', mode: cfg.defaultMode || 'STRICT',
+            createdAt: now(), receivedAt: null, receivedBy: null, otpCode: null, otpVerified: false, otpSentAt: null,
+            otpVerifiedAt: null, disputeRaisedAt: null, disputeResolvedAt: null, autoForceAt: autoForce,
+            disputeWindowHours: cfg.disputeWindowHours ?? 48, dispute: null, metadata: null, storeId: STORE_ID,
+            totalAmount: round2(deliveries.reduce((s, d) => s + number(d.expectedAmount), 0)),
+            items: deliveries.map((d, n) => ({ id: `${id}-${n + 1}`, grnId: id, productId: d.productId, variantId: d.variantId,
+                                               batchId: null, batchNumber: null, quantityDispatched: number(d.quantityDelivered ?? d.quantityDispatched),
+                                               quantityReceived: null, quantityAccepted: null, quantityRejected: null,
+                                               unit: 'L', status: 'PENDING', rejectionReason: null, metadata: null })),
+        };
+        state.milkGrns.push(g);
+        return g;
+    };
+    const fulfil = (x, partnerId) => {
+        for (const d of state.milkDemands.filter((y) => y.dispatchId === x.id && y.partnerId === Number(partnerId))) {
+            d.status = 'FULFILLED';
+            d.updatedAt = now();
+        }
+    };
+
+    router.put('/api/distribution/dispatches/:id/stops/arrive', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const [x, refusal] = inProgress(ctx);
+        if (refusal) return refusal;
+        const rows = stopRows(x, objectBody(ctx).partnerId).filter((d) => d.status === 'PENDING');
+        if (!rows.length) return fail(400, 'No pending deliveries at this stop');
+        rows.forEach((d) => { d.status = 'ARRIVED'; d.arrivedAt = now(); });
+        return ok(null, 'Stop marked as arrived');
+    }, auth);
+
+    router.post('/api/distribution/dispatches/:id/stops/deliver', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const [x, refusal] = inProgress(ctx);
+        if (refusal) return refusal;
+        const body = objectBody(ctx);
+        const rows = stopRows(x, body.partnerId).filter((d) => d.status === 'PENDING' || d.status === 'ARRIVED');
+        if (!rows.length) return fail(400, 'Nothing to deliver at this stop');
+        const items = Array.isArray(body.items) ? body.items : [];
+        for (const d of rows) {
+            const entry = items.find((i) => String(i.deliveryId) === d.id);
+            const q = entry && Number.isFinite(Number(entry.quantityDelivered)) ? Number(entry.quantityDelivered) : d.quantityDispatched;
+            if (q < 0 || q > d.quantityDispatched) return fail(400, 'Delivered quantity must lie between 0 and the dispatched quantity');
+            d.quantityDelivered = q;
+            d.expectedAmount = round2(q * d.unitPrice);
+            d.status = q < d.quantityDispatched ? 'PARTIAL' : 'DELIVERED';
+            d.deliveredAt = now();
+        }
+        if (Number.isInteger(body.cratesReturned) && body.cratesReturned > 0) rows[0].cratesReturned = body.cratesReturned;
+        const grn = grnFor(x, body.partnerId, rows);
+        fulfil(x, body.partnerId);
+        return ok({ grnId: grn.id }, 'Stop delivered');
+    }, auth);
+
+    router.post('/api/distribution/dispatches/:id/stops/failed', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const [x, refusal] = inProgress(ctx);
+        if (refusal) return refusal;
+        const body = objectBody(ctx);
+        if (typeof body.failureReason !== 'string' || !body.failureReason.trim()) return fail(400, 'failureReason is required');
+        const rows = stopRows(x, body.partnerId).filter((d) => !['DELIVERED', 'PARTIAL', 'FAILED', 'RETURNED'].includes(d.status));
+        if (!rows.length) return fail(400, 'Nothing open at this stop');
+        rows.forEach((d) => { d.status = 'FAILED'; d.failureReason = body.failureReason; });
+        return ok(null, 'Stop marked as failed');
+    }, auth);
+
+    router.post('/api/distribution/dispatches/:id/stops/otp/send', (ctx) => {
+        const [x, refusal] = inProgress(ctx);
+        if (refusal) return refusal;
+        const body = objectBody(ctx);
+        const bound = boundPartner(ctx);
+        if (bound !== null && Number(body.partnerId) !== bound) return fail(403, 'Not your stop');
+        if (!stopRows(x, body.partnerId).length) return fail(404, 'Stop not found');
+        const code = otp();
+        logOtp('STOP', `${x.id}:${body.partnerId}`, code);
+        return ok(body.displayOnUi === true ? { otpCode: code } : null, 'OTP generated');
+    }, auth);
+
+    const deliveryOf = (ctx) => {
+        const d = state.milkDeliveries.find((y) => y.id === ctx.params.id);
+        if (!d) return null;
+        const x = state.milkDispatches.find((y) => y.id === d.dispatchId);
+        return x && visible(ctx, x) ? d : null;
+    };
+    router.get('/api/distribution/deliveries', (ctx) => {
+        const x = state.milkDispatches.find((y) => y.id === ctx.query.dispatchId);
+        if (!x || !visible(ctx, x)) return fail(404, 'Dispatch not found');
+        const bound = boundPartner(ctx);
+        return ok(state.milkDeliveries.filter((d) => d.dispatchId === x.id && (bound === null || d.partnerId === bound)).map(deliveryOut));
+    }, auth);
+    router.put('/api/distribution/deliveries/:id/arrive', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const d = deliveryOf(ctx);
+        if (!d) return fail(404, 'Delivery not found');
+        if (d.status !== 'PENDING') return fail(400, 'Only PENDING deliveries can be arrived');
+        d.status = 'ARRIVED';
+        return ok(deliveryOut(d), 'Marked as arrived');
+    }, auth);
+    router.put('/api/distribution/deliveries/:id/deliver', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const d = deliveryOf(ctx);
+        if (!d) return fail(404, 'Delivery not found');
+        if (d.status !== 'PENDING' && d.status !== 'ARRIVED') return fail(400, 'This delivery is closed');
+        const body = objectBody(ctx);
+        d.status = 'DELIVERED';
+        d.quantityDelivered = d.quantityDispatched;
+        if (Number.isInteger(body.cratesReturned)) d.cratesReturned = body.cratesReturned;
+        const x = state.milkDispatches.find((y) => y.id === d.dispatchId);
+        grnFor(x, d.partnerId, [d]);
+        fulfil(x, d.partnerId);
+        return ok(deliveryOut(d), 'Marked as delivered');
+    }, auth);
+    router.post('/api/distribution/deliveries/:id/pod/otp/send', (ctx) => {
+        const d = deliveryOf(ctx);
+        if (!d) return fail(404, 'Delivery not found');
+        const code = otp();
+        logOtp('POD', d.id, code);
+        return ok(objectBody(ctx).displayOnUi === true ? { otpCode: code } : null, 'OTP generated');
+    }, auth);
+    router.post('/api/distribution/deliveries/:id/cash', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const d = deliveryOf(ctx);
+        if (!d) return fail(404, 'Delivery not found');
+        if (d.status !== 'DELIVERED' && d.status !== 'PARTIAL') return fail(400, 'Cash is recorded after delivery');
+        const body = objectBody(ctx);
+        const amount = Number(body.amountCollected);
+        if (!Number.isFinite(amount) || amount < 0) return fail(400, 'amountCollected must be a number of 0 or more');
+        d.cash = { amountCollected: amount, paymentMethod: body.paymentMethod || 'CASH', referenceNumber: body.referenceNumber ?? null,
+                   notes: body.notes ?? null, discrepancyReason: body.discrepancyReason ?? null, collectionTimestamp: now() };
+        return ok(deliveryOut(d), 'Cash recorded successfully');
+    }, auth);
+
+    // --- trips ----------------------------------------------------------------------------------
+    const tripOf = (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return [null, denied];
+        const x = state.milkDispatches.find((y) => y.id === ctx.params.id);
+        return x ? [x, null] : [null, fail(404, 'Dispatch not found')];
+    };
+    const tripDetails = (x) => {
+        const cash = cashOf(x);
+        const rows = state.milkDeliveries.filter((d) => d.dispatchId === x.id);
+        const done = rows.length > 0 && rows.every((d) => ['DELIVERED', 'PARTIAL', 'FAILED', 'RETURNED'].includes(d.status));
+        return {
+            dispatch: dispatchOut(x), expectedCash: cash.expected, collectedCash: cash.collected, discrepancy: cash.discrepancy,
+            deliveries: rows.map((d) => ({ deliveryId: d.id, partnerName: (partnerOf(d.partnerId) || {}).name || null,
+                                           quantityDelivered: d.quantityDelivered, expectedAmount: d.expectedAmount,
+                                           cashCollected: d.cash ? d.cash.amountCollected : null,
+                                           paymentMethod: d.cash ? d.cash.paymentMethod : null,
+                                           collectionTimestamp: d.cash ? d.cash.collectionTimestamp : null })),
+            deliveryStops: stopsOf(x),
+            status: { allDeliveriesCompleted: done, canClose: x.status === 'COMPLETED' && !x.closedAt,
+                      hasCashDiscrepancy: Math.abs(cash.discrepancy) > 0.01 },
+        };
+    };
+    router.get('/api/distribution/trips/:id/details', (ctx) => {
+        const [x, refusal] = tripOf(ctx);
+        return refusal || ok(tripDetails(x));
+    }, auth);
+    router.put('/api/distribution/trips/:id/close', (ctx) => {
+        const [x, refusal] = tripOf(ctx);
+        if (refusal) return refusal;
+        if (x.closedAt) return fail(400, 'This trip is already closed');
+        if (x.status !== 'COMPLETED') return fail(400, 'Only a completed dispatch can be closed');
+        const body = objectBody(ctx);
+        const cash = cashOf(x);
+        const discrepancy = body.actualCashCollected !== undefined ? round2(number(body.actualCashCollected) - cash.expected) : cash.discrepancy;
+        const reason = typeof body.cashDiscrepancyReason === 'string' ? body.cashDiscrepancyReason.trim() : '';
+        if (Math.abs(discrepancy) > 1 && !reason) return fail(400, 'A reason is required for a cash discrepancy');
+        if (body.endOdometer !== undefined && x.startOdometer !== null && number(body.endOdometer) <= x.startOdometer) {
+            return fail(400, 'End odometer must be greater than start odometer');
+        }
+        x.closedAt = now();
+        x.closedBy = ctx.session ? String(ctx.session.userId) : null;
+        x.cashDiscrepancy = discrepancy;
+        x.cashDiscrepancyReason = reason || null;
+        x.totalCashCollectedAtClose = body.actualCashCollected !== undefined ? number(body.actualCashCollected) : cash.collected;
+        if (body.endOdometer !== undefined) x.endOdometer = number(body.endOdometer);
+        x.driverSettlementStatus = 'PENDING';
+        if (Math.abs(discrepancy) > 1) x.status = 'CASH_DISCREPANCY';
+        return ok(tripDetails(x), 'Trip closed successfully');
+    }, auth);
+    router.post('/api/distribution/trips/:id/settle', (ctx) => {
+        const [x, refusal] = tripOf(ctx);
+        if (refusal) return refusal;
+        if (!x.closedAt) return fail(400, 'Close the trip before settling the driver');
+        if (x.driverSettlementStatus === 'SETTLED') return fail(400, 'The driver is already settled for this trip');
+        const body = objectBody(ctx);
+        const amount = Number(body.settlementAmount);
+        if (!Number.isFinite(amount) || amount < 0) return fail(400, 'settlementAmount must be 0 or more');
+        x.driverSettlementAmount = amount;
+        x.driverSettlementStatus = 'SETTLED';
+        x.settlement = { type: body.settlementType || 'CASH', referenceNumber: body.referenceNumber ?? null, notes: body.notes ?? null, at: now() };
+        return ok(tripDetails(x), 'Settlement processed successfully');
+    }, auth);
+    router.get('/api/distribution/reports/cash-reconciliation', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const { startDate, endDate } = ctx.query;
+        const rows = state.milkDispatches.filter((x) => x.closedAt && (!startDate || x.date >= startDate) && (!endDate || x.date <= endDate));
+        const trips = rows.map((x) => {
+            const cash = cashOf(x);
+            return { dispatchId: x.id, date: x.date, routeName: (state.milkRoutes.find((r) => r.id === x.routeId) || {}).name || null,
+                     driverName: (state.milkDrivers.find((d) => d.id === x.driverId) || {}).name || null,
+                     cashCollected: x.totalCashCollectedAtClose ?? cash.collected, expectedCash: cash.expected,
+                     discrepancy: x.cashDiscrepancy, settlementStatus: x.driverSettlementStatus };
+        });
+        const settled = trips.filter((t) => t.settlementStatus === 'SETTLED').length;
+        return ok({ totalTripsClosed: trips.length, totalCashCollected: round2(trips.reduce((s, t) => s + number(t.cashCollected), 0)),
+                    totalCashExpected: round2(trips.reduce((s, t) => s + number(t.expectedCash), 0)),
+                    totalDiscrepancies: round2(trips.reduce((s, t) => s + Math.abs(number(t.discrepancy)), 0)),
+                    settlementCompletionRate: trips.length ? round2((settled / trips.length) * 100) : 0, trips });
+    }, auth);
+
+    // --- pickups --------------------------------------------------------------------------------
+    const pickupOut = (p) => ({ ...p, partner: partnerRef(p.partnerId),
+                                items: p.items.map((i) => ({ ...i, product: productRef(i.productId), variant: variantRef(i.productId, i.variantId) })),
+                                grnId: (state.milkGrns.find((g) => g.pickupId === p.id) || {}).id || null });
+    const pickupOf = (ctx) => {
+        const p = state.milkPickups.find((y) => y.id === ctx.params.id);
+        const bound = boundPartner(ctx);
+        return p && (bound === null || p.partnerId === bound) ? p : null;
+    };
+    router.get('/api/distribution/pickups/queue', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const q = ctx.query;
+        const search = String(q.search || '').toLowerCase();
+        const rows = state.milkPickups.filter((p) => (!q.date || p.date === q.date) && (!q.status || p.status === q.status)
+            && (!search || String((partnerOf(p.partnerId) || {}).name || '').toLowerCase().includes(search) || p.id.toLowerCase().includes(search)));
+        return ok(rows.map(pickupOut));
+    }, auth);
+    router.get('/api/distribution/pickups', (ctx) => {
+        const q = ctx.query;
+        const bound = boundPartner(ctx);
+        if (bound !== null && q.partnerId && Number(q.partnerId) !== bound) return fail(403, 'Not your pickups');
+        const rows = state.milkPickups.filter((p) => (bound === null || p.partnerId === bound)
+            && (!q.dispatchId || p.dispatchId === q.dispatchId) && (!q.partnerId || String(p.partnerId) === String(q.partnerId))
+            && (!q.status || p.status === q.status) && (!q.date || p.date === q.date));
+        return ok(rows.map(pickupOut));
+    }, auth);
+    router.post('/api/distribution/pickups/acknowledge', (ctx) => {
+        const body = objectBody(ctx);
+        const bound = boundPartner(ctx);
+        const dispatch = state.milkDispatches.find((x) => x.id === String(body.dispatchId || ''));
+        if (!dispatch || dispatch.deliveryMode !== 'PARTNER_PICKUP') return fail(404, 'Pickup dispatch not found');
+        const partnerId = bound !== null ? bound : Number(body.partnerId);
+        const p = state.milkPickups.find((y) => y.dispatchId === dispatch.id && y.partnerId === partnerId);
+        if (!p) return fail(404, 'No pickup for this partner on this dispatch');
+        if (p.status !== 'PENDING') return fail(400, 'This pickup is already acknowledged');
+        const items = Array.isArray(body.items) ? body.items : [];
+        for (const i of p.items) {
+            const e = items.find((y) => String(y.dispatchItemId) === String(i.dispatchItemId));
+            i.quantityCollected = e && Number.isFinite(Number(e.quantityCollected)) ? Number(e.quantityCollected) : i.quantityDispatched;
+        }
+        p.status = 'ACKNOWLEDGED';
+        p.temperature = body.temperature ?? null;
+        p.acknowledgedAt = now();
+        p.acknowledgedBy = bound !== null ? 'PARTNER' : 'COUNTER';
+        return ok(pickupOut(p), 'Pickup acknowledged successfully');
+    }, auth);
+    router.put('/api/distribution/pickups/:id/verify', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const p = pickupOf(ctx);
+        if (!p) return fail(404, 'Pickup not found');
+        if (p.status !== 'ACKNOWLEDGED') return fail(400, 'The partner has not acknowledged this pickup yet');
+        p.status = 'VERIFIED';
+        p.verifiedAt = now();
+        const cfg = state.milkGrnConfig;
+        const id = seq(state.milkGrns, 'G');
+        state.milkGrns.push({ id, grnNumber: `GRN-${id.slice(1)}`, dispatchId: p.dispatchId, deliveryId: null, pickupId: p.id,
+                              partnerId: p.partnerId, status: 'PENDING', mode: cfg.defaultMode || 'STRICT', createdAt: now(),
+                              receivedAt: null, receivedBy: null, otpCode: null, otpVerified: false, otpSentAt: null,
+                              otpVerifiedAt: null, disputeRaisedAt: null, disputeResolvedAt: null,
+                              autoForceAt: new Date(Date.now() + number(cfg.autoForceHours || 24) * 3600 * 1000).toISOString(),
+                              disputeWindowHours: cfg.disputeWindowHours ?? 48, dispute: null, metadata: null, storeId: STORE_ID,
+                              items: p.items.map((i, n) => ({ id: `${id}-${n + 1}`, grnId: id, productId: i.productId, variantId: i.variantId,
+                                                              quantityDispatched: i.quantityCollected ?? i.quantityDispatched, unit: i.unit || 'L',
+                                                              status: 'PENDING' })) });
+        fulfil(state.milkDispatches.find((x) => x.id === p.dispatchId) || { id: null }, p.partnerId);
+        return ok(pickupOut(p), 'Pickup verified successfully');
+    }, auth);
+    router.post('/api/distribution/pickups/:id/payment', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const p = pickupOf(ctx);
+        if (!p) return fail(404, 'Pickup not found');
+        const body = objectBody(ctx);
+        const amount = Number(body.amount);
+        if (!Number.isFinite(amount) || amount <= 0) return fail(400, 'amount must be above 0');
+        p.payments = [...(p.payments || []), { amount, paymentMethod: body.paymentMethod || 'CASH', referenceNumber: body.referenceNumber ?? null, at: now() }];
+        return ok(pickupOut(p), 'Payment recorded successfully');
+    }, auth);
+
+    // --- GRNs -----------------------------------------------------------------------------------
+    const grnOut = (g) => {
+        const p = partnerOf(g.partnerId);
+        const delivery = state.milkDeliveries.find((d) => d.id === g.deliveryId);
+        return { ...g, otpCode: null, partner: p ? { id: p.id, name: p.name } : null,
+                 items: g.items.map((i) => ({ ...i, product: productRef(i.productId), variant: variantRef(i.productId, i.variantId) })),
+                 delivery: delivery ? { id: delivery.id, status: delivery.status, pods: [] } : null };
+    };
+    const grnOf = (ctx) => {
+        const g = state.milkGrns.find((y) => y.id === ctx.params.id);
+        const bound = boundPartner(ctx);
+        return g && (bound === null || g.partnerId === bound) ? g : null;
+    };
+    router.get('/api/distribution/grns', (ctx) => {
+        const q = ctx.query;
+        const bound = boundPartner(ctx);
+        if (bound !== null && (!q.partnerId || Number(q.partnerId) !== bound) && !q.pickupId) {
+            return fail(403, 'A partner lists only its own GRNs');
+        }
+        const rows = state.milkGrns.filter((g) => (bound === null || g.partnerId === bound)
+            && (!q.partnerId || String(g.partnerId) === String(q.partnerId)) && (!q.pickupId || g.pickupId === q.pickupId)
+            && (!q.status || g.status === q.status) && (!q.mode || g.mode === q.mode)
+            && (!q.startDate || g.createdAt.slice(0, 10) >= q.startDate) && (!q.endDate || g.createdAt.slice(0, 10) <= q.endDate))
+            .slice().reverse();
+        const page = Math.max(1, Number.parseInt(q.page, 10) || 1);
+        const limit = Math.max(1, Number.parseInt(q.limit, 10) || PAGE);
+        const totalPages = Math.max(1, Math.ceil(rows.length / limit));
+        return ok({ data: rows.slice((page - 1) * limit, page * limit).map(grnOut), currentPage: page, totalPages });
+    }, auth);
+    router.get('/api/distribution/grns/:id', (ctx) => {
+        const g = grnOf(ctx);
+        return g ? ok(grnOut(g)) : fail(404, 'GRN not found');
+    }, auth);
+    router.post('/api/distribution/grns/:id/otp/send', (ctx) => {
+        const g = grnOf(ctx);
+        if (!g) return fail(404, 'GRN not found');
+        if (g.status !== 'PENDING') return fail(400, 'Only a PENDING GRN takes an OTP');
+        if (g.mode !== 'STRICT') return fail(400, 'Only a STRICT GRN takes an OTP');
+        g.otpCode = otp();
+        g.otpSentAt = now();
+        logOtp('GRN', g.id, g.otpCode);
+        return ok(null, 'OTP sent successfully');
+    }, auth);
+    const applyItems = (g, items) => {
+        for (const i of g.items) {
+            const e = (Array.isArray(items) ? items : []).find((y) => String(y.grnItemId) === String(i.id));
+            i.quantityReceived = e && Number.isFinite(Number(e.quantityReceived)) ? Number(e.quantityReceived) : i.quantityDispatched;
+            i.quantityAccepted = e && Number.isFinite(Number(e.quantityAccepted)) ? Number(e.quantityAccepted) : i.quantityReceived;
+            i.quantityRejected = e && Number.isFinite(Number(e.quantityRejected)) ? Number(e.quantityRejected) : 0;
+            i.rejectionReason = e && typeof e.rejectionReason === 'string' ? e.rejectionReason : null;
+            i.status = 'RECEIVED';
+        }
+    };
+    router.post('/api/distribution/grns/:id/receive', (ctx) => {
+        const g = grnOf(ctx);
+        if (!g) return fail(404, 'GRN not found');
+        if (g.status !== 'PENDING') return fail(400, 'This GRN is not pending');
+        if (boundPartner(ctx) === null) return fail(403, 'Only the partner receives its GRN');
+        const body = objectBody(ctx);
+        if (g.mode === 'STRICT' && (!g.otpCode || String(body.otpCode || '') !== g.otpCode)) return fail(400, 'Invalid OTP');
+        applyItems(g, body.items);
+        g.status = 'RECEIVED';
+        g.receivedAt = now();
+        g.receivedBy = ctx.session.userId;
+        g.otpVerified = g.mode === 'STRICT';
+        g.otpVerifiedAt = g.otpVerified ? now() : null;
+        return ok(grnOut(g), 'GRN received successfully');
+    }, auth);
+    router.post('/api/distribution/grns/:id/auto-receive', (ctx) => {
+        const g = grnOf(ctx);
+        if (!g) return fail(404, 'GRN not found');
+        if (g.status !== 'PENDING') return fail(400, 'This GRN is not pending');
+        if (g.mode !== 'AUTO') return fail(400, 'A STRICT GRN needs its OTP');
+        applyItems(g, objectBody(ctx).items);
+        g.status = 'RECEIVED';
+        g.receivedAt = now();
+        g.receivedBy = ctx.session.userId;
+        return ok(grnOut(g), 'GRN auto-received successfully');
+    }, auth);
+    router.put('/api/distribution/grns/:id/force', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const g = grnOf(ctx);
+        if (!g) return fail(404, 'GRN not found');
+        if (g.status !== 'PENDING') return fail(400, 'Only a PENDING GRN can be forced');
+        applyItems(g, []);
+        g.status = 'AUTO_FORCED';
+        g.receivedAt = now();
+        return ok(grnOut(g), 'GRN forced successfully');
+    }, auth);
+    router.get('/api/distribution/grns/:id/dispute', (ctx) => {
+        const g = grnOf(ctx);
+        if (!g) return fail(404, 'GRN not found');
+        return g.dispute ? ok(g.dispute) : fail(404, 'No dispute on this GRN');
+    }, auth);
+    router.post('/api/distribution/grns/:id/dispute', (ctx) => {
+        const g = grnOf(ctx);
+        if (!g) return fail(404, 'GRN not found');
+        if (boundPartner(ctx) === null) return fail(403, 'Only the partner raises a dispute');
+        if (g.status !== 'RECEIVED' || g.mode !== 'AUTO') return fail(400, 'Only a received AUTO GRN can be disputed');
+        if (Date.now() > new Date(g.receivedAt).getTime() + number(g.disputeWindowHours) * 3600 * 1000) {
+            return fail(400, 'The dispute window has passed');
+        }
+        const body = objectBody(ctx);
+        if (!['QUANTITY_MISMATCH', 'QUALITY_ISSUE', 'DAMAGE', 'OTHER'].includes(body.disputeType)) return fail(400, 'Unknown dispute type');
+        if (typeof body.description !== 'string' || !body.description.trim()) return fail(400, 'description is required');
+        const photos = Array.isArray(body.evidencePhotos) ? body.evidencePhotos.filter((x) => typeof x === 'string') : [];
+        g.dispute = { id: `DP-${g.id}`, grnId: g.id, disputeType: body.disputeType, description: body.description,
+                      evidencePhotos: photos, status: 'OPEN', resolutionNotes: null, raisedAt: now(), resolvedAt: null,
+                      raisedBy: ctx.session.userId, resolvedBy: null, metadata: null };
+        g.status = 'DISPUTED';
+        g.disputeRaisedAt = g.dispute.raisedAt;
+        return ok(g.dispute, 'Dispute raised successfully');
+    }, auth);
+    router.put('/api/distribution/grns/:id/dispute/resolve', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const g = grnOf(ctx);
+        if (!g || !g.dispute) return fail(404, 'Dispute not found');
+        if (!['OPEN', 'IN_REVIEW'].includes(g.dispute.status)) return fail(400, 'This dispute is closed');
+        const body = objectBody(ctx);
+        if (!['ACCEPT', 'REJECT'].includes(body.resolution)) return fail(400, 'resolution must be ACCEPT or REJECT');
+        const adjustments = Array.isArray(body.adjustments) ? body.adjustments : [];
+        for (const a of adjustments) {
+            const i = g.items.find((y) => String(y.id) === String(a.grnItemId));
+            if (!i) return fail(400, `Item ${a.grnItemId} is not on this GRN`);
+            if (a.quantityAccepted !== undefined) i.quantityAccepted = number(a.quantityAccepted);
+            if (a.quantityRejected !== undefined) i.quantityRejected = number(a.quantityRejected);
+            if (typeof a.rejectionReason === 'string') i.rejectionReason = a.rejectionReason;
+        }
+        g.dispute.status = body.resolution === 'ACCEPT' ? 'RESOLVED' : 'REJECTED';
+        g.dispute.resolutionNotes = typeof body.resolutionNotes === 'string' ? body.resolutionNotes : null;
+        g.dispute.resolvedAt = now();
+        g.dispute.resolvedBy = ctx.session.userId;
+        g.dispute.metadata = { ...(g.dispute.metadata || {}), reopenDisabled: body.lock === true || body.reopenDisabled === true,
+                               adjustments };
+        g.status = 'RESOLVED';
+        g.disputeResolvedAt = g.dispute.resolvedAt;
+        return ok(g.dispute, 'Dispute resolved successfully');
+    }, auth);
+    router.put('/api/distribution/grns/:id/dispute/reopen', (ctx) => {
+        const g = grnOf(ctx);
+        if (!g || !g.dispute) return fail(404, 'Dispute not found');
+        if (!['RESOLVED', 'REJECTED'].includes(g.dispute.status)) return fail(400, 'This dispute is open');
+        if (g.dispute.metadata && g.dispute.metadata.reopenDisabled === true) return fail(400, 'This dispute is locked and cannot be reopened');
+        g.dispute.status = 'OPEN';
+        g.dispute.resolvedAt = null;
+        g.status = 'DISPUTED';
+        return ok(g.dispute, 'Dispute reopened successfully');
+    }, auth);
+
+    // --- GRN configuration and POS sync ---------------------------------------------------------
+    router.get('/api/distribution/grn-config', () => ok(state.milkGrnConfig), auth);
+    router.put('/api/distribution/grn-config', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        const body = objectBody(ctx);
+        if (body.defaultMode !== undefined && !['STRICT', 'AUTO'].includes(body.defaultMode)) return fail(400, 'defaultMode must be STRICT or AUTO');
+        for (const key of ['autoForceHours', 'disputeWindowHours']) {
+            if (body[key] !== undefined && !(Number.isInteger(body[key]) && body[key] >= 0)) return fail(400, `${key} must be a whole number`);
+        }
+        for (const key of ['defaultMode', 'autoForceEnabled', 'autoForceHours', 'disputeWindowHours', 'requireOtp', 'invoiceAutoGenerate']) {
+            if (body[key] !== undefined) state.milkGrnConfig[key] = body[key];
+        }
+        state.milkGrnConfig.updatedAt = now();
+        return ok(state.milkGrnConfig, 'GRN configuration updated successfully');
+    }, auth);
+    router.post('/api/distribution/config/reconcile-pos-sync', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        state.milkPosSync.push({ kind: 'reconcile', at: now() });
+        return ok({ reconciled: state.milkGrns.filter((g) => g.status !== 'PENDING').length }, 'POS sync reconciled');
+    }, auth);
+    router.post('/api/distribution/config/backfill-pos-sync', (ctx) => {
+        const denied = factoryOnly(ctx);
+        if (denied) return denied;
+        state.milkPosSync.push({ kind: 'backfill', at: now() });
+        return ok({ backfilled: state.milkGrns.length }, 'POS sync backfilled');
+    }, auth);
+}
+
+module.exports = { seed, register };

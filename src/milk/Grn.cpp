@@ -1,0 +1,768 @@
+#include "milk/Grn.h"
+
+#include "core/QmlJson.h"
+#include "core/Seam.h"
+#include "milk/MilkDistributionRepo.h"
+#include "milk/UserAccess.h"
+#include "milk/kit/MilkDetailModel.h"
+#include "net/FileUploadRepo.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLocale>
+#include <QTimeZone>
+#include <cmath>
+
+namespace {
+
+void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
+
+const Json *at(const Json &j, const char *key)
+{
+    if (!j.is_object())
+        return nullptr;
+    const auto it = j.find(key);
+    return it == j.end() || it->is_null() ? nullptr : &*it;
+}
+Json textForm(const Json &j, const char *key)
+{
+    const Json *v = at(j, key);
+    return v ? Json(json::ss(json::textForm(*v))) : Json();
+}
+Json text(const Json &j, const char *key)
+{
+    const Json *v = at(j, key);
+    if (!v)
+        return nullptr;
+    if (!v->is_string())
+        throw JsonTypeError(std::string("\"") + key + "\" is not a text");
+    return *v;
+}
+Json integer(const Json &j, const char *key)
+{
+    const Json *v = at(j, key);
+    if (!v)
+        return nullptr;
+    if (!v->is_number_integer() && !v->is_number_unsigned())
+        throw JsonTypeError(std::string("\"") + key + "\" is not an integer");
+    return *v;
+}
+Json boolean(const Json &j, const char *key)
+{
+    const Json *v = at(j, key);
+    if (!v)
+        return nullptr;
+    if (!v->is_boolean())
+        throw JsonTypeError(std::string("\"") + key + "\" is not a boolean");
+    return *v;
+}
+Json objectCopy(const Json &j, const char *key)
+{
+    const Json *v = at(j, key);
+    return v && v->is_object() ? *v : Json();
+}
+// A number or the text of one; unreadable text ends the reading when strict, else gives null.
+Json decimal(const Json &j, const char *key, bool strict)
+{
+    const Json *v = at(j, key);
+    if (!v)
+        return nullptr;
+    if (v->is_number())
+        return v->get<double>();
+    bool ok = false;
+    const double d = json::textForm(*v).trimmed().toDouble(&ok);
+    if (!ok && strict)
+        throw JsonTypeError(std::string("\"") + key + "\" is not a number");
+    return ok ? Json(d) : Json();
+}
+Json nameOf(const Json &j, const char *objectKey, const char *field, const char *flat)
+{
+    const Json *o = at(j, objectKey);
+    return o && o->is_object() ? text(*o, field) : text(j, flat);
+}
+
+QDateTime instant(const QString &iso)
+{
+    QDateTime t = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!t.isValid())
+        t = QDateTime::fromString(iso, Qt::ISODate);
+    return t;
+}
+
+using UploadSig = QCoro::Task<std::optional<QString>>(QString);
+Seam<UploadSig> &uploaderSeam()
+{
+    static Seam<UploadSig> seam = [] {
+        Seam<UploadSig> s("GrnDispute.uploader", Seam<UploadSig>::Optional);
+        s = [](QString path) -> QCoro::Task<std::optional<QString>> {
+            FileUploadRepo repo;
+            const QString url = co_await repo.uploadFile(path);
+            co_return url.isEmpty() ? std::nullopt : std::optional<QString>(url);
+        };
+        return s;
+    }();
+    return seam;
+}
+
+} // namespace
+
+namespace milk::grn {
+
+Json readItem(const Json &j)
+{
+    Json i = Json::object();
+    if (!j.is_object())
+        return i;
+    try {
+        i["id"] = textForm(j, "id");
+        i["grnId"] = textForm(j, "grnId");
+        i["productId"] = integer(j, "productId");
+        i["productName"] = nameOf(j, "product", "name", "productName");
+        i["variantId"] = integer(j, "variantId");
+        i["variantName"] = nameOf(j, "variant", "name", "variantName");
+        i["batchId"] = textForm(j, "batchId");
+        i["batchNumber"] = nameOf(j, "batch", "batchNumber", "batchNumber");
+        for (const char *key : {"quantityDispatched", "quantityReceived", "quantityAccepted", "quantityRejected"})
+            i[key] = decimal(j, key, true);
+        i["unit"] = text(j, "unit");
+        i["status"] = text(j, "status");
+        i["rejectionReason"] = text(j, "rejectionReason");
+        i["metadata"] = objectCopy(j, "metadata");
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "Error parsing GRNItem: " + QString::fromUtf8(e.what());
+    }
+    return i;
+}
+
+Json readDispute(const Json &j)
+{
+    Json d = Json::object();
+    if (!j.is_object())
+        return d;
+    try {
+        d["id"] = textForm(j, "id");
+        d["grnId"] = textForm(j, "grnId");
+        d["disputeType"] = text(j, "disputeType");
+        d["description"] = text(j, "description");
+        if (const Json *photos = at(j, "evidencePhotos")) {
+            Json list = Json::array();
+            if (photos->is_array())
+                for (const Json &p : *photos)
+                    list.push_back(json::ss(json::textForm(p)));
+            d["evidencePhotos"] = list;
+        } else {
+            d["evidencePhotos"] = nullptr;
+        }
+        d["status"] = text(j, "status");
+        d["resolutionNotes"] = text(j, "resolutionNotes");
+        d["raisedAt"] = text(j, "raisedAt");
+        d["resolvedAt"] = text(j, "resolvedAt");
+        d["raisedBy"] = integer(j, "raisedBy");
+        d["resolvedBy"] = integer(j, "resolvedBy");
+        d["metadata"] = objectCopy(j, "metadata");
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "Error parsing GRNDispute: " + QString::fromUtf8(e.what());
+    }
+    const Json *meta = at(d, "metadata");
+    d["reopenDisabled"] = meta && meta->value("reopenDisabled", Json()) == Json(true);
+    return d;
+}
+
+Json readGrn(const Json &j)
+{
+    Json g = Json::object();
+    g["partial"] = true;
+    if (!j.is_object())
+        return g;
+    try {
+        g["id"] = textForm(j, "id");
+        g["grnNumber"] = text(j, "grnNumber");
+        g["dispatchId"] = textForm(j, "dispatchId");
+        g["deliveryId"] = textForm(j, "deliveryId");
+        g["pickupId"] = textForm(j, "pickupId");
+        g["partnerId"] = integer(j, "partnerId");
+        g["partnerName"] = nameOf(j, "partner", "name", "partnerName");
+        g["status"] = text(j, "status");
+        g["mode"] = text(j, "mode");
+        for (const char *key : {"createdAt", "receivedAt"})
+            g[key] = text(j, key);
+        g["receivedBy"] = integer(j, "receivedBy");
+        g["otpCode"] = text(j, "otpCode");
+        g["otpVerified"] = boolean(j, "otpVerified");
+        for (const char *key : {"otpSentAt", "otpVerifiedAt", "disputeRaisedAt", "disputeResolvedAt", "autoForceAt"})
+            g[key] = text(j, key);
+        if (const Json *w = at(j, "disputeWindowHours")) {
+            if (w->is_number_integer() || w->is_number_unsigned())
+                g["disputeWindowHours"] = *w;
+            else {
+                bool ok = false;
+                const qint64 h = json::textForm(*w).trimmed().toLongLong(&ok);
+                g["disputeWindowHours"] = ok ? Json(h) : Json();
+            }
+        } else {
+            g["disputeWindowHours"] = nullptr;
+        }
+        if (const Json *items = at(j, "items")) {
+            Json list = Json::array();
+            if (items->is_array())
+                for (const Json &i : *items)
+                    list.push_back(readItem(i));
+            g["items"] = list;
+        } else {
+            g["items"] = nullptr;
+        }
+        const Json *dispute = at(j, "dispute");
+        const Json *disputes = at(j, "disputes");
+        if (dispute)
+            g["dispute"] = readDispute(*dispute);
+        else if (disputes && disputes->is_array() && !disputes->empty())
+            g["dispute"] = readDispute(disputes->front());
+        else
+            g["dispute"] = nullptr;
+        g["metadata"] = objectCopy(j, "metadata");
+        g["totalAmount"] = decimal(j, "totalAmount", false);
+        g["invoiceValue"] = decimal(j, "invoiceValue", false);
+        if (g["totalAmount"].is_null())
+            g["totalAmount"] = g["invoiceValue"];
+        if (g["invoiceValue"].is_null())
+            g["invoiceValue"] = g["totalAmount"];
+        g["delivery"] = objectCopy(j, "delivery");
+        const Json *pods = at(g, "delivery") ? at(g["delivery"], "pods") : nullptr;
+        g["deliveryPods"] = pods && pods->is_array() ? *pods : Json();
+        g["partial"] = false;
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "Error parsing GRN: " + QString::fromUtf8(e.what());
+    }
+    return g;
+}
+
+Json readConfig(const Json &j)
+{
+    Json c = Json::object();
+    c["partial"] = true;
+    if (!j.is_object())
+        return c;
+    try {
+        c["id"] = textForm(j, "id");
+        c["storeId"] = textForm(j, "storeId");
+        c["defaultMode"] = text(j, "defaultMode");
+        c["autoForceEnabled"] = boolean(j, "autoForceEnabled");
+        c["autoForceHours"] = integer(j, "autoForceHours");
+        c["disputeWindowHours"] = integer(j, "disputeWindowHours");
+        c["requireOtp"] = boolean(j, "requireOtp");
+        c["invoiceAutoGenerate"] = boolean(j, "invoiceAutoGenerate");
+        c["createdAt"] = text(j, "createdAt");
+        c["updatedAt"] = text(j, "updatedAt");
+        c["partial"] = false;
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "Error parsing GRNConfig: " + QString::fromUtf8(e.what());
+    }
+    return c;
+}
+
+QString countdown(const QDateTime &until, const QDateTime &now)
+{
+    if (!until.isValid())
+        return {};
+    const qint64 left = now.secsTo(until);
+    if (left < 0)
+        return {};
+    return QStringLiteral("%1h %2m %3s").arg(left / 3600).arg((left % 3600) / 60).arg(left % 60);
+}
+
+QString windowLeft(const QDateTime &receivedAt, qint64 hours, const QDateTime &now)
+{
+    if (!receivedAt.isValid())
+        return {};
+    const qint64 left = now.secsTo(receivedAt.addSecs(hours * 3600));
+    if (left < 0)
+        return {};
+    return QStringLiteral("%1h %2m").arg(left / 3600).arg((left % 3600) / 60);
+}
+
+Json receiveItems(const Json &items, const QVariantMap &entered)
+{
+    Json out = Json::array();
+    if (!items.is_array())
+        return out;
+    for (const Json &i : items) {
+        const QString key = i.contains("id") && !i["id"].is_null() ? json::textForm(i["id"]) : QString();
+        const QVariantMap e = entered.value(key).toMap();
+        const Json *d = at(i, "quantityDispatched");
+        const double dispatched = d && d->is_number() ? d->get<double>() : 0.0;
+        auto value = [&e](const char *name, double fallback) {
+            bool ok = false;
+            const double v = e.value(QString::fromLatin1(name)).toString().trimmed().toDouble(&ok);
+            return e.contains(QString::fromLatin1(name)) ? (ok ? v : 0.0) : fallback;
+        };
+        const double received = value("received", dispatched);
+        Json entry{{"grnItemId", json::ss(key)},
+                   {"quantityReceived", received},
+                   {"quantityAccepted", value("accepted", received)},
+                   {"quantityRejected", value("rejected", 0.0)}};
+        const QString reason = e.value(QStringLiteral("reason")).toString();
+        if (!reason.isEmpty())
+            entry["rejectionReason"] = json::ss(reason);
+        out.push_back(entry);
+    }
+    return out;
+}
+
+} // namespace milk::grn
+
+using namespace milk::grn;
+
+// ---- GRNs --------------------------------------------------------------------------------------------
+
+GrnController::GrnController(QObject *parent)
+    : MilkMasterController(parent), m_list(makeList("id")), m_selected(new MilkRecordSlot(this))
+{
+    m_list->setClearOnRefresh(true);
+    m_list->setTransform(readGrn);
+    m_list->setLoader([this](int page) -> QCoro::Task<milk::Page> {
+        auto repo = m_repo;
+        const auto store = storeId();
+        if (!store)
+            co_return milk::Page{false, QStringLiteral("Store ID not found"), {}, {}, {}};
+        Json args{{"storeId", json::ss(*store)}, {"page", page}};
+        if (!canViewAllGrns()) {
+            // A partner-side user lists only its own partner's GRNs; without a partner id, none.
+            if (!m_access || !m_access->userAccess().partnerId)
+                co_return milk::Page{false, QString::fromUtf8(kNoPartner), {}, {}, {}};
+            args["partnerId"] = json::ss(QString::number(*m_access->userAccess().partnerId));
+        }
+        if (statusFilter() != QLatin1String("ALL"))
+            args["status"] = json::ss(statusFilter());
+        if (modeFilter() != QLatin1String("ALL"))
+            args["mode"] = json::ss(modeFilter());
+        if (!startDate().isEmpty())
+            args["startDate"] = json::ss(startDate());
+        if (!endDate().isEmpty())
+            args["endDate"] = json::ss(endDate());
+        const BaseResponse answer = co_await repo->call(QStringLiteral("getGrns"), args);
+        if (!answer.ok() || answer.data.is_null())
+            co_return milk::Page{false, answer.message.value_or(QStringLiteral("Failed to load GRNs")), {}, {}, {}};
+        milk::Page p = milk::pageOf(answer.data);
+        if (!p.currentPage)
+            p.currentPage = page;
+        if (!p.totalPages)
+            p.totalPages = 1;
+        co_return p;
+    });
+    connect(m_list, &MilkListModel::itemsChanged, this, &GrnController::rowsChanged);
+    connect(this, &GrnController::searchQueryChanged, this, &GrnController::rowsChanged);
+    connect(this, &GrnController::dispatchFilterChanged, this, &GrnController::rowsChanged);
+    m_selected->setFetch([this](QString id) { return fetchGrn(id); });
+}
+
+GrnController::GrnController(std::shared_ptr<MilkDistributionRepo> repo) : GrnController(static_cast<QObject *>(nullptr))
+{
+    m_repo = std::move(repo);
+}
+
+void GrnController::onInit() { detach(getGrns()); }
+
+std::optional<QString> GrnController::storeId() const
+{
+    const QString id = milk::selectedStoreId();
+    return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+}
+
+bool GrnController::canViewAllGrns() const { return m_access && m_access->isFactoryOwner(); }
+
+bool GrnController::canRaiseDispute(const QVariantMap &grn) const
+{
+    return grn.value(QStringLiteral("status")).toString() == QLatin1String("RECEIVED") &&
+           grn.value(QStringLiteral("mode")).toString() == QLatin1String("AUTO") &&
+           !grn.value(QStringLiteral("partial")).toBool();
+}
+
+QVariantList GrnController::rows() const
+{
+    QVariantList out;
+    const QString search = searchQuery().trimmed().toLower();
+    for (const Json &r : m_list->rows()) {
+        if (!dispatchFilter().isEmpty() && json::lenient::toString(r, "dispatchId") != dispatchFilter())
+            continue;
+        if (!search.isEmpty() && !json::lenient::toString(r, "grnNumber").toLower().contains(search) &&
+            !json::lenient::toString(r, "partnerName").toLower().contains(search) && !json::lenient::toString(r, "id").toLower().contains(search))
+            continue;
+        out << json::toVariant(r);
+    }
+    return out;
+}
+
+QCoro::Task<> GrnController::getGrns() { co_await m_list->refresh(); }
+
+void GrnController::reload() { detach(getGrns()); }
+
+QCoro::Task<std::optional<Json>> GrnController::fetchGrn(QString id)
+{
+    QPointer<GrnController> self(this);
+    const auto store = storeId();
+    if (!store) {
+        toast(QStringLiteral("Store ID not found"));
+        co_return std::nullopt;
+    }
+    const Json callArgs1 = Json{{"id", json::ss(id)}, {"storeId", json::ss(*store)}};
+    const auto answer = co_await send(QStringLiteral("getGrnById"), callArgs1,
+                                      {nullptr, nullptr, "Failed to load GRN"}, true);
+    if (!self || !answer)
+        co_return std::nullopt;
+    Json g = readGrn(answer->data);
+    if (json::lenient::toString(g, "id") != id)
+        co_return std::nullopt;
+    co_return g;
+}
+
+QCoro::Task<bool> GrnController::getGrnById(QString id) { co_return co_await m_selected->load(id); }
+
+void GrnController::open(const QString &id) { detach([](GrnController *c, QString i) -> QCoro::Task<> { co_await c->getGrnById(i); }(this, id)); }
+
+QCoro::Task<bool> GrnController::act(QString action, QString id, Json input)
+{
+    if (id.isEmpty() || !m_selected->holds(id)) {
+        toast(QString::fromUtf8(MilkDetailModel::kRefusal));
+        co_return false;
+    }
+    if (m_acting)
+        co_return false;
+    const Json grn = *m_selected->record();
+    const QString mode = json::lenient::toString(grn, "mode");
+    const QString status = json::lenient::toString(grn, "status");
+    const bool factory = canViewAllGrns();
+    QString refusal;
+    if (grn.value("partial", true))
+        refusal = QStringLiteral("This GRN could not be read in full; open it again");
+    else if (status != QLatin1String("PENDING"))
+        refusal = QStringLiteral("This GRN is no longer pending");
+    else if (action == QLatin1String("force") && !factory)
+        refusal = QStringLiteral("Only the factory can force a GRN");
+    else if (action != QLatin1String("force") && factory)
+        refusal = QStringLiteral("Only the partner receives its GRN");
+    // A GRN without its mode never auto-receives, which would skip its OTP.
+    else if (action == QLatin1String("autoReceive") && mode != QLatin1String("AUTO"))
+        refusal = QStringLiteral("Only an AUTO GRN is received without an OTP");
+    else if ((action == QLatin1String("receive") || action == QLatin1String("sendOtp")) && mode != QLatin1String("STRICT"))
+        refusal = QStringLiteral("Only a STRICT GRN takes an OTP");
+    else if (action == QLatin1String("receive") && (!m_otpSent.contains(id) || json::lenient::toString(input, "otpCode").size() != 6))
+        refusal = QStringLiteral("Enter the 6 digit OTP sent for this GRN");
+    const auto store = storeId();
+    if (refusal.isEmpty() && !store)
+        refusal = QStringLiteral("Store ID not found");
+    if (!refusal.isEmpty()) {
+        toast(refusal);
+        co_return false;
+    }
+    QPointer<GrnController> self(this);
+    m_acting = true;
+    Q_EMIT busyChanged();
+    Json body{{"storeId", json::ss(*store)}};
+    QString op;
+    Texts texts;
+    if (action == QLatin1String("sendOtp")) {
+        op = QStringLiteral("sendGrnOtp");
+        texts = {nullptr, "OTP sent successfully", "Failed to send OTP"};
+    } else if (action == QLatin1String("receive")) {
+        op = QStringLiteral("receiveGrn");
+        body["otpCode"] = json::ss(json::lenient::toString(input, "otpCode"));
+        if (const Json *items = at(input, "items"); items && items->is_array() && !items->empty())
+            body["items"] = *items;
+        texts = {nullptr, "GRN received successfully", "Failed to receive GRN"};
+    } else if (action == QLatin1String("autoReceive")) {
+        op = QStringLiteral("autoReceiveGrn");
+        if (const Json *items = at(input, "items"); items && items->is_array() && !items->empty())
+            body["items"] = *items;
+        texts = {nullptr, "GRN auto-received successfully", "Failed to auto-receive GRN"};
+    } else if (action == QLatin1String("force")) {
+        op = QStringLiteral("forceGrn");
+        texts = {nullptr, "GRN forced successfully", "Failed to force GRN"};
+    }
+    const Json callArgs2 = Json{{"id", json::ss(id)}, {"body", body}};
+    const auto answer = co_await send(op, callArgs2, texts, false);
+    if (!self)
+        co_return false;
+    const bool ok = answer.has_value();
+    if (ok) {
+        if (action == QLatin1String("sendOtp")) {
+            m_otpSent.insert(id, QDateTime::currentDateTime());
+            Q_EMIT otpChanged();
+            toast(QString::fromUtf8(texts.success));
+        } else {
+            toast(QString::fromUtf8(texts.success));
+            m_otpSent.remove(id);
+            Q_EMIT otpChanged();
+            co_await getGrnById(id);
+            if (self)
+                co_await getGrns();
+        }
+    }
+    if (self) {
+        m_acting = false;
+        Q_EMIT busyChanged();
+    }
+    co_return ok;
+}
+
+void GrnController::run(const QString &action, const QString &id, const QVariantMap &input)
+{
+    QPointer<GrnController> self(this);
+    QCoro::connect(act(action, id, json::fromQml(input)), this, [self, action](bool ok) {
+        if (self)
+            Q_EMIT self->actionFinished(action, ok);
+    });
+}
+
+QCoro::Task<std::optional<QString>> GrnController::grnIdByPickup(QString pickupId)
+{
+    try {
+        Json args{{"pickupId", json::ss(pickupId)}};
+        if (const auto store = storeId())
+            args["storeId"] = json::ss(*store);
+        const BaseResponse answer = co_await m_repo->call(QStringLiteral("getGrnByPickupId"), args);
+        if (!answer.ok() || answer.data.is_null())
+            co_return std::nullopt;
+        const milk::Page p = milk::pageOf(answer.data);
+        if (p.rows.empty())
+            co_return std::nullopt;
+        const QString id = json::lenient::toString(readGrn(p.rows.front()), "id");
+        co_return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "Error getting GRN by pickupId: " + QString::fromUtf8(e.what());
+    }
+    co_return std::nullopt;
+}
+
+QVariantList GrnController::receiveItems(const QVariantList &items, const QVariantMap &entered) const
+{
+    return json::toVariant(milk::grn::receiveItems(json::fromQml(items), entered)).toList();
+}
+
+QString GrnController::countdownText(const QString &until)
+{
+    return countdown(instant(until), QDateTime::currentDateTimeUtc());
+}
+
+QString GrnController::windowText(const QString &receivedAt, const QVariant &hours)
+{
+    return windowLeft(instant(receivedAt), hours.isNull() ? 0 : hours.toLongLong(), QDateTime::currentDateTimeUtc());
+}
+
+QString GrnController::timeText(const QString &iso, bool comma)
+{
+    const QDateTime t = instant(iso);
+    if (!t.isValid())
+        return iso;
+    // As written: a UTC time shows on the UTC clock.
+    const QDateTime shown = t.timeSpec() == Qt::LocalTime ? t : t.toUTC();
+    return QLocale(QLocale::English).toString(shown, comma ? QStringLiteral("dd MMM yyyy, HH:mm") : QStringLiteral("dd MMM yyyy HH:mm"));
+}
+
+// ---- disputes ----------------------------------------------------------------------------------------
+
+GrnDisputeController::GrnDisputeController(QObject *parent) : MilkMasterController(parent), m_dispute(new MilkRecordSlot(this))
+{
+    m_dispute->setFetch([this](QString grnId) -> QCoro::Task<std::optional<Json>> {
+        QPointer<GrnDisputeController> self(this);
+        const Json callArgs3 = Json{{"id", json::ss(grnId)}};
+        const auto answer = co_await send(QStringLiteral("getDispute"), callArgs3,
+                                          {nullptr, nullptr, "Failed to load dispute"}, true);
+        if (!self || !answer)
+            co_return std::nullopt;
+        co_return readDispute(answer->data);
+    });
+}
+
+GrnDisputeController::GrnDisputeController(std::shared_ptr<MilkDistributionRepo> repo)
+    : GrnDisputeController(static_cast<QObject *>(nullptr))
+{
+    m_repo = std::move(repo);
+}
+
+void GrnDisputeController::setUploader(Uploader uploader) { uploaderSeam() = std::move(uploader); }
+
+QVariantList GrnDisputeController::photos() const
+{
+    QVariantList out;
+    for (const Photo &p : m_photos)
+        out << QVariantMap{{QStringLiteral("path"), p.path}, {QStringLiteral("url"), p.url},
+                           {QStringLiteral("uploading"), p.uploading}};
+    return out;
+}
+
+bool GrnDisputeController::isUploading() const
+{
+    return std::any_of(m_photos.begin(), m_photos.end(), [](const Photo &p) { return p.uploading; });
+}
+
+void GrnDisputeController::open(const QString &grnId)
+{
+    if (m_dispute->recordId() != grnId)
+        clearPhotos();
+    detach([](GrnDisputeController *c, QString id) -> QCoro::Task<> { co_await c->m_dispute->load(id); }(this, grnId));
+}
+
+void GrnDisputeController::addPhoto(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    m_photos.append({path, QString(), true});
+    Q_EMIT photosChanged();
+    QPointer<GrnDisputeController> self(this);
+    const auto upload = uploaderSeam().function();
+    QCoro::connect(upload(path), this, [self, path](std::optional<QString> url) {
+        if (!self)
+            return;
+        // The photo keeps its own address; one removed meanwhile is gone for good.
+        for (int i = 0; i < self->m_photos.size(); ++i) {
+            if (self->m_photos[i].path != path || !self->m_photos[i].uploading)
+                continue;
+            if (url)
+                self->m_photos[i] = {path, *url, false};
+            else {
+                self->m_photos.removeAt(i);
+                toast(QStringLiteral("Photo upload failed"));
+            }
+            break;
+        }
+        Q_EMIT self->photosChanged();
+    });
+}
+
+void GrnDisputeController::removePhoto(const QString &path)
+{
+    for (int i = 0; i < m_photos.size(); ++i)
+        if (m_photos[i].path == path) {
+            m_photos.removeAt(i);
+            break;
+        }
+    Q_EMIT photosChanged();
+}
+
+void GrnDisputeController::clearPhotos()
+{
+    m_photos.clear();
+    Q_EMIT photosChanged();
+}
+
+QCoro::Task<bool> GrnDisputeController::raise(QString grnId, Json body)
+{
+    if (isUploading()) {
+        toast(QStringLiteral("Wait for the photos to upload"));
+        co_return false;
+    }
+    Json photos = Json::array();
+    for (const Photo &p : std::as_const(m_photos))
+        photos.push_back(json::ss(p.url));
+    body["storeId"] = json::ss(milk::selectedStoreId());
+    if (!photos.empty())
+        body["evidencePhotos"] = photos;
+    const Json callArgs4 = Json{{"id", json::ss(grnId)}, {"body", body}};
+    co_return co_await write(QStringLiteral("raiseDispute"), callArgs4,
+                             {nullptr, "Dispute raised successfully", "Failed to raise dispute"}, true, {});
+}
+
+QCoro::Task<bool> GrnDisputeController::resolve(QString grnId, Json body)
+{
+    const bool factory = m_access && m_access->isFactoryOwner();
+    body["storeId"] = json::ss(milk::selectedStoreId());
+    const Json callArgs5 = Json{{"id", json::ss(grnId)}, {"body", body}};
+    co_return co_await write(QStringLiteral("resolveDispute"), callArgs5,
+                             {"Only the factory owner can resolve disputes", "Dispute resolved successfully",
+                              "Failed to resolve dispute"},
+                             factory, {});
+}
+
+QCoro::Task<bool> GrnDisputeController::reopen(QString grnId)
+{
+    const Json args{{"id", json::ss(grnId)}, {"storeId", json::ss(milk::selectedStoreId())}};
+    const Texts texts{nullptr, "Dispute reopened successfully", "Failed to reopen dispute"};
+    co_return co_await write(QStringLiteral("reopenDispute"), args, texts, true, {});
+}
+
+void GrnDisputeController::run(const QString &action, const QString &grnId, const QVariantMap &input)
+{
+    if (m_acting || grnId.isEmpty())
+        return;
+    m_acting = true;
+    Q_EMIT busyChanged();
+    const Json body = json::fromQml(input);
+    QCoro::Task<bool> task = action == QLatin1String("raise")     ? raise(grnId, body)
+                             : action == QLatin1String("resolve") ? resolve(grnId, body)
+                                                                  : reopen(grnId);
+    QPointer<GrnDisputeController> self(this);
+    QCoro::connect(std::move(task), this, [self, action](bool ok) {
+        if (!self)
+            return;
+        self->m_acting = false;
+        Q_EMIT self->busyChanged();
+        if (ok && action == QLatin1String("raise"))
+            self->clearPhotos();
+        Q_EMIT self->actionFinished(action, ok);
+    });
+}
+
+// ---- configuration -----------------------------------------------------------------------------------
+
+GrnConfigController::GrnConfigController(QObject *parent) : MilkMasterController(parent) {}
+
+GrnConfigController::GrnConfigController(std::shared_ptr<MilkDistributionRepo> repo)
+    : GrnConfigController(static_cast<QObject *>(nullptr))
+{
+    m_repo = std::move(repo);
+}
+
+void GrnConfigController::onInit() { reload(); }
+
+QCoro::Task<> GrnConfigController::load()
+{
+    QPointer<GrnConfigController> self(this);
+    const Json callArgs6 = Json{{"storeId", json::ss(milk::selectedStoreId())}};
+    const auto answer = co_await send(QStringLiteral("getGrnConfig"), callArgs6,
+                                      {nullptr, nullptr, "Failed to load GRN config"}, true);
+    if (!self || !answer)
+        co_return;
+    const Json c = readConfig(answer->data);
+    if (c.value("partial", true))
+        co_return;
+    m_config = c;
+    Q_EMIT configChanged();
+}
+
+void GrnConfigController::reload() { detach(load()); }
+
+QCoro::Task<bool> GrnConfigController::save(Json changes)
+{
+    const bool factory = m_access && m_access->isFactoryOwner();
+    if (!m_config) {
+        toast(QStringLiteral("Failed to load GRN config"));
+        co_return false;
+    }
+    // The whole configuration goes back with the changes merged over the last loaded one.
+    Json body = *m_config;
+    body.erase("partial");
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        body[it.key()] = it.value();
+    body["storeId"] = json::ss(milk::selectedStoreId());
+    QPointer<GrnConfigController> self(this);
+    const Json callArgs7 = Json{{"body", body}};
+    const bool ok = co_await write(QStringLiteral("updateGrnConfig"), callArgs7,
+                                   {"Only the factory owner can change the GRN configuration",
+                                    "GRN configuration updated successfully", "Failed to update GRN config"},
+                                   factory, [this] { return load(); });
+    co_return self && ok;
+}
+
+void GrnConfigController::update(const QVariantMap &changes)
+{
+    if (m_saving)
+        return;
+    m_saving = true;
+    QPointer<GrnConfigController> self(this);
+    QCoro::connect(save(json::fromQml(changes)), this, [self](bool ok) {
+        if (!self)
+            return;
+        self->m_saving = false;
+        Q_EMIT self->saveFinished(ok);
+    });
+}

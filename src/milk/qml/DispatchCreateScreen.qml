@@ -1,0 +1,374 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// Plans one dispatch in four steps: route, date, shift and mode; vehicle and driver with the capacity
+// check; the route's approved demands with crates per line; the review that creates it.
+Page {
+    id: page
+    objectName: "dispatchCreateScreen"
+    property var controller: MilkScreens.controller("initDispatchBindings", "DispatchController")
+    property var routes: MilkScreens.controller("initDispatchBindings", "RouteController")
+    property var vehicles: MilkScreens.controller("initDispatchBindings", "VehicleController")
+    property var drivers: MilkScreens.controller("initDispatchBindings", "DriverController")
+    property int currentStep: 0
+    property bool isCreating: false
+    property var chosenRoute: null
+    property string chosenDate: Qt.formatDate(new Date(), "yyyy-MM-dd")
+    property string chosenShift: "MORNING"
+    property string chosenMode: "FACTORY_DELIVERY"
+    property var chosenVehicle: null
+    property var chosenDriver: null
+    readonly property bool pickup: chosenMode === "PARTNER_PICKUP"
+    readonly property var routeRows: {
+        const seen = {}
+        const out = []
+        for (const r of (routes ? routes.list.items : [])) {
+            if (r.id === undefined || r.id === null || String(r.id) === "" || seen[r.id]) continue
+            seen[r.id] = true
+            out.push(r)
+        }
+        return out
+    }
+    readonly property var vehicleRows: vehicles ? vehicles.availableVehicles : []
+    readonly property var driverRows: drivers ? drivers.availableDrivers : []
+    readonly property var demands: controller ? controller.approvedDemands : []
+    readonly property real usage: controller ? controller.capacityUtilization : 0
+    readonly property color capacityTone: controller && !controller.isCapacityOk ? "#F44336" : usage > 80 ? "#FF9800" : "#4CAF50"
+    readonly property var steps: ["mt_step_basic", "mt_step_vehicle", "mt_step_demands", "mt_step_review"]
+    function t(k) { return LocalString.tr(k, LocalString.revision) }
+    function modeText(m) { return m.replace(/_/g, " ") }
+    function error(text) { snackText.text = t("mt_error") + ": " + text; snackbar.visible = true; snackTimer.restart() }
+    function loadDemands() { if (chosenRoute && chosenRoute.id) controller.loadDemands(String(chosenRoute.id), chosenDate, chosenShift) }
+    function reloadVehiclesAndDrivers() {
+        chosenVehicle = null; chosenDriver = null
+        controller.selectVehicle({})
+        vehicles.loadAvailable()
+        drivers.loadAvailable(chosenDate, chosenShift)
+    }
+    function next() {
+        if (isCreating) return
+        if (currentStep === 0) {
+            if (!chosenRoute) { error(t("mt_select_route")); return }
+            reloadVehiclesAndDrivers()
+            currentStep = 1
+        } else if (currentStep === 1) {
+            if (!pickup) {
+                if (!chosenVehicle) { error(t("mt_select_vehicle")); return }
+                if (!chosenDriver) { error(t("mt_select_driver")); return }
+                if (!controller.isCapacityOk) { error(t("mt_over_capacity")); return }
+            }
+            currentStep = 2
+        } else if (currentStep === 2) {
+            currentStep = 3
+        } else {
+            create()
+        }
+    }
+    function create() {
+        if (!chosenRoute) { error(t("mt_select_route")); return }
+        if (!pickup && (chosenVehicle || chosenDriver)) {
+            if (!chosenVehicle) { error(t("mt_select_vehicle")); return }
+            if (!chosenDriver) { error(t("mt_select_driver")); return }
+            if (!controller.isCapacityOk) { error(t("mt_over_capacity")); return }
+        }
+        if (demands.length === 0) { error(t("mt_no_approved_demands")); return }
+        isCreating = true
+        controller.create({ routeId: String(chosenRoute.id), date: chosenDate, shift: chosenShift, mode: chosenMode,
+                            vehicleId: chosenVehicle ? chosenVehicle.id : null, driverId: chosenDriver ? chosenDriver.id : null })
+    }
+    Connections {
+        target: page.controller
+        function onCreateFinished(ok) {
+            page.isCreating = false
+            if (ok) Navigator.pop()
+        }
+    }
+    // A chosen vehicle or driver no longer available is cleared.
+    Connections {
+        target: page.vehicles
+        function onAvailableChanged() {
+            if (page.chosenVehicle && !page.vehicleRows.some((v) => v.id === page.chosenVehicle.id)) { page.chosenVehicle = null; page.controller.selectVehicle({}) }
+        }
+    }
+    Connections {
+        target: page.drivers
+        function onAvailableChanged() {
+            if (page.chosenDriver && !page.driverRows.some((d) => d.id === page.chosenDriver.id)) page.chosenDriver = null
+        }
+    }
+    Component.onCompleted: {
+        if (controller) controller.resetCreation()
+        if (routes) routes.applyFilters()
+    }
+
+    header: MilkAppBar { title: page.t("mt_create_dispatch") }
+
+    Row {
+        id: stepper
+        anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top
+        anchors.margins: 12
+        spacing: 8
+        Repeater {
+            model: 4
+            delegate: Button {
+                objectName: "dispatchStep_" + index
+                width: (stepper.width - 24) / 4
+                highlighted: index === page.currentStep
+                text: (index + 1) + ". " + page.t(page.steps[index]) + (index < page.currentStep ? " ✓" : "")
+                onClicked: page.currentStep = index
+            }
+        }
+    }
+
+    Flickable {
+        id: body
+        anchors.left: parent.left; anchors.right: parent.right
+        anchors.top: stepper.bottom; anchors.bottom: bar.top
+        anchors.margins: 12
+        contentHeight: bodyColumn.height
+        clip: true
+        Column {
+            id: bodyColumn
+            width: body.width
+            spacing: 12
+
+            // Step 0: basic information.
+            Column {
+                width: parent.width
+                spacing: 10
+                visible: page.currentStep === 0
+                Text { textFormat: Text.PlainText; text: page.t("mt_route") + " *"; font.bold: true; font.pixelSize: 13 }
+                ComboBox {
+                    objectName: "dispatchRoute"
+                    width: parent.width
+                    model: page.routeRows.map((r) => (r.name || "N/A") + " (" + (r.shift || "") + ")")
+                    currentIndex: page.chosenRoute ? page.routeRows.findIndex((r) => String(r.id) === String(page.chosenRoute.id)) : -1
+                    displayText: currentIndex < 0 ? page.t("mt_select") : currentText
+                    onActivated: (i) => { page.chosenRoute = page.routeRows[i]; page.loadDemands() }
+                }
+                Text { textFormat: Text.PlainText; text: page.t("mt_date") + " *"; font.bold: true; font.pixelSize: 13 }
+                Row {
+                    spacing: 8
+                    MyTextField {
+                        id: dateField
+                        objectName: "dispatchDate"
+                        width: 180
+                        text: page.chosenDate
+                        hintText: "yyyy-MM-dd"
+                        onTextChanged: {
+                            if (!/^\d{4}-\d{2}-\d{2}$/.test(text) || text === page.chosenDate) return
+                            page.chosenDate = text
+                            page.loadDemands()
+                        }
+                    }
+                    Button { objectName: "dispatchDateToday"; text: page.t("mt_today")
+                             onClicked: dateField.text = Qt.formatDate(new Date(), "yyyy-MM-dd") }
+                    Button { objectName: "dispatchDateTomorrow"; text: page.t("mt_tomorrow")
+                             onClicked: { const d = new Date(); d.setDate(d.getDate() + 1); dateField.text = Qt.formatDate(d, "yyyy-MM-dd") } }
+                }
+                Text { textFormat: Text.PlainText; text: page.t("mt_shift") + " *"; font.bold: true; font.pixelSize: 13 }
+                Row {
+                    spacing: 16
+                    RadioButton { objectName: "dispatchShiftMorning"; text: page.t("mt_morning"); checked: page.chosenShift === "MORNING"
+                                  onClicked: { page.chosenShift = "MORNING"; page.reloadVehiclesAndDrivers(); page.loadDemands() } }
+                    RadioButton { objectName: "dispatchShiftEvening"; text: page.t("mt_evening"); checked: page.chosenShift === "EVENING"
+                                  onClicked: { page.chosenShift = "EVENING"; page.reloadVehiclesAndDrivers(); page.loadDemands() } }
+                }
+                Text { textFormat: Text.PlainText; text: page.t("mt_delivery_mode") + " *"; font.bold: true; font.pixelSize: 13 }
+                ComboBox {
+                    objectName: "dispatchMode"
+                    width: parent.width
+                    readonly property var modes: ["FACTORY_DELIVERY", "PARTNER_PICKUP", "LAST_MILE"]
+                    model: modes.map((m) => page.modeText(m))
+                    currentIndex: modes.indexOf(page.chosenMode)
+                    onActivated: (i) => {
+                        page.chosenMode = modes[i]
+                        if (page.chosenMode === "PARTNER_PICKUP") { page.chosenVehicle = null; page.chosenDriver = null; page.controller.selectVehicle({}) }
+                    }
+                }
+            }
+
+            // Step 1: vehicle and driver.
+            Column {
+                width: parent.width
+                spacing: 10
+                visible: page.currentStep === 1
+                Text { textFormat: Text.PlainText; visible: page.pickup; text: page.t("mt_pickup_notice"); color: "#1E88E5"; wrapMode: Text.Wrap; width: parent.width }
+                Text { textFormat: Text.PlainText; text: page.pickup ? page.t("mt_vehicle_optional") : page.t("mt_vehicle") + " *"; font.bold: true; font.pixelSize: 13 }
+                ComboBox {
+                    objectName: "dispatchVehicle"
+                    width: parent.width
+                    readonly property int offset: page.pickup ? 1 : 0
+                    model: (page.pickup ? [page.t("mt_none_pickup")] : []).concat(page.vehicleRows.map((v) => v.vehicleNumber + " (" + Number(v.capacity || 0).toFixed(0) + " L)"))
+                    currentIndex: page.chosenVehicle ? offset + page.vehicleRows.findIndex((v) => v.id === page.chosenVehicle.id) : (page.pickup ? 0 : -1)
+                    displayText: currentIndex < 0 ? page.t("mt_select") : currentText
+                    onActivated: (i) => {
+                        page.chosenVehicle = i < offset ? null : page.vehicleRows[i - offset]
+                        page.controller.selectVehicle(page.chosenVehicle || {})
+                    }
+                }
+                CustomContainer {
+                    objectName: "capacityCard"
+                    visible: !!page.chosenVehicle && !!page.controller && page.controller.totalQuantity > 0
+                    width: parent.width
+                    height: capacityColumn.height + 20
+                    radius: 10
+                    color: Qt.rgba(page.capacityTone.r, page.capacityTone.g, page.capacityTone.b, 0.1)
+                    Column {
+                        id: capacityColumn
+                        x: 10; y: 10
+                        width: parent.width - 20
+                        spacing: 6
+                        Row {
+                            width: parent.width
+                            Text { textFormat: Text.PlainText; text: page.t("mt_capacity_usage"); font.bold: true; width: parent.width - usageText.width }
+                            Text { textFormat: Text.PlainText; id: usageText; objectName: "capacityUsage"; text: page.usage.toFixed(1) + "%"; color: page.capacityTone; font.bold: true }
+                        }
+                        ProgressBar { width: parent.width; value: Math.min(1, page.usage / 100) }
+                        Text { textFormat: Text.PlainText; objectName: "capacityFigures"
+                               text: Number(page.controller ? page.controller.totalQuantity : 0).toFixed(2) + " L / " + Number(page.chosenVehicle ? page.chosenVehicle.capacity || 0 : 0).toFixed(2) + " L" }
+                        Text { textFormat: Text.PlainText; visible: !!page.controller && !page.controller.isCapacityOk; text: "⚠ " + page.t("mt_over_capacity"); color: "#F44336" }
+                        Text { textFormat: Text.PlainText; visible: !!page.controller && page.controller.isCapacityOk && page.usage > 80; text: "⚠ " + page.t("mt_capacity_high"); color: "#FF9800" }
+                    }
+                }
+                Text { textFormat: Text.PlainText; text: page.pickup ? page.t("mt_driver_optional") : page.t("mt_driver") + " *"; font.bold: true; font.pixelSize: 13 }
+                ComboBox {
+                    objectName: "dispatchDriver"
+                    width: parent.width
+                    readonly property int offset: page.pickup ? 1 : 0
+                    model: (page.pickup ? [page.t("mt_none_pickup")] : []).concat(page.driverRows.map((d) => d.name + " (" + (d.phone || "") + ")"))
+                    currentIndex: page.chosenDriver ? offset + page.driverRows.findIndex((d) => d.id === page.chosenDriver.id) : (page.pickup ? 0 : -1)
+                    displayText: currentIndex < 0 ? page.t("mt_select") : currentText
+                    onActivated: (i) => page.chosenDriver = i < offset ? null : page.driverRows[i - offset]
+                }
+            }
+
+            // Step 2: the approved demands with crates per line.
+            Column {
+                width: parent.width
+                spacing: 10
+                visible: page.currentStep === 2
+                BusyIndicator { running: !!page.controller && page.controller.demandsLoading; visible: running }
+                Text { textFormat: Text.PlainText; objectName: "noApprovedDemands"; visible: page.demands.length === 0 && !(page.controller && page.controller.demandsLoading)
+                       text: "📭 " + page.t("mt_no_approved_demands"); color: "grey"; font.pixelSize: 15 }
+                Text { textFormat: Text.PlainText; visible: page.demands.length > 0; objectName: "approvedDemandsTitle"
+                       text: LocalString.tr("mt_approved_demands_n", LocalString.revision).arg(page.demands.length); font.bold: true; font.pixelSize: 15 }
+                Repeater {
+                    model: page.demands
+                    delegate: CustomContainer {
+                        readonly property var demand: modelData
+                        readonly property bool agent: page.controller.isPartnerAgent(demand.partnerId) && (page.controller.partnerTypes, true)
+                        objectName: "demandCard_" + demand.id
+                        width: bodyColumn.width
+                        height: demandColumn.height + 20
+                        radius: 10
+                        elevation: 1
+                        Column {
+                            id: demandColumn
+                            x: 10; y: 10
+                            width: parent.width - 20
+                            spacing: 6
+                            Row {
+                                width: parent.width
+                                spacing: 8
+                                Text { textFormat: Text.PlainText; text: demand.partnerName || "N/A"; font.bold: true }
+                                MilkChip { visible: agent; objectName: "agentBadge_" + demand.id; text: "AGENT"; tone: "#FF9800" }
+                                Text { textFormat: Text.PlainText; text: Number(demand.totalQuantity || 0).toFixed(2) + " L"; color: "#0E7CF4" }
+                            }
+                            Repeater {
+                                model: demand.products || []
+                                delegate: Column {
+                                    readonly property var line: modelData
+                                    width: demandColumn.width
+                                    spacing: 4
+                                    Text { textFormat: Text.PlainText; text: (line.productName || "N/A") + (line.variantName ? "  •  " + page.t("mt_variant") + ": " + line.variantName : "")
+                                           + "   " + Number(line.approvedQuantity !== null && line.approvedQuantity !== undefined ? line.approvedQuantity : line.quantity || 0).toFixed(2) + " " + (line.unit || "") }
+                                    Row {
+                                        spacing: 8
+                                        Text { textFormat: Text.PlainText; text: page.t("mt_crate_quantity"); anchors.verticalCenter: parent.verticalCenter }
+                                        MyTextField {
+                                            objectName: "crates_" + demand.id + "_" + line.productId + "_" + (line.variantId || 0)
+                                            width: 120
+                                            keyboardType: "number"
+                                            hintText: "0"
+                                            fieldEnabled: !agent
+                                            text: String(page.controller.crateQuantity(demand.id, demand.partnerId, line.productId, line.variantId))
+                                            onTextChanged: {
+                                                const n = parseInt(text, 10)
+                                                const crates = isNaN(n) ? 0 : n
+                                                if (crates === page.controller.crateQuantity(demand.id, demand.partnerId, line.productId, line.variantId)) return
+                                                if (!page.controller.setCrateQuantity(demand.id, demand.partnerId, line.productId, line.variantId, crates)) text = "0"
+                                            }
+                                        }
+                                        Text { textFormat: Text.PlainText; text: page.t("mt_crates"); anchors.verticalCenter: parent.verticalCenter }
+                                    }
+                                    Text { textFormat: Text.PlainText; visible: agent; text: page.t("mt_agent_no_crates"); color: "#FF9800"; font.italic: true }
+                                }
+                            }
+                        }
+                    }
+                }
+                Text { textFormat: Text.PlainText; visible: page.demands.length > 0; objectName: "demandsTotal"
+                       text: page.t("mt_total_quantity") + ": " + Number(page.controller ? page.controller.totalQuantity : 0).toFixed(2) + " L"; font.bold: true }
+                Text { textFormat: Text.PlainText; visible: page.demands.length > 0; text: page.t("mt_fifo_note"); color: "grey"; wrapMode: Text.Wrap; width: parent.width }
+            }
+
+            // Step 3: review.
+            CustomContainer {
+                visible: page.currentStep === 3
+                objectName: "dispatchSummary"
+                width: parent.width
+                height: reviewColumn.height + 24
+                radius: 10
+                elevation: 1
+                Column {
+                    id: reviewColumn
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    spacing: 6
+                    Text { textFormat: Text.PlainText; text: page.t("mt_dispatch_summary"); font.bold: true; font.pixelSize: 15 }
+                    Repeater {
+                        model: [
+                            [page.t("mt_route"), page.chosenRoute ? page.chosenRoute.name || "N/A" : "N/A"],
+                            [page.t("mt_date"), page.chosenDate],
+                            [page.t("mt_shift"), page.chosenShift],
+                            [page.t("mt_delivery_mode"), page.modeText(page.chosenMode)],
+                            [page.t("mt_vehicle"), page.chosenVehicle ? page.chosenVehicle.vehicleNumber : page.pickup ? page.t("mt_not_required_pickup") : "N/A"],
+                            [page.t("mt_driver"), page.chosenDriver ? page.chosenDriver.name : page.pickup ? page.t("mt_not_required_pickup") : "N/A"],
+                            [page.t("mt_total_quantity"), Number(page.controller ? page.controller.totalQuantity : 0).toFixed(2) + " L"],
+                            [page.t("mt_crate_quantity"), String(page.controller ? page.controller.totalCrateQuantity : 0)],
+                            [page.t("mt_partners_count"), String(page.demands.length)]
+                        ]
+                        delegate: Row {
+                            width: reviewColumn.width
+                            Text { textFormat: Text.PlainText; text: modelData[0] + ":"; color: "grey"; width: 180 }
+                            Text { textFormat: Text.PlainText; objectName: "review_" + index; text: modelData[1]; font.bold: true }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Row {
+        id: bar
+        anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
+        anchors.margins: 12
+        spacing: 12
+        CustomButtons { objectName: "dispatchPrevious"; visible: page.currentStep > 0; label: page.t("mt_previous"); buttonWidth: 160
+                        onTapped: if (!page.isCreating) page.currentStep -= 1 }
+        CustomButtons { objectName: "dispatchNext"; label: page.currentStep === 3 ? page.t("mt_create_dispatch") : page.t("mt_next"); buttonWidth: 220
+                        onTapped: page.next() }
+    }
+
+    Rectangle {
+        id: snackbar
+        objectName: "dispatchSnackbar"
+        visible: false
+        anchors.bottom: bar.top; anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 40, 520); height: 48; radius: 8; color: "#323232"
+        Text { textFormat: Text.PlainText; id: snackText; objectName: "dispatchSnackText"; anchors.centerIn: parent; color: "white"; width: parent.width - 24; elide: Text.ElideRight }
+        Timer { id: snackTimer; interval: 3000; onTriggered: snackbar.visible = false }
+    }
+}

@@ -1,0 +1,492 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// One dispatch ("dispatchId", else "id"): its information and items, the stops and deliveries of a trip
+// in progress and the actions its status and the user's role allow. Every action names this dispatch;
+// the controller refuses it while another one is held.
+Page {
+    id: page
+    objectName: "dispatchDetailScreen"
+    readonly property var args: Navigator.arguments
+    readonly property string dispatchId: args && args.dispatchId !== undefined && args.dispatchId !== null ? String(args.dispatchId)
+                                         : args && args.id !== undefined && args.id !== null ? String(args.id) : ""
+    property var controller: MilkScreens.controller("initDispatchBindings", "DispatchController")
+    property var access: MilkScreens.access()
+    readonly property bool factory: access ? access.isFactoryOwner : false
+    readonly property var slot: controller ? controller.selected : null
+    readonly property bool held: !!slot && slot.recordId === dispatchId && slot.loaded
+    readonly property var d: held ? slot.record : ({})
+    readonly property string status: d.status || ""
+    readonly property bool pickup: String(d.deliveryMode || "").trim().toUpperCase() === "PARTNER_PICKUP"
+    readonly property bool busy: !!controller && controller.isProcessing
+    readonly property var trip: controller && controller.tripDetailsFor === dispatchId ? controller.tripDetails : ({})
+    readonly property var deliveries: controller && controller.deliveriesFor === dispatchId ? controller.deliveries : []
+    readonly property var stops: d.deliveryStops || []
+    readonly property var cashLines: trip.deliveries || []
+    function t(k) { return LocalString.tr(k, LocalString.revision) }
+    function money(v) { return MilkScreens.money(v) }
+    function has(v) { return v !== undefined && v !== null && v !== "" }
+    function cashOf(deliveryId) { return cashLines.find((c) => c.deliveryId === deliveryId) || null }
+    function partnerOf(items) {
+        if (!items || items.length === 0) return null
+        const first = items[0]
+        const p = first.partnerId !== undefined && first.partnerId !== null ? first.partnerId : first.partner ? first.partner.id : null
+        const n = parseInt(p, 10)
+        return isNaN(n) ? null : n
+    }
+    function act(action, input) { controller.run(action, dispatchId, input || {}) }
+
+    Component.onCompleted: if (controller && dispatchId !== "") controller.open(dispatchId)
+
+    Connections {
+        target: page.controller
+        function onActionFinished(action, ok, result) {
+            if (action === "delete" && ok) Navigator.pop()
+            if (action === "start" && ok) startOdometer.text = ""
+            if ((action === "stopOtp" || action === "deliveryOtp") && ok) { otpDialog.code = result || ""; otpDialog.open() }
+            if (action === "complete" && ok) completeDialog.close()
+        }
+    }
+
+    header: MilkAppBar { title: page.t("mt_dispatch_details") }
+
+    BusyIndicator { anchors.centerIn: parent; running: !page.held && !!page.slot && page.slot.isLoading; visible: running }
+    Text { textFormat: Text.PlainText; objectName: "dispatchNotFound"; anchors.centerIn: parent; visible: !page.held && !(page.slot && page.slot.isLoading); text: page.t("mt_dispatch_not_found"); color: "grey" }
+
+    Flickable {
+        id: body
+        anchors.fill: parent
+        anchors.margins: 12
+        contentHeight: bodyColumn.height + 24
+        clip: true
+        visible: page.held
+        Column {
+            id: bodyColumn
+            width: body.width
+            spacing: 12
+
+            CustomContainer {
+                width: parent.width
+                height: info.height + 24
+                radius: 10
+                elevation: 1
+                Column {
+                    id: info
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    spacing: 4
+                    Text { textFormat: Text.PlainText; text: page.t("mt_dispatch_information"); font.bold: true; font.pixelSize: 16 }
+                    Repeater {
+                        model: [
+                            [page.t("mt_date"), page.d.date || "N/A", true],
+                            [page.t("mt_shift"), page.d.shift || "N/A", true],
+                            [page.t("mt_status"), page.d.status || "N/A", true],
+                            [page.t("mt_route"), page.d.routeName || "N/A", true],
+                            [page.t("mt_territory"), (page.d.territoryName || "") + (page.d.territoryType ? " (" + page.d.territoryType + ")" : ""), page.has(page.d.territoryName)],
+                            [page.t("mt_delivery_mode"), page.has(page.d.deliveryMode) ? page.d.deliveryMode.replace(/_/g, " ") : "N/A", true],
+                            [page.t("mt_total_quantity"), Number(page.d.totalQuantity || 0).toFixed(2) + " " + (page.d.items && page.d.items.length && page.d.items[0].unit ? page.d.items[0].unit : "L"), page.has(page.d.totalQuantity)],
+                            [page.t("mt_vehicle"), (page.d.vehicleNumber || "") + (page.d.vehicleType ? " • " + page.d.vehicleType : "") + (page.has(page.d.vehicleCapacity) ? " • " + Number(page.d.vehicleCapacity).toFixed(2) + " L" : ""), page.has(page.d.vehicleNumber)],
+                            [page.t("mt_driver"), (page.d.driverName || "") + (page.d.driverPhone ? " • " + page.d.driverPhone : ""), page.has(page.d.driverName)],
+                            [page.t("mt_actual_start"), page.d.actualStartTime || "", page.has(page.d.actualStartTime)],
+                            [page.t("mt_actual_end"), page.d.actualEndTime || "", page.has(page.d.actualEndTime)],
+                            [page.t("mt_start_odometer"), String(page.d.startOdometer), page.has(page.d.startOdometer)],
+                            [page.t("mt_end_odometer"), String(page.d.endOdometer), page.has(page.d.endOdometer)],
+                            [page.t("mt_distance"), Number(page.d.routeDistance || 0).toFixed(2) + " km", page.has(page.d.routeDistance)]
+                        ]
+                        delegate: Row {
+                            visible: modelData[2]
+                            width: info.width
+                            Text { textFormat: Text.PlainText; text: modelData[0] + ":"; color: "grey"; width: 140 }
+                            Text { textFormat: Text.PlainText; objectName: "dispatchInfo_" + index; text: modelData[1]; width: info.width - 140; wrapMode: Text.Wrap }
+                        }
+                    }
+                    Column {
+                        visible: page.factory
+                        width: parent.width
+                        spacing: 4
+                        Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
+                        Text { textFormat: Text.PlainText; text: page.t("mt_cash_trip"); font.bold: true }
+                        Text { textFormat: Text.PlainText; objectName: "tripExpected"; text: page.t("mt_expected_cash") + ": " + page.money(page.has(page.trip.expectedCash) ? page.trip.expectedCash : page.d.totalCashExpected) }
+                        Text { textFormat: Text.PlainText; objectName: "tripCollected"; text: page.t("mt_collected_cash") + ": " + page.money(page.has(page.trip.collectedCash) ? page.trip.collectedCash : page.d.totalCashCollected) }
+                        Text { textFormat: Text.PlainText; objectName: "tripDiscrepancy"; text: page.t("mt_discrepancy") + ": " + page.money(page.has(page.trip.discrepancy) ? page.trip.discrepancy : page.d.cashDiscrepancy) }
+                        Text { textFormat: Text.PlainText; visible: page.has(page.d.driverSettlementAmount); text: page.t("mt_driver_settlement") + ": " + page.money(page.d.driverSettlementAmount) }
+                        Text { textFormat: Text.PlainText; visible: page.has(page.d.driverSettlementStatus); objectName: "settlementStatus"; text: page.t("mt_settlement_status") + ": " + (page.d.driverSettlementStatus || "") }
+                    }
+                }
+            }
+
+            CustomContainer {
+                visible: !!page.d.items && page.d.items.length > 0
+                width: parent.width
+                height: itemsColumn.height + 24
+                radius: 10
+                elevation: 1
+                Column {
+                    id: itemsColumn
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    spacing: 6
+                    Text { textFormat: Text.PlainText; text: page.t("mt_dispatch_items"); font.bold: true; font.pixelSize: 16 }
+                    Repeater {
+                        model: page.d.items || []
+                        delegate: Row {
+                            objectName: "dispatchItem_" + index
+                            width: itemsColumn.width
+                            spacing: 8
+                            Text { textFormat: Text.PlainText; text: "#" + (modelData.sequence || ""); color: "grey"; width: 30 }
+                            Text { textFormat: Text.PlainText; text: (modelData.productName || "N/A") + (modelData.variantName ? " • " + modelData.variantName : ""); width: 200; elide: Text.ElideRight }
+                            Text { textFormat: Text.PlainText; text: "🯅 " + (modelData.partnerName || "N/A") + (modelData.partnerType ? " (" + modelData.partnerType + ")" : ""); width: 260; elide: Text.ElideRight }
+                            Text { textFormat: Text.PlainText; text: Number(modelData.quantity || 0).toFixed(2) + " " + (modelData.unit || "") }
+                            Text { textFormat: Text.PlainText; visible: (modelData.crateQuantity || 0) > 0; text: "📦 " + modelData.crateQuantity }
+                        }
+                    }
+                }
+            }
+
+            // Stops and deliveries of a trip in progress.
+            CustomContainer {
+                visible: !page.pickup && page.status === "IN_PROGRESS" && (page.stops.length > 0 || page.deliveries.length > 0)
+                objectName: "deliveriesSection"
+                width: parent.width
+                height: stopsColumn.height + 24
+                radius: 10
+                elevation: 1
+                Column {
+                    id: stopsColumn
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    spacing: 8
+                    Text { textFormat: Text.PlainText; text: page.factory ? page.t("mt_deliveries") : page.t("mt_your_deliveries"); font.bold: true; font.pixelSize: 16 }
+                    Repeater {
+                        model: page.stops
+                        delegate: Rectangle {
+                            readonly property var stop: modelData
+                            readonly property var items: stop.items || []
+                            readonly property var partnerId: page.partnerOf(items)
+                            readonly property bool open: page.controller.stopIsOpen(items)
+                            objectName: "stop_" + (stop.sequence || index)
+                            width: stopsColumn.width
+                            height: stopColumn.height + 16
+                            radius: 8
+                            border.color: "#E0E0E0"
+                            Column {
+                                id: stopColumn
+                                x: 8; y: 8
+                                width: parent.width - 16
+                                spacing: 4
+                                Row {
+                                    width: parent.width
+                                    spacing: 8
+                                    Column {
+                                        width: parent.width - actions.width - 8
+                                        Text { textFormat: Text.PlainText; text: stop.sequence ? LocalString.tr("mt_stop_n", LocalString.revision).arg(stop.sequence) : page.t("mt_stop_na"); color: "grey"; font.pixelSize: 11 }
+                                        Text { textFormat: Text.PlainText; objectName: "stopPartner_" + (stop.sequence || index); text: stop.partner && stop.partner.name ? stop.partner.name : page.t("mt_partner"); font.bold: true }
+                                        Text { textFormat: Text.PlainText; visible: !!stop.cash && stop.cash.amountCollected !== undefined; color: "grey"; font.pixelSize: 12
+                                               text: stop.cash ? page.t("mt_cash") + ": ₹" + stop.cash.amountCollected + " (" + (stop.cash.paymentMethod || "CASH") + ")" : "" }
+                                    }
+                                    Row {
+                                        id: actions
+                                        spacing: 4
+                                        Button { objectName: "stopArrive_" + (stop.sequence || index); visible: page.factory && open && page.controller.stopCanArrive(items); enabled: !page.busy
+                                                 text: "⌖ " + page.t("mt_arrive"); onClicked: page.act("arriveStop", { partnerId: partnerId }) }
+                                        Button { objectName: "stopDeliver_" + (stop.sequence || index); visible: page.factory && open && page.controller.stopCanDeliver(items); enabled: !page.busy
+                                                 text: "✔ " + page.t("mt_deliver"); onClicked: { deliverDialog.stop = stop; deliverDialog.open() } }
+                                        Button { objectName: "stopOtp_" + (stop.sequence || index); visible: !page.factory && open; enabled: !page.busy
+                                                 text: "🗝 " + page.t("mt_show_otp"); onClicked: page.act("stopOtp", { partnerId: partnerId }) }
+                                        Button { objectName: "stopFailed_" + (stop.sequence || index); visible: page.factory && open; enabled: !page.busy
+                                                 text: "✖ " + page.t("mt_mark_failed"); onClicked: { failedDialog.stop = stop; failedReason.text = ""; failedDialog.open() } }
+                                    }
+                                }
+                                Repeater {
+                                    model: items
+                                    delegate: Row {
+                                        readonly property var cash: page.cashOf(modelData.id)
+                                        width: stopColumn.width
+                                        spacing: 8
+                                        Text { textFormat: Text.PlainText; objectName: "delivery_" + modelData.id
+                                               text: ((modelData.product && modelData.product.name) || (modelData.variant && modelData.variant.name) || page.t("mt_item"))
+                                                     + " • " + (modelData.quantityDispatched !== undefined ? modelData.quantityDispatched : "—") + " L • " + (modelData.status || "—")
+                                               width: parent.width - (cashButton.visible ? cashButton.width + 8 : 0) - 220 }
+                                        Text { textFormat: Text.PlainText; width: 220; color: "grey"; font.pixelSize: 12
+                                               text: (cash && page.has(cash.expectedAmount) ? page.t("mt_expected") + ": " + page.money(cash.expectedAmount) + "  " : "")
+                                                     + (cash && page.has(cash.cashCollected) ? page.t("mt_collected") + ": " + page.money(cash.cashCollected) : "") }
+                                        Button {
+                                            id: cashButton
+                                            objectName: "recordCash_" + modelData.id
+                                            visible: page.factory && (modelData.status === "DELIVERED" || modelData.status === "PARTIAL") && !(cash && page.has(cash.cashCollected))
+                                            enabled: !page.busy
+                                            text: "₹ " + page.t("mt_record_cash")
+                                            onClicked: { cashDialog.deliveryId = modelData.id; cashDialog.expected = cash && page.has(cash.expectedAmount) ? Number(cash.expectedAmount) : 0; cashDialog.open() }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // The action area.
+            Column {
+                width: parent.width
+                spacing: 8
+                readonly property bool finished: page.status === "COMPLETED" || page.status === "DELIVERED" || page.status === "CASH_DISCREPANCY"
+                CustomButtons { objectName: "viewGrns"; visible: parent.finished; width: parent.width; label: page.t("mt_view_grns"); color: "#0E7CF4"
+                                onTapped: Navigator.toNamed(page.factory ? "/milkDistribution/grns/management" : "/milkDistribution/grns/list", { dispatchId: page.dispatchId }, false) }
+                CustomButtons { objectName: "closeTrip"; visible: page.factory && page.status === "COMPLETED" && !page.has(page.d.closedAt); width: parent.width; label: page.t("mt_close_trip"); color: "#43A047"
+                                onTapped: Navigator.toNamed("/milkDistribution/trips/close", { dispatchId: page.dispatchId }, false) }
+                CustomButtons { objectName: "settleDriver"; visible: page.factory && page.has(page.d.closedAt) && page.d.driverSettlementStatus !== "SETTLED"; width: parent.width
+                                label: page.t("mt_settle_driver"); color: "#0E7CF4"
+                                onTapped: Navigator.toNamed("/milkDistribution/trips/settlement", { dispatchId: page.dispatchId }, false) }
+                CustomButtons { objectName: "optimizeRoute"; visible: page.factory && !page.pickup && page.status === "PLANNED"; width: parent.width; label: page.t("mt_optimize_route"); color: "#FF9800"
+                                onTapped: if (!page.busy) page.act("optimize") }
+                Text { textFormat: Text.PlainText; objectName: "optimizeSavings"; visible: !!page.controller && page.controller.savings.timeSavings !== undefined
+                       text: page.controller ? LocalString.tr("mt_savings", LocalString.revision).arg(page.controller.savings.timeSavings || 0).arg(page.controller.savings.distanceSavings || 0) : ""; color: "#43A047" }
+                CustomButtons { objectName: "startDispatch"; visible: page.factory && !page.pickup && page.status === "PLANNED"; width: parent.width; label: page.t("mt_start_dispatch"); color: "#0E7CF4"
+                                onTapped: if (!page.busy) startDialog.open() }
+                CustomButtons { objectName: "completeDispatch"; visible: page.factory && !page.pickup && page.status === "IN_PROGRESS"; width: parent.width; label: page.t("mt_complete_dispatch"); color: "#43A047"
+                                onTapped: if (!page.busy) { endOdometer.text = ""; completeDialog.open() } }
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    visible: page.factory && ((page.pickup && !parent.finished) || page.status === "PLANNED")
+                    CustomButtons { objectName: "cancelDispatch"; width: (parent.width - 8) / 2; label: page.t("mt_cancel_dispatch"); color: "#FFB500"
+                                    visible: page.status === "PLANNED"; onTapped: if (!page.busy) confirm.ask("cancel", page.t("mt_cancel_dispatch"), page.t("mt_cancel_confirm")) }
+                    CustomButtons { objectName: "deleteDispatch"; width: (parent.width - 8) / 2; label: page.t("mt_delete_dispatch"); color: "#F44336"
+                                    onTapped: if (!page.busy) confirm.ask("delete", page.t("mt_delete_dispatch"), page.t("mt_delete_confirm")) }
+                }
+                CustomButtons { objectName: "deleteCancelled"; visible: page.factory && !page.pickup && page.status === "CANCELLED"; width: parent.width; label: page.t("mt_delete_dispatch"); color: "#F44336"
+                                onTapped: if (!page.busy) confirm.ask("delete", page.t("mt_delete_dispatch"), page.t("mt_delete_confirm")) }
+                Text { textFormat: Text.PlainText; visible: !page.factory && !parent.finished; text: page.t("mt_partner_note"); color: "grey"; font.italic: true; wrapMode: Text.Wrap; width: parent.width }
+            }
+        }
+    }
+
+    Dialog {
+        id: confirm
+        objectName: "dispatchConfirmDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        property string action: ""
+        property string message: ""
+        function ask(a, heading, text) { action = a; title = heading; message = text; open() }
+        Text { textFormat: Text.PlainText; text: confirm.message; wrapMode: Text.Wrap; width: 360 }
+        footer: DialogButtonBox {
+            Button { objectName: "dispatchConfirmNo"; text: page.t("mt_no"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "dispatchConfirmYes"; text: page.t("mt_yes"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+        onAccepted: page.act(action)
+    }
+
+    Dialog {
+        id: startDialog
+        objectName: "startDispatchDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: page.t("mt_start_dispatch")
+        Column {
+            spacing: 8
+            width: 360
+            Text { textFormat: Text.PlainText; text: page.t("mt_start_odometer_prompt"); wrapMode: Text.Wrap; width: parent.width }
+            MyTextField { id: startOdometer; objectName: "startOdometer"; width: parent.width; name: page.t("mt_odometer_reading"); keyboardType: "number" }
+        }
+        footer: DialogButtonBox {
+            Button { text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "confirmStart"; text: page.t("mt_start"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+        onAccepted: {
+            const n = parseInt(startOdometer.text.trim(), 10)
+            page.act("start", /^[+-]?\d+$/.test(startOdometer.text.trim()) ? { startOdometer: n } : {})
+        }
+    }
+
+    Dialog {
+        id: completeDialog
+        objectName: "completeDispatchDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: page.t("mt_complete_dispatch")
+        property var crates: ({})
+        onAboutToShow: crates = ({})
+        Column {
+            spacing: 8
+            width: 380
+            MyTextField { id: endOdometer; objectName: "endOdometer"; width: parent.width; name: page.t("mt_end_odometer"); keyboardType: "number" }
+            Text { textFormat: Text.PlainText; text: page.t("mt_crates_returned"); font.bold: true }
+            Repeater {
+                model: page.stops
+                delegate: Row {
+                    spacing: 8
+                    Text { textFormat: Text.PlainText; text: modelData.partner ? modelData.partner.name : page.t("mt_partner"); width: 220; anchors.verticalCenter: parent.verticalCenter }
+                    MyTextField { objectName: "completeCrates_" + (modelData.sequence || index); width: 100; keyboardType: "number"; hintText: "0"
+                                  onTextChanged: { const c = completeDialog.crates; const n = parseInt(text, 10); const p = page.partnerOf(modelData.items || [])
+                                                   if (p !== null) { if (!isNaN(n) && n > 0) c[String(p)] = n; else delete c[String(p)] } completeDialog.crates = c } }
+                }
+            }
+        }
+        footer: DialogButtonBox {
+            Button { text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "confirmComplete"; text: page.t("mt_complete"); onClicked: {
+                    const input = { cratesReturnedPerPartner: completeDialog.crates }
+                    if (/^\d+$/.test(endOdometer.text.trim())) input.endOdometer = parseInt(endOdometer.text.trim(), 10)
+                    page.act("complete", input)
+                } }
+        }
+    }
+
+    Dialog {
+        id: deliverDialog
+        objectName: "deliverStopDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        property var stop: ({})
+        readonly property var eligible: (stop.items || []).filter((i) => (i.status === "PENDING" || i.status === "ARRIVED") && i.id)
+        property var entered: ({})
+        title: LocalString.tr("mt_deliver_at", LocalString.revision).arg(stop.partner && stop.partner.name ? stop.partner.name : page.t("mt_partner"))
+        onAboutToShow: { entered = ({}); stopCrates.text = "0" }
+        Column {
+            spacing: 8
+            width: 400
+            Text { textFormat: Text.PlainText; text: page.t("mt_crates_returned_stop") }
+            MyTextField { id: stopCrates; objectName: "stopCrates"; width: parent.width; name: page.t("mt_crates_returned"); hintText: "0"; keyboardType: "number" }
+            Text { textFormat: Text.PlainText; text: page.t("mt_quantity_per_item") }
+            Repeater {
+                model: deliverDialog.eligible
+                delegate: Row {
+                    spacing: 8
+                    Column {
+                        width: 220
+                        Text { textFormat: Text.PlainText; text: (modelData.product && modelData.product.name) || (modelData.variant && modelData.variant.name) || page.t("mt_item") }
+                        Text { textFormat: Text.PlainText; text: page.t("mt_dispatched") + ": " + Number(modelData.quantityDispatched || 0).toFixed(1) + " L"; color: "grey"; font.pixelSize: 12 }
+                    }
+                    MyTextField { objectName: "deliverQty_" + modelData.id; width: 140; name: page.t("mt_delivered_l"); keyboardType: "decimal"
+                                  text: MilkScreens.realText(Number(modelData.quantityDispatched || 0))
+                                  onTextChanged: { const e = deliverDialog.entered; e[modelData.id] = text; deliverDialog.entered = e } }
+                }
+            }
+        }
+        footer: DialogButtonBox {
+            Button { text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "confirmDeliverStop"; text: page.t("mt_deliver_all"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+        onAccepted: {
+            const p = page.partnerOf(eligible)
+            if (p === null) return
+            const items = eligible.map((i) => {
+                const q = parseFloat(String(entered[i.id] !== undefined ? entered[i.id] : "").trim())
+                const d = Number(i.quantityDispatched || 0)
+                return { deliveryId: i.id, quantityDelivered: !isNaN(q) && q >= 0 && q <= d ? q : d }
+            })
+            if (items.length === 0) return
+            const crates = parseInt(stopCrates.text.trim(), 10)
+            page.act("deliverStop", { partnerId: p, items: items, cratesReturned: isNaN(crates) || crates < 1 ? 0 : crates })
+        }
+    }
+
+    Dialog {
+        id: failedDialog
+        objectName: "failedStopDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        title: page.t("mt_mark_stop_failed")
+        property var stop: ({})
+        Column {
+            spacing: 8
+            width: 380
+            Text { textFormat: Text.PlainText; text: page.t("mt_stop") + ": " + (failedDialog.stop.partner ? failedDialog.stop.partner.name : page.t("mt_partner")) }
+            MyTextField { id: failedReason; objectName: "failureReason"; width: parent.width; maxLines: 2; minLines: 2
+                          name: page.t("mt_failure_reason"); hintText: page.t("mt_failure_hint") }
+        }
+        footer: DialogButtonBox {
+            Button { text: page.t("mt_cancel"); onClicked: failedDialog.close() }
+            Button { objectName: "confirmFailed"; text: page.t("mt_mark_failed"); onClicked: {
+                    if (failedReason.text.trim() === "") { Toasts.toastRequested(page.t("mt_enter_failure_reason")); return }
+                    failedDialog.close()
+                    const p = page.partnerOf(failedDialog.stop.items || [])
+                    if (p !== null && p > 0) page.act("failedStop", { partnerId: p, failureReason: failedReason.text.trim() })
+                } }
+        }
+    }
+
+    Dialog {
+        id: otpDialog
+        objectName: "stopOtpDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: page.t("mt_pod_otp_stop")
+        property string code: ""
+        Column {
+            spacing: 8
+            width: 360
+            Text { textFormat: Text.PlainText; text: otpDialog.code !== "" ? page.t("mt_share_stop_otp") : page.t("mt_otp_failed"); wrapMode: Text.Wrap; width: parent.width }
+            Rectangle {
+                visible: otpDialog.code !== ""
+                width: parent.width; height: 56; radius: 8; color: "#E3F2FD"
+                Text { textFormat: Text.PlainText; objectName: "stopOtpCode"; anchors.centerIn: parent; text: otpDialog.code; color: "#0E7CF4"; font.pixelSize: 28; font.bold: true; font.letterSpacing: 6 }
+            }
+        }
+        footer: DialogButtonBox { Button { text: "OK"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole } }
+    }
+
+    Dialog {
+        id: cashDialog
+        objectName: "recordCashDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: page.t("mt_record_cash")
+        property string deliveryId: ""
+        property real expected: 0
+        property string method: "CASH"
+        onAboutToShow: { cashAmount.text = expected.toFixed(2); cashNotes.text = ""; method = "CASH" }
+        Column {
+            spacing: 8
+            width: 380
+            Text { textFormat: Text.PlainText; text: page.t("mt_expected") + ": " + page.money(cashDialog.expected) }
+            MilkDropdown { width: parent.width; label: page.t("mt_payment_method"); namePrefix: "cashMethod"; choices: ["CASH", "UPI", "CARD", "DUE"]
+                           current: cashDialog.method; onChosen: (v) => cashDialog.method = v }
+            MyTextField { id: cashAmount; objectName: "cashAmount"; width: parent.width; name: page.t("mt_amount_collected") + " *"; keyboardType: "decimal" }
+            MyTextField { id: cashNotes; objectName: "cashNotes"; width: parent.width; name: page.t("mt_notes_optional") }
+        }
+        footer: DialogButtonBox {
+            Button { text: page.t("mt_cancel"); onClicked: cashDialog.close() }
+            Button { objectName: "confirmCash"; text: page.t("mt_record_cash"); onClicked: {
+                    const a = Number(cashAmount.text.trim())
+                    if (cashAmount.text.trim() === "" || isNaN(a) || a < 0) { Toasts.toastRequested(page.t("mt_valid_amount")); return }
+                    if (cashDialog.method === "CASH" && page.controller.mismatch(a, cashDialog.expected)) { mismatchDialog.amount = a; mismatchDialog.open(); return }
+                    cashDialog.send(a)
+                } }
+        }
+        function send(a) {
+            const input = { deliveryId: deliveryId, amountCollected: a, paymentMethod: method }
+            if (cashNotes.text !== "") input.notes = cashNotes.text
+            close()
+            page.act("recordCash", input)
+        }
+    }
+
+    Dialog {
+        id: mismatchDialog
+        objectName: "cashMismatchDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: page.t("mt_amount_mismatch")
+        property real amount: 0
+        Text { textFormat: Text.PlainText; width: 360; wrapMode: Text.Wrap
+               text: LocalString.tr("mt_mismatch_text", LocalString.revision).arg(mismatchDialog.amount.toFixed(2)).arg(cashDialog.expected.toFixed(2)) }
+        footer: DialogButtonBox {
+            Button { text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "confirmMismatch"; text: page.t("mt_continue"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+        onAccepted: cashDialog.send(amount)
+    }
+}

@@ -1,0 +1,168 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The dispatches under the controller's filters, with their summary; the factory owner plans from here
+// ("Dispatches"), everyone else sees their trips ("My trips"). A card opens the dispatch.
+Page {
+    id: page
+    objectName: "dispatchesListScreen"
+    property var controller: MilkScreens.controller("initDispatchBindings", "DispatchController")
+    property var routes: MilkScreens.controller("initRoutesBindings", "RouteController")
+    property var access: MilkScreens.access()
+    readonly property bool factory: !!controller && (access ? access.isFactoryOwner : false) && controller.isFactoryOwner()
+    readonly property var list: controller ? controller.list : null
+    readonly property var rows: controller ? controller.rows : []
+    readonly property var routeRows: routes ? routes.list.items : []
+    readonly property var totals: controller ? controller.summaryTotals : ({})
+    readonly property var byStatus: controller ? controller.summaryByStatus : []
+    readonly property var tones: ({ PLANNED: "#9E9E9E", IN_PROGRESS: "#2196F3", COMPLETED: "#4CAF50", CANCELLED: "#F44336" })
+    function t(k) { return LocalString.tr(k, LocalString.revision) }
+    function day(offset) { const d = new Date(); d.setTime(d.getTime() - offset * 24 * 3600 * 1000); return Qt.formatDate(d, "yyyy-MM-dd") }
+    function preset(days) { controller.dateFilter = ""; controller.dateFrom = day(days); controller.dateTo = day(0); controller.applyFilters() }
+    function tomorrow() { controller.dateFilter = "tomorrow"; controller.dateFrom = ""; controller.dateTo = ""; controller.applyFilters() }
+    function clearDates() { controller.dateFilter = ""; controller.dateFrom = ""; controller.dateTo = ""; controller.applyFilters() }
+    function openCreate() { Navigator.toNamed("/milkDistribution/dispatches/create", {}, false) }
+
+    Component.onCompleted: {
+        if (controller) controller.applyFilters()
+        if (routes) routes.applyFilters()
+    }
+
+    header: MilkAppBar {
+        title: page.factory ? page.t("mt_dispatches") : page.t("mt_my_trips")
+        showBack: false
+        RoundButton { objectName: "addDispatchButton"; visible: page.factory; text: "+"; font.pixelSize: 18; onClicked: page.openCreate() }
+        Item { width: 15; height: 1 }
+    }
+
+    BusyIndicator { objectName: "milkListLoading"; anchors.centerIn: parent; running: !!page.list && page.list.isLoading && page.rows.length === 0; visible: running }
+
+    Column {
+        id: top
+        anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top
+        anchors.margins: 12
+        spacing: 8
+        visible: !(page.list && page.list.isLoading && page.rows.length === 0)
+        Row {
+            width: parent.width
+            spacing: 12
+            MilkDropdown { width: (parent.width - 24) / 3; label: page.t("mt_status"); namePrefix: "dispatchStatusFilter"
+                           choices: ["ALL", "PLANNED", "IN_PROGRESS", "COMPLETED", "CANCELLED", "CASH_DISCREPANCY"]
+                           current: page.controller ? page.controller.statusFilter : "ALL"
+                           onChosen: (v) => { page.controller.statusFilter = v; page.controller.applyFilters() } }
+            MilkDropdown { width: (parent.width - 24) / 3; label: page.t("mt_shift"); namePrefix: "dispatchShiftFilter"
+                           choices: ["ALL", "MORNING", "EVENING"]
+                           current: page.controller ? page.controller.shiftFilter : "ALL"
+                           onChosen: (v) => { page.controller.shiftFilter = v; page.controller.applyFilters() } }
+            Column {
+                width: (parent.width - 24) / 3
+                spacing: 4
+                Text { textFormat: Text.PlainText; text: page.t("mt_route"); font.bold: true; font.pixelSize: 13 }
+                ComboBox {
+                    objectName: "dispatchRouteFilter"
+                    width: parent.width
+                    model: [page.t("mt_all")].concat(page.routeRows.map((r) => r.name || "N/A"))
+                    currentIndex: page.controller && page.controller.routeFilter !== ""
+                                  ? 1 + page.routeRows.findIndex((r) => String(r.id) === page.controller.routeFilter) : 0
+                    onActivated: (i) => page.controller.routeFilter = i === 0 ? "" : String(page.routeRows[i - 1].id)
+                }
+            }
+        }
+        Flow {
+            width: parent.width
+            spacing: 8
+            Text { textFormat: Text.PlainText; objectName: "dispatchDateRange"; color: "#828282"; font.pixelSize: 12; height: 28; verticalAlignment: Text.AlignVCenter
+                   text: page.t("mt_from_date") + ": " + (page.controller && page.controller.dateFrom !== "" ? page.controller.dateFrom : page.t("mt_any"))
+                         + "   " + page.t("mt_to_date") + ": " + (page.controller && page.controller.dateTo !== "" ? page.controller.dateTo : page.t("mt_any")) }
+            Button { objectName: "dispatchToday"; text: page.t("mt_today"); onClicked: page.preset(0) }
+            Button { objectName: "dispatchTomorrow"; text: page.t("mt_tomorrow"); highlighted: !!page.controller && page.controller.dateFilter === "tomorrow"; onClicked: page.tomorrow() }
+            Button { objectName: "dispatch7Days"; text: page.t("mt_7_days"); onClicked: page.preset(7) }
+            Button { objectName: "dispatchMonth"; text: page.t("mt_this_month"); onClicked: page.preset(30) }
+            Button { objectName: "dispatchClearDates"; text: page.t("mt_clear"); onClicked: page.clearDates() }
+        }
+        Column {
+            width: parent.width
+            spacing: 6
+            visible: page.rows.length > 0 || (page.controller && Object.keys(page.controller.summaryData).length > 0)
+            Row {
+                spacing: 8
+                Text { textFormat: Text.PlainText; text: page.t("mt_summary_filtered"); font.bold: true; font.pixelSize: 14 }
+                BusyIndicator { width: 18; height: 18; running: !!page.controller && page.controller.isSummaryLoading; visible: running }
+            }
+            Flow {
+                width: parent.width
+                spacing: 8
+                MilkChip { objectName: "summaryTotal"; text: page.t("mt_total") + ": " + (page.totals.count || 0); tone: "#616161" }
+                MilkChip { objectName: "summaryLiters"; text: page.t("mt_total_liters") + ": " + Number(page.totals.liters || 0).toFixed(0) + " L"; tone: "#0E7CF4" }
+                MilkChip { objectName: "summaryExpected"; text: page.t("mt_expected_to_collect") + ": " + MilkScreens.money(page.totals.expectedToCollect); tone: "#0E7CF4" }
+                MilkChip { objectName: "summaryCollected"; text: page.t("mt_collected") + ": " + MilkScreens.money(page.totals.collected); tone: "#43A047" }
+                Repeater {
+                    model: page.byStatus
+                    delegate: MilkChip {
+                        visible: ["PLANNED", "IN_PROGRESS", "COMPLETED", "CANCELLED", "CASH_DISCREPANCY"].indexOf(modelData.status) >= 0
+                        text: modelData.status + ": " + modelData.count + " | " + Number(modelData.liters).toFixed(0) + " L"
+                        tone: page.tones[modelData.status] || "#828282"
+                    }
+                }
+            }
+        }
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 12
+        visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
+        Text { textFormat: Text.PlainText; text: "⛟"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { textFormat: Text.PlainText; objectName: "noDispatches"; text: page.t("mt_no_dispatches"); color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+        CustomButtons { objectName: "createDispatchEmpty"; visible: page.factory; label: page.t("mt_create_dispatch"); buttonWidth: 200
+                        anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openCreate() }
+    }
+
+    GridView {
+        id: grid
+        objectName: "dispatchList"
+        anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
+        anchors.top: top.bottom
+        anchors.margins: 12
+        visible: page.rows.length > 0
+        clip: true
+        readonly property int columns: width <= 500 ? 1 : width <= 900 ? 2 : 3
+        cellWidth: width / columns
+        cellHeight: 112
+        model: page.rows
+        delegate: Item {
+            width: grid.cellWidth
+            height: grid.cellHeight
+            readonly property var d: modelData
+            CustomContainer {
+                objectName: "dispatch_" + parent.d.id
+                anchors.fill: parent
+                anchors.margins: 4
+                radius: 10
+                elevation: 1
+                padding: 10
+                onTapped: Navigator.toNamed("/milkDistribution/dispatches/detail", { dispatchId: parent.d.id }, false)
+                Column {
+                    anchors.left: parent.left; anchors.top: parent.top
+                    // From the cell, not the card body: the card's implicit size follows its children.
+                    width: grid.cellWidth - 8 - 20 - side.width - 8
+                    spacing: 3
+                    Text { textFormat: Text.PlainText; text: "🛣 " + (d.routeName || "N/A"); font.bold: true; font.pixelSize: 14; width: parent.width; elide: Text.ElideRight }
+                    Text { textFormat: Text.PlainText; text: "🗓 " + (d.date || "N/A") + "   🕐 " + (d.shift || "N/A"); color: "grey"; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; visible: !!d.vehicleNumber || !!d.driverName; color: "grey"; font.pixelSize: 12
+                           text: (d.vehicleNumber ? "⛟ " + d.vehicleNumber + "   " : "") + (d.driverName ? "🯅 " + d.driverName : "") }
+                    Text { textFormat: Text.PlainText; text: d.id || ""; color: "#9E9E9E"; font.pixelSize: 11 }
+                }
+                Column {
+                    id: side
+                    anchors.right: parent.right; anchors.top: parent.top
+                    spacing: 4
+                    MilkChip { anchors.right: parent.right; text: d.status || "N/A"; tone: page.tones[d.status] || "#828282" }
+                    Text { textFormat: Text.PlainText; anchors.right: parent.right; visible: d.totalQuantity !== null && d.totalQuantity !== undefined
+                           text: page.t("mt_total") + ": " + Number(d.totalQuantity || 0).toFixed(0) + " L"; font.pixelSize: 12 }
+                }
+            }
+        }
+    }
+}

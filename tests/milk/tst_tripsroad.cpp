@@ -1,0 +1,465 @@
+// The milk dispatch road through the window, against the stand-in: partner 1's demand for tomorrow's
+// morning is approved (through the demand service, whose screens live elsewhere); the owner plans a
+// dispatch on the stand-in fixture's North Loop route with it and the fixture's two demands (the agent
+// past the first page of partners gets no crates), optimises and starts it, delivers stop by stop with
+// crates and cash (one amount ₹5 short, confirmed), marks the agent's stop failed; the partner receives
+// its STRICT GRN with the OTP the server sent; the owner completes the dispatch, closes the trip with a
+// reason for the ₹5 (an end odometer equal to the start is refused first) and settles the driver.
+
+#include "Await.h"
+#include "Render.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "WindowDriver.h"
+#include "app/Application.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "milk/UserAccess.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace kiravo::test;
+namespace demo = kiravo::test::demo;
+
+namespace {
+QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+
+Json records(TestBackend &b, const char *kind)
+{
+    const Json s = b.state();
+    return s.contains(kind) ? s[kind] : Json::array();
+}
+} // namespace
+
+class TripsRoadTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    QNetworkAccessManager network;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    WindowDriver drive{WindowDriver::Options{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 120, .keyGapMs = 40}};
+    QString dispatchId;
+
+    // One REST call as a signed-in user (the demand set-up the demand screens would make).
+    Json api(const QByteArray &verb, const QString &path, const Json &body, const QString &token)
+    {
+        QNetworkRequest request(QUrl(backend.apiUrl(path)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        if (!token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QNetworkReply *reply = network.sendCustomRequest(request, verb, body.is_null() ? QByteArray() : json::dump(body));
+        QEventLoop loop;
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        const Json out = json::parse(reply->readAll());
+        reply->deleteLater();
+        return out;
+    }
+    QString tokenOf(const char *mobile)
+    {
+        const Json r = api("POST", QStringLiteral("auth/validateOtp"), Json{{"mobile", mobile}, {"otp", json::ss(TestBackend::devOtp())}}, {});
+        return r.contains("data") && r["data"].contains("token") ? text(r["data"]["token"]) : QString();
+    }
+
+    static bool stackBusy(QQuickItem *from)
+    {
+        if (!from)
+            return false;
+        if (from->inherits("QQuickStackView") && from->property("busy").toBool())
+            return true;
+        for (QQuickItem *c : from->childItems())
+            if (stackBusy(c))
+                return true;
+        return false;
+    }
+    // Clicks once the page stack is idle and the item stands still.
+    bool press(QQuickItem *item)
+    {
+        if (!item)
+            return false;
+        QTest::qWaitFor([&] { return !stackBusy(window->contentItem()); }, 5000);
+        QPointF at = item->mapToScene({0, 0});
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(80);
+            const QPointF now = item->mapToScene({0, 0});
+            if (now == at)
+                break;
+            at = now;
+        }
+        return drive.click(item);
+    }
+    bool press(const QString &name) { return press(drive.waitFor(name)); }
+    bool typeInto(const QString &field, const QString &value)
+    {
+        QQuickItem *item = drive.waitFor(field);
+        if (!press(item))
+            return false;
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        drive.type(value);
+        return true;
+    }
+    // A drop-down's choice by its text: opened, walked down with the arrow key until drawn, clicked.
+    bool choose(const QString &box, const QString &choice)
+    {
+        if (!press(box))
+            return false;
+        QTest::qWait(300);
+        for (int i = 0; i < 60; ++i) {
+            if (QQuickItem *item = itemWithText(drive.top(), choice); item && drawn(item))
+                return press(item);
+            QTest::keyClick(window, Qt::Key_Down);
+            QTest::qWait(60);
+        }
+        return false;
+    }
+    void wheel(QQuickItem *area, int step)
+    {
+        const QPointF at = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
+        QWheelEvent e(at, window->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window, &e);
+        QTest::qWait(60);
+    }
+    QQuickItem *menuRow(const QString &name)
+    {
+        QQuickItem *list = drive.waitFor(QStringLiteral("menuList"));
+        for (int i = 0; i < 40; ++i) {
+            if (QQuickItem *row = drive.find(name); row && drawn(row))
+                return row;
+            if (!list)
+                break;
+            wheel(list, i < 15 ? -120 : 120);
+        }
+        return nullptr;
+    }
+    bool tapUntil(const QString &row, const QString &opened)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (drive.find(opened))
+                return true;
+            if (!press(menuRow(row)))
+                return false;
+            if (drive.waitFor(opened, 3000))
+                return true;
+        }
+        return false;
+    }
+    bool openMilkEntry(const QString &entry)
+    {
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QTest::qWait(200);
+        const QString group = QStringLiteral("Daily operations");
+        return tapUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_") + group)
+               && tapUntil(QStringLiteral("subRow_") + group, QStringLiteral("nestedRow_") + entry)
+               && press(menuRow(QStringLiteral("nestedRow_") + entry));
+    }
+    void signIn(const char *mobile)
+    {
+        QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(mobile)));
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(drive.waitFor(QStringLiteral("webRootPage"), 30000));
+        QTRY_VERIFY_WITH_TIMEOUT(Registry::instance().tryFind<UserAccessController>() &&
+                                     !Registry::instance().tryFind<UserAccessController>()->isLoading(), 15000);
+        QVERIFY(drive.waitFor(QStringLiteral("menuList"), 20000));
+        QTRY_VERIFY_WITH_TIMEOUT(menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
+    }
+    void signOut()
+    {
+        toastGone();
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QTest::qWait(300);
+        QVERIFY(press(menuRow(QStringLiteral("menuRow_Logout"))));
+        snap(QStringLiteral("logout"));
+        QVERIFY(press(QStringLiteral("confirmYes")));
+        QVERIFY(drive.waitFor(QStringLiteral("phoneField"), 20000));
+    }
+    void snap(const QString &name)
+    {
+        if (qEnvironmentVariableIsSet("KIRAVO_TRIPSROAD_RENDER"))
+            renderToPng(window, QStringLiteral("tripsroad-") + name);
+    }
+    Json dispatch()
+    {
+        for (const Json &d : records(backend, "milkDispatches"))
+            if (text(d["id"]) == dispatchId)
+                return d;
+        return Json::object();
+    }
+    QString status() { return text(dispatch().value("status", Json(""))); }
+    Json delivery(int partnerId)
+    {
+        for (const Json &d : records(backend, "milkDeliveries"))
+            if (text(d["dispatchId"]) == dispatchId && d["partnerId"] == Json(partnerId))
+                return d;
+        return Json::object();
+    }
+    // The cash recorded for a partner's delivery, null before any.
+    Json cashOf(int partnerId)
+    {
+        const Json d = delivery(partnerId);
+        return d.contains("cash") && d["cash"].is_object() ? d["cash"].value("amountCollected", Json()) : Json();
+    }
+    // The stop card of a partner: its sequence in the shown stops.
+    QString stopOf(const QString &partnerName)
+    {
+        for (int seq = 1; seq <= 5; ++seq)
+            if (QQuickItem *p = drive.find(QStringLiteral("stopPartner_%1").arg(seq)); p && p->property("text").toString() == partnerName)
+                return QString::number(seq);
+        return {};
+    }
+    // The body of the last request of that verb to a path.
+    Json lastBody(const char *verb, const QString &path)
+    {
+        Json out;
+        for (const Json &r : backend.requests(path))
+            if (r.value("method", Json("")) == Json(verb))
+                out = r.value("body", Json());
+        return out;
+    }
+    // Waits the toast out (it sits over a dialog's buttons and takes their press).
+    void toastGone() { QTest::qWait(2600); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        // Partner 1's demand for tomorrow's morning, submitted by its distributor and approved by the owner.
+        const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+        const QString staff = tokenOf(demo::kStaffMobile);
+        const QString owner = tokenOf(demo::kOwnerMobile);
+        QVERIFY(!staff.isEmpty() && !owner.isEmpty());
+        // The North Loop route with its stops and its two approved demands (the stand-in's trips fixture).
+        QVERIFY(api("POST", QStringLiteral("distribution/stand-in/seed-trips"), Json::object(), owner).value("status", false));
+        const Json created = api("POST", QStringLiteral("distribution/demands"),
+                                 Json{{"partnerId", 1}, {"date", json::ss(tomorrow)}, {"shift", "MORNING"}, {"paymentMode", "CASH"},
+                                      {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", 20},
+                                                                     {"unit", "L"}, {"unitPrice", 54}}})}},
+                                 staff);
+        QVERIFY2(created.value("status", false), created.dump().c_str());
+        const QString id = text(created["data"]["id"]);
+        QVERIFY(api("PUT", QStringLiteral("distribution/demands/%1/submit").arg(id), Json::object(), staff).value("status", false));
+        const Json approved = api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(id), Json{{"status", "APPROVED"}}, owner);
+        QVERIFY2(approved.value("status", false), approved.dump().c_str());
+
+        engine = kiravo::startApplication();
+        QVERIFY(engine);
+        window = kiravo::mainWindow(*engine);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        window->showNormal();
+        window->resize(QSize(1366, 768));
+        QTRY_COMPARE(window->size(), QSize(1366, 768));
+        drive.setWindow(window);
+    }
+
+    void ownerPlansTheDispatch()
+    {
+        signIn(demo::kOwnerMobile);
+        QVERIFY(openMilkEntry(QStringLiteral("Dispatches")));
+        QVERIFY(drive.waitFor(QStringLiteral("dispatchesListScreen")));
+        QVERIFY(drive.waitFor(QStringLiteral("noDispatches")));
+        QVERIFY(press(QStringLiteral("addDispatchButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("dispatchCreateScreen")));
+        QVERIFY(choose(QStringLiteral("dispatchRoute"), QStringLiteral("North Loop (MORNING)")));
+        QVERIFY(press(QStringLiteral("dispatchDateTomorrow")));
+        QVERIFY(press(QStringLiteral("dispatchNext")));
+        QVERIFY(choose(QStringLiteral("dispatchVehicle"), QStringLiteral("DL01AB1234 (800 L)")));
+        QVERIFY(choose(QStringLiteral("dispatchDriver"), QStringLiteral("Mohan Lal (9811000001)")));
+        // 20 + 40 + 10 litres on 800.
+        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("capacityUsage"))->property("text").toString(), QStringLiteral("8.8%"), 10000);
+        QCOMPARE(drive.find(QStringLiteral("capacityFigures"))->property("text").toString(), QStringLiteral("70.00 L / 800.00 L"));
+        snap(QStringLiteral("vehicle"));
+        QVERIFY(press(QStringLiteral("dispatchNext")));
+        // The agent (partner 25, past the partner list's first page) is known as one and gets no crates.
+        QVERIFY(drive.waitFor(QStringLiteral("agentBadge_D9002")));
+        QQuickItem *agentCrates = drive.waitFor(QStringLiteral("crates_D9002_3_302"));
+        QVERIFY(agentCrates);
+        QCOMPARE(agentCrates->property("fieldEnabled").toBool(), false);
+        QVERIFY(typeInto(QStringLiteral("crates_D9001_3_302"), QStringLiteral("2")));
+        snap(QStringLiteral("demands"));
+        QVERIFY(press(QStringLiteral("dispatchNext")));
+        QVERIFY(drive.waitFor(QStringLiteral("dispatchSummary")));
+        QCOMPARE(drive.find(QStringLiteral("review_7"))->property("text").toString(), QStringLiteral("2"));
+        QCOMPARE(drive.find(QStringLiteral("review_8"))->property("text").toString(), QStringLiteral("3"));
+        QVERIFY(press(QStringLiteral("dispatchNext")));
+        QTRY_COMPARE_WITH_TIMEOUT(records(backend, "milkDispatches").size(), size_t(1), 10000);
+        const Json d = records(backend, "milkDispatches")[0];
+        dispatchId = text(d["id"]);
+        QCOMPARE(text(d["status"]), QStringLiteral("PLANNED"));
+        QCOMPARE(d["items"].size(), size_t(3));
+        const Json body = lastBody("POST", QStringLiteral("/api/distribution/dispatches"));
+        QVERIFY(body.is_object());
+        QCOMPARE(body["cratesPerPartner"], (Json{{"2", 2}}));
+        QCOMPARE(body["vehicleId"], Json(1));
+        for (const Json &i : body["items"])
+            if (i["partnerId"] == Json(25))
+                QCOMPARE(i["crateQuantity"], Json(0));
+        // The creation screen closed on the refreshed list.
+        QVERIFY(drive.waitFor(QStringLiteral("dispatch_") + dispatchId));
+    }
+
+    void ownerOptimisesAndStarts()
+    {
+        QVERIFY(press(QStringLiteral("dispatch_") + dispatchId));
+        QVERIFY(drive.waitFor(QStringLiteral("dispatchDetailScreen")));
+        QVERIFY(press(QStringLiteral("optimizeRoute")));
+        QVERIFY(drive.waitFor(QStringLiteral("optimizeSavings")));
+        QTRY_VERIFY_WITH_TIMEOUT(dispatch()["metadata"].contains("optimizedAt"), 10000);
+        toastGone();
+        QVERIFY(press(QStringLiteral("startDispatch")));
+        QVERIFY(typeInto(QStringLiteral("startOdometer"), QStringLiteral("1000")));
+        QVERIFY(press(QStringLiteral("confirmStart")));
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("IN_PROGRESS"), 10000);
+        QCOMPARE(dispatch()["startOdometer"], Json(1000));
+        QVERIFY(drive.waitFor(QStringLiteral("deliveriesSection")));
+        // The factory sees no stop OTP: it would prove nothing.
+        QVERIFY(!drive.find(QStringLiteral("stopOtp_1")));
+        snap(QStringLiteral("started"));
+    }
+
+    void ownerWorksTheStops()
+    {
+        toastGone();
+        // Partner 1: arrive, deliver with a crate back, cash ₹5 short, confirmed.
+        QString stop = stopOf(QStringLiteral("Sharma Dairy Distributors"));
+        QVERIFY(!stop.isEmpty());
+        QVERIFY(press(QStringLiteral("stopArrive_") + stop));
+        QTRY_COMPARE_WITH_TIMEOUT(text(delivery(1)["status"]), QStringLiteral("ARRIVED"), 10000);
+        toastGone();
+        QVERIFY(press(drive.waitFor(QStringLiteral("stopDeliver_") + stop)));
+        QVERIFY(typeInto(QStringLiteral("stopCrates"), QStringLiteral("1")));
+        QVERIFY(press(QStringLiteral("confirmDeliverStop")));
+        QTRY_COMPARE_WITH_TIMEOUT(text(delivery(1)["status"]), QStringLiteral("DELIVERED"), 10000);
+        QCOMPARE(delivery(1)["cratesReturned"], Json(1));
+        QTRY_COMPARE_WITH_TIMEOUT(records(backend, "milkGrns").size(), size_t(1), 10000);
+        const QString delivery1 = text(delivery(1)["id"]);
+        toastGone();
+        QVERIFY(press(QStringLiteral("recordCash_") + delivery1));
+        QVERIFY(typeInto(QStringLiteral("cashAmount"), QStringLiteral("1075")));
+        QVERIFY(press(QStringLiteral("confirmCash")));
+        QVERIFY(press(QStringLiteral("confirmMismatch")));
+        QTRY_COMPARE_WITH_TIMEOUT(cashOf(1), Json(1075), 10000);
+
+        // Partner 2: delivered in full, cash exact.
+        toastGone();
+        stop = stopOf(QStringLiteral("Partner 02 Distributors"));
+        QVERIFY(!stop.isEmpty());
+        QVERIFY(press(QStringLiteral("stopDeliver_") + stop));
+        QVERIFY(press(QStringLiteral("confirmDeliverStop")));
+        QTRY_COMPARE_WITH_TIMEOUT(text(delivery(2)["status"]), QStringLiteral("DELIVERED"), 10000);
+        toastGone();
+        QVERIFY(press(QStringLiteral("recordCash_") + text(delivery(2)["id"])));
+        QVERIFY(press(QStringLiteral("confirmCash")));
+        QTRY_COMPARE_WITH_TIMEOUT(cashOf(2), Json(2160), 10000);
+
+        // The agent's stop fails, with a reason.
+        toastGone();
+        stop = stopOf(QStringLiteral("Partner 25 Agent"));
+        QVERIFY(!stop.isEmpty());
+        QVERIFY(press(QStringLiteral("stopFailed_") + stop));
+        QVERIFY(typeInto(QStringLiteral("failureReason"), QStringLiteral("Shop closed")));
+        QVERIFY(press(QStringLiteral("confirmFailed")));
+        QTRY_COMPARE_WITH_TIMEOUT(text(delivery(25)["status"]), QStringLiteral("FAILED"), 10000);
+        snap(QStringLiteral("stops"));
+        signOut();
+    }
+
+    void partnerReceivesItsGrnWithTheOtp()
+    {
+        signIn(demo::kStaffMobile);
+        QVERIFY(openMilkEntry(QStringLiteral("GRNs")));
+        QVERIFY(drive.waitFor(QStringLiteral("grnsListScreen")));
+        const QString grnId = text(records(backend, "milkGrns")[0]["id"]);
+        QVERIFY(press(QStringLiteral("grn_") + grnId));
+        QVERIFY(drive.waitFor(QStringLiteral("grnDetailScreen")));
+        QVERIFY(press(QStringLiteral("grnReceive")));
+        QVERIFY(drive.waitFor(QStringLiteral("grnReceiveScreen")));
+        QVERIFY(press(QStringLiteral("receiveSendOtp")));
+        QString otp;
+        QTest::qWaitFor([&] {
+            for (const Json &o : records(backend, "milkOtpLog"))
+                if (text(o["kind"]) == QLatin1String("GRN") && text(o["id"]) == grnId)
+                    otp = text(o["otpCode"]);
+            return !otp.isEmpty();
+        }, 10000);
+        QVERIFY(!otp.isEmpty());
+        QVERIFY(typeInto(QStringLiteral("grnOtp"), otp));
+        snap(QStringLiteral("receive"));
+        toastGone();
+        QVERIFY(press(QStringLiteral("receiveGrnButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(text(records(backend, "milkGrns")[0]["status"]), QStringLiteral("RECEIVED"), 10000);
+        const Json receive = lastBody("POST", QStringLiteral("/api/distribution/grns/%1/receive").arg(grnId));
+        QVERIFY(receive.is_object());
+        QCOMPARE(text(receive["otpCode"]), otp);
+        QCOMPARE(receive["items"][0]["quantityReceived"], Json(20.0));
+        signOut();
+    }
+
+    void ownerCompletesClosesAndSettles()
+    {
+        signIn(demo::kOwnerMobile);
+        QVERIFY(openMilkEntry(QStringLiteral("Dispatches")));
+        QVERIFY(press(QStringLiteral("dispatch_") + dispatchId));
+        QVERIFY(press(QStringLiteral("completeDispatch")));
+        QVERIFY(typeInto(QStringLiteral("endOdometer"), QStringLiteral("1040")));
+        QVERIFY(press(QStringLiteral("confirmComplete")));
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("COMPLETED"), 10000);
+        toastGone();
+        QVERIFY(press(QStringLiteral("closeTrip")));
+        QVERIFY(drive.waitFor(QStringLiteral("tripCloseScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("closeDiscrepancy"))->property("text").toString(),
+                                  QStringLiteral("Discrepancy: ₹-5.00"), 10000);
+        // An end odometer equal to the start is refused before anything is sent.
+        const size_t closes = backend.requests(QStringLiteral("/api/distribution/trips/%1/close").arg(dispatchId)).size();
+        QVERIFY(typeInto(QStringLiteral("closeEndOdometer"), QStringLiteral("1000")));
+        QVERIFY(typeInto(QStringLiteral("discrepancyReason"), QStringLiteral("Short change at Sharma Dairy")));
+        QVERIFY(press(QStringLiteral("confirmCloseTrip")));
+        QTest::qWait(500);
+        QCOMPARE(backend.requests(QStringLiteral("/api/distribution/trips/%1/close").arg(dispatchId)).size(), closes);
+        QVERIFY(typeInto(QStringLiteral("closeEndOdometer"), QStringLiteral("1040")));
+        snap(QStringLiteral("close"));
+        toastGone();
+        QVERIFY(press(QStringLiteral("confirmCloseTrip")));
+        QTRY_VERIFY_WITH_TIMEOUT(!dispatch().value("closedAt", Json()).is_null(), 10000);
+        QCOMPARE(text(dispatch()["cashDiscrepancyReason"]), QStringLiteral("Short change at Sharma Dairy"));
+        QCOMPARE(dispatch()["cashDiscrepancy"], Json(-5));
+        QCOMPARE(backend.requests(QStringLiteral("/api/distribution/trips/%1/close").arg(dispatchId)).size(), closes + 1);
+
+        // The settlement screen follows with the trip's own cash.
+        QVERIFY(drive.waitFor(QStringLiteral("driverSettlementScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("settleAmount"))->property("text").toString(), QStringLiteral("3235.00"), 10000);
+        toastGone();
+        QVERIFY(press(QStringLiteral("confirmSettlement")));
+        QTRY_COMPARE_WITH_TIMEOUT(text(dispatch()["driverSettlementStatus"]), QStringLiteral("SETTLED"), 10000);
+        QCOMPARE(dispatch()["driverSettlementAmount"], Json(3235.0));
+        QVERIFY(drive.waitFor(QStringLiteral("settledNote")));
+        snap(QStringLiteral("settled"));
+    }
+
+    void cleanupTestCase() { engine.reset(); }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    kiravo::configureApplication();
+    TripsRoadTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tripsroad.moc"
