@@ -122,6 +122,49 @@ private slots:
         QVERIFY(!await(repo.getStockFromDb(100, 999)));
     }
 
+    // A page read of variants whose add-ons are only links (no stored list): each variant gets its own
+    // links in link order, a link to a master row that is gone an "Unknown Addon"; the read keeps the
+    // order the caller asked for.
+    void pageReadsVariantAddonLinks()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        repo.saveProduct(withVariantPrices(kFullProduct, kFullPrices));
+        repo.saveProduct(product(R"({"id": 300, "name": "Coffee", "storeId": "s1", "haveVariant": true,
+            "variants": [{"id": 301, "name": "Cup", "price": 10}, {"id": 302, "name": "Mug", "price": 12}]})"));
+        AddonMasterDao masters(*t);
+        masters.saveAddonFromApi(parse(R"({"id": 5, "name": "Sugar", "price": 2, "storeId": "s1"})"));
+        masters.saveAddonFromApi(parse(R"({"id": 6, "name": "Honey", "price": 5, "storeId": "s1"})"));
+        exec(*t, "UPDATE product_variants SET addons_json = NULL");
+        exec(*t, "DELETE FROM product_addons WHERE variant_id IS NOT NULL");
+        const auto localOf = [&](const char *table, qint64 serverId) {
+            return selectOne(*t, QStringLiteral("SELECT id FROM %1 WHERE server_id = ?").arg(QLatin1String(table)),
+                             {serverId})->toInt(QStringLiteral("id"));
+        };
+        const auto link = [&](qint64 productId, qint64 variantId, qint64 addonId) {
+            exec(*t, "INSERT INTO product_addons (product_id, variant_id, addon_id) VALUES (?, ?, ?)",
+                 {localOf("products", productId), localOf("product_variants", variantId), addonId});
+        };
+        link(300, 302, 6);
+        link(300, 302, 5);
+        link(100, 202, 5);
+        link(300, 301, 77); // no such master
+        const QList<Product> page = await(repo.getProductsByServerIds({300, 100}));
+        QCOMPARE(page.size(), 2);
+        QHash<qint64, QStringList> names;
+        for (const Product &p : page)
+            for (const Variants &v : p.variantsValue()) {
+                QStringList list;
+                for (const AddOn &a : v.addons.value_or(QList<AddOn>{}))
+                    list << a.name.value_or(QString());
+                names.insert(v.id.value_or(0), list);
+            }
+        QCOMPARE(names.value(302), (QStringList{QStringLiteral("Honey"), QStringLiteral("Sugar")}));
+        QCOMPARE(names.value(202), QStringList{QStringLiteral("Sugar")});
+        QCOMPARE(names.value(201), QStringList{});
+        QCOMPARE(names.value(301), QStringList{QStringLiteral("Unknown Addon")});
+    }
+
     // Saving the same product again keeps its local id, so images and links stay attached.
     void resaveKeepsLocalIds()
     {

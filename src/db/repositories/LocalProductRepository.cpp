@@ -95,6 +95,26 @@ Json jbool(const ResultRow &r, const char *column)
     return value.isNull() ? Json(nullptr) : Json(value.toLongLong() != 0);
 }
 
+// A JSON object of distinct keys, appended without the ordered map's look-up per key; null values are
+// left out, as the readers leave out an absent key.
+class Fields
+{
+public:
+    Fields() : m_json(Json::object()), m_items(m_json.get_ref<Json::object_t &>()) { m_items.reserve(48); }
+    Fields(const Fields &) = delete;
+    Fields &operator=(const Fields &) = delete;
+    void put(const char *key, Json value)
+    {
+        if (!value.is_null())
+            m_items.emplace_back(key, std::move(value));
+    }
+    Json take() { return std::move(m_json); }
+
+private:
+    Json m_json;
+    Json::object_t::Container &m_items;
+};
+
 // The JSON form of an add-on master row (selected quantity 1).
 Json addonJsonFromRow(const ResultRow &r)
 {
@@ -632,6 +652,22 @@ QSet<qint64> idSet(AppDatabase &db, const QString &sql, const Params &params = {
     return out;
 }
 
+// Ids as a JSON array, bound as one value for "IN (SELECT value FROM json_each(?))": one statement text
+// for any number of ids, prepared once.
+QString idArray(const QList<qint64> &ids)
+{
+    QString out;
+    out.reserve(ids.size() * 8 + 2);
+    out += QLatin1Char('[');
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (i)
+            out += QLatin1Char(',');
+        out += QString::number(ids[i]);
+    }
+    out += QLatin1Char(']');
+    return out;
+}
+
 QString jsonIds(const QSet<qint64> &ids)
 {
     QString out = QStringLiteral("[");
@@ -817,52 +853,50 @@ void LocalProductRepository::updateProductSyncStatus(qint64 serverId)
 
 Json LocalProductRepository::productJsonFromRow(const ResultRow &r)
 {
-    Json j = Json::object();
-    j["id"] = r.toInt(QStringLiteral("server_id"));
-    j["name"] = jv(r, "name");
-    j["description"] = jv(r, "description");
-    j["productImage"] = jv(r, "product_image");
-    j["status"] = jv(r, "status");
-    j["productCategoryId"] = jv(r, "product_category_id");
-    j["price"] = jv(r, "price");
-    j["mrp"] = jv(r, "mrp");
-    j["purchasePrice"] = jv(r, "purchase_price");
-    j["unit"] = jv(r, "unit");
-    j["haveVariant"] = jbool(r, "have_variant");
-    j["storeId"] = jv(r, "store_id");
-    j["createdAt"] = jv(r, "created_at");
-    j["updatedAt"] = jv(r, "updated_at");
-    j["deletedAt"] = jv(r, "deleted_at");
-    j["barcode"] = jv(r, "barcode");
-    j["hsnCode"] = jv(r, "hsn_code");
-    j["taxRate"] = jv(r, "tax_rate");
-    j["taxRateId"] = jv(r, "tax_rate_id");
-    j["unitId"] = jv(r, "unit_id");
-    j["unitName"] = jv(r, "unit_name");
-    j["wantToManageStock"] = jbool(r, "want_to_manage_stock");
-    j["isProductWiseStock"] = jbool(r, "is_product_wise_stock");
-    j["isOutOfStock"] = jbool(r, "is_out_of_stock");
-    j["isFavorite"] = jbool(r, "is_favorite");
-    j["currentStockCount"] = jv(r, "current_stock_count");
-    j["additionalPrice"] = jv(r, "additional_price");
-    j["canOverallDiscountApply"] = jbool(r, "can_overall_discount_apply");
-    j["hideFromMainMenu"] = jbool(r, "hide_from_main_menu");
-    j["isIncludeTax"] = jbool(r, "is_include_tax");
-    j["tagsString"] = json::ss(r.toText(QStringLiteral("tags_json")));
-    j["isPerishable"] = jbool(r, "is_perishable");
-    j["shelfLife"] = jv(r, "shelf_life");
-    j["lowStockAlertQty"] = jv(r, "low_stock_alert_qty");
-    j["requiresSerialNumber"] = jbool(r, "requires_serial_number");
-    j["allowBatchSelection"] = jbool(r, "allow_batch_selection");
-    j["batchTrackingEnabled"] = jbool(r, "batch_tracking_enabled");
-    j["warrantyPeriodMonths"] = jv(r, "warranty_period_months");
-    j["warrantyType"] = jv(r, "warranty_type");
-    j["trackIMEI"] = jbool(r, "track_imei");
-    j["trackMACAddress"] = jbool(r, "track_mac_address");
-    j["serialNumberFormat"] = jv(r, "serial_number_format");
-    for (auto it = j.begin(); it != j.end();)
-        it = it.value().is_null() ? j.erase(it) : std::next(it);
-    return j;
+    Fields j;
+    j.put("id", r.toInt(QStringLiteral("server_id")));
+    j.put("name", jv(r, "name"));
+    j.put("description", jv(r, "description"));
+    j.put("productImage", jv(r, "product_image"));
+    j.put("status", jv(r, "status"));
+    j.put("productCategoryId", jv(r, "product_category_id"));
+    j.put("price", jv(r, "price"));
+    j.put("mrp", jv(r, "mrp"));
+    j.put("purchasePrice", jv(r, "purchase_price"));
+    j.put("unit", jv(r, "unit"));
+    j.put("haveVariant", jbool(r, "have_variant"));
+    j.put("storeId", jv(r, "store_id"));
+    j.put("createdAt", jv(r, "created_at"));
+    j.put("updatedAt", jv(r, "updated_at"));
+    j.put("deletedAt", jv(r, "deleted_at"));
+    j.put("barcode", jv(r, "barcode"));
+    j.put("hsnCode", jv(r, "hsn_code"));
+    j.put("taxRate", jv(r, "tax_rate"));
+    j.put("taxRateId", jv(r, "tax_rate_id"));
+    j.put("unitId", jv(r, "unit_id"));
+    j.put("unitName", jv(r, "unit_name"));
+    j.put("wantToManageStock", jbool(r, "want_to_manage_stock"));
+    j.put("isProductWiseStock", jbool(r, "is_product_wise_stock"));
+    j.put("isOutOfStock", jbool(r, "is_out_of_stock"));
+    j.put("isFavorite", jbool(r, "is_favorite"));
+    j.put("currentStockCount", jv(r, "current_stock_count"));
+    j.put("additionalPrice", jv(r, "additional_price"));
+    j.put("canOverallDiscountApply", jbool(r, "can_overall_discount_apply"));
+    j.put("hideFromMainMenu", jbool(r, "hide_from_main_menu"));
+    j.put("isIncludeTax", jbool(r, "is_include_tax"));
+    j.put("tagsString", json::ss(r.toText(QStringLiteral("tags_json"))));
+    j.put("isPerishable", jbool(r, "is_perishable"));
+    j.put("shelfLife", jv(r, "shelf_life"));
+    j.put("lowStockAlertQty", jv(r, "low_stock_alert_qty"));
+    j.put("requiresSerialNumber", jbool(r, "requires_serial_number"));
+    j.put("allowBatchSelection", jbool(r, "allow_batch_selection"));
+    j.put("batchTrackingEnabled", jbool(r, "batch_tracking_enabled"));
+    j.put("warrantyPeriodMonths", jv(r, "warranty_period_months"));
+    j.put("warrantyType", jv(r, "warranty_type"));
+    j.put("trackIMEI", jbool(r, "track_imei"));
+    j.put("trackMACAddress", jbool(r, "track_mac_address"));
+    j.put("serialNumberFormat", jv(r, "serial_number_format"));
+    return j.take();
 }
 
 namespace {
@@ -874,6 +908,24 @@ struct ReadContext
     AppDatabase &db;
     QHash<QString, std::vector<ResultRow>> unitsByStore;
     QList<qint64> missingAddonIds;
+    // The add-on links of a page's variants, read in one statement a slice (linksRead) instead of one
+    // per variant.
+    QHash<qint64, QList<qint64>> variantLinks;
+    bool linksRead = false;
+    bool linksFailed = false;
+
+    void readVariantLinks(const QList<qint64> &variantIds)
+    {
+        linksRead = true;
+        try {
+            for (const auto &link : select(db, "SELECT variant_id, addon_id FROM product_addons WHERE variant_id IN "
+                                               "(SELECT value FROM json_each(?)) ORDER BY id",
+                                           {idArray(variantIds)}))
+                variantLinks[link.toInt(QStringLiteral("variant_id"))].append(link.toInt(QStringLiteral("addon_id")));
+        } catch (const std::exception &) {
+            linksFailed = true;
+        }
+    }
 
     const std::vector<ResultRow> &units(const QString &storeId)
     {
@@ -926,9 +978,15 @@ struct ReadContext
         if (addons.empty()) {
             try {
                 QList<qint64> ids;
-                for (const auto &link : select(db, "SELECT addon_id FROM product_addons WHERE variant_id = ? ORDER BY id",
-                                               {r.value(QStringLiteral("id"))}))
-                    ids.append(link.toInt(QStringLiteral("addon_id")));
+                if (linksRead) {
+                    if (linksFailed)
+                        throw std::runtime_error("add-on links unreadable");
+                    ids = variantLinks.value(r.toInt(QStringLiteral("id")));
+                } else {
+                    for (const auto &link : select(db, "SELECT addon_id FROM product_addons WHERE variant_id = ? ORDER BY id",
+                                                   {r.value(QStringLiteral("id"))}))
+                        ids.append(link.toInt(QStringLiteral("addon_id")));
+                }
                 for (qint64 id : ids) {
                     if (auto row = selectOne(db, "SELECT * FROM addons WHERE server_id = ?", {id}))
                         addons.push_back(addonJsonFromRow(*row));
@@ -939,31 +997,31 @@ struct ReadContext
                 addons = Json::array();
             }
         }
-        Json j = Json::object();
-        j["id"] = jv(r, "server_id");
-        j["name"] = jv(r, "name");
-        j["description"] = jv(r, "description");
-        j["productId"] = jv(r, "product_id");
-        j["price"] = jv(r, "price");
-        j["mrp"] = jv(r, "mrp");
-        j["purchasePrice"] = jv(r, "purchase_price");
-        j["barcode"] = jv(r, "barcode");
-        j["unit"] = jv(r, "unit");
-        j["unitId"] = jv(r, "unit_id");
-        j["status"] = jv(r, "status");
-        j["wantToManageStock"] = jbool(r, "want_to_manage_stock");
-        j["currentStockCount"] = jv(r, "current_stock_count");
-        j["additionalPrice"] = jv(r, "additional_price");
-        j["addons"] = addons;
-        j["remark"] = jv(r, "remark");
-        j["createdAt"] = jv(r, "created_at");
-        j["updatedAt"] = jv(r, "updated_at");
-        j["deletedAt"] = jv(r, "deleted_at");
+        Fields j;
+        j.put("id", jv(r, "server_id"));
+        j.put("name", jv(r, "name"));
+        j.put("description", jv(r, "description"));
+        j.put("productId", jv(r, "product_id"));
+        j.put("price", jv(r, "price"));
+        j.put("mrp", jv(r, "mrp"));
+        j.put("purchasePrice", jv(r, "purchase_price"));
+        j.put("barcode", jv(r, "barcode"));
+        j.put("unit", jv(r, "unit"));
+        j.put("unitId", jv(r, "unit_id"));
+        j.put("status", jv(r, "status"));
+        j.put("wantToManageStock", jbool(r, "want_to_manage_stock"));
+        j.put("currentStockCount", jv(r, "current_stock_count"));
+        j.put("additionalPrice", jv(r, "additional_price"));
+        j.put("addons", std::move(addons));
+        j.put("remark", jv(r, "remark"));
+        j.put("createdAt", jv(r, "created_at"));
+        j.put("updatedAt", jv(r, "updated_at"));
+        j.put("deletedAt", jv(r, "deleted_at"));
         bool haveUnit = false;
         if (auto text = r.optText(QStringLiteral("unit_model_json")); text && !text->isEmpty()) {
             const Json u = json::parse(*text);
             if (u.is_object()) {
-                j["unitDetails"] = u;
+                j.put("unitDetails", u);
                 haveUnit = true;
             }
         }
@@ -977,12 +1035,10 @@ struct ReadContext
                 u["unit"] = jv(r, "unit");
                 u["createdAt"] = jv(r, "created_at");
                 u["updatedAt"] = jv(r, "updated_at");
-                j["unitDetails"] = u;
+                j.put("unitDetails", u);
             }
         }
-        for (auto it = j.begin(); it != j.end();)
-            it = it.value().is_null() ? j.erase(it) : std::next(it);
-        return j;
+        return j.take();
     }
 };
 
@@ -1026,6 +1082,8 @@ std::vector<Json> LocalProductRepository::productJsons(const std::vector<ResultR
     std::vector<Json> out;
     if (rows.empty())
         return out;
+    // One read of the file for the whole page, not a lock taken and let go per statement.
+    db::Transaction reading(m_db.connection());
     QList<qint64> serverIds, localIds;
     for (const auto &r : rows) {
         serverIds.append(r.toInt(QStringLiteral("server_id")));
@@ -1034,23 +1092,22 @@ std::vector<Json> LocalProductRepository::productJsons(const std::vector<ResultR
     // Children of the whole page, one statement each; soft-deleted variants are not for sale.
     QHash<qint64, std::vector<ResultRow>> variants, images;
     {
-        const QString sql = QStringLiteral("SELECT * FROM product_variants WHERE deleted_at IS NULL AND product_id IN (") +
-                            placeholders(size_t(serverIds.size())) + QStringLiteral(") ORDER BY name ASC");
-        for (auto &r : select(m_db, sql, Params(serverIds.begin(), serverIds.end())))
+        for (auto &r : select(m_db, "SELECT * FROM product_variants WHERE deleted_at IS NULL AND product_id IN "
+                                    "(SELECT value FROM json_each(?)) ORDER BY name ASC",
+                              {idArray(serverIds)}))
             variants[r.toInt(QStringLiteral("product_id"))].push_back(std::move(r));
-        const QString isql = QStringLiteral("SELECT * FROM product_images WHERE product_id IN (") +
-                             placeholders(size_t(localIds.size())) + QStringLiteral(") ORDER BY display_order ASC");
-        for (auto &r : select(m_db, isql, Params(localIds.begin(), localIds.end())))
+        for (auto &r : select(m_db, "SELECT * FROM product_images WHERE product_id IN (SELECT value FROM json_each(?)) "
+                                    "ORDER BY display_order ASC",
+                              {idArray(localIds)}))
             images[r.toInt(QStringLiteral("product_id"))].push_back(std::move(r));
     }
     // Product-level add-ons of the whole page, in link order.
     QHash<qint64, Json> productAddons;
     {
-        const QString sql = QStringLiteral("SELECT pa.product_id AS link_product_id, a.* FROM addons a INNER JOIN "
-                                           "product_addons pa ON pa.addon_id = a.server_id WHERE pa.variant_id IS NULL "
-                                           "AND pa.product_id IN (") +
-                            placeholders(size_t(localIds.size())) + QStringLiteral(") ORDER BY pa.id");
-        for (const auto &r : select(m_db, sql, Params(localIds.begin(), localIds.end()))) {
+        for (const auto &r : select(m_db, "SELECT pa.product_id AS link_product_id, a.* FROM addons a INNER JOIN "
+                                          "product_addons pa ON pa.addon_id = a.server_id WHERE pa.variant_id IS NULL "
+                                          "AND pa.product_id IN (SELECT value FROM json_each(?)) ORDER BY pa.id",
+                                    {idArray(localIds)})) {
             Json &list = productAddons[r.toInt(QStringLiteral("link_product_id"))];
             if (list.is_null())
                 list = Json::array();
@@ -1087,6 +1144,14 @@ std::vector<Json> LocalProductRepository::productJsons(const std::vector<ResultR
                                  .arg(categoryIds.size());
 
     ReadContext ctx(m_db);
+    {
+        QList<qint64> variantIds;
+        for (const auto &list : std::as_const(variants))
+            for (const ResultRow &vr : list)
+                variantIds.append(vr.toInt(QStringLiteral("id")));
+        if (!variantIds.isEmpty())
+            ctx.readVariantLinks(variantIds);
+    }
     for (size_t i = 0; i < rows.size(); ++i) {
         const ResultRow &r = rows[i];
         Json j = productJsonFromRow(r);
@@ -1125,6 +1190,7 @@ std::vector<Json> LocalProductRepository::productJsons(const std::vector<ResultR
             j["productCategory"] = categories.value(*c);
         out.push_back(std::move(j));
     }
+    reading.commit();
     return out;
 }
 
@@ -1210,9 +1276,8 @@ QCoro::Task<QList<Product>> LocalProductRepository::getProductsByServerIds(const
 {
     if (serverIds.isEmpty())
         co_return QList<Product>{};
-    const QString sql = QStringLiteral("SELECT * FROM products WHERE server_id IN (") +
-                        placeholders(size_t(serverIds.size())) + QLatin1Char(')');
-    const std::vector<ResultRow> rows = select(m_db, sql, Params(serverIds.begin(), serverIds.end()));
+    const std::vector<ResultRow> rows =
+        select(m_db, "SELECT * FROM products WHERE server_id IN (SELECT value FROM json_each(?))", {idArray(serverIds)});
     co_return co_await convertRows(rows);
 }
 
