@@ -209,6 +209,8 @@ int scrollPass(QQuickView &v, QQuickItem *list)
         list->setProperty("contentY", std::min(y, std::max(0.0, end)));
         QMetaObject::invokeMethod(list, "forceLayout");
         QCoreApplication::processEvents();
+        // What the event loop does between frames: the rows scrolled away are deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         most = std::max(most, int(content->childItems().size()));
     }
     list->setProperty("contentY", 0.0);
@@ -222,9 +224,13 @@ void reportTable(benchmark::State &state, QQuickView &v, QQuickItem *list)
     if (!list || list->height() <= 0)
         return state.SkipWithError("the table did not show");
     int most = scrollPass(v, list); // the first pass makes what a pass needs
+    qmlEngine().collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const double before = residentKb();
     for (auto _ : state)
         most = std::max(most, scrollPass(v, list));
+    qmlEngine().collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     state.counters["delegates"] = most;
     state.counters["rss_growth_kB"] = residentKb() - before;
 }

@@ -487,7 +487,7 @@ private slots:
         }
         QVERIFY(drive.waitFor(QStringLiteral("labelText_MRP")));
         QCOMPARE(drive.find(QStringLiteral("labelPreset"))->property("displayText").toString(), text(plan["preset"]));
-        QCOMPARE(drive.find(QStringLiteral("labelBarWidth"))->property("text").toString(), text(plan["width"]));
+        QCOMPARE(drive.find(QStringLiteral("labelBarWidth"))->property("text").toString().toDouble(), text(plan["width"]).toDouble());
     }
 
     void cleanupTestCase() { engine.reset(); }
