@@ -37,7 +37,7 @@ class BookingWindowTest : public QObject
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
     WindowDriver drive{WindowDriver::Options{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 150,
-                                             .keyGapMs = 60, .waitStill = true, .popupsByName = true}};
+                                             .keyGapMs = 60, .popupsByName = true}};
     // Keys ended by Enter, slower than a scanner types (the billing screen's wedge reads a quick run as a scan).
     WindowDriver typist{WindowDriver::Options{.wholeScene = true, .keyGapMs = 140}};
 
@@ -57,11 +57,7 @@ class BookingWindowTest : public QObject
     bool openMenu(const QString &group, const QString &entry = {})
     {
         home();
-        if (entry.isEmpty())
-            return drive.click(QStringLiteral("menuRow_") + group);
-        if (!drive.find(QStringLiteral("subRow_") + entry) && !drive.click(QStringLiteral("menuRow_") + group))
-            return false;
-        return drive.click(QStringLiteral("subRow_") + entry);
+        return drive.openMenu(group, entry);
     }
     // The shown card of the customer named `name`.
     QQuickItem *cardOf(const QString &name)

@@ -78,7 +78,7 @@ class BulkRoadTest : public QObject
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
     InventoryController *inventory = nullptr;
-    WindowDriver drive{WindowDriver::Options{.wholeScene = true, .drawnOnly = false, .settleAfterClickMs = 150, .keyGapMs = 0, .waitStill = true}};
+    WindowDriver drive{WindowDriver::Options{.wholeScene = true, .drawnOnly = false, .settleAfterClickMs = 150, .keyGapMs = 0}};
     QTemporaryDir dir;
     LoopbackPrinter labels;
     Json designed; // the layout saved in the designer, for the restart
@@ -139,9 +139,8 @@ class BulkRoadTest : public QObject
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
         QTest::qWait(300);
-        if (!drive.find(QStringLiteral("subRow_Product")) && !press(QStringLiteral("menuRow_Inventory")))
-            return false;
-        return press(QStringLiteral("subRow_Product")) && drive.waitFor(QStringLiteral("productListScreen"));
+        return drive.openMenu(QStringLiteral("Inventory"), QStringLiteral("Product"))
+               && drive.waitFor(QStringLiteral("productListScreen"));
     }
     bool shot(const char *name, bool ok)
     {
@@ -406,9 +405,7 @@ private slots:
         labels.jobs.clear();
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
         QTest::qWait(300);
-        if (!drive.find(QStringLiteral("subRow_Custom Barcode")))
-            QVERIFY(press(QStringLiteral("menuRow_Settings")));
-        QVERIFY(press(QStringLiteral("subRow_Custom Barcode")));
+        QVERIFY(drive.openMenu(QStringLiteral("Settings"), QStringLiteral("Custom Barcode")));
         QVERIFY(shot("custom", drive.waitFor(QStringLiteral("customBarcodePage"))));
         QVERIFY(drive.waitForText(QStringLiteral("Price: ₹234.82")));
         QVERIFY(press(QStringLiteral("customFloatingPrint")));
@@ -454,7 +451,7 @@ class RestartedDesignerTest : public QObject
     Q_OBJECT
     Json plan = Json::parse(qgetenv("KIRAVO_BULKROAD_RESTARTED").toStdString());
     std::unique_ptr<QQmlApplicationEngine> engine;
-    WindowDriver drive{WindowDriver::Options{.wholeScene = true, .drawnOnly = false, .settleAfterClickMs = 150, .keyGapMs = 0, .waitStill = true}};
+    WindowDriver drive{WindowDriver::Options{.wholeScene = true, .drawnOnly = false, .settleAfterClickMs = 150, .keyGapMs = 0}};
 
 private slots:
     void designerOpensWithTheSavedLayout()

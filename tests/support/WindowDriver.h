@@ -40,8 +40,6 @@ public:
         // What a typed key waits before it: a person types slower than a scanner (a key click on a
         // window ignores its own delay).
         int keyGapMs = 0;
-        // A click waits until the item stands still: a page or a dialog still sliding in takes no click.
-        bool waitStill = false;
         // An open popup is found by its own objectName too (the popup is no item: its content item is
         // returned).
         bool popupsByName = false;
@@ -78,6 +76,13 @@ public:
     {
         return typeInto(field, value, Typing{enter});
     }
+
+    // The item `name` inside the list `list` (a ListView makes only rows near its view): the list is
+    // scrolled from its top half a view at a time until the row exists; null if it never does.
+    QQuickItem *revealIn(const QString &list, const QString &name) const;
+    // The side menu's entry `entry` of `group` (or the group alone), its group opened when the entry
+    // is not shown, the menu scrolled to each row.
+    [[nodiscard]] bool openMenu(const QString &group, const QString &entry = {}) const;
 
     // The invoice view over the window ("saleInvoice"), closed by its close mark ("dialogClose") once its
     // opening transition is over; true when it has gone.
