@@ -435,8 +435,9 @@ private slots:
         QVERIFY(next.waitForStarted());
         const bool ended = next.waitForFinished(240000);
         const QByteArray out = next.readAll();
-        if (!ended || next.exitCode() != 0)
-            qWarning().noquote() << QString::fromUtf8(out);
+        if (!ended || next.exitCode() != 0) // the second start's verdict and its last lines
+            for (const QByteArray &line : out.split('\n').mid(std::max<qsizetype>(0, out.count('\n') - 60)))
+                qWarning().noquote() << QString::fromUtf8(line.left(300));
         QVERIFY(ended);
         QCOMPARE(next.exitCode(), 0);
     }
@@ -467,9 +468,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 60000);
         QVERIFY(drive.waitFor(QStringLiteral("menuRow_Inventory"), 30000));
         QTest::qWait(1500); // the menu is built again once the store's rights are in
-        if (!drive.find(QStringLiteral("subRow_Product")))
-            QVERIFY(drive.click(QStringLiteral("menuRow_Inventory")));
-        QVERIFY(drive.click(QStringLiteral("subRow_Product")));
+        QVERIFY(drive.openMenu(QStringLiteral("Inventory"), QStringLiteral("Product")));
         QVERIFY(drive.waitFor(QStringLiteral("productListScreen")));
         QVERIFY(drive.typeInto(QStringLiteral("productSearch"), text(plan["name"]), {.enter = false, .clearFirst = true, .waitBeforeMs = 500}));
         QVERIFY(drive.click(drive.waitFor(QStringLiteral("productCard_%1").arg(plan["product"].get<qint64>()), 30000)));
