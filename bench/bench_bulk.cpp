@@ -1,12 +1,23 @@
 // The bulk tools: a 500-line price request built from the bulk page's selection (against copying the
-// same ids), and the rows of a 20,000-row workbook counted (against reading the file's bytes).
+// same ids); the rows of a 20,000-row workbook counted (against reading the file's bytes), and counted off
+// the UI thread as the upload screen does, with the longest stall of the UI thread ("max_gap_ms", at most
+// 16); the bulk page's table scrolled end to end over 5,000 products (against a bare list of as many
+// rows), with the rows it holds ("delegates") and the memory it gained on a second pass ("rss_growth_kB",
+// flat: about 0).
 
 #include "bulk/BulkInventoryRepo.h"
 #include "bulk/BulkUpdatePage.h"
 #include "inventory/InventoryController.h"
 
-#include <QCoreApplication>
+#include "app/Composition.h"
+
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <quazip/quazip.h>
@@ -100,8 +111,163 @@ void workbookCount(benchmark::State &state)
         benchmark::DoNotOptimize(InventoryController::countXlsxRows(path));
 }
 
+// The UI thread's longest stall while `busy` holds, measured by a 1 ms timer.
+double longestStall(const std::function<bool()> &busy)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    ticker.start(1);
+    while (busy())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    return double(longest) / 1e6;
+}
+
+void workbookOffThread(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = workbook(dir);
+    InventoryController inventory;
+    double gap = 0;
+    for (auto _ : state) {
+        inventory.setUploadItemCount(0);
+        inventory.parseXlsxFile(path);
+        gap = std::max(gap, longestStall([&] { return inventory.uploadProgress() != 100; }));
+    }
+    state.counters["max_gap_ms"] = gap;
+    state.counters["rows"] = inventory.uploadItemCount();
+    if (inventory.uploadItemCount() != 20000)
+        state.SkipWithError("the workbook was not counted");
+}
+
+// Resident memory of this process, in kB.
+double residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toDouble() * 4 : 0;
+}
+
+QQuickItem *named(QQuickItem *from, const QString &name)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    const QList<QQuickItem *> children = from->childItems();
+    for (QQuickItem *c : children)
+        if (QQuickItem *hit = named(c, name))
+            return hit;
+    return nullptr;
+}
+
+QQmlEngine &qmlEngine()
+{
+    static QQmlEngine *e = [] {
+        auto *made = new QQmlEngine;
+        made->addImportPath(QStringLiteral("qrc:/"));
+        return made;
+    }();
+    return *e;
+}
+
+// A view showing `source` (a file of the QML module, or QML text), 1366 x 768.
+std::unique_ptr<QQuickView> view(const QUrl &url, const QByteArray &inlineQml = {})
+{
+    auto v = std::make_unique<QQuickView>(&qmlEngine(), nullptr);
+    v->setResizeMode(QQuickView::SizeRootObjectToView);
+    v->resize(1366, 768);
+    if (inlineQml.isEmpty()) {
+        v->setSource(url);
+    } else {
+        QQmlComponent c(&qmlEngine());
+        c.setData(inlineQml, url);
+        v->setContent(url, &c, c.create());
+    }
+    v->show();
+    return v;
+}
+
+// One pass from the top of the list to its end and back, a screenful at a time, each step laid out and
+// drawn; the most delegates the list held at once.
+int scrollPass(QQuickView &v, QQuickItem *list)
+{
+    auto *content = list->property("contentItem").value<QQuickItem *>();
+    int most = 0;
+    const double step = list->height(), end = list->property("contentHeight").toDouble() - list->height();
+    for (double y = 0; y <= end + step; y += step) {
+        list->setProperty("contentY", std::min(y, std::max(0.0, end)));
+        QMetaObject::invokeMethod(list, "forceLayout");
+        QCoreApplication::processEvents();
+        // What the event loop does between frames: the rows scrolled away are deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        most = std::max(most, int(content->childItems().size()));
+    }
+    list->setProperty("contentY", 0.0);
+    QMetaObject::invokeMethod(list, "forceLayout");
+    v.grabWindow();
+    return most;
+}
+
+void reportTable(benchmark::State &state, QQuickView &v, QQuickItem *list)
+{
+    if (!list || list->height() <= 0)
+        return state.SkipWithError("the table did not show");
+    int most = scrollPass(v, list); // the first pass makes what a pass needs
+    qmlEngine().collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const double before = residentKb();
+    for (auto _ : state)
+        most = std::max(most, scrollPass(v, list));
+    qmlEngine().collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.counters["delegates"] = most;
+    state.counters["rss_growth_kB"] = residentKb() - before;
+}
+
+constexpr int kTableProducts = 5000;
+
+void tableBaseline(benchmark::State &state)
+{
+    auto v = view(QUrl(QStringLiteral("file:///bench/bare.qml")),
+                  "import QtQuick\nListView { objectName: \"bareRows\"; width: 700; height: 600; clip: true; model: "
+                  + QByteArray::number(kTableProducts) + "; cacheBuffer: 200\n"
+                  "delegate: Rectangle { width: 700; height: 40; Text { text: \"Product \" + index } } }");
+    reportTable(state, *v, named(v->contentItem(), QStringLiteral("bareRows")));
+}
+
+void tableScroll(benchmark::State &state)
+{
+    auto v = view(QUrl(QStringLiteral("qrc:/Kiravo/bulk/qml/BulkInventoryUpdatePage.qml")));
+    if (v->status() != QQuickView::Ready || !v->rootObject())
+        return state.SkipWithError("the bulk page did not load");
+    auto *form = v->rootObject()->findChild<BulkUpdatePage *>();
+    if (!form)
+        return state.SkipWithError("the bulk page has no form");
+    QList<Product> all = products(kTableProducts);
+    form->setPageProducts(all);
+    QCoreApplication::processEvents();
+    QQuickItem *list = named(v->contentItem(), QStringLiteral("bulkRows"));
+    if (list && list->property("count").toInt() != kTableProducts)
+        return state.SkipWithError("the table does not hold the products");
+    reportTable(state, *v, list);
+}
+
 } // namespace
 
+BENCHMARK(tableBaseline)->Name("bulk_table/baseline/5000")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(tableScroll)->Name("bulk_table/scroll/5000")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(workbookOffThread)->Name("workbook_rows/off_ui_thread")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(requestBaseline)->Name("bulk_request/baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(requestFromSelection)->Name("bulk_request/500_lines")->Unit(benchmark::kMicrosecond);
 BENCHMARK(workbookBaseline)->Name("workbook_rows/baseline")->Unit(benchmark::kMillisecond);
@@ -109,7 +275,13 @@ BENCHMARK(workbookCount)->Name("workbook_rows/20000_rows")->Unit(benchmark::kMil
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The table is drawn offscreen with the software renderer unless told otherwise.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+    kiravo::composeApplication();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

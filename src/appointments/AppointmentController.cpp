@@ -403,18 +403,29 @@ QCoro::Task<> AppointmentController::printAfterSave(QString referenceId)
 
 // ---- the booking form ----------------------------------------------------------------------------
 
-QString AppointmentController::customerRefusal(const QString &nameText, const QString &mobileText)
+QString AppointmentController::nameError(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    const QString name = nameText.trimmed();
-    const QString mobile = mobileText.trimmed();
+    const QString name = text.trimmed();
     if (name.isEmpty()) return localText("appt_name_required");
     if (name.size() < 2) return localText("appt_name_short");
+    return {};
+}
+
+QString AppointmentController::mobileError(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QString mobile = text.trimmed();
     if (mobile.isEmpty()) return localText("appt_mobile_required");
     if (mobile.size() != 10) return localText("appt_mobile_ten");
     if (!digits.match(mobile).hasMatch()) return localText("appt_mobile_digits");
     if (mobile.startsWith(QLatin1Char('0'))) return localText("appt_mobile_zero");
     return {};
+}
+
+QString AppointmentController::customerRefusal(const QString &nameText, const QString &mobileText)
+{
+    const QString why = nameError(nameText);
+    return why.isEmpty() ? mobileError(mobileText) : why;
 }
 
 Json AppointmentController::bookingItems(const CartController &cart, bool edit, bool gstEnabled)
@@ -821,6 +832,12 @@ void AppointmentController::setEndTimeText(const QString &t)
 {
     if (auto v = parseTimeOfDay(t))
         setSelectedEndTimeOfAppointment(*v);
+}
+
+QString AppointmentController::clockText(const QString &typed)
+{
+    const std::optional<QTime> t = parseTimeOfDay(typed.trimmed());
+    return t ? t->toString(QStringLiteral("HH:mm")) : QString();
 }
 
 QString AppointmentController::twelveHour(const QString &hhmm)

@@ -149,6 +149,8 @@ public:
     void setEndTimeText(const QString &t);
     // "hh:mm AM" as the tiles show it.
     Q_INVOKABLE static QString twelveHour(const QString &hhmm);
+    // A typed time of day ("09:05", "14:30:00", "10:15 PM") as "HH:mm"; "" when it reads as none.
+    Q_INVOKABLE static QString clockText(const QString &typed);
     Q_INVOKABLE static QString bookingAmountError(const QString &text);
     Q_INVOKABLE static QString addressError(const QString &text);
 
@@ -165,6 +167,9 @@ public:
     static std::optional<QTime> parseTimeOfDay(const std::optional<QString> &text);
     // The refusal of a customer name and mobile ("" when they pass).
     static QString customerRefusal(const QString &name, const QString &mobile);
+    // The customer fields' own checks ("" when the text passes), shown under the fields as the user types.
+    Q_INVOKABLE static QString nameError(const QString &text);
+    Q_INVOKABLE static QString mobileError(const QString &text);
     // One booking item per cart line; `edit` puts "remark" after "tax".
     static Json bookingItems(const CartController &cart, bool edit, bool gstEnabled);
     Json createBody(const CartController &cart, const QStringList &attachmentUrls, const QString &storeId,

@@ -211,7 +211,7 @@ void BulkUpdatePage::rebuildRows()
 
 QString BulkUpdatePage::badgeText() const
 {
-    return (selectAll() ? localText("bk_all_caps") : QString::number(m_productIds.size())) + localText("bk_selected_suffix");
+    return localText("bk_n_selected").arg(selectAll() ? localText("bk_all_caps") : QString::number(m_productIds.size()));
 }
 
 QString BulkUpdatePage::fieldsText() const

@@ -41,7 +41,7 @@ QString BulkUploadScreen::progressText() const
     if (!m_inventory)
         return {};
     if (m_inventory->uploadProgress() == 100)
-        return QString::number(m_inventory->uploadItemCount()) + localText("bk_items_suffix");
+        return localText("bk_n_items").arg(m_inventory->uploadItemCount());
     return QString::number(m_inventory->uploadProgress()) + QStringLiteral(" %");
 }
 

@@ -552,7 +552,7 @@ QCoro::Task<bool> InventoryController::uploadInventory(QString path)
             co_return false;
         }
         const qsizetype uploaded = r.data.is_array() ? qsizetype(r.data.size()) : uploadItemCount();
-        showToast(QString::number(uploaded) + QStringLiteral(" Items Uploaded"));
+        showToast(localText("bk_n_items_uploaded").arg(uploaded));
         closeRoutes(1);
         co_await getProductCategoryList(true);
         co_await getProductList(true, 1, 0);

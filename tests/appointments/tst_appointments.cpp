@@ -232,6 +232,9 @@ private Q_SLOTS:
         QCOMPARE(t.has_value(), minutes >= 0);
         if (t)
             QCOMPARE(t->hour() * 60 + t->minute(), minutes);
+        // The time dialog's reading of a typed time.
+        const QString clock = AppointmentController::clockText(QStringLiteral(" ") + text + QStringLiteral(" "));
+        QCOMPARE(clock, minutes < 0 ? QString() : QTime(minutes / 60, minutes % 60).toString(QStringLiteral("HH:mm")));
     }
 
     void customerChecks_data()
@@ -254,6 +257,9 @@ private Q_SLOTS:
         QFETCH(QString, mobile);
         QFETCH(QString, refusal);
         QCOMPARE(AppointmentController::customerRefusal(name, mobile), refusal);
+        // The fields' own checks give the same messages, each for its own field.
+        const QString nameWhy = AppointmentController::nameError(name);
+        QCOMPARE(nameWhy.isEmpty() ? AppointmentController::mobileError(mobile) : nameWhy, refusal);
     }
 
     // ---- bodies --------------------------------------------------------------------------------

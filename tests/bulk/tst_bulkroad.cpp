@@ -21,9 +21,12 @@
 #include "inventory/InventoryController.h"
 #include "printing/LabelPrint.h"
 #include "printing/PrinterManagerController.h"
+#include "net/ApiRoutes.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -78,56 +81,14 @@ class BulkRoadTest : public QObject
     WindowDriver drive{WindowDriver::Options{.wholeScene = true, .drawnOnly = false, .settleAfterClickMs = 150, .keyGapMs = 0}};
     QTemporaryDir dir;
     LoopbackPrinter labels;
+    Json designed; // the layout saved in the designer, for the restart
 
     bool typeInto(const QString &field, const QString &value)
     {
-        if (QQuickItem *item = drive.waitFor(field))
-            bringIntoView(item);
         return drive.typeInto(field, value, {.enter = false, .clearFirst = true, .waitBeforeMs = 150});
     }
-    // Scrolls the flickables holding `item` so that it is in view (as a user scrolls to a button).
-    static void bringIntoView(QQuickItem *item)
-    {
-        for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
-            if (!p->inherits("QQuickFlickable"))
-                continue;
-            QQuickItem *content = p->property("contentItem").value<QQuickItem *>();
-            if (!content)
-                continue;
-            const QPointF at = item->mapToItem(content, QPointF(0, 0));
-            const double view = p->height();
-            const double y = p->property("contentY").toDouble();
-            if (at.y() < y || at.y() + item->height() > y + view) {
-                const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - view);
-                p->setProperty("contentY", std::clamp(at.y() + item->height() / 2 - view / 2, 0.0, maxY));
-                QTest::qWait(100);
-            }
-        }
-    }
-    // Clicks once the item rests (a page or dialog still moving takes no click).
-    bool press(const QString &name, int ms = 20000)
-    {
-        QQuickItem *item = drive.waitFor(name, ms);
-        if (!item)
-            return false;
-        bringIntoView(item);
-        for (int i = 0; i < 30; ++i) {
-            const QPointF at = item->mapToScene({0, 0});
-            QTest::qWait(60);
-            if (item->mapToScene({0, 0}) == at)
-                break;
-        }
-        return drive.click(item);
-    }
-    bool choose(const QString &combo, const QString &entry)
-    {
-        if (!press(combo))
-            return false;
-        QTest::qWait(300); // the list opens
-        const bool ok = press(entry);
-        QTest::qWait(400); // the list closes (a closing popup takes the next click)
-        return ok;
-    }
+    bool press(const QString &name, int ms = 20000) { return drive.click(drive.waitFor(name, ms)); }
+    bool choose(const QString &combo, const QString &entry) { return drive.choose(combo, entry); }
     // Presses until `done` holds (a click taken by a popup still closing is pressed again).
     bool pressUntil(const QString &name, const std::function<bool()> &done)
     {
@@ -403,7 +364,11 @@ private slots:
         QVERIFY(press(QStringLiteral("labelChip_MRP")));
         QTRY_COMPARE(c->selectedItems().size(), 4);
         QVERIFY(drive.waitFor(QStringLiteral("labelText_MRP")));
+        QVERIFY(typeInto(QStringLiteral("labelBarWidth"), QStringLiteral("58")));
+        QTRY_COMPARE(c->widthInput(), QStringLiteral("58"));
         QVERIFY(press(QStringLiteral("labelSaveConfig")));
+        designed = Json{{"items", json::fromVariant(c->selectedItems())}, {"preset", c->selectedPreset().toStdString()},
+                        {"width", c->widthInput().toStdString()}, {"product", id}, {"name", serverProduct(id)["name"]}};
         // A fresh start reads the six keys back.
         Preferences::shared().reload();
         BarcodeController restarted;
@@ -451,6 +416,76 @@ private slots:
         QVERIFY(labels.jobs[0].contains("BARCODE 128 "));
     }
 
+    // The saved design survives a real restart: the application closes, and a new process on the same
+    // home folder (signed in from its saved session) opens the designer from the product card with that
+    // layout.
+    void layoutAfterRestart()
+    {
+        QVERIFY(designed.is_object());
+        engine.reset();
+        QProcess next;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        Json plan = designed;
+        plan["host"] = backend.hostUrl().toStdString();
+        plan["socket"] = backend.socketUrl().toStdString();
+        env.insert(QStringLiteral("KIRAVO_BULKROAD_RESTARTED"), json::dumpText(plan));
+        next.setProcessEnvironment(env);
+        next.setProcessChannelMode(QProcess::MergedChannels);
+        next.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(next.waitForStarted());
+        const bool ended = next.waitForFinished(240000);
+        const QByteArray out = next.readAll();
+        if (!ended || next.exitCode() != 0) // the second start's verdict and its last lines
+            for (const QByteArray &line : out.split('\n').mid(std::max<qsizetype>(0, out.count('\n') - 60)))
+                qWarning().noquote() << QString::fromUtf8(line.left(300));
+        QVERIFY(ended);
+        QCOMPARE(next.exitCode(), 0);
+    }
+
+    void cleanupTestCase() { engine.reset(); }
+};
+
+// The second start of `layoutAfterRestart`: the same home, the parent's stand-in, nothing signed in by
+// the test.
+class RestartedDesignerTest : public QObject
+{
+    Q_OBJECT
+    Json plan = Json::parse(qgetenv("KIRAVO_BULKROAD_RESTARTED").toStdString());
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    WindowDriver drive{WindowDriver::Options{.wholeScene = true, .drawnOnly = false, .settleAfterClickMs = 150, .keyGapMs = 0}};
+
+private slots:
+    void designerOpensWithTheSavedLayout()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        ::ApiRoutes::setHostOverride(text(plan["host"]), text(plan["socket"]));
+        engine = kiravo::startApplication();
+        QVERIFY(engine);
+        QQuickWindow *window = kiravo::mainWindow(*engine);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        window->resize(1366, 768);
+        drive.setWindow(window);
+        QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 60000);
+        QVERIFY(drive.waitFor(QStringLiteral("menuRow_Inventory"), 30000));
+        QTest::qWait(1500); // the menu is built again once the store's rights are in
+        QVERIFY(drive.openMenu(QStringLiteral("Inventory"), QStringLiteral("Product")));
+        QVERIFY(drive.waitFor(QStringLiteral("productListScreen")));
+        QVERIFY(drive.typeInto(QStringLiteral("productSearch"), text(plan["name"]), {.enter = false, .clearFirst = true, .waitBeforeMs = 500}));
+        QVERIFY(drive.click(drive.waitFor(QStringLiteral("productCard_%1").arg(plan["product"].get<qint64>()), 30000)));
+        QVERIFY(drive.click(QStringLiteral("productAction_10")));
+        QVERIFY(drive.waitFor(QStringLiteral("barcodeDesigner")));
+        QTRY_COMPARE(drive.waitFor(QStringLiteral("labelFieldCounter"))->property("text").toString(), QStringLiteral("4/4"));
+        for (const Json &item : plan["items"]) {
+            QQuickItem *chip = drive.waitFor(QStringLiteral("labelChip_") + text(item));
+            QVERIFY(chip);
+            QVERIFY2(text(item) == QLatin1String("Barcode") || chip->property("text").toString().startsWith(QStringLiteral("✓ ")),
+                     qPrintable(text(item)));
+        }
+        QVERIFY(drive.waitFor(QStringLiteral("labelText_MRP")));
+        QCOMPARE(drive.find(QStringLiteral("labelPreset"))->property("displayText").toString(), text(plan["preset"]));
+        QCOMPARE(drive.find(QStringLiteral("labelBarWidth"))->property("text").toString().toDouble(), text(plan["width"]).toDouble());
+    }
+
     void cleanupTestCase() { engine.reset(); }
 };
 
@@ -458,6 +493,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     kiravo::configureApplication();
+    if (qEnvironmentVariableIsSet("KIRAVO_BULKROAD_RESTARTED")) {
+        RestartedDesignerTest again;
+        return QTest::qExec(&again, argc, argv);
+    }
     BulkRoadTest t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -135,7 +135,7 @@ const char *const kAllKeys[] = {
     "sync_completed", "sync_failed", "syncing_phase", "preparing_sync", "sync_batch_of", "sync_phase_count", "sync_summary", "sync_phase_products", "sync_phase_categories", "sync_phase_addons", "sync_phase_addon_categories", "done",
     // Bulk updates, the spreadsheet upload and the labels
     "bk_title", "bk_subtitle", "bk_search", "bk_select_all", "bk_clear", "bk_category", "bk_no_products",
-    "bk_products_shown", "bk_prev", "bk_page", "bk_next", "bk_actions", "bk_actions_sub", "bk_sync_again",
+    "bk_n_products_shown", "bk_prev", "bk_page_of", "bk_next", "bk_actions", "bk_actions_sub", "bk_sync_again",
     "bk_gst_tax", "bk_tax_toggle", "bk_tax_enabled", "bk_tax_disabled", "bk_tax_rate_hint", "bk_price_tax_storage",
     "bk_incl_tax", "bk_incl_tax_note", "bk_convert", "bk_convert_note", "bk_tax_notice", "bk_learn_more",
     "bk_apply_tax", "bk_sel_summary", "bk_products_selected", "bk_all_caps", "bk_variant_overrides", "bk_tax_status",
@@ -144,7 +144,7 @@ const char *const kAllKeys[] = {
     "bk_scope_variants", "bk_scope_store", "bk_change_type", "bk_mode_fixed", "bk_mode_pct", "bk_mode_amt",
     "bk_mode_fixed_hint", "bk_mode_pct_hint", "bk_mode_amt_hint", "bk_selling_price", "bk_mrp", "bk_purchase_price",
     "bk_enter_pct", "bk_enter_amt", "bk_apply_changes", "bk_product_variant", "bk_col_price", "bk_col_tax",
-    "bk_col_purchase", "bk_incl_short", "bk_selected_suffix", "bk_unnamed", "bk_got_it", "bk_guide_title", "bk_step1",
+    "bk_col_purchase", "bk_incl_short", "bk_n_selected", "bk_unnamed", "bk_got_it", "bk_guide_title", "bk_step1",
     "bk_step1_body", "bk_step2", "bk_step2_body", "bk_step3", "bk_step3_body", "bk_step4", "bk_step4_body",
     "bk_step5", "bk_step5_body", "bk_examples", "bk_tax_guide_title", "bk_basics", "bk_basics_body", "bk_conv_switch",
     "bk_conv_switch_body", "bk_watch_out", "bk_watch_out_body", "bk_faq", "bk_sp_required", "bk_sp_invalid",
@@ -152,7 +152,7 @@ const char *const kAllKeys[] = {
     "bk_select_field", "bk_rate_required", "bk_rate_invalid", "bk_rate_range", "bk_select_product", "bk_synced",
     "bk_sync_failed", "bk_updated_sync_failed", "bk_price_running", "bk_prices_sync_failed", "bk_tax_running",
     "bk_tax_sync_failed", "bk_item_needs_price", "bk_one_adjustment", "bk_no_items_with_scope", "bk_max_items",
-    "bk_no_mix", "bk_scope_needs_price", "bk_one_value", "bk_max_ids", "bk_supported_xlsx", "bk_items_suffix",
+    "bk_no_mix", "bk_scope_needs_price", "bk_one_value", "bk_max_ids", "bk_supported_xlsx", "bk_n_items", "bk_n_items_uploaded", "appt_repeat", "appt_time_invalid", "appt_next_discount",
     "bk_file_empty", "bk_designer_title", "bk_save_print", "bk_save_config", "bk_label_saved", "bk_label_not_saved",
     "bk_barcode_compulsory", "bk_max_fields", "bk_preview_hint", "bk_page_size_n", "bk_barcode_size_n",
     "bk_layout_adjust_n", "bk_content_n", "bk_page_size", "bk_fields_to_print", "bk_width_mm", "bk_height_mm",
@@ -509,8 +509,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(2274));
-        QCOMPARE(allKeys().size(), 2274);
+        QCOMPARE(std::size(kAllKeys), size_t(2278));
+        QCOMPARE(allKeys().size(), 2278);
     }
 
     void membership_data()
@@ -518,9 +518,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 2273;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2266;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2269;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 2277;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2270;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2273;
     }
     void membership()
     {
@@ -544,7 +544,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 2264);
+        QCOMPARE(shared, 2268);
     }
 
     void fixedTexts_data()

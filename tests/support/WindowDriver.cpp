@@ -58,6 +58,19 @@ bool drawn(QQuickItem *item)
     return item != nullptr;
 }
 
+QList<QQuickItem *> textItems(QQuickItem *from, const QString &wanted, Qt::CaseSensitivity cs)
+{
+    QList<QQuickItem *> out;
+    if (!from || !from->isVisible())
+        return out;
+    if (from->inherits("QQuickText") && from->property("text").toString().compare(wanted, cs) == 0)
+        out << from;
+    const QList<QQuickItem *> children = from->childItems();
+    for (QQuickItem *c : children)
+        out << textItems(c, wanted, cs);
+    return out;
+}
+
 QQuickItem *WindowDriver::top() const
 {
     if (!m_window)
@@ -68,7 +81,15 @@ QQuickItem *WindowDriver::top() const
 
 QQuickItem *WindowDriver::find(const QString &name) const
 {
-    return visibleItem(top(), name);
+    if (QQuickItem *item = visibleItem(top(), name))
+        return item;
+    if (m_options.popupsByName && m_window) {
+        const QList<QObject *> named = m_window->findChildren<QObject *>(name);
+        for (QObject *o : named)
+            if (o->inherits("QQuickPopup") && o->property("opened").toBool())
+                return qobject_cast<QQuickItem *>(o->property("contentItem").value<QObject *>());
+    }
+    return nullptr;
 }
 
 QQuickItem *WindowDriver::waitFor(const QString &name, int ms) const
@@ -125,6 +146,16 @@ bool WindowDriver::click(QQuickItem *target) const
     if (m_options.settleAfterClickMs > 0)
         QTest::qWait(m_options.settleAfterClickMs);
     return true;
+}
+
+bool WindowDriver::choose(const QString &combo, const QString &entry) const
+{
+    if (!click(combo))
+        return false;
+    QTest::qWait(300); // the list opens
+    const bool ok = click(entry);
+    QTest::qWait(400); // the list closes (a closing popup takes the next click)
+    return ok;
 }
 
 QQuickItem *WindowDriver::revealIn(const QString &list, const QString &name) const

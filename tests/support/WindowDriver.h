@@ -3,6 +3,7 @@
 // by their visible text, pressed with the mouse at their middle and typed into with the keyboard; the
 // invoice view a placed order opens is closed by its close mark.
 
+#include <QList>
 #include <QString>
 #include <Qt>
 
@@ -20,6 +21,9 @@ QQuickItem *itemWithText(QQuickItem *from, const QString &wanted, bool part = fa
 QString textsOf(QQuickItem *from);
 // True when the item and every ancestor are visible and not fully transparent.
 bool drawn(QQuickItem *item);
+// Every visible text block (Text, Label) at or under an item whose whole text is `wanted` (cards write
+// names in title case: any letter case by default).
+QList<QQuickItem *> textItems(QQuickItem *from, const QString &wanted, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
 class WindowDriver
 {
@@ -36,6 +40,9 @@ public:
         // What a typed key waits before it: a person types slower than a scanner (a key click on a
         // window ignores its own delay).
         int keyGapMs = 0;
+        // An open popup is found by its own objectName too (the popup is no item: its content item is
+        // returned).
+        bool popupsByName = false;
     };
     struct Typing
     {
@@ -59,6 +66,8 @@ public:
     // A left click at the item's middle; false (and nothing pressed) without an item.
     bool click(QQuickItem *item) const;
     bool click(const QString &name) const { return click(waitFor(name)); }
+    // Opens a combo box and picks the entry named `entry`, waiting for its list to open and to close.
+    bool choose(const QString &combo, const QString &entry) const;
     void type(const QString &keys) const;
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const;
     // Clicks the field once it shows, then types `value`.

@@ -16,6 +16,7 @@ Rectangle {
     readonly property var form: AppointmentScreens.appointmentController()
     readonly property var files: AppointmentScreens.attachmentController()
     property bool showAttachments: true
+    property bool saveAnswered: false
     color: "white"
     radius: 10
 
@@ -30,6 +31,7 @@ Rectangle {
     Connections {
         target: panel.form
         function onBookingAmountChanged() { panel.form.followGrandTotal(panel.cart.grandTotal) }
+        function onSaveFinished(ok) { panel.saveAnswered = true }
     }
     Component.onCompleted: {
         form.resetAmountCollected()
@@ -142,21 +144,99 @@ Rectangle {
                 TextField {
                     id: customerMobile
                     objectName: "apptCustomerMobile"
+                    property bool touched: false
                     Layout.fillWidth: true
                     placeholderText: LocalString.tr("appt_customer_mobile", LocalString.revision) + " *"
                     inputMethodHints: Qt.ImhDigitsOnly
+                    validator: RegularExpressionValidator { regularExpression: /[0-9]{0,10}/ }
                     maximumLength: 10
-                    text: panel.cart.customerMobileController
-                    onTextEdited: panel.cart.customerMobileController = text
+                    text: panel.cart ? panel.cart.customerMobileController : ""
+                    onTextEdited: { touched = true; lines.editCustomerMobile(text) }
+                    onEditingFinished: lines.leaveCustomerField()
                     KeyNavigation.tab: customerName
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    objectName: "apptMobileError"
+                    visible: customerMobile.touched && text !== ""
+                    text: panel.form ? panel.form.mobileError(customerMobile.text) : ""
+                    color: "#E53935"; font.pixelSize: 11
                 }
                 TextField {
                     id: customerName
                     objectName: "apptCustomerName"
+                    property bool touched: false
                     Layout.fillWidth: true
                     placeholderText: LocalString.tr("appt_customer_name", LocalString.revision) + " *"
-                    text: panel.cart.customerNameController
-                    onTextEdited: panel.cart.customerNameController = text
+                    text: panel.cart ? panel.cart.customerNameController : ""
+                    onTextEdited: { touched = true; lines.editCustomerName(text) }
+                    onEditingFinished: lines.leaveCustomerField()
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    objectName: "apptNameError"
+                    visible: customerName.touched && text !== ""
+                    text: panel.form ? panel.form.nameError(customerName.text) : ""
+                    color: "#E53935"; font.pixelSize: 11
+                }
+                // The customers the typed name or mobile finds: a tap takes one into the booking.
+                Flickable {
+                    id: suggestions
+                    objectName: "apptSuggestions"
+                    readonly property var customers: Registry.get("CustomerController")
+                    readonly property var found: customers ? customers.customerSuggestions : []
+                    visible: found.length > 0 && panel.cart
+                             && (panel.cart.customerNameController !== "" || panel.cart.customerMobileController !== "")
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Math.min(suggestionFlow.implicitHeight, (panel.Window.height || 800) * 0.18)
+                    contentHeight: suggestionFlow.implicitHeight
+                    clip: true
+                    ScrollBar.vertical: ScrollBar {}
+                    Flow {
+                        id: suggestionFlow
+                        width: suggestions.width; spacing: 6
+                        Repeater {
+                            model: suggestions.visible ? suggestions.found : []
+                            delegate: Rectangle {
+                                required property var modelData
+                                required property int index
+                                objectName: "apptSuggestion_" + index
+                                readonly property real due: modelData.dueAmount || 0
+                                readonly property bool taken: panel.cart && (modelData.mobile || "") === panel.cart.customerMobileController.trim()
+                                                              && (modelData.name || "") === panel.cart.customerNameController.trim()
+                                width: (suggestionFlow.width - 6) / 2; height: Math.max(width / 3.2, 48); radius: 8
+                                color: taken ? "#E8F5E9" : "white"
+                                border.color: "#E0E0E0"
+                                RowLayout {
+                                    anchors.fill: parent; anchors.margins: 6
+                                    Column {
+                                        Layout.fillWidth: true
+                                        Label { textFormat: Text.PlainText; width: parent.width; font.bold: true; elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap
+                                                text: { const n = modelData.name || ""; return n.charAt(0).toUpperCase() + n.slice(1) } }
+                                        Label { textFormat: Text.PlainText; text: modelData.mobile || ""; color: "#6C757D"; font.pixelSize: 11 }
+                                    }
+                                    Column {
+                                        spacing: 2
+                                        Rectangle {
+                                            width: dueText.implicitWidth + 10; height: 18; radius: 9
+                                            color: due > 0 ? "#FDECEA" : due < 0 ? "#E8F5E9" : "#F1F3F5"
+                                            Label { id: dueText; textFormat: Text.PlainText; anchors.centerIn: parent; font.pixelSize: 11
+                                                    text: (due > 0 ? "⚠ " : due < 0 ? "▣ " : "") + "₹" + due.toFixed(2)
+                                                    color: due > 0 ? "#D32F2F" : due < 0 ? "#2E7D32" : "#333333" }
+                                        }
+                                        Rectangle {
+                                            visible: modelData.isRepeated === true
+                                            width: repeatText.implicitWidth + 10; height: 18; radius: 9; color: "#E3F2FD"
+                                            Label { id: repeatText; textFormat: Text.PlainText; anchors.centerIn: parent; font.pixelSize: 10; color: "#1565C0"
+                                                    text: "⟳ " + LocalString.tr("appt_repeat", LocalString.revision)
+                                                          + (modelData.lastOrderTimeAgo ? " (" + modelData.lastOrderTimeAgo + ")" : "") }
+                                        }
+                                    }
+                                }
+                                MouseArea { anchors.fill: parent; onClicked: lines.pickSuggestion(index) }
+                            }
+                        }
+                    }
                 }
 
                 // booking card
@@ -182,28 +262,26 @@ Rectangle {
                     text: panel.form.bookingAmountError(panel.form.bookingAmountController)
                     color: "#E53935"; font.pixelSize: 11
                 }
+                // Date and times: tiles that open a calendar and a 12-hour time dialog.
                 RowLayout {
                     Layout.fillWidth: true
-                    Label { textFormat: Text.PlainText; text: "🗓 " + LocalString.tr("appt_date", LocalString.revision) + ":" }
-                    TextField {
+                    Button {
                         objectName: "apptDate"; Layout.fillWidth: true
-                        text: panel.form.dateText
-                        onEditingFinished: panel.form.dateText = text
+                        text: "🗓 " + LocalString.tr("appt_date", LocalString.revision) + ": " + (panel.form ? panel.form.dateText : "")
+                        onClicked: dateDialog.open()
                     }
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Label { textFormat: Text.PlainText; text: "🕒 " + LocalString.tr("appt_start", LocalString.revision) + ":" }
-                    TextField {
+                    Button {
                         objectName: "apptStart"; Layout.fillWidth: true
-                        text: panel.form.startTimeText
-                        onEditingFinished: panel.form.startTimeText = text
+                        text: "🕒 " + LocalString.tr("appt_start", LocalString.revision) + ": " + (panel.form ? panel.form.twelveHour(panel.form.startTimeText) : "")
+                        onClicked: timeDialog.openFor("start")
                     }
-                    Label { textFormat: Text.PlainText; text: LocalString.tr("appt_end", LocalString.revision) + ":" }
-                    TextField {
+                    Button {
                         objectName: "apptEnd"; Layout.fillWidth: true
-                        text: panel.form.endTimeText
-                        onEditingFinished: panel.form.endTimeText = text
+                        text: "🕒 " + LocalString.tr("appt_end", LocalString.revision) + ": " + (panel.form ? panel.form.twelveHour(panel.form.endTimeText) : "")
+                        onClicked: timeDialog.openFor("end")
                     }
                 }
                 Text {
@@ -228,6 +306,29 @@ Rectangle {
                     text: panel.form.descriptionController
                     onTextChanged: if (text !== panel.form.descriptionController) panel.form.descriptionController = text
                     textFormat: TextEdit.PlainText
+                }
+
+                // loyalty: in the booking modes only once a save has been answered (the sale is a KOT until then)
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 4
+                    visible: panel.billing || panel.saveAnswered
+                    Rectangle {
+                        objectName: "apptLoyaltyApplied"
+                        visible: lines.loyaltyAppliedText !== ""
+                        width: parent.width; height: visible ? 34 : 0; radius: 8; border.color: "#2E7D32"
+                        Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: lines.loyaltyAppliedText; color: "#2E7D32"; font.bold: true }
+                    }
+                    Rectangle {
+                        objectName: "apptLoyaltyNextTime"
+                        visible: lines.nextTimeText !== ""
+                        width: parent.width; height: visible ? 46 : 0; radius: 8; border.color: "#FFA000"
+                        Column {
+                            anchors.centerIn: parent
+                            Label { textFormat: Text.PlainText; text: LocalString.tr("appt_next_discount", LocalString.revision); color: "#FFA000" }
+                            Label { textFormat: Text.PlainText; text: lines.nextTimeText }
+                        }
+                    }
                 }
 
                 // address and staff
@@ -407,6 +508,46 @@ Rectangle {
                     }
                 }
             }
+        }
+    }
+
+    // The booking's day: ten years back to one year ahead.
+    Dialog {
+        id: dateDialog
+        objectName: "apptDateDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: LocalString.tr("appt_date", LocalString.revision)
+        readonly property date today: new Date()
+        CalendarPicker {
+            id: calendar
+            firstDate: new Date(dateDialog.today.getFullYear(), dateDialog.today.getMonth(), dateDialog.today.getDate() - 3650)
+            lastDate: new Date(dateDialog.today.getFullYear(), dateDialog.today.getMonth(), dateDialog.today.getDate() + 365)
+            onPicked: (d) => { panel.form.dateText = calendar.isoText(d); dateDialog.close() }
+        }
+        onAboutToShow: {
+            const d = panel.form ? new Date(panel.form.dateText + "T00:00:00") : new Date()
+            calendar.selectedDate = isNaN(d.getTime()) ? new Date() : d
+            calendar.showMonth(calendar.selectedDate.getFullYear(), calendar.selectedDate.getMonth())
+        }
+        footer: DialogButtonBox {
+            Button { objectName: "apptDateCancel"; text: LocalString.tr("cancel", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+        }
+    }
+
+    AppointmentTimeDialog {
+        id: timeDialog
+        property string which: "start"
+        function openFor(w) {
+            which = w
+            openAt(panel.form ? (w === "start" ? panel.form.startTimeText : panel.form.endTimeText) : "")
+        }
+        onChosen: (hhmm) => {
+            if (which === "start")
+                panel.form.startTimeText = hhmm
+            else
+                panel.form.endTimeText = hhmm
         }
     }
 

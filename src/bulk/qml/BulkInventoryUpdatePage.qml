@@ -136,7 +136,7 @@ Rectangle {
                 Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                 RowLayout {
                     Layout.fillWidth: true
-                    Text { textFormat: Text.PlainText; objectName: "bulkShownCount"; text: form.loadedCount + root.t("bk_products_shown"); color: "#616161" }
+                    Text { textFormat: Text.PlainText; objectName: "bulkShownCount"; text: root.t("bk_n_products_shown").arg(form.loadedCount); color: "#616161" }
                     Item { Layout.fillWidth: true }
                     Button {
                         objectName: "bulkPrev"
@@ -145,7 +145,7 @@ Rectangle {
                         opacity: enabled ? 1 : 0.35
                         onClicked: form.prevPage()
                     }
-                    Text { textFormat: Text.PlainText; objectName: "bulkPageText"; text: root.t("bk_page") + form.currentPage + " / " + form.totalPages }
+                    Text { textFormat: Text.PlainText; objectName: "bulkPageText"; text: root.t("bk_page_of").arg(form.currentPage).arg(form.totalPages) }
                     Button {
                         objectName: "bulkNext"
                         text: root.t("bk_next")
