@@ -12,7 +12,9 @@
 #include "ui/DownloadController.h"
 #include "live/LiveServices.h"
 #include "marketplace/VendaloController.h"
+#include "milk/Demands.h"
 #include "milk/MilkNotifications.h"
+#include "milk/UserAccess.h"
 #include "purchases/PurchaseAIController.h"
 #include "notify/NotifySetup.h"
 #include "printing/PrintingSetup.h"
@@ -62,6 +64,17 @@ public:
         RecordingLiveServices::fetchParsedBills(refresh);
         if (auto *bills = Registry::instance().tryFind<PurchaseAIController>())
             refresh ? bills->reload() : bills->loadMore();
+    }
+    // Milk lists of registered controllers reload; the others have no screen open.
+    QCoro::Task<> reloadMilkList(MilkList list) override
+    {
+        if (list == MilkList::Demands) {
+            if (auto *demands = Registry::instance().tryFind<DemandController>()) {
+                co_await demands->getDemands(true);
+                co_return;
+            }
+        }
+        co_await RecordingLiveServices::reloadMilkList(list);
     }
     std::optional<Json> notificationSettings() override { return registeredNotificationSettings(); }
     void startOrderSound(const QString &assetPath) override { notifyStartOrderSound(assetPath); }

@@ -50,7 +50,8 @@ std::vector<Step> steps(const char *feature)
         {QStringLiteral("Pricing"), {safeFindOrPut<PartnerController>}},
         {QStringLiteral("Transfer"), {safeFindOrPut<PartnerController>}},
         {QStringLiteral("Subscription"), {safeFindOrPut<PartnerController>}},
-        {QStringLiteral("Demand"), {safeFindOrPut<PartnerController>}},
+        // Demands, partners, pricing and subscriptions.
+        {QStringLiteral("Demand"), {safeFindOrPut<PartnerController>, safeFindOrPut<DemandController>}},
     };
     return built.value(QString::fromLatin1(feature));
 }

@@ -32,6 +32,11 @@ const std::vector<Row> &rows()
         {"/milkDistribution/drivers/list", "DriversListScreen.qml", "initDriverBindings"},
         {"/milkDistribution/drivers/create", "DriverFormScreen.qml", "initDriverBindings"},
         {"/milkDistribution/drivers/edit", "DriverFormScreen.qml", "initDriverBindings"},
+        // Demands, partners, pricing and subscriptions.
+        {"/milkDistribution/demands/list", "DemandsListScreen.qml", "initDemandBindings"},
+        {"/milkDistribution/demands/create", "DemandCreateScreen.qml", "initDemandBindings"},
+        {"/milkDistribution/demands/detail", "DemandDetailScreen.qml", "initDemandBindings"},
+        {"/milkDistribution/demands/approval", "DemandApprovalScreen.qml", "initDemandBindings"},
     };
     return list;
 }
@@ -46,6 +51,8 @@ const std::vector<std::pair<const char *, const char *>> &pages()
         {"ShiftCutoffSettingsScreen", "ShiftCutoffSettingsScreen.qml"},
         {"VehiclesListScreen", "VehiclesListScreen.qml"},
         {"DriversListScreen", "DriversListScreen.qml"},
+        // Demands, partners, pricing and subscriptions.
+        {"DemandsListScreen", "DemandsListScreen.qml"},
     };
     return list;
 }

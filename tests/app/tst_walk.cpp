@@ -60,7 +60,7 @@ namespace {
 const QSet<QString> kUnbuiltPages{
     QStringLiteral("BatchesListScreen"),                                                            // milk batches
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
-    QStringLiteral("DemandsListScreen"), QStringLiteral("DispatchesListScreen"), QStringLiteral("PickupQueueScreen"),
+    QStringLiteral("DispatchesListScreen"), QStringLiteral("PickupQueueScreen"),
     QStringLiteral("PickupsListScreen"), QStringLiteral("GrnManagementScreen"), QStringLiteral("GrnsListScreen"),
     QStringLiteral("ReturnsListScreen"), QStringLiteral("TransfersListScreen"),
     QStringLiteral("TripClosureDashboardScreen"),
@@ -80,8 +80,9 @@ const QStringList kMilkOwnerPages{
     QStringLiteral("MilkNotificationsScreen"), QStringLiteral("ShiftCutoffSettingsScreen"),
     QStringLiteral("TerritoryTreeScreen"),     QStringLiteral("RoutesListScreen"),
     QStringLiteral("VehiclesListScreen"),      QStringLiteral("DriversListScreen"),
+    QStringLiteral("DemandsListScreen"),
 };
-const QStringList kMilkPartnerPages{QStringLiteral("MilkNotificationsScreen")};
+const QStringList kMilkPartnerPages{QStringLiteral("MilkNotificationsScreen"), QStringLiteral("DemandsListScreen")};
 
 // Requests shown by screens of unbuilt subsystems (or built on another branch).
 const QSet<QString> kUnbuiltRequests{};
