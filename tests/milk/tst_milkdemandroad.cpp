@@ -332,6 +332,47 @@ private Q_SLOTS:
         snap(QStringLiteral("partner-detail"));
     }
 
+    // Every demand screen opened, each with its loads still under way, then a sign-out from the list:
+    // the app goes on to the sign-in screen and takes the next user (the screens once crashed here).
+    void signingOutAfterTheDemandScreens()
+    {
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        signOut();
+        signIn(demo::kOwnerMobile);
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(openDemands());
+            QVERIFY(waitFor(QStringLiteral("demand_D0002")));
+            toastGone();
+            QVERIFY(clickName(QStringLiteral("addDemandButton")));
+            QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
+            QVERIFY(clickName(QStringLiteral("demandPartner")));
+            QVERIFY(click(driver.waitForText(QStringLiteral("Sharma Dairy Distributors"))));
+            QVERIFY(clickName(QStringLiteral("demandAddProduct")));
+            QVERIFY(waitFor(QStringLiteral("catalogueItem_3_302")));
+            QVERIFY(clickName(QStringLiteral("demandSheetClose")));
+            Navigator::instance().pop();
+            QVERIFY(clickName(QStringLiteral("demandView_D0002")));
+            QVERIFY(waitFor(QStringLiteral("demandDetailScreen")));
+            QVERIFY(clickName(QStringLiteral("demandTab_products")));
+            QVERIFY(clickName(QStringLiteral("demandTab_approval")));
+            Navigator::instance().pop();
+            QVERIFY(waitFor(QStringLiteral("demandsListScreen")));
+            // Out while the list reloads under a filter.
+            QVERIFY(clickName(QStringLiteral("demandDateFilter_Tomorrow")));
+            signOut();
+            QTest::qWait(500);
+            signIn(round == 0 ? demo::kStaffMobile : demo::kOwnerMobile);
+            if (round == 0) {
+                QVERIFY(openDemands());
+                QVERIFY(clickName(QStringLiteral("demandView_D0002")));
+                QVERIFY(waitFor(QStringLiteral("demandDetailScreen")));
+                Navigator::instance().pop();
+                signOut();
+                signIn(demo::kOwnerMobile);
+            }
+        }
+    }
+
     void cleanupTestCase() { engine.reset(); }
 };
 

@@ -52,7 +52,7 @@ MilkFormShell {
 
     validate: () => {
         if (!page.holds) { page.missing("This demand is no longer open; open it again"); return false }
-        if (page.controller.isSaving) return false
+        if (!page.controller || page.controller.isSaving) return false
         if (page.decision === "REJECTED" && reason.text.trim() === "") { page.missing("Reason is required when rejecting a demand"); return false }
         if (page.payAtCreation && page.decision !== "REJECTED") {
             const refusal = page.controller.amountCheck(page.hasTotal ? page.d.estimatedTotal : null, amount.text)
@@ -82,8 +82,18 @@ MilkFormShell {
     }
 
     BusyIndicator { width: parent.width; height: 60; visible: !page.holds && !!page.slot && page.slot.isLoading; running: visible }
-    Text { textFormat: Text.PlainText; objectName: "approvalMissing"; visible: !page.holds && !!page.slot && !page.slot.isLoading
-           text: "Demand not available"; color: "grey"; font.pixelSize: 14 }
+    Item {
+        visible: !page.holds && !!page.slot && !page.slot.isLoading
+        width: parent.width; height: Math.max(200, page.height * 0.5)
+        Column {
+            anchors.centerIn: parent
+            spacing: 12
+            Text { textFormat: Text.PlainText; objectName: "approvalMissing"; text: "Demand not available"; color: "grey"; font.pixelSize: 14
+                   anchors.horizontalCenter: parent.horizontalCenter }
+            CustomButtons { objectName: "approvalRetry"; label: "Retry"; buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter
+                            onTapped: if (page.controller) page.controller.open(page.demandId) }
+        }
+    }
 
     CustomContainer {
         visible: page.holds

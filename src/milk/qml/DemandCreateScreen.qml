@@ -62,7 +62,7 @@ MilkFormShell {
         }
     }
     function fill() {
-        const d = controller.selected.record
+        const d = controller ? controller.selected.record : null
         if (!d || d.id !== demandId) return
         partnerId = d.partnerId
         if (d.date) date = d.date
@@ -109,6 +109,7 @@ MilkFormShell {
     }
 
     Component.onCompleted: {
+        if (!controller) return
         if (!controller.canViewAll() && controller.accessPartnerId() !== undefined) partnerId = controller.accessPartnerId()
         if (controller.canViewAll() && partners) partners.loadFirstPage()
         if (editing) {
@@ -135,7 +136,7 @@ MilkFormShell {
         if (page.editing && !page.filled) { page.missing("The demand could not be loaded; open it again"); return false }
         if (page.partnerId === null) { page.missing("Please select a partner"); return false }
         if (page.lines.length === 0) { page.missing("Please add at least one product"); return false }
-        if (page.controller.isSaving) return false
+        if (!page.controller || page.controller.isSaving) return false
         return true
     }
     onSubmit: {

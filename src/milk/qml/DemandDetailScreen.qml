@@ -175,12 +175,12 @@ Page {
             id: actions
             objectName: "demandActions"
             spacing: 10
-            visible: page.d.status === "CREATED" || (page.d.status === "READY_FOR_APPROVAL" && page.controller.canApprove())
+            visible: page.d.status === "CREATED" || (page.d.status === "READY_FOR_APPROVAL" && !!page.controller && page.controller.canApprove())
             CustomButtons { objectName: "demandSubmit"; visible: page.d.status === "CREATED"; label: "Submit"; buttonWidth: 160
-                            color: page.controller.isSaving ? "#9E9E9E" : "#0E7CF4"; onTapped: page.controller.run("submit", page.demandId) }
+                            color: page.controller && page.controller.isSaving ? "#9E9E9E" : "#0E7CF4"; onTapped: page.controller.run("submit", page.demandId) }
             CustomButtons { objectName: "demandCancel"; visible: page.d.status === "CREATED"; label: "Cancel"; buttonWidth: 160
-                            color: page.controller.isSaving ? "#9E9E9E" : "#E53935"; onTapped: page.controller.run("cancel", page.demandId) }
-            CustomButtons { objectName: "demandApprove"; visible: page.d.status === "READY_FOR_APPROVAL" && page.controller.canApprove()
+                            color: page.controller && page.controller.isSaving ? "#9E9E9E" : "#E53935"; onTapped: page.controller.run("cancel", page.demandId) }
+            CustomButtons { objectName: "demandApprove"; visible: page.d.status === "READY_FOR_APPROVAL" && !!page.controller && page.controller.canApprove()
                             label: "Approve/Reject"; buttonWidth: 200
                             onTapped: Navigator.toNamed("/milkDistribution/demands/approval", { demandId: page.demandId }, false) }
         }
