@@ -49,9 +49,9 @@ std::vector<Step> steps(const char *feature)
         {QStringLiteral("Crate"), {safeFindOrPut<PartnerController>}},
         {QStringLiteral("Pricing"), {safeFindOrPut<PartnerController>}},
         {QStringLiteral("Transfer"), {safeFindOrPut<PartnerController>}},
-        {QStringLiteral("Subscription"), {safeFindOrPut<PartnerController>}},
         // Demands, partners, pricing and subscriptions.
         {QStringLiteral("Demand"), {safeFindOrPut<PartnerController>, safeFindOrPut<DemandController>}},
+        {QStringLiteral("Subscription"), {safeFindOrPut<PartnerController>, safeFindOrPut<SubscriptionController>}},
     };
     return built.value(QString::fromLatin1(feature));
 }

@@ -5,3 +5,4 @@
 #include "milk/MilkMasters.h"
 #include "milk/MilkNotifications.h"
 #include "milk/ShiftCutoff.h"
+#include "milk/Subscriptions.h"

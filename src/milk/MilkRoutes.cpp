@@ -37,6 +37,9 @@ const std::vector<Row> &rows()
         {"/milkDistribution/demands/create", "DemandCreateScreen.qml", "initDemandBindings"},
         {"/milkDistribution/demands/detail", "DemandDetailScreen.qml", "initDemandBindings"},
         {"/milkDistribution/demands/approval", "DemandApprovalScreen.qml", "initDemandBindings"},
+        {"/milkDistribution/subscriptions/list", "SubscriptionsListScreen.qml", "initSubscriptionBindings"},
+        {"/milkDistribution/subscriptions/create", "SubscriptionCreateScreen.qml", "initSubscriptionBindings"},
+        {"/milkDistribution/subscriptions/detail", "SubscriptionDetailScreen.qml", "initSubscriptionBindings"},
     };
     return list;
 }
@@ -53,6 +56,7 @@ const std::vector<std::pair<const char *, const char *>> &pages()
         {"DriversListScreen", "DriversListScreen.qml"},
         // Demands, partners, pricing and subscriptions.
         {"DemandsListScreen", "DemandsListScreen.qml"},
+        {"SubscriptionsListScreen", "SubscriptionsListScreen.qml"},
     };
     return list;
 }

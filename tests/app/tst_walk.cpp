@@ -67,7 +67,7 @@ const QSet<QString> kUnbuiltPages{
     QStringLiteral("FactoryDashboardScreen"), QStringLiteral("PartnerDashboardScreen"),
     QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
     QStringLiteral("PartnersListScreen"),
-    QStringLiteral("PricingPlansScreen"), QStringLiteral("GrnConfigScreen"), QStringLiteral("SubscriptionsListScreen"),
+    QStringLiteral("PricingPlansScreen"), QStringLiteral("GrnConfigScreen"),
     QStringLiteral("CrateHubScreen"), QStringLiteral("NearExpiryScreen"), QStringLiteral("WastageScreen"),
     QStringLiteral("LeakageReportScreen"), QStringLiteral("PartnerPerformanceReportScreen"),
     QStringLiteral("DistributorHierarchyScreen"), QStringLiteral("CommissionManagementScreen"),
@@ -80,7 +80,7 @@ const QStringList kMilkOwnerPages{
     QStringLiteral("MilkNotificationsScreen"), QStringLiteral("ShiftCutoffSettingsScreen"),
     QStringLiteral("TerritoryTreeScreen"),     QStringLiteral("RoutesListScreen"),
     QStringLiteral("VehiclesListScreen"),      QStringLiteral("DriversListScreen"),
-    QStringLiteral("DemandsListScreen"),
+    QStringLiteral("DemandsListScreen"),       QStringLiteral("SubscriptionsListScreen"),
 };
 const QStringList kMilkPartnerPages{QStringLiteral("MilkNotificationsScreen"), QStringLiteral("DemandsListScreen")};
 

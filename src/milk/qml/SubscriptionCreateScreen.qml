@@ -1,0 +1,174 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// A new standing order: the customer (an active partner, or a direct customer by its id), the factory
+// product by id, the quantity, the frequency with its day, the start and optional end dates and the
+// preferred delivery time. The checks run on save; each failing one shows under its input.
+MilkFormShell {
+    id: page
+    objectName: "subscriptionCreateScreen"
+    property var controller: MilkScreens.controller("initSubscriptionBindings", "SubscriptionController")
+    property var partners: MilkScreens.controller("initSubscriptionBindings", "PartnerController")
+    readonly property var activePartners: partners && partners.list ? partners.list.items.filter((p) => p.status === "ACTIVE") : []
+    property string customerType: "CORPORATE_CONSUMER"
+    property var partnerId: null
+    property string frequency: "DAILY"
+    property string startDate: Qt.formatDate(new Date(), "yyyy-MM-dd")
+    property string endDate: ""
+    property int dayOfWeek: 0
+    property int dayOfMonth: 0
+    property var errors: ({})
+    readonly property var weekdays: ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
+
+    title: "Create Subscription"
+    saveLabel: "Create Subscription"
+    saveName: "saveSubscription"
+    firstField: customerId
+
+    function whole(t) { return /^[0-9]+$/.test(t) ? parseInt(t, 10) : NaN }
+    function check() {
+        const e = {}
+        if (customerType === "PARTNER") {
+            if (partnerId === null) e.partner = "Please select a partner"
+        } else {
+            const c = customerId.text.trim()
+            if (c === "") e.customer = "Customer ID is required"
+            else if (isNaN(whole(c))) e.customer = "Invalid customer ID"
+        }
+        const p = productId.text.trim()
+        if (p === "") e.product = "Product ID is required"
+        else if (isNaN(whole(p))) e.product = "Invalid product ID"
+        const q = quantity.text.trim()
+        if (q === "") e.quantity = "Quantity is required"
+        else if (!MilkScreens.isNumber(q) || !(Number(q) > 0)) e.quantity = "Please enter a valid quantity"
+        if (frequency === "MONTHLY" && dayOfMonth === 0) e.day = "Please select day of month"
+        errors = e
+        return Object.keys(e).length === 0
+    }
+
+    Component.onCompleted: if (partners) partners.loadFirstPage()
+    Connections {
+        target: page.controller
+        function onActionFinished(action, id, ok) { if (action === "create") page.finished(ok) }
+    }
+
+    validate: () => {
+        if (!page.controller || page.controller.isSaving) return false
+        if (!page.check()) return false
+        if (page.frequency === "WEEKLY" && page.dayOfWeek === 0) { page.missing("Please select day of week for WEEKLY subscription"); return false }
+        const today = Qt.formatDate(new Date(), "yyyy-MM-dd")
+        if (page.startDate < today) { page.missing("Start date cannot be in the past"); return false }
+        if (page.endDate !== "" && page.endDate < page.startDate) { page.missing("End date must be after start date"); return false }
+        return true
+    }
+    onSubmit: {
+        const body = {
+            customerId: page.customerType === "PARTNER" ? Number(page.partnerId) : page.whole(customerId.text.trim()),
+            customerType: page.customerType,
+            productId: page.whole(productId.text.trim()),
+            quantity: Number(quantity.text.trim()),
+            frequency: page.frequency,
+            startDate: page.startDate,
+            endDate: page.endDate === "" ? null : page.endDate,
+            preferredDeliveryTime: deliveryTime.text.trim() === "" ? null : deliveryTime.text.trim()
+        }
+        if (page.frequency === "WEEKLY") body.dayOfWeek = page.dayOfWeek
+        if (page.frequency === "MONTHLY") body.dayOfMonth = page.dayOfMonth
+        page.controller.run("create", "", body)
+    }
+
+    Text { textFormat: Text.PlainText; text: "Customer Type *"; font.bold: true; font.pixelSize: 13 }
+    MilkChoiceChips {
+        width: parent.width; namePrefix: "subscriptionType_"
+        choices: ["CORPORATE_CONSUMER", "SOCIETY_HOSTEL", "PARTNER"]; current: page.customerType
+        onChosen: (v) => { page.customerType = v; page.partnerId = null; customerId.text = "" }
+    }
+    Text { textFormat: Text.PlainText; visible: page.customerType === "PARTNER"; text: "Partner *"; font.bold: true; font.pixelSize: 13 }
+    ComboBox {
+        objectName: "subscriptionPartner"
+        visible: page.customerType === "PARTNER"
+        width: parent.width
+        model: page.activePartners
+        textRole: "name"
+        currentIndex: page.activePartners.findIndex((p) => Number(p.id) === Number(page.partnerId))
+        displayText: currentIndex < 0 ? "Select" : (page.activePartners[currentIndex].name || "N/A")
+        onActivated: (i) => page.partnerId = page.activePartners[i].id
+    }
+    MyTextField { id: customerId; objectName: "subscriptionCustomerId"; visible: page.customerType !== "PARTNER"; width: parent.width
+                  name: "Customer ID *"; hintText: "Enter corporate_consumer.id or society_hostel.id"; keyboardType: "number" }
+    Text { textFormat: Text.PlainText; objectName: "subscriptionCustomerError"; color: "#E53935"; font.pixelSize: 12
+           visible: text !== ""; text: page.errors.partner || page.errors.customer || "" }
+    MyTextField { id: productId; objectName: "subscriptionProductId"; width: parent.width
+                  name: "Product ID *"; hintText: "Enter factory productId (from Products)"; keyboardType: "number" }
+    Text { textFormat: Text.PlainText; objectName: "subscriptionProductError"; color: "#E53935"; font.pixelSize: 12
+           visible: text !== ""; text: page.errors.product || "" }
+    MyTextField { id: quantity; objectName: "subscriptionQuantity"; width: parent.width; name: "Quantity *"; keyboardType: "decimal" }
+    Text { textFormat: Text.PlainText; objectName: "subscriptionQuantityError"; color: "#E53935"; font.pixelSize: 12
+           visible: text !== ""; text: page.errors.quantity || "" }
+    Text { textFormat: Text.PlainText; text: "Frequency *"; font.bold: true; font.pixelSize: 13 }
+    MilkChoiceChips {
+        width: parent.width; namePrefix: "subscriptionFrequency_"
+        choices: ["DAILY", "WEEKLY", "MONTHLY"]; current: page.frequency
+        onChosen: (v) => { page.frequency = v; page.dayOfWeek = 0; page.dayOfMonth = 0 }
+    }
+    Text { textFormat: Text.PlainText; visible: page.frequency === "WEEKLY"; text: "Day of Week *"; font.bold: true; font.pixelSize: 13 }
+    MilkChoiceChips {
+        visible: page.frequency === "WEEKLY"
+        width: parent.width; namePrefix: "subscriptionWeekday_"
+        choices: page.weekdays; current: page.dayOfWeek > 0 ? page.weekdays[page.dayOfWeek - 1] : ""
+        onChosen: (v) => { const d = page.weekdays.indexOf(v) + 1; page.dayOfWeek = page.dayOfWeek === d ? 0 : d }
+    }
+    Text { textFormat: Text.PlainText; visible: page.frequency === "MONTHLY"; text: "Day of Month *"; font.bold: true; font.pixelSize: 13 }
+    ComboBox {
+        objectName: "subscriptionMonthDay"
+        visible: page.frequency === "MONTHLY"
+        width: parent.width
+        model: 31
+        currentIndex: page.dayOfMonth - 1
+        displayText: page.dayOfMonth > 0 ? String(page.dayOfMonth) : "Select day (1-31)"
+        delegate: ItemDelegate { width: parent ? parent.width : 100; text: String(index + 1) }
+        onActivated: (i) => page.dayOfMonth = i + 1
+    }
+    Text { textFormat: Text.PlainText; objectName: "subscriptionDayError"; color: "#E53935"; font.pixelSize: 12
+           visible: text !== ""; text: page.errors.day || "" }
+    Text { textFormat: Text.PlainText; text: "Start Date *"; font.bold: true; font.pixelSize: 13 }
+    Button { objectName: "subscriptionStartDate"; text: "🗓 " + page.startDate; onClicked: { picker.forEnd = false; picker.open() } }
+    Text { textFormat: Text.PlainText; text: "End Date (Optional)"; font.bold: true; font.pixelSize: 13 }
+    Row {
+        spacing: 8
+        Button { objectName: "subscriptionEndDate"; text: page.endDate === "" ? "🗓 Select end date (optional)" : page.endDate
+                 onClicked: if (page.endDate === "") { picker.forEnd = true; picker.open() } }
+        Button { objectName: "subscriptionEndDateClear"; visible: page.endDate !== ""; text: "✕"; onClicked: page.endDate = "" }
+    }
+    MyTextField { id: deliveryTime; objectName: "subscriptionDeliveryTime"; width: parent.width
+                  name: "Preferred Delivery Time"; hintText: "e.g., 09:00 AM" }
+    Rectangle {
+        width: parent.width; height: info.implicitHeight + 20; radius: 8
+        color: "#E3F2FD"; border.color: "#90CAF9"
+        Text { textFormat: Text.PlainText; id: info; objectName: "subscriptionInfo"; x: 10; y: 10; width: parent.width - 20; wrapMode: Text.Wrap
+               font.pixelSize: 13
+               text: page.frequency === "WEEKLY" ? "WEEKLY subscriptions require selecting a day of week."
+                     : page.frequency === "MONTHLY" ? "MONTHLY subscriptions require selecting a day of month (1-31)."
+                     : "DAILY subscriptions will generate demands every day." }
+    }
+
+    Popup {
+        id: picker
+        property bool forEnd: false
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        CalendarPicker {
+            readonly property date start: new Date(page.startDate + "T00:00:00")
+            firstDate: picker.forEnd ? start : new Date()
+            lastDate: new Date(Date.now() + (picker.forEnd ? 730 : 365) * 86400000)
+            selectedDate: picker.forEnd ? new Date(start.getTime() + 30 * 86400000) : new Date()
+            onPicked: (d) => {
+                const text = Qt.formatDate(d, "yyyy-MM-dd")
+                if (picker.forEnd) page.endDate = text; else page.startDate = text
+                picker.close()
+            }
+        }
+    }
+}
