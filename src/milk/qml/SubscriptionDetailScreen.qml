@@ -19,8 +19,13 @@ Page {
     readonly property bool historyLoading: !!controller && controller.historyId === subscriptionId && controller.isLoadingHistory
     property int tab: 0
     property bool confirmingDelete: false
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     readonly property var rows: ["Customer", "Customer Type", "Product", "Quantity", "Frequency", "Status",
                                  "Start Date", "End Date", "Preferred Time", "Day of Week", "Day of Month"]
+    readonly property var rowKeys: ({ "Customer": "msub_row_customer", "Customer Type": "msub_customer_type", "Product": "msub_row_product",
+                                      "Quantity": "msub_row_quantity", "Frequency": "msub_frequency", "Status": "msub_status",
+                                      "Start Date": "msub_row_start", "End Date": "msub_row_end", "Preferred Time": "msub_row_time",
+                                      "Day of Week": "msub_row_dow", "Day of Month": "msub_row_dom" })
 
     function take() {
         if (!slot) return
@@ -43,7 +48,7 @@ Page {
         case "Frequency": return s.frequency || "N/A"
         case "Status": return s.status || "N/A"
         case "Start Date": return s.startDate || "N/A"
-        case "End Date": return s.endDate || "No end date"
+        case "End Date": return s.endDate || t("msub_no_end")
         case "Preferred Time": return s.preferredDeliveryTime || ""
         case "Day of Week": return controller ? controller.weekday(s.dayOfWeek || 0) : ""
         default: return String(s.dayOfMonth || "")
@@ -62,16 +67,16 @@ Page {
     Component.onCompleted: { if (controller) controller.open(subscriptionId); take() }
     onTabChanged: if (tab === 2 && controller && !historyLoading) controller.loadHistory(subscriptionId)
 
-    header: MilkAppBar { title: page.holds && page.s.customerName ? page.s.customerName : "Subscription Details" }
+    header: MilkAppBar { title: page.holds && page.s.customerName ? page.s.customerName : page.t("msub_details") }
 
     BusyIndicator { anchors.centerIn: parent; running: !page.holds && !!page.slot && page.slot.isLoading; visible: running }
     Column {
         anchors.centerIn: parent
         spacing: 12
         visible: !page.holds && !!page.slot && !page.slot.isLoading
-        Text { textFormat: Text.PlainText; objectName: "subscriptionMissing"; text: "Subscription not available"; color: "grey"; font.pixelSize: 15
+        Text { textFormat: Text.PlainText; objectName: "subscriptionMissing"; text: page.t("msub_missing"); color: "grey"; font.pixelSize: 15
                anchors.horizontalCenter: parent.horizontalCenter }
-        CustomButtons { objectName: "subscriptionRetry"; label: "Retry"; buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter
+        CustomButtons { objectName: "subscriptionRetry"; label: page.t("msub_retry"); buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter
                         onTapped: if (page.controller) page.controller.open(page.subscriptionId) }
     }
 
@@ -86,9 +91,9 @@ Page {
             width: parent.width
             currentIndex: page.tab
             onCurrentIndexChanged: page.tab = currentIndex
-            TabButton { objectName: "subscriptionTab_details"; text: "Details" }
-            TabButton { objectName: "subscriptionTab_demands"; text: "Generated Demands" }
-            TabButton { objectName: "subscriptionTab_history"; text: "History" }
+            TabButton { objectName: "subscriptionTab_details"; text: page.t("msub_tab_details") }
+            TabButton { objectName: "subscriptionTab_demands"; text: page.t("msub_tab_demands") }
+            TabButton { objectName: "subscriptionTab_history"; text: page.t("msub_tab_history") }
         }
         Flickable {
             width: parent.width
@@ -104,7 +109,7 @@ Page {
                     Row {
                         visible: page.tab === 0 && page.shows(modelData)
                         spacing: 10
-                        Text { textFormat: Text.PlainText; text: modelData + ":"; width: 140; color: "grey"; font.pixelSize: 13 }
+                        Text { textFormat: Text.PlainText; text: page.t(page.rowKeys[modelData]) + ":"; width: 140; color: "grey"; font.pixelSize: 13 }
                         Text { textFormat: Text.PlainText; objectName: "subscriptionField_" + modelData; text: page.value(modelData); font.pixelSize: 13
                                color: modelData === "Status" ? (page.s.status === "ACTIVE" ? "#43A047" : "#E53935") : "#212529"
                                font.bold: modelData === "Status" }
@@ -113,18 +118,18 @@ Page {
                 Row {
                     visible: page.tab === 0
                     spacing: 10
-                    CustomButtons { objectName: "subscriptionSuspend"; visible: page.s.status === "ACTIVE"; label: "Suspend"; buttonWidth: 150
+                    CustomButtons { objectName: "subscriptionSuspend"; visible: page.s.status === "ACTIVE"; label: page.t("msub_suspend"); buttonWidth: 150
                                     color: page.saving ? "#9E9E9E" : "#FFA000"; onTapped: page.act("suspend") }
-                    CustomButtons { objectName: "subscriptionActivate"; visible: page.s.status === "SUSPENDED"; label: "Activate"; buttonWidth: 150
+                    CustomButtons { objectName: "subscriptionActivate"; visible: page.s.status === "SUSPENDED"; label: page.t("msub_activate"); buttonWidth: 150
                                     color: page.saving ? "#9E9E9E" : "#43A047"; onTapped: page.act("activate") }
-                    CustomButtons { objectName: "subscriptionDelete"; label: "Delete"; buttonWidth: 150
+                    CustomButtons { objectName: "subscriptionDelete"; label: page.t("msub_delete"); buttonWidth: 150
                                     color: page.saving ? "#9E9E9E" : "#E53935"; onTapped: page.confirmingDelete = true }
                 }
-                Text { textFormat: Text.PlainText; visible: page.tab === 1; text: "Generated demands will be displayed here"; color: "grey"
+                Text { textFormat: Text.PlainText; visible: page.tab === 1; text: page.t("msub_demands_here"); color: "grey"
                        font.pixelSize: 14; width: parent.width; horizontalAlignment: Text.AlignHCenter; topPadding: 40 }
                 BusyIndicator { visible: page.tab === 2 && page.historyLoading && page.history.length === 0; running: visible }
                 Text { textFormat: Text.PlainText; objectName: "subscriptionHistoryEmpty"; visible: page.tab === 2 && !page.historyLoading && page.history.length === 0
-                       text: "No history yet"; color: "grey"; font.pixelSize: 14 }
+                       text: page.t("msub_no_history"); color: "grey"; font.pixelSize: 14 }
                 Repeater {
                     model: page.history
                     delegate: Rectangle {
@@ -137,12 +142,12 @@ Page {
                             x: 10; y: 8
                             spacing: 2
                             Text { textFormat: Text.PlainText; objectName: "subscriptionHistoryTitle_" + index; font.bold: true; font.pixelSize: 13
-                                   text: h.demand ? "Demand: " + (h.demand.date || "N/A") + "  ·  " + (h.demand.shift || "N/A")
+                                   text: h.demand ? page.t("msub_demand_n").arg((h.demand.date || "N/A") + "  ·  " + (h.demand.shift || "N/A"))
                                                   : (h.action || "N/A") + (h.status ? "  ·  " + h.status : "") }
                             Text { textFormat: Text.PlainText; visible: !!h.demand; font.pixelSize: 12
-                                   text: h.demand ? "Status: " + (h.demand.status || "N/A") + "  ·  Quantity: " + (Number(h.demand.totalQuantity) || 0).toFixed(2) : "" }
+                                   text: h.demand ? page.t("msub_demand_status_n").arg(h.demand.status || "N/A").arg((Number(h.demand.totalQuantity) || 0).toFixed(2)) : "" }
                             Text { textFormat: Text.PlainText; font.pixelSize: 12; color: "grey"
-                                   text: h.generatedDate ? "Generated: " + h.generatedDate : (h.createdAt || "") }
+                                   text: h.generatedDate ? page.t("msub_generated_n").arg(h.generatedDate) : (h.createdAt || "") }
                         }
                     }
                 }
@@ -159,12 +164,12 @@ Page {
         color: "white"
         border.color: "#BDBDBD"
         Text { textFormat: Text.PlainText; x: 16; y: 14; font.pixelSize: 14
-               text: "Are you sure you want to delete this subscription?" }
+               text: page.t("msub_delete_q") }
         Row {
             anchors.right: parent.right; anchors.rightMargin: 16; anchors.bottom: parent.bottom; anchors.bottomMargin: 10
             spacing: 8
-            Button { objectName: "subscriptionDeleteCancel"; text: "Cancel"; onClicked: page.confirmingDelete = false }
-            Button { objectName: "subscriptionDeleteYes"; text: "Delete"; onClicked: page.act("delete") }
+            Button { objectName: "subscriptionDeleteCancel"; text: page.t("msub_cancel"); onClicked: page.confirmingDelete = false }
+            Button { objectName: "subscriptionDeleteYes"; text: page.t("msub_delete"); onClicked: page.act("delete") }
         }
     }
 }

@@ -10,6 +10,7 @@ Page {
     property var controller: MilkScreens.controller("initSubscriptionBindings", "SubscriptionController")
     readonly property var list: controller ? controller.list : null
     property bool filtersOpen: false
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
 
     function openCreate() { Navigator.toNamed("/milkDistribution/subscriptions/create", {}, false) }
     function openDetail(id) { Navigator.toNamed("/milkDistribution/subscriptions/detail", { subscriptionId: String(id) }, false) }
@@ -18,9 +19,9 @@ Page {
     Component.onCompleted: if (controller) controller.applyFilters()
 
     header: MilkAppBar {
-        title: "Subscriptions"
+        title: page.t("msub_title")
         showBack: false
-        ToolButton { objectName: "subscriptionFilters"; text: "Filters"; onClicked: page.filtersOpen = !page.filtersOpen }
+        ToolButton { objectName: "subscriptionFilters"; text: page.t("msub_filters"); onClicked: page.filtersOpen = !page.filtersOpen }
         RoundButton { objectName: "addSubscriptionButton"; text: "+"; font.pixelSize: 18; onClicked: page.openCreate() }
         Item { width: 15; height: 1 }
     }
@@ -36,24 +37,24 @@ Page {
         Row {
             width: parent.width
             spacing: 10
-            MilkDropdown { width: (parent.width - 20) / 3; label: "Customer Type"; namePrefix: "subscriptionTypeFilter"
+            MilkDropdown { width: (parent.width - 20) / 3; label: page.t("msub_customer_type"); namePrefix: "subscriptionTypeFilter"
                            choices: ["ALL", "PARTNER", "CUSTOMER"]
                            current: page.controller ? page.controller.selectedCustomerType : "ALL"
                            onChosen: (v) => { if (page.controller) page.controller.selectedCustomerType = v || "ALL" } }
-            MilkDropdown { width: (parent.width - 20) / 3; label: "Status"; namePrefix: "subscriptionStatusFilter"
+            MilkDropdown { width: (parent.width - 20) / 3; label: page.t("msub_status"); namePrefix: "subscriptionStatusFilter"
                            choices: ["ALL", "ACTIVE", "SUSPENDED", "EXPIRED"]
                            current: page.controller ? page.controller.selectedStatus : "ALL"
                            onChosen: (v) => { if (page.controller) page.controller.selectedStatus = v || "ALL" } }
-            MilkDropdown { width: (parent.width - 20) / 3; label: "Frequency"; namePrefix: "subscriptionFrequencyFilter"
+            MilkDropdown { width: (parent.width - 20) / 3; label: page.t("msub_frequency"); namePrefix: "subscriptionFrequencyFilter"
                            choices: ["ALL", "DAILY", "WEEKLY", "MONTHLY"]
                            current: page.controller ? page.controller.selectedFrequency : "ALL"
                            onChosen: (v) => { if (page.controller) page.controller.selectedFrequency = v || "ALL" } }
         }
         Row {
             spacing: 8
-            Button { objectName: "subscriptionFiltersClear"; text: "Clear"
+            Button { objectName: "subscriptionFiltersClear"; text: page.t("msub_clear")
                      onClicked: { if (page.controller) page.controller.clearFilters(); page.filtersOpen = false } }
-            Button { objectName: "subscriptionFiltersApply"; text: "Apply"
+            Button { objectName: "subscriptionFiltersApply"; text: page.t("msub_apply")
                      onClicked: { if (page.controller) page.controller.applyFilters(); page.filtersOpen = false } }
         }
     }
@@ -62,8 +63,8 @@ Page {
         anchors.top: filters.bottom; anchors.topMargin: 8
         anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
         model: page.list
-        emptyText: "No subscriptions found"
-        emptyAction: "Add Subscription"
+        emptyText: page.t("msub_none")
+        emptyAction: page.t("msub_add")
         onEmptyActionTapped: page.openCreate()
         delegate: CustomContainer {
             id: card
@@ -100,13 +101,13 @@ Page {
                 Row {
                     spacing: 24
                     Text { textFormat: Text.PlainText; objectName: "subscriptionQuantity_" + card.s.id
-                           text: "Quantity: " + page.quantity(card.s.quantity); font.pixelSize: 13 }
-                    Text { textFormat: Text.PlainText; text: "Start: " + (card.s.startDate || "N/A"); font.pixelSize: 13 }
+                           text: page.t("msub_quantity_n").arg(page.quantity(card.s.quantity)); font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; text: page.t("msub_start_n").arg(card.s.startDate || "N/A"); font.pixelSize: 13 }
                 }
                 Text { textFormat: Text.PlainText; objectName: "subscriptionDay_" + card.s.id; font.pixelSize: 13
                        visible: (card.s.frequency === "WEEKLY" && !!card.s.dayOfWeek) || (card.s.frequency === "MONTHLY" && !!card.s.dayOfMonth)
-                       text: card.s.frequency === "WEEKLY" ? "Day of Week: " + (page.controller ? page.controller.weekday(card.s.dayOfWeek || 0) : "")
-                                                           : "Day of Month: " + (card.s.dayOfMonth || "") }
+                       text: card.s.frequency === "WEEKLY" ? page.t("msub_dow_n").arg(page.controller ? page.controller.weekday(card.s.dayOfWeek || 0) : "")
+                                                           : page.t("msub_dom_n").arg(card.s.dayOfMonth || "") }
             }
         }
     }
