@@ -4,5 +4,6 @@
 #include "milk/Demands.h"
 #include "milk/MilkMasters.h"
 #include "milk/MilkNotifications.h"
+#include "milk/MilkStock.h"
 #include "milk/ShiftCutoff.h"
 #include "milk/Subscriptions.h"

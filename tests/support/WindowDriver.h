@@ -68,6 +68,13 @@ public:
         return typeInto(field, value, Typing{enter});
     }
 
+    // The item `name` inside the list `list` (a ListView makes only rows near its view): the list is
+    // scrolled from its top half a view at a time until the row exists; null if it never does.
+    QQuickItem *revealIn(const QString &list, const QString &name) const;
+    // The side menu's entry `entry` of `group` (or the group alone), its group opened when the entry
+    // is not shown, the menu scrolled to each row.
+    [[nodiscard]] bool openMenu(const QString &group, const QString &entry = {}) const;
+
     // The invoice view over the window ("saleInvoice"), closed by its close mark ("dialogClose") once its
     // opening transition is over; true when it has gone.
     [[nodiscard]] bool closeInvoice() const;
