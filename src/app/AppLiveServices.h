@@ -50,9 +50,16 @@ public:
         RecordingLiveServices::saveMilkNotification(notification);
         milk::saveLiveNotification(notification);
     }
-    // The returns and batch lists reload through their registered controllers (raising when none is).
+    // The returns and batch lists reload through their registered controllers (raising when none is);
+    // the demands through theirs when registered (no demand screen is open otherwise).
     QCoro::Task<> reloadMilkList(MilkList list) override
     {
+        if (list == MilkList::Demands) {
+            if (auto *demands = Registry::instance().tryFind<DemandController>()) {
+                co_await demands->getDemands(true);
+                co_return;
+            }
+        }
         if (list == MilkList::Returns || list == MilkList::Batches) {
             if (!co_await milk::reloadStockList(list == MilkList::Returns))
                 throw std::runtime_error("no controller for the " + milkListName(list).toStdString() + " list");
@@ -75,17 +82,6 @@ public:
         RecordingLiveServices::fetchParsedBills(refresh);
         if (auto *bills = Registry::instance().tryFind<PurchaseAIController>())
             refresh ? bills->reload() : bills->loadMore();
-    }
-    // Milk lists of registered controllers reload; the others have no screen open.
-    QCoro::Task<> reloadMilkList(MilkList list) override
-    {
-        if (list == MilkList::Demands) {
-            if (auto *demands = Registry::instance().tryFind<DemandController>()) {
-                co_await demands->getDemands(true);
-                co_return;
-            }
-        }
-        co_await RecordingLiveServices::reloadMilkList(list);
     }
     std::optional<Json> notificationSettings() override { return registeredNotificationSettings(); }
     void startOrderSound(const QString &assetPath) override { notifyStartOrderSound(assetPath); }
