@@ -12,8 +12,10 @@
 #include "ui/DownloadController.h"
 #include "live/LiveServices.h"
 #include "marketplace/VendaloController.h"
+#include "milk/Demands.h"
 #include "milk/MilkNotifications.h"
 #include "milk/MilkStock.h"
+#include "milk/UserAccess.h"
 #include "purchases/PurchaseAIController.h"
 #include "notify/NotifySetup.h"
 #include "printing/PrintingSetup.h"
@@ -48,9 +50,16 @@ public:
         RecordingLiveServices::saveMilkNotification(notification);
         milk::saveLiveNotification(notification);
     }
-    // The returns and batch lists reload through their registered controllers (raising when none is).
+    // The returns and batch lists reload through their registered controllers (raising when none is);
+    // the demands through theirs when registered (no demand screen is open otherwise).
     QCoro::Task<> reloadMilkList(MilkList list) override
     {
+        if (list == MilkList::Demands) {
+            if (auto *demands = Registry::instance().tryFind<DemandController>()) {
+                co_await demands->getDemands(true);
+                co_return;
+            }
+        }
         if (list == MilkList::Returns || list == MilkList::Batches) {
             if (!co_await milk::reloadStockList(list == MilkList::Returns))
                 throw std::runtime_error("no controller for the " + milkListName(list).toStdString() + " list");

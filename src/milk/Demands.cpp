@@ -737,21 +737,32 @@ QCoro::Task<bool> DemandController::act(QString operation, Json args, QString su
     co_return true;
 }
 
+QCoro::Task<DemandController::CreditRead> DemandController::readCreditFor(Json body)
+{
+    const Json *pid = field(body, "partnerId");
+    if (!pid || !onCredit(body))
+        co_return CreditRead::NotOnCredit;
+    QPointer<DemandController> self(this);
+    const qint64 partnerId = pid->is_number() ? pid->get<qint64>() : 0;
+    const bool checked = co_await loadPartnerCreditInfo(partnerId);
+    if (!self)
+        co_return CreditRead::Failed;
+    if (!checked) {
+        toast(QString::fromUtf8(kCreditUnchecked));
+        co_return CreditRead::Failed;
+    }
+    co_return CreditRead::Read;
+}
+
 QCoro::Task<bool> DemandController::createDemand(Json body)
 {
     if (!permitted(canCreate(), "You do not have permission to create demands"))
         co_return false;
     QPointer<DemandController> self(this);
-    const Json *pid = field(body, "partnerId");
-    if (pid && onCredit(body)) {
-        const qint64 partnerId = pid->is_number() ? pid->get<qint64>() : 0;
-        const bool checked = co_await loadPartnerCreditInfo(partnerId);
-        if (!self)
-            co_return false;
-        if (!checked) {
-            toast(QString::fromUtf8(kCreditUnchecked));
-            co_return false;
-        }
+    const CreditRead read = co_await readCreditFor(body);
+    if (!self || read == CreditRead::Failed)
+        co_return false;
+    if (read == CreditRead::Read) {
         const QString refusal = creditRefusal(num(*m_credit, "currentBalance"), num(*m_credit, "creditLimit"), body);
         if (!refusal.isEmpty()) {
             (*m_credit)["isCreditLimitExceeded"] = true;
@@ -906,16 +917,10 @@ QCoro::Task<bool> DemandController::createFromForm(Json body)
     if (!permitted(canCreate(), "You do not have permission to create demands"))
         co_return false;
     QPointer<DemandController> self(this);
-    const Json *pid = field(body, "partnerId");
-    if (pid && onCredit(body)) {
-        const qint64 partnerId = pid->is_number() ? pid->get<qint64>() : 0;
-        const bool checked = co_await loadPartnerCreditInfo(partnerId);
-        if (!self)
-            co_return false;
-        if (!checked) {
-            toast(QString::fromUtf8(kCreditUnchecked));
-            co_return false;
-        }
+    const CreditRead read = co_await readCreditFor(body);
+    if (!self || read == CreditRead::Failed)
+        co_return false;
+    if (read == CreditRead::Read) {
         if (num(*m_credit, "creditLimit") == 0 || m_credit->value("isCreditLimitExceeded", false)) {
             Q_EMIT paymentRequired();
             co_return false;

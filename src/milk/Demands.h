@@ -148,6 +148,10 @@ Q_SIGNALS:
     void paymentRequired();
 
 private:
+    enum class CreditRead { NotOnCredit, Read, Failed };
+    // A fresh credit read of the body's partner when it goes on credit; Failed after the
+    // "could not be checked" toast (m_credit then holds no figures to go by).
+    QCoro::Task<CreditRead> readCreditFor(Json body);
     QCoro::Task<std::optional<Json>> fetchDemand(QString id);
     bool own(const Json &demand) const;
     // The loaded demand of `id`, or none after the refusal toast.

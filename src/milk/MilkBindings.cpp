@@ -57,8 +57,9 @@ std::vector<Step> steps(const char *feature)
         {QStringLiteral("Crate"), {safeFindOrPut<PartnerController>, safeFindOrPut<CrateController>}},
         {QStringLiteral("Batches"), {safeFindOrPut<milk::MilkBatchController>}},
         {QStringLiteral("Expiry"), {safeFindOrPut<ExpiryController>}},
-        {QStringLiteral("Subscription"), {safeFindOrPut<PartnerController>}},
-        {QStringLiteral("Demand"), {safeFindOrPut<PartnerController>}},
+        // Demands, partners, pricing and subscriptions.
+        {QStringLiteral("Demand"), {safeFindOrPut<PartnerController>, safeFindOrPut<DemandController>}},
+        {QStringLiteral("Subscription"), {safeFindOrPut<PartnerController>, safeFindOrPut<SubscriptionController>}},
     };
     return built.value(QString::fromLatin1(feature));
 }

@@ -8,3 +8,4 @@
 #include "milk/MilkNotifications.h"
 #include "milk/MilkStock.h"
 #include "milk/ShiftCutoff.h"
+#include "milk/Subscriptions.h"

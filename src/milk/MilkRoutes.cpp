@@ -65,6 +65,14 @@ const std::vector<Row> &rows()
         {"/milkDistribution/grns/dispute/raise", "DisputeRaiseScreen.qml", "initGrnBindings"},
         {"/milkDistribution/grns/dispute/resolve", "DisputeResolutionScreen.qml", "initGrnBindings"},
         {"/milkDistribution/grns/config", "GrnConfigScreen.qml", "initGrnConfigBindings"},
+        // Demands, partners, pricing and subscriptions.
+        {"/milkDistribution/demands/list", "DemandsListScreen.qml", "initDemandBindings"},
+        {"/milkDistribution/demands/create", "DemandCreateScreen.qml", "initDemandBindings"},
+        {"/milkDistribution/demands/detail", "DemandDetailScreen.qml", "initDemandBindings"},
+        {"/milkDistribution/demands/approval", "DemandApprovalScreen.qml", "initDemandBindings"},
+        {"/milkDistribution/subscriptions/list", "SubscriptionsListScreen.qml", "initSubscriptionBindings"},
+        {"/milkDistribution/subscriptions/create", "SubscriptionCreateScreen.qml", "initSubscriptionBindings"},
+        {"/milkDistribution/subscriptions/detail", "SubscriptionDetailScreen.qml", "initSubscriptionBindings"},
     };
     return list;
 }
@@ -90,6 +98,9 @@ const std::vector<std::pair<const char *, const char *>> &pages()
         {"GrnsListScreen", "GrnsListScreen.qml"},
         {"GrnManagementScreen", "GrnManagementScreen.qml"},
         {"GrnConfigScreen", "GrnConfigScreen.qml"},
+        // Demands, partners, pricing and subscriptions.
+        {"DemandsListScreen", "DemandsListScreen.qml"},
+        {"SubscriptionsListScreen", "SubscriptionsListScreen.qml"},
     };
     return list;
 }

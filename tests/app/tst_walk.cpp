@@ -59,12 +59,12 @@ namespace {
 // shrinks.
 const QSet<QString> kUnbuiltPages{
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
-    QStringLiteral("DemandsListScreen"), QStringLiteral("PickupQueueScreen"), QStringLiteral("PickupsListScreen"),
+    QStringLiteral("PickupQueueScreen"), QStringLiteral("PickupsListScreen"),
     QStringLiteral("TripClosureDashboardScreen"),
     QStringLiteral("FactoryDashboardScreen"), QStringLiteral("PartnerDashboardScreen"),
     QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
     QStringLiteral("PartnersListScreen"),
-    QStringLiteral("PricingPlansScreen"), QStringLiteral("SubscriptionsListScreen"),
+    QStringLiteral("PricingPlansScreen"),
     QStringLiteral("LeakageReportScreen"), QStringLiteral("PartnerPerformanceReportScreen"),
     QStringLiteral("DistributorHierarchyScreen"), QStringLiteral("CommissionManagementScreen"),
     QStringLiteral("ProfitSharingScreen"), QStringLiteral("ChainPerformanceScreen"),
@@ -83,6 +83,8 @@ const QStringList kMilkOwnerPages{
     // dispatches and goods receipts
     QStringLiteral("DispatchesListScreen"),    QStringLiteral("GrnManagementScreen"),
     QStringLiteral("GrnConfigScreen"),
+    // demands and subscriptions
+    QStringLiteral("DemandsListScreen"),       QStringLiteral("SubscriptionsListScreen"),
 };
 const QStringList kMilkPartnerPages{
     QStringLiteral("MilkNotificationsScreen"),
@@ -90,6 +92,7 @@ const QStringList kMilkPartnerPages{
     QStringLiteral("ReturnsListScreen"), QStringLiteral("TransfersListScreen"), QStringLiteral("CrateHubScreen"),
     // dispatches and goods receipts
     QStringLiteral("DispatchesListScreen"), QStringLiteral("GrnsListScreen"),
+    QStringLiteral("DemandsListScreen"),
 };
 
 // Requests shown by screens of unbuilt subsystems (or built on another branch).

@@ -30,6 +30,8 @@ namespace {
 // Every translation key, by feature.
 // clang-format off
 const char *const kAllKeys[] = {
+    // Milk subscriptions
+    "msub_title", "msub_filters", "msub_customer_type", "msub_status", "msub_frequency", "msub_clear", "msub_apply", "msub_none", "msub_add", "msub_quantity_n", "msub_start_n", "msub_dow_n", "msub_dom_n", "msub_create", "msub_customer_type_req", "msub_partner_req", "msub_select", "msub_customer_id_req", "msub_customer_id_hint", "msub_product_id_req", "msub_product_id_hint", "msub_quantity_req", "msub_frequency_req", "msub_dow_req", "msub_dom_req", "msub_dom_select", "msub_start_req", "msub_end_opt", "msub_end_select", "msub_time", "msub_time_hint", "msub_info_weekly", "msub_info_monthly", "msub_info_daily", "msub_err_partner", "msub_err_customer_req", "msub_err_customer_bad", "msub_err_product_req", "msub_err_product_bad", "msub_err_quantity_req", "msub_err_quantity_bad", "msub_err_dom", "msub_err_dow", "msub_err_past", "msub_err_end", "msub_details", "msub_missing", "msub_retry", "msub_tab_details", "msub_tab_demands", "msub_tab_history", "msub_row_customer", "msub_row_product", "msub_row_quantity", "msub_row_start", "msub_row_end", "msub_row_time", "msub_row_dow", "msub_row_dom", "msub_no_end", "msub_suspend", "msub_activate", "msub_delete", "msub_cancel", "msub_demands_here", "msub_no_history", "msub_delete_q", "msub_generated_n", "msub_demand_n", "msub_demand_status_n",
     "low_stock_lbl", "low_stock_products", "bulk_update_lbl",
     // Milk returns, transfers, crates, batches and expiry.
     "mst_wastage_total", "mst_crates",
@@ -509,8 +511,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(2278));
-        QCOMPARE(allKeys().size(), 2278);
+        QCOMPARE(std::size(kAllKeys), size_t(2348));
+        QCOMPARE(allKeys().size(), 2348);
     }
 
     void membership_data()
@@ -518,9 +520,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 2277;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2270;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2273;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 2347;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2340;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2343;
     }
     void membership()
     {
@@ -544,7 +546,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 2268);
+        QCOMPARE(shared, 2338);
     }
 
     void fixedTexts_data()

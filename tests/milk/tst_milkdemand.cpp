@@ -9,6 +9,7 @@
 #include "core/Registry.h"
 #include "milk/Demands.h"
 #include "milk/MilkBindings.h"
+#include "milk/Subscriptions.h"
 #include "milk/UserAccess.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
@@ -241,6 +242,79 @@ private Q_SLOTS:
     }
 };
 
+// The subscription record and its create and activation rules.
+class SubscriptionRulesTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void createBody_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("sent"); // the body after the check; empty when refused
+        const QString today = QStringLiteral("2026-12-18");
+        auto b = [&](const char *rest) { return QStringLiteral("{\"startDate\":\"%1\",%2}").arg(today, QLatin1String(rest)); };
+        QTest::newRow("weekly drops the month day") << b("\"frequency\":\"WEEKLY\",\"dayOfWeek\":3,\"dayOfMonth\":9") << ""
+                                                   << b("\"frequency\":\"WEEKLY\",\"dayOfWeek\":3");
+        QTest::newRow("weekly without a day") << b("\"frequency\":\"WEEKLY\",\"dayOfWeek\":null")
+                                              << "dayOfWeek is required for WEEKLY subscriptions" << "";
+        QTest::newRow("daily drops both days") << b("\"frequency\":\"DAILY\",\"dayOfWeek\":3,\"dayOfMonth\":9") << ""
+                                               << b("\"frequency\":\"DAILY\"");
+        QTest::newRow("monthly 0") << b("\"frequency\":\"MONTHLY\",\"dayOfMonth\":0") << "dayOfMonth must be between 1 and 31" << "";
+        QTest::newRow("monthly 32") << b("\"frequency\":\"MONTHLY\",\"dayOfMonth\":32") << "dayOfMonth must be between 1 and 31" << "";
+        QTest::newRow("monthly without a day") << b("\"frequency\":\"MONTHLY\"") << "dayOfMonth is required for MONTHLY subscriptions" << "";
+        QTest::newRow("yesterday") << "{\"frequency\":\"DAILY\",\"startDate\":\"2026-12-17\"}" << "Start date cannot be in the past" << "";
+        QTest::newRow("end on the start") << b("\"frequency\":\"DAILY\",\"endDate\":\"2026-12-18\"") << ""
+                                          << b("\"frequency\":\"DAILY\",\"endDate\":\"2026-12-18\"");
+        QTest::newRow("end before the start") << "{\"frequency\":\"DAILY\",\"startDate\":\"2026-12-20\",\"endDate\":\"2026-12-19\"}"
+                                              << "End date must be after start date" << "";
+        QTest::newRow("unreadable start") << "{\"frequency\":\"DAILY\",\"startDate\":\"soon\"}"
+                                          << "Error: the start date cannot be read" << "";
+    }
+    void createBody()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, refusal);
+        QFETCH(QString, sent);
+        Json j = parsed(body.toUtf8().constData());
+        QCOMPARE(milk::subscription::prepareCreate(j, QDate(2026, 12, 18)), refusal);
+        if (!sent.isEmpty())
+            QCOMPARE(nlohmann::json::parse(j.dump()), nlohmann::json::parse(sent.toStdString()));
+    }
+
+    void activation_data()
+    {
+        QTest::addColumn<QString>("endDate");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("none") << "" << false;
+        QTest::newRow("yesterday") << "2026-12-17" << true;
+        QTest::newRow("today") << "2026-12-18" << true;
+        QTest::newRow("tomorrow") << "2026-12-19" << false;
+    }
+    void activation()
+    {
+        QFETCH(QString, endDate);
+        QFETCH(bool, refused);
+        const Json s = endDate.isEmpty() ? Json{{"endDate", nullptr}} : Json{{"endDate", json::ss(endDate)}};
+        const QString r = milk::subscription::activationRefusal(s, QDateTime(QDate(2026, 12, 18), QTime(10, 0)));
+        QCOMPARE(r, refused ? QStringLiteral("Cannot activate expired subscription. End date: ") + endDate : QString());
+    }
+
+    void records()
+    {
+        using milk::subscription::readSubscription;
+        QCOMPARE(readSubscription(parsed("{\"id\":4,\"quantity\":\"2.5\"}"))["quantity"], Json(2.5));
+        const Json three = readSubscription(parsed("{\"id\":4,\"quantity\":3}"))["quantity"];
+        QVERIFY(three.is_number_float() && three.get<double>() == 3.0);
+        QVERIFY(readSubscription(parsed("{\"id\":4}"))["quantity"].is_null());
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, readSubscription(parsed("{\"id\":\"4\"}")));
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, readSubscription(parsed("{\"id\":4,\"quantity\":\"lots\"}")));
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, readSubscription(parsed("{\"id\":4,\"createdAt\":5}")));
+        QCOMPARE(milk::subscription::weekdayName(7), QStringLiteral("Sunday"));
+        QCOMPARE(milk::subscription::weekdayName(8), QString());
+    }
+};
+
 class DemandControllerTest : public QObject
 {
     Q_OBJECT
@@ -436,6 +510,6 @@ private Q_SLOTS:
     }
 };
 
-KIRAVO_TEST_MAIN(QGuiApplication, DemandRulesTest, DemandControllerTest)
+KIRAVO_TEST_MAIN(QGuiApplication, DemandRulesTest, SubscriptionRulesTest, DemandControllerTest)
 
 #include "tst_milkdemand.moc"

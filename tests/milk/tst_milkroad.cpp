@@ -20,6 +20,7 @@
 #include "net/BaseService.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDate>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -153,12 +154,12 @@ class MilkRoadTest : public QObject
         QTest::qWait(60);
     }
     // Wheels every scrolling ancestor until the item's middle is inside it.
-    void scrollIntoView(QQuickItem *item)
+    void scrollIntoView(QPointer<QQuickItem> item)
     {
-        for (QQuickItem *area = item->parentItem(); area; area = area->parentItem()) {
+        for (QQuickItem *area = item ? item->parentItem() : nullptr; item && area; area = area->parentItem()) {
             if (!area->inherits("QQuickFlickable"))
                 continue;
-            for (int i = 0; i < 40; ++i) {
+            for (int i = 0; i < 40 && item; ++i) {
                 const qreal y = item->mapToItem(area, QPointF(0, item->height() / 2)).y();
                 if (y >= 4 && y <= area->height() - 4)
                     break;
@@ -166,27 +167,41 @@ class MilkRoadTest : public QObject
             }
         }
     }
-    bool click(QQuickItem *item)
+    bool click(QQuickItem *target)
     {
+        QPointer<QQuickItem> item(target);
         if (!item)
             return false;
         // A screen that just opened fades or slides in (the page stack takes no input meanwhile) and is laid
-        // out: wait until the stack is idle and the item stays put.
+        // out: wait until the stack is idle and the item stays put. An item that goes meanwhile (a menu
+        // rebuilt under the pointer) is not clicked.
         QTest::qWaitFor([&] { return !stackBusy(root()); }, 5000);
+        if (!item)
+            return false;
         QPointF at = item->mapToScene({0, 0});
         for (int i = 0; i < 30; ++i) {
             QTest::qWait(100);
+            if (!item)
+                return false;
             const QPointF now = item->mapToScene({0, 0});
             if (now == at)
                 break;
             at = now;
         }
         scrollIntoView(item);
+        if (!item)
+            return false;
         QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
         QTest::qWait(80);
         return true;
     }
-    bool clickName(const QString &name) { return click(waitFor(name)); }
+    bool clickName(const QString &name)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (click(waitFor(name)))
+                return true;
+        return false;
+    }
     bool clickText(const QString &wanted) { return click(waitForText(wanted)); }
     void type(const QString &keys)
     {
@@ -288,7 +303,7 @@ class MilkRoadTest : public QObject
     void signOut()
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-        QVERIFY(click(menuRow(QStringLiteral("menuRow_Logout"))));
+        QVERIFY(click(menuRow(QStringLiteral("menuRow_Logout"))) || click(menuRow(QStringLiteral("menuRow_Logout"))));
         QVERIFY(clickName(QStringLiteral("confirmYes")));
         QVERIFY(waitFor(QStringLiteral("phoneField"), 20000));
     }
@@ -400,13 +415,12 @@ private Q_SLOTS:
         QVERIFY(tapUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_Setup & configuration")));
         snap(QStringLiteral("menu"));
         QVERIFY(waitFor(QStringLiteral("subRow_Daily operations")));
-        // Opening the menu lands on its first entry, Demands, a screen still to come: the page says so.
+        // Opening the menu lands on its first entry, Demands.
         QQuickItem *page = waitFor(QStringLiteral("shellPageView"));
         QVERIFY(page);
         QTRY_COMPARE_WITH_TIMEOUT(page->property("shownName").toString(), QStringLiteral("DemandsListScreen"), 5000);
-        QVERIFY(waitFor(QStringLiteral("placeholderNotice"), 5000));
-        QCOMPARE(shown(QStringLiteral("placeholderNotice"))->property("text").toString(), QStringLiteral("Coming Soon"));
-        QCOMPARE(shown(QStringLiteral("placeholderTitle"))->property("text").toString(), QStringLiteral("Demands"));
+        QVERIFY(waitFor(QStringLiteral("demandsListScreen"), 5000));
+        QVERIFY(!shown(QStringLiteral("placeholderNotice")));
     }
 
     void ownerBuildsTheTerritoryTree()

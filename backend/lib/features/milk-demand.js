@@ -362,7 +362,11 @@ function register(router, { state }) {
         if (!['DAILY', 'WEEKLY', 'MONTHLY', 'ALTERNATE_DAYS', 'CUSTOM'].includes(body.frequency)) return fail(400, 'frequency is required');
         if (!Number.isInteger(body.productId)) return fail(400, 'productId is required');
         if (!(Number(body.quantity) > 0)) return fail(400, 'quantity must be above 0');
-        const s = { id: nextId(state.milkSubscriptions), ...body, status: 'ACTIVE', storeId: storeOf(ctx), createdAt: now(), updatedAt: now() };
+        const customer = body.customerType === 'PARTNER' ? partnerOf(body.customerId) : null;
+        const product = productOf(body.productId);
+        const s = { id: nextId(state.milkSubscriptions), ...body,
+                    customerName: customer ? customer.name : `Customer ${body.customerId}`, productName: product ? product.name : null,
+                    status: 'ACTIVE', storeId: storeOf(ctx), createdAt: now(), updatedAt: now() };
         state.milkSubscriptions.push(s);
         history(s, 'CREATED');
         return ok(s, 'Subscription created successfully');

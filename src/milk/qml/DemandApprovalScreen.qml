@@ -1,0 +1,169 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The factory's decision on a demand ("demandId" or "id"): approve, reject with a reason, or approve
+// changed quantities, each at most the request; a pay-at-creation demand also takes the amount collected.
+MilkFormShell {
+    id: page
+    objectName: "demandApprovalScreen"
+    readonly property var args: Navigator.arguments
+    readonly property string demandId: args && args.demandId !== undefined && args.demandId !== null ? String(args.demandId)
+                                     : args && args.id !== undefined && args.id !== null ? String(args.id) : ""
+    property var controller: MilkScreens.controller("initDemandBindings", "DemandController")
+    readonly property var slot: controller ? controller.selected : null
+    readonly property bool holds: !!slot && slot.recordId === demandId && slot.loaded
+    // The record of this id, kept as it was while the screen goes (repeated rows are never rebuilt then).
+    property var d: ({})
+    readonly property var lines: d.products ? d.products : []
+    function take() {
+        if (!slot) return
+        d = slot.recordId === demandId && slot.loaded ? slot.record : ({})
+    }
+    Connections {
+        target: page.slot
+        function onRecordChanged() { page.take() }
+    }
+    readonly property bool payAtCreation: holds && ["PAY_AT_CREATION", "CASH"].indexOf(String(d.paymentMode || "").toUpperCase()) >= 0
+    readonly property bool hasTotal: holds && d.estimatedTotal !== null && d.estimatedTotal !== undefined
+    property string decision: "APPROVED"
+    property var entered: ({})          // "productId:variantId" -> text typed
+
+    title: "Approve Demand"
+    saveLabel: "Submit Approval"
+    saveName: "submitApproval"
+
+    function key(l) { return (l.productId === null ? 0 : l.productId) + ":" + (l.variantId === null || l.variantId === undefined ? 0 : l.variantId) }
+    function qty(l) { const t = entered[key(l)]; const n = Number(t); return t === undefined || t === "" || !isFinite(n) ? 0 : n }
+    function approvedValue() { let s = 0; for (const l of lines) s += qty(l) * (Number(l.unitPrice) || 0); return s }
+    function choose(v) {
+        decision = v
+        const m = {}
+        if (v === "MODIFIED")
+            for (const l of lines) m[key(l)] = controller.plainNumber(Number(l.quantity) || 0)
+        entered = m
+    }
+
+    Component.onCompleted: { if (controller) controller.open(demandId); take() }
+    Connections {
+        target: page.controller
+        function onActionFinished(action, id, ok) { if (action === "approve" && id === page.demandId) page.finished(ok) }
+    }
+
+    validate: () => {
+        if (!page.holds) { page.missing("This demand is no longer open; open it again"); return false }
+        if (!page.controller || page.controller.isSaving) return false
+        if (page.decision === "REJECTED" && reason.text.trim() === "") { page.missing("Reason is required when rejecting a demand"); return false }
+        if (page.payAtCreation && page.decision !== "REJECTED") {
+            const refusal = page.controller.amountCheck(page.hasTotal ? page.d.estimatedTotal : null, amount.text)
+            if (refusal !== "") { page.missing(refusal); return false }
+        }
+        if (page.decision === "MODIFIED") {
+            for (const l of page.lines) {
+                const q = page.qty(l)
+                if (!(q > 0)) { page.missing("Please enter approved quantities for all products"); return false }
+                if (q > (Number(l.quantity) || 0)) {
+                    page.missing("Approved quantity (" + page.controller.plainNumber(q) + ") cannot exceed requested quantity ("
+                                 + page.controller.plainNumber(Number(l.quantity) || 0) + ")")
+                    return false
+                }
+            }
+        }
+        return true
+    }
+    onSubmit: {
+        const body = { status: page.decision }
+        if (page.decision === "REJECTED") body.reason = reason.text.trim()
+        if (page.decision === "MODIFIED")
+            body.approvedQuantities = page.lines.map((l) => ({ productId: l.productId, variantId: l.variantId, quantity: page.qty(l), unit: l.unit }))
+        if (page.payAtCreation && page.decision !== "REJECTED" && Number(amount.text.trim()) > 0)
+            body.amountCollectedAtCreation = Number(amount.text.trim())
+        page.controller.run("approve", page.demandId, body)
+    }
+
+    BusyIndicator { width: parent.width; height: 60; visible: !page.holds && !!page.slot && page.slot.isLoading; running: visible }
+    Item {
+        visible: !page.holds && !!page.slot && !page.slot.isLoading
+        width: parent.width; height: Math.max(200, page.height * 0.5)
+        Column {
+            anchors.centerIn: parent
+            spacing: 12
+            Text { textFormat: Text.PlainText; objectName: "approvalMissing"; text: "Demand not available"; color: "grey"; font.pixelSize: 14
+                   anchors.horizontalCenter: parent.horizontalCenter }
+            CustomButtons { objectName: "approvalRetry"; label: "Retry"; buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter
+                            onTapped: if (page.controller) page.controller.open(page.demandId) }
+        }
+    }
+
+    CustomContainer {
+        visible: page.holds
+        width: parent.width; height: info.height + 28; radius: 12; elevation: 1
+        Column {
+            id: info
+            x: 14; y: 14
+            spacing: 4
+            Text { textFormat: Text.PlainText; text: "Demand Information"; font.bold: true; font.pixelSize: 15 }
+            Repeater {
+                model: ["Partner", "Date", "Shift", "Status", "Estimated Total", "Payment"]
+                Row {
+                    spacing: 8
+                    visible: modelData === "Estimated Total" ? page.hasTotal : modelData === "Payment" ? page.payAtCreation : true
+                    Text { textFormat: Text.PlainText; text: modelData + ":"; width: 100; color: "grey"; font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; objectName: "approvalField_" + modelData; font.pixelSize: 13
+                           text: modelData === "Partner" ? page.d.partnerName || "N/A" : modelData === "Date" ? page.d.date || "N/A"
+                                 : modelData === "Shift" ? page.d.shift || "N/A" : modelData === "Status" ? page.d.status || "N/A"
+                                 : modelData === "Estimated Total" ? MilkScreens.money(page.d.estimatedTotal) : "Pay at creation (cash)" }
+                }
+            }
+        }
+    }
+    Column {
+        visible: page.holds && page.payAtCreation
+        width: parent.width
+        spacing: 4
+        Text { textFormat: Text.PlainText; text: "Amount collected (₹) *"; font.bold: true }
+        MyTextField { id: amount; objectName: "approvalAmount"; width: parent.width; name: "Amount collected at creation"; keyboardType: "decimal"
+                      hintText: page.hasTotal ? "e.g. " + Number(page.d.estimatedTotal).toFixed(0) : "Enter amount" }
+    }
+    Text { textFormat: Text.PlainText; visible: page.lines.length > 0; text: "Products"; font.bold: true; font.pixelSize: 15 }
+    Repeater {
+        model: page.lines
+        delegate: Rectangle {
+            readonly property var l: modelData
+            objectName: "approvalLine_" + index
+            width: parent ? parent.width : 300; height: 64; radius: 8; border.color: "#E0E0E0"
+            Column {
+                x: 10; anchors.verticalCenter: parent.verticalCenter
+                Text { textFormat: Text.PlainText; text: (l.productName || "N/A") + (l.variantName ? "  Variant: " + l.variantName : ""); font.bold: true; font.pixelSize: 13 }
+                Text { textFormat: Text.PlainText; visible: Number(l.unitPrice) > 0; font.pixelSize: 11; color: "grey"
+                       text: "Unit price: " + MilkScreens.money(l.unitPrice) + (Number(l.lineTotal) > 0 ? "  •  Line total: " + MilkScreens.money(l.lineTotal) : "") }
+                Text { textFormat: Text.PlainText; text: "Requested: " + page.controller.plainNumber(Number(l.quantity) || 0) + " " + (l.unit || ""); font.pixelSize: 12 }
+            }
+            MyTextField {
+                objectName: "approvalQuantity_" + index
+                visible: page.decision === "MODIFIED"
+                anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
+                width: 100; name: "Approved"; keyboardType: "decimal"
+                text: page.entered[page.key(l)] !== undefined ? page.entered[page.key(l)] : ""
+                onTextChanged: if (page.decision === "MODIFIED" && page.entered[page.key(l)] !== text) {
+                    const m = Object.assign({}, page.entered); m[page.key(l)] = text; page.entered = m
+                }
+            }
+        }
+    }
+    Text { textFormat: Text.PlainText; objectName: "approvalTotal"; visible: page.approvedValue() > 0; font.bold: true
+           text: "Total value (approved): " + MilkScreens.money(page.approvedValue()) }
+    Text { textFormat: Text.PlainText; visible: page.holds; text: "Approval Status *"; font.bold: true }
+    MilkChoiceChips { visible: page.holds; width: parent.width; namePrefix: "approvalDecision_"; choices: ["APPROVED", "REJECTED", "MODIFIED"]
+                      current: page.decision; onChosen: (v) => page.choose(v) }
+    MyTextField { id: reason; objectName: "approvalReason"; visible: page.decision === "REJECTED"; width: parent.width; name: "Reason *"
+                  maxLines: 3; minLines: 3; hintText: "Please provide a reason for rejection" }
+    Rectangle {
+        visible: page.holds
+        width: parent.width; height: infoText.height + 20; radius: 8; color: "#E3F2FD"
+        Text { textFormat: Text.PlainText; id: infoText; x: 10; y: 10; width: parent.width - 20; wrapMode: Text.Wrap; font.pixelSize: 13; color: "#1565C0"
+               text: page.decision === "APPROVED" ? "The demand will be approved as requested."
+                     : page.decision === "REJECTED" ? "The demand will be rejected. Please provide a reason."
+                     : "Enter approved quantities for each product. Quantities cannot exceed requested amounts." }
+    }
+}

@@ -1,0 +1,408 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// Raises a partner's demand for a date and a shift from the partner's assigned products, or edits a
+// CREATED demand (the "demandId" argument). The credit standing decides whether a payment mode is required.
+MilkFormShell {
+    id: page
+    objectName: "demandCreateScreen"
+    readonly property var args: Navigator.arguments
+    readonly property string demandId: args && args.demandId !== undefined && args.demandId !== null ? String(args.demandId)
+                                     : args && args.id !== undefined && args.id !== null ? String(args.id) : ""
+    readonly property bool editing: demandId !== ""
+    property var controller: MilkScreens.controller("initDemandBindings", "DemandController")
+    property var partners: MilkScreens.controller("initDemandBindings", "PartnerController")
+    readonly property var access: MilkScreens.access()
+    readonly property var partnerRows: partners && partners.list ? partners.list.items : []
+
+    property var partnerId: null
+    property string date: Qt.formatDate(new Date(), "yyyy-MM-dd")
+    property string shift: "MORNING"
+    property string sourceType: "MANUAL"
+    property string paymentMode: ""
+    property var lines: []
+    property bool filled: false          // edit mode: the form holds the demand of demandId
+    readonly property bool loadFailed: editing && !filled && controller && !controller.selected.isLoading
+                                       && controller.selected.recordId === demandId && !controller.selected.loaded
+    readonly property var catalogue: controller && controller.cataloguePartner === Number(partnerId) ? controller.catalogue : []
+    readonly property bool catalogueLoading: !!controller && controller.catalogueLoading
+    readonly property var credit: controller ? controller.credit : ({})
+    readonly property bool creditShown: !!credit.available && credit.partnerId === Number(partnerId)
+    readonly property bool paymentRequired: !creditShown || credit.isCreditLimitExceeded || Number(credit.creditLimit) === 0
+    readonly property var estimate: controller ? controller.estimate(lines, catalogue) : null
+
+    title: editing ? "Edit Demand" : "Create Demand"
+    saveLabel: editing ? "Update Demand" : "Create Demand"
+    saveName: "saveDemand"
+
+    function payIsCash() { const m = paymentMode.toUpperCase(); return m === "PAY_AT_CREATION" || m === "CASH" }
+    function entryProductId(e) { const v = parseInt(String(e.productId)); return isNaN(v) ? (e.product && e.product.id ? e.product.id : 0) : v }
+    function entryVariantId(e) { const v = parseInt(String(e.variantId)); return isNaN(v) ? null : v }
+    function displayName(e) {
+        const base = (e.product && e.product.name) ? e.product.name : "Product " + entryProductId(e)
+        const vn = e.variant && e.variant.name ? String(e.variant.name).trim() : ""
+        return vn !== "" ? base + " • " + vn : base
+    }
+    function sameVariant(a, b) { return (a === null || a === undefined ? null : Number(a)) === (b === null || b === undefined ? null : Number(b)) }
+    function entryOf(line) {
+        for (const e of catalogue)
+            if (entryProductId(e) === Number(line.productId) && sameVariant(entryVariantId(e), line.variantId)) return e
+        return null
+    }
+    function quantityText(q) { return q === null || q === undefined ? "0" : controller.plainNumber(Number(q)) }
+    function totalQuantity() { let s = 0; for (const l of lines) s += Number(l.quantity) || 0; return s }
+
+    function choosePartner(id) {
+        partnerId = id
+        paymentMode = ""
+        if (id !== null) {
+            controller.openCatalogue(Number(id))
+            controller.loadCredit(Number(id))
+        }
+    }
+    function fill() {
+        const d = controller ? controller.selected.record : null
+        if (!d || d.id !== demandId) return
+        partnerId = d.partnerId
+        if (d.date) date = d.date
+        if (d.shift) shift = d.shift
+        notes.text = d.notes || ""
+        // What the user does not change stays as it was.
+        paymentMode = d.paymentMode || ""
+        sourceType = d.sourceType || "MANUAL"
+        lines = d.products ? d.products.slice() : []
+        filled = true
+        if (partnerId !== null) controller.openCatalogue(Number(partnerId))
+    }
+    function addProduct() {
+        if (partnerId === null) { missing("Please select a partner first"); return }
+        if (catalogueLoading) { missing("Loading assigned products..."); return }
+        if (catalogue.length === 0) { missing("No products are assigned to this partner yet. Ask factory to assign products."); return }
+        sheet.openFor(null, null, "", -1)
+    }
+    function editProduct(i) {
+        if (partnerId === null || catalogue.length === 0) return
+        const l = lines[i]
+        sheet.openFor(entryOf(l), Number(l.quantity) || 0, l.unit || "KG", i)
+    }
+    function chosen(entry, quantity, unit, index) {
+        const list = lines.slice()
+        const pid = entry.product && entry.product.id !== undefined ? entry.product.id : entryProductId(entry)
+        const vid = entry.variant && entry.variant.id !== undefined ? entry.variant.id : null
+        const fresh = { productId: pid, productName: entry.product ? entry.product.name || null : null, variantId: vid,
+                        variantName: entry.variant ? entry.variant.name || null : null, quantity: quantity, unit: unit,
+                        unitPrice: controller.effectivePrice(entry), requestedQuantity: null, approvedQuantity: null, lineTotal: null }
+        if (index < 0) {
+            const at = list.findIndex((l) => Number(l.productId) === Number(pid) && sameVariant(l.variantId, vid))
+            if (at >= 0) {
+                const old = list[at]
+                list[at] = Object.assign({}, old, { quantity: (Number(old.quantity) || 0) + quantity, requestedQuantity: null })
+            } else {
+                list.push(fresh)
+            }
+        } else {
+            list[index] = fresh
+        }
+        lines = list
+        sheet.close()
+    }
+
+    Component.onCompleted: {
+        if (!controller) return
+        if (!controller.canViewAll() && controller.accessPartnerId() !== undefined) partnerId = controller.accessPartnerId()
+        if (controller.canViewAll() && partners) partners.loadFirstPage()
+        if (editing) {
+            controller.open(demandId)
+        } else if (partnerId !== null) {
+            controller.openCatalogue(Number(partnerId))
+            controller.loadCredit(Number(partnerId))
+        }
+    }
+    Connections {
+        target: page.controller ? page.controller.selected : null
+        function onRecordChanged() { if (page.editing && !page.filled && page.controller.selected.loaded) page.fill() }
+    }
+    Connections {
+        target: page.controller
+        function onActionFinished(action, id, ok) { if ((action === "create" || action === "update") && id === (page.editing ? page.demandId : "")) page.finished(ok) }
+        function onPaymentRequired() {
+            page.finished(false)
+            page.missing("Credit limit exceeded or zero: Select \"Pay at creation (cash)\" or \"Pay at dispatch\" below to create demand.")
+        }
+    }
+
+    validate: () => {
+        if (page.editing && !page.filled) { page.missing("The demand could not be loaded; open it again"); return false }
+        if (page.partnerId === null) { page.missing("Please select a partner"); return false }
+        if (page.lines.length === 0) { page.missing("Please add at least one product"); return false }
+        if (!page.controller || page.controller.isSaving) return false
+        return true
+    }
+    onSubmit: {
+        const body = { partnerId: Number(page.partnerId), date: page.date, shift: page.shift, sourceType: page.sourceType,
+                       notes: notes.text.trim() === "" ? null : notes.text.trim(), products: page.controller.lineBodies(page.lines) }
+        if (page.paymentMode !== "") body.paymentMode = page.paymentMode
+        console.log("Demand body: " + JSON.stringify(body))
+        page.controller.run(page.editing ? "update" : "create", page.editing ? page.demandId : "", body)
+    }
+
+    BusyIndicator { objectName: "demandFormLoading"; width: parent.width; height: 60; visible: page.editing && !page.filled && !page.loadFailed; running: visible }
+    Text { textFormat: Text.PlainText; objectName: "demandLoadFailed"; visible: page.loadFailed; width: parent.width; wrapMode: Text.Wrap
+           text: "The demand could not be loaded; open it again"; color: "#E53935"; font.pixelSize: 14 }
+
+    CustomContainer {
+        width: parent.width
+        height: fields.height + 32
+        radius: 12
+        elevation: 1
+        visible: !page.editing || page.filled
+        Column {
+            id: fields
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 12
+            Text { textFormat: Text.PlainText; text: "Partner *"; font.bold: true; font.pixelSize: 13 }
+            ComboBox {
+                id: partnerBox
+                objectName: "demandPartner"
+                width: parent.width
+                visible: page.partnerRows.length > 0
+                model: page.partnerRows
+                textRole: "name"
+                currentIndex: page.partnerRows.findIndex((p) => Number(p.id) === Number(page.partnerId))
+                displayText: currentIndex < 0 ? "Select" : (page.partnerRows[currentIndex].name || "N/A")
+                onActivated: (i) => page.choosePartner(page.partnerRows[i].id)
+            }
+            Text { textFormat: Text.PlainText; objectName: "demandPartnerName"; visible: page.partnerRows.length === 0
+                   text: page.partnerId === null ? "No partner" : (page.access && page.access.userAccess.partnerName) || ("Partner " + page.partnerId)
+                   font.pixelSize: 14 }
+
+            Text { textFormat: Text.PlainText; text: "Date *"; font.bold: true; font.pixelSize: 13 }
+            Row {
+                spacing: 8
+                Button { objectName: "demandDate"; text: "📅 " + page.date; onClicked: datePicker.open() }
+                Button { objectName: "demandDateToday"; text: "Today"; onClicked: page.date = Qt.formatDate(new Date(), "yyyy-MM-dd") }
+                Button { objectName: "demandDateTomorrow"; text: "Tomorrow"
+                         onClicked: page.date = Qt.formatDate(new Date(Date.now() + 86400000), "yyyy-MM-dd") }
+            }
+            Text { textFormat: Text.PlainText; text: "Shift *"; font.bold: true; font.pixelSize: 13 }
+            MilkChoiceChips { width: parent.width; namePrefix: "demandShift_"; choices: ["MORNING", "EVENING"]; current: page.shift
+                              onChosen: (v) => page.shift = v }
+
+            Rectangle {
+                objectName: "demandCredit"
+                width: parent.width
+                height: creditColumn.height + 20
+                radius: 8
+                readonly property color tone: !page.creditShown ? "#757575" : page.credit.isCreditLimitExceeded ? "#E53935"
+                                             : page.credit.isNearCreditLimit ? "#FB8C00" : "#43A047"
+                color: Qt.rgba(tone.r, tone.g, tone.b, 0.08)
+                border.color: tone
+                visible: page.partnerId !== null && (!page.creditShown || Number(page.credit.creditLimit) > 0)
+                Column {
+                    id: creditColumn
+                    x: 10; y: 10
+                    width: parent.width - 20
+                    spacing: 4
+                    Text { textFormat: Text.PlainText; text: (page.creditShown ? (page.credit.isCreditLimitExceeded ? "⛔ " : page.credit.isNearCreditLimit ? "⚠ " : "✔ ") : "")
+                                                           + "Credit Limit"; font.bold: true; color: parent.parent.tone }
+                    Text { textFormat: Text.PlainText; objectName: "demandCreditUsed"; font.pixelSize: 13
+                           text: page.creditShown ? "Used: " + MilkScreens.money(page.credit.currentBalance) + " / " + MilkScreens.money(page.credit.creditLimit)
+                                                  : "Credit figures unavailable" }
+                    ProgressBar { visible: page.creditShown; width: parent.width; from: 0; to: 1
+                                  value: page.creditShown ? Math.min(1, Number(page.credit.creditUsedPercentage) / 100) : 0 }
+                    Text { textFormat: Text.PlainText; visible: page.creditShown; font.pixelSize: 12
+                           text: page.creditShown ? Number(page.credit.creditUsedPercentage).toFixed(1) + "%" : "" }
+                }
+            }
+
+            Rectangle {
+                objectName: "demandPayment"
+                width: parent.width
+                height: payColumn.height + 20
+                radius: 8
+                color: page.paymentRequired ? "#FFF8E1" : "#F5F5F5"
+                border.color: page.paymentRequired ? "#FFB300" : "#E0E0E0"
+                Column {
+                    id: payColumn
+                    x: 10; y: 10
+                    width: parent.width - 20
+                    spacing: 6
+                    Text { textFormat: Text.PlainText; text: "Partner will pay"; font.bold: true; font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 12; color: "#616161"
+                           text: page.paymentRequired ? "Credit limit exceeded or zero. Select how the partner will pay (required):"
+                                                      : "How will the partner pay? Optional – default is credit." }
+                    MilkChoiceChips {
+                        width: parent.width
+                        namePrefix: "demandPay_"
+                        choices: ["CREDIT", "PAY_AT_CREATION", "PAY_AT_DISPATCH"]
+                        labels: (c) => c === "CREDIT" ? "Credit (subject to limit)" : c === "PAY_AT_CREATION" ? "Pay at creation (cash)" : "Pay at dispatch"
+                        current: page.payIsCash() ? "PAY_AT_CREATION" : page.paymentMode.toUpperCase() === "PAY_AT_DISPATCH" ? "PAY_AT_DISPATCH" : "CREDIT"
+                        onChosen: (v) => {
+                            if (v === "CREDIT") page.paymentMode = ""
+                            else if (current === v) page.paymentMode = ""
+                            else page.paymentMode = v
+                        }
+                    }
+                }
+            }
+
+            Item {
+                width: parent.width; height: 40
+                Text { textFormat: Text.PlainText; text: "Products"; font.bold: true; font.pixelSize: 15; anchors.verticalCenter: parent.verticalCenter }
+                CustomButtons { objectName: "demandAddProduct"; label: "Add Product"; buttonWidth: 160; anchors.right: parent.right
+                                onTapped: page.addProduct() }
+            }
+            Rectangle {
+                visible: page.lines.length > 0
+                width: parent.width; height: totalsColumn.height + 16; radius: 8; color: "#E3F2FD"
+                Column {
+                    id: totalsColumn
+                    x: 10; y: 8
+                    Text { textFormat: Text.PlainText; objectName: "demandTotalQuantity"; text: "Total quantity: " + page.totalQuantity().toFixed(2) + " L"; font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; objectName: "demandEstimatedTotal"; visible: page.estimate !== null && page.estimate !== undefined
+                           text: "Estimated total: " + MilkScreens.money(page.estimate); font.pixelSize: 13; font.bold: true }
+                }
+            }
+            Repeater {
+                model: page.lines
+                delegate: Rectangle {
+                    readonly property var l: modelData
+                    objectName: "demandLine_" + index
+                    width: fields.width; height: 56; radius: 8; border.color: "#E0E0E0"
+                    Column {
+                        x: 10; anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 110
+                        Text { textFormat: Text.PlainText; text: l.productName || ("Product " + l.productId); font.bold: true; font.pixelSize: 13
+                               elide: Text.ElideRight; width: parent.width }
+                        Text { textFormat: Text.PlainText; visible: !!l.variantName; text: "Variant: " + (l.variantName || ""); font.pixelSize: 11; color: "grey" }
+                        Text { textFormat: Text.PlainText; font.pixelSize: 12
+                               text: "Qty: " + page.quantityText(l.quantity) + " " + (l.unit || "") + " X "
+                                     + (l.unitPrice === null || l.unitPrice === undefined ? "" : MilkScreens.money(l.unitPrice))
+                                     + " = " + MilkScreens.money((Number(l.unitPrice) || 0) * (Number(l.quantity) || 0)) }
+                    }
+                    Row {
+                        anchors.right: parent.right; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter
+                        ToolButton { objectName: "demandLineEdit_" + index; text: "✎"; ToolTip.text: "Edit"; onClicked: page.editProduct(index) }
+                        ToolButton { objectName: "demandLineRemove_" + index; text: "🗑"; ToolTip.text: "Remove"; palette.buttonText: "#E53935"
+                                     onClicked: { const list = page.lines.slice(); list.splice(index, 1); page.lines = list } }
+                    }
+                }
+            }
+            MyTextField { id: notes; objectName: "demandNotes"; width: parent.width; name: "Notes"; maxLines: 3; minLines: 3 }
+        }
+    }
+
+    Dialog {
+        id: datePicker
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        CalendarPicker {
+            firstDate: new Date(); lastDate: new Date(Date.now() + 30 * 86400000)
+            selectedDate: new Date()
+            onPicked: (d) => { page.date = Qt.formatDate(d, "yyyy-MM-dd"); datePicker.close() }
+        }
+    }
+
+    Popup {
+        id: sheet
+        objectName: "demandCatalogueSheet"
+        parent: Overlay.overlay
+        modal: true
+        width: parent ? parent.width : 600
+        height: parent ? parent.height * 0.85 : 500
+        y: parent ? parent.height - height : 0
+        padding: 0
+        property var selectedEntry: null
+        property int editIndex: -1
+        property string quantityError: ""
+        property string unitError: ""
+        background: Rectangle { color: "white"; radius: 16 }
+        function openFor(entry, quantity, unit, index) {
+            selectedEntry = entry
+            editIndex = index
+            search.text = ""
+            quantity_.text = quantity === null || quantity === undefined ? "" : page.controller.plainNumber(quantity)
+            unit_.text = unit || "KG"
+            quantityError = ""; unitError = ""
+            open()
+        }
+        function filtered() {
+            const q = search.text.trim().toLowerCase()
+            if (q === "") return page.catalogue
+            return page.catalogue.filter((e) => page.displayName(e).toLowerCase().indexOf(q) >= 0
+                                          || String(page.entryProductId(e)).indexOf(q) >= 0
+                                          || (page.entryVariantId(e) !== null && String(page.entryVariantId(e)).indexOf(q) >= 0))
+        }
+        function submit() {
+            if (!selectedEntry) { page.missing("Please select a product"); return }
+            const t = quantity_.text.trim()
+            quantityError = t === "" ? "Quantity is required" : (!MilkScreens.isNumber(t) || Number(t) <= 0) ? "Enter a valid quantity" : ""
+            unitError = unit_.text.trim() === "" ? "Unit is required" : ""
+            if (quantityError !== "" || unitError !== "") return
+            page.chosen(selectedEntry, Number(t), unit_.text.trim(), editIndex)
+        }
+        Column {
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 10
+            Item {
+                width: parent.width; height: 32
+                Text { textFormat: Text.PlainText; text: sheet.editIndex >= 0 ? "Edit Product" : "Select Assigned Product"; font.bold: true; font.pixelSize: 17 }
+                ToolButton { objectName: "demandSheetClose"; anchors.right: parent.right; text: "✕"; onClicked: sheet.close() }
+            }
+            MyTextField { id: search; objectName: "demandSheetSearch"; width: parent.width; name: "Search"; hintText: "Search" }
+            Row {
+                width: parent.width
+                height: parent.height - 100
+                spacing: 12
+                Item {
+                    width: sheet.selectedEntry ? (parent.width - 12) / 2 : parent.width
+                    height: parent.height
+                    Text { textFormat: Text.PlainText; visible: sheet.filtered().length === 0; text: "No assigned products found"; color: "grey" }
+                    ListView {
+                        anchors.fill: parent
+                        clip: true
+                        spacing: 6
+                        model: sheet.opened ? sheet.filtered() : []
+                        delegate: Rectangle {
+                            readonly property var e: modelData
+                            readonly property bool picked: !!sheet.selectedEntry && page.entryProductId(sheet.selectedEntry) === page.entryProductId(e)
+                                                           && page.sameVariant(page.entryVariantId(sheet.selectedEntry), page.entryVariantId(e))
+                            objectName: "catalogueItem_" + page.entryProductId(e) + "_" + (page.entryVariantId(e) === null ? 0 : page.entryVariantId(e))
+                            width: ListView.view.width; height: 52; radius: 8
+                            color: picked ? "#E3F2FD" : "white"; border.color: "#E0E0E0"
+                            Column {
+                                x: 10; anchors.verticalCenter: parent.verticalCenter
+                                Text { textFormat: Text.PlainText; text: (picked ? "✔ " : "") + page.displayName(e); font.bold: picked; color: picked ? "#0E7CF4" : "#212529" }
+                                Text {
+                                    textFormat: Text.PlainText; font.pixelSize: 11; color: "grey"
+                                    readonly property var price: page.controller.effectivePrice(e)
+                                    text: "Stock received: " + (Number(e.stockQuantity) || 0).toFixed(2)
+                                          + (e.product && e.product.hasVariants && !e.variant ? " | " + ((e.product.variants || []).length) + " Variants Available"
+                                             : " | Price : " + (price === null || price === undefined ? "—" : MilkScreens.money(price)))
+                                }
+                            }
+                            MouseArea { anchors.fill: parent; onClicked: sheet.selectedEntry = e }
+                        }
+                    }
+                }
+                Column {
+                    visible: !!sheet.selectedEntry
+                    width: (parent.width - 12) / 2
+                    spacing: 10
+                    Text { textFormat: Text.PlainText; text: "Selected"; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: sheet.selectedEntry ? page.displayName(sheet.selectedEntry) : ""; width: parent.width; wrapMode: Text.Wrap }
+                    MyTextField { id: quantity_; objectName: "demandSheetQuantity"; width: parent.width; name: "Quantity *"; keyboardType: "decimal" }
+                    Text { textFormat: Text.PlainText; visible: sheet.quantityError !== ""; text: sheet.quantityError; color: "#E53935"; font.pixelSize: 11 }
+                    MyTextField { id: unit_; objectName: "demandSheetUnit"; width: parent.width; name: "Unit *"; hintText: "e.g., KG, L, PCS" }
+                    Text { textFormat: Text.PlainText; visible: sheet.unitError !== ""; text: sheet.unitError; color: "#E53935"; font.pixelSize: 11 }
+                    CustomButtons { objectName: "demandSheetSubmit"; label: sheet.editIndex >= 0 ? "Update" : "Add to Demand"; buttonWidth: parent.width
+                                    onTapped: sheet.submit() }
+                }
+            }
+        }
+    }
+}

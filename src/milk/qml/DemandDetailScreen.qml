@@ -1,0 +1,188 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// One demand ("demandId" or "id"): its overview, lines and approval in tabs, and the actions its status
+// offers. Only the demand of this id shows; while another or none is held, nothing of it is drawn.
+Page {
+    id: page
+    objectName: "demandDetailScreen"
+    readonly property var args: Navigator.arguments
+    readonly property string demandId: args && args.demandId !== undefined && args.demandId !== null ? String(args.demandId)
+                                     : args && args.id !== undefined && args.id !== null ? String(args.id) : ""
+    property var controller: MilkScreens.controller("initDemandBindings", "DemandController")
+    readonly property var slot: controller ? controller.selected : null
+    readonly property bool holds: !!slot && slot.recordId === demandId && slot.loaded
+    // The record of this id, kept as it was while the screen goes (repeated rows are never rebuilt then).
+    property var d: ({})
+    readonly property var approval: d.approval ? d.approval : null
+    readonly property var overviewRows: ["Partner", "Date", "Shift", "Status", "Source", "Requested", "Approved", "Estimated Total", "Payment", "Notes"]
+    property int tab: 0
+
+    function take() {
+        if (!slot) return
+        if (slot.recordId === demandId && slot.loaded) d = slot.record
+        else if (slot.recordId !== demandId || !slot.loaded) d = ({})
+    }
+    function overview(label) {
+        switch (label) {
+        case "Partner": return d.partnerName || "N/A"
+        case "Date": return d.date || "N/A"
+        case "Shift": return d.shift || "N/A"
+        case "Status": return d.status || "N/A"
+        case "Source": return d.sourceType || "N/A"
+        case "Requested": return fixed(d.totalQuantity)
+        case "Approved": return d.totalApprovedQuantity === null || d.totalApprovedQuantity === undefined ? "N/A" : fixed(d.totalApprovedQuantity)
+        case "Estimated Total": return d.estimatedTotal === null || d.estimatedTotal === undefined ? "N/A" : MilkScreens.money(d.estimatedTotal)
+        case "Payment": return d.paymentMode || "Credit"
+        default: return d.notes || "—"
+        }
+    }
+    Connections {
+        target: page.slot
+        function onRecordChanged() { page.take() }
+    }
+
+    function fixed(v) { const n = Number(v); return (v === null || v === undefined || !isFinite(n) ? 0 : n).toFixed(2) }
+    Component.onCompleted: { if (controller) controller.open(demandId); take() }
+    Connections {
+        target: page.controller
+        function onActionFinished(action, id, ok) {
+            if (id !== page.demandId || !ok) return
+            if (action === "cancel") Navigator.pop()
+        }
+    }
+
+    header: MilkAppBar {
+        title: "Demand Details"
+        ToolButton { objectName: "demandRefresh"; text: "Refresh"; onClicked: page.controller.open(page.demandId) }
+        Item { width: 15; height: 1 }
+    }
+
+    BusyIndicator { objectName: "demandDetailLoading"; anchors.centerIn: parent; running: !page.holds && !!page.slot && page.slot.isLoading; visible: running }
+    Column {
+        anchors.centerIn: parent
+        spacing: 12
+        visible: !page.holds && !!page.slot && !page.slot.isLoading
+        Text { textFormat: Text.PlainText; objectName: "demandMissing"; text: "Demand not available"; color: "grey"; font.pixelSize: 15
+               anchors.horizontalCenter: parent.horizontalCenter }
+        CustomButtons { objectName: "demandRetry"; label: "Retry"; buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter
+                        onTapped: page.controller.open(page.demandId) }
+    }
+
+    Column {
+        id: body
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 10
+        visible: page.holds
+        CustomContainer {
+            id: headerCard
+            width: parent.width; height: 64; radius: 10; elevation: 1
+            Column {
+                x: 14; anchors.verticalCenter: parent.verticalCenter
+                Text { textFormat: Text.PlainText; objectName: "demandDetailTitle"; text: "Demand #" + (page.d.id || ""); font.bold: true; font.pixelSize: 16 }
+                Text { textFormat: Text.PlainText; text: (page.d.partnerName || "N/A") + "  ·  " + (page.d.date || "N/A") + "  ·  " + (page.d.shift || "N/A")
+                       color: "grey"; font.pixelSize: 12 }
+            }
+            MilkStatusChip { objectName: "demandDetailStatus"; anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter
+                             status: page.d.status || "" }
+        }
+        TabBar {
+            id: tabs
+            width: parent.width
+            currentIndex: page.tab
+            onCurrentIndexChanged: page.tab = currentIndex
+            TabButton { objectName: "demandTab_overview"; text: "Overview" }
+            TabButton { objectName: "demandTab_products"; text: "Products" }
+            TabButton { objectName: "demandTab_approval"; text: "Approval" }
+        }
+        Flickable {
+            width: parent.width
+            height: body.height - headerCard.height - tabs.height - (actions.visible ? actions.height + body.spacing : 0) - 3 * body.spacing
+            contentHeight: tabColumn.height
+            clip: true
+            Column {
+                id: tabColumn
+                width: parent.width
+                spacing: 8
+                // Overview
+                Column {
+                    visible: page.tab === 0
+                    width: parent.width
+                    spacing: 6
+                    Repeater {
+                        model: page.overviewRows
+                        Row {
+                            spacing: 10
+                            Text { textFormat: Text.PlainText; text: modelData + ":"; width: 120; color: "grey"; font.pixelSize: 13 }
+                            Text { textFormat: Text.PlainText; objectName: "demandField_" + modelData; text: page.overview(modelData); font.pixelSize: 13 }
+                        }
+                    }
+                }
+                // Products
+                Repeater {
+                    model: page.d.products ? page.d.products : []
+                    delegate: Rectangle {
+                        readonly property var l: modelData
+                        visible: page.tab === 1
+                        readonly property real requested: Number(l.requestedQuantity !== null && l.requestedQuantity !== undefined ? l.requestedQuantity : l.quantity) || 0
+                        readonly property bool hasApproved: l.approvedQuantity !== null && l.approvedQuantity !== undefined
+                        objectName: "demandDetailLine_" + index
+                        width: tabColumn.width; height: lineColumn.height + 16; radius: 8; border.color: "#E0E0E0"
+                        Column {
+                            id: lineColumn
+                            x: 10; y: 8
+                            spacing: 2
+                            Text { textFormat: Text.PlainText; text: (l.productName || "N/A") + (l.variantName ? " • " + l.variantName : ""); font.bold: true; font.pixelSize: 13 }
+                            Text { textFormat: Text.PlainText; text: "Requested: " + page.fixed(requested) + " " + (l.unit || ""); font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; objectName: "demandLineApproved_" + index; visible: hasApproved; color: "#43A047"; font.pixelSize: 12
+                                   text: "✔ Approved: " + page.fixed(l.approvedQuantity) + " " + (l.unit || "") }
+                            Text { textFormat: Text.PlainText; visible: hasApproved && Number(l.approvedQuantity) < requested; color: "#FB8C00"; font.italic: true; font.pixelSize: 12
+                                   text: "Reduced by " + (requested - Number(l.approvedQuantity)).toFixed(2) + " " + (l.unit || "") }
+                            Text { textFormat: Text.PlainText; visible: Number(l.unitPrice) > 0; font.pixelSize: 12; color: "grey"
+                                   text: "Unit price: " + MilkScreens.money(l.unitPrice) + (Number(l.lineTotal) > 0 ? "  •  Line total: " + MilkScreens.money(l.lineTotal) : "") }
+                        }
+                    }
+                }
+                // Approval
+                Text { textFormat: Text.PlainText; visible: page.tab === 2 && !page.approval; text: "Not approved yet"; color: "grey"; font.pixelSize: 14 }
+                Column {
+                    visible: page.tab === 2 && !!page.approval
+                    width: parent.width
+                    spacing: 6
+                    Text { textFormat: Text.PlainText; text: "Approval Details"; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: "ID: " + (page.approval && page.approval.id !== null ? page.approval.id : "N/A"); font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; objectName: "demandApprovalStatus"; text: "Status: " + (page.approval && page.approval.status || "N/A"); font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.reason); text: "Reason: " + (page.approval ? page.approval.reason || "" : ""); font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.approvedAt); text: "Approved At: " + (page.approval ? page.approval.approvedAt || "" : ""); font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.approver); text: "Approver Information"; font.bold: true }
+                    Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.approver); font.pixelSize: 13
+                           text: "Name: " + (page.approval && page.approval.approver ? page.approval.approver.name || "N/A" : "") }
+                    Text { textFormat: Text.PlainText; visible: !!(page.approval && !page.approval.approver && page.approval.approvedBy); font.pixelSize: 13
+                           text: "Approved By: " + (page.approval ? page.approval.approvedBy || "" : "") }
+                    Repeater {
+                        model: page.approval && page.approval.approvedQuantities ? page.approval.approvedQuantities : []
+                        Text { textFormat: Text.PlainText; font.pixelSize: 13; color: "#43A047"
+                               text: (modelData.productName || "N/A") + (modelData.variantName ? " • " + modelData.variantName : "") + "  Approved Quantity: "
+                                     + page.fixed(modelData.approvedQuantity !== null && modelData.approvedQuantity !== undefined ? modelData.approvedQuantity : modelData.quantity)
+                                     + " " + (modelData.unit || "") }
+                    }
+                }
+            }
+        }
+        Row {
+            id: actions
+            objectName: "demandActions"
+            spacing: 10
+            visible: page.d.status === "CREATED" || (page.d.status === "READY_FOR_APPROVAL" && !!page.controller && page.controller.canApprove())
+            CustomButtons { objectName: "demandSubmit"; visible: page.d.status === "CREATED"; label: "Submit"; buttonWidth: 160
+                            color: page.controller && page.controller.isSaving ? "#9E9E9E" : "#0E7CF4"; onTapped: page.controller.run("submit", page.demandId) }
+            CustomButtons { objectName: "demandCancel"; visible: page.d.status === "CREATED"; label: "Cancel"; buttonWidth: 160
+                            color: page.controller && page.controller.isSaving ? "#9E9E9E" : "#E53935"; onTapped: page.controller.run("cancel", page.demandId) }
+            CustomButtons { objectName: "demandApprove"; visible: page.d.status === "READY_FOR_APPROVAL" && !!page.controller && page.controller.canApprove()
+                            label: "Approve/Reject"; buttonWidth: 200
+                            onTapped: Navigator.toNamed("/milkDistribution/demands/approval", { demandId: page.demandId }, false) }
+        }
+    }
+}

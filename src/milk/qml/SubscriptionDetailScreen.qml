@@ -1,0 +1,175 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// One subscription ("subscriptionId"): its details with the actions of its status, the generated demands
+// and the history. Only the subscription of this id and its own history show.
+Page {
+    id: page
+    objectName: "subscriptionDetailScreen"
+    readonly property var args: Navigator.arguments
+    readonly property string subscriptionId: args && args.subscriptionId !== undefined && args.subscriptionId !== null
+                                             ? String(args.subscriptionId) : ""
+    property var controller: MilkScreens.controller("initSubscriptionBindings", "SubscriptionController")
+    readonly property var slot: controller ? controller.selected : null
+    readonly property bool holds: !!slot && slot.recordId === subscriptionId && slot.loaded
+    property var s: ({})
+    readonly property bool saving: !!controller && controller.isSaving
+    readonly property var history: controller && controller.historyId === subscriptionId ? controller.history : []
+    readonly property bool historyLoading: !!controller && controller.historyId === subscriptionId && controller.isLoadingHistory
+    property int tab: 0
+    property bool confirmingDelete: false
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
+    readonly property var rows: ["Customer", "Customer Type", "Product", "Quantity", "Frequency", "Status",
+                                 "Start Date", "End Date", "Preferred Time", "Day of Week", "Day of Month"]
+    readonly property var rowKeys: ({ "Customer": "msub_row_customer", "Customer Type": "msub_customer_type", "Product": "msub_row_product",
+                                      "Quantity": "msub_row_quantity", "Frequency": "msub_frequency", "Status": "msub_status",
+                                      "Start Date": "msub_row_start", "End Date": "msub_row_end", "Preferred Time": "msub_row_time",
+                                      "Day of Week": "msub_row_dow", "Day of Month": "msub_row_dom" })
+
+    function take() {
+        if (!slot) return
+        s = slot.recordId === subscriptionId && slot.loaded ? slot.record : ({})
+    }
+    function shows(label) {
+        switch (label) {
+        case "Preferred Time": return !!s.preferredDeliveryTime
+        case "Day of Week": return s.frequency === "WEEKLY" && !!s.dayOfWeek
+        case "Day of Month": return s.frequency === "MONTHLY" && !!s.dayOfMonth
+        default: return true
+        }
+    }
+    function value(label) {
+        switch (label) {
+        case "Customer": return s.customerName || "N/A"
+        case "Customer Type": return s.customerType || "N/A"
+        case "Product": return s.productName || "N/A"
+        case "Quantity": { const n = Number(s.quantity); return s.quantity === null || s.quantity === undefined || !isFinite(n) ? "N/A" : n.toFixed(2) }
+        case "Frequency": return s.frequency || "N/A"
+        case "Status": return s.status || "N/A"
+        case "Start Date": return s.startDate || "N/A"
+        case "End Date": return s.endDate || t("msub_no_end")
+        case "Preferred Time": return s.preferredDeliveryTime || ""
+        case "Day of Week": return controller ? controller.weekday(s.dayOfWeek || 0) : ""
+        default: return String(s.dayOfMonth || "")
+        }
+    }
+    function act(action) { if (controller && !saving) controller.run(action, subscriptionId) }
+
+    Connections {
+        target: page.slot
+        function onRecordChanged() { page.take() }
+    }
+    Connections {
+        target: page.controller
+        function onActionFinished(action, id, ok) { if (action === "delete" && id === page.subscriptionId && ok) page.confirmingDelete = false }
+    }
+    Component.onCompleted: { if (controller) controller.open(subscriptionId); take() }
+    onTabChanged: if (tab === 2 && controller && !historyLoading) controller.loadHistory(subscriptionId)
+
+    header: MilkAppBar { title: page.holds && page.s.customerName ? page.s.customerName : page.t("msub_details") }
+
+    BusyIndicator { anchors.centerIn: parent; running: !page.holds && !!page.slot && page.slot.isLoading; visible: running }
+    Column {
+        anchors.centerIn: parent
+        spacing: 12
+        visible: !page.holds && !!page.slot && !page.slot.isLoading
+        Text { textFormat: Text.PlainText; objectName: "subscriptionMissing"; text: page.t("msub_missing"); color: "grey"; font.pixelSize: 15
+               anchors.horizontalCenter: parent.horizontalCenter }
+        CustomButtons { objectName: "subscriptionRetry"; label: page.t("msub_retry"); buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter
+                        onTapped: if (page.controller) page.controller.open(page.subscriptionId) }
+    }
+
+    Column {
+        id: body
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 10
+        visible: page.holds
+        TabBar {
+            id: tabs
+            width: parent.width
+            currentIndex: page.tab
+            onCurrentIndexChanged: page.tab = currentIndex
+            TabButton { objectName: "subscriptionTab_details"; text: page.t("msub_tab_details") }
+            TabButton { objectName: "subscriptionTab_demands"; text: page.t("msub_tab_demands") }
+            TabButton { objectName: "subscriptionTab_history"; text: page.t("msub_tab_history") }
+        }
+        Flickable {
+            width: parent.width
+            height: body.height - tabs.height - body.spacing
+            contentHeight: tabColumn.height
+            clip: true
+            Column {
+                id: tabColumn
+                width: parent.width
+                spacing: 8
+                Repeater {
+                    model: page.rows
+                    Row {
+                        visible: page.tab === 0 && page.shows(modelData)
+                        spacing: 10
+                        Text { textFormat: Text.PlainText; text: page.t(page.rowKeys[modelData]) + ":"; width: 140; color: "grey"; font.pixelSize: 13 }
+                        Text { textFormat: Text.PlainText; objectName: "subscriptionField_" + modelData; text: page.value(modelData); font.pixelSize: 13
+                               color: modelData === "Status" ? (page.s.status === "ACTIVE" ? "#43A047" : "#E53935") : "#212529"
+                               font.bold: modelData === "Status" }
+                    }
+                }
+                Row {
+                    visible: page.tab === 0
+                    spacing: 10
+                    CustomButtons { objectName: "subscriptionSuspend"; visible: page.s.status === "ACTIVE"; label: page.t("msub_suspend"); buttonWidth: 150
+                                    color: page.saving ? "#9E9E9E" : "#FFA000"; onTapped: page.act("suspend") }
+                    CustomButtons { objectName: "subscriptionActivate"; visible: page.s.status === "SUSPENDED"; label: page.t("msub_activate"); buttonWidth: 150
+                                    color: page.saving ? "#9E9E9E" : "#43A047"; onTapped: page.act("activate") }
+                    CustomButtons { objectName: "subscriptionDelete"; label: page.t("msub_delete"); buttonWidth: 150
+                                    color: page.saving ? "#9E9E9E" : "#E53935"; onTapped: page.confirmingDelete = true }
+                }
+                Text { textFormat: Text.PlainText; visible: page.tab === 1; text: page.t("msub_demands_here"); color: "grey"
+                       font.pixelSize: 14; width: parent.width; horizontalAlignment: Text.AlignHCenter; topPadding: 40 }
+                BusyIndicator { visible: page.tab === 2 && page.historyLoading && page.history.length === 0; running: visible }
+                Text { textFormat: Text.PlainText; objectName: "subscriptionHistoryEmpty"; visible: page.tab === 2 && !page.historyLoading && page.history.length === 0
+                       text: page.t("msub_no_history"); color: "grey"; font.pixelSize: 14 }
+                Repeater {
+                    model: page.history
+                    delegate: Rectangle {
+                        readonly property var h: modelData
+                        visible: page.tab === 2
+                        objectName: "subscriptionHistory_" + index
+                        width: tabColumn.width; height: historyColumn.height + 16; radius: 8; border.color: "#E0E0E0"
+                        Column {
+                            id: historyColumn
+                            x: 10; y: 8
+                            spacing: 2
+                            Text { textFormat: Text.PlainText; objectName: "subscriptionHistoryTitle_" + index; font.bold: true; font.pixelSize: 13
+                                   text: h.demand ? page.t("msub_demand_n").arg((h.demand.date || "N/A") + "  ·  " + (h.demand.shift || "N/A"))
+                                                  : (h.action || "N/A") + (h.status ? "  ·  " + h.status : "") }
+                            Text { textFormat: Text.PlainText; visible: !!h.demand; font.pixelSize: 12
+                                   text: h.demand ? page.t("msub_demand_status_n").arg(h.demand.status || "N/A").arg((Number(h.demand.totalQuantity) || 0).toFixed(2)) : "" }
+                            Text { textFormat: Text.PlainText; font.pixelSize: 12; color: "grey"
+                                   text: h.generatedDate ? page.t("msub_generated_n").arg(h.generatedDate) : (h.createdAt || "") }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The confirmation of a deletion, over the bottom of the screen.
+    Rectangle {
+        objectName: "subscriptionDeleteConfirm"
+        visible: page.confirmingDelete
+        anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
+        height: 96
+        color: "white"
+        border.color: "#BDBDBD"
+        Text { textFormat: Text.PlainText; x: 16; y: 14; font.pixelSize: 14
+               text: page.t("msub_delete_q") }
+        Row {
+            anchors.right: parent.right; anchors.rightMargin: 16; anchors.bottom: parent.bottom; anchors.bottomMargin: 10
+            spacing: 8
+            Button { objectName: "subscriptionDeleteCancel"; text: page.t("msub_cancel"); onClicked: page.confirmingDelete = false }
+            Button { objectName: "subscriptionDeleteYes"; text: page.t("msub_delete"); onClicked: page.act("delete") }
+        }
+    }
+}

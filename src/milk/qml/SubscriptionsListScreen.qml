@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The customers' standing orders as cards with the customer type, status and frequency filters; a card
+// opens the subscription, "+" the create form.
+Page {
+    id: page
+    objectName: "subscriptionsListScreen"
+    property var controller: MilkScreens.controller("initSubscriptionBindings", "SubscriptionController")
+    readonly property var list: controller ? controller.list : null
+    property bool filtersOpen: false
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
+
+    function openCreate() { Navigator.toNamed("/milkDistribution/subscriptions/create", {}, false) }
+    function openDetail(id) { Navigator.toNamed("/milkDistribution/subscriptions/detail", { subscriptionId: String(id) }, false) }
+    function quantity(v) { const n = Number(v); return v === null || v === undefined || !isFinite(n) ? "N/A" : n.toFixed(2) }
+
+    Component.onCompleted: if (controller) controller.applyFilters()
+
+    header: MilkAppBar {
+        title: page.t("msub_title")
+        showBack: false
+        ToolButton { objectName: "subscriptionFilters"; text: page.t("msub_filters"); onClicked: page.filtersOpen = !page.filtersOpen }
+        RoundButton { objectName: "addSubscriptionButton"; text: "+"; font.pixelSize: 18; onClicked: page.openCreate() }
+        Item { width: 15; height: 1 }
+    }
+
+    Column {
+        id: filters
+        objectName: "subscriptionFilterPanel"
+        x: 12; y: 8
+        width: parent.width - 24
+        spacing: 8
+        visible: page.filtersOpen
+        height: visible ? implicitHeight : 0
+        Row {
+            width: parent.width
+            spacing: 10
+            MilkDropdown { width: (parent.width - 20) / 3; label: page.t("msub_customer_type"); namePrefix: "subscriptionTypeFilter"
+                           choices: ["ALL", "PARTNER", "CUSTOMER"]
+                           current: page.controller ? page.controller.selectedCustomerType : "ALL"
+                           onChosen: (v) => { if (page.controller) page.controller.selectedCustomerType = v || "ALL" } }
+            MilkDropdown { width: (parent.width - 20) / 3; label: page.t("msub_status"); namePrefix: "subscriptionStatusFilter"
+                           choices: ["ALL", "ACTIVE", "SUSPENDED", "EXPIRED"]
+                           current: page.controller ? page.controller.selectedStatus : "ALL"
+                           onChosen: (v) => { if (page.controller) page.controller.selectedStatus = v || "ALL" } }
+            MilkDropdown { width: (parent.width - 20) / 3; label: page.t("msub_frequency"); namePrefix: "subscriptionFrequencyFilter"
+                           choices: ["ALL", "DAILY", "WEEKLY", "MONTHLY"]
+                           current: page.controller ? page.controller.selectedFrequency : "ALL"
+                           onChosen: (v) => { if (page.controller) page.controller.selectedFrequency = v || "ALL" } }
+        }
+        Row {
+            spacing: 8
+            Button { objectName: "subscriptionFiltersClear"; text: page.t("msub_clear")
+                     onClicked: { if (page.controller) page.controller.clearFilters(); page.filtersOpen = false } }
+            Button { objectName: "subscriptionFiltersApply"; text: page.t("msub_apply")
+                     onClicked: { if (page.controller) page.controller.applyFilters(); page.filtersOpen = false } }
+        }
+    }
+
+    MilkListBody {
+        anchors.top: filters.bottom; anchors.topMargin: 8
+        anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
+        model: page.list
+        emptyText: page.t("msub_none")
+        emptyAction: page.t("msub_add")
+        onEmptyActionTapped: page.openCreate()
+        delegate: CustomContainer {
+            id: card
+            readonly property var s: modelData
+            objectName: "subscription_" + s.id
+            width: ListView.view ? ListView.view.width : 300
+            height: cardColumn.height + 24
+            radius: 10
+            elevation: 1
+            padding: 12
+            onTapped: page.openDetail(s.id)
+            Column {
+                id: cardColumn
+                x: 12; y: 12
+                width: parent.width - 24
+                spacing: 6
+                Item {
+                    width: parent.width; height: 40
+                    Column {
+                        width: parent.width - badges.width - 10
+                        Text { textFormat: Text.PlainText; text: card.s.customerName || "N/A"; font.bold: true; font.pixelSize: 15
+                               elide: Text.ElideRight; width: parent.width }
+                        Text { textFormat: Text.PlainText; text: card.s.productName || "N/A"; color: "grey"; font.pixelSize: 12 }
+                    }
+                    Column {
+                        id: badges
+                        anchors.right: parent.right
+                        spacing: 4
+                        MilkStatusChip { objectName: "subscriptionStatus_" + card.s.id; anchors.right: parent.right
+                                         status: card.s.status || "ACTIVE"; tone: (card.s.status || "ACTIVE") === "ACTIVE" ? "#43A047" : "#E53935" }
+                        MilkChip { anchors.right: parent.right; text: card.s.frequency || "N/A"; tone: "#1E88E5" }
+                    }
+                }
+                Row {
+                    spacing: 24
+                    Text { textFormat: Text.PlainText; objectName: "subscriptionQuantity_" + card.s.id
+                           text: page.t("msub_quantity_n").arg(page.quantity(card.s.quantity)); font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; text: page.t("msub_start_n").arg(card.s.startDate || "N/A"); font.pixelSize: 13 }
+                }
+                Text { textFormat: Text.PlainText; objectName: "subscriptionDay_" + card.s.id; font.pixelSize: 13
+                       visible: (card.s.frequency === "WEEKLY" && !!card.s.dayOfWeek) || (card.s.frequency === "MONTHLY" && !!card.s.dayOfMonth)
+                       text: card.s.frequency === "WEEKLY" ? page.t("msub_dow_n").arg(page.controller ? page.controller.weekday(card.s.dayOfWeek || 0) : "")
+                                                           : page.t("msub_dom_n").arg(card.s.dayOfMonth || "") }
+            }
+        }
+    }
+}

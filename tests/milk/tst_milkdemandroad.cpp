@@ -1,0 +1,387 @@
+// The daily demand through the window only, against the stand-in: the partner (a distributor whose
+// partner has a limit of 1000 and a balance of 900) raises a demand worth 170 on credit and is refused,
+// pays at dispatch instead, meets the morning cut-off on a demand for today, submits tomorrow's, and is
+// refused a second one for the same date and shift; the owner approves changed quantities (one above the
+// request refused); the partner sees the approved quantities and the new status.
+
+#include "Await.h"
+#include "Render.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "WindowDriver.h"
+#include "app/Application.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "milk/Demands.h"
+#include "milk/UserAccess.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QDate>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace kiravo::test;
+namespace demo = kiravo::test::demo;
+
+class MilkDemandRoadTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    WindowDriver driver{WindowDriver::Options{true, true, 0, 40}};
+
+    QQuickItem *root() const { return window->contentItem(); }
+    QQuickItem *waitFor(const QString &name, int ms = 15000) const { return driver.waitFor(name, ms); }
+    QQuickItem *shown(const QString &name) const { return driver.find(name); }
+    bool toastShown(const QString &message) const
+    {
+        return QTest::qWaitFor([&] { return itemWithText(driver.top(), message, true) != nullptr; }, 10000);
+    }
+    // The toast layer takes the presses under it: wait it out.
+    void toastGone() const
+    {
+        QTest::qWaitFor([&] { QQuickItem *t = driver.find(QStringLiteral("toastBubble")); return !t || !drawn(t); }, 6000);
+        QTest::qWait(300);
+    }
+    static bool stackBusy(QQuickItem *from)
+    {
+        if (!from)
+            return false;
+        if (from->inherits("QQuickStackView") && from->property("busy").toBool())
+            return true;
+        for (QQuickItem *c : from->childItems())
+            if (stackBusy(c))
+                return true;
+        return false;
+    }
+    void wheel(QQuickItem *area, int step)
+    {
+        const QPointF at = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
+        QWheelEvent e(at, window->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window, &e);
+        QTest::qWait(60);
+    }
+    void scrollIntoView(QPointer<QQuickItem> item)
+    {
+        for (QQuickItem *area = item ? item->parentItem() : nullptr; item && area; area = area->parentItem()) {
+            if (!area->inherits("QQuickFlickable"))
+                continue;
+            for (int i = 0; i < 40 && item; ++i) {
+                const qreal y = item->mapToItem(area, QPointF(0, item->height() / 2)).y();
+                if (y >= 4 && y <= area->height() - 4)
+                    break;
+                wheel(area, y < 4 ? 120 : -120);
+            }
+        }
+    }
+    // Once the page stack rests and the item stands still.
+    // False when the item went meanwhile (a screen or menu rebuilt under the pointer).
+    bool click(QQuickItem *target)
+    {
+        QPointer<QQuickItem> item(target);
+        if (!item)
+            return false;
+        QTest::qWaitFor([&] { return !stackBusy(root()); }, 5000);
+        if (!item)
+            return false;
+        QPointF at = item->mapToScene({0, 0});
+        for (int i = 0; i < 30; ++i) {
+            QTest::qWait(100);
+            if (!item)
+                return false;
+            const QPointF now = item->mapToScene({0, 0});
+            if (now == at)
+                break;
+            at = now;
+        }
+        scrollIntoView(item);
+        return item && driver.click(item);
+    }
+    bool clickName(const QString &name)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (click(waitFor(name)))
+                return true;
+        return false;
+    }
+    bool typeInto(const QString &field, const QString &value, bool clear = false)
+    {
+        if (!clickName(field))
+            return false;
+        if (clear) {
+            driver.key(Qt::Key_A, Qt::ControlModifier);
+            driver.key(Qt::Key_Backspace);
+        }
+        driver.type(value);
+        return true;
+    }
+    QQuickItem *menuRow(const QString &name)
+    {
+        QQuickItem *list = waitFor(QStringLiteral("menuList"));
+        for (int i = 0; i < 40; ++i) {
+            if (QQuickItem *row = shown(name); row && drawn(row))
+                return row;
+            if (!list)
+                break;
+            wheel(list, i < 15 ? -120 : 120);
+        }
+        return nullptr;
+    }
+    bool tapUntil(const QString &row, const QString &opened)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (shown(opened))
+                return true;
+            if (!click(menuRow(row)))
+                return false;
+            if (waitFor(opened, 3000))
+                return true;
+        }
+        return false;
+    }
+    bool openDemands()
+    {
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QTest::qWait(200);
+        return tapUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_Daily operations"))
+               && tapUntil(QStringLiteral("subRow_Daily operations"), QStringLiteral("nestedRow_Demands"))
+               && click(menuRow(QStringLiteral("nestedRow_Demands"))) && waitFor(QStringLiteral("demandsListScreen"));
+    }
+    void signIn(const char *mobile)
+    {
+        QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(mobile)));
+        driver.key(Qt::Key_Return);
+        QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
+        driver.key(Qt::Key_Return);
+        QVERIFY(waitFor(QStringLiteral("webRootPage"), 30000));
+        QTest::qWait(50);
+        QTRY_VERIFY_WITH_TIMEOUT(Registry::instance().tryFind<UserAccessController>()
+                                     && !Registry::instance().tryFind<UserAccessController>()->isLoading(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
+    }
+    void signOut()
+    {
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QVERIFY(click(menuRow(QStringLiteral("menuRow_Logout"))) || click(menuRow(QStringLiteral("menuRow_Logout"))));
+        QVERIFY(clickName(QStringLiteral("confirmYes")));
+        QVERIFY(waitFor(QStringLiteral("phoneField"), 20000));
+    }
+    void snap(const QString &name)
+    {
+        if (qEnvironmentVariableIsSet("KIRAVO_MILKROAD_RENDER"))
+            renderToPng(window, QStringLiteral("demandroad-") + name);
+    }
+    Json demands()
+    {
+        const Json s = backend.state();
+        return s.contains("milkDemands") ? s["milkDemands"] : Json::array();
+    }
+    // A line from the partner's catalogue sheet.
+    void addLine(const QString &item, const QString &quantity)
+    {
+        QVERIFY(clickName(QStringLiteral("demandAddProduct")));
+        QVERIFY(waitFor(QStringLiteral("demandCatalogueSheet")) || waitFor(item));
+        QVERIFY(clickName(item));
+        QVERIFY(typeInto(QStringLiteral("demandSheetQuantity"), quantity, true));
+        QVERIFY(typeInto(QStringLiteral("demandSheetUnit"), QStringLiteral("L"), true));
+        QVERIFY(clickName(QStringLiteral("demandSheetSubmit")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("demandSheetSubmit")), 5000);
+    }
+    // The create form of a new demand: tomorrow or today, the morning shift, the two milk lines.
+    void fillDemand(bool tomorrow)
+    {
+        QVERIFY(clickName(shown(QStringLiteral("addDemandButton")) ? QStringLiteral("addDemandButton")
+                                                                    : QStringLiteral("milkListEmptyAction")));
+        QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
+        QVERIFY(toastShown(QStringLiteral("Used: ₹900.00 / ₹1000.00")));
+        QVERIFY(clickName(tomorrow ? QStringLiteral("demandDateTomorrow") : QStringLiteral("demandDateToday")));
+        addLine(QStringLiteral("catalogueItem_3_302"), QStringLiteral("2"));
+        addLine(QStringLiteral("catalogueItem_3_301"), QStringLiteral("1"));
+        QVERIFY(toastShown(QStringLiteral("Estimated total: ₹170.00")));
+    }
+    QString statusOf(const QString &name)
+    {
+        QQuickItem *chip = waitFor(name);
+        return chip ? chip->property("status").toString() : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        engine = kiravo::startApplication();
+        QVERIFY(engine);
+        window = kiravo::mainWindow(*engine);
+        driver.setWindow(window);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        window->showNormal();
+        window->resize(QSize(1366, 768));
+        QTRY_COMPARE(window->size(), QSize(1366, 768));
+    }
+
+    void partnerIsRefusedOnCreditAndPaysAtDispatch()
+    {
+        // The store closes the morning's submissions at midnight.
+        QVERIFY(backend.queue(Json{{"path", "/api/distribution/config"}, {"method", "GET"}, {"status", 200}, {"times", 3},
+                                   {"body", {{"status", true}, {"data", {{"storeId", demo::kStoreId},
+                                             {"metadata", {{"shiftCutoffs", {{"MORNING", {{"cutoffTime", "00:00"}}}}}}}}}}}}));
+        signIn(demo::kStaffMobile);
+        QVERIFY(openDemands());
+        QVERIFY(waitFor(QStringLiteral("milkListEmpty")));
+        fillDemand(false);
+        snap(QStringLiteral("credit"));
+        qInfo("step: save on credit");
+        QVERIFY(clickName(QStringLiteral("saveDemand")));
+        qInfo("step: saved");
+        snap(QStringLiteral("credit-refused"));
+        QVERIFY(toastShown(QStringLiteral("Credit limit exceeded! Current: 900.00, Limit: 1000.00")));
+        qInfo("step: toast seen");
+        QVERIFY(demands().empty());
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("demandPay_PAY_AT_DISPATCH")));
+        snap(QStringLiteral("pay-at-dispatch"));
+        qInfo() << "step: saving" << Registry::instance().tryFind<DemandController>()->isSaving();
+        QVERIFY(clickName(QStringLiteral("saveDemand")));
+        QTest::qWait(1500);
+        snap(QStringLiteral("saved"));
+        QVERIFY(waitFor(QStringLiteral("demand_D0001")));
+        QCOMPARE(demands().size(), size_t(1));
+        QCOMPARE(demands()[0]["metadata"]["paymentMode"], Json("PAY_AT_DISPATCH"));
+        QCOMPARE(demands()[0]["estimatedTotal"], Json(170));
+    }
+
+    void todaysMorningMeetsTheCutoffAndTomorrowsIsSubmitted()
+    {
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("demandView_D0001")));
+        QVERIFY(waitFor(QStringLiteral("demandDetailScreen")));
+        QVERIFY(clickName(QStringLiteral("demandSubmit")));
+        QVERIFY(toastShown(QStringLiteral("Demand submission cutoff has passed (00:00).")));
+        QVERIFY(backend.requests(QStringLiteral("distribution/demands/D0001/submit")).empty());
+        Navigator::instance().pop();
+        QVERIFY(waitFor(QStringLiteral("demandsListScreen")));
+        toastGone();
+
+        fillDemand(true);
+        QVERIFY(clickName(QStringLiteral("demandPay_PAY_AT_DISPATCH")));
+        QVERIFY(clickName(QStringLiteral("saveDemand")));
+        QVERIFY(waitFor(QStringLiteral("demand_D0002")));
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("demandView_D0002")));
+        QVERIFY(waitFor(QStringLiteral("demandDetailScreen")));
+        QVERIFY(clickName(QStringLiteral("demandSubmit")));
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(QStringLiteral("demandDetailStatus")), QStringLiteral("READY_FOR_APPROVAL"), 10000);
+        QCOMPARE(demands()[1]["status"], Json("READY_FOR_APPROVAL"));
+        Navigator::instance().pop();
+    }
+
+    void aSecondDemandForTheDayNamesTheFirst()
+    {
+        QVERIFY(waitFor(QStringLiteral("demandsListScreen")));
+        toastGone();
+        fillDemand(true);
+        QVERIFY(clickName(QStringLiteral("demandPay_PAY_AT_DISPATCH")));
+        QVERIFY(clickName(QStringLiteral("saveDemand")));
+        QVERIFY(toastShown(QStringLiteral("(Existing demand: D0002)")));
+        QVERIFY(waitFor(QStringLiteral("demandCreateScreen"))); // the form stays with what was entered
+        QCOMPARE(demands().size(), size_t(2));
+        signOut();
+    }
+
+    void ownerApprovesChangedQuantities()
+    {
+        signIn(demo::kOwnerMobile);
+        QVERIFY(openDemands());
+        QVERIFY(clickName(QStringLiteral("demandView_D0002")));
+        QVERIFY(waitFor(QStringLiteral("demandDetailScreen")));
+        QVERIFY(clickName(QStringLiteral("demandApprove")));
+        QVERIFY(waitFor(QStringLiteral("demandApprovalScreen")));
+        QVERIFY(clickName(QStringLiteral("approvalDecision_MODIFIED")));
+        QVERIFY(typeInto(QStringLiteral("approvalQuantity_0"), QStringLiteral("3"), true));
+        QVERIFY(clickName(QStringLiteral("submitApproval")));
+        QVERIFY(toastShown(QStringLiteral("Approved quantity (3.0) cannot exceed requested quantity (2.0)")));
+        QVERIFY(backend.requests(QStringLiteral("distribution/demands/D0002/approve")).empty());
+        QVERIFY(typeInto(QStringLiteral("approvalQuantity_0"), QStringLiteral("1.5"), true));
+        snap(QStringLiteral("approval"));
+        QVERIFY(clickName(QStringLiteral("submitApproval")));
+        QVERIFY(waitFor(QStringLiteral("demandDetailScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(QStringLiteral("demandDetailStatus")), QStringLiteral("APPROVED"), 10000);
+        QCOMPARE(demands()[1]["products"][0]["approvedQuantity"], Json(1.5));
+        QCOMPARE(demands()[1]["approval"]["status"], Json("MODIFIED"));
+        signOut();
+    }
+
+    void partnerSeesTheApproval()
+    {
+        signIn(demo::kStaffMobile);
+        QVERIFY(openDemands());
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(QStringLiteral("demandStatus_D0002")), QStringLiteral("APPROVED"), 10000);
+        QCOMPARE(waitFor(QStringLiteral("demandApproved_D0002"))->property("text").toString(), QStringLiteral("Approved: 2.50"));
+        QVERIFY(clickName(QStringLiteral("demandView_D0002")));
+        QVERIFY(clickName(QStringLiteral("demandTab_products")));
+        QVERIFY(toastShown(QStringLiteral("✔ Approved: 1.50 L")));
+        QVERIFY(toastShown(QStringLiteral("Reduced by 0.50 L")));
+        snap(QStringLiteral("partner-detail"));
+    }
+
+    // Every demand screen opened, each with its loads still under way, then a sign-out from the list:
+    // the app goes on to the sign-in screen and takes the next user (the screens once crashed here).
+    void signingOutAfterTheDemandScreens()
+    {
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        signOut();
+        signIn(demo::kOwnerMobile);
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(openDemands());
+            QVERIFY(waitFor(QStringLiteral("demand_D0002")));
+            toastGone();
+            QVERIFY(clickName(QStringLiteral("addDemandButton")));
+            QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
+            QVERIFY(clickName(QStringLiteral("demandPartner")));
+            QVERIFY(click(driver.waitForText(QStringLiteral("Sharma Dairy Distributors"))));
+            QVERIFY(clickName(QStringLiteral("demandAddProduct")));
+            QVERIFY(waitFor(QStringLiteral("catalogueItem_3_302")));
+            QVERIFY(clickName(QStringLiteral("demandSheetClose")));
+            Navigator::instance().pop();
+            QVERIFY(clickName(QStringLiteral("demandView_D0002")));
+            QVERIFY(waitFor(QStringLiteral("demandDetailScreen")));
+            QVERIFY(clickName(QStringLiteral("demandTab_products")));
+            QVERIFY(clickName(QStringLiteral("demandTab_approval")));
+            Navigator::instance().pop();
+            QVERIFY(waitFor(QStringLiteral("demandsListScreen")));
+            // Out while the list reloads under a filter.
+            QVERIFY(clickName(QStringLiteral("demandDateFilter_Tomorrow")));
+            signOut();
+            QTest::qWait(500);
+            signIn(round == 0 ? demo::kStaffMobile : demo::kOwnerMobile);
+            if (round == 0) {
+                QVERIFY(openDemands());
+                QVERIFY(clickName(QStringLiteral("demandView_D0002")));
+                QVERIFY(waitFor(QStringLiteral("demandDetailScreen")));
+                Navigator::instance().pop();
+                signOut();
+                signIn(demo::kOwnerMobile);
+            }
+        }
+    }
+
+    void cleanupTestCase() { engine.reset(); }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    kiravo::configureApplication();
+    MilkDemandRoadTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_milkdemandroad.moc"
