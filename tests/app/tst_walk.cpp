@@ -1137,8 +1137,8 @@ class WalkTest : public QObject
         QVERIFY(c);
         // The create dialog with a condition, a rule and their pickers.
         if (tap(QStringLiteral("createOfferButton"))) {
-            settle(300);
-            QQuickItem *form = visibleIn(QStringLiteral("offerForm"));
+            QQuickItem *form = nullptr;
+            QTest::qWaitFor([&] { return (form = visibleIn(QStringLiteral("offerForm"))) != nullptr; }, 3000);
             if (!form)
                 faults().append(context() + ": Create Offer opens no form");
             if (form && tap(QStringLiteral("conditionsSectionAdd")) && tap(QStringLiteral("rulesSectionAdd"))

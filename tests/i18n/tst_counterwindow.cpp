@@ -106,7 +106,14 @@ class CounterWindowTest : public QObject
     QQuickItem *waitFor(const QString &name, int ms = 20000)
     {
         QQuickItem *item = nullptr;
-        QTest::qWaitFor([&] { return (item = shown(name)) != nullptr && shownOnScreen(item); }, ms);
+        // A shown item scrolled out of its list (a menu group above an open one) is scrolled to.
+        QTest::qWaitFor([&] {
+            if ((item = shown(name)) == nullptr)
+                return false;
+            if (!shownOnScreen(item))
+                bringIntoView(item);
+            return shownOnScreen(item);
+        }, ms);
         return item;
     }
     QQuickItem *waitForText(const QString &wanted, int ms = 20000)
@@ -181,14 +188,36 @@ class CounterWindowTest : public QObject
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         QTest::qWait(200);
+        // The page stack takes no taps while a page slides out.
+        if (QQuickItem *stack = visibleItem(root(), QStringLiteral("pageStack")))
+            QTest::qWaitFor([&] { return !stack->property("busy").toBool(); }, 5000);
         if (QQuickItem *sale = shown(QStringLiteral("salePage")))
             if (QQuickItem *back = visibleItem(sale, QStringLiteral("toolbarBack")))
                 click(back);
         QTest::qWaitFor([&] { return !shown(QStringLiteral("salePage")); }, 5000);
     }
+    // The side menu's row `name`; the menu's list makes only rows near its view, so it is scrolled
+    // a page at a time from the top, as a user scrolls to a group.
+    QQuickItem *menuRow(const QString &name)
+    {
+        QQuickItem *list = visibleItem(root(), QStringLiteral("menuList"));
+        if (QQuickItem *row = visibleItem(root(), name); row || !list)
+            return row;
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        for (int page = 0; page < 20; ++page) {
+            QTest::qWait(100);
+            if (QQuickItem *row = visibleItem(root(), name))
+                return row;
+            if (list->property("atYEnd").toBool())
+                break;
+            list->setProperty("contentY", list->property("contentY").toDouble() + list->height() / 2);
+        }
+        return nullptr;
+    }
     bool openMenu(const QString &group, const QString &entry = {})
     {
         home();
+        menuRow(QStringLiteral("menuRow_") + group);
         if (entry.isEmpty())
             return clickName(QStringLiteral("menuRow_") + group);
         if (!visibleItem(root(), QStringLiteral("subRow_") + entry) && !clickName(QStringLiteral("menuRow_") + group))

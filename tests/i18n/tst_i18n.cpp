@@ -30,6 +30,7 @@ namespace {
 // Every translation key, by feature.
 // clang-format off
 const char *const kAllKeys[] = {
+    "low_stock_lbl", "low_stock_products", "bulk_update_lbl",
     "sync_completed", "sync_failed", "syncing_phase", "preparing_sync", "sync_batch_of", "sync_phase_count", "sync_summary", "sync_phase_products", "sync_phase_categories", "sync_phase_addons", "sync_phase_addon_categories", "done",
     // Bulk updates, the spreadsheet upload and the labels
     "bk_title", "bk_subtitle", "bk_search", "bk_select_all", "bk_clear", "bk_category", "bk_no_products",
@@ -407,8 +408,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(1695));
-        QCOMPARE(allKeys().size(), 1695);
+        QCOMPARE(std::size(kAllKeys), size_t(1698));
+        QCOMPARE(allKeys().size(), 1698);
     }
 
     void membership_data()
@@ -416,9 +417,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 1694;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1687;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1690;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 1697;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1690;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1693;
     }
     void membership()
     {
@@ -442,7 +443,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 1685);
+        QCOMPARE(shared, 1688);
     }
 
     void fixedTexts_data()

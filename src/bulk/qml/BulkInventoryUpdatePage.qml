@@ -23,11 +23,17 @@ Rectangle {
         form.open()
     })
 
+    // The guides open in the window's shared dialogs; they close with the page, which may be left
+    // by a shortcut or a route while one is open.
+    property var guideDialog: null
+    Component.onDestruction: if (guideDialog) guideDialog.close()
     function showGuide() {
         dialogs.showTavoStickyButtonDialogBox(gotItBar, guideBody, { height: winH * 0.8, width: Math.min(winW * 0.6, 760) })
+        guideDialog = dialogs.lastOpened
     }
     function showTaxGuide() {
         dialogs.showTavoStickyButtonDialogBox(gotItBar, taxGuideBody, { height: winH * 0.85, width: Math.min(winW * 0.6, 760) })
+        guideDialog = dialogs.lastOpened
     }
 
     ColumnLayout {

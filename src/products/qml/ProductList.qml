@@ -148,10 +148,10 @@ Rectangle {
         spacing: 0
         TavoToolBar {
             Layout.fillWidth: true
-            title: page.isService ? "Services" : "Product"
+            title: LocalString.tr(page.isService ? "services" : "menu_product", LocalString.revision)
             showBackButton: false
             subtitle: page.selectedTab === 0 && page.selecting
-                      ? "Selected: " + page.inventory.selectedProductIds.length + " " + LocalString.tr("items", LocalString.revision) : ""
+                      ? LocalString.tr("selected_lbl", LocalString.revision) + ": " + page.inventory.selectedProductIds.length + " " + LocalString.tr("items", LocalString.revision) : ""
             // The selection's bulk actions replace the usual controls.
             ToolButton {
                 objectName: "bulkUpdateStock"
@@ -269,7 +269,7 @@ Rectangle {
                         Rectangle {
                             color: "#FCE4EC"; radius: 6
                             implicitWidth: lowLabel.implicitWidth + 16; implicitHeight: 30
-                            Text { textFormat: Text.PlainText; id: lowLabel; anchors.centerIn: parent; text: "⚠ Low Stock"; color: "#E53935"; font.bold: true }
+                            Text { textFormat: Text.PlainText; id: lowLabel; anchors.centerIn: parent; text: "⚠ " + LocalString.tr("low_stock_lbl", LocalString.revision); color: "#E53935"; font.bold: true }
                         }
                         ListView {
                             Layout.fillWidth: true; Layout.preferredHeight: 32
@@ -345,7 +345,7 @@ Rectangle {
                         Button {
                             objectName: "bulkUpdateButton"
                             visible: page.mayEdit
-                            text: LocalString.tr("Bulk Update", LocalString.revision)
+                            text: LocalString.tr("bulk_update_lbl", LocalString.revision)
                             onClicked: page.openBulkUpdate()
                         }
                     }
@@ -483,7 +483,7 @@ Rectangle {
             width: page.winW * 0.4
             Component.onCompleted: page.lowStockDialog = dialog
             Component.onDestruction: page.lowStockDialog = null
-            Text { textFormat: Text.PlainText; text: "Low Stock Products"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("low_stock_products", LocalString.revision); font.bold: true; font.pixelSize: 16 }
             BusyIndicator { visible: page.inventory.isLowStockLoading; running: visible }
             Text { textFormat: Text.PlainText; visible: !page.inventory.isLowStockLoading && page.inventory.lowStockProducts.length === 0; text: "No low stock products" }
             ListView {

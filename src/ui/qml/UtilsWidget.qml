@@ -17,11 +17,14 @@ Item {
     signal opened(var dialog)
     signal closed(var dialog, var value)
 
+    // The dialog the last show call opened, for a page that closes its own dialog when it goes.
+    property var lastOpened: null
     function _open(component, props) {
         const p = Object.assign({ destroyOnClose: true }, props)
         if (keyboard)
             p.keyboard = keyboard
         const dialog = component.createObject(host, p)
+        lastOpened = dialog
         return new Promise((resolve) => {
             dialog.finished.connect((value) => {
                 root.closed(dialog, value)
