@@ -101,14 +101,12 @@ Item {
                         id: productSearch
                         objectName: "purchaseProductSearch"
                         Layout.fillWidth: true
-                        Layout.preferredWidth: 3
                         name: "Search Product Name"
                         hintText: LocalString.tr("search_by_prod_name", LocalString.revision)
                         onEdited: (t) => root.searchProducts(t)
                     }
                     PermissionAwareWidget {
-                        Layout.preferredWidth: 1
-                        Layout.fillWidth: true
+                        Layout.preferredWidth: implicitWidth
                         permission: "product"
                         child: Component {
                             Button {
