@@ -13,6 +13,7 @@
 #include "live/LiveServices.h"
 #include "marketplace/VendaloController.h"
 #include "milk/MilkNotifications.h"
+#include "milk/MilkStock.h"
 #include "purchases/PurchaseAIController.h"
 #include "notify/NotifySetup.h"
 #include "printing/PrintingSetup.h"
@@ -46,6 +47,16 @@ public:
     {
         RecordingLiveServices::saveMilkNotification(notification);
         milk::saveLiveNotification(notification);
+    }
+    // The returns and batch lists reload through their registered controllers (raising when none is).
+    QCoro::Task<> reloadMilkList(MilkList list) override
+    {
+        if (list == MilkList::Returns || list == MilkList::Batches) {
+            if (!co_await milk::reloadStockList(list == MilkList::Returns))
+                throw std::runtime_error("no controller for the " + milkListName(list).toStdString() + " list");
+            co_return;
+        }
+        co_await RecordingLiveServices::reloadMilkList(list);
     }
     // The booking of an appointment event, in the form its card reads.
     QCoro::Task<std::optional<Json>> appointmentById(QString reference) override

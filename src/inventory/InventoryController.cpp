@@ -1390,6 +1390,10 @@ QCoro::Task<CatalogWriteResult> InventoryController::deleteProduct(qint64 produc
     };
     w.onlineError = localText("fail_to_del_prod");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
+        QList<qint64> variantIds;
+        for (const ProductVariantRow &v : VariantDao(db).getVariantsByProductId(productId))
+            variantIds << v.serverId;
+        PendingSyncOperationsDao(db).dropVariantWorkOf(productId, variantIds);
         DatabaseService::localProductRepository().deleteProductByServerId(productId);
         if (productId < 0 && PendingSyncOperationsDao(db).deleteForTemporary(QStringLiteral("product_"),
                                                                             QStringLiteral("product_create"), productId))

@@ -46,9 +46,15 @@ std::vector<Step> steps(const char *feature)
         {QStringLiteral("Dispatch"),
          {safeFindOrPut<PartnerController>, safeFindOrPut<RouteController>, safeFindOrPut<VehicleController>,
           safeFindOrPut<DriverController>}},
-        {QStringLiteral("Crate"), {safeFindOrPut<PartnerController>}},
         {QStringLiteral("Pricing"), {safeFindOrPut<PartnerController>}},
-        {QStringLiteral("Transfer"), {safeFindOrPut<PartnerController>}},
+        // Returns, transfers, crates, batches and expiry.
+        {QStringLiteral("Returns"),
+         {safeFindOrPut<PartnerController>, safeFindOrPut<milk::MilkBatchController>, safeFindOrPut<ReturnsController>}},
+        {QStringLiteral("Transfer"),
+         {safeFindOrPut<PartnerController>, safeFindOrPut<milk::MilkBatchController>, safeFindOrPut<TransferController>}},
+        {QStringLiteral("Crate"), {safeFindOrPut<PartnerController>, safeFindOrPut<CrateController>}},
+        {QStringLiteral("Batches"), {safeFindOrPut<milk::MilkBatchController>}},
+        {QStringLiteral("Expiry"), {safeFindOrPut<ExpiryController>}},
         {QStringLiteral("Subscription"), {safeFindOrPut<PartnerController>}},
         {QStringLiteral("Demand"), {safeFindOrPut<PartnerController>}},
     };

@@ -4,4 +4,5 @@
 #include "milk/Demands.h"
 #include "milk/MilkMasters.h"
 #include "milk/MilkNotifications.h"
+#include "milk/MilkStock.h"
 #include "milk/ShiftCutoff.h"

@@ -32,6 +32,25 @@ const std::vector<Row> &rows()
         {"/milkDistribution/drivers/list", "DriversListScreen.qml", "initDriverBindings"},
         {"/milkDistribution/drivers/create", "DriverFormScreen.qml", "initDriverBindings"},
         {"/milkDistribution/drivers/edit", "DriverFormScreen.qml", "initDriverBindings"},
+        // Returns, transfers, crates, batches and expiry.
+        {"/milkDistribution/returns/list", "ReturnsListScreen.qml", "initReturnsBindings"},
+        {"/milkDistribution/returns/request", "ReturnRequestScreen.qml", "initReturnsBindings"},
+        {"/milkDistribution/returns/detail", "ReturnDetailScreen.qml", "initReturnsBindings"},
+        {"/milkDistribution/returns/qc", "ReturnQcScreen.qml", "initReturnsBindings"},
+        {"/milkDistribution/transfers/list", "TransfersListScreen.qml", "initTransferBindings"},
+        {"/milkDistribution/transfers/create", "TransferCreateScreen.qml", "initTransferBindings"},
+        {"/milkDistribution/transfers/detail", "TransferDetailScreen.qml", "initTransferBindings"},
+        {"/milkDistribution/crates/dashboard", "CrateDashboardScreen.qml", "initCrateBindings"},
+        {"/milkDistribution/crates/policy", "CratePolicyScreen.qml", "initCrateBindings"},
+        {"/milkDistribution/crates/transaction", "CrateTransactionFormScreen.qml", "initCrateBindings"},
+        {"/milkDistribution/crates/ledger", "CrateLedgerScreen.qml", "initCrateBindings"},
+        {"/milkDistribution/crates/aging", "CrateAgingReportScreen.qml", "initCrateBindings"},
+        {"/milkDistribution/batches/list", "BatchesListScreen.qml", "initBatchesBindings"},
+        {"/milkDistribution/batches/detail", "BatchDetailScreen.qml", "initBatchesBindings"},
+        {"/milkDistribution/batches/create", "BatchFormScreen.qml", "initBatchesBindings"},
+        {"/milkDistribution/batches/edit", "BatchFormScreen.qml", "initBatchesBindings"},
+        {"/milkDistribution/expiry/alerts", "NearExpiryScreen.qml", "initExpiryBindings"},
+        {"/milkDistribution/expiry/wastage", "WastageScreen.qml", "initExpiryBindings"},
     };
     return list;
 }
@@ -46,6 +65,13 @@ const std::vector<std::pair<const char *, const char *>> &pages()
         {"ShiftCutoffSettingsScreen", "ShiftCutoffSettingsScreen.qml"},
         {"VehiclesListScreen", "VehiclesListScreen.qml"},
         {"DriversListScreen", "DriversListScreen.qml"},
+        // Returns, transfers, crates, batches and expiry.
+        {"ReturnsListScreen", "ReturnsListScreen.qml"},
+        {"TransfersListScreen", "TransfersListScreen.qml"},
+        {"CrateHubScreen", "CrateHubScreen.qml"},
+        {"BatchesListScreen", "BatchesListScreen.qml"},
+        {"NearExpiryScreen", "NearExpiryScreen.qml"},
+        {"WastageScreen", "WastageScreen.qml"},
     };
     return list;
 }

@@ -777,6 +777,12 @@ QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSync
     co_return found.record;
 }
 
+void SyncQueueService::markInDoubt(const PendingSyncOperation &op)
+{
+    PendingSyncOperationsDao(m_db).updateStatus(op.id, createreconcile::undecidedText());
+    throw ConflictHandledException();
+}
+
 QCoro::Task<bool> SyncQueueService::stockEntryExists(qint64 productId, std::optional<qint64> variantId)
 {
     QVariantMap query{{QStringLiteral("productId"), productId}, {QStringLiteral("page"), 1},
@@ -844,6 +850,20 @@ std::optional<QString> creationStatus(AppDatabase &db, qint64 tempId)
     if (rows.empty())
         return std::nullopt;
     return rows.front().toText(QStringLiteral("status"));
+}
+
+// The id mapping's kind of a creation whose whole work ends with its learnt id (a product creation
+// goes on with its variants and stock after it).
+const char *learntKindOf(const QString &type)
+{
+    static const std::pair<const char *, const char *> kinds[] = {
+        {"product_category_create", "category"}, {"price_category_add", "price_category"},
+        {"addon_category_create", "addon_category"}, {"unit_create", "unit"},
+        {"addon_create", "addon"}, {"variant_create", "variant"}};
+    for (const auto &[creation, kind] : kinds)
+        if (type == QLatin1String(creation))
+            return kind;
+    return nullptr;
 }
 
 } // namespace
@@ -923,8 +943,10 @@ std::optional<SyncQueueService::Outcome> SyncQueueService::checkDependencies(con
             r.map->insert(r.id, *learnt);
             continue;
         }
+        // A creation still queued, pending or failed (the cashier retries or discards it), is waited for:
+        // "Blocked" only when no row creates the record any more.
         const std::optional<QString> status = creationStatus(m_db, r.id);
-        if (status == QLatin1String("pending")) {
+        if (status == QLatin1String("pending") || status == QLatin1String("failed")) {
             wait = true;
             continue;
         }
@@ -947,6 +969,13 @@ QCoro::Task<> SyncQueueService::processOperation(PendingSyncOperation operation,
         if (!p.is_object())
             throw std::runtime_error("payload is not a JSON object");
     }
+    // A creation whose id was learnt before this row could be removed (the process stopped in between)
+    // is done: sent again, it would make a second record.
+    if (const char *kind = learntKindOf(operation.type); kind && operation.tempServerId)
+        if (SyncIdMappingDao(m_db).serverIdFor(QString::fromLatin1(kind), *operation.tempServerId)) {
+            PendingSyncOperationsDao(m_db).deleteById(operation.id);
+            co_return;
+        }
     if (checkDependencies(operation, p, maps) == Outcome::Wait)
         co_return;
     const Outcome outcome = co_await replay(operation, p, storeId, maps);
@@ -1010,9 +1039,11 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         if (!created.id || !temp)
             throw std::runtime_error("product_category_create: the server id or the temporary id is missing");
         maps.category[*temp] = *created.id;
-        ProductCategoryDao(m_db).updateServerId(*temp, *created.id);
-        ProductDao(m_db).updateProductCategoryId(*temp, *created.id);
-        persistLearntId(m_db, IdKind::Category, *temp, *created.id);
+        m_db.transaction([&] {
+            ProductCategoryDao(m_db).updateServerId(*temp, *created.id);
+            ProductDao(m_db).updateProductCategoryId(*temp, *created.id);
+            persistLearntId(m_db, IdKind::Category, *temp, *created.id);
+        });
         co_return Outcome::Done;
     }
     if (type == QLatin1String("product_category_edit")) {
@@ -1050,7 +1081,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             co_return Outcome::Left;
         const auto id = intField(r.data, "id");
         if (!id)
-            co_return Outcome::Left;
+            markInDoubt(op); // no look-up offered: the cashier checks and confirms
         maps.priceCategory[*temp] = *id;
         PriceCategoriesDao(m_db).updateServerId(*temp, *id);
         persistLearntId(m_db, IdKind::PriceCategory, *temp, *id);
@@ -1103,7 +1134,9 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             if (r.data.is_null())
                 co_return Outcome::Left;
             const auto id = intField(r.data, "id");
-            if (id && temp) {
+            if (!id)
+                markInDoubt(op); // no look-up offered: the cashier checks and confirms
+            if (temp) {
                 maps.addonCategory[*temp] = *id;
                 AddonCategoryDao(m_db).updateServerId(*temp, *id);
                 persistLearntId(m_db, IdKind::AddonCategory, *temp, *id);
@@ -1166,17 +1199,22 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         const QString text = returned ? (returned->is_string() ? json::qs(returned->get<std::string>())
                                                                : json::dumpText(*returned))
                                       : QString();
-        if (text.isEmpty())
-            co_return Outcome::Left;
-        if (text.contains(QLatin1Char('-'))) {
+        // A 2xx without a readable id made the unit, most likely: the row stays in doubt and the next
+        // try looks it up (done here, its dependants would wait for ever on an id never learnt).
+        const bool uuid = !QUuid::fromString(text).isNull();
+        if (!uuid && !asInt(returned))
+            throw PassingFailure("unit_create: the reply carries no id");
+        if (uuid) {
             m_db.transaction([&] {
                 UnitsDao(m_db).updateUnitUuid(*temp, text);
                 persistLearntUnitUuid(m_db, *temp, text);
             });
         } else if (auto id = asInt(returned)) {
             maps.unit[*temp] = *id;
-            UnitsDao(m_db).updateServerId(*temp, *id);
-            persistLearntId(m_db, IdKind::Unit, *temp, *id);
+            m_db.transaction([&] {
+                UnitsDao(m_db).updateServerId(*temp, *id);
+                persistLearntId(m_db, IdKind::Unit, *temp, *id);
+            });
         }
         co_return Outcome::Done;
     }
@@ -1197,7 +1235,9 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             auto id = intField(r.data, "id");
             if (!id)
                 id = intField(r.data, "addonId");
-            if (id && temp) {
+            if (!id)
+                markInDoubt(op); // no look-up offered: the cashier checks and confirms
+            if (temp) {
                 maps.addon[*temp] = *id;
                 AddonMasterDao(m_db).updateServerId(*temp, *id);
                 AddonDao(m_db).updateAddonIdInProductAddons(*temp, *id);
@@ -1304,13 +1344,17 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         if (r.data.is_null())
             co_return Outcome::Left;
         const auto v = intField(r.data, "id");
-        if (v && temp) {
+        if (!v)
+            throw PassingFailure("variant_create: the reply carries no id"); // in doubt: looked up next time
+        if (temp) {
             maps.variant[*temp] = *v;
-            VariantDao(m_db).updateServerId(*temp, *v);
-            persistLearntId(m_db, IdKind::Variant, *temp, *v);
-            const auto rawInt = asInt(&rawValue);
-            if (rawInt && resolved && *rawInt != *resolved)
-                VariantDao(m_db).updateVariantProductId(*rawInt, *resolved);
+            m_db.transaction([&] {
+                VariantDao(m_db).updateServerId(*temp, *v);
+                persistLearntId(m_db, IdKind::Variant, *temp, *v);
+                const auto rawInt = asInt(&rawValue);
+                if (rawInt && resolved && *rawInt != *resolved)
+                    VariantDao(m_db).updateVariantProductId(*rawInt, *resolved);
+            });
         }
         co_return Outcome::Done;
     }

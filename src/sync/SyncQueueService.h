@@ -151,6 +151,9 @@ private:
     // the operation for the cashier (ConflictHandledException); a failed read is a PassingFailure.
     QCoro::Task<std::optional<Json>> findCreated(const PendingSyncOperation &op, createreconcile::Kind kind,
                                                  const Json &sent, QString storeId, std::optional<qint64> productId = {});
+    // A creation the server may have made, of a kind no read can find: failed for the cashier
+    // ("In doubt: …", check and confirm or send again); throws ConflictHandledException.
+    [[noreturn]] void markInDoubt(const PendingSyncOperation &op);
     // The record's stock history holds an entry (an opening stock already sent).
     QCoro::Task<bool> stockEntryExists(qint64 productId, std::optional<qint64> variantId);
     // "_tried" of the payload: the steps of a product creation sent in an earlier run, written into the

@@ -60,17 +60,14 @@ namespace {
 // Pages and seams of subsystems still to be built. Each later feature takes its names out; the list only
 // shrinks.
 const QSet<QString> kUnbuiltPages{
-    QStringLiteral("BatchesListScreen"),                                                            // milk batches
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
     QStringLiteral("DemandsListScreen"), QStringLiteral("DispatchesListScreen"), QStringLiteral("PickupQueueScreen"),
     QStringLiteral("PickupsListScreen"), QStringLiteral("GrnManagementScreen"), QStringLiteral("GrnsListScreen"),
-    QStringLiteral("ReturnsListScreen"), QStringLiteral("TransfersListScreen"),
     QStringLiteral("TripClosureDashboardScreen"),
     QStringLiteral("FactoryDashboardScreen"), QStringLiteral("PartnerDashboardScreen"),
     QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
     QStringLiteral("PartnersListScreen"),
     QStringLiteral("PricingPlansScreen"), QStringLiteral("GrnConfigScreen"), QStringLiteral("SubscriptionsListScreen"),
-    QStringLiteral("CrateHubScreen"), QStringLiteral("NearExpiryScreen"), QStringLiteral("WastageScreen"),
     QStringLiteral("LeakageReportScreen"), QStringLiteral("PartnerPerformanceReportScreen"),
     QStringLiteral("DistributorHierarchyScreen"), QStringLiteral("CommissionManagementScreen"),
     QStringLiteral("ProfitSharingScreen"), QStringLiteral("ChainPerformanceScreen"),
@@ -82,8 +79,16 @@ const QStringList kMilkOwnerPages{
     QStringLiteral("MilkNotificationsScreen"), QStringLiteral("ShiftCutoffSettingsScreen"),
     QStringLiteral("TerritoryTreeScreen"),     QStringLiteral("RoutesListScreen"),
     QStringLiteral("VehiclesListScreen"),      QStringLiteral("DriversListScreen"),
+    // returns, transfers, crates, batches and expiry
+    QStringLiteral("ReturnsListScreen"),       QStringLiteral("TransfersListScreen"),
+    QStringLiteral("CrateHubScreen"),          QStringLiteral("BatchesListScreen"),
+    QStringLiteral("NearExpiryScreen"),        QStringLiteral("WastageScreen"),
 };
-const QStringList kMilkPartnerPages{QStringLiteral("MilkNotificationsScreen")};
+const QStringList kMilkPartnerPages{
+    QStringLiteral("MilkNotificationsScreen"),
+    // returns, transfers and crates
+    QStringLiteral("ReturnsListScreen"), QStringLiteral("TransfersListScreen"), QStringLiteral("CrateHubScreen"),
+};
 
 // Requests shown by screens of unbuilt subsystems (or built on another branch).
 const QSet<QString> kUnbuiltRequests{};
@@ -735,6 +740,14 @@ class WalkTest : public QObject
         return {
             {QStringLiteral("/editStore"), QVariant()},
             {QStringLiteral("/orderDetails"), QVariantMap{{QStringLiteral("orderId"), 101}}},
+            // milk returns, transfers, crates and batches
+            {QStringLiteral("/milkDistribution/returns/detail"), QStringLiteral("RET-0001")},
+            {QStringLiteral("/milkDistribution/returns/qc"), QStringLiteral("RET-0001")},
+            {QStringLiteral("/milkDistribution/transfers/detail"), QStringLiteral("1")},
+            {QStringLiteral("/milkDistribution/crates/ledger"), QVariantMap{{QStringLiteral("partnerId"), 2}}},
+            {QStringLiteral("/milkDistribution/crates/transaction"), QVariantMap{{QStringLiteral("partnerId"), 2}}},
+            {QStringLiteral("/milkDistribution/batches/detail"), QVariantMap{{QStringLiteral("batchId"), 1}}},
+            {QStringLiteral("/milkDistribution/batches/edit"), QVariantMap{{QStringLiteral("batchId"), 1}}},
         };
     }
 

@@ -178,9 +178,8 @@ class BulkRoadTest : public QObject
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
         QTest::qWait(300);
-        if (!drive.find(QStringLiteral("subRow_Product")) && !press(QStringLiteral("menuRow_Inventory")))
-            return false;
-        return press(QStringLiteral("subRow_Product")) && drive.waitFor(QStringLiteral("productListScreen"));
+        return drive.openMenu(QStringLiteral("Inventory"), QStringLiteral("Product"))
+               && drive.waitFor(QStringLiteral("productListScreen"));
     }
     bool shot(const char *name, bool ok)
     {
@@ -441,9 +440,7 @@ private slots:
         labels.jobs.clear();
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
         QTest::qWait(300);
-        if (!drive.find(QStringLiteral("subRow_Custom Barcode")))
-            QVERIFY(press(QStringLiteral("menuRow_Settings")));
-        QVERIFY(press(QStringLiteral("subRow_Custom Barcode")));
+        QVERIFY(drive.openMenu(QStringLiteral("Settings"), QStringLiteral("Custom Barcode")));
         QVERIFY(shot("custom", drive.waitFor(QStringLiteral("customBarcodePage"))));
         QVERIFY(drive.waitForText(QStringLiteral("Price: ₹234.82")));
         QVERIFY(press(QStringLiteral("customFloatingPrint")));

@@ -31,6 +31,70 @@ namespace {
 // clang-format off
 const char *const kAllKeys[] = {
     "low_stock_lbl", "low_stock_products", "bulk_update_lbl",
+    // Milk returns, transfers, crates, batches and expiry.
+    "mst_wastage_total", "mst_crates",
+    "mst_store_id_not_found", "mst_partner_id_not_found", "mst_select_partner_for_return", "mst_invalid_partner", "mst_item_invalid_qty",
+    "mst_item_qc_over", "mst_item_no_id", "mst_reason_required_for_type", "mst_error_prefix", "mst_return_requested",
+    "mst_photo_upload_failed", "mst_photo_uploaded", "mst_photo_upload_error", "mst_transfer_created", "mst_policy_load_failed",
+    "mst_policy_updated", "mst_ledger_load_failed", "mst_transactions_load_failed", "mst_transaction_recorded", "mst_insufficient_crates",
+    "mst_aging_load_failed", "mst_inventory_load_failed", "mst_crates_added",
+    "mst_batch_details", "mst_batch_not_found", "mst_batch_information", "mst_batch_number", "mst_batch", "mst_production_date",
+    "mst_expiry_date", "mst_status", "mst_initial_quantity", "mst_available_quantity", "mst_this_batch_has_expired", "mst_this_batch_is_expiring_soon_within_3_days",
+    "mst_batch_allocations", "mst_dispatch", "mst_allocated", "mst_status_2", "mst_edit_batch", "mst_delete_batch",
+    "mst_are_you_sure_you_want_to_delete_this_batch_t", "mst_create_batch", "mst_update_batch", "mst_please_select_production_date", "mst_please_select_expiry_date", "mst_expiry_date_must_be_after_production_date",
+    "mst_available_quantity_cannot_exceed_initial_qua", "mst_please_select_a_product", "mst_variant", "mst_batch_will_be_created_for_the_selected_varia", "mst_please_select_a_variant", "mst_production_date_2",
+    "mst_select_production_date", "mst_expiry_date_2", "mst_select_expiry_date", "mst_initial_quantity_2", "mst_please_enter_initial_quantity", "mst_quantity_must_be_greater_than_0",
+    "mst_available_quantity_2", "mst_please_enter_available_quantity", "mst_quantity_must_be_0_or_greater", "mst_unit", "mst_batch_number_optional", "mst_batches",
+    "mst_no_batches_found", "mst_variant_2", "mst_prod", "mst_exp", "mst_available", "mst_expiring_soon",
+    "mst_crate_aging_report", "mst_show_only_auto_charge_eligible", "mst_no_aging_data_available", "mst_total_overdue_partners", "mst_total_overdue_crates", "mst_total_overdue_amount",
+    "mst_auto_charge_eligible", "mst_no_partners_with_overdue_crates", "mst_days_overdue", "mst_days", "mst_amount", "mst_last_issue",
+    "mst_issued", "mst_returned", "mst_damaged", "mst_lost", "mst_auto_charge", "mst_adjustment",
+    "mst_unknown_date", "mst_my_crates", "mst_no_crate_data_available", "mst_status_overview", "mst_current_pending_crates", "mst_outstanding_deposit",
+    "mst_balance_breakdown", "mst_issued_crates", "mst_returned_crates", "mst_damaged_lost_crates", "mst_net_pending", "mst_recent_activity",
+    "mst_view_all", "mst_no_recent_transactions", "mst_qty", "mst_return_crates", "mst_return_crates_functionality_coming_soon", "mst_view_full_history",
+    "mst_crate_management", "mst_refresh", "mst_partner", "mst_all_partners_overview", "mst_back_to_overview", "mst_configure_crate_policy",
+    "mst_set_deposit_amount_aging_days_and_auto_charg", "mst_factory_crate_stock", "mst_add_stock", "mst_at_factory", "mst_with_partners", "mst_total",
+    "mst_overview", "mst_overdue_partners", "mst_overdue_crates", "mst_overdue_amount", "mst_actions", "mst_aging_report",
+    "mst_policy", "mst_record_transaction", "mst_partners_with_overdue_crates", "mst_pending", "mst_pending_2", "mst_outstanding",
+    "mst_full_ledger", "mst_no_partner_linked_to_your_account", "mst_pending_crates", "mst_damaged_lost", "mst_add_crate_stock", "mst_crates_received_at_factory_e_g_from_hq",
+    "mst_quantity", "mst_reason_optional", "mst_e_g_received_from_hq", "mst_add", "mst_partner_crate_ledger", "mst_my_crate_ledger",
+    "mst_no_ledger_data_available", "mst_unknown_partner", "mst_no_transactions_found", "mst_quantity_2", "mst_reason", "mst_reference",
+    "mst_date", "mst_recorded_by", "mst_deposit_amount_must_be_between_0_and_10_000", "mst_aging_days_must_be_between_1_and_365", "mst_damage_penalty_must_be_between_0_and_5_000", "mst_auto_charge_after_must_be_greater_than_aging",
+    "mst_crate_policy_settings", "mst_deposit_amount", "mst_deposit_amount_is_required", "mst_amount_must_be_between_0_and_10_000", "mst_aging_days", "mst_aging_days_is_required",
+    "mst_days_must_be_between_1_and_365", "mst_damage_penalty", "mst_damage_penalty_is_required", "mst_penalty_must_be_between_0_and_5_000", "mst_auto_charge_after_days", "mst_auto_charge_days_is_required",
+    "mst_must_be_greater_than_aging_days_and_less_tha", "mst_must_be_greater_than_aging_days", "mst_return_policy", "mst_save_policy", "mst_confirm_policy_update", "mst_are_you_sure_you_want_to_update_the_crate_po",
+    "mst_confirm", "mst_record_crate_transaction", "mst_partner_2", "mst_please_select_a_partner", "mst_transaction_type", "mst_please_select_transaction_type",
+    "mst_quantity_3", "mst_enter_quantity", "mst_quantity_is_required", "mst_reason_2", "mst_enter_reason_for_transaction", "mst_reason_is_required",
+    "mst_reference_id_optional", "mst_delivery_dispatch_id", "mst_transaction_date", "mst_product", "mst_search", "mst_search_product",
+    "mst_select_product", "mst_expiry_alerts", "mst_no_near_expiry_batches", "mst_batch_2", "mst_expiry", "mst_h_left",
+    "mst_return_detail", "mst_return_not_found", "mst_return", "mst_partner_3", "mst_requested_at", "mst_updated_at",
+    "mst_notes", "mst_items", "mst_req", "mst_acc", "mst_rej", "mst_evidence",
+    "mst_ledger_impact", "mst_action", "mst_credit", "mst_debit", "mst_approve", "mst_reject",
+    "mst_mark_in_transit", "mst_mark_arrived", "mst_start_qc", "mst_close_return", "mst_reject_return", "mst_reject_reason",
+    "mst_invalid", "mst_qc_check", "mst_leakage_check", "mst_expiry_verified", "mst_half_consumed_rejected", "mst_temperature_c",
+    "mst_result", "mst_damage_reason_code", "mst_qc_notes", "mst_item_reconciliation", "mst_item", "mst_requested",
+    "mst_accepted", "mst_rejected", "mst_submitting", "mst_submit_qc", "mst_create_return_for_partner", "mst_request_return",
+    "mst_submit_return_request", "mst_please_select_a_partner_first", "mst_please_add_at_least_1_item", "mst_please_add_at_least_1_evidence_photo", "mst_select_partner", "mst_select_a_partner",
+    "mst_evidence_photos", "mst_add_photos_as_evidence_recommended_for_damag", "mst_uploading_photos", "mst_add_photo", "mst_photo", "mst_pickup_preferred_at_iso_or_text",
+    "mst_pickup_contact_name", "mst_pickup_contact_phone", "mst_items_2", "mst_add_item", "mst_no_items_added", "mst_condition",
+    "mst_add_return_item", "mst_only_products_assigned_to_this_partner_are_s", "mst_no_products_assigned_to_this_partner_ask_fac", "mst_variant_optional", "mst_batch_required_for_expiry", "mst_batch_recommended",
+    "mst_condition_2", "mst_quantity_requested", "mst_quantity_must_be_0", "mst_batch_is_required_for_expiry_reason", "mst_returns_factory_queue", "mst_returns",
+    "mst_request_return_2", "mst_reason_3", "mst_no_returns_found", "mst_create_transfer", "mst_create_transfer_request", "mst_please_add_at_least_one_item",
+    "mst_please_confirm_the_free_transfer", "mst_please_provide_a_reason_for_the_free_transfe", "mst_please_provide_a_price_justification_for_cus", "mst_sender_partner", "mst_select_the_partner_sending_the_stock", "mst_please_select_a_sender_partner",
+    "mst_recipient_partner", "mst_please_select_a_recipient_partner", "mst_credit_limit_status", "mst_total_credit_limit", "mst_credit_used", "mst_credit_available",
+    "mst_transfer_amount", "mst_this_transfer_will_exceed_the_credit_limit_b", "mst_pricing_mode", "mst_this_transfer_will_have_no_monetary_exchange", "mst_i_confirm_this_is_a_free_transfer", "mst_why_is_this_transfer_free",
+    "mst_please_provide_a_reason_for_the_free_transfe_2", "mst_price_justification", "mst_please_explain_why_this_custom_price_is_bein", "mst_no_items_added_click_add_item_to_add_product", "mst_price", "mst_total_amount",
+    "mst_notes_optional", "mst_add_any_notes_about_this_transfer", "mst_credit_limit_exceeded", "mst_this_transfer_amount", "mst_exceeds_the_available_credit_limit", "mst_do_you_want_to_proceed_anyway",
+    "mst_proceed", "mst_variant_optional_2", "mst_available_batches_fifo_order", "mst_available_2", "mst_expiry_2", "mst_no_available_batches_found_for_this_product",
+    "mst_unit_price", "mst_enter_price_per_unit", "mst_please_fill_all_required_fields", "mst_please_enter_unit_price_for_custom_pricing", "mst_approve_transfer", "mst_are_you_sure_you_want_to_approve_this_transf",
+    "mst_execute_transfer", "mst_this_will_transfer_stock_ownership_are_you_s", "mst_execute", "mst_reject_transfer", "mst_are_you_sure_you_want_to_reject_this_transfe", "mst_reason_optional_2",
+    "mst_cancel_transfer", "mst_are_you_sure_you_want_to_cancel_this_transfe", "mst_cancel_reason_optional", "mst_confirm_cancel", "mst_transfer_details", "mst_transfer_not_found",
+    "mst_transfer_information", "mst_transfer_number", "mst_pricing_mode_2", "mst_sender", "mst_recipient", "mst_requested_2",
+    "mst_approved", "mst_transferred", "mst_notes_2", "mst_cancelled", "mst_transfers", "mst_all_transfers",
+    "mst_sent", "mst_received", "mst_search_transfers", "mst_no_transfers_found", "mst_transfer", "mst_new",
+    "mst_from", "mst_to", "mst_items_3", "mst_item_s", "mst_filters", "mst_reset",
+    "mst_apply", "mst_at", "mst_source", "mst_policy_2", "mst_ledger", "mst_wastage",
+    "mst_no_wastage_records", "mst_pending_n_crates", "mst_per_unit_total",
     "sync_completed", "sync_failed", "syncing_phase", "preparing_sync", "sync_batch_of", "sync_phase_count", "sync_summary", "sync_phase_products", "sync_phase_categories", "sync_phase_addons", "sync_phase_addon_categories", "done",
     // Bulk updates, the spreadsheet upload and the labels
     "bk_title", "bk_subtitle", "bk_search", "bk_select_all", "bk_clear", "bk_category", "bk_no_products",
@@ -408,8 +472,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(1698));
-        QCOMPARE(allKeys().size(), 1698);
+        QCOMPARE(std::size(kAllKeys), size_t(2062));
+        QCOMPARE(allKeys().size(), 2062);
     }
 
     void membership_data()
@@ -417,9 +481,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 1697;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 1690;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 1693;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 2061;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2054;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2057;
     }
     void membership()
     {
@@ -443,7 +507,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 1688);
+        QCOMPARE(shared, 2052);
     }
 
     void fixedTexts_data()

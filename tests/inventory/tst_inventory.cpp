@@ -229,6 +229,28 @@ private slots:
         QVERIFY(deleted.ok);
         QCOMPARE(queue().getPendingCount(), 0);
         QVERIFY(!ProductCategoryDao(storeDb()).getCategoryByServerId(*created.id));
+
+        // A product's variants added and changed on their own go with it: left queued, they would wait
+        // for ever on a product that never existed.
+        const auto product = run(c->addProduct(obj(R"({"name": "Temp Sweet", "price": 10})")));
+        const auto variant = run(c->addVariant(obj((R"({"productId": )" + std::to_string(*product.id) +
+                                                    R"(, "name": "Temp Box", "price": 12})").c_str())));
+        QVERIFY(variant.queued && variant.id && *variant.id < 0);
+        run(c->editVariant(*variant.id, obj((R"({"productId": )" + std::to_string(*product.id) +
+                                             R"(, "name": "Temp Box 2", "price": 13})").c_str())));
+        QCOMPARE(queue().getPendingCount(), 2); // the edit went into the variant's queued creation
+        QVERIFY(run(c->deleteProduct(*product.id)).ok);
+        QCOMPARE(queue().getPendingCount(), 0);
+
+        // On the server already: the delete alone is queued, the variant work it makes moot goes.
+        Product onServer = Product::fromJson(obj(R"({"id": 5, "name": "Tea", "storeId": "demo-store-1"})"));
+        DatabaseService::localProductRepository().saveProduct(onServer);
+        const auto added = run(c->addVariant(obj(R"({"productId": 5, "name": "Tea Cup", "price": 8})")));
+        QVERIFY(added.queued);
+        QVERIFY(run(c->deleteProduct(5)).ok);
+        const auto ops = queue().getPendingOperations();
+        QCOMPARE(ops.size(), 1);
+        QCOMPARE(ops[0].type, QString("product_delete"));
     }
 
     void favouriteOfflineIsQueuedForServerIdsOnly()

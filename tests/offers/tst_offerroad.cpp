@@ -55,7 +55,7 @@ class OfferRoadTest : public QObject
     QQuickWindow *window = nullptr;
 
     // The top-most popup first, then the window; clicks wait until the item stays put.
-    WindowDriver ui{{.drawnOnly = true, .settleAfterClickMs = 120, .keyGapMs = 40, .waitStill = true,
+    WindowDriver ui{{.drawnOnly = true, .settleAfterClickMs = 120, .keyGapMs = 40,
                      .lastFirst = true, .sizedOnly = true, .textSkipsInputs = true}};
 
     QQuickItem *root() const { return window->contentItem(); }

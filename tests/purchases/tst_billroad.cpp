@@ -42,7 +42,7 @@ class BillRoadTest : public QObject
     QList<QUrl> opened;
 
     // The window as a person uses it: clicks wait until the item stays put, keys come with a gap.
-    WindowDriver ui{{.settleAfterClickMs = 150, .keyGapMs = 15, .waitStill = true}};
+    WindowDriver ui{{.settleAfterClickMs = 150, .keyGapMs = 15}};
 
     QQuickItem *waitFor(const QString &name, int ms = 15000) { return ui.waitFor(name, ms); }
     bool clickItem(QQuickItem *item) { return ui.click(item); }

@@ -1,5 +1,6 @@
 #include "WindowDriver.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <algorithm>
 #include <QQuickWindow>
@@ -134,8 +135,11 @@ QString WindowDriver::textOf(const QString &name, int ms) const
     return item ? item->property("text").toString() : QString();
 }
 
-bool WindowDriver::click(QQuickItem *item) const
+bool WindowDriver::click(QQuickItem *target) const
 {
+    // The screen may rebuild the item while the click waits (a menu remade under the tap): it is then
+    // not pressed.
+    const QPointer<QQuickItem> item(target);
     if (!item || !m_window)
         return false;
     // An item below or above the fold of its scrolling area is brought into view first, as the user's
@@ -149,18 +153,59 @@ bool WindowDriver::click(QQuickItem *item) const
         const qreal maxY = std::max(0.0, area->property("contentHeight").toReal() - area->height());
         const qreal y = area->property("contentY").toReal() + mid - area->height() / 2;
         area->setProperty("contentY", std::clamp(y, 0.0, maxY));
-        QTest::qWait(150);
     }
-    for (int i = 0; m_options.waitStill && i < 30; ++i) {
+    // An item still sliding (scrolled to, a page coming in, a menu group opening) is pressed once it rests,
+    // and a page stack takes no press while a page slides in or out.
+    for (int i = 0; i < 25 && item; ++i) {
         const QPointF at = item->mapToScene({0, 0});
-        QTest::qWait(60);
-        if (item->mapToScene({0, 0}) == at)
+        QTest::qWait(40);
+        if (item && item->mapToScene({0, 0}) == at)
             break;
     }
+    const auto stackBusy = [&] {
+        for (QQuickItem *p = item ? item->parentItem() : nullptr; p; p = p->parentItem())
+            if (p->inherits("QQuickStackView") && p->property("busy").toBool())
+                return true;
+        return false;
+    };
+    QTest::qWaitFor([&] { return !stackBusy(); }, 5000);
+    if (!item)
+        return false;
     QTest::mouseClick(m_window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
     if (m_options.settleAfterClickMs > 0)
         QTest::qWait(m_options.settleAfterClickMs);
     return true;
+}
+
+QQuickItem *WindowDriver::revealIn(const QString &list, const QString &name) const
+{
+    QQuickItem *view = find(list);
+    if (QQuickItem *row = find(name); row || !view)
+        return row;
+    QMetaObject::invokeMethod(view, "positionViewAtBeginning");
+    for (int step = 0; step < 40; ++step) {
+        QTest::qWait(80);
+        if (QQuickItem *row = find(name))
+            return row;
+        if (view->property("atYEnd").toBool())
+            return nullptr;
+        view->setProperty("contentY", view->property("contentY").toReal() + view->height() / 2);
+    }
+    return nullptr;
+}
+
+bool WindowDriver::openMenu(const QString &group, const QString &entry) const
+{
+    const QString list = QStringLiteral("menuList");
+    const QString groupRow = QStringLiteral("menuRow_") + group;
+    if (entry.isEmpty())
+        return click(revealIn(list, groupRow));
+    const QString subRow = QStringLiteral("subRow_") + entry;
+    if (!revealIn(list, subRow) && !click(revealIn(list, groupRow)))
+        return false;
+    QQuickItem *row = nullptr;
+    QTest::qWaitFor([&] { return (row = revealIn(list, subRow)) != nullptr; }, 5000);
+    return click(row);
 }
 
 void WindowDriver::key(Qt::Key key, Qt::KeyboardModifiers modifiers) const

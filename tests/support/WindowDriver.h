@@ -36,9 +36,6 @@ public:
         // What a typed key waits before it: a person types slower than a scanner (a key click on a
         // window ignores its own delay).
         int keyGapMs = 0;
-        // A click waits (up to 1.8 s) until the item stays put: a dialog is placed after it opens and a
-        // pushed page slides in, and a click on where the item was a moment before is lost.
-        bool waitStill = false;
         // Searches go through an item's children last first, so the top-most popup (and the item made last)
         // is found before what lies under it.
         bool lastFirst = false;
@@ -82,6 +79,13 @@ public:
     {
         return typeInto(field, value, Typing{enter});
     }
+
+    // The item `name` inside the list `list` (a ListView makes only rows near its view): the list is
+    // scrolled from its top half a view at a time until the row exists; null if it never does.
+    QQuickItem *revealIn(const QString &list, const QString &name) const;
+    // The side menu's entry `entry` of `group` (or the group alone), its group opened when the entry
+    // is not shown, the menu scrolled to each row.
+    [[nodiscard]] bool openMenu(const QString &group, const QString &entry = {}) const;
 
     // The invoice view over the window ("saleInvoice"), closed by its close mark ("dialogClose") once its
     // opening transition is over; true when it has gone.

@@ -1,6 +1,7 @@
 // The push engine under injected faults. Random offline edits (categories, units, products with
-// variants and initial stock, variants, edits, favourites, deletes) are written as the catalogue
-// screens write them: the local row and its queue entry in one transaction. Pushes run in this process
+// variants and initial stock, variants, edits, favourites, deletes) go through the catalogue screens'
+// write road, the inventory controller offline (the local rows and the queue entry in one transaction);
+// a product's edit alone is still written by the test (the form sends the whole product). Pushes run in this process
 // or in a child process killed partway, on the same store file, while the stand-in backend's control
 // path drops connections before and after it commits, answers 500, 502, 503 and 409, answers later
 // than the client's limit, and expires every access token (each process then meets a 401, refreshes
@@ -24,6 +25,7 @@
 #include "app/Composition.h"
 #include "catalog/InventoryRepo.h"
 #include "catalog/Product.h"
+#include "inventory/InventoryController.h"
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
@@ -126,6 +128,46 @@ int childMain(int argc, char **argv)
     return 0;
 }
 
+// The writing child: categories "C<n>#1" and products "P<n>#1" from n = first on, through the
+// screens' write road offline, one after another until the parent kills it, maybe between a local row
+// and its queue entry.
+int writeChildMain(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    kiravo::composeApplication();
+    const QStringList a = app.arguments();
+    if (a.size() < 7)
+        return 2;
+    kiravo::test::isolateHome();
+    ApiRoutes::setHostOverride(a[3], a[4]);
+    auto session = std::make_shared<SessionManager>();
+    Registry::instance().putShared(session, true);
+    useStoreFolder(a[2]);
+    try {
+        session->setSelectedStoreId(kStore);
+        InventoryRepo::setSelectedStoreIdProvider({});
+        openStore(session);
+        InventoryController inventory;
+        inventory.isOffline = []() -> QCoro::Task<bool> { co_return true; };
+        for (int n = a[5].toInt(), products = a[6].toInt();; ++n, ++products) {
+            kiravo::test::await(inventory.addCategory(QStringLiteral("C%1#1").arg(n)));
+            Json body = Json::object();
+            body["name"] = json::ss(QStringLiteral("P%1#1").arg(products));
+            body["price"] = 12.5;
+            body["mrp"] = 12.5;
+            body["storeId"] = json::ss(kStore);
+            body["isProductWiseStock"] = true;
+            body["wantToManageStock"] = false;
+            body["variants"] = Json::array();
+            body["haveVariant"] = false;
+            kiravo::test::await(inventory.addProduct(body));
+        }
+    } catch (const std::exception &e) {
+        fprintf(stderr, "writing child: %s\n", e.what());
+        return 3;
+    }
+}
+
 struct Variant
 {
     qint64 row = 0; // local row id
@@ -226,6 +268,17 @@ class FaultInjectionTest : public QObject
                                                    .set("temp_server_id", temp)
                                                    .set("payload_json", json::dumpText(payload)));
     }
+    // The catalogue screens' write road: the inventory controller, offline (its local rows and queue
+    // entry in one transaction). A write it does not queue is a finding of the run.
+    std::unique_ptr<InventoryController> inventoryController;
+    InventoryController &inventory() { return *inventoryController; }
+    CatalogWriteResult write(QCoro::Task<CatalogWriteResult> task, const char *what)
+    {
+        const CatalogWriteResult r = kiravo::test::await(std::move(task));
+        if (!r.ok || !r.queued)
+            throw std::runtime_error(QStringLiteral("%1 was not queued: %2").arg(QLatin1String(what), r.message).toStdString());
+        return r;
+    }
     // True when the creation of this temporary id still waits in the queue (then the screens drop the
     // queued work instead of queueing a delete).
     bool creationQueued(const char *type, qint64 temp)
@@ -234,52 +287,21 @@ class FaultInjectionTest : public QObject
                               {QString::fromLatin1(type), temp})
             .has_value();
     }
-    // A delete supersedes the record's queued changes (their replays would find nothing to change).
-    void dropChanges(const QStringList &types, qint64 id)
-    {
-        for (const QString &type : types)
-            dao::exec(db(),
-                      "DELETE FROM pending_sync_operations WHERE type = ? AND (local_entity_id = ? OR (json_valid(payload_json) "
-                      "AND (CAST(json_extract(payload_json, '$.id') AS INTEGER) = ? OR "
-                      "CAST(json_extract(payload_json, '$.productId') AS INTEGER) = ?)))",
-                      {type, id, id, type == QLatin1String("product_change_fav") ? id : qint64(0)});
-    }
-    void dropQueued(const QString &prefix, const char *createType, qint64 temp)
-    {
-        dao::exec(db(),
-                  "DELETE FROM pending_sync_operations WHERE (type = ? AND temp_server_id = ?) OR (type LIKE ? AND "
-                  "(local_entity_id = ? OR (json_valid(payload_json) AND CAST(json_extract(payload_json, '$.id') AS "
-                  "INTEGER) = ?)))",
-                  {QString::fromLatin1(createType), temp, prefix + QStringLiteral("%"), temp, temp});
-    }
-
     // ---- the edits ---------------------------------------------------------------------------------
 
     void createCategory()
     {
         CategoryRecord c;
         c.key = QStringLiteral("C%1").arg(categories.size());
-        db().transaction([&] {
-            const qint64 temp = ProductCategoryDao(db()).insertWithTempServerId(
-                dao::Columns().set("name", named(c.key, 1)).set("store_id", kStore));
-            Json p = Json::object();
-            p["name"] = json::ss(named(c.key, 1));
-            enqueue("product_category", p, "product_category_create", std::nullopt, temp);
-            c.row = rowOf("product_categories", temp);
-        });
+        const CatalogWriteResult r = write(inventory().addCategory(named(c.key, 1)), "a new category");
+        c.row = rowOf("product_categories", r.id.value_or(0));
         categories.append(c);
     }
     void editCategory(CategoryRecord &c)
     {
         ++c.version;
-        db().transaction([&] {
-            const qint64 id = serverIdOf("product_categories", c.row);
-            dao::exec(db(), "UPDATE product_categories SET name = ? WHERE id = ?", {named(c.key, c.version), c.row});
-            Json p = Json::object();
-            p["id"] = id;
-            p["name"] = json::ss(named(c.key, c.version));
-            enqueue("product_category", p, "product_category_edit", std::nullopt, std::nullopt);
-        });
+        write(inventory().editCategory(serverIdOf("product_categories", c.row), named(c.key, c.version)),
+              "a category's new name");
     }
     void deleteCategory(int index)
     {
@@ -288,36 +310,14 @@ class FaultInjectionTest : public QObject
             if (p.alive && p.category == index)
                 return; // a category in use stays
         c.alive = false;
-        db().transaction([&] {
-            const qint64 id = serverIdOf("product_categories", c.row);
-            // As the screens do: a creation that never left goes with its queue; one that was sent may
-            // exist on the server, so the delete follows it.
-            if (id < 0 && PendingSyncOperationsDao(db()).deleteForTemporary(QStringLiteral("product_category_"),
-                                                                          QStringLiteral("product_category_create"), id)) {
-                dropQueued(QStringLiteral("product_category_"), "product_category_create", id);
-            } else {
-                dropChanges({QStringLiteral("product_category_edit")}, id);
-                Json p = Json::object();
-                p["id"] = id;
-                enqueue("product_category", p, "product_category_delete", std::nullopt, std::nullopt);
-            }
-            dao::exec(db(), "DELETE FROM product_categories WHERE id = ?", {c.row});
-        });
+        write(inventory().deleteCategory(serverIdOf("product_categories", c.row)), "a category's delete");
     }
     void createUnit()
     {
         UnitRecord u;
         u.key = QStringLiteral("U%1").arg(units.size());
-        db().transaction([&] {
-            const qint64 temp = UnitsDao(db()).insertWithTempServerId(
-                dao::Columns().set("unit_name", u.key).set("unit", 1.0).set("store_id", kStore));
-            Json p = Json::object();
-            p["unit_name"] = json::ss(u.key);
-            p["unit"] = "1";
-            p["storeId"] = json::ss(kStore);
-            enqueue("unit_create", p, "unit_create", std::nullopt, temp);
-            u.row = rowOf("units", temp);
-        });
+        const CatalogWriteResult r = write(inventory().addNewUnit(u.key, QStringLiteral("1"), QString(), QString()), "a new unit");
+        u.row = rowOf("units", r.id.value_or(0));
         units.append(u);
     }
     void createProduct()
@@ -336,61 +336,54 @@ class FaultInjectionTest : public QObject
             m.unit = pick(int(units.size()));
         const int variantCount = pick(3);
         m.stock = variantCount == 0 && chance(50);
-        db().transaction([&] {
-            const qint64 temp = ProductDao(db()).getNextTempServerId();
-            Json body = Json::object();
-            body["id"] = temp;
-            body["name"] = json::ss(named(m.key, 1));
-            body["price"] = m.price;
-            body["mrp"] = m.price;
-            body["storeId"] = json::ss(kStore);
-            body["isProductWiseStock"] = variantCount == 0;
-            body["wantToManageStock"] = m.stock;
-            if (m.stock)
-                body["currentStockCount"] = 5;
-            if (m.category >= 0)
-                body["productCategoryId"] = serverIdOf("product_categories", categories[m.category].row);
-            if (m.unit >= 0) {
-                // A unit the store file no longer holds is a finding (it was created on this till), and the
-                // product is made without it.
-                const auto unit = dao::selectOne(
-                    db(), "SELECT server_id FROM units WHERE unit_name = ? ORDER BY server_id LIMIT 1", {units[m.unit].key});
-                if (unit) {
-                    body["unitId"] = json::ss(QString::number(unit->toInt(QStringLiteral("server_id"))));
-                } else {
-                    missingUnits << units[m.unit].key;
-                    m.unit = -1;
-                }
+        // The body the product form sends (the controller gives the temporary ids).
+        Json body = Json::object();
+        body["name"] = json::ss(named(m.key, 1));
+        body["price"] = m.price;
+        body["mrp"] = m.price;
+        body["storeId"] = json::ss(kStore);
+        body["isProductWiseStock"] = variantCount == 0;
+        body["wantToManageStock"] = m.stock;
+        if (m.stock)
+            body["currentStockCount"] = 5;
+        if (m.category >= 0)
+            body["productCategoryId"] = serverIdOf("product_categories", categories[m.category].row);
+        if (m.unit >= 0) {
+            // A unit the store file no longer holds is a finding (it was created on this till), and the
+            // product is made without it.
+            const auto unit = dao::selectOne(
+                db(), "SELECT server_id FROM units WHERE unit_name = ? ORDER BY server_id LIMIT 1", {units[m.unit].key});
+            if (unit) {
+                body["unitId"] = json::ss(QString::number(unit->toInt(QStringLiteral("server_id"))));
+            } else {
+                missingUnits << units[m.unit].key;
+                m.unit = -1;
             }
-            Json variants = Json::array();
-            qint64 nextVariant = VariantDao(db()).getNextTempServerId();
-            for (int i = 0; i < variantCount; ++i) {
-                Variant v;
-                v.key = m.key + QStringLiteral("/V%1").arg(i);
-                v.price = price();
-                v.embedded = true;
-                v.stock = chance(50);
-                Json j = Json::object();
-                j["id"] = nextVariant--;
-                j["productId"] = temp;
-                j["name"] = json::ss(named(v.key, 1));
-                j["price"] = v.price;
-                j["wantToManageStock"] = v.stock;
-                if (v.stock)
-                    j["currentStockCount"] = 3;
-                variants.push_back(j);
-                m.variants.append(v);
-            }
-            body["variants"] = variants;
-            body["haveVariant"] = variantCount > 0;
-            LocalProductRepository(db()).saveProduct(Product::fromJson(body));
-            ProductDao(db()).updateSyncStatus(temp, QStringLiteral("pending"));
-            enqueue("product", body, "product_create", std::nullopt, temp);
-            m.row = rowOf("products", temp);
-            m.temp = temp;
-            for (int i = 0; i < variantCount; ++i)
-                m.variants[i].row = rowOf("product_variants", variants[size_t(i)]["id"].get<qint64>());
-        });
+        }
+        Json variants = Json::array();
+        for (int i = 0; i < variantCount; ++i) {
+            Variant v;
+            v.key = m.key + QStringLiteral("/V%1").arg(i);
+            v.price = price();
+            v.embedded = true;
+            v.stock = chance(50);
+            Json j = Json::object();
+            j["name"] = json::ss(named(v.key, 1));
+            j["price"] = v.price;
+            j["wantToManageStock"] = v.stock;
+            if (v.stock)
+                j["currentStockCount"] = 3;
+            variants.push_back(j);
+            m.variants.append(v);
+        }
+        body["variants"] = variants;
+        body["haveVariant"] = variantCount > 0;
+        const CatalogWriteResult r = write(inventory().addProduct(body), "a new product");
+        m.temp = r.id.value_or(0);
+        m.row = rowOf("products", m.temp);
+        for (Variant &v : m.variants)
+            v.row = dao::selectOne(db(), "SELECT id FROM product_variants WHERE name = ?", {named(v.key, 1)})
+                        ->toInt(QStringLiteral("id"));
         products.append(m);
     }
     void editProduct(ProductRecord &m)
@@ -411,67 +404,26 @@ class FaultInjectionTest : public QObject
     void favourite(ProductRecord &m)
     {
         m.favourite = !m.favourite;
-        db().transaction([&] {
-            const qint64 id = serverIdOf("products", m.row);
-            dao::exec(db(), "UPDATE products SET is_favorite = ? WHERE id = ?", {m.favourite, m.row});
-            Json p = Json::object();
-            p["productId"] = id;
-            p["isFavorite"] = m.favourite;
-            enqueue("product", p, "product_change_fav", id, std::nullopt);
-        });
+        Product p;
+        p.id = serverIdOf("products", m.row);
+        write(inventory().changeFavorite(m.favourite, p), "a favourite");
     }
     void deleteProduct(ProductRecord &m)
     {
         m.alive = false;
-        db().transaction([&] {
-            const qint64 id = serverIdOf("products", m.row);
-            // Queued variant work of the product goes with it.
-            dao::exec(db(),
-                      "DELETE FROM pending_sync_operations WHERE type LIKE 'variant\\_%' ESCAPE '\\' AND "
-                      "json_valid(payload_json) AND CAST(json_extract(payload_json, '$.productId') AS INTEGER) = ?",
-                      {id});
-            for (const Variant &v : std::as_const(m.variants)) {
-                const auto vr = dao::selectOne(db(), "SELECT server_id FROM product_variants WHERE id = ?", {v.row});
-                if (vr && PendingSyncOperationsDao(db()).deleteForTemporary(
-                              QStringLiteral("variant_"), QStringLiteral("variant_create"), vr->toInt(QStringLiteral("server_id"))))
-                    dropQueued(QStringLiteral("variant_"), "variant_create", vr->toInt(QStringLiteral("server_id")));
-            }
-            if (id < 0 && PendingSyncOperationsDao(db()).deleteForTemporary(QStringLiteral("product_"),
-                                                                          QStringLiteral("product_create"), id)) {
-                dropQueued(QStringLiteral("product_"), "product_create", id);
-            } else {
-                // A creation made on the server but not finished (its variants) ends with the delete; one
-                // still under the temporary id was sent, may exist, and goes before the delete.
-                if (id > 0)
-                    dao::exec(db(),
-                              "DELETE FROM pending_sync_operations WHERE type = 'product_create' AND "
-                              "json_valid(payload_json) AND CAST(json_extract(payload_json, '$.id') AS INTEGER) = ?",
-                              {id});
-                dropChanges({QStringLiteral("product_edit"), QStringLiteral("product_change_fav")}, id);
-                Json p = Json::object();
-                p["id"] = id;
-                enqueue("product", p, "product_delete", id, std::nullopt);
-            }
-            LocalProductRepository(db()).deleteProductByServerId(id);
-        });
+        write(inventory().deleteProduct(serverIdOf("products", m.row)), "a product's delete");
     }
     void createVariant(ProductRecord &m)
     {
         Variant v;
         v.key = m.key + QStringLiteral("/V%1").arg(m.variants.size());
         v.price = price();
-        db().transaction([&] {
-            const qint64 productId = serverIdOf("products", m.row);
-            const qint64 temp = VariantDao(db()).insertWithTempServerId(
-                dao::Columns().set("product_id", productId).set("name", named(v.key, 1)).set("price", v.price));
-            Json p = Json::object();
-            p["id"] = temp;
-            p["productId"] = productId;
-            p["name"] = json::ss(named(v.key, 1));
-            p["price"] = v.price;
-            enqueue("variant", p, "variant_create", std::nullopt, temp);
-            v.row = rowOf("product_variants", temp);
-        });
+        Json body = Json::object();
+        body["productId"] = serverIdOf("products", m.row);
+        body["name"] = json::ss(named(v.key, 1));
+        body["price"] = v.price;
+        const CatalogWriteResult r = write(inventory().addVariant(body), "a new variant");
+        v.row = rowOf("product_variants", r.id.value_or(0));
         m.variants.append(v);
     }
     // Variants inside a product creation that still waits are changed through that creation's screen
@@ -482,42 +434,20 @@ class FaultInjectionTest : public QObject
             return true;
         return !creationQueued("product_create", serverIdOf("products", m.row));
     }
-    void editVariant(Variant &v)
+    void editVariant(ProductRecord &m, Variant &v)
     {
         ++v.version;
         v.price = price();
-        db().transaction([&] {
-            const qint64 id = serverIdOf("product_variants", v.row);
-            dao::exec(db(), "UPDATE product_variants SET name = ?, price = ? WHERE id = ?",
-                      {named(v.key, v.version), v.price, v.row});
-            Json p = Json::object();
-            p["id"] = id;
-            p["name"] = json::ss(named(v.key, v.version));
-            p["price"] = v.price;
-            enqueue("variant", p, "variant_edit", id, std::nullopt);
-        });
+        Json body = Json::object();
+        body["productId"] = serverIdOf("products", m.row);
+        body["name"] = json::ss(named(v.key, v.version));
+        body["price"] = v.price;
+        write(inventory().editVariant(serverIdOf("product_variants", v.row), body), "a variant's edit");
     }
     void deleteVariant(Variant &v)
     {
         v.alive = false;
-        db().transaction([&] {
-            const qint64 id = serverIdOf("product_variants", v.row);
-            // As the screens do: a variant whose own creation, or its product's, was sent may exist on
-            // the server, so the delete follows it.
-            PendingSyncOperationsDao queued(db());
-            const bool dropped =
-                id < 0 && queued.deleteForTemporary(QStringLiteral("variant_"), QStringLiteral("variant_create"), id);
-            const auto holder = id < 0 ? queued.findProductCreationHoldingVariant(id) : std::nullopt;
-            if (dropped && !(holder && PendingSyncOperationsDao::wasSent(*holder))) {
-                dropQueued(QStringLiteral("variant_"), "variant_create", id);
-            } else {
-                dropChanges({QStringLiteral("variant_edit")}, id);
-                Json p = Json::object();
-                p["id"] = id;
-                enqueue("variant", p, "variant_delete", id, std::nullopt);
-            }
-            dao::exec(db(), "DELETE FROM product_variants WHERE id = ?", {v.row});
-        });
+        write(inventory().deleteVariant(serverIdOf("product_variants", v.row)), "a variant's delete");
     }
 
     void randomEdit()
@@ -548,7 +478,7 @@ class FaultInjectionTest : public QObject
             if (m.variants[i].alive && variantOwnsChanges(m, m.variants[i]))
                 variants << i;
         if (roll < 92 && !variants.isEmpty())
-            return editVariant(m.variants[variants[pick(int(variants.size()))]]);
+            return editVariant(m, m.variants[variants[pick(int(variants.size()))]]);
         if (!variants.isEmpty())
             return deleteVariant(m.variants[variants[pick(int(variants.size()))]]);
         QList<int> cats;
@@ -748,19 +678,96 @@ class FaultInjectionTest : public QObject
         openStore(session);
     }
 
+    // A child writes through the screens' road and is killed after `killAfterMs`: each of its records
+    // has both its local row and its queue entry, or neither (the write's transaction), and joins the
+    // run's records to be compared at the end.
+    int writeKills = 0;
+    void writeInChild(int killAfterMs)
+    {
+        kiravo::test::await(DatabaseService::close());
+        const int firstCategory = int(categories.size()), firstProduct = int(products.size());
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.setStandardOutputFile(QProcess::nullDevice());
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--write-child"), storeDir(), backend.hostUrl(), backend.socketUrl(),
+                     QString::number(firstCategory), QString::number(firstProduct)});
+        if (!child.waitForStarted(10000))
+            throw std::runtime_error("a writing child did not start");
+        child.waitForFinished(killAfterMs);
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            ++writeKills;
+        }
+        child.waitForFinished(30000);
+        if (child.state() != QProcess::NotRunning)
+            throw std::runtime_error("a writing child did not end");
+        openStore(session);
+        auto queued = [&](const char *type, qint64 temp) { return creationQueued(type, temp); };
+        for (int n = firstCategory;; ++n) {
+            const auto row = dao::selectOne(db(), "SELECT id, server_id FROM product_categories WHERE name = ?",
+                                            {QStringLiteral("C%1#1").arg(n)});
+            if (!row)
+                break;
+            if (!queued("product_category_create", row->toInt(QStringLiteral("server_id"))))
+                throw std::runtime_error(QStringLiteral("C%1: a killed write kept the row without its queue entry").arg(n).toStdString());
+            CategoryRecord c;
+            c.key = QStringLiteral("C%1").arg(n);
+            c.row = row->toInt(QStringLiteral("id"));
+            categories.append(c);
+        }
+        for (int n = firstProduct;; ++n) {
+            const auto row = dao::selectOne(db(), "SELECT id, server_id FROM products WHERE name = ?",
+                                            {QStringLiteral("P%1#1").arg(n)});
+            if (!row)
+                break;
+            if (!queued("product_create", row->toInt(QStringLiteral("server_id"))))
+                throw std::runtime_error(QStringLiteral("P%1: a killed write kept the row without its queue entry").arg(n).toStdString());
+            ProductRecord m;
+            m.key = QStringLiteral("P%1").arg(n);
+            m.price = m.mrp = 12.5;
+            m.row = row->toInt(QStringLiteral("id"));
+            m.temp = row->toInt(QStringLiteral("server_id"));
+            products.append(m);
+        }
+        // The write in flight at the kill: no queue entry without its local row either.
+        const auto torn = dao::selectOne(
+            db(),
+            "SELECT COUNT(*) AS n FROM pending_sync_operations WHERE type IN ('product_category_create', 'product_create') "
+            "AND json_valid(payload_json) AND json_extract(payload_json, '$.name') IN (?, ?)",
+            {QStringLiteral("C%1#1").arg(categories.size()), QStringLiteral("P%1#1").arg(products.size())});
+        if (torn && torn->toInt(QStringLiteral("n")) > 0)
+            throw std::runtime_error("a killed write kept a queue entry without its local row");
+        edits += int(categories.size()) - firstCategory + int(products.size()) - firstProduct;
+        childWrites += int(categories.size()) - firstCategory + int(products.size()) - firstProduct;
+    }
+    int childWrites = 0;
+
     void signIn() { signInAs(*session); }
 
     // "Retry failed" on the sync screen. A row the cashier had to retry is a finding unless the server
-    // refused it for a conflict the run injected (a 409 "Edited on another till" is the cashier's to settle).
+    // refused it for a conflict the run injected (a 409 "Edited on another till" is the cashier's to settle)
+    // or it met an injected passing failure five pushes in a row (the queue then marks it failed).
     QStringList neededRetry; // one line per operation
     QSet<qint64> retriedOperations;
     int conflictsRetried = 0;
+    int exhaustedRetried = 0;
+    // A failure the cashier must settle whatever the faults were: never a passing one counted out.
+    static bool isDecision(const QString &why)
+    {
+        for (const char *word : {"Blocked", "In doubt", "Rejected", "Conflict"})
+            if (why.startsWith(QLatin1String(word)))
+                return true;
+        return false;
+    }
     void retryFailed()
     {
         for (const auto &op : queue().getFailedOperations()) {
             const QString why = op.errorMessage.value_or(QString());
             if (why.contains(QLatin1String("Edited on another till")))
                 ++conflictsRetried;
+            else if (op.retryCount >= 5 && !isDecision(why))
+                ++exhaustedRetried; // its fifth passing failure in a row, all injected: failed as the queue must
             else if (!retriedOperations.contains(op.id)) {
                 retriedOperations.insert(op.id);
                 neededRetry << op.type + QStringLiteral(": ") + why;
@@ -808,6 +815,9 @@ private slots:
         } catch (const std::exception &e) {
             QFAIL(e.what());
         }
+        // The screens' writes go offline: every edit is queued for the pushes.
+        inventoryController = std::make_unique<InventoryController>();
+        inventory().isOffline = []() -> QCoro::Task<bool> { co_return true; };
         BaseService::setTimeLimits(kConnectMs, kReceiveMs);
         SyncQueueService::setBackoffScale(kBackoffScale);
         bool ok = false;
@@ -840,6 +850,8 @@ private slots:
                 // Edits go on until enough faults met a request (an empty queue meets none).
                 for (int i = 1 + pick(10); i > 0; --i)
                     randomEdit();
+                if (chance(5))
+                    writeInChild(150 + pick(600));
                 const bool child = chance(15);
                 for (int i = 1 + pick(child ? 3 : 8); i > 0; --i)
                     queueFault();
@@ -1025,9 +1037,10 @@ private slots:
         qInfo("idempotency keys: %s", idempotency.constData());
         qInfo("fault injection seed %u: %d edits, %d faults met (%d pushes here, %d in a child, %d children killed); "
               "lost %d, duplicated %d, extra records %d, sent with a temporary id %d, left in the queue %d, "
-              "needed \"retry failed\" %d (besides %d injected conflicts)",
+              "needed \"retry failed\" %d (besides %d injected conflicts and %d rows failed at their fifth injected passing failure); "
+              "%d records written by a child, %d writing children killed",
               seed, edits, faultsMet, pushes, childRuns, childKills, lost, duplicated, extra, temporarySent,
-              int(stuck.size()), int(neededRetry.size()), conflictsRetried);
+              int(stuck.size()), int(neededRetry.size()), conflictsRetried, exhaustedRetried, childWrites, writeKills);
         for (const QString &p : std::as_const(problems))
             qWarning().noquote() << "  " + p;
         for (const QString &s : stuck.mid(0, 10))
@@ -1049,6 +1062,8 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--push-child") == 0)
         return childMain(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--write-child") == 0)
+        return writeChildMain(argc, argv);
     QCoreApplication app(argc, argv);
     kiravo::composeApplication();
     FaultInjectionTest test;

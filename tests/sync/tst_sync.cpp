@@ -981,6 +981,92 @@ private slots:
         QCOMPARE(made, 1);
     }
 
+    // The server made the record and answered 2xx with a record whose id cannot be read. The creation
+    // stays in doubt (done, its dependants would wait for ever on an id never learnt): the next push
+    // finds the record, and the change queued behind it reaches that record. A kind no read can find
+    // goes to the cashier instead.
+    void unreadableCreateReplyStaysInDoubt_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("unit, then a product made with it") << "unit_create" << "/api/unit";
+        QTest::newRow("variant, then its edit") << "variant_create" << "/api/variant";
+        QTest::newRow("category, then its edit") << "product_category_create" << "/api/productCategory";
+        QTest::newRow("price category: no look-up, the cashier's") << "price_category_add"
+                                                                    << "/api/additionalPriceCategory/add";
+    }
+    void unreadableCreateReplyStaysInDoubt()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, path);
+        QVERIFY(backend.setIdempotency("ignore"));
+        auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
+        QVERIFY(backend.queue(obj((R"({"path":")" + path.toStdString() +
+                                   R"(","method":"POST","commit":true,"status":200,"body":{"status":true,"message":"ok","data":{"id":"abc","name":7}}})")
+                                      .c_str())));
+        qint64 op = 0;
+        if (type == "unit_create") {
+            op = enqueue("unit_create", obj(R"({"unit_name": "Odd Reply", "unit": "1"})"), "unit_create", {}, -41);
+            enqueue("product", obj(R"({"id": -42, "name": "Odd Reply Tin", "price": 5, "unitId": "-41"})"), "product_create",
+                    {}, -42);
+        } else if (type == "variant_create") {
+            op = enqueue("variant", obj(R"({"id": -41, "productId": 1, "name": "Odd Reply", "price": 5})"), "variant_create",
+                         {}, -41);
+            enqueue("variant", obj(R"({"id": -41, "name": "Odd Reply 2", "price": 6})"), "variant_edit", -41);
+        } else if (type == "product_category_create") {
+            op = enqueue("product_category", obj(R"({"name": "Odd Reply"})"), "product_category_create", {}, -41);
+            enqueue("product_category", obj(R"({"id": -41, "name": "Odd Reply 2"})"), "product_category_edit");
+        } else {
+            op = enqueue("price_category", obj(R"({"name": "Odd Reply", "discription": "x"})"), "price_category_add", {}, -41);
+        }
+        FakeClock clock;
+        Clock::install(&clock);
+        for (int i = 0; i < 4 && queue().getPendingCount() > 0; ++i)
+            runOnClock(queue().processQueue(), clock, 500);
+        Clock::install(nullptr);
+        QCOMPARE(count(path, "POST"), 1);
+        if (type == "price_category_add") {
+            QVERIFY(operation(op));
+            QCOMPARE(operation(op)->status, QStringLiteral("failed"));
+            QVERIFY(operation(op)->errorMessage.value_or(QString()).startsWith(QLatin1String("In doubt")));
+            return;
+        }
+        QCOMPARE(queue().getPendingCount(), 0);
+        QCOMPARE(queue().getFailedCount(), 0);
+        const Json state = backend.state();
+        if (type == "unit_create") {
+            QString unitId;
+            for (const Json &u : state["units"])
+                if (text(u["unit_name"]) == "Odd Reply")
+                    unitId = text(u["id"]);
+            QVERIFY(!unitId.isEmpty());
+            int tins = 0;
+            for (const Json &p : state["products"])
+                if (text(p["name"]) == "Odd Reply Tin") {
+                    ++tins;
+                    QCOMPARE(text(p["unitId"]), unitId);
+                }
+            QCOMPARE(tins, 1);
+        } else if (type == "variant_create") {
+            int made = 0;
+            for (const Json &p : state["products"])
+                for (const Json &v : p["variants"])
+                    if (text(v["name"]).startsWith("Odd Reply")) {
+                        ++made;
+                        QCOMPARE(text(v["name"]), QStringLiteral("Odd Reply 2"));
+                    }
+            QCOMPARE(made, 1);
+        } else {
+            int made = 0;
+            for (const Json &c : state["categories"])
+                if (text(c["name"]).startsWith("Odd Reply")) {
+                    ++made;
+                    QCOMPARE(text(c["name"]), QStringLiteral("Odd Reply 2"));
+                }
+            QCOMPARE(made, 1);
+        }
+    }
+
     // The changes of one record keep their order: a later edit never overtakes an earlier one that
     // failed, whether that one is retried by the queue (5xx) or by the user (a refusal set aside).
     void laterChangeNeverOvertakesAFailedOne_data()
@@ -1102,6 +1188,25 @@ private slots:
         QVERIFY(!operation(product));
         QCOMPARE(count("product", "POST"), 1);
         QCOMPARE(lastBody("product", "POST")["productCategoryId"], backend.state()["categories"].back()["id"]);
+
+        // A parent failed at its fifth passing failure: its dependant waits (not "Blocked") and follows
+        // the cashier's one "Retry failed".
+        const qint64 parent = enqueue("product_category", obj(R"({"name": "Tired"})"), "product_category_create", {}, -6);
+        const qint64 child = enqueue("product", obj(R"({"id": -3, "name": "Tired Child", "price": 1, "productCategoryId": -6})"),
+                                     "product_create", {}, -3);
+        storeDb().customStatement(QStringLiteral("UPDATE pending_sync_operations SET status = 'failed', retry_count = 5, "
+                                                 "error_message = 'Connection error' WHERE id = ?"),
+                                  {parent});
+        run(queue().processQueue());
+        QCOMPARE(operation(child)->status, QString("pending"));
+        QCOMPARE(operation(child)->retryCount, 0);
+        QCOMPARE(count("product", "POST"), 1);
+        queue().retryFailedOperations();
+        run(queue().processQueue());
+        QVERIFY(!operation(parent));
+        QVERIFY(!operation(child));
+        QCOMPARE(queue().getFailedCount(), 0);
+        QCOMPARE(count("product", "POST"), 2);
     }
 
     // The queue's reading of each kind of answer, per operation type: the row's state afterwards, its

@@ -165,6 +165,21 @@ bool PendingSyncOperationsDao::deleteForTemporary(const QString &typePrefix, con
     });
 }
 
+void PendingSyncOperationsDao::dropVariantWorkOf(qint64 productId, const QList<qint64> &variantIds)
+{
+    m_db.transaction([&] {
+        exec(m_db,
+             "DELETE FROM pending_sync_operations WHERE substr(type, 1, 8) = 'variant_' AND json_valid(payload_json) "
+             "AND CAST(json_extract(payload_json, '$.productId') AS INTEGER) = ?",
+             {productId});
+        for (const qint64 v : variantIds)
+            exec(m_db,
+                 "DELETE FROM pending_sync_operations WHERE substr(type, 1, 8) = 'variant_' AND (local_entity_id = ? OR "
+                 "temp_server_id = ? OR (json_valid(payload_json) AND CAST(json_extract(payload_json, '$.id') AS INTEGER) = ?))",
+                 {v, v, v});
+    });
+}
+
 // ---- SyncMetadataDao ---------------------------------------------------------------------------
 
 qint64 SyncMetadataDao::insertSyncMetadata(const Columns &cols) { return insert(m_db, "sync_metadata", cols); }

@@ -54,6 +54,10 @@ public:
     // every operation naming the record are dropped. False: the creation was sent (`wasSent`); it stays,
     // the record's other queued operations go, and the caller queues the delete under the temporary id.
     bool deleteForTemporary(const QString &typePrefix, const QString &createType, qint64 tempId);
+    // A deleted product takes its variants' queued work with it (creations, edits, deletes): on the
+    // server the product's delete removes its variants; left queued, a variant of a product whose
+    // creation was dropped waits for ever on a record that never existed.
+    void dropVariantWorkOf(qint64 productId, const QList<qint64> &variantIds);
 
 private:
     AppDatabase &m_db;

@@ -30,7 +30,9 @@ Column {
         "Orders": "orders", "Price Category": "menu_price_category", "Printer Settings": "print_settings",
         "Product": "menu_product", "Purchase": "purchase_lbl", "Reports": "reports", "Services": "services",
         "Settings": "menu_settings", "Store Settings": "sto_sett", "Store Table": "menu_store_table",
-        "Store Website": "sto_site"
+        "Store Website": "sto_site",
+        // milk returns, transfers, crates, batches and expiry
+        "Batches": "mst_batches", "Crates": "mst_crates", "Expiry Alerts": "mst_expiry_alerts", "Returns": "mst_returns", "Transfers": "mst_transfers", "Wastage": "mst_wastage"
     })
     function shownTitle(title, revision) {
         const key = titleKeys[title]

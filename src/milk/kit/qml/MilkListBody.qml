@@ -39,7 +39,7 @@ Item {
         Text { textFormat: Text.PlainText; objectName: "milkListEmpty"; text: body.emptyText; color: "grey"; font.pixelSize: 15
                anchors.horizontalCenter: parent.horizontalCenter }
         CustomButtons { visible: body.emptyAction !== ""; objectName: "milkListEmptyAction"; label: body.emptyAction
-                        buttonWidth: 180; anchors.horizontalCenter: parent.horizontalCenter; onTapped: body.emptyActionTapped() }
+                        buttonWidth: Math.max(180, body.emptyAction.length * 9 + 40); anchors.horizontalCenter: parent.horizontalCenter; onTapped: body.emptyActionTapped() }
     }
 
     ListView {

@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// The factory's milk batches with a status filter; a card opens the batch, the add button the form.
+Page {
+    id: page
+    function tt(key) { return LocalString.tr(key, LocalString.revision) }
+    objectName: "batchesListScreen"
+    property var controller: MilkScreens.controller("initBatchesBindings", "milk::MilkBatchController")
+    function ctl() { return controller ? controller : idle }
+    MilkStockIdle { id: idle }
+    readonly property var list: controller ? ctl().list : null
+    readonly property var rows: list ? list.items : []
+    readonly property var tones: ({ AVAILABLE: "#43A047", ALLOCATED: "#1E88E5", EXPIRED: "#E53935", CONSUMED: "#9E9E9E" })
+    function q(v) { return (Number(v) || 0).toFixed(2) }
+    function openForm() { Navigator.toNamed("/milkDistribution/batches/create", undefined, false) }
+    Component.onCompleted: if (controller) ctl().applyFilters()
+
+    header: MilkAppBar {
+        title: tt("mst_batches")
+        showBack: false
+        RoundButton { objectName: "addBatchButton"; text: "+"; font.pixelSize: 18; onClicked: page.openForm() }
+        Item { width: 15; height: 1 }
+    }
+
+    BusyIndicator { anchors.centerIn: parent; running: !!page.list && page.list.isLoading && page.rows.length === 0; visible: running }
+    Column {
+        anchors.centerIn: parent; spacing: 12
+        visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
+        Text { textFormat: Text.PlainText; text: "📦"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { textFormat: Text.PlainText; objectName: "noBatches"; text: tt("mst_no_batches_found"); color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+        CustomButtons { objectName: "createBatchEmpty"; label: tt("mst_create_batch"); buttonWidth: 200; anchors.horizontalCenter: parent.horizontalCenter
+                        onTapped: page.openForm() }
+    }
+    Column {
+        anchors.fill: parent; anchors.margins: 12; spacing: 10
+        visible: page.rows.length > 0
+        MilkDropdown { id: filter; width: Math.min(parent.width, 360); label: tt("mst_status"); namePrefix: "batchStatusFilter"
+                       choices: ["ALL", "AVAILABLE", "ALLOCATED", "EXPIRED", "CONSUMED"]
+                       current: page.controller ? page.ctl().selectedStatus : "ALL"
+                       onChosen: (v) => { page.ctl().selectedStatus = v || "ALL"; page.ctl().applyFilters() } }
+        ListView {
+            id: view
+            objectName: "batchList"
+            width: parent.width; height: parent.height - filter.height - 10
+            clip: true; spacing: 8
+            model: page.rows
+            delegate: CustomContainer {
+                readonly property var b: modelData
+                readonly property bool expired: page.ctl().expired(b.expiryDate)
+                readonly property bool soon: !expired && page.ctl().expiringSoon(b.expiryDate)
+                objectName: "batch_" + b.id
+                width: view.width; height: 96; radius: 10; elevation: 1; padding: 10
+                onTapped: Navigator.toNamed("/milkDistribution/batches/detail", { batchId: b.id }, false)
+                Column {
+                    anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; spacing: 2
+                    Text { textFormat: Text.PlainText; text: "📦 " + (b.batchNumber || (tt("mst_batch") + b.id)); font.bold: true; font.pixelSize: 15 }
+                    Text { textFormat: Text.PlainText; text: b.productName || "N/A" }
+                    Text { textFormat: Text.PlainText; visible: !!b.variantName; text: tt("mst_variant_2") + (b.variantName || "") }
+                    Row {
+                        spacing: 16
+                        Text { textFormat: Text.PlainText; text: tt("mst_prod") + (b.productionDate || "N/A"); color: "grey"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; text: tt("mst_exp") + (b.expiryDate || "N/A"); font.pixelSize: 12
+                               color: expired ? "#E53935" : soon ? "#FB8C00" : "grey"; font.weight: expired || soon ? Font.DemiBold : Font.Normal }
+                    }
+                    Row {
+                        Text { textFormat: Text.PlainText; text: tt("mst_available"); font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; text: page.q(b.availableQuantity) + " / " + page.q(b.initialQuantity) + " " + (b.unit || "")
+                               color: "#1E88E5"; font.bold: true; font.pixelSize: 12 }
+                    }
+                }
+                Column {
+                    anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; spacing: 4
+                    MilkChip { text: b.status || "N/A"; tone: page.tones[b.status] || "#828282"; anchors.right: parent.right }
+                    MilkChip { visible: expired || soon; text: expired ? "EXPIRED" : tt("mst_expiring_soon"); tone: expired ? "#E53935" : "#FB8C00"; anchors.right: parent.right }
+                }
+            }
+        }
+    }
+}
