@@ -1,7 +1,6 @@
 #include "purchases/PurchaseController.h"
 
 #include "contacts/SupplierController.h"
-#include "core/Navigator.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
@@ -814,9 +813,10 @@ void PurchaseController::openPurchaseForEdit(const QVariant &id)
         self->clearAllControllers();
         self->setIsEdit(true);
         self->setEditingPurchaseId(p->id.value_or(0));
-        QCoro::connect(self->fetchPurchaseAndFillControllers(*p), self.data(), [self] {
+        const qint64 opened = p->id.value_or(0);
+        QCoro::connect(self->fetchPurchaseAndFillControllers(*p), self.data(), [self, opened] {
             if (self)
-                Navigator::instance().toNamed(QStringLiteral("/purchaseCreateScreen"));
+                Q_EMIT self->purchaseOpenedForEdit(opened);
         });
     });
 }

@@ -107,7 +107,8 @@ public:
     Q_INVOKABLE void handleBillFilePicked(const QString &path);
     QCoro::Task<> uploadBill(QString path);
     QCoro::Task<> fetchPurchaseAndFillControllers(purchase::stored::PurchaseData purchase);
-    // The supplier screen's "Purchase ID": fetch it, fill the form and open the entry for editing.
+    // The supplier screen's "Purchase ID": fetch it and fill the form; purchaseOpenedForEdit then lets the
+    // screen that asked open the entry over itself.
     Q_INVOKABLE void openPurchaseForEdit(const QVariant &id);
     // The card's and popup's "Edit".
     Q_INVOKABLE void editFromList(const QVariantMap &purchase);
@@ -168,6 +169,7 @@ Q_SIGNALS:
     void groupedPurchasesChanged();
     // The entry is to open (edit mode as set) or to close (saved is true after a save).
     void editReady();
+    void purchaseOpenedForEdit(qint64 id);
     void entryCloseRequested(bool saved);
 
 private:

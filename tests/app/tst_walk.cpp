@@ -43,9 +43,11 @@
 #include <QMetaMethod>
 #include <QQmlApplicationEngine>
 #include <QFontMetrics>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QTest>
 #include <functional>
@@ -560,6 +562,8 @@ class WalkTest : public QObject
             walkPurchaseDialogs(who);
         if (page == QLatin1String("MyAppointmentsScreen") && who == QLatin1String("owner-desktop"))
             walkAppointmentDialogs(who);
+        if (page == QLatin1String("PurchaseAIScreen") && who == QLatin1String("owner-desktop"))
+            walkBillDialogs(who);
         // Header actions of the entry.
         for (const QVariant &action : entry.value("headerActions").toList()) {
             const QString name = action.toString();
@@ -608,6 +612,82 @@ class WalkTest : public QObject
         checkRequest(who, {QStringLiteral("purchase viewer"), QStringLiteral("Purchase Saved!"), [=] {
                                QMetaObject::invokeMethod(purchases, "showPurchaseSuccessPopup", Q_ARG(QVariantMap, stored));
                            }});
+    }
+
+    // The bills page's dialogs: the upload dialog, then a bill photo uploaded through it and read by the
+    // stand-in, its viewer and the review editor over the viewer.
+    QQuickItem *newPopupWith(const QList<QQuickItem *> &before, const QString &name)
+    {
+        QQuickItem *shown = nullptr;
+        QTest::qWaitFor([&] {
+            for (QQuickItem *p : openPopups())
+                if (!before.contains(p) && findVisible(p, name))
+                    return (shown = p) != nullptr;
+            return false;
+        }, 15000);
+        return shown;
+    }
+    void walkBillDialogs(const QString &who)
+    {
+        context() = who + " bill reading";
+        dialogFrom(QStringLiteral("uploadPurchaseButton"), QStringLiteral("selectImages"));
+        QList<QQuickItem *> before = openPopups();
+        if (!tap(QStringLiteral("uploadPurchaseButton")))
+            return;
+        QQuickItem *upload = newPopupWith(before, QStringLiteral("selectImages"));
+        QObject *dialog = upload ? findVisible(upload, QStringLiteral("selectImages")) : nullptr;
+        while (dialog && dialog->metaObject()->indexOfMethod("filesChosen(QVariant)") < 0)
+            dialog = dialog->parent() ? dialog->parent() : qobject_cast<QQuickItem *>(dialog) ? qobject_cast<QQuickItem *>(dialog)->parentItem() : nullptr;
+        QTemporaryDir files;
+        QImage photo(60, 80, QImage::Format_RGB32);
+        photo.fill(Qt::white);
+        if (!dialog || !files.isValid() || !photo.save(files.filePath(QStringLiteral("walk-bill.png")))) {
+            faults().append(context() + ": the upload dialog takes no files");
+            return;
+        }
+        QMetaObject::invokeMethod(dialog, "filesChosen",
+                                  Q_ARG(QVariant, QVariantList{QUrl::fromLocalFile(files.filePath(QStringLiteral("walk-bill.png"))).toString()}));
+        settle(300);
+        tap(QStringLiteral("uploadBillsButton"));
+        QString id;
+        QTest::qWaitFor([&] {
+            const Json state = m_backend.state();
+            for (const Json &b : state["parsedBills"])
+                if (b["status"] == "COMPLETED" && b["fileName"] == "walk-bill.png")
+                    id = QString::number(b["id"].get<qint64>());
+            return !id.isEmpty();
+        }, 15000);
+        if (id.isEmpty()) {
+            faults().append(context() + ": the uploaded bill is never read");
+            return;
+        }
+        settle(2600); // the upload's toasts sit over the list
+        QTest::qWaitFor([&] { return findVisible(root(), QStringLiteral("billTotal_") + id) != nullptr; }, 15000);
+        before = openPopups();
+        if (!tap(QStringLiteral("parsedBillCard_") + id))
+            return;
+        QQuickItem *viewer = newPopupWith(before, QStringLiteral("viewerFileName"));
+        if (!viewer) {
+            faults().append(context() + ": the bill's card opens no viewer");
+            return;
+        }
+        settle(400);
+        checkPage(context() + " viewer", viewer);
+        before = openPopups();
+        if (tap(QStringLiteral("editAndApprove"))) {
+            if (QQuickItem *editor = newPopupWith(before, QStringLiteral("saveAndApprove"))) {
+                settle(1500); // the supplier link and the line look-ups
+                checkPage(context() + " editor", editor);
+                dialogFrom(QStringLiteral("mapLine_0"), QStringLiteral("mappingClose"));
+            } else {
+                faults().append(context() + ": Edit & Approve opens no editor");
+            }
+        }
+        const QList<QQuickItem *> open = openPopups();
+        for (auto p = open.crbegin(); p != open.crend(); ++p)
+            if (!closePopup(*p))
+                faults().append(context() + ": a bill dialog does not close");
+        settle(300);
     }
 
     void walkCompactTabs(const QString &who)

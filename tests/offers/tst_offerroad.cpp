@@ -8,6 +8,7 @@
 #include "Await.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
@@ -25,7 +26,6 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWheelEvent>
 #include <algorithm>
 
 using namespace kiravo::test;
@@ -36,42 +36,6 @@ const char *kUuid = "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11";
 
 template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task)); }
 void run(QCoro::Task<> task) { kiravo::test::await(std::move(task)); }
-
-bool shownOnScreen(QQuickItem *item)
-{
-    for (QQuickItem *i = item; i; i = i->parentItem())
-        if (!i->isVisible() || i->opacity() <= 0)
-            return false;
-    return item && item->width() > 0 && item->height() > 0;
-}
-
-QQuickItem *visibleItem(QQuickItem *from, const QString &name)
-{
-    if (!from || !from->isVisible())
-        return nullptr;
-    if (from->objectName() == name && from->width() > 0)
-        return from;
-    const QList<QQuickItem *> kids = from->childItems();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-        if (QQuickItem *hit = visibleItem(*it, name))
-            return hit;
-    return nullptr;
-}
-
-QQuickItem *visibleText(QQuickItem *from, const QString &wanted, bool exact)
-{
-    if (!from || !from->isVisible())
-        return nullptr;
-    const QVariant t = from->property("text");
-    if (t.isValid() && (exact ? t.toString() == wanted : t.toString().contains(wanted)) && from->width() > 0
-        && !from->inherits("QQuickTextInput"))
-        return from;
-    const QList<QQuickItem *> kids = from->childItems();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-        if (QQuickItem *hit = visibleText(*it, wanted, exact))
-            return hit;
-    return nullptr;
-}
 
 Json obj(const char *text) { return json::parse(QByteArray(text)); }
 
@@ -90,116 +54,24 @@ class OfferRoadTest : public QObject
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
 
+    // The top-most popup first, then the window; clicks wait until the item stays put.
+    WindowDriver ui{{.drawnOnly = true, .settleAfterClickMs = 120, .keyGapMs = 40,
+                     .lastFirst = true, .sizedOnly = true, .textSkipsInputs = true}};
+
     QQuickItem *root() const { return window->contentItem(); }
-    // The top-most open popup's content first, then the window.
-    QList<QQuickItem *> layers() const
-    {
-        QList<QQuickItem *> out;
-        for (QQuickItem *layer : root()->childItems())
-            if (layer->inherits("QQuickOverlay")) {
-                const QList<QQuickItem *> kids = layer->childItems();
-                for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-                    if ((*it)->isVisible() && (*it)->inherits("QQuickPopupItem"))
-                        out << *it;
-            }
-        out << root();
-        return out;
-    }
-    QQuickItem *shown(const QString &name)
-    {
-        for (QQuickItem *l : layers())
-            if (QQuickItem *item = visibleItem(l, name))
-                return item;
-        return nullptr;
-    }
-    QQuickItem *waitFor(const QString &name, int ms = 15000)
-    {
-        QQuickItem *item = nullptr;
-        QTest::qWaitFor([&] { return (item = shown(name)) != nullptr && shownOnScreen(item); }, ms);
-        return item;
-    }
-    QQuickItem *waitForText(const QString &wanted, bool exact = true, int ms = 15000)
-    {
-        QQuickItem *item = nullptr;
-        QTest::qWaitFor([&] {
-            for (QQuickItem *l : layers())
-                if ((item = visibleText(l, wanted, exact)))
-                    return true;
-            return false;
-        }, ms);
-        return item;
-    }
-    void scrollIntoView(QQuickItem *item)
-    {
-        for (QQuickItem *area = item->parentItem(); area; area = area->parentItem()) {
-            if (!area->inherits("QQuickFlickable"))
-                continue;
-            auto inView = [&] {
-                const QPointF mid = item->mapToItem(area, QPointF(item->width() / 2, item->height() / 2));
-                return mid.y() >= 4 && mid.y() <= area->height() - 4;
-            };
-            for (int i = 0; i < 40 && !inView(); ++i) {
-                const QPointF mid = item->mapToItem(area, QPointF(item->width() / 2, item->height() / 2));
-                const int step = mid.y() < 4 ? 120 : -120;
-                const QPointF at = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
-                QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton, Qt::NoModifier,
-                                  Qt::NoScrollPhase, false);
-                QCoreApplication::sendEvent(window, &wheel);
-                QTest::qWait(40);
-            }
-            // A dialog's body over the window may not take the wheel: its scroll bar is dragged instead.
-            if (!inView()) {
-                const QPointF mid = item->mapToItem(area, QPointF(item->width() / 2, item->height() / 2));
-                const qreal top = area->property("contentY").toReal() + mid.y() - area->height() / 2;
-                const qreal most = std::max<qreal>(0, area->property("contentHeight").toReal() - area->height());
-                area->setProperty("contentY", std::clamp<qreal>(top, 0, most));
-                QTest::qWait(100);
-            }
-        }
-    }
-    bool click(QQuickItem *item)
-    {
-        if (!item)
-            return false;
-        scrollIntoView(item);
-        // A scrolled list may still be moving: wait until the item stays put.
-        QPointF at = item->mapToScene({item->width() / 2, item->height() / 2});
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(80);
-            const QPointF now = item->mapToScene({item->width() / 2, item->height() / 2});
-            if (now == at)
-                break;
-            at = now;
-        }
-        QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
-        QTest::qWait(120);
-        return true;
-    }
+    QQuickItem *shown(const QString &name) const { return ui.find(name); }
+    QQuickItem *visibleItem(QQuickItem *from, const QString &name) const { return ui.findIn(from, name); }
+    QQuickItem *visibleText(QQuickItem *from, const QString &wanted, bool exact) const { return ui.textIn(from, wanted, !exact); }
+    QQuickItem *waitFor(const QString &name, int ms = 15000) { return ui.waitFor(name, ms); }
+    QQuickItem *waitForText(const QString &wanted, bool exact = true, int ms = 15000) { return ui.waitForText(wanted, !exact, ms); }
+    bool click(QQuickItem *item) { return ui.click(item); }
     bool clickName(const QString &name) { return click(waitFor(name)); }
     bool clickText(const QString &wanted) { return click(waitForText(wanted)); }
-    void type(const QString &keys)
-    {
-        for (QChar c : keys) {
-            QTest::qWait(40);
-            QTest::keyClick(window, c.toLatin1());
-        }
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers m = {})
-    {
-        QTest::qWait(30);
-        QTest::keyClick(window, k, m);
-    }
+    void type(const QString &keys) { ui.type(keys); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { ui.key(k, m); }
     bool typeInto(const QString &field, const QString &value, bool enter = false)
     {
-        QQuickItem *item = waitFor(field);
-        if (!click(item))
-            return false;
-        key(Qt::Key_A, Qt::ControlModifier);
-        key(Qt::Key_Backspace);
-        type(value);
-        if (enter)
-            key(Qt::Key_Return);
-        return true;
+        return ui.typeInto(field, value, WindowDriver::Typing{.enter = enter, .clearFirst = true});
     }
     // Picks an entry of a combo box by its visible text with the keyboard: the box takes the focus, its
     // list closes, and Down or Up moves the choice until the box shows the entry.
@@ -241,6 +113,7 @@ private Q_SLOTS:
         engine = kiravo::startApplication();
         QVERIFY(engine);
         window = kiravo::mainWindow(*engine);
+        ui.setWindow(window);
         QVERIFY(window && QTest::qWaitForWindowExposed(window));
         window->showNormal();
         // The compact layout has the settings screen as its "Profile" tab.

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
@@ -26,6 +27,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -71,24 +73,8 @@ class PromoRoadTest : public QObject
         QQuickItem *t = ui.find(QStringLiteral("promoStatusText"));
         return t ? t->property("text").toString() : QString();
     }
-    // Scrolls every scrolling area around the item until it is inside, as its scroll bar would, then clicks.
-    bool tap(QQuickItem *item) const
-    {
-        if (!item)
-            return false;
-        for (QQuickItem *area = item->parentItem(); area; area = area->parentItem()) {
-            if (!area->inherits("QQuickFlickable"))
-                continue;
-            const QPointF mid = item->mapToItem(area, QPointF(item->width() / 2, item->height() / 2));
-            if (mid.y() >= 4 && mid.y() <= area->height() - 4)
-                continue;
-            const qreal most = std::max<qreal>(0, area->property("contentHeight").toReal() - area->height());
-            const qreal top = area->property("contentY").toReal() + mid.y() - area->height() / 2;
-            area->setProperty("contentY", std::clamp<qreal>(top, 0, most));
-            QTest::qWait(150);
-        }
-        return ui.click(item);
-    }
+    // The driver brings an item below the fold into view before it clicks.
+    bool tap(QQuickItem *item) const { return ui.click(item); }
     bool tap(const QString &name) const { return tap(ui.waitFor(name)); }
     bool toast(const QString &text) { return ui.waitForText(text, false, 10000) != nullptr; }
     QString desktop() const { return PromoBuilder::desktopFolder(); }
@@ -232,6 +218,99 @@ private Q_SLOTS:
         QVERIFY(tap(QStringLiteral("posterTile_0")));
         QTRY_VERIFY(promo()->posterUrl().endsWith(QStringLiteral("_1.png")));
         QTRY_COMPARE(statusText(), QStringLiteral("Ready"));
+    }
+
+    // The name sheets open at 80 % (categories) or 75 % (products) of the window's height and their handle
+    // drags them between 30 % and 90 %.
+    void namesSheetDrags()
+    {
+        QVERIFY(tap(QStringLiteral("promoTab_Create")));
+        QVERIFY(tap(QStringLiteral("promoProductsChip")));
+        QQuickItem *handle = ui.waitFor(QStringLiteral("promoNamesHandle"));
+        QVERIFY(handle);
+        QTest::qWait(500); // the opening transition
+        QObject *sheet = nullptr;
+        for (QObject *o = handle; o && !sheet; o = o->parent())
+            if (o->objectName() == QLatin1String("promoNamesSheet"))
+                sheet = o;
+        QVERIFY(sheet);
+        const qreal h = window->contentItem()->height();
+        QCOMPARE(qRound(sheet->property("height").toReal()), qRound(h * 0.75));
+        // The handle moved by `dy`: the sheet's top follows it, within the limits.
+        const auto drag = [&](qreal dy) {
+            const QPoint from = handle->mapToScene({handle->width() / 2, handle->height() / 2}).toPoint();
+            const int toY = std::clamp(int(from.y() + dy), 1, int(h) - 1);
+            QTest::mousePress(window, Qt::LeftButton, {}, from);
+            for (int i = 1; i <= 8; ++i)
+                QTest::mouseMove(window, QPoint(from.x(), from.y() + (toY - from.y()) * i / 8), 10);
+            QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(from.x(), toY), 10);
+            QTest::qWait(100);
+        };
+        drag(h * 0.25);
+        QCOMPARE(qRound(sheet->property("height").toReal()), qRound(h * 0.5));
+        drag(-h);
+        QCOMPARE(qRound(sheet->property("height").toReal()), qRound(h * 0.9));
+        drag(h);
+        QCOMPARE(qRound(sheet->property("height").toReal()), qRound(h * 0.3));
+        QVERIFY(tap(QStringLiteral("promoNamesCancel")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("promoNamesHandle")));
+        QVERIFY(tap(QStringLiteral("promoCategoriesChip")));
+        QVERIFY(ui.waitFor(QStringLiteral("promoNamesHandle")));
+        QTRY_COMPARE(qRound(sheet->property("height").toReal()), qRound(h * 0.8));
+        QVERIFY(tap(QStringLiteral("promoNamesCancel")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("promoNamesHandle")));
+    }
+
+    // "Choose image from gallery": the picture is cropped square and becomes the poster; a cancelled crop
+    // keeps the picture as it was picked.
+    void pickedImageCropped_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::newRow("cropped") << "cropConfirm";
+        QTest::newRow("crop cancelled") << "cropCancel";
+    }
+    void pickedImageCropped()
+    {
+        QFETCH(QString, press);
+        // In the pictures folder, where the gallery's dialog opens.
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            folder = QDir::homePath();
+        const QString picture = QDir(folder).filePath(QStringLiteral("promo-picked-%1.png").arg(press));
+        QImage img(300, 180, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        QVERIFY(img.save(picture));
+        if (!ui.find(QStringLiteral("promoPickImage")))
+            QVERIFY(tap(QStringLiteral("promoAdvancedToggle")));
+        QVERIFY(tap(QStringLiteral("promoPickImage")));
+        // The gallery's file dialog of the form's picker, answered with the picture.
+        QObject *fileDialog = nullptr;
+        QTRY_VERIFY([&] {
+            for (QObject *picker : ui.find(QStringLiteral("promoHomeScreen"))->findChildren<QObject *>(QStringLiteral("imagePicker")))
+                if (auto *d = picker->property("activeDialog").value<QObject *>())
+                    fileDialog = d;
+            return fileDialog != nullptr;
+        }());
+        // The picture chosen in the dialog's folder list, then "Open".
+        QQuickItem *entry = ui.waitForText(QFileInfo(picture).fileName(), false, 10000);
+        QVERIFY2(entry, qPrintable(textsOf(window->contentItem()).right(600)));
+        QTest::qWait(500);
+        QVERIFY(ui.click(entry));
+        QVERIFY(ui.click(ui.waitForText(QStringLiteral("Open"))));
+        QVERIFY2(ui.waitFor(QStringLiteral("imageCropView"), 5000), qPrintable(promo()->pickedImage()));
+        QTRY_COMPARE(promo()->pickedImage(), picture); // shown while the crop is open
+        QTest::qWait(600); // the crop dialog's opening transition
+        QVERIFY(tap(press));
+        QTRY_VERIFY(!ui.find(QStringLiteral("imageCropView")));
+        if (press == QLatin1String("cropCancel")) {
+            QTest::qWait(300);
+            QCOMPARE(promo()->pickedImage(), picture);
+        } else {
+            QTRY_VERIFY(promo()->pickedImage() != picture);
+            const QImage cropped(promo()->pickedImage());
+            QVERIFY(!cropped.isNull());
+            QCOMPARE(cropped.width(), cropped.height());
+        }
     }
 };
 

@@ -7,6 +7,7 @@
 #include "Await.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
@@ -28,31 +29,6 @@ namespace {
 constexpr qint64 kRice = 4;      // "Basmati Rice" of the demo catalogue
 constexpr qint64 kCapsicum = 357; // "Green Leaf Capsicum"
 
-QQuickItem *visibleItem(QQuickItem *from, const QString &name)
-{
-    if (!from || !from->isVisible())
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *c : from->childItems())
-        if (QQuickItem *hit = visibleItem(c, name))
-            return hit;
-    return nullptr;
-}
-
-// A visible text item showing exactly `text`.
-QQuickItem *visibleText(QQuickItem *from, const QString &text)
-{
-    if (!from || !from->isVisible())
-        return nullptr;
-    if (from->inherits("QQuickText") && from->property("text").toString() == text)
-        return from;
-    for (QQuickItem *c : from->childItems())
-        if (QQuickItem *hit = visibleText(c, text))
-            return hit;
-    return nullptr;
-}
-
 QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
 } // namespace
 
@@ -65,72 +41,21 @@ class BillRoadTest : public QObject
     QTemporaryDir files;
     QList<QUrl> opened;
 
-    QQuickItem *waitFor(const QString &name, int ms = 15000)
-    {
-        QQuickItem *item = nullptr;
-        QTest::qWaitFor([&] { return (item = visibleItem(window->contentItem(), name)) != nullptr; }, ms);
-        return item;
-    }
-    static void bringIntoView(QQuickItem *item)
-    {
-        for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
-            if (!p->inherits("QQuickFlickable"))
-                continue;
-            QQuickItem *content = p->property("contentItem").value<QQuickItem *>();
-            if (!content)
-                continue;
-            const QPointF at = item->mapToItem(content, QPointF(0, 0));
-            const double view = p->height();
-            const double y = p->property("contentY").toDouble();
-            if (at.y() < y || at.y() + item->height() > y + view) {
-                const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - view);
-                p->setProperty("contentY", std::clamp(at.y() + item->height() / 2 - view / 2, 0.0, maxY));
-                QTest::qWait(100);
-            }
-        }
-    }
-    bool clickItem(QQuickItem *item)
-    {
-        if (!item)
-            return false;
-        bringIntoView(item);
-        for (int i = 0; i < 30; ++i) {
-            const QPointF at = item->mapToScene({0, 0});
-            QTest::qWait(60);
-            if (item->mapToScene({0, 0}) == at)
-                break;
-        }
-        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
-        QTest::qWait(150);
-        return true;
-    }
-    bool click(const QString &name) { return clickItem(waitFor(name)); }
-    // Clicks into a field, empties it and types as a person does (a gap before each key).
+    // The window as a person uses it: clicks wait until the item stays put, keys come with a gap.
+    WindowDriver ui{{.settleAfterClickMs = 150, .keyGapMs = 15}};
+
+    QQuickItem *waitFor(const QString &name, int ms = 15000) { return ui.waitFor(name, ms); }
+    bool clickItem(QQuickItem *item) { return ui.click(item); }
+    bool click(const QString &name) { return ui.click(waitFor(name)); }
+    // Clicks into a field, empties it and types as a person does.
     bool typeInto(const QString &field, const QString &value, bool enter = false)
     {
-        QQuickItem *item = waitFor(field);
-        if (!item)
-            return false;
-        clickItem(item);
-        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(window, Qt::Key_Backspace);
-        for (QChar c : value) {
-            QTest::qWait(15);
-            if (c == ' ')
-                QTest::keyClick(window, Qt::Key_Space);
-            else
-                QTest::keyClick(window, c.toLatin1());
-        }
-        if (enter)
-            QTest::keyClick(window, Qt::Key_Return);
+        const bool typed = ui.typeInto(field, value, WindowDriver::Typing{.enter = enter, .clearFirst = true});
         QTest::qWait(100);
-        return true;
+        return typed;
     }
-    QString textOf(const QString &name)
-    {
-        QQuickItem *item = waitFor(name);
-        return item ? item->property("text").toString() : QString();
-    }
+    QString textOf(const QString &name) { return ui.textOf(name, 15000); }
+    QQuickItem *visibleText(const QString &text) { return itemWithText(window->contentItem(), text); }
 
     Json serverPurchases()
     {
@@ -160,7 +85,7 @@ class BillRoadTest : public QObject
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
         QTest::qWait(200);
-        if (!visibleItem(window->contentItem(), QStringLiteral("subRow_Purchase")) && !click(QStringLiteral("menuRow_Purchase")))
+        if (!ui.find(QStringLiteral("subRow_Purchase")) && !click(QStringLiteral("menuRow_Purchase")))
             return false;
         return click(QStringLiteral("subRow_Purchase")) && waitFor(QStringLiteral("purchaseHomeScreen"));
     }
@@ -173,7 +98,7 @@ class BillRoadTest : public QObject
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
         QTest::qWait(200);
-        if (!visibleItem(window->contentItem(), QStringLiteral("subRow_AI")) && !click(QStringLiteral("menuRow_Purchase")))
+        if (!ui.find(QStringLiteral("subRow_AI")) && !click(QStringLiteral("menuRow_Purchase")))
             return false;
         return click(QStringLiteral("subRow_AI")) && waitFor(QStringLiteral("purchaseAIScreen"));
     }
@@ -197,6 +122,7 @@ private slots:
         engine = kiravo::startApplication();
         QVERIFY(engine);
         window = kiravo::mainWindow(*engine);
+        ui.setWindow(window);
         QVERIFY(window && QTest::qWaitForWindowExposed(window));
         window->resize(1366, 768);
         QTest::qWait(200);
@@ -235,7 +161,7 @@ private slots:
         QCOMPARE(text(sent["files[1]"]["filename"]), QStringLiteral("bill-2.png"));
         QCOMPARE(text(sent["storeId"]), QString::fromLatin1(demo::kStoreId));
         // The dialog closes after the upload; the live events reload the list until both read completed.
-        QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("uploadBillsButton")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("uploadBillsButton")), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(serverBills().size() == 2 && text(serverBills()[0]["status"]) == QLatin1String("COMPLETED")
                                      && text(serverBills()[1]["status"]) == QLatin1String("COMPLETED"), 15000);
         for (const Json &b : serverBills()) {
@@ -263,7 +189,7 @@ private slots:
         QTRY_COMPARE(textOf(QStringLiteral("billDateField")), QStringLiteral("2026-12-15"));
         QCOMPARE(textOf(QStringLiteral("billInvoiceNumber")), QStringLiteral("FF-3001"));
         // Fresh Farms Traders by its GST number: linked by itself, then the lines are looked up.
-        QTRY_VERIFY_WITH_TIMEOUT(visibleText(window->contentItem(), QStringLiteral("Linked Supplier")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Linked Supplier")), 15000);
         QCOMPARE(textOf(QStringLiteral("sellerName")), QStringLiteral("Fresh Farms Traders"));
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("mappingChip_0")), QStringLiteral("Auto-linked 100%"), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("mappingChip_3")), QStringLiteral("Auto-linked 100%"), 15000);
@@ -292,7 +218,7 @@ private slots:
         }(), 20000);
         // Saved under an edited name, the line still maps to the product the save made.
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("lineName_1")), QStringLiteral("Peanuts Salted Premium"), 15000);
-        QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")));
+        QVERIFY(!ui.find(QStringLiteral("productEditorScreen")));
         // "Cola Bottle Crate" by hand: the AI suggestion accepted, which the server hears of.
         QVERIFY(click(QStringLiteral("mapLine_2")));
         QVERIFY(click(QStringLiteral("acceptSuggestion_0")));
@@ -323,9 +249,9 @@ private slots:
         const QPoint at = approve->mapToScene({approve->width() / 2, approve->height() / 2}).toPoint();
         QTest::mouseClick(window, Qt::LeftButton, {}, at);
         QTest::mouseClick(window, Qt::LeftButton, {}, at, 30);
-        QTRY_VERIFY_WITH_TIMEOUT(visibleText(window->contentItem(), QStringLiteral("Sync Required")), 15000);
-        QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("saveAndApprove")));
-        QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("viewerClose")));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
+        QVERIFY(!ui.find(QStringLiteral("saveAndApprove")));
+        QVERIFY(!ui.find(QStringLiteral("viewerClose")));
         QTest::qWait(1000);
         QCOMPARE(backend.requests(QStringLiteral("purchase/parsed-bills/") + id + QStringLiteral("/approve")).size(), size_t(1));
         const Json put = backend.requests(QStringLiteral("purchase/parsed-bills/") + id)[0]["body"];

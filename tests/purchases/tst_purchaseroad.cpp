@@ -7,6 +7,7 @@
 #include "Await.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
@@ -31,31 +32,6 @@ namespace {
 constexpr qint64 kSerialProduct = 358; // serial-tracked in the demo catalogue
 constexpr qint64 kBatchProduct = 357;  // batch-tracked
 
-QQuickItem *visibleItem(QQuickItem *from, const QString &name)
-{
-    if (!from || !from->isVisible())
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *c : from->childItems())
-        if (QQuickItem *hit = visibleItem(c, name))
-            return hit;
-    return nullptr;
-}
-
-// A visible text item showing exactly `text`.
-QQuickItem *visibleText(QQuickItem *from, const QString &text)
-{
-    if (!from || !from->isVisible())
-        return nullptr;
-    if (from->inherits("QQuickText") && from->property("text").toString() == text)
-        return from;
-    for (QQuickItem *c : from->childItems())
-        if (QQuickItem *hit = visibleText(c, text))
-            return hit;
-    return nullptr;
-}
-
 QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
 } // namespace
 
@@ -67,73 +43,23 @@ class PurchaseRoadTest : public QObject
     QQuickWindow *window = nullptr;
     QTemporaryDir files;
     QList<QUrl> opened;
+    QStringList toasts;
 
-    QQuickItem *waitFor(const QString &name, int ms = 15000)
-    {
-        QQuickItem *item = nullptr;
-        QTest::qWaitFor([&] { return (item = visibleItem(window->contentItem(), name)) != nullptr; }, ms);
-        return item;
-    }
-    static void bringIntoView(QQuickItem *item)
-    {
-        for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
-            if (!p->inherits("QQuickFlickable"))
-                continue;
-            QQuickItem *content = p->property("contentItem").value<QQuickItem *>();
-            if (!content)
-                continue;
-            const QPointF at = item->mapToItem(content, QPointF(0, 0));
-            const double view = p->height();
-            const double y = p->property("contentY").toDouble();
-            if (at.y() < y || at.y() + item->height() > y + view) {
-                const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - view);
-                p->setProperty("contentY", std::clamp(at.y() + item->height() / 2 - view / 2, 0.0, maxY));
-                QTest::qWait(100);
-            }
-        }
-    }
-    bool clickItem(QQuickItem *item)
-    {
-        if (!item)
-            return false;
-        bringIntoView(item);
-        for (int i = 0; i < 30; ++i) {
-            const QPointF at = item->mapToScene({0, 0});
-            QTest::qWait(60);
-            if (item->mapToScene({0, 0}) == at)
-                break;
-        }
-        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
-        QTest::qWait(150);
-        return true;
-    }
-    bool click(const QString &name) { return clickItem(waitFor(name)); }
-    // Clicks into a field, empties it and types as a person does (a gap before each key).
+    // The window as a person uses it: clicks wait until the item stays put, keys come with a gap.
+    WindowDriver ui{{.settleAfterClickMs = 150, .keyGapMs = 15}};
+
+    QQuickItem *waitFor(const QString &name, int ms = 15000) { return ui.waitFor(name, ms); }
+    bool clickItem(QQuickItem *item) { return ui.click(item); }
+    bool click(const QString &name) { return ui.click(waitFor(name)); }
+    // Clicks into a field, empties it and types as a person does.
     bool typeInto(const QString &field, const QString &value, bool enter = false)
     {
-        QQuickItem *item = waitFor(field);
-        if (!item)
-            return false;
-        clickItem(item);
-        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(window, Qt::Key_Backspace);
-        for (QChar c : value) {
-            QTest::qWait(15);
-            if (c == ' ')
-                QTest::keyClick(window, Qt::Key_Space);
-            else
-                QTest::keyClick(window, c.toLatin1());
-        }
-        if (enter)
-            QTest::keyClick(window, Qt::Key_Return);
+        const bool typed = ui.typeInto(field, value, WindowDriver::Typing{.enter = enter, .clearFirst = true});
         QTest::qWait(100);
-        return true;
+        return typed;
     }
-    QString textOf(const QString &name)
-    {
-        QQuickItem *item = waitFor(name);
-        return item ? item->property("text").toString() : QString();
-    }
+    QString textOf(const QString &name) { return ui.textOf(name, 15000); }
+    QQuickItem *visibleText(const QString &text) { return itemWithText(window->contentItem(), text); }
 
     Json serverPurchases()
     {
@@ -163,7 +89,7 @@ class PurchaseRoadTest : public QObject
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
         QTest::qWait(200);
-        if (!visibleItem(window->contentItem(), QStringLiteral("subRow_Purchase")) && !click(QStringLiteral("menuRow_Purchase")))
+        if (!ui.find(QStringLiteral("subRow_Purchase")) && !click(QStringLiteral("menuRow_Purchase")))
             return false;
         return click(QStringLiteral("subRow_Purchase")) && waitFor(QStringLiteral("purchaseHomeScreen"));
     }
@@ -194,10 +120,14 @@ private slots:
             return true;
         });
         // What the window toasts goes into the log (a failed step then says why).
-        connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [](const QString &t) { qInfo().noquote() << "toast:" << t; });
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [this](const QString &t) {
+            toasts << t;
+            qInfo().noquote() << "toast:" << t;
+        });
         engine = kiravo::startApplication();
         QVERIFY(engine);
         window = kiravo::mainWindow(*engine);
+        ui.setWindow(window);
         QVERIFY(window && QTest::qWaitForWindowExposed(window));
         window->resize(1366, 768);
         QTest::qWait(200);
@@ -284,7 +214,7 @@ private slots:
         const QPoint at = save->mapToScene({save->width() / 2, save->height() / 2}).toPoint();
         QTest::mouseClick(window, Qt::LeftButton, {}, at);
         QTest::mouseClick(window, Qt::LeftButton, {}, at, 30);
-        QTRY_VERIFY_WITH_TIMEOUT(visibleText(window->contentItem(), QStringLiteral("Sync Required")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
         QTest::qWait(1000);
         QCOMPARE(sent(QStringLiteral("POST"), QStringLiteral("purchase")), size_t(1));
         const Json all = serverPurchases();
@@ -323,7 +253,7 @@ private slots:
         QTRY_COMPARE(textOf(QStringLiteral("purchaseDateField")), QStringLiteral("2024-04-01"));
         QVERIFY(click(QStringLiteral("savePurchase")));
         QTRY_VERIFY_WITH_TIMEOUT(sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit")) == 1, 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(visibleText(window->contentItem(), QStringLiteral("Sync Required")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
         QVERIFY(click(QStringLiteral("laterButton")));
         Json put = backend.requests(QStringLiteral("purchase/edit"))[0]["body"];
         QCOMPARE(text(put["purchaseDate"]), QStringLiteral("2024-04-01"));
@@ -339,7 +269,7 @@ private slots:
         put = backend.requests(QStringLiteral("purchase/edit"))[1]["body"];
         QCOMPARE(text(put["products"][1]["batchNumber"]), QStringLiteral("B-77"));
         QCOMPARE(text(put["products"][0]["serialNumbers"][0]), QStringLiteral("SN-1"));
-        QTRY_VERIFY_WITH_TIMEOUT(visibleText(window->contentItem(), QStringLiteral("Sync Required")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
         QVERIFY(click(QStringLiteral("laterButton")));
 
         // Share from the card's popup.
@@ -351,6 +281,89 @@ private slots:
         QFile f(pdf);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(4) == "%PDF");
+    }
+
+    // "Add Product" beside the entry's search: the product editor opens over the entry, the product it saves
+    // is found by the search and bought as a line.
+    void addProductFromEntry()
+    {
+        QVERIFY(openPurchases());
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(click(QStringLiteral("purchaseAddProduct")));
+        QVERIFY(waitFor(QStringLiteral("productEditorScreen")));
+        QTest::qWait(1000); // the editor's look-ups have answered
+        QVERIFY(typeInto(QStringLiteral("productName"), QStringLiteral("Jaggery Cubes")));
+        QVERIFY(click(QStringLiteral("productCategory")));
+        QVERIFY(click(QStringLiteral("category_4")));
+        QVERIFY(typeInto(QStringLiteral("productPrice"), QStringLiteral("80")));
+        QVERIFY(click(QStringLiteral("submitProduct")));
+        qint64 made = 0;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const Json st = backend.state();
+            for (const Json &p : st["products"])
+                if (text(p["name"]) == QLatin1String("Jaggery Cubes"))
+                    made = p["id"].get<qint64>();
+            return made != 0;
+        }(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("productEditorScreen")), 10000);
+        QVERIFY(ui.find(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(addLine(QStringLiteral("Jaggery"), made, QStringLiteral("4"), QStringLiteral("60")));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        QVERIFY(click(QStringLiteral("purchaseEntryClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
+    }
+
+    // A supplier's due entry of a purchase: its "Purchase ID" opens that purchase for editing over the
+    // supplier's screen (not the due editor under it); closed, the supplier's screen is still there.
+    void supplierPurchaseLink()
+    {
+        Json mine;
+        for (const Json &p : serverPurchases())
+            if (text(p["purchaseInvoiceNumber"]) == QLatin1String("FF/2001") || text(p["originalInvoiceNumber"]) == QLatin1String("FF/2001"))
+                mine = p;
+        QVERIFY2(!mine.is_null(), "the purchase entered above");
+        const QString id = QString::number(mine["id"].get<qint64>());
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+        QVERIFY(click(QStringLiteral("menuRow_Contacts")));
+        QVERIFY(click(QStringLiteral("suppliersTab")));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            for (int i = 0; i < 10 && !row; ++i)
+                if (QQuickItem *r = ui.find(QStringLiteral("supplierRow_") + QString::number(i));
+                    r && textsOf(r).split(QLatin1Char('|')).contains(QStringLiteral("Fresh Farms Traders")))
+                    row = r;
+            return row != nullptr;
+        }(), 15000);
+        QVERIFY(clickItem(row));
+        QQuickItem *history = waitFor(QStringLiteral("supplierHistoryTab"));
+        QVERIFY(history);
+        // The entries are grouped by their due date, the purchase's date.
+        const QString day = text(mine["purchaseDate"]).left(10);
+        QTRY_VERIFY_WITH_TIMEOUT(ui.textIn(history, day), 15000);
+        QVERIFY(clickItem(ui.textIn(history, day)));
+        // The tap stays with the dialog: the supplier's table under it does not open another supplier.
+        QTest::qWait(500);
+        QVERIFY(ui.textIn(history, day));
+        QQuickItem *link = nullptr;
+        QTest::qWaitFor([&] { return (link = ui.textIn(history, QStringLiteral("Purchase ID: ") + id)) != nullptr; }, 15000);
+        QVERIFY2(link, qPrintable(id + QLatin1Char(' ') + textsOf(history)));
+        toasts.clear();
+        QVERIFY(clickItem(link));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Edit Purchase")), 15000);
+        QTRY_COMPARE(textOf(QStringLiteral("invoiceNumberField")), QStringLiteral("FF/2001"));
+        QCOMPARE(textOf(QStringLiteral("purchaseDateField")), text(mine["purchaseDate"]).left(10));
+        QVERIFY(!ui.find(QStringLiteral("dueUpdateSupplier")));
+        QVERIFY2(!toasts.contains(QStringLiteral("Purchase Due cannot be edited")), qPrintable(toasts.join(", ")));
+        // The entry lies over the supplier's screen: closing it shows that screen again.
+        QQuickItem *entry = waitFor(QStringLiteral("purchaseCreateScreen"));
+        QQuickItem *supplier = waitFor(QStringLiteral("supplierHistoryTab"));
+        QVERIFY(entry && supplier);
+        QVERIFY(entry->window() == window);
+        QVERIFY(click(QStringLiteral("purchaseEntryClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(waitFor(QStringLiteral("supplierHistoryTab")));
+        QVERIFY(ui.textIn(history, QStringLiteral("Purchase ID: ") + id));
     }
 
     void cleanupTestCase()

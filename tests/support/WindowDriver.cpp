@@ -79,9 +79,31 @@ QQuickItem *WindowDriver::top() const
     return m_options.wholeScene && content->parentItem() ? content->parentItem() : content;
 }
 
+namespace {
+// Depth first through visible branches, in the driver's order, for the first item `match` takes.
+template <class Match> QQuickItem *search(QQuickItem *from, const WindowDriver::Options &o, const Match &match)
+{
+    if (!from || !from->isVisible())
+        return nullptr;
+    if ((!o.sizedOnly || from->width() > 0) && match(from))
+        return from;
+    const QList<QQuickItem *> children = from->childItems();
+    if (o.lastFirst) {
+        for (auto it = children.crbegin(); it != children.crend(); ++it)
+            if (QQuickItem *hit = search(*it, o, match))
+                return hit;
+    } else {
+        for (QQuickItem *c : children)
+            if (QQuickItem *hit = search(c, o, match))
+                return hit;
+    }
+    return nullptr;
+}
+} // namespace
+
 QQuickItem *WindowDriver::find(const QString &name) const
 {
-    if (QQuickItem *item = visibleItem(top(), name))
+    if (QQuickItem *item = findIn(top(), name))
         return item;
     if (m_options.popupsByName && m_window) {
         const QList<QObject *> named = m_window->findChildren<QObject *>(name);
@@ -92,18 +114,46 @@ QQuickItem *WindowDriver::find(const QString &name) const
     return nullptr;
 }
 
+QQuickItem *WindowDriver::findIn(QQuickItem *from, const QString &name) const
+{
+    if (!m_options.lastFirst && !m_options.sizedOnly)
+        return visibleItem(from, name);
+    return search(from, m_options, [&](QQuickItem *i) { return i->objectName() == name; });
+}
+
+QQuickItem *WindowDriver::textIn(QQuickItem *from, const QString &wanted, bool part) const
+{
+    if (!m_options.lastFirst && !m_options.sizedOnly && !m_options.textSkipsInputs)
+        return itemWithText(from, wanted, part);
+    return search(from, m_options, [&](QQuickItem *i) {
+        if (m_options.textSkipsInputs && i->inherits("QQuickTextInput"))
+            return false;
+        const QVariant t = i->property("text");
+        return t.isValid() && (part ? t.toString().contains(wanted) : t.toString() == wanted);
+    });
+}
+
 QQuickItem *WindowDriver::waitFor(const QString &name, int ms) const
 {
     QQuickItem *item = nullptr;
-    QTest::qWaitFor([&] { return (item = find(name)) != nullptr && (!m_options.drawnOnly || drawn(item)); }, ms);
+    QTest::qWaitFor([&] {
+        return (item = find(name)) != nullptr && (!m_options.drawnOnly || drawn(item))
+               && (!m_options.sizedOnly || item->height() > 0);
+    }, ms);
     return item;
 }
 
 QQuickItem *WindowDriver::waitForText(const QString &wanted, bool part, int ms) const
 {
     QQuickItem *item = nullptr;
-    QTest::qWaitFor([&] { return (item = itemWithText(top(), wanted, part)) != nullptr; }, ms);
+    QTest::qWaitFor([&] { return (item = textIn(top(), wanted, part)) != nullptr; }, ms);
     return item;
+}
+
+QString WindowDriver::textOf(const QString &name, int ms) const
+{
+    QQuickItem *item = waitFor(name, ms);
+    return item ? item->property("text").toString() : QString();
 }
 
 bool WindowDriver::click(QQuickItem *target) const

@@ -43,6 +43,13 @@ public:
         // An open popup is found by its own objectName too (the popup is no item: its content item is
         // returned).
         bool popupsByName = false;
+        // Searches go through an item's children last first, so the top-most popup (and the item made last)
+        // is found before what lies under it.
+        bool lastFirst = false;
+        // Only items with a size count (a collapsed delegate or a Loader's empty box is passed over).
+        bool sizedOnly = false;
+        // Text searches pass over text fields, so a typed text is not taken for the label that shows it.
+        bool textSkipsInputs = false;
     };
     struct Typing
     {
@@ -60,8 +67,13 @@ public:
     QQuickItem *top() const;
 
     QQuickItem *find(const QString &name) const;
+    // find() and a text search under another item, with this driver's options.
+    QQuickItem *findIn(QQuickItem *from, const QString &name) const;
+    QQuickItem *textIn(QQuickItem *from, const QString &wanted, bool part = false) const;
     QQuickItem *waitFor(const QString &name, int ms = 20000) const;
     QQuickItem *waitForText(const QString &wanted, bool part = false, int ms = 20000) const;
+    // The "text" of the item named `name` once it shows ("" when it does not).
+    QString textOf(const QString &name, int ms = 20000) const;
 
     // A left click at the item's middle; false (and nothing pressed) without an item.
     bool click(QQuickItem *item) const;

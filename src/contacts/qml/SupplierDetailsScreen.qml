@@ -101,11 +101,44 @@ Rectangle {
             root.reloadAll()
         }
     }
+    // The entry's purchase, filled into the purchase form and opened for editing over this screen.
+    property var purchases: null
+    property string pendingPurchaseId: ""
     function openPurchase(purchaseId) {
-        const purchases = PurchaseScreens.purchaseController()
+        if (root.empty(purchaseId))
+            return
+        purchases = PurchaseScreens.purchaseController()
         if (!purchases || typeof purchases.openPurchaseForEdit !== "function")
             return Utils.showToast("Purchase not found")
+        pendingPurchaseId = String(purchaseId)
         purchases.openPurchaseForEdit(purchaseId)
+    }
+    Connections {
+        target: root.purchases
+        function onPurchaseOpenedForEdit(id) {
+            if (String(id) !== root.pendingPurchaseId || !root.alive)
+                return
+            root.pendingPurchaseId = ""
+            dialogs.showWebDialog(purchaseEntry, { height: root.Window.height * 0.9 }).then(() => {
+                if (!root.alive)
+                    return
+                root.controller.refreshSupplier(root.selectedId)
+                root.getHistory()
+            })
+        }
+    }
+    Component {
+        id: purchaseEntry
+        Item {
+            id: entryHost
+            property var dialog: null
+            Component.onDestruction: if (root.purchases && !root.purchases.isSaving) root.purchases.clearAllControllers()
+            PurchaseCreateScreen {
+                anchors.fill: parent
+                purchase: root.purchases
+                onCloseRequested: if (entryHost.dialog) entryHost.dialog.closeWith(true)
+            }
+        }
     }
     function editSupplier() {
         controller.fillFormFromSelected()
@@ -224,16 +257,18 @@ Rectangle {
                     delegate: ColumnLayout {
                         id: group
                         required property var modelData
+                        required property int index
                         property bool expanded: false
                         Layout.fillWidth: true
                         Rectangle {
+                            objectName: "dueGroup_" + index
                             Layout.fillWidth: true
                             implicitHeight: 40
                             color: "white"
                             Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; x: 12; text: group.modelData.heading; font.bold: true }
                             Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; anchors.right: parent.right; anchors.rightMargin: 12
                                    text: group.expanded ? "▴" : "▾" }
-                            TapHandler { onTapped: group.expanded = !group.expanded }
+                            MouseArea { anchors.fill: parent; onClicked: group.expanded = !group.expanded }
                         }
                         Repeater {
                             model: group.expanded ? group.modelData.entries : []
@@ -246,7 +281,8 @@ Rectangle {
                                 radius: 8
                                 border.color: "#CFE2FF"
                                 readonly property bool debit: modelData.type === "DEBIT"
-                                TapHandler { onTapped: root.editEntry(entryCard.modelData); onLongPressed: root.deleteEntry(entryCard.modelData) }
+                                // Taps on the card's own marks stay with them (MouseAreas take the press).
+                                MouseArea { anchors.fill: parent; onClicked: root.editEntry(entryCard.modelData); onPressAndHold: root.deleteEntry(entryCard.modelData) }
                                 RowLayout {
                                     anchors.fill: parent
                                     anchors.margins: 8
@@ -264,15 +300,19 @@ Rectangle {
                                     Column {
                                         Row {
                                             spacing: 8
-                                            Text { textFormat: Text.PlainText; text: "✎"; color: "#0E7CF4"; font.pixelSize: 16; TapHandler { onTapped: root.editEntry(entryCard.modelData) } }
-                                            Text { textFormat: Text.PlainText; text: "✖"; color: "#D32F2F"; font.pixelSize: 16; TapHandler { onTapped: root.deleteEntry(entryCard.modelData) } }
+                                            Text { textFormat: Text.PlainText; objectName: "dueEntryEdit"; text: "✎"; color: "#0E7CF4"; font.pixelSize: 16
+                                                   MouseArea { anchors.fill: parent; onClicked: root.editEntry(entryCard.modelData) } }
+                                            Text { textFormat: Text.PlainText; objectName: "dueEntryDelete"; text: "✖"; color: "#D32F2F"; font.pixelSize: 16
+                                                   MouseArea { anchors.fill: parent; onClicked: root.deleteEntry(entryCard.modelData) } }
                                         }
                                         Text {
                                             textFormat: Text.PlainText
                                             visible: !root.empty(entryCard.modelData.purchaseId)
                                             text: "Purchase ID: " + entryCard.modelData.purchaseId
+                                            objectName: "duePurchaseLink"
                                             color: "#0E7CF4"; font.pixelSize: 10
-                                            TapHandler { onTapped: root.openPurchase(entryCard.modelData.purchaseId) }
+                                            // A MouseArea takes the press, so the card under it does not open the due editor too.
+                                            MouseArea { anchors.fill: parent; onClicked: root.openPurchase(entryCard.modelData.purchaseId) }
                                         }
                                     }
                                 }

@@ -61,7 +61,8 @@ Rectangle {
             width: list.width; height: 52
             color: hover.hovered ? "#F0F6FF" : index % 2 === 0 ? "#FAFAFA" : "white"
             HoverHandler { id: hover }
-            TapHandler { onTapped: root.rowOpened(row.index, row.s); onLongPressed: root.rowOpened(row.index, row.s) }
+            // A MouseArea, not a TapHandler: a handler under the supplier's dialog took the dialog's taps too.
+            MouseArea { anchors.fill: parent; onClicked: root.rowOpened(row.index, row.s); onPressAndHold: root.rowOpened(row.index, row.s) }
             Row {
                 x: 10
                 anchors.verticalCenter: parent.verticalCenter
@@ -107,7 +108,7 @@ Rectangle {
                     Text {
                         textFormat: Text.PlainText
                         text: "✆"; color: "#25D366"; font.pixelSize: 18
-                        TapHandler { onTapped: Utils.launchWhatsapp(row.s.mobile || "", LocalString.tr("hello", LocalString.revision) + " " + (row.s.name || "")) }
+                        MouseArea { anchors.fill: parent; onClicked: Utils.launchWhatsapp(row.s.mobile || "", LocalString.tr("hello", LocalString.revision) + " " + (row.s.name || "")) }
                     }
                 }
             }

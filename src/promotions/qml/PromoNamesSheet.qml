@@ -14,14 +14,24 @@ ModalFrame {
     property string query: ""
     readonly property var inventory: Registry.get("InventoryController")
     dismissable: true
+    // Share of the window's height: opens at 80 % (categories) or 75 % (products); the handle drags it
+    // between 30 % and 90 %.
+    property real heightShare: 0.8
+    readonly property real minShare: 0.3
+    readonly property real maxShare: 0.9
+    function dragTo(sceneY) {
+        if (windowHeight <= 0) return
+        heightShare = Math.max(minShare, Math.min(maxShare, (windowHeight - sceneY) / windowHeight))
+    }
     width: Math.min(520, windowWidth)
-    height: Math.min(windowHeight * 0.8, 640)
+    height: windowHeight * heightShare
     x: (windowWidth - width) / 2
     y: windowHeight - height
     background: Rectangle { radius: 16; color: "white" }
 
     function show(k) {
         kind = k
+        heightShare = k === "categories" ? 0.8 : 0.75
         selected = (k === "categories" ? builder.selectedCategoryNames : builder.selectedProductNames).slice()
         search.text = ""
         query = ""
@@ -56,6 +66,16 @@ ModalFrame {
     onOpened: { if (kind === "products" && inventory && inventory.productList.length === 0) inventory.loadProducts(false, 0); list.model = names() }
 
     contentItem: Item {
+        // The drag handle's strip: dragging it up or down resizes the sheet.
+        MouseArea {
+            objectName: "promoNamesHandle"
+            width: parent.width; height: 26
+            cursorShape: Qt.SizeVerCursor
+            preventStealing: true
+            property real grabOffset: 0
+            onPressed: (mouse) => grabOffset = mapToItem(null, mouse.x, mouse.y).y - root.y
+            onPositionChanged: (mouse) => { if (pressed) root.dragTo(mapToItem(null, mouse.x, mouse.y).y - grabOffset) }
+        }
         Column {
             id: head
             x: 16; y: 10

@@ -35,6 +35,22 @@ Item {
         if (list.length > 3) t += " (+" + (list.length - 3) + " more)"
         return t
     }
+    // A product the store does not have yet: the product editor over the entry; the list reloads however it closes.
+    function addProduct() {
+        if (!Utils.checkForPermission("product", "add")) { Utils.showToast("Permission Denied"); return }
+        if (!inventory) return
+        inventory.clearProductControllers()
+        inventory.clearVariantControllerList()
+        productSearch.text = ""
+        newProductDialog.open()
+    }
+    function productEditorClosed() {
+        newProductDialog.close()
+        if (!inventory) return
+        inventory.clearProductList()
+        inventory.loadCategories(false)
+        inventory.loadProducts(false, 1)
+    }
     function pickBill() {
         dialogs.pickFileDialog({}).then(function(path) { if (path) root.purchase.handleBillFilePicked(path) })
     }
@@ -79,13 +95,27 @@ Item {
                     active: ContactsBook.suppliers() !== null
                     sourceComponent: SupplierSuggestionField { purchase: root.purchase }
                 }
-                MyTextField {
-                    id: productSearch
-                    objectName: "purchaseProductSearch"
-                    Layout.fillWidth: true
-                    name: "Search Product Name"
-                    hintText: LocalString.tr("search_by_prod_name", LocalString.revision)
-                    onEdited: (t) => root.searchProducts(t)
+                RowLayout {
+                    Layout.fillWidth: true; spacing: 10
+                    MyTextField {
+                        id: productSearch
+                        objectName: "purchaseProductSearch"
+                        Layout.fillWidth: true
+                        name: "Search Product Name"
+                        hintText: LocalString.tr("search_by_prod_name", LocalString.revision)
+                        onEdited: (t) => root.searchProducts(t)
+                    }
+                    PermissionAwareWidget {
+                        Layout.preferredWidth: implicitWidth
+                        permission: "product"
+                        child: Component {
+                            Button {
+                                objectName: "purchaseAddProduct"
+                                text: "+ " + LocalString.tr("add_product", LocalString.revision)
+                                onClicked: root.addProduct()
+                            }
+                        }
+                    }
                 }
                 ListView {
                     id: results
@@ -338,6 +368,25 @@ Item {
             Image { id: previewImage; anchors.fill: parent; fillMode: Image.PreserveAspectFit; source: billPreview.visible ? billPreview.source : ""
                 MouseArea { anchors.fill: parent; onClicked: billPreview.close() } }
             Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: previewImage.status === Image.Error; text: "Failed to load image" }
+        }
+    }
+    Popup {
+        id: newProductDialog
+        objectName: "purchaseNewProductDialog"
+        parent: Overlay.overlay
+        x: 0; y: 0
+        width: parent ? parent.width : 1000
+        height: parent ? parent.height : 800
+        modal: true
+        padding: 0
+        closePolicy: Popup.NoAutoClose
+        background: Item {}
+        contentItem: Loader {
+            active: newProductDialog.visible
+            sourceComponent: ProductEditorScreen {
+                embedded: true
+                onFinished: (saved) => root.productEditorClosed()
+            }
         }
     }
 }
