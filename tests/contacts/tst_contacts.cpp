@@ -2,6 +2,7 @@
 // the customer and supplier controllers against the stand-in backend (paging, filters, search, dues,
 // debounce), and the contacts screens loaded and rendered offscreen.
 
+#include "WindowDriver.h"
 #include "Await.h"
 #include "Render.h"
 #include "TestBackend.h"
@@ -1010,10 +1011,13 @@ QQuickItem *visibleIn(QQuickItem *within, const QString &name)
     return nullptr;
 }
 
+// A click once the item rests (a list still laying out under load moves its rows).
 void clickOn(QQuickView &view, QQuickItem *item)
 {
     QVERIFY(item);
-    QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+    kiravo::test::WindowDriver drive;
+    drive.setWindow(&view);
+    QVERIFY(drive.click(item));
 }
 
 // Types into a text field of the screen: a click gives it the focus, then the keys.
