@@ -289,6 +289,61 @@ private slots:
         QTRY_VERIFY(!drive.find(QStringLiteral("appointmentSummary")));
     }
 
+    // The customer's optional fields: hidden until the toggle beside the mobile opens them, the GST
+    // number typed, the birthday taken from its calendar (no day after today), both in the booking sent.
+    void gstAndBirthday()
+    {
+        QVERIFY(openMenu(QStringLiteral("Appointments")));
+        QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
+        QVERIFY(drive.click(QStringLiteral("createAppointmentButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 10000));
+        QVERIFY(addRice());
+        QVERIFY(drive.typeInto(QStringLiteral("apptCustomerMobile"), QStringLiteral("9123456782"), false));
+        QVERIFY(drive.typeInto(QStringLiteral("apptCustomerName"), QStringLiteral("Asha Rao"), false));
+        QVERIFY(drive.typeInto(QStringLiteral("apptBookingAmount"), QStringLiteral("40"), false));
+
+        QVERIFY(!drive.find(QStringLiteral("apptCustomerGst")));
+        QVERIFY(drive.click(QStringLiteral("apptMoreCustomerFields")));
+        QVERIFY(drive.waitFor(QStringLiteral("apptCustomerGst"), 3000));
+        QTest::qWait(400); // the fields' opening animation
+        const QString gst = QStringLiteral("27AAPFU0939F1ZV");
+        QVERIFY(drive.typeInto(QStringLiteral("apptCustomerGst"), gst, false));
+
+        // A tap on the birthday opens its calendar, which ends today; cancelled, it leaves the field empty.
+        QVERIFY(drive.click(QStringLiteral("apptCustomerBirthday")));
+        QVERIFY(drive.waitFor(QStringLiteral("apptBirthdayDialog")));
+        QTest::qWait(500);
+        const QDate today = QDate::currentDate();
+        QQuickItem *todayCell = drive.waitFor(QStringLiteral("calendarDay_") + today.toString(Qt::ISODate), 3000);
+        QVERIFY(todayCell);
+        QVERIFY(todayCell->property("enabled").toBool());
+        if (QQuickItem *tomorrow = drive.find(QStringLiteral("calendarDay_") + today.addDays(1).toString(Qt::ISODate)))
+            QVERIFY(!tomorrow->property("enabled").toBool());
+        QVERIFY(drive.click(QStringLiteral("apptBirthdayCancel")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("apptBirthdayDialog")));
+        QCOMPARE(shownText(QStringLiteral("apptCustomerBirthday")), QString());
+
+        const QDate birthday(today.addMonths(-1).year(), today.addMonths(-1).month(), 15);
+        QVERIFY(drive.click(QStringLiteral("apptCustomerBirthday")));
+        QVERIFY(drive.waitFor(QStringLiteral("apptBirthdayDialog")));
+        QTest::qWait(500);
+        QVERIFY(drive.click(QStringLiteral("calendarPrevious")));
+        QVERIFY(drive.click(QStringLiteral("calendarDay_") + birthday.toString(Qt::ISODate)));
+        QTRY_VERIFY(!drive.find(QStringLiteral("apptBirthdayDialog")));
+        const QString shown = birthday.toString(QStringLiteral("dd-MM-yyyy"));
+        QTRY_COMPARE(shownText(QStringLiteral("apptCustomerBirthday")), shown);
+
+        const size_t sentBefore = backend.requests(QStringLiteral("/api/appointment/book")).size();
+        QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
+        const Json sent = backend.requests(QStringLiteral("/api/appointment/book"));
+        QCOMPARE(sent.size(), sentBefore + 1);
+        const Json body = sent.back()["body"];
+        QCOMPARE(text(body["gstNumber"]), gst);
+        QCOMPARE(text(body["birthday"]), shown);
+        QCOMPARE(text(body["customerName"]), QStringLiteral("Asha Rao"));
+    }
+
     void cleanup()
     {
         const QString dir = qEnvironmentVariable("KIRAVO_RENDER_DIR");

@@ -17,6 +17,7 @@ Rectangle {
     readonly property var files: AppointmentScreens.attachmentController()
     property bool showAttachments: true
     property bool saveAnswered: false
+    property bool showMoreCustomerFields: false
     color: "white"
     radius: 10
 
@@ -141,19 +142,31 @@ Rectangle {
 
                 // customer
                 Text { textFormat: Text.PlainText; text: LocalString.tr("appt_customer", LocalString.revision); font.bold: true }
-                TextField {
-                    id: customerMobile
-                    objectName: "apptCustomerMobile"
-                    property bool touched: false
+                RowLayout {
                     Layout.fillWidth: true
-                    placeholderText: LocalString.tr("appt_customer_mobile", LocalString.revision) + " *"
-                    inputMethodHints: Qt.ImhDigitsOnly
-                    validator: RegularExpressionValidator { regularExpression: /[0-9]{0,10}/ }
-                    maximumLength: 10
-                    text: panel.cart ? panel.cart.customerMobileController : ""
-                    onTextEdited: { touched = true; lines.editCustomerMobile(text) }
-                    onEditingFinished: lines.leaveCustomerField()
-                    KeyNavigation.tab: customerName
+                    TextField {
+                        id: customerMobile
+                        objectName: "apptCustomerMobile"
+                        property bool touched: false
+                        Layout.fillWidth: true
+                        placeholderText: LocalString.tr("appt_customer_mobile", LocalString.revision) + " *"
+                        inputMethodHints: Qt.ImhDigitsOnly
+                        validator: RegularExpressionValidator { regularExpression: /[0-9]{0,10}/ }
+                        maximumLength: 10
+                        text: panel.cart ? panel.cart.customerMobileController : ""
+                        onTextEdited: { touched = true; lines.editCustomerMobile(text) }
+                        onEditingFinished: lines.leaveCustomerField()
+                        KeyNavigation.tab: customerName
+                    }
+                    // Shows or hides the GST and birthday fields.
+                    Button {
+                        objectName: "apptMoreCustomerFields"
+                        Layout.preferredWidth: height
+                        text: panel.showMoreCustomerFields ? "−" : "+"
+                        font.bold: true
+                        background: Rectangle { radius: 4; color: panel.showMoreCustomerFields ? "#E3F2FD" : "#F1F3F5"; border.color: "#CED4DA" }
+                        onClicked: panel.showMoreCustomerFields = !panel.showMoreCustomerFields
+                    }
                 }
                 Text {
                     textFormat: Text.PlainText
@@ -235,6 +248,40 @@ Rectangle {
                                 }
                                 MouseArea { anchors.fill: parent; onClicked: lines.pickSuggestion(index) }
                             }
+                        }
+                    }
+                }
+
+                // The optional customer fields, opened by the toggle beside the mobile.
+                Item {
+                    id: moreCustomer
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: panel.showMoreCustomerFields ? moreCustomerColumn.implicitHeight : 0
+                    Behavior on Layout.preferredHeight { NumberAnimation { duration: 300 } }
+                    visible: Layout.preferredHeight > 0
+                    clip: true
+                    ColumnLayout {
+                        id: moreCustomerColumn
+                        width: parent.width
+                        TextField {
+                            objectName: "apptCustomerGst"
+                            Layout.fillWidth: true
+                            placeholderText: LocalString.tr("gst_num", LocalString.revision)
+                            maximumLength: 100
+                            text: panel.cart ? panel.cart.customerGstEditingController : ""
+                            onTextEdited: if (panel.cart) panel.cart.customerGstEditingController = text
+                            KeyNavigation.tab: birthdayField
+                        }
+                        TextField {
+                            id: birthdayField
+                            objectName: "apptCustomerBirthday"
+                            Layout.fillWidth: true
+                            readOnly: true
+                            placeholderText: LocalString.tr("birthday", LocalString.revision)
+                            text: panel.cart ? panel.cart.customerBirthdayController : ""
+                            Keys.onReturnPressed: birthdayDialog.open()
+                            Keys.onSpacePressed: birthdayDialog.open()
+                            MouseArea { anchors.fill: parent; onClicked: birthdayDialog.open() }
                         }
                     }
                 }
@@ -533,6 +580,34 @@ Rectangle {
         }
         footer: DialogButtonBox {
             Button { objectName: "apptDateCancel"; text: LocalString.tr("cancel", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+        }
+    }
+
+    // The customer's birthday: any day from 1900 to today, written as "dd-MM-yyyy".
+    Dialog {
+        id: birthdayDialog
+        objectName: "apptBirthdayDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: LocalString.tr("birthday", LocalString.revision)
+        CalendarPicker {
+            id: birthdayCalendar
+            firstDate: new Date(1900, 0, 1)
+            onPicked: (d) => {
+                if (panel.cart)
+                    panel.cart.customerBirthdayController = Qt.formatDate(d, "dd-MM-yyyy")
+                birthdayDialog.close()
+            }
+        }
+        onAboutToShow: {
+            const today = new Date()
+            birthdayCalendar.lastDate = today
+            birthdayCalendar.selectedDate = today
+            birthdayCalendar.showMonth(today.getFullYear(), today.getMonth())
+        }
+        footer: DialogButtonBox {
+            Button { objectName: "apptBirthdayCancel"; text: LocalString.tr("cancel", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
         }
     }
 
