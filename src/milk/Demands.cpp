@@ -2,6 +2,7 @@
 
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/UserAccess.h"
 
@@ -12,6 +13,9 @@
 #include <cmath>
 
 namespace {
+
+QString local(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
+QByteArray localBytes(const char *key) { return local(key).toUtf8(); }
 
 void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 
@@ -265,7 +269,7 @@ QString cutoffRefusal(const Json &demand, const QDateTime &now, const Cutoffs &c
     const auto cut = cutoffFor(demand, now, cutoffs);
     if (!cut || !(now > *cut))
         return {};
-    return QStringLiteral("Demand submission cutoff has passed (%1:%2).")
+    return local("mdm_msg_cutoff")
         .arg(cut->time().hour(), 2, 10, QLatin1Char('0'))
         .arg(cut->time().minute(), 2, 10, QLatin1Char('0'));
 }
@@ -293,7 +297,7 @@ double bodyValue(const Json &body)
 QString creditRefusal(double balance, double limit, const Json &body)
 {
     if (limit > 0 && balance + bodyValue(body) > limit)
-        return QStringLiteral("Credit limit exceeded! Current: ") + money2(balance) + QStringLiteral(", Limit: ") + money2(limit);
+        return local("mdm_msg_credit_exceeded").arg(money2(balance), money2(limit));
     return {};
 }
 
@@ -301,7 +305,7 @@ QString duplicateText(const QString &message, const Json &data)
 {
     if (data.is_object() && textOf(data, "errorCode") == QLatin1String("DUPLICATE_DEMAND")
         && !textOf(data, "existingDemandId").isEmpty())
-        return message + QStringLiteral(" (Existing demand: ") + textOf(data, "existingDemandId") + QLatin1Char(')');
+        return message + local("mdm_msg_existing").arg(textOf(data, "existingDemandId"));
     return message;
 }
 
@@ -321,8 +325,7 @@ QString approvalBoundRefusal(const Json &demand, const Json &body)
             const auto requested = decimalOf(field(l, "quantity"));
             const double q = num(e, "quantity");
             if (requested && q > *requested)
-                return QStringLiteral("Approved quantity (") + plain(q) + QStringLiteral(") cannot exceed requested quantity (")
-                       + plain(*requested) + QLatin1Char(')');
+                return local("mdm_err_exceeds").arg(plain(q), plain(*requested));
             break;
         }
     }
@@ -334,12 +337,11 @@ QString amountRefusal(std::optional<double> total, const QString &typed)
     bool ok = false;
     const double amount = typed.trimmed().toDouble(&ok);
     if (typed.trimmed().isEmpty() || !ok || !(amount > 0))
-        return QStringLiteral("Amount collected (₹) is required when partner pays at creation.");
+        return local("mdm_msg_amount_req");
     if (total && amount > *total)
-        return QStringLiteral("Amount collected cannot exceed estimated total (₹") + money2(*total) + QStringLiteral(").");
+        return local("mdm_msg_amount_over").arg(money2(*total));
     if (total && amount < *total - 0.01 - 1e-9)
-        return QStringLiteral("For pay at creation, full payment is required. Amount collected (₹") + money2(amount)
-               + QStringLiteral(") must be at least the estimated total (₹") + money2(*total) + QStringLiteral(").");
+        return local("mdm_msg_amount_full").arg(money2(amount), money2(*total));
     return {};
 }
 
@@ -419,7 +421,7 @@ QCoro::Task<milk::Page> demandPage(std::shared_ptr<MilkDistributionRepo> repo, J
         co_return milk::Page{false, QString::fromUtf8(DemandController::kNoPartner), {}, {}, {}};
     const BaseResponse answer = co_await repo->call(QStringLiteral("getDemands"), args);
     if (!answer.ok() || answer.data.is_null())
-        co_return milk::Page{false, answer.message.value_or(QStringLiteral("Failed to load demands")), {}, {}, {}};
+        co_return milk::Page{false, answer.message.value_or(local("mdm_msg_load_list_failed")), {}, {}, {}};
     milk::Page p = milk::pageOf(answer.data);
     if (!p.currentPage)
         p.currentPage = page;
@@ -606,7 +608,8 @@ QCoro::Task<std::optional<Json>> DemandController::fetchDemand(QString id)
 {
     QPointer<DemandController> self(this);
     const Json args{{"id", json::ss(id)}};
-    const Texts texts{nullptr, nullptr, "Failed to load demand"};
+    const QByteArray failureText = localBytes("mdm_msg_load_failed");
+    const Texts texts{nullptr, nullptr, failureText.constData()};
     const auto answer = co_await send(QStringLiteral("getDemandById"), args, texts, true);
     if (!self || !answer)
         co_return std::nullopt;
@@ -614,13 +617,13 @@ QCoro::Task<std::optional<Json>> DemandController::fetchDemand(QString id)
     try {
         demand = readDemand(answer->data);
     } catch (const std::exception &e) {
-        const QString message = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
+        const QString message = local("mdm_msg_error_n").arg(QString::fromUtf8(e.what()));
         setErrorMessage(message);
         toast(message);
         co_return std::nullopt;
     }
     if (!own(demand)) {
-        setErrorMessage(QStringLiteral("You do not have permission to view this demand"));
+        setErrorMessage(local("mdm_msg_no_view"));
         toast(errorMessage());
         co_return std::nullopt;
     }
@@ -643,7 +646,7 @@ QCoro::Task<bool> DemandController::getDemandById(QString id)
 std::optional<Json> DemandController::held(const QString &id) const
 {
     if (id.isEmpty() || !m_selected->holds(id) || !m_selected->record()) {
-        toast(QString::fromUtf8(kNotOpen));
+        toast(local("mdm_err_not_open"));
         return std::nullopt;
     }
     return *m_selected->record();
@@ -748,7 +751,7 @@ QCoro::Task<DemandController::CreditRead> DemandController::readCreditFor(Json b
     if (!self)
         co_return CreditRead::Failed;
     if (!checked) {
-        toast(QString::fromUtf8(kCreditUnchecked));
+        toast(local("mdm_msg_credit_unchecked"));
         co_return CreditRead::Failed;
     }
     co_return CreditRead::Read;
@@ -756,7 +759,7 @@ QCoro::Task<DemandController::CreditRead> DemandController::readCreditFor(Json b
 
 QCoro::Task<bool> DemandController::createDemand(Json body)
 {
-    if (!permitted(canCreate(), "You do not have permission to create demands"))
+    if (!permitted(canCreate(), localBytes("mdm_msg_no_create").constData()))
         co_return false;
     QPointer<DemandController> self(this);
     const CreditRead read = co_await readCreditFor(body);
@@ -780,10 +783,10 @@ QCoro::Task<bool> DemandController::createDemand(Json body)
         const Json args{{"body", body}};
         const BaseResponse answer = co_await repo->call(QStringLiteral("createDemand"), args);
         ok = answer.ok();
-        message = ok ? answer.message.value_or(QStringLiteral("Demand created successfully"))
-                     : duplicateText(answer.message.value_or(QStringLiteral("Failed to create demand")), answer.data);
+        message = ok ? answer.message.value_or(local("mdm_msg_created"))
+                     : duplicateText(answer.message.value_or(local("mdm_msg_create_failed")), answer.data);
     } catch (const std::exception &e) {
-        message = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
+        message = local("mdm_msg_error_n").arg(QString::fromUtf8(e.what()));
     }
     if (!self)
         co_return false;
@@ -801,12 +804,12 @@ QCoro::Task<bool> DemandController::updateDemand(QString id, Json body)
     const auto d = held(id);
     if (!d)
         co_return false;
-    if (!permitted(own(*d), "You can only edit your own demands")
-        || !permitted(textOf(*d, "status") == QLatin1String("CREATED"), "Only CREATED demands can be edited"))
+    if (!permitted(own(*d), localBytes("mdm_msg_own_edit").constData())
+        || !permitted(textOf(*d, "status") == QLatin1String("CREATED"), localBytes("mdm_msg_only_edit").constData()))
         co_return false;
     const Json args{{"id", json::ss(id)}, {"body", body}};
-    co_return co_await act(QStringLiteral("updateDemand"), args, QStringLiteral("Demand updated successfully"),
-                           QStringLiteral("Failed to update demand"), id);
+    co_return co_await act(QStringLiteral("updateDemand"), args, local("mdm_msg_updated"),
+                           local("mdm_msg_update_failed"), id);
 }
 
 QCoro::Task<bool> DemandController::submitDemand(QString id)
@@ -814,8 +817,8 @@ QCoro::Task<bool> DemandController::submitDemand(QString id)
     const auto d = held(id);
     if (!d)
         co_return false;
-    if (!permitted(own(*d), "You can only submit your own demands")
-        || !permitted(textOf(*d, "status") == QLatin1String("CREATED"), "Only CREATED demands can be submitted"))
+    if (!permitted(own(*d), localBytes("mdm_msg_own_submit").constData())
+        || !permitted(textOf(*d, "status") == QLatin1String("CREATED"), localBytes("mdm_msg_only_submit").constData()))
         co_return false;
     const QString late = cutoffRefusal(*d, m_now(), m_cutoffs);
     qInfo().noquote() << "Demand cut-off check:" << textOf(*d, "date") << textOf(*d, "shift") << (late.isEmpty() ? "open" : "passed");
@@ -824,28 +827,29 @@ QCoro::Task<bool> DemandController::submitDemand(QString id)
         co_return false;
     }
     const Json args{{"id", json::ss(id)}};
-    co_return co_await act(QStringLiteral("submitDemand"), args, QStringLiteral("Demand submitted successfully"),
-                           QStringLiteral("Failed to submit demand"), id);
+    co_return co_await act(QStringLiteral("submitDemand"), args, local("mdm_msg_submitted"),
+                           local("mdm_msg_submit_failed"), id);
 }
 
 QCoro::Task<bool> DemandController::approveDemand(QString id, Json body)
 {
-    if (!permitted(canApprove(), "You do not have permission to approve demands"))
+    if (!permitted(canApprove(), localBytes("mdm_msg_no_approve").constData()))
         co_return false;
     const auto d = held(id);
     if (!d)
         co_return false;
-    if (!permitted(textOf(*d, "status") == QLatin1String("READY_FOR_APPROVAL"), "Only READY_FOR_APPROVAL demands can be approved"))
+    if (!permitted(textOf(*d, "status") == QLatin1String("READY_FOR_APPROVAL"), localBytes("mdm_msg_only_approve").constData()))
         co_return false;
     const QString bound = approvalBoundRefusal(*d, body);
     if (!bound.isEmpty()) {
         toast(bound);
         co_return false;
     }
-    const QString success = QStringLiteral("Demand ") + textOf(body, "status").toLower() + QStringLiteral(" successfully");
+    const QString success = local("mdm_msg_decided_n").arg(textOf(body, "status").toLower());
     QPointer<DemandController> self(this);
     const Json args{{"id", json::ss(id)}, {"body", body}};
-    const Texts texts{nullptr, nullptr, "Failed to approve demand"};
+    const QByteArray failureText = localBytes("mdm_msg_approve_failed");
+    const Texts texts{nullptr, nullptr, failureText.constData()};
     const auto answer = co_await send(QStringLiteral("approveDemand"), args, texts, false);
     if (!self || !answer)
         co_return false;
@@ -862,13 +866,13 @@ QCoro::Task<bool> DemandController::cancelDemand(QString id)
     if (!d)
         co_return false;
     const QString status = textOf(*d, "status");
-    if (!permitted(own(*d), "You can only cancel your own demands")
+    if (!permitted(own(*d), localBytes("mdm_msg_own_cancel").constData())
         || !permitted(status == QLatin1String("CREATED") || status == QLatin1String("READY_FOR_APPROVAL"),
-                      "Only CREATED or READY_FOR_APPROVAL demands can be cancelled"))
+                      localBytes("mdm_msg_only_cancel").constData()))
         co_return false;
     const Json args{{"id", json::ss(id)}};
-    co_return co_await act(QStringLiteral("cancelDemand"), args, QStringLiteral("Demand cancelled successfully"),
-                           QStringLiteral("Failed to cancel demand"), id);
+    co_return co_await act(QStringLiteral("cancelDemand"), args, local("mdm_msg_cancelled"),
+                           local("mdm_msg_cancel_failed"), id);
 }
 
 QCoro::Task<bool> DemandController::deleteDemand(QString id)
@@ -876,21 +880,21 @@ QCoro::Task<bool> DemandController::deleteDemand(QString id)
     if (partnerScope()) {
         if (const auto d = m_list->find(id)) {
             const QString status = textOf(*d, "status");
-            if (!permitted(own(*d), "You can only delete your own demands")
+            if (!permitted(own(*d), localBytes("mdm_msg_own_delete").constData())
                 || !permitted(status == QLatin1String("CREATED") || status == QLatin1String("CANCELLED"),
-                              "Only CREATED or CANCELLED demands can be deleted"))
+                              localBytes("mdm_msg_only_delete").constData()))
                 co_return false;
         }
     }
     const Json args{{"id", json::ss(id)}};
-    co_return co_await act(QStringLiteral("deleteDemand"), args, QStringLiteral("Demand deleted successfully"),
-                           QStringLiteral("Failed to delete demand"), QString());
+    co_return co_await act(QStringLiteral("deleteDemand"), args, local("mdm_deleted"),
+                           local("mdm_msg_delete_failed"), QString());
 }
 
 QCoro::Task<bool> DemandController::changeDemandStatus(QString id, QString target)
 {
     const bool approving = target == QLatin1String("APPROVED") || target == QLatin1String("REJECTED");
-    if (approving && !permitted(canApprove(), "You do not have permission to approve demands"))
+    if (approving && !permitted(canApprove(), localBytes("mdm_msg_no_approve").constData()))
         co_return false;
     QString operation;
     Json args{{"id", json::ss(id)}};
@@ -903,18 +907,18 @@ QCoro::Task<bool> DemandController::changeDemandStatus(QString id, QString targe
         operation = QStringLiteral("cancelDemand");
     if (operation.isEmpty()) {
         setErrorMessage(target == QLatin1String("DISPATCHED") || target == QLatin1String("FULFILLED")
-                            ? QStringLiteral("Status is set by the system (dispatch/delivery)")
-                            : QStringLiteral("Invalid status transition"));
+                            ? local("mdm_msg_system_status")
+                            : local("mdm_msg_bad_transition"));
         toast(errorMessage());
         co_return false;
     }
-    co_return co_await act(operation, args, QStringLiteral("Demand status updated successfully"),
-                           QStringLiteral("Failed to update status"), QString());
+    co_return co_await act(operation, args, local("mdm_status_updated"),
+                           local("mdm_msg_status_failed"), QString());
 }
 
 QCoro::Task<bool> DemandController::createFromForm(Json body)
 {
-    if (!permitted(canCreate(), "You do not have permission to create demands"))
+    if (!permitted(canCreate(), localBytes("mdm_msg_no_create").constData()))
         co_return false;
     QPointer<DemandController> self(this);
     const CreditRead read = co_await readCreditFor(body);

@@ -76,9 +76,7 @@ class DemandController : public MilkMasterController
     KV_PROPERTY(QString, dateFrom, setDateFrom, QString())
     KV_PROPERTY(QString, dateTo, setDateTo, QString())
 public:
-    static constexpr const char *kNotOpen = "This demand is no longer open; open it again";
     static constexpr const char *kNoPartner = "Partner ID not found for current user";
-    static constexpr const char *kCreditUnchecked = "Credit could not be checked; try again";
 
     explicit DemandController(QObject *parent = nullptr);
     explicit DemandController(std::shared_ptr<MilkDistributionRepo> repo);

@@ -30,6 +30,8 @@ namespace {
 // Every translation key, by feature.
 // clang-format off
 const char *const kAllKeys[] = {
+    // Milk demands
+    "mdm_total_n", "mdm_view", "mdm_edit_short", "mdm_title", "mdm_tomorrow", "mdm_requested_n", "mdm_approved_n", "mdm_est_req_n", "mdm_est_app_n", "mdm_pending_n", "mdm_approved_count_n", "mdm_created_n", "mdm_rejected_n", "mdm_cancelled_n", "mdm_shift_sums", "mdm_none", "mdm_create", "mdm_partner_n", "mdm_na", "mdm_approved_by_n", "mdm_delete_title", "mdm_status_title", "mdm_delete_q", "mdm_status_q", "mdm_delete", "mdm_confirm", "mdm_cancel", "mdm_success", "mdm_status_updated", "mdm_deleted", "mdm_edit", "mdm_update", "mdm_product_n", "mdm_err_partner_first", "mdm_loading_products", "mdm_no_assigned", "mdm_pay_needed", "mdm_not_loaded", "mdm_err_partner", "mdm_err_no_lines", "mdm_partner_req", "mdm_select", "mdm_no_partner", "mdm_date_req", "mdm_shift_req", "mdm_credit_limit", "mdm_used_n", "mdm_credit_unavailable", "mdm_partner_pays", "mdm_pay_required", "mdm_pay_optional", "mdm_pay_credit", "mdm_pay_creation", "mdm_pay_dispatch", "mdm_products", "mdm_add_product", "mdm_estimated_n", "mdm_variant_n", "mdm_qty_line", "mdm_notes", "mdm_err_product", "mdm_err_qty_req", "mdm_err_qty_bad", "mdm_err_unit", "mdm_edit_product", "mdm_pick_product", "mdm_search", "mdm_no_assigned_found", "mdm_stock_received_n", "mdm_selected", "mdm_quantity_req", "mdm_unit_req", "mdm_unit_hint", "mdm_details", "mdm_retry", "mdm_tab_overview", "mdm_tab_approval", "mdm_row_partner", "mdm_row_date", "mdm_row_shift", "mdm_row_status", "mdm_row_source", "mdm_row_requested", "mdm_row_approved", "mdm_row_total", "mdm_row_payment", "mdm_row_notes", "mdm_credit", "mdm_line_requested_n", "mdm_line_approved_n", "mdm_reduced_n", "mdm_unit_price_n", "mdm_line_total_n", "mdm_not_approved", "mdm_approval_details", "mdm_id_n", "mdm_reason_n", "mdm_approved_at_n", "mdm_approver_info", "mdm_name_n", "mdm_approved_by_field_n", "mdm_approved_qty_n", "mdm_submit", "mdm_approve_reject", "mdm_approve_title", "mdm_submit_approval", "mdm_err_not_open", "mdm_err_reason", "mdm_err_quantities", "mdm_err_exceeds", "mdm_information", "mdm_amount_req", "mdm_amount_field", "mdm_eg_n", "mdm_enter_amount", "mdm_approved_field", "mdm_total_value_n", "mdm_approval_status_req", "mdm_reason_req", "mdm_reason_hint", "mdm_info_approved", "mdm_info_rejected", "mdm_info_modified", "mdm_variants_n", "mdm_price_n", "mdm_refresh", "mdm_msg_cutoff", "mdm_msg_credit_exceeded", "mdm_msg_existing", "mdm_msg_amount_req", "mdm_msg_amount_over", "mdm_msg_amount_full", "mdm_msg_load_list_failed", "mdm_msg_load_failed", "mdm_msg_error_n", "mdm_msg_no_view", "mdm_msg_no_create", "mdm_msg_no_approve", "mdm_msg_own_edit", "mdm_msg_own_submit", "mdm_msg_own_cancel", "mdm_msg_own_delete", "mdm_msg_only_edit", "mdm_msg_only_submit", "mdm_msg_only_approve", "mdm_msg_only_cancel", "mdm_msg_only_delete", "mdm_msg_created", "mdm_msg_create_failed", "mdm_msg_updated", "mdm_msg_update_failed", "mdm_msg_submitted", "mdm_msg_submit_failed", "mdm_msg_decided_n", "mdm_msg_approve_failed", "mdm_msg_cancelled", "mdm_msg_cancel_failed", "mdm_msg_delete_failed", "mdm_msg_system_status", "mdm_msg_bad_transition", "mdm_msg_status_failed", "mdm_msg_credit_unchecked",
     // Milk subscriptions
     "msub_title", "msub_filters", "msub_customer_type", "msub_status", "msub_frequency", "msub_clear", "msub_apply", "msub_none", "msub_add", "msub_quantity_n", "msub_start_n", "msub_dow_n", "msub_dom_n", "msub_create", "msub_customer_type_req", "msub_partner_req", "msub_select", "msub_customer_id_req", "msub_customer_id_hint", "msub_product_id_req", "msub_product_id_hint", "msub_quantity_req", "msub_frequency_req", "msub_dow_req", "msub_dom_req", "msub_dom_select", "msub_start_req", "msub_end_opt", "msub_end_select", "msub_time", "msub_time_hint", "msub_info_weekly", "msub_info_monthly", "msub_info_daily", "msub_err_partner", "msub_err_customer_req", "msub_err_customer_bad", "msub_err_product_req", "msub_err_product_bad", "msub_err_quantity_req", "msub_err_quantity_bad", "msub_err_dom", "msub_err_dow", "msub_err_past", "msub_err_end", "msub_details", "msub_missing", "msub_retry", "msub_tab_details", "msub_tab_demands", "msub_tab_history", "msub_row_customer", "msub_row_product", "msub_row_quantity", "msub_row_start", "msub_row_end", "msub_row_time", "msub_row_dow", "msub_row_dom", "msub_no_end", "msub_suspend", "msub_activate", "msub_delete", "msub_cancel", "msub_demands_here", "msub_no_history", "msub_delete_q", "msub_generated_n", "msub_demand_n", "msub_demand_status_n",
     "low_stock_lbl", "low_stock_products", "bulk_update_lbl",
@@ -511,8 +513,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(2348));
-        QCOMPARE(allKeys().size(), 2348);
+        QCOMPARE(std::size(kAllKeys), size_t(2510));
+        QCOMPARE(allKeys().size(), 2510);
     }
 
     void membership_data()
@@ -520,9 +522,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 2347;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2340;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2343;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 2509;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2502;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2505;
     }
     void membership()
     {
@@ -546,7 +548,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 2338);
+        QCOMPARE(shared, 2500);
     }
 
     void fixedTexts_data()

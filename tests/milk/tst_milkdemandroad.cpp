@@ -12,6 +12,7 @@
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "milk/Demands.h"
 #include "milk/UserAccess.h"
 
@@ -371,6 +372,47 @@ private Q_SLOTS:
                 signIn(demo::kOwnerMobile);
             }
         }
+    }
+
+    // Hindi chosen in Settings › Language: the list, its summary and cards, the create form and its sheet follow.
+    void screensFollowTheChosenLanguage()
+    {
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QTest::qWait(200);
+        QVERIFY(tapUntil(QStringLiteral("menuRow_Settings"), QStringLiteral("subRow_Language")));
+        QVERIFY(click(menuRow(QStringLiteral("subRow_Language"))));
+        QVERIFY(clickName(QStringLiteral("languageTile_hi_IN")));
+        QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), QStringLiteral("hi_IN"), 10000);
+        QTest::qWait(1500); // the window rebuilds its pages in the new language
+        QVERIFY(openDemands());
+        QVERIFY(waitFor(QStringLiteral("demand_D0002")));
+        QVERIFY(driver.waitForText(QStringLiteral("मांगें")));
+        QVERIFY(toastShown(QStringLiteral("अनुरोधित: ")));
+        QVERIFY(driver.waitForText(QStringLiteral("कल")));
+        QVERIFY(!itemWithText(driver.top(), QStringLiteral("Requested: "), true));
+        snap(QStringLiteral("hindi-list"));
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("addDemandButton")));
+        QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
+        QVERIFY(driver.waitForText(QStringLiteral("मांग बनाएं")));
+        QVERIFY(driver.waitForText(QStringLiteral("पार्टनर *")));
+        QVERIFY(driver.waitForText(QStringLiteral("तारीख *")));
+        QVERIFY(driver.waitForText(QStringLiteral("शिफ्ट *")));
+        QVERIFY(driver.waitForText(QStringLiteral("उत्पाद जोड़ें")));
+        QVERIFY(!itemWithText(driver.top(), QStringLiteral("Create Demand"), false));
+        // The form's own check speaks Hindi too: no partner chosen yet.
+        QVERIFY(clickName(QStringLiteral("demandAddProduct")));
+        QVERIFY(toastShown(QStringLiteral("कृपया पहले पार्टनर चुनें")));
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("demandPartner")));
+        QVERIFY(click(driver.waitForText(QStringLiteral("Sharma Dairy Distributors"))));
+        QVERIFY(clickName(QStringLiteral("demandAddProduct")));
+        QVERIFY(waitFor(QStringLiteral("catalogueItem_3_302")));
+        QVERIFY(driver.waitForText(QStringLiteral("सौंपा गया उत्पाद चुनें")));
+        QVERIFY(toastShown(QStringLiteral("प्राप्त स्टॉक: ")));
+        snap(QStringLiteral("hindi-create"));
+        QVERIFY(clickName(QStringLiteral("demandSheetClose")));
+        Navigator::instance().pop();
     }
 
     void cleanupTestCase() { engine.reset(); }

@@ -29,9 +29,13 @@ MilkFormShell {
     property string decision: "APPROVED"
     property var entered: ({})          // "productId:variantId" -> text typed
 
-    title: "Approve Demand"
-    saveLabel: "Submit Approval"
+    title: t("mdm_approve_title")
+    saveLabel: t("mdm_submit_approval")
     saveName: "submitApproval"
+    readonly property var rowKeys: ({ "Partner": "mdm_row_partner", "Date": "mdm_row_date", "Shift": "mdm_row_shift", "Status": "mdm_row_status",
+                                      "Source": "mdm_row_source", "Requested": "mdm_row_requested", "Approved": "mdm_row_approved",
+                                      "Estimated Total": "mdm_row_total", "Payment": "mdm_row_payment", "Notes": "mdm_row_notes" })
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
 
     function key(l) { return (l.productId === null ? 0 : l.productId) + ":" + (l.variantId === null || l.variantId === undefined ? 0 : l.variantId) }
     function qty(l) { const t = entered[key(l)]; const n = Number(t); return t === undefined || t === "" || !isFinite(n) ? 0 : n }
@@ -51,9 +55,9 @@ MilkFormShell {
     }
 
     validate: () => {
-        if (!page.holds) { page.missing("This demand is no longer open; open it again"); return false }
+        if (!page.holds) { page.missing(page.t("mdm_err_not_open")); return false }
         if (!page.controller || page.controller.isSaving) return false
-        if (page.decision === "REJECTED" && reason.text.trim() === "") { page.missing("Reason is required when rejecting a demand"); return false }
+        if (page.decision === "REJECTED" && reason.text.trim() === "") { page.missing(page.t("mdm_err_reason")); return false }
         if (page.payAtCreation && page.decision !== "REJECTED") {
             const refusal = page.controller.amountCheck(page.hasTotal ? page.d.estimatedTotal : null, amount.text)
             if (refusal !== "") { page.missing(refusal); return false }
@@ -61,10 +65,10 @@ MilkFormShell {
         if (page.decision === "MODIFIED") {
             for (const l of page.lines) {
                 const q = page.qty(l)
-                if (!(q > 0)) { page.missing("Please enter approved quantities for all products"); return false }
+                if (!(q > 0)) { page.missing(page.t("mdm_err_quantities")); return false }
                 if (q > (Number(l.quantity) || 0)) {
-                    page.missing("Approved quantity (" + page.controller.plainNumber(q) + ") cannot exceed requested quantity ("
-                                 + page.controller.plainNumber(Number(l.quantity) || 0) + ")")
+                    page.missing(page.t("mdm_err_exceeds").arg(page.controller.plainNumber(q))
+                                 .arg(page.controller.plainNumber(Number(l.quantity) || 0)))
                     return false
                 }
             }
@@ -90,7 +94,7 @@ MilkFormShell {
             spacing: 12
             Text { textFormat: Text.PlainText; objectName: "approvalMissing"; text: "Demand not available"; color: "grey"; font.pixelSize: 14
                    anchors.horizontalCenter: parent.horizontalCenter }
-            CustomButtons { objectName: "approvalRetry"; label: "Retry"; buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter
+            CustomButtons { objectName: "approvalRetry"; label: page.t("mdm_retry"); buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter
                             onTapped: if (page.controller) page.controller.open(page.demandId) }
         }
     }
@@ -102,17 +106,17 @@ MilkFormShell {
             id: info
             x: 14; y: 14
             spacing: 4
-            Text { textFormat: Text.PlainText; text: "Demand Information"; font.bold: true; font.pixelSize: 15 }
+            Text { textFormat: Text.PlainText; text: page.t("mdm_information"); font.bold: true; font.pixelSize: 15 }
             Repeater {
                 model: ["Partner", "Date", "Shift", "Status", "Estimated Total", "Payment"]
                 Row {
                     spacing: 8
                     visible: modelData === "Estimated Total" ? page.hasTotal : modelData === "Payment" ? page.payAtCreation : true
-                    Text { textFormat: Text.PlainText; text: modelData + ":"; width: 100; color: "grey"; font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; text: page.t(page.rowKeys[modelData]) + ":"; width: 100; color: "grey"; font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; objectName: "approvalField_" + modelData; font.pixelSize: 13
-                           text: modelData === "Partner" ? page.d.partnerName || "N/A" : modelData === "Date" ? page.d.date || "N/A"
-                                 : modelData === "Shift" ? page.d.shift || "N/A" : modelData === "Status" ? page.d.status || "N/A"
-                                 : modelData === "Estimated Total" ? MilkScreens.money(page.d.estimatedTotal) : "Pay at creation (cash)" }
+                           text: modelData === "Partner" ? page.d.partnerName || page.t("mdm_na") : modelData === "Date" ? page.d.date || page.t("mdm_na")
+                                 : modelData === "Shift" ? page.d.shift || page.t("mdm_na") : modelData === "Status" ? page.d.status || page.t("mdm_na")
+                                 : modelData === "Estimated Total" ? MilkScreens.money(page.d.estimatedTotal) : page.t("mdm_pay_creation") }
                 }
             }
         }
@@ -121,11 +125,11 @@ MilkFormShell {
         visible: page.holds && page.payAtCreation
         width: parent.width
         spacing: 4
-        Text { textFormat: Text.PlainText; text: "Amount collected (₹) *"; font.bold: true }
-        MyTextField { id: amount; objectName: "approvalAmount"; width: parent.width; name: "Amount collected at creation"; keyboardType: "decimal"
-                      hintText: page.hasTotal ? "e.g. " + Number(page.d.estimatedTotal).toFixed(0) : "Enter amount" }
+        Text { textFormat: Text.PlainText; text: page.t("mdm_amount_req"); font.bold: true }
+        MyTextField { id: amount; objectName: "approvalAmount"; width: parent.width; name: page.t("mdm_amount_field"); keyboardType: "decimal"
+                      hintText: page.hasTotal ? page.t("mdm_eg_n").arg(Number(page.d.estimatedTotal).toFixed(0)) : page.t("mdm_enter_amount") }
     }
-    Text { textFormat: Text.PlainText; visible: page.lines.length > 0; text: "Products"; font.bold: true; font.pixelSize: 15 }
+    Text { textFormat: Text.PlainText; visible: page.lines.length > 0; text: page.t("mdm_products"); font.bold: true; font.pixelSize: 15 }
     Repeater {
         model: page.lines
         delegate: Rectangle {
@@ -136,14 +140,14 @@ MilkFormShell {
                 x: 10; anchors.verticalCenter: parent.verticalCenter
                 Text { textFormat: Text.PlainText; text: (l.productName || "N/A") + (l.variantName ? "  Variant: " + l.variantName : ""); font.bold: true; font.pixelSize: 13 }
                 Text { textFormat: Text.PlainText; visible: Number(l.unitPrice) > 0; font.pixelSize: 11; color: "grey"
-                       text: "Unit price: " + MilkScreens.money(l.unitPrice) + (Number(l.lineTotal) > 0 ? "  •  Line total: " + MilkScreens.money(l.lineTotal) : "") }
-                Text { textFormat: Text.PlainText; text: "Requested: " + page.controller.plainNumber(Number(l.quantity) || 0) + " " + (l.unit || ""); font.pixelSize: 12 }
+                       text: page.t("mdm_unit_price_n").arg(MilkScreens.money(l.unitPrice)) + (Number(l.lineTotal) > 0 ? page.t("mdm_line_total_n").arg(MilkScreens.money(l.lineTotal)) : "") }
+                Text { textFormat: Text.PlainText; text: page.t("mdm_line_requested_n").arg(page.controller.plainNumber(Number(l.quantity) || 0)).arg(l.unit || ""); font.pixelSize: 12 }
             }
             MyTextField {
                 objectName: "approvalQuantity_" + index
                 visible: page.decision === "MODIFIED"
                 anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
-                width: 100; name: "Approved"; keyboardType: "decimal"
+                width: 100; name: page.t("mdm_approved_field"); keyboardType: "decimal"
                 text: page.entered[page.key(l)] !== undefined ? page.entered[page.key(l)] : ""
                 onTextChanged: if (page.decision === "MODIFIED" && page.entered[page.key(l)] !== text) {
                     const m = Object.assign({}, page.entered); m[page.key(l)] = text; page.entered = m
@@ -152,18 +156,18 @@ MilkFormShell {
         }
     }
     Text { textFormat: Text.PlainText; objectName: "approvalTotal"; visible: page.approvedValue() > 0; font.bold: true
-           text: "Total value (approved): " + MilkScreens.money(page.approvedValue()) }
-    Text { textFormat: Text.PlainText; visible: page.holds; text: "Approval Status *"; font.bold: true }
+           text: page.t("mdm_total_value_n").arg(MilkScreens.money(page.approvedValue())) }
+    Text { textFormat: Text.PlainText; visible: page.holds; text: page.t("mdm_approval_status_req"); font.bold: true }
     MilkChoiceChips { visible: page.holds; width: parent.width; namePrefix: "approvalDecision_"; choices: ["APPROVED", "REJECTED", "MODIFIED"]
                       current: page.decision; onChosen: (v) => page.choose(v) }
-    MyTextField { id: reason; objectName: "approvalReason"; visible: page.decision === "REJECTED"; width: parent.width; name: "Reason *"
-                  maxLines: 3; minLines: 3; hintText: "Please provide a reason for rejection" }
+    MyTextField { id: reason; objectName: "approvalReason"; visible: page.decision === "REJECTED"; width: parent.width; name: page.t("mdm_reason_req")
+                  maxLines: 3; minLines: 3; hintText: page.t("mdm_reason_hint") }
     Rectangle {
         visible: page.holds
         width: parent.width; height: infoText.height + 20; radius: 8; color: "#E3F2FD"
         Text { textFormat: Text.PlainText; id: infoText; x: 10; y: 10; width: parent.width - 20; wrapMode: Text.Wrap; font.pixelSize: 13; color: "#1565C0"
-               text: page.decision === "APPROVED" ? "The demand will be approved as requested."
-                     : page.decision === "REJECTED" ? "The demand will be rejected. Please provide a reason."
-                     : "Enter approved quantities for each product. Quantities cannot exceed requested amounts." }
+               text: page.decision === "APPROVED" ? page.t("mdm_info_approved")
+                     : page.decision === "REJECTED" ? page.t("mdm_info_rejected")
+                     : page.t("mdm_info_modified") }
     }
 }

@@ -32,15 +32,16 @@ MilkFormShell {
     readonly property bool paymentRequired: !creditShown || credit.isCreditLimitExceeded || Number(credit.creditLimit) === 0
     readonly property var estimate: controller ? controller.estimate(lines, catalogue) : null
 
-    title: editing ? "Edit Demand" : "Create Demand"
-    saveLabel: editing ? "Update Demand" : "Create Demand"
+    title: editing ? t("mdm_edit") : t("mdm_create")
+    saveLabel: editing ? t("mdm_update") : t("mdm_create")
     saveName: "saveDemand"
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
 
     function payIsCash() { const m = paymentMode.toUpperCase(); return m === "PAY_AT_CREATION" || m === "CASH" }
     function entryProductId(e) { const v = parseInt(String(e.productId)); return isNaN(v) ? (e.product && e.product.id ? e.product.id : 0) : v }
     function entryVariantId(e) { const v = parseInt(String(e.variantId)); return isNaN(v) ? null : v }
     function displayName(e) {
-        const base = (e.product && e.product.name) ? e.product.name : "Product " + entryProductId(e)
+        const base = (e.product && e.product.name) ? e.product.name : t("mdm_product_n").arg(entryProductId(e))
         const vn = e.variant && e.variant.name ? String(e.variant.name).trim() : ""
         return vn !== "" ? base + " • " + vn : base
     }
@@ -76,9 +77,9 @@ MilkFormShell {
         if (partnerId !== null) controller.openCatalogue(Number(partnerId))
     }
     function addProduct() {
-        if (partnerId === null) { missing("Please select a partner first"); return }
-        if (catalogueLoading) { missing("Loading assigned products..."); return }
-        if (catalogue.length === 0) { missing("No products are assigned to this partner yet. Ask factory to assign products."); return }
+        if (partnerId === null) { missing(t("mdm_err_partner_first")); return }
+        if (catalogueLoading) { missing(t("mdm_loading_products")); return }
+        if (catalogue.length === 0) { missing(t("mdm_no_assigned")); return }
         sheet.openFor(null, null, "", -1)
     }
     function editProduct(i) {
@@ -128,14 +129,14 @@ MilkFormShell {
         function onActionFinished(action, id, ok) { if ((action === "create" || action === "update") && id === (page.editing ? page.demandId : "")) page.finished(ok) }
         function onPaymentRequired() {
             page.finished(false)
-            page.missing("Credit limit exceeded or zero: Select \"Pay at creation (cash)\" or \"Pay at dispatch\" below to create demand.")
+            page.missing(page.t("mdm_pay_needed"))
         }
     }
 
     validate: () => {
-        if (page.editing && !page.filled) { page.missing("The demand could not be loaded; open it again"); return false }
-        if (page.partnerId === null) { page.missing("Please select a partner"); return false }
-        if (page.lines.length === 0) { page.missing("Please add at least one product"); return false }
+        if (page.editing && !page.filled) { page.missing(page.t("mdm_not_loaded")); return false }
+        if (page.partnerId === null) { page.missing(page.t("mdm_err_partner")); return false }
+        if (page.lines.length === 0) { page.missing(page.t("mdm_err_no_lines")); return false }
         if (!page.controller || page.controller.isSaving) return false
         return true
     }
@@ -149,7 +150,7 @@ MilkFormShell {
 
     BusyIndicator { objectName: "demandFormLoading"; width: parent.width; height: 60; visible: page.editing && !page.filled && !page.loadFailed; running: visible }
     Text { textFormat: Text.PlainText; objectName: "demandLoadFailed"; visible: page.loadFailed; width: parent.width; wrapMode: Text.Wrap
-           text: "The demand could not be loaded; open it again"; color: "#E53935"; font.pixelSize: 14 }
+           text: page.t("mdm_not_loaded"); color: "#E53935"; font.pixelSize: 14 }
 
     CustomContainer {
         width: parent.width
@@ -162,7 +163,7 @@ MilkFormShell {
             x: 16; y: 16
             width: parent.width - 32
             spacing: 12
-            Text { textFormat: Text.PlainText; text: "Partner *"; font.bold: true; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: page.t("mdm_partner_req"); font.bold: true; font.pixelSize: 13 }
             ComboBox {
                 id: partnerBox
                 objectName: "demandPartner"
@@ -171,14 +172,14 @@ MilkFormShell {
                 model: page.partnerRows
                 textRole: "name"
                 currentIndex: page.partnerRows.findIndex((p) => Number(p.id) === Number(page.partnerId))
-                displayText: currentIndex < 0 ? "Select" : (page.partnerRows[currentIndex].name || "N/A")
+                displayText: currentIndex < 0 ? page.t("mdm_select") : (page.partnerRows[currentIndex].name || page.t("mdm_na"))
                 onActivated: (i) => page.choosePartner(page.partnerRows[i].id)
             }
             Text { textFormat: Text.PlainText; objectName: "demandPartnerName"; visible: page.partnerRows.length === 0
-                   text: page.partnerId === null ? "No partner" : (page.access && page.access.userAccess.partnerName) || ("Partner " + page.partnerId)
+                   text: page.partnerId === null ? page.t("mdm_no_partner") : (page.access && page.access.userAccess.partnerName) || page.t("mdm_partner_n").arg(page.partnerId)
                    font.pixelSize: 14 }
 
-            Text { textFormat: Text.PlainText; text: "Date *"; font.bold: true; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: page.t("mdm_date_req"); font.bold: true; font.pixelSize: 13 }
             Row {
                 spacing: 8
                 Button { objectName: "demandDate"; text: "📅 " + page.date; onClicked: datePicker.open() }
@@ -186,7 +187,7 @@ MilkFormShell {
                 Button { objectName: "demandDateTomorrow"; text: "Tomorrow"
                          onClicked: page.date = Qt.formatDate(new Date(Date.now() + 86400000), "yyyy-MM-dd") }
             }
-            Text { textFormat: Text.PlainText; text: "Shift *"; font.bold: true; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: page.t("mdm_shift_req"); font.bold: true; font.pixelSize: 13 }
             MilkChoiceChips { width: parent.width; namePrefix: "demandShift_"; choices: ["MORNING", "EVENING"]; current: page.shift
                               onChosen: (v) => page.shift = v }
 
@@ -206,10 +207,10 @@ MilkFormShell {
                     width: parent.width - 20
                     spacing: 4
                     Text { textFormat: Text.PlainText; text: (page.creditShown ? (page.credit.isCreditLimitExceeded ? "⛔ " : page.credit.isNearCreditLimit ? "⚠ " : "✔ ") : "")
-                                                           + "Credit Limit"; font.bold: true; color: parent.parent.tone }
+                                                           + page.t("mdm_credit_limit"); font.bold: true; color: parent.parent.tone }
                     Text { textFormat: Text.PlainText; objectName: "demandCreditUsed"; font.pixelSize: 13
-                           text: page.creditShown ? "Used: " + MilkScreens.money(page.credit.currentBalance) + " / " + MilkScreens.money(page.credit.creditLimit)
-                                                  : "Credit figures unavailable" }
+                           text: page.creditShown ? page.t("mdm_used_n").arg(MilkScreens.money(page.credit.currentBalance)).arg(MilkScreens.money(page.credit.creditLimit))
+                                                  : page.t("mdm_credit_unavailable") }
                     ProgressBar { visible: page.creditShown; width: parent.width; from: 0; to: 1
                                   value: page.creditShown ? Math.min(1, Number(page.credit.creditUsedPercentage) / 100) : 0 }
                     Text { textFormat: Text.PlainText; visible: page.creditShown; font.pixelSize: 12
@@ -229,15 +230,15 @@ MilkFormShell {
                     x: 10; y: 10
                     width: parent.width - 20
                     spacing: 6
-                    Text { textFormat: Text.PlainText; text: "Partner will pay"; font.bold: true; font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; text: page.t("mdm_partner_pays"); font.bold: true; font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 12; color: "#616161"
-                           text: page.paymentRequired ? "Credit limit exceeded or zero. Select how the partner will pay (required):"
-                                                      : "How will the partner pay? Optional – default is credit." }
+                           text: page.paymentRequired ? page.t("mdm_pay_required")
+                                                      : page.t("mdm_pay_optional") }
                     MilkChoiceChips {
                         width: parent.width
                         namePrefix: "demandPay_"
                         choices: ["CREDIT", "PAY_AT_CREATION", "PAY_AT_DISPATCH"]
-                        labels: (c) => c === "CREDIT" ? "Credit (subject to limit)" : c === "PAY_AT_CREATION" ? "Pay at creation (cash)" : "Pay at dispatch"
+                        labels: (c) => c === "CREDIT" ? page.t("mdm_pay_credit") : c === "PAY_AT_CREATION" ? page.t("mdm_pay_creation") : page.t("mdm_pay_dispatch")
                         current: page.payIsCash() ? "PAY_AT_CREATION" : page.paymentMode.toUpperCase() === "PAY_AT_DISPATCH" ? "PAY_AT_DISPATCH" : "CREDIT"
                         onChosen: (v) => {
                             if (v === "CREDIT") page.paymentMode = ""
@@ -250,8 +251,8 @@ MilkFormShell {
 
             Item {
                 width: parent.width; height: 40
-                Text { textFormat: Text.PlainText; text: "Products"; font.bold: true; font.pixelSize: 15; anchors.verticalCenter: parent.verticalCenter }
-                CustomButtons { objectName: "demandAddProduct"; label: "Add Product"; buttonWidth: 160; anchors.right: parent.right
+                Text { textFormat: Text.PlainText; text: page.t("mdm_products"); font.bold: true; font.pixelSize: 15; anchors.verticalCenter: parent.verticalCenter }
+                CustomButtons { objectName: "demandAddProduct"; label: page.t("mdm_add_product"); buttonWidth: 160; anchors.right: parent.right
                                 onTapped: page.addProduct() }
             }
             Rectangle {
@@ -262,7 +263,7 @@ MilkFormShell {
                     x: 10; y: 8
                     Text { textFormat: Text.PlainText; objectName: "demandTotalQuantity"; text: "Total quantity: " + page.totalQuantity().toFixed(2) + " L"; font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; objectName: "demandEstimatedTotal"; visible: page.estimate !== null && page.estimate !== undefined
-                           text: "Estimated total: " + MilkScreens.money(page.estimate); font.pixelSize: 13; font.bold: true }
+                           text: page.t("mdm_estimated_n").arg(MilkScreens.money(page.estimate)); font.pixelSize: 13; font.bold: true }
                 }
             }
             Repeater {
@@ -274,13 +275,13 @@ MilkFormShell {
                     Column {
                         x: 10; anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 110
-                        Text { textFormat: Text.PlainText; text: l.productName || ("Product " + l.productId); font.bold: true; font.pixelSize: 13
+                        Text { textFormat: Text.PlainText; text: l.productName || page.t("mdm_product_n").arg(l.productId); font.bold: true; font.pixelSize: 13
                                elide: Text.ElideRight; width: parent.width }
-                        Text { textFormat: Text.PlainText; visible: !!l.variantName; text: "Variant: " + (l.variantName || ""); font.pixelSize: 11; color: "grey" }
+                        Text { textFormat: Text.PlainText; visible: !!l.variantName; text: page.t("mdm_variant_n").arg(l.variantName || ""); font.pixelSize: 11; color: "grey" }
                         Text { textFormat: Text.PlainText; font.pixelSize: 12
-                               text: "Qty: " + page.quantityText(l.quantity) + " " + (l.unit || "") + " X "
-                                     + (l.unitPrice === null || l.unitPrice === undefined ? "" : MilkScreens.money(l.unitPrice))
-                                     + " = " + MilkScreens.money((Number(l.unitPrice) || 0) * (Number(l.quantity) || 0)) }
+                               text: page.t("mdm_qty_line").arg(page.quantityText(l.quantity)).arg(l.unit || "")
+                                     .arg(l.unitPrice === null || l.unitPrice === undefined ? "" : MilkScreens.money(l.unitPrice))
+                                     .arg(MilkScreens.money((Number(l.unitPrice) || 0) * (Number(l.quantity) || 0))) }
                     }
                     Row {
                         anchors.right: parent.right; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter
@@ -290,7 +291,7 @@ MilkFormShell {
                     }
                 }
             }
-            MyTextField { id: notes; objectName: "demandNotes"; width: parent.width; name: "Notes"; maxLines: 3; minLines: 3 }
+            MyTextField { id: notes; objectName: "demandNotes"; width: parent.width; name: page.t("mdm_notes"); maxLines: 3; minLines: 3 }
         }
     }
 
@@ -337,10 +338,10 @@ MilkFormShell {
                                           || (page.entryVariantId(e) !== null && String(page.entryVariantId(e)).indexOf(q) >= 0))
         }
         function submit() {
-            if (!selectedEntry) { page.missing("Please select a product"); return }
+            if (!selectedEntry) { page.missing(page.t("mdm_err_product")); return }
             const t = quantity_.text.trim()
-            quantityError = t === "" ? "Quantity is required" : (!MilkScreens.isNumber(t) || Number(t) <= 0) ? "Enter a valid quantity" : ""
-            unitError = unit_.text.trim() === "" ? "Unit is required" : ""
+            quantityError = t === "" ? page.t("mdm_err_qty_req") : (!MilkScreens.isNumber(t) || Number(t) <= 0) ? page.t("mdm_err_qty_bad") : ""
+            unitError = unit_.text.trim() === "" ? page.t("mdm_err_unit") : ""
             if (quantityError !== "" || unitError !== "") return
             page.chosen(selectedEntry, Number(t), unit_.text.trim(), editIndex)
         }
@@ -350,10 +351,10 @@ MilkFormShell {
             spacing: 10
             Item {
                 width: parent.width; height: 32
-                Text { textFormat: Text.PlainText; text: sheet.editIndex >= 0 ? "Edit Product" : "Select Assigned Product"; font.bold: true; font.pixelSize: 17 }
+                Text { textFormat: Text.PlainText; text: sheet.editIndex >= 0 ? page.t("mdm_edit_product") : page.t("mdm_pick_product"); font.bold: true; font.pixelSize: 17 }
                 ToolButton { objectName: "demandSheetClose"; anchors.right: parent.right; text: "✕"; onClicked: sheet.close() }
             }
-            MyTextField { id: search; objectName: "demandSheetSearch"; width: parent.width; name: "Search"; hintText: "Search" }
+            MyTextField { id: search; objectName: "demandSheetSearch"; width: parent.width; name: page.t("mdm_search"); hintText: page.t("mdm_search") }
             Row {
                 width: parent.width
                 height: parent.height - 100
@@ -361,7 +362,7 @@ MilkFormShell {
                 Item {
                     width: sheet.selectedEntry ? (parent.width - 12) / 2 : parent.width
                     height: parent.height
-                    Text { textFormat: Text.PlainText; visible: sheet.filtered().length === 0; text: "No assigned products found"; color: "grey" }
+                    Text { textFormat: Text.PlainText; visible: sheet.filtered().length === 0; text: page.t("mdm_no_assigned_found"); color: "grey" }
                     ListView {
                         anchors.fill: parent
                         clip: true
@@ -380,9 +381,9 @@ MilkFormShell {
                                 Text {
                                     textFormat: Text.PlainText; font.pixelSize: 11; color: "grey"
                                     readonly property var price: page.controller.effectivePrice(e)
-                                    text: "Stock received: " + (Number(e.stockQuantity) || 0).toFixed(2)
-                                          + (e.product && e.product.hasVariants && !e.variant ? " | " + ((e.product.variants || []).length) + " Variants Available"
-                                             : " | Price : " + (price === null || price === undefined ? "—" : MilkScreens.money(price)))
+                                    text: page.t("mdm_stock_received_n").arg((Number(e.stockQuantity) || 0).toFixed(2))
+                                          + (e.product && e.product.hasVariants && !e.variant ? page.t("mdm_variants_n").arg((e.product.variants || []).length)
+                                             : page.t("mdm_price_n").arg(price === null || price === undefined ? "—" : MilkScreens.money(price)))
                                 }
                             }
                             MouseArea { anchors.fill: parent; onClicked: sheet.selectedEntry = e }
@@ -393,11 +394,11 @@ MilkFormShell {
                     visible: !!sheet.selectedEntry
                     width: (parent.width - 12) / 2
                     spacing: 10
-                    Text { textFormat: Text.PlainText; text: "Selected"; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: page.t("mdm_selected"); font.bold: true }
                     Text { textFormat: Text.PlainText; text: sheet.selectedEntry ? page.displayName(sheet.selectedEntry) : ""; width: parent.width; wrapMode: Text.Wrap }
-                    MyTextField { id: quantity_; objectName: "demandSheetQuantity"; width: parent.width; name: "Quantity *"; keyboardType: "decimal" }
+                    MyTextField { id: quantity_; objectName: "demandSheetQuantity"; width: parent.width; name: page.t("mdm_quantity_req"); keyboardType: "decimal" }
                     Text { textFormat: Text.PlainText; visible: sheet.quantityError !== ""; text: sheet.quantityError; color: "#E53935"; font.pixelSize: 11 }
-                    MyTextField { id: unit_; objectName: "demandSheetUnit"; width: parent.width; name: "Unit *"; hintText: "e.g., KG, L, PCS" }
+                    MyTextField { id: unit_; objectName: "demandSheetUnit"; width: parent.width; name: page.t("mdm_unit_req"); hintText: page.t("mdm_unit_hint") }
                     Text { textFormat: Text.PlainText; visible: sheet.unitError !== ""; text: sheet.unitError; color: "#E53935"; font.pixelSize: 11 }
                     CustomButtons { objectName: "demandSheetSubmit"; label: sheet.editIndex >= 0 ? "Update" : "Add to Demand"; buttonWidth: parent.width
                                     onTapped: sheet.submit() }

@@ -18,6 +18,9 @@ Page {
     readonly property var approval: d.approval ? d.approval : null
     readonly property var overviewRows: ["Partner", "Date", "Shift", "Status", "Source", "Requested", "Approved", "Estimated Total", "Payment", "Notes"]
     property int tab: 0
+    readonly property var rowKeys: ({ "Partner": "mdm_row_partner", "Date": "mdm_row_date", "Shift": "mdm_row_shift", "Status": "mdm_row_status",
+                                      "Source": "mdm_row_source", "Requested": "mdm_row_requested", "Approved": "mdm_row_approved",
+                                      "Estimated Total": "mdm_row_total", "Payment": "mdm_row_payment", "Notes": "mdm_row_notes" })
 
     function take() {
         if (!slot) return
@@ -26,15 +29,15 @@ Page {
     }
     function overview(label) {
         switch (label) {
-        case "Partner": return d.partnerName || "N/A"
-        case "Date": return d.date || "N/A"
-        case "Shift": return d.shift || "N/A"
-        case "Status": return d.status || "N/A"
-        case "Source": return d.sourceType || "N/A"
+        case "Partner": return d.partnerName || t("mdm_na")
+        case "Date": return d.date || t("mdm_na")
+        case "Shift": return d.shift || t("mdm_na")
+        case "Status": return d.status || t("mdm_na")
+        case "Source": return d.sourceType || t("mdm_na")
         case "Requested": return fixed(d.totalQuantity)
-        case "Approved": return d.totalApprovedQuantity === null || d.totalApprovedQuantity === undefined ? "N/A" : fixed(d.totalApprovedQuantity)
-        case "Estimated Total": return d.estimatedTotal === null || d.estimatedTotal === undefined ? "N/A" : MilkScreens.money(d.estimatedTotal)
-        case "Payment": return d.paymentMode || "Credit"
+        case "Approved": return d.totalApprovedQuantity === null || d.totalApprovedQuantity === undefined ? t("mdm_na") : fixed(d.totalApprovedQuantity)
+        case "Estimated Total": return d.estimatedTotal === null || d.estimatedTotal === undefined ? t("mdm_na") : MilkScreens.money(d.estimatedTotal)
+        case "Payment": return d.paymentMode || t("mdm_credit")
         default: return d.notes || "—"
         }
     }
@@ -44,6 +47,7 @@ Page {
     }
 
     function fixed(v) { const n = Number(v); return (v === null || v === undefined || !isFinite(n) ? 0 : n).toFixed(2) }
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     Component.onCompleted: { if (controller) controller.open(demandId); take() }
     Connections {
         target: page.controller
@@ -54,8 +58,8 @@ Page {
     }
 
     header: MilkAppBar {
-        title: "Demand Details"
-        ToolButton { objectName: "demandRefresh"; text: "Refresh"; onClicked: page.controller.open(page.demandId) }
+        title: page.t("mdm_details")
+        ToolButton { objectName: "demandRefresh"; text: page.t("mdm_refresh"); onClicked: page.controller.open(page.demandId) }
         Item { width: 15; height: 1 }
     }
 
@@ -66,7 +70,7 @@ Page {
         visible: !page.holds && !!page.slot && !page.slot.isLoading
         Text { textFormat: Text.PlainText; objectName: "demandMissing"; text: "Demand not available"; color: "grey"; font.pixelSize: 15
                anchors.horizontalCenter: parent.horizontalCenter }
-        CustomButtons { objectName: "demandRetry"; label: "Retry"; buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter
+        CustomButtons { objectName: "demandRetry"; label: page.t("mdm_retry"); buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter
                         onTapped: page.controller.open(page.demandId) }
     }
 
@@ -93,9 +97,9 @@ Page {
             width: parent.width
             currentIndex: page.tab
             onCurrentIndexChanged: page.tab = currentIndex
-            TabButton { objectName: "demandTab_overview"; text: "Overview" }
-            TabButton { objectName: "demandTab_products"; text: "Products" }
-            TabButton { objectName: "demandTab_approval"; text: "Approval" }
+            TabButton { objectName: "demandTab_overview"; text: page.t("mdm_tab_overview") }
+            TabButton { objectName: "demandTab_products"; text: page.t("mdm_products") }
+            TabButton { objectName: "demandTab_approval"; text: page.t("mdm_tab_approval") }
         }
         Flickable {
             width: parent.width
@@ -115,7 +119,7 @@ Page {
                         model: page.overviewRows
                         Row {
                             spacing: 10
-                            Text { textFormat: Text.PlainText; text: modelData + ":"; width: 120; color: "grey"; font.pixelSize: 13 }
+                            Text { textFormat: Text.PlainText; text: page.t(page.rowKeys[modelData]) + ":"; width: 120; color: "grey"; font.pixelSize: 13 }
                             Text { textFormat: Text.PlainText; objectName: "demandField_" + modelData; text: page.overview(modelData); font.pixelSize: 13 }
                         }
                     }
@@ -135,38 +139,38 @@ Page {
                             x: 10; y: 8
                             spacing: 2
                             Text { textFormat: Text.PlainText; text: (l.productName || "N/A") + (l.variantName ? " • " + l.variantName : ""); font.bold: true; font.pixelSize: 13 }
-                            Text { textFormat: Text.PlainText; text: "Requested: " + page.fixed(requested) + " " + (l.unit || ""); font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; text: page.t("mdm_line_requested_n").arg(page.fixed(requested)).arg(l.unit || ""); font.pixelSize: 12 }
                             Text { textFormat: Text.PlainText; objectName: "demandLineApproved_" + index; visible: hasApproved; color: "#43A047"; font.pixelSize: 12
-                                   text: "✔ Approved: " + page.fixed(l.approvedQuantity) + " " + (l.unit || "") }
+                                   text: page.t("mdm_line_approved_n").arg(page.fixed(l.approvedQuantity)).arg(l.unit || "") }
                             Text { textFormat: Text.PlainText; visible: hasApproved && Number(l.approvedQuantity) < requested; color: "#FB8C00"; font.italic: true; font.pixelSize: 12
-                                   text: "Reduced by " + (requested - Number(l.approvedQuantity)).toFixed(2) + " " + (l.unit || "") }
+                                   text: page.t("mdm_reduced_n").arg((requested - Number(l.approvedQuantity)).toFixed(2)).arg(l.unit || "") }
                             Text { textFormat: Text.PlainText; visible: Number(l.unitPrice) > 0; font.pixelSize: 12; color: "grey"
-                                   text: "Unit price: " + MilkScreens.money(l.unitPrice) + (Number(l.lineTotal) > 0 ? "  •  Line total: " + MilkScreens.money(l.lineTotal) : "") }
+                                   text: page.t("mdm_unit_price_n").arg(MilkScreens.money(l.unitPrice)) + (Number(l.lineTotal) > 0 ? page.t("mdm_line_total_n").arg(MilkScreens.money(l.lineTotal)) : "") }
                         }
                     }
                 }
                 // Approval
-                Text { textFormat: Text.PlainText; visible: page.tab === 2 && !page.approval; text: "Not approved yet"; color: "grey"; font.pixelSize: 14 }
+                Text { textFormat: Text.PlainText; visible: page.tab === 2 && !page.approval; text: page.t("mdm_not_approved"); color: "grey"; font.pixelSize: 14 }
                 Column {
                     visible: page.tab === 2 && !!page.approval
                     width: parent.width
                     spacing: 6
-                    Text { textFormat: Text.PlainText; text: "Approval Details"; font.bold: true }
-                    Text { textFormat: Text.PlainText; text: "ID: " + (page.approval && page.approval.id !== null ? page.approval.id : "N/A"); font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; text: page.t("mdm_approval_details"); font.bold: true }
+                    Text { textFormat: Text.PlainText; text: page.t("mdm_id_n").arg(page.approval && page.approval.id !== null ? page.approval.id : page.t("mdm_na")); font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; objectName: "demandApprovalStatus"; text: "Status: " + (page.approval && page.approval.status || "N/A"); font.pixelSize: 13 }
-                    Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.reason); text: "Reason: " + (page.approval ? page.approval.reason || "" : ""); font.pixelSize: 13 }
-                    Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.approvedAt); text: "Approved At: " + (page.approval ? page.approval.approvedAt || "" : ""); font.pixelSize: 13 }
-                    Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.approver); text: "Approver Information"; font.bold: true }
+                    Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.reason); text: page.t("mdm_reason_n").arg(page.approval ? page.approval.reason || "" : ""); font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.approvedAt); text: page.t("mdm_approved_at_n").arg(page.approval ? page.approval.approvedAt || "" : ""); font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.approver); text: page.t("mdm_approver_info"); font.bold: true }
                     Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.approver); font.pixelSize: 13
-                           text: "Name: " + (page.approval && page.approval.approver ? page.approval.approver.name || "N/A" : "") }
+                           text: page.t("mdm_name_n").arg(page.approval && page.approval.approver ? page.approval.approver.name || page.t("mdm_na") : "") }
                     Text { textFormat: Text.PlainText; visible: !!(page.approval && !page.approval.approver && page.approval.approvedBy); font.pixelSize: 13
-                           text: "Approved By: " + (page.approval ? page.approval.approvedBy || "" : "") }
+                           text: page.t("mdm_approved_by_field_n").arg(page.approval ? page.approval.approvedBy || "" : "") }
                     Repeater {
                         model: page.approval && page.approval.approvedQuantities ? page.approval.approvedQuantities : []
                         Text { textFormat: Text.PlainText; font.pixelSize: 13; color: "#43A047"
-                               text: (modelData.productName || "N/A") + (modelData.variantName ? " • " + modelData.variantName : "") + "  Approved Quantity: "
-                                     + page.fixed(modelData.approvedQuantity !== null && modelData.approvedQuantity !== undefined ? modelData.approvedQuantity : modelData.quantity)
-                                     + " " + (modelData.unit || "") }
+                               text: (modelData.productName || page.t("mdm_na")) + (modelData.variantName ? " • " + modelData.variantName : "")
+                                     + page.t("mdm_approved_qty_n").arg(page.fixed(modelData.approvedQuantity !== null && modelData.approvedQuantity !== undefined ? modelData.approvedQuantity : modelData.quantity))
+                                                                   .arg(modelData.unit || "") }
                     }
                 }
             }
@@ -176,12 +180,12 @@ Page {
             objectName: "demandActions"
             spacing: 10
             visible: page.d.status === "CREATED" || (page.d.status === "READY_FOR_APPROVAL" && !!page.controller && page.controller.canApprove())
-            CustomButtons { objectName: "demandSubmit"; visible: page.d.status === "CREATED"; label: "Submit"; buttonWidth: 160
+            CustomButtons { objectName: "demandSubmit"; visible: page.d.status === "CREATED"; label: page.t("mdm_submit"); buttonWidth: 160
                             color: page.controller && page.controller.isSaving ? "#9E9E9E" : "#0E7CF4"; onTapped: page.controller.run("submit", page.demandId) }
-            CustomButtons { objectName: "demandCancel"; visible: page.d.status === "CREATED"; label: "Cancel"; buttonWidth: 160
+            CustomButtons { objectName: "demandCancel"; visible: page.d.status === "CREATED"; label: page.t("mdm_cancel"); buttonWidth: 160
                             color: page.controller && page.controller.isSaving ? "#9E9E9E" : "#E53935"; onTapped: page.controller.run("cancel", page.demandId) }
             CustomButtons { objectName: "demandApprove"; visible: page.d.status === "READY_FOR_APPROVAL" && !!page.controller && page.controller.canApprove()
-                            label: "Approve/Reject"; buttonWidth: 200
+                            label: page.t("mdm_approve_reject"); buttonWidth: 200
                             onTapped: Navigator.toNamed("/milkDistribution/demands/approval", { demandId: page.demandId }, false) }
         }
     }

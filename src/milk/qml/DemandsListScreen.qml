@@ -26,6 +26,7 @@ Page {
     function amount(v) { const n = Number(v); return MilkScreens.money(isFinite(n) ? n : 0) }
     function fixed(v, d) { const n = Number(v); return (v === null || v === undefined || !isFinite(n) ? 0 : n).toFixed(d) }
     function count(v) { const n = Number(v); return Number.isInteger(n) ? n : (parseInt(String(v)) || 0) }
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
 
     Component.onCompleted: if (controller) controller.reloadAll()
     Connections {
@@ -36,13 +37,13 @@ Page {
         }
         function onActionFinished(action, id, ok) {
             if (!ok) return
-            if (action === "status") snack.show("Status updated successfully")
-            else if (action === "delete") snack.show("Demand deleted successfully")
+            if (action === "status") snack.show(page.t("mdm_status_updated"))
+            else if (action === "delete") snack.show(page.t("mdm_deleted"))
         }
     }
 
     header: MilkAppBar {
-        title: "Demands"
+        title: page.t("mdm_title")
         showBack: false
         RoundButton { objectName: "addDemandButton"; visible: page.canShowCreate; text: "+"; font.pixelSize: 18; onClicked: page.openCreate(null) }
         Item { width: 15; height: 1 }
@@ -68,6 +69,7 @@ Page {
                 width: 110
                 namePrefix: "demandDateFilter_"
                 choices: ["Tomorrow"]
+                labels: (c) => page.t("mdm_tomorrow")
                 multi: true
                 picked: page.controller && page.controller.dateFilter === "tomorrow" ? ["Tomorrow"] : []
                 onToggled: (values) => { page.controller.dateFilter = values.length ? "tomorrow" : ""; page.controller.applyFilters() }
@@ -77,22 +79,22 @@ Page {
             objectName: "demandSummary"
             width: parent.width
             spacing: 6
-            MilkChip { objectName: "summaryTotal"; text: "Total: " + page.count(page.totals.count); tone: "#424242" }
-            MilkChip { text: "Requested: " + page.fixed(page.totals.requested, 1); tone: "#1E88E5" }
-            MilkChip { text: "Approved: " + page.fixed(page.totals.approved, 1); tone: "#43A047" }
-            MilkChip { text: "Est. to collect (req): " + page.amount(page.totals.estimatedRequestedAmount); tone: "#1E88E5" }
-            MilkChip { text: "Est. collection (app): " + page.amount(page.totals.estimatedApprovedAmount); tone: "#43A047" }
+            MilkChip { objectName: "summaryTotal"; text: page.t("mdm_total_n").arg(page.count(page.totals.count)); tone: "#424242" }
+            MilkChip { text: page.t("mdm_requested_n").arg(page.fixed(page.totals.requested, 1)); tone: "#1E88E5" }
+            MilkChip { text: page.t("mdm_approved_n").arg(page.fixed(page.totals.approved, 1)); tone: "#43A047" }
+            MilkChip { text: page.t("mdm_est_req_n").arg(page.amount(page.totals.estimatedRequestedAmount)); tone: "#1E88E5" }
+            MilkChip { text: page.t("mdm_est_app_n").arg(page.amount(page.totals.estimatedApprovedAmount)); tone: "#43A047" }
             MilkChip { visible: page.hasSummary && page.count(page.summary.pendingApprovalCount) > 0
-                       text: "Pending approval: " + page.count(page.summary.pendingApprovalCount); tone: "#FB8C00" }
-            MilkChip { visible: page.hasSummary; text: "Approved count: " + page.count(page.summary.approvedCount); tone: "#43A047" }
-            MilkChip { visible: page.hasSummary; text: "Created: " + page.count(page.summary.createdCount); tone: "#1E88E5" }
+                       text: page.t("mdm_pending_n").arg(page.count(page.summary.pendingApprovalCount)); tone: "#FB8C00" }
+            MilkChip { visible: page.hasSummary; text: page.t("mdm_approved_count_n").arg(page.count(page.summary.approvedCount)); tone: "#43A047" }
+            MilkChip { visible: page.hasSummary; text: page.t("mdm_created_n").arg(page.count(page.summary.createdCount)); tone: "#1E88E5" }
             MilkChip { visible: page.hasSummary && page.count(page.summary.rejectedCount) > 0
-                       text: "Rejected: " + page.count(page.summary.rejectedCount); tone: "#E53935" }
+                       text: page.t("mdm_rejected_n").arg(page.count(page.summary.rejectedCount)); tone: "#E53935" }
             MilkChip { visible: page.hasSummary && page.count(page.summary.cancelledCount) > 0
-                       text: "Cancelled: " + page.count(page.summary.cancelledCount); tone: "#9E9E9E" }
+                       text: page.t("mdm_cancelled_n").arg(page.count(page.summary.cancelledCount)); tone: "#9E9E9E" }
             MilkChip { objectName: "summaryByShift"; visible: page.byShift.length > 0; tone: "#757575"
-                       text: page.byShift.map((b) => (b.shift || "") + ": " + page.count(b.count) + " | Req: " + page.fixed(b.requestedSum, 1)
-                                                     + " | App: " + page.fixed(b.approvedSum, 1)).join("   ") }
+                       text: page.byShift.map((b) => page.t("mdm_shift_sums").arg(b.shift || "").arg(page.count(b.count))
+                                                     .arg(page.fixed(b.requestedSum, 1)).arg(page.fixed(b.approvedSum, 1))).join("   ") }
         }
     }
 
@@ -101,8 +103,8 @@ Page {
         anchors.top: top.bottom
         anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
         model: page.list
-        emptyText: "No demands found"
-        emptyAction: page.canShowCreate ? "Create Demand" : ""
+        emptyText: page.t("mdm_none")
+        emptyAction: page.canShowCreate ? page.t("mdm_create") : ""
         onEmptyActionTapped: page.openCreate(null)
         delegate: CustomContainer {
             id: card
@@ -124,26 +126,26 @@ Page {
                 spacing: 6
                 Item {
                     width: parent.width; height: 24
-                    Text { textFormat: Text.PlainText; text: d.partnerName || ("Partner " + (d.partnerId === null ? "N/A" : d.partnerId))
+                    Text { textFormat: Text.PlainText; text: d.partnerName || page.t("mdm_partner_n").arg(d.partnerId === null ? page.t("mdm_na") : d.partnerId)
                            font.bold: true; font.pixelSize: 15; elide: Text.ElideRight; width: parent.width - statusChip.width - 10 }
                     MilkStatusChip { id: statusChip; objectName: "demandStatus_" + card.d.id; anchors.right: parent.right; status: card.d.status || "CREATED" }
                 }
-                Text { textFormat: Text.PlainText; text: (d.date || "N/A") + "  ·  " + (d.shift || "N/A") + (d.sourceType ? "  ·  " + d.sourceType : "")
+                Text { textFormat: Text.PlainText; text: (d.date || page.t("mdm_na")) + "  ·  " + (d.shift || page.t("mdm_na")) + (d.sourceType ? "  ·  " + d.sourceType : "")
                        color: "grey"; font.pixelSize: 12 }
                 Row {
                     spacing: 24
-                    Text { textFormat: Text.PlainText; objectName: "demandRequested_" + card.d.id; text: "Requested: " + page.fixed(card.d.totalQuantity, 2); font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; objectName: "demandRequested_" + card.d.id; text: page.t("mdm_requested_n").arg(page.fixed(card.d.totalQuantity, 2)); font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; objectName: "demandApproved_" + card.d.id
-                           text: "Approved: " + (card.d.totalApprovedQuantity === null || card.d.totalApprovedQuantity === undefined ? "N/A" : page.fixed(card.d.totalApprovedQuantity, 2))
+                           text: page.t("mdm_approved_n").arg(card.d.totalApprovedQuantity === null || card.d.totalApprovedQuantity === undefined ? page.t("mdm_na") : page.fixed(card.d.totalApprovedQuantity, 2))
                            color: card.d.totalApprovedQuantity ? "#43A047" : "grey"; font.pixelSize: 13 }
                 }
                 Text { textFormat: Text.PlainText; visible: !!card.d.approval; font.pixelSize: 12; color: "#424242"
-                       text: card.d.approval ? "Approved by " + ((card.d.approval.approver && card.d.approval.approver.name) || card.d.approval.approvedBy || "N/A")
+                       text: card.d.approval ? page.t("mdm_approved_by_n").arg((card.d.approval.approver && card.d.approval.approver.name) || card.d.approval.approvedBy || page.t("mdm_na"))
                                                + (card.d.approval.approvedAt ? "  ·  " + card.d.approval.approvedAt : "") : "" }
                 Row {
                     spacing: 8
-                    Button { objectName: "demandView_" + card.d.id; text: "View"; onClicked: page.openDetail(card.d.id) }
-                    Button { objectName: "demandEdit_" + card.d.id; text: "Edit"; visible: card.d.status === "CREATED"; onClicked: page.openCreate(card.d.id) }
+                    Button { objectName: "demandView_" + card.d.id; text: page.t("mdm_view"); onClicked: page.openDetail(card.d.id) }
+                    Button { objectName: "demandEdit_" + card.d.id; text: page.t("mdm_edit_short"); visible: card.d.status === "CREATED"; onClicked: page.openCreate(card.d.id) }
                     Repeater {
                         // A constant model: each target shows when the demand's status offers it.
                         model: ["READY_FOR_APPROVAL", "APPROVED", "REJECTED", "CANCELLED"]
@@ -151,7 +153,7 @@ Page {
                                  visible: card.targets.indexOf(modelData) >= 0
                                  onClicked: { page.pendingDemand = card.d; page.pendingTarget = modelData; confirmBar.ask("status") } }
                     }
-                    Button { objectName: "demandDelete_" + card.d.id; text: "Delete"
+                    Button { objectName: "demandDelete_" + card.d.id; text: page.t("mdm_delete")
                              visible: page.controller && (page.controller.canViewAll() || card.d.status === "CREATED" || card.d.status === "CANCELLED")
                              onClicked: { page.pendingDemand = card.d; confirmBar.ask("delete") } }
                 }
@@ -175,19 +177,19 @@ Page {
             width: parent.width - 32
             spacing: 8
             Text { textFormat: Text.PlainText; font.bold: true; font.pixelSize: 14
-                   text: confirmBar.mode === "delete" ? "Delete Demand" : "Change Status" }
+                   text: confirmBar.mode === "delete" ? page.t("mdm_delete_title") : page.t("mdm_status_title") }
             Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 13
-                   text: confirmBar.mode === "delete" ? "Are you sure you want to delete this demand? This action cannot be undone."
-                         : page.pendingDemand ? "Are you sure you want to change the status from " + (page.pendingDemand.status || "CREATED") + " to "
-                                                + page.pendingTarget.replace(/_/g, " ") + "?" : "" }
+                   text: confirmBar.mode === "delete" ? page.t("mdm_delete_q")
+                         : page.pendingDemand ? page.t("mdm_status_q").arg(page.pendingDemand.status || "CREATED")
+                                                .arg(page.pendingTarget.replace(/_/g, " ")) : "" }
         }
         Row {
             anchors.right: parent.right; anchors.rightMargin: 16; anchors.bottom: parent.bottom; anchors.bottomMargin: 10
             spacing: 8
-            Button { objectName: "demandConfirmCancel"; text: "Cancel"; onClicked: confirmBar.mode = "" }
+            Button { objectName: "demandConfirmCancel"; text: page.t("mdm_cancel"); onClicked: confirmBar.mode = "" }
             Button {
                 objectName: confirmBar.mode === "delete" ? "demandDeleteConfirm" : "demandStatusConfirm"
-                text: confirmBar.mode === "delete" ? "Delete" : "Confirm"
+                text: confirmBar.mode === "delete" ? page.t("mdm_delete") : page.t("mdm_confirm")
                 onClicked: {
                     const kind = confirmBar.mode
                     confirmBar.mode = ""
@@ -207,7 +209,7 @@ Page {
         function show(text) { snackText.text = text; visible = true; snackTimer.restart() }
         Column {
             x: 14; anchors.verticalCenter: parent.verticalCenter
-            Text { textFormat: Text.PlainText; text: "Success"; color: "white"; font.bold: true; font.pixelSize: 14 }
+            Text { textFormat: Text.PlainText; text: page.t("mdm_success"); color: "white"; font.bold: true; font.pixelSize: 14 }
             Text { textFormat: Text.PlainText; id: snackText; color: "white"; font.pixelSize: 13 }
         }
         Timer { id: snackTimer; interval: 3000; onTriggered: snack.visible = false }
