@@ -273,12 +273,15 @@ class MilkRoadTest : public QObject
     // which can take a tap with it).
     bool tapUntil(const QString &row, const QString &opened)
     {
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        // The menu may be rebuilt under the tap (the store's rights arriving after sign-in): tap again then.
+        for (int attempt = 0; attempt < 4; ++attempt) {
             if (shown(opened))
                 return true;
-            if (!click(menuRow(row)))
-                return false;
-            if (waitFor(opened, 3000))
+            if (!click(menuRow(row))) {
+                QTest::qWait(500);
+                continue;
+            }
+            if (waitFor(opened, 5000))
                 return true;
         }
         return false;
