@@ -239,6 +239,21 @@ bool WindowDriver::openMenu(const QString &group, const QString &entry) const
     return click(row);
 }
 
+bool WindowDriver::tapMenuUntil(const QString &row, const QString &opened) const
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (find(opened))
+            return true;
+        if (!click(revealIn(QStringLiteral("menuList"), row))) {
+            QTest::qWait(500);
+            continue;
+        }
+        if (waitFor(opened, 5000))
+            return true;
+    }
+    return find(opened) != nullptr;
+}
+
 void WindowDriver::key(Qt::Key key, Qt::KeyboardModifiers modifiers) const
 {
     if (m_options.keyGapMs > 0)

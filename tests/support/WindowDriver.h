@@ -95,6 +95,9 @@ public:
     // The side menu's entry `entry` of `group` (or the group alone), its group opened when the entry
     // is not shown, the menu scrolled to each row.
     [[nodiscard]] bool openMenu(const QString &group, const QString &entry = {}) const;
+    // Taps the side menu's row `row` until `opened` shows: the menu is rebuilt when the store's rights
+    // arrive after sign-in, which can take a tap with it.
+    [[nodiscard]] bool tapMenuUntil(const QString &row, const QString &opened) const;
 
     // The invoice view over the window ("saleInvoice"), closed by its close mark ("dialogClose") once its
     // opening transition is over; true when it has gone.

@@ -196,7 +196,7 @@ private slots:
         printer["assignedOperations"] = Json::array({"ORDER"});
         QCOMPARE(run(BaseService().postData(printer, "printer/addPrinter", true)).statusCode, 200);
         // Table ordering on, as the owner switches it in Store Table.
-        QVERIFY(drive.click(QStringLiteral("menuRow_Store Table")));
+        QVERIFY(drive.tapMenuUntil(QStringLiteral("menuRow_Store Table"), QStringLiteral("tableOrderingSwitch")));
         QVERIFY(drive.click(QStringLiteral("tableOrderingSwitch")));
         QTRY_VERIFY_WITH_TIMEOUT(!backend.requests().empty(), 10000);
     }
@@ -440,7 +440,7 @@ private slots:
             last = o;
         const QString billNo = text(last["billNo"]);
         leaveSalePage();
-        QVERIFY(drive.click(QStringLiteral("menuRow_Orders")));
+        QVERIFY(drive.tapMenuUntil(QStringLiteral("menuRow_Orders"), QStringLiteral("orderBottomPage")));
         QQuickItem *bill = drive.waitForText(billNo);
         QVERIFY2(bill, qPrintable(billNo));
         QQuickItem *row = bill;
