@@ -48,7 +48,7 @@ std::vector<Step> steps(const char *feature)
           safeFindOrPut<DriverController>, safeFindOrPut<DispatchController>, safeFindOrPut<GrnController>}},
         {QStringLiteral("Grn"), {safeFindOrPut<GrnController>, safeFindOrPut<GrnDisputeController>}},
         {QStringLiteral("GrnConfig"), {safeFindOrPut<GrnConfigController>}},
-        {QStringLiteral("Pricing"), {safeFindOrPut<PartnerController>}},
+        {QStringLiteral("Pricing"), {safeFindOrPut<PartnerController>, safeFindOrPut<PricingController>}},
         // Returns, transfers, crates, batches and expiry.
         {QStringLiteral("Returns"),
          {safeFindOrPut<PartnerController>, safeFindOrPut<milk::MilkBatchController>, safeFindOrPut<ReturnsController>}},

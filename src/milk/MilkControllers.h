@@ -7,5 +7,6 @@
 #include "milk/MilkMasters.h"
 #include "milk/MilkNotifications.h"
 #include "milk/MilkStock.h"
+#include "milk/Pricing.h"
 #include "milk/ShiftCutoff.h"
 #include "milk/Subscriptions.h"

@@ -73,6 +73,12 @@ const std::vector<Row> &rows()
         {"/milkDistribution/subscriptions/list", "SubscriptionsListScreen.qml", "initSubscriptionBindings"},
         {"/milkDistribution/subscriptions/create", "SubscriptionCreateScreen.qml", "initSubscriptionBindings"},
         {"/milkDistribution/subscriptions/detail", "SubscriptionDetailScreen.qml", "initSubscriptionBindings"},
+        {"/milkDistribution/pricing/plans", "PricingPlansScreen.qml", "initPricingBindings"},
+        {"/milkDistribution/pricing/plans/detail", "PricingPlanDetailScreen.qml", "initPricingBindings"},
+        {"/milkDistribution/pricing/plans/create", "PricingPlanCreateScreen.qml", "initPricingBindings"},
+        {"/milkDistribution/pricing/rules/create", "PricingRuleCreateScreen.qml", "initPricingBindings"},
+        {"/milkDistribution/pricing/rules/edit", "PricingRuleCreateScreen.qml", "initPricingBindings"},
+        {"/milkDistribution/pricing/calculator", "PricingCalculatorScreen.qml", "initPricingBindings"},
     };
     return list;
 }
@@ -101,6 +107,7 @@ const std::vector<std::pair<const char *, const char *>> &pages()
         // Demands, partners, pricing and subscriptions.
         {"DemandsListScreen", "DemandsListScreen.qml"},
         {"SubscriptionsListScreen", "SubscriptionsListScreen.qml"},
+        {"PricingPlansScreen", "PricingPlansScreen.qml"},
     };
     return list;
 }
