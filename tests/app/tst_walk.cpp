@@ -66,7 +66,6 @@ const QSet<QString> kUnbuiltPages{
     QStringLiteral("FactoryDashboardScreen"), QStringLiteral("PartnerDashboardScreen"),
     QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
     QStringLiteral("PartnersListScreen"),
-    QStringLiteral("PricingPlansScreen"),
     QStringLiteral("LeakageReportScreen"), QStringLiteral("PartnerPerformanceReportScreen"),
     QStringLiteral("DistributorHierarchyScreen"), QStringLiteral("CommissionManagementScreen"),
     QStringLiteral("ProfitSharingScreen"), QStringLiteral("ChainPerformanceScreen"),
@@ -87,6 +86,8 @@ const QStringList kMilkOwnerPages{
     QStringLiteral("GrnConfigScreen"),
     // demands and subscriptions
     QStringLiteral("DemandsListScreen"),       QStringLiteral("SubscriptionsListScreen"),
+    // pricing
+    QStringLiteral("PricingPlansScreen"),
 };
 const QStringList kMilkPartnerPages{
     QStringLiteral("MilkNotificationsScreen"),

@@ -13,7 +13,8 @@ Page {
     readonly property var slot: controller ? controller.selected : null
     readonly property bool holds: !!slot && slot.recordId === planId && planId !== "" && slot.loaded
     readonly property var plan: holds ? slot.record : ({})
-    readonly property var rules: holds && controller ? controller.sortedRules(planId) : []
+    // Re-read whenever the held record changes (a reload after a rule save).
+    readonly property var rules: holds && controller && plan ? controller.sortedRules(planId) : []
     readonly property bool loading: !!slot && slot.isLoading
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function day(text) {
