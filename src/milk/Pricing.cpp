@@ -316,6 +316,19 @@ QVariantList PricingController::pricingRules() const
     return json::toVariant(plan->at("rules")).toList();
 }
 
+QVariantList PricingController::priceBreakdown() const
+{
+    QVariantList out;
+    const Json *calculation = field(m_metadata, "calculation");
+    if (!calculation || !calculation->is_object())
+        return out;
+    for (auto it = calculation->begin(); it != calculation->end(); ++it)
+        out.append(QVariantMap{{QStringLiteral("label"), QString::fromStdString(it.key())},
+                               {QStringLiteral("value"), it.value().is_string() ? json::qs(it.value().get<std::string>())
+                                                                               : QString::fromUtf8(json::dump(it.value()))}});
+    return out;
+}
+
 QVariantList PricingController::sortedRules(const QString &planId) const
 {
     const auto &plan = m_selected->record();

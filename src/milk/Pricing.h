@@ -43,6 +43,8 @@ class PricingController : public MilkMasterController
     Q_PROPERTY(QVariantList pricingRules READ pricingRules NOTIFY rulesChanged)
     Q_PROPERTY(double calculatedPrice READ calculatedPrice NOTIFY calculationChanged)
     Q_PROPERTY(QVariantMap priceMetadata READ priceMetadata NOTIFY calculationChanged)
+    // The entries of the answer's "calculation" map in its order: [{label, value}].
+    Q_PROPERTY(QVariantList priceBreakdown READ priceBreakdown NOTIFY calculationChanged)
     Q_PROPERTY(bool isCalculating READ isCalculating NOTIFY calculationChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
     KV_PROPERTY(QString, statusFilter, setStatusFilter, QStringLiteral("ALL"))
@@ -56,6 +58,7 @@ public:
     QVariantList pricingRules() const;
     double calculatedPrice() const { return m_price; }
     QVariantMap priceMetadata() const { return json::toVariant(m_metadata).toMap(); }
+    QVariantList priceBreakdown() const;
     bool isCalculating() const { return m_calculating; }
     bool isSaving() const { return m_saving; }
 

@@ -523,9 +523,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 2509;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2502;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2505;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 2616;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2609;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2612;
     }
     void membership()
     {
@@ -549,7 +549,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 2500);
+        QCOMPARE(shared, 2607);
     }
 
     void fixedTexts_data()

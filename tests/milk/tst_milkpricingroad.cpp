@@ -201,8 +201,8 @@ private Q_SLOTS:
                                 {"price", 24.5}, {"priceType", "ABSOLUTE"}, {"status", "ACTIVE"}, {"validFrom", today()}, {"partnerId", 1}};
         QCOMPARE(dumped(rules[0]), dumped(ruleExpected));
         QVERIFY(rules[0]["priority"].is_number_integer() && rules[0]["partnerId"].is_number_integer() && rules[0]["price"].is_number_float());
-        snap(QStringLiteral("plan-detail"));
         toastGone();
+        snap(QStringLiteral("plan-detail"));
 
         // The calculator: the partner's price and where it came from.
         QVERIFY(back());
@@ -223,6 +223,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(now(QStringLiteral("pricingResultPrice")), QStringLiteral("₹24.50"), 10000);
         QCOMPARE(textOf(QStringLiteral("pricingResult_priceSource")), QStringLiteral("PARTNER_SPECIFIC_RULE"));
         QCOMPARE(textOf(QStringLiteral("pricingResult_appliedRuleId")), QStringLiteral("3"));
+        // The breakdown in the server's order, values as sent.
+        QCOMPARE(textOf(QStringLiteral("pricingBreakdownLabel_0")), QStringLiteral("basePrice"));
+        QCOMPARE(textOf(QStringLiteral("pricingBreakdownLabel_1")), QStringLiteral("unitPrice"));
+        QCOMPARE(textOf(QStringLiteral("pricingBreakdown_unitPrice")), QStringLiteral("24.5"));
         QCOMPARE(textOf(QStringLiteral("pricingBreakdown_total")), QStringLiteral("49"));
         const Json calls = sent(QStringLiteral("POST"), QStringLiteral("/api/distribution/pricing/calculate"));
         QCOMPARE(calls.size(), size_t(1));

@@ -23,7 +23,7 @@ Page {
     readonly property bool calculating: !!controller && controller.isCalculating
     readonly property real price: controller ? controller.calculatedPrice : 0
     readonly property var metadata: controller ? controller.priceMetadata : ({})
-    readonly property var calculation: metadata && metadata.calculation && typeof metadata.calculation === "object" ? metadata.calculation : null
+    readonly property var breakdown: controller ? controller.priceBreakdown : []
     readonly property var ruleList: metadata && Array.isArray(metadata.ruleList) ? metadata.ruleList : []
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function has(key) { return !!metadata && metadata[key] !== undefined }
@@ -147,14 +147,14 @@ Page {
                                    text: page.shown(page.metadata[modelData[0]]); font.pixelSize: 12 }
                         }
                     }
-                    Text { textFormat: Text.PlainText; visible: !!page.calculation; text: page.t("mpr_breakdown"); font.bold: true; font.pixelSize: 14 }
+                    Text { textFormat: Text.PlainText; visible: page.has("calculation"); text: page.t("mpr_breakdown"); font.bold: true; font.pixelSize: 14 }
                     Repeater {
-                        model: page.calculation ? Object.keys(page.calculation) : []
+                        model: page.breakdown
                         Item {
                             width: resultColumn.width; height: breakdownValue.height
-                            Text { textFormat: Text.PlainText; text: modelData; font.pixelSize: 13 }
-                            Text { textFormat: Text.PlainText; id: breakdownValue; objectName: "pricingBreakdown_" + modelData; anchors.right: parent.right
-                                   text: page.shown(page.calculation[modelData]); font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; objectName: "pricingBreakdownLabel_" + index; text: modelData.label; font.pixelSize: 13 }
+                            Text { textFormat: Text.PlainText; id: breakdownValue; objectName: "pricingBreakdown_" + modelData.label; anchors.right: parent.right
+                                   text: modelData.value; font.pixelSize: 12 }
                         }
                     }
                     Text { textFormat: Text.PlainText; visible: page.has("ruleList"); text: page.t("mpr_applicable_rules"); font.bold: true; font.pixelSize: 14 }
