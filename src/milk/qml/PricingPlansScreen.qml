@@ -49,6 +49,26 @@ Page {
         clip: true
         visible: page.plans.length > 0
         model: page.plans
+        footer: Item {
+            width: list.width
+            height: calcCard.height + 16
+            Rectangle {
+                id: calcCard
+                y: 16
+                width: parent.width; height: calcColumn.height + 24; radius: 8
+                color: "#F1F8E9"; border.color: "#C5E1A5"
+                Column {
+                    id: calcColumn
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    spacing: 8
+                    Text { textFormat: Text.PlainText; text: page.t("mpr_calculator_hint"); font.pixelSize: 13; color: "#33691E"
+                           width: parent.width; wrapMode: Text.Wrap }
+                    CustomButtons { objectName: "pricingCalculatorOpen"; label: page.t("mpr_calculator"); buttonWidth: 200
+                                    onTapped: Navigator.toNamed("/milkDistribution/pricing/calculator", undefined, false) }
+                }
+            }
+        }
         delegate: Rectangle {
             readonly property var p: modelData
             objectName: "pricingPlan_" + p.id
