@@ -7,5 +7,6 @@
 #include "milk/MilkMasters.h"
 #include "milk/MilkNotifications.h"
 #include "milk/MilkStock.h"
+#include "milk/Pickup.h"
 #include "milk/ShiftCutoff.h"
 #include "milk/Subscriptions.h"

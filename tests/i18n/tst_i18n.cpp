@@ -30,6 +30,33 @@ namespace {
 // Every translation key, by feature.
 // clang-format off
 const char *const kAllKeys[] = {
+    "mpk_7_days", "mpk_accept", "mpk_ack_counter", "mpk_acknowledge", "mpk_acknowledge_pickup", "mpk_acknowledged",
+    "mpk_acknowledged_at", "mpk_all", "mpk_all_status", "mpk_amount", "mpk_any", "mpk_batch", "mpk_cancel",
+    "mpk_cancelled", "mpk_capture_photo", "mpk_capture_photo_first", "mpk_cash", "mpk_cash_issues",
+    "mpk_cash_reconciliation", "mpk_choose_qr_picture", "mpk_clear", "mpk_close", "mpk_collected", "mpk_completed",
+    "mpk_confirm", "mpk_confirm_pickup", "mpk_confirm_pickup_text", "mpk_crates_given", "mpk_crates_optional",
+    "mpk_crates_returned", "mpk_crates_whole", "mpk_credit", "mpk_current_sequence", "mpk_date", "mpk_discrepancy",
+    "mpk_dispatch", "mpk_dispatch_details", "mpk_dispatch_id", "mpk_dispatch_route_info", "mpk_dispatched",
+    "mpk_distance", "mpk_distance_savings", "mpk_driver", "mpk_driver_phone", "mpk_end_date",
+    "mpk_enter_valid_amount", "mpk_enter_valid_gate_amount", "mpk_enter_valid_payment_amount",
+    "mpk_enter_valid_temperature", "mpk_expected", "mpk_expected_at_gate", "mpk_from_date", "mpk_in_progress",
+    "mpk_items", "mpk_items_quantities", "mpk_load_dispatch", "mpk_minutes", "mpk_my_pickups", "mpk_no_partners",
+    "mpk_no_pickups", "mpk_no_report", "mpk_no_stops", "mpk_no_trips", "mpk_no_trips_period",
+    "mpk_optimization_note", "mpk_optimize_route", "mpk_optimized_route", "mpk_optimized_sequence",
+    "mpk_optimizing", "mpk_paid_at_gate", "mpk_partner", "mpk_payment_amount", "mpk_payment_method",
+    "mpk_payment_type", "mpk_photo", "mpk_photo_evidence", "mpk_picked_up", "mpk_pickup_details",
+    "mpk_pickup_id_not_found", "mpk_pickup_queue", "mpk_quantity_mismatch", "mpk_receipt_number",
+    "mpk_receipt_optional", "mpk_received", "mpk_received_quantity", "mpk_record_gate_payment",
+    "mpk_record_payment", "mpk_refresh", "mpk_reject", "mpk_retry", "mpk_route", "mpk_route_optimization",
+    "mpk_save", "mpk_scan", "mpk_scan_hint", "mpk_scan_or_enter", "mpk_scan_qr", "mpk_scheduled",
+    "mpk_scheduled_time", "mpk_search_dispatch", "mpk_search_partner_dispatch", "mpk_select_date",
+    "mpk_settlement_rate", "mpk_shift", "mpk_start_date", "mpk_started", "mpk_status", "mpk_stops", "mpk_temp",
+    "mpk_temperature", "mpk_temperature_c", "mpk_temperature_ok", "mpk_temperature_outside",
+    "mpk_temperature_verification", "mpk_this_month", "mpk_time", "mpk_time_savings", "mpk_to_date", "mpk_today",
+    "mpk_tomorrow", "mpk_total_collected", "mpk_total_discrepancies", "mpk_total_distance", "mpk_total_expected",
+    "mpk_total_quantity", "mpk_total_stops", "mpk_total_trips_closed", "mpk_trip_closure_dashboard", "mpk_unknown",
+    "mpk_unknown_partner", "mpk_unknown_route", "mpk_uploading", "mpk_vehicle", "mpk_vehicle_capacity",
+    "mpk_vehicle_type", "mpk_verify", "mpk_verify_confirm", "mpk_verify_pickup", "mpk_view_details", "mpk_view_grn",
     // Milk demands
     "mdm_total_n", "mdm_view", "mdm_edit_short", "mdm_title", "mdm_tomorrow", "mdm_requested_n", "mdm_approved_n", "mdm_est_req_n", "mdm_est_app_n", "mdm_pending_n", "mdm_approved_count_n", "mdm_created_n", "mdm_rejected_n", "mdm_cancelled_n", "mdm_shift_sums", "mdm_none", "mdm_create", "mdm_partner_n", "mdm_na", "mdm_approved_by_n", "mdm_delete_title", "mdm_status_title", "mdm_delete_q", "mdm_status_q", "mdm_delete", "mdm_confirm", "mdm_cancel", "mdm_success", "mdm_status_updated", "mdm_deleted", "mdm_edit", "mdm_update", "mdm_product_n", "mdm_err_partner_first", "mdm_loading_products", "mdm_no_assigned", "mdm_pay_needed", "mdm_not_loaded", "mdm_err_partner", "mdm_err_no_lines", "mdm_partner_req", "mdm_select", "mdm_no_partner", "mdm_date_req", "mdm_shift_req", "mdm_credit_limit", "mdm_used_n", "mdm_credit_unavailable", "mdm_partner_pays", "mdm_pay_required", "mdm_pay_optional", "mdm_pay_credit", "mdm_pay_creation", "mdm_pay_dispatch", "mdm_products", "mdm_add_product", "mdm_estimated_n", "mdm_variant_n", "mdm_qty_line", "mdm_notes", "mdm_err_product", "mdm_err_qty_req", "mdm_err_qty_bad", "mdm_err_unit", "mdm_edit_product", "mdm_pick_product", "mdm_search", "mdm_no_assigned_found", "mdm_stock_received_n", "mdm_selected", "mdm_quantity_req", "mdm_unit_req", "mdm_unit_hint", "mdm_details", "mdm_retry", "mdm_tab_overview", "mdm_tab_approval", "mdm_row_partner", "mdm_row_date", "mdm_row_shift", "mdm_row_status", "mdm_row_source", "mdm_row_requested", "mdm_row_approved", "mdm_row_total", "mdm_row_payment", "mdm_row_notes", "mdm_credit", "mdm_line_requested_n", "mdm_line_approved_n", "mdm_reduced_n", "mdm_unit_price_n", "mdm_line_total_n", "mdm_not_approved", "mdm_approval_details", "mdm_id_n", "mdm_reason_n", "mdm_approved_at_n", "mdm_approver_info", "mdm_name_n", "mdm_approved_by_field_n", "mdm_approved_qty_n", "mdm_submit", "mdm_approve_reject", "mdm_approve_title", "mdm_submit_approval", "mdm_err_not_open", "mdm_err_reason", "mdm_err_quantities", "mdm_err_exceeds", "mdm_information", "mdm_amount_req", "mdm_amount_field", "mdm_eg_n", "mdm_enter_amount", "mdm_approved_field", "mdm_total_value_n", "mdm_approval_status_req", "mdm_reason_req", "mdm_reason_hint", "mdm_info_approved", "mdm_info_rejected", "mdm_info_modified", "mdm_variants_n", "mdm_price_n", "mdm_refresh", "mdm_msg_cutoff", "mdm_msg_credit_exceeded", "mdm_msg_existing", "mdm_msg_amount_req", "mdm_msg_amount_over", "mdm_msg_amount_full", "mdm_msg_load_list_failed", "mdm_msg_load_failed", "mdm_msg_error_n", "mdm_msg_no_view", "mdm_msg_no_create", "mdm_msg_no_approve", "mdm_msg_own_edit", "mdm_msg_own_submit", "mdm_msg_own_cancel", "mdm_msg_own_delete", "mdm_msg_only_edit", "mdm_msg_only_submit", "mdm_msg_only_approve", "mdm_msg_only_cancel", "mdm_msg_only_delete", "mdm_msg_created", "mdm_msg_create_failed", "mdm_msg_updated", "mdm_msg_update_failed", "mdm_msg_submitted", "mdm_msg_submit_failed", "mdm_msg_decided_n", "mdm_msg_approve_failed", "mdm_msg_cancelled", "mdm_msg_cancel_failed", "mdm_msg_delete_failed", "mdm_msg_system_status", "mdm_msg_bad_transition", "mdm_msg_status_failed", "mdm_msg_credit_unchecked",
     // Milk subscriptions
@@ -513,8 +540,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(2510));
-        QCOMPARE(allKeys().size(), 2510);
+        QCOMPARE(std::size(kAllKeys), size_t(2650));
+        QCOMPARE(allKeys().size(), 2650);
     }
 
     void membership_data()
@@ -522,9 +549,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 2509;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2502;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2505;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 2649;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2642;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2645;
     }
     void membership()
     {
@@ -548,7 +575,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 2500);
+        QCOMPARE(shared, 2640);
     }
 
     void fixedTexts_data()
