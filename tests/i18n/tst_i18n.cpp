@@ -30,7 +30,7 @@ namespace {
 // Every translation key, by feature.
 // clang-format off
 const char *const kAllKeys[] = {
-    "mpk_7_days", "mpk_accept", "mpk_ack_counter", "mpk_acknowledge", "mpk_acknowledge_pickup", "mpk_acknowledged",
+    "mpk_7_days", "mpk_accept", "mpk_ack_counter", "mpk_ack_empty", "mpk_acknowledge", "mpk_acknowledge_pickup", "mpk_acknowledged",
     "mpk_acknowledged_at", "mpk_all", "mpk_all_status", "mpk_amount", "mpk_any", "mpk_batch", "mpk_cancel",
     "mpk_cancelled", "mpk_capture_photo", "mpk_capture_photo_first", "mpk_cash", "mpk_cash_issues",
     "mpk_cash_reconciliation", "mpk_choose_qr_picture", "mpk_clear", "mpk_close", "mpk_collected", "mpk_completed",
@@ -540,8 +540,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(2650));
-        QCOMPARE(allKeys().size(), 2650);
+        QCOMPARE(std::size(kAllKeys), size_t(2651));
+        QCOMPARE(allKeys().size(), 2651);
     }
 
     void membership_data()
@@ -549,9 +549,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 2649;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2642;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2645;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 2650;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2643;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2646;
     }
     void membership()
     {
@@ -575,7 +575,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 2640);
+        QCOMPARE(shared, 2641);
     }
 
     void fixedTexts_data()

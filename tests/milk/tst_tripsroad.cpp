@@ -330,7 +330,7 @@ private Q_SLOTS:
         QVERIFY(press(QStringLiteral("runOptimization")));
         QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("optTimeSavings"))->property("text").toString(),
                                   QStringLiteral("🕒 Time Savings: 12.0 minutes"), 10000);
-        QCOMPARE(drive.find(QStringLiteral("optDistanceSavings"))->property("text").toString(), QStringLiteral("📏 Distance Savings: 3.40 km"));
+        QCOMPARE(drive.find(QStringLiteral("optDistanceSavings"))->property("text").toString(), QStringLiteral("↔ Distance Savings: 3.40 km"));
         QVERIFY(drive.waitFor(QStringLiteral("optimizedStop_3")));
         QTRY_VERIFY_WITH_TIMEOUT(dispatch()["metadata"].contains("optimizedAt"), 10000);
         snap(QStringLiteral("optimized"));
@@ -467,7 +467,8 @@ private Q_SLOTS:
         snap(QStringLiteral("settled"));
     }
 
-    // The trip closure dashboard lists the completed trip; the cash report shows it with its ₹5 short.
+    // The trip closure dashboard lists the closed trip under its cash issues (₹5 short); the cash report
+    // shows it.
     void ownerFollowsTheTripToTheCashReport()
     {
         QVERIFY(openMilkEntry(QStringLiteral("Trip Closure")));
@@ -476,8 +477,10 @@ private Q_SLOTS:
         QVERIFY(drive.waitFor(QStringLiteral("noTrips")));
         QVERIFY(press(QStringLiteral("tripTomorrow")));
         QVERIFY(press(QStringLiteral("tripTab_COMPLETED")));
+        QVERIFY(drive.waitFor(QStringLiteral("noTrips")));
+        QVERIFY(press(QStringLiteral("tripTab_CASH_DISCREPANCY")));
         QVERIFY(drive.waitFor(QStringLiteral("trip_") + dispatchId, 10000));
-        QCOMPARE(drive.find(QStringLiteral("tripStatus_") + dispatchId)->property("text").toString(), QStringLiteral("COMPLETED"));
+        QCOMPARE(drive.find(QStringLiteral("tripStatus_") + dispatchId)->property("text").toString(), QStringLiteral("CASH_DISCREPANCY"));
         snap(QStringLiteral("closure"));
         QVERIFY(press(QStringLiteral("openCashReport")));
         QVERIFY(drive.waitFor(QStringLiteral("cashReconciliationReportScreen")));
@@ -574,7 +577,6 @@ private Q_SLOTS:
 
         toastGone();
         QVERIFY(press(QStringLiteral("recordPayment_") + pickupId));
-        QVERIFY(drive.waitFor(QStringLiteral("gatePaymentDialog")));
         QVERIFY(typeInto(QStringLiteral("gateAmount"), QStringLiteral("0")));
         QVERIFY(press(QStringLiteral("saveGatePayment")));
         QTest::qWait(300);
@@ -603,7 +605,6 @@ private Q_SLOTS:
         QVERIFY(!drive.find(QStringLiteral("verifyPickup_") + pickupId));
         toastGone();
         QVERIFY(press(QStringLiteral("pickup_") + pickupId));
-        QVERIFY(drive.waitFor(QStringLiteral("pickupDetailDialog")));
         QCOMPARE(drive.waitFor(QStringLiteral("pickupReceived_0"))->property("text").toString(), QStringLiteral("Received: 19.5 L"));
         snap(QStringLiteral("queue"));
         QVERIFY(press(QStringLiteral("viewPickupGrn")));

@@ -90,6 +90,16 @@ Page {
                 }
             }
 
+            Column {
+                visible: !page.loaded
+                width: parent.width
+                topPadding: body.height / 4
+                spacing: 8
+                Text { textFormat: Text.PlainText; text: "⌗"; font.pixelSize: 64; color: "#BDBDBD"; anchors.horizontalCenter: parent.horizontalCenter }
+                Text { textFormat: Text.PlainText; objectName: "ackEmpty"; text: page.t("mpk_ack_empty"); color: "grey"; width: parent.width
+                       horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap }
+            }
+
             CustomContainer {
                 visible: page.loaded
                 width: parent.width

@@ -187,7 +187,7 @@ Page {
                     model: details.lines.filter((l) => l[2])
                     delegate: Row {
                         spacing: 8
-                        Text { textFormat: Text.PlainText; text: modelData[0]; width: 120; color: "#828282"; font.weight: Font.Medium }
+                        Text { textFormat: Text.PlainText; text: modelData[0]; width: 170; color: "#828282"; font.weight: Font.Medium }
                         Text { textFormat: Text.PlainText; objectName: "pickupDetail_" + index; text: modelData[1]; color: "#212529" }
                     }
                 }

@@ -131,7 +131,7 @@ Page {
                         visible: page.savings.distanceSavings !== undefined
                         width: parent.width; height: 32; radius: 6; color: "#E8F5E9"
                         Text { textFormat: Text.PlainText; objectName: "optDistanceSavings"; x: 8; anchors.verticalCenter: parent.verticalCenter; color: "#2E7D32"
-                               text: "📏 " + page.t("mpk_distance_savings") + ": " + Number(page.savings.distanceSavings || 0).toFixed(2) + " km" }
+                               text: "↔ " + page.t("mpk_distance_savings") + ": " + Number(page.savings.distanceSavings || 0).toFixed(2) + " km" }
                     }
                     Text { textFormat: Text.PlainText; text: page.t("mpk_optimized_sequence"); font.bold: true }
                     Repeater {
