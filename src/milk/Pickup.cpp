@@ -211,6 +211,19 @@ bool quantityMismatch(const Json &items, const QVariantMap &received)
     return false;
 }
 
+Json ownLines(const Json &items, qint64 partnerId)
+{
+    Json out = Json::array();
+    if (!items.is_array())
+        return out;
+    for (const Json &i : items) {
+        const Json *p = at(i, "partnerId");
+        if (!p || !p->is_number_integer() || p->get<qint64>() == partnerId)
+            out.push_back(i);
+    }
+    return out;
+}
+
 double expectedGateAmount(const Json &items)
 {
     double sum = 0.0;
@@ -541,6 +554,16 @@ QCoro::Task<bool> PickupController::loadDispatchForAcknowledgment(QString dispat
         toast(failure);
         Q_EMIT dispatchChanged();
         co_return false;
+    }
+    // A partner sees and acknowledges only its own lines of a dispatch that carries several partners'.
+    const std::optional<qint64> partner = m_access ? m_access->userAccess().partnerId : std::nullopt;
+    if (partnerSide() && partner && at(*read, "items") && (*read)["items"].is_array())
+    {
+        (*read)["items"] = ownLines((*read)["items"], *partner);
+        double total = 0.0;
+        for (const Json &i : (*read)["items"])
+            total += asNumber(i.value("quantity", Json()));
+        (*read)["totalQuantity"] = total;
     }
     m_dispatch = read;
     const Json *items = at(*read, "items");

@@ -32,6 +32,8 @@ QString temperatureStatus(double celsius);
 QString temperatureColor(const QString &status);
 // Whether any item's received quantity (by dispatch item id) differs from its dispatched one by > 0.01.
 bool quantityMismatch(const Json &dispatchItems, const QVariantMap &received);
+// The lines of one partner (lines without a partner id stay): a partner acknowledges only its own.
+Json ownLines(const Json &dispatchItems, qint64 partnerId);
 // The rupees a partner pays at the gate: quantity × productPrice over the items that have both.
 double expectedGateAmount(const Json &dispatchItems);
 

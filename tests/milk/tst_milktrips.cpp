@@ -323,6 +323,9 @@ private Q_SLOTS:
         QVERIFY(!pickup::quantityMismatch(dispatch["items"], {{QStringLiteral("D5-1"), 9.99}, {QStringLiteral("D5-2"), 4.0}}));
         QVERIFY(pickup::quantityMismatch(dispatch["items"], {{QStringLiteral("D5-1"), 9.98}, {QStringLiteral("D5-2"), 4.0}}));
         QCOMPARE(pickup::expectedGateAmount(dispatch["items"]), 500.0);
+        // A partner's own lines of a shared dispatch; a line naming no partner stays.
+        const Json shared = json::parse(QByteArray("[{\"id\":\"a\",\"partnerId\":1},{\"id\":\"b\",\"partnerId\":2},{\"id\":\"c\"}]"));
+        QCOMPARE(pickup::ownLines(shared, 2), json::parse(QByteArray("[{\"id\":\"b\",\"partnerId\":2},{\"id\":\"c\"}]")));
 
         // The partner's body: what the form shows per item, no gate keys on credit, crates only above 0.
         pickup::Form form;

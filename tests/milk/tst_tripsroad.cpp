@@ -18,6 +18,7 @@
 #include "core/Registry.h"
 #include "milk/Pickup.h"
 #include "milk/UserAccess.h"
+#include "store/QrCodeItem.h"
 
 #include <QApplication>
 #include <QDate>
@@ -502,11 +503,15 @@ private Q_SLOTS:
         const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
         const Json made = api("POST", QStringLiteral("distribution/dispatches"),
                               Json{{"routeId", "R90"}, {"date", json::ss(tomorrow)}, {"shift", "EVENING"}, {"deliveryMode", "PARTNER_PICKUP"},
-                                   {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 20}, {"unit", "L"}}})}},
+                                   {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 20}, {"unit", "L"}},
+                                                          Json{{"partnerId", 2}, {"productId", 3}, {"variantId", 302}, {"quantity", 30}, {"unit", "L"}}})}},
                               tokenOf(demo::kOwnerMobile));
         QVERIFY2(made.value("status", false), made.dump().c_str());
         pickupDispatch = text(made["data"]["id"]);
+        // One pickup per partner; partner 1's is the distributor's, who sees only its own line.
+        QCOMPARE(records(backend, "milkPickups").size(), size_t(2));
         const Json p = records(backend, "milkPickups")[0];
+        QCOMPARE(p["partnerId"], Json(1));
         pickupId = text(p["id"]);
         QCOMPARE(text(p["status"]), QStringLiteral("SCHEDULED"));
 
@@ -522,8 +527,24 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(backend.requests(byId).size(), size_t(0));
         QVERIFY(!drive.find(QStringLiteral("confirmPickup")));
+        // A picture of the dispatch's QR code fills the id and loads it; the desktop picker is handed the
+        // file it would return.
+        QTemporaryDir qrDir;
+        const QString qr = qrDir.filePath(QStringLiteral("dispatch-qr.png"));
+        QVERIFY(QrCodeItem::render(pickupDispatch, 320).save(qr));
+        QVERIFY(press(QStringLiteral("ackScan")));
+        QQuickItem *choose = drive.waitFor(QStringLiteral("qrChoosePicture"));
+        QVERIFY(choose);
+        QObject *scanner = choose->parent();
+        while (scanner && scanner->objectName() != QLatin1String("qrScannerDialog"))
+            scanner = scanner->parent();
+        QVERIFY(scanner && QMetaObject::invokeMethod(scanner, "qrPicked", Q_ARG(QVariant, QVariant(qr))));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("ackDispatchId"))->property("text").toString(), pickupDispatch, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests(byId).size(), size_t(1), 10000);
+        // A typed id always works.
         QVERIFY(typeInto(QStringLiteral("ackDispatchId"), pickupDispatch));
         QVERIFY(press(QStringLiteral("ackLoadDispatch")));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests(byId).size(), size_t(2), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("ackDetail_0"))->property("text").toString(), pickupDispatch, 10000);
         QCOMPARE(drive.find(QStringLiteral("ackDetail_4"))->property("text").toString(), QStringLiteral("20.0 L"));
         const QString line = text(p["items"][0]["dispatchItemId"]);

@@ -116,12 +116,13 @@ Page {
         }
     }
 
-    RoundButton {
+    CustomButtons {
         objectName: "acknowledgeFab"
         anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 20
-        text: "+ " + page.t("mpk_acknowledge")
-        palette.button: "#0E7CF4"; palette.buttonText: "white"
-        onClicked: page.acknowledge()
+        label: "+ " + page.t("mpk_acknowledge")
+        color: "#0E7CF4"
+        buttonWidth: 180
+        onTapped: page.acknowledge()
     }
 
     MilkDatePicker { id: datePick; lastDate: new Date(2035, 0, 1); onPicked: (day) => { page.controller.dateFilter = day; page.reload() } }
