@@ -79,6 +79,10 @@ const std::vector<Row> &rows()
         {"/milkDistribution/subscriptions/list", "SubscriptionsListScreen.qml", "initSubscriptionBindings"},
         {"/milkDistribution/subscriptions/create", "SubscriptionCreateScreen.qml", "initSubscriptionBindings"},
         {"/milkDistribution/subscriptions/detail", "SubscriptionDetailScreen.qml", "initSubscriptionBindings"},
+        {"/milkDistribution/partners/list", "PartnersListScreen.qml", "initPartnerBindings"},
+        {"/milkDistribution/partners/create", "PartnerCreateScreen.qml", "initPartnerBindings"},
+        {"/milkDistribution/partners/detail", "PartnerDetailScreen.qml", "initPartnerBindings"},
+        {"/milkDistribution/partners/policy", "PartnerPolicyScreen.qml", "initPartnerBindings"},
     };
     return list;
 }
@@ -110,6 +114,7 @@ const std::vector<std::pair<const char *, const char *>> &pages()
         // Demands, partners, pricing and subscriptions.
         {"DemandsListScreen", "DemandsListScreen.qml"},
         {"SubscriptionsListScreen", "SubscriptionsListScreen.qml"},
+        {"PartnersListScreen", "PartnersListScreen.qml"},
     };
     return list;
 }
