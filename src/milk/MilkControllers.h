@@ -8,5 +8,6 @@
 #include "milk/MilkNotifications.h"
 #include "milk/MilkStock.h"
 #include "milk/Pricing.h"
+#include "milk/Pickup.h"
 #include "milk/ShiftCutoff.h"
 #include "milk/Subscriptions.h"

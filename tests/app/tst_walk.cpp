@@ -61,8 +61,6 @@ namespace {
 // shrinks.
 const QSet<QString> kUnbuiltPages{
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
-    QStringLiteral("PickupQueueScreen"), QStringLiteral("PickupsListScreen"),
-    QStringLiteral("TripClosureDashboardScreen"),
     QStringLiteral("FactoryDashboardScreen"), QStringLiteral("PartnerDashboardScreen"),
     QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
     QStringLiteral("LeakageReportScreen"), QStringLiteral("PartnerPerformanceReportScreen"),
@@ -83,6 +81,8 @@ const QStringList kMilkOwnerPages{
     // dispatches and goods receipts
     QStringLiteral("DispatchesListScreen"),    QStringLiteral("GrnManagementScreen"),
     QStringLiteral("GrnConfigScreen"),
+    // pickups and trip closure
+    QStringLiteral("PickupQueueScreen"),       QStringLiteral("TripClosureDashboardScreen"),
     // demands and subscriptions
     QStringLiteral("DemandsListScreen"),       QStringLiteral("SubscriptionsListScreen"),
     // partners
@@ -96,6 +96,7 @@ const QStringList kMilkPartnerPages{
     QStringLiteral("ReturnsListScreen"), QStringLiteral("TransfersListScreen"), QStringLiteral("CrateHubScreen"),
     // dispatches and goods receipts
     QStringLiteral("DispatchesListScreen"), QStringLiteral("GrnsListScreen"),
+    QStringLiteral("PickupsListScreen"),
     QStringLiteral("DemandsListScreen"),
 };
 

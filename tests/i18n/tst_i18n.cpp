@@ -30,6 +30,33 @@ namespace {
 // Every translation key, by feature.
 // clang-format off
 const char *const kAllKeys[] = {
+    "mpk_7_days", "mpk_accept", "mpk_ack_counter", "mpk_ack_empty", "mpk_acknowledge", "mpk_acknowledge_pickup", "mpk_acknowledged",
+    "mpk_acknowledged_at", "mpk_all", "mpk_all_status", "mpk_amount", "mpk_any", "mpk_batch", "mpk_cancel",
+    "mpk_cancelled", "mpk_capture_photo", "mpk_capture_photo_first", "mpk_cash", "mpk_cash_issues",
+    "mpk_cash_reconciliation", "mpk_choose_qr_picture", "mpk_clear", "mpk_close", "mpk_collected", "mpk_completed",
+    "mpk_confirm", "mpk_confirm_pickup", "mpk_confirm_pickup_text", "mpk_crates_given", "mpk_crates_optional",
+    "mpk_crates_returned", "mpk_crates_whole", "mpk_credit", "mpk_current_sequence", "mpk_date", "mpk_discrepancy",
+    "mpk_dispatch", "mpk_dispatch_details", "mpk_dispatch_id", "mpk_dispatch_route_info", "mpk_dispatched",
+    "mpk_distance", "mpk_distance_savings", "mpk_driver", "mpk_driver_phone", "mpk_end_date",
+    "mpk_enter_valid_amount", "mpk_enter_valid_gate_amount", "mpk_enter_valid_payment_amount",
+    "mpk_enter_valid_temperature", "mpk_expected", "mpk_expected_at_gate", "mpk_from_date", "mpk_in_progress",
+    "mpk_items", "mpk_items_quantities", "mpk_load_dispatch", "mpk_minutes", "mpk_my_pickups", "mpk_no_partners",
+    "mpk_no_pickups", "mpk_no_report", "mpk_no_stops", "mpk_no_trips", "mpk_no_trips_period",
+    "mpk_optimization_note", "mpk_optimize_route", "mpk_optimized_route", "mpk_optimized_sequence",
+    "mpk_optimizing", "mpk_paid_at_gate", "mpk_partner", "mpk_payment_amount", "mpk_payment_method",
+    "mpk_payment_type", "mpk_photo", "mpk_photo_evidence", "mpk_picked_up", "mpk_pickup_details",
+    "mpk_pickup_id_not_found", "mpk_pickup_queue", "mpk_quantity_mismatch", "mpk_receipt_number",
+    "mpk_receipt_optional", "mpk_received", "mpk_received_quantity", "mpk_record_gate_payment",
+    "mpk_record_payment", "mpk_refresh", "mpk_reject", "mpk_retry", "mpk_route", "mpk_route_optimization",
+    "mpk_save", "mpk_scan", "mpk_scan_hint", "mpk_scan_or_enter", "mpk_scan_qr", "mpk_scheduled",
+    "mpk_scheduled_time", "mpk_search_dispatch", "mpk_search_partner_dispatch", "mpk_select_date",
+    "mpk_settlement_rate", "mpk_shift", "mpk_start_date", "mpk_started", "mpk_status", "mpk_stops", "mpk_temp",
+    "mpk_temperature", "mpk_temperature_c", "mpk_temperature_ok", "mpk_temperature_outside",
+    "mpk_temperature_verification", "mpk_this_month", "mpk_time", "mpk_time_savings", "mpk_to_date", "mpk_today",
+    "mpk_tomorrow", "mpk_total_collected", "mpk_total_discrepancies", "mpk_total_distance", "mpk_total_expected",
+    "mpk_total_quantity", "mpk_total_stops", "mpk_total_trips_closed", "mpk_trip_closure_dashboard", "mpk_unknown",
+    "mpk_unknown_partner", "mpk_unknown_route", "mpk_uploading", "mpk_vehicle", "mpk_vehicle_capacity",
+    "mpk_vehicle_type", "mpk_verify", "mpk_verify_confirm", "mpk_verify_pickup", "mpk_view_details", "mpk_view_grn",
     "mpt_title", "mpt_filters", "mpt_partner_type", "mpt_status", "mpt_ownership", "mpt_clear", "mpt_apply", "mpt_search_hint", "mpt_none", "mpt_add", "mpt_code_n", "mpt_no_crates", "mpt_credit_limit_n", "mpt_crates_n", "mpt_outstanding_n", "mpt_available_n", "mpt_details", "mpt_missing", "mpt_retry", "mpt_tab_details", "mpt_tab_policies", "mpt_tab_ledger", "mpt_tab_history", "mpt_basic_info", "mpt_row_name", "mpt_row_phone", "mpt_row_email", "mpt_row_code", "mpt_row_type", "mpt_address", "mpt_financial", "mpt_loading_balance", "mpt_current_outstanding", "mpt_available_credit", "mpt_unavailable", "mpt_credit_limit", "mpt_crate_limit", "mpt_gst", "mpt_ownership_model", "mpt_parent_id", "mpt_edit", "mpt_delete", "mpt_delete_q", "mpt_yes", "mpt_no", "mpt_policy_title", "mpt_edit_policy", "mpt_total_outstanding", "mpt_advance", "mpt_advance_note", "mpt_record_payment", "mpt_no_ledger", "mpt_entry", "mpt_no_history", "mpt_qty", "mpt_amount", "mpt_transaction_type", "mpt_credit_received", "mpt_debit_charge", "mpt_type_note", "mpt_amount_req", "mpt_amount_hint", "mpt_payment_method", "mpt_note_opt", "mpt_cancel", "mpt_record", "mpt_create_title", "mpt_edit_title", "mpt_update", "mpt_not_loaded", "mpt_type_req", "mpt_agent_notice", "mpt_fleet", "mpt_allow_drivers", "mpt_allow_drivers_sub", "mpt_allow_vehicles", "mpt_allow_vehicles_sub", "mpt_assigned_title", "mpt_assigned_note", "mpt_no_assigned", "mpt_pick", "mpt_product_id", "mpt_variant_id", "mpt_add_short", "mpt_assigned_tip", "mpt_name_req", "mpt_phone_req", "mpt_email", "mpt_address_req", "mpt_credit_limit_rs", "mpt_parent", "mpt_select", "mpt_status_req", "mpt_pick_title", "mpt_search", "mpt_loading", "mpt_no_products", "mpt_no_variants", "mpt_use_this", "mpt_select_product", "mpt_select_variant", "mpt_err_name", "mpt_err_phone", "mpt_err_phone_digits", "mpt_err_address", "mpt_grn_mode", "mpt_invoice_timing", "mpt_save_policy", "mpt_pol_force_grn", "mpt_pol_force_grn_sub", "mpt_pol_force_invoice", "mpt_pol_force_invoice_sub", "mpt_pol_transfer", "mpt_pol_transfer_sub", "mpt_pol_demand", "mpt_pol_demand_sub", "mpt_pol_drivers", "mpt_pol_drivers_sub", "mpt_pol_vehicles", "mpt_pol_vehicles_sub", "mpt_pol_partners", "mpt_pol_partners_sub", "mcode_ALL", "mcode_ACTIVE", "mcode_INACTIVE", "mcode_FACTORY", "mcode_DISTRIBUTOR", "mcode_BOOTH", "mcode_AGENT", "mcode_OWNED", "mcode_DISTRIBUTOR_OWNED", "mcode_CREDIT", "mcode_DEBIT", "mcode_CASH", "mcode_UPI", "mcode_CARD", "mcode_BANK_TRANSFER", "mcode_OTHER", "mcode_AUTO", "mcode_MANUAL", "mcode_IMMEDIATE", "mcode_END_OF_DAY", "mcode_DAILY", "mcode_WEEKLY", "mcode_MONTHLY", "mcode_PAYMENT", "mcode_ADJUSTMENT", "mcode_CREATED", "mcode_READY_FOR_APPROVAL", "mcode_APPROVED", "mcode_REJECTED", "mcode_MODIFIED", "mcode_DISPATCHED", "mcode_FULFILLED", "mcode_CANCELLED", "mcode_MORNING", "mcode_EVENING", "mcode_SUSPENDED", "mcode_EXPIRED", "mcode_PARTNER", "mcode_CUSTOMER", "mcode_CORPORATE_CONSUMER", "mcode_SOCIETY_HOSTEL", "mcode_PAY_AT_CREATION", "mcode_PAY_AT_DISPATCH", "mcode_ACTIVATED",
     "mpr_calculator_hint", "mpr_plans_title", "mpr_calculator", "mpr_calculator_title", "mpr_no_plans", "mpr_create_plan", "mpr_edit_plan", "mpr_create_plan_button", "mpr_update_plan_button", "mpr_rules_n", "mpr_valid_from_n", "mpr_valid_to_n", "mpr_detail_title", "mpr_add_rule", "mpr_plan_not_found", "mpr_plan_information", "mpr_row_plan_name", "mpr_row_description", "mpr_row_status", "mpr_row_valid_from", "mpr_row_valid_to", "mpr_row_rules_count", "mpr_pricing_rules", "mpr_priority_note", "mpr_no_rules", "mpr_type_partner_specific", "mpr_type_partner_type", "mpr_type_shift", "mpr_type_volume", "mpr_type_base", "mpr_priority_n", "mpr_product_n", "mpr_partner_n", "mpr_partner_type_n", "mpr_shift_n", "mpr_min_quantity_n", "mpr_absolute", "mpr_percentage", "mpr_edit", "mpr_plan_name_req", "mpr_description_opt", "mpr_status_req", "mpr_valid_from_req", "mpr_valid_to_opt", "mpr_select_date", "mpr_err_plan_name", "mpr_err_valid_from", "mpr_err_not_loaded", "mpr_create_rule", "mpr_edit_rule", "mpr_create_rule_button", "mpr_update_rule_button", "mpr_rule_type_req", "mpr_priority_req", "mpr_product_opt", "mpr_product", "mpr_all_products", "mpr_variant_opt", "mpr_all_variants", "mpr_partner_req", "mpr_partner_type_req", "mpr_shift_req", "mpr_min_quantity_req", "mpr_price_req", "mpr_price_hint", "mpr_price_type_req", "mpr_fixed_price", "mpr_discount_percent", "mpr_select", "mpr_err_priority", "mpr_err_priority_bad", "mpr_err_partner", "mpr_err_partner_type", "mpr_err_min_quantity", "mpr_err_quantity_bad", "mpr_err_price", "mpr_err_price_bad", "mpr_err_rule_not_loaded", "mpr_err_product", "mpr_err_quantity", "mpr_input_parameters", "mpr_product_req", "mpr_quantity_req", "mpr_liter", "mpr_date_req", "mpr_calculate_price", "mpr_calculated_price", "mpr_pricing_details", "mpr_price_source", "mpr_applied_rule", "mpr_breakdown", "mpr_applicable_rules", "mpr_msg_store_missing", "mpr_msg_plans_failed", "mpr_msg_plan_failed", "mpr_msg_error_n", "mpr_msg_invalid_rule", "mpr_msg_rule_missing", "mpr_msg_plan_created", "mpr_msg_plan_create_failed", "mpr_msg_plan_updated", "mpr_msg_plan_update_failed", "mpr_msg_rule_created", "mpr_msg_rule_create_failed", "mpr_msg_rule_updated", "mpr_msg_rule_update_failed", "mpr_msg_calc_failed", "mpr_msg_select_partner_product",
     // Milk demands
@@ -515,8 +542,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(2784));
-        QCOMPARE(allKeys().size(), 2784);
+        QCOMPARE(std::size(kAllKeys), size_t(2925));
+        QCOMPARE(allKeys().size(), 2925);
     }
 
     void membership_data()
@@ -524,9 +551,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 2783;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2776;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2779;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 2924;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2917;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2920;
     }
     void membership()
     {
@@ -550,7 +577,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 2774);
+        QCOMPARE(shared, 2915);
     }
 
     void fixedTexts_data()
