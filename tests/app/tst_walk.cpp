@@ -67,9 +67,7 @@ const QSet<QString> kUnbuiltPages{
     QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
     QStringLiteral("PartnersListScreen"),
     QStringLiteral("PricingPlansScreen"),
-    QStringLiteral("LeakageReportScreen"), QStringLiteral("PartnerPerformanceReportScreen"),
-    QStringLiteral("DistributorHierarchyScreen"), QStringLiteral("CommissionManagementScreen"),
-    QStringLiteral("ProfitSharingScreen"), QStringLiteral("ChainPerformanceScreen"),
+    QStringLiteral("PartnerPerformanceReportScreen"),
 };
 const QSet<QString> kUnbuiltSeams{};
 
@@ -87,6 +85,10 @@ const QStringList kMilkOwnerPages{
     QStringLiteral("GrnConfigScreen"),
     // demands and subscriptions
     QStringLiteral("DemandsListScreen"),       QStringLiteral("SubscriptionsListScreen"),
+    // leakage and the distributor chain
+    QStringLiteral("LeakageReportScreen"),     QStringLiteral("DistributorHierarchyScreen"),
+    QStringLiteral("CommissionManagementScreen"), QStringLiteral("ProfitSharingScreen"),
+    QStringLiteral("ChainPerformanceScreen"),
 };
 const QStringList kMilkPartnerPages{
     QStringLiteral("MilkNotificationsScreen"),
