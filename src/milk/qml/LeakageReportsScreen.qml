@@ -54,6 +54,7 @@ Page {
                     model: page.types.map(function (x) { return page.t(x[1]) })
                     currentIndex: page.types.findIndex(function (x) { return x[0] === page.reportType })
                     onActivated: (i) => page.reportType = i >= 0 ? page.types[i][0] : "SUMMARY"
+                    delegate: ItemDelegate { objectName: modelData; width: ListView.view ? ListView.view.width : 200; text: modelData }
                 }
                 Row {
                     spacing: 8
@@ -92,7 +93,7 @@ Page {
         id: snack
         objectName: "leakageReportSnackbar"
         visible: false
-        anchors.bottom: parent.bottom; anchors.bottomMargin: 16; anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom; anchors.bottomMargin: 90; anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width - 32, 560); height: snackCol.height + 20; radius: 8; color: "#4CAF50"
         Column { id: snackCol; x: 12; y: 10; width: parent.width - 24
             Text { textFormat: Text.PlainText; text: page.t("lkg_success"); color: "white"; font.bold: true }
