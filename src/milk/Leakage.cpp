@@ -316,6 +316,13 @@ EventForm eventBody(const QVariantMap &fields)
     return form;
 }
 
+bool rangeRefused(const QString &startDate, const QString &endDate)
+{
+    const QDate from = QDate::fromString(startDate, QStringLiteral("yyyy-MM-dd"));
+    const QDate to = QDate::fromString(endDate, QStringLiteral("yyyy-MM-dd"));
+    return !from.isValid() || !to.isValid() || from > to;
+}
+
 QString colour(const QString &rule, const QString &value)
 {
     static const QHash<QString, QHash<QString, QString>> tables = {
@@ -586,9 +593,7 @@ QCoro::Task<std::optional<QString>> LeakageReportController::generateReport(QStr
                                                                             QString end)
 {
     QPointer<LeakageReportController> self(this);
-    const QDate from = QDate::fromString(start, QStringLiteral("yyyy-MM-dd"));
-    const QDate to = QDate::fromString(end, QStringLiteral("yyyy-MM-dd"));
-    if (!from.isValid() || !to.isValid() || from > to) {
+    if (milk::leakage::rangeRefused(start, end)) {
         setErrorMessage(localText("lkg_msg_range_reversed"));
         ToastBus::show(errorMessage());
         co_return std::nullopt;

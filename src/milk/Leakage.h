@@ -50,6 +50,9 @@ struct EventForm
 };
 EventForm eventBody(const QVariantMap &fields);
 
+// Whether a report range is refused: a date that is not "yyyy-MM-dd", or a start after the end.
+bool rangeRefused(const QString &startDate, const QString &endDate);
+
 // The colour of a value under a rule ("priority", "risk", "status", "severity", "trend", "direction",
 // "recommendation"), as "#RRGGBB".
 QString colour(const QString &rule, const QString &value);

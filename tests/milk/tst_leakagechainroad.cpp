@@ -282,13 +282,18 @@ private Q_SLOTS:
         snap(QStringLiteral("predictive"));
         back();
 
+        // The overall analysis answers late, after the partner one asked for next: the later choice stays.
+        const Json stale{{"status", true}, {"message", "ok"}, {"data", {{"analysisScope", "overall (late)"}}}};
+        QVERIFY(backend.queueAnswer(QStringLiteral("distribution/analytics/leakage/root-cause"), 200, stale, 2500));
         QVERIFY(openAnalysis(QStringLiteral("root-cause"), QStringLiteral("leakageRootCauseScreen")));
-        QVERIFY(waitFor(QStringLiteral("leakageCause_1")));
-        QCOMPARE(q(sent(QStringLiteral("distribution/analytics/leakage/root-cause"), "GET").at(0), "scope"), QStringLiteral("<none>"));
         QVERIFY(clickName(QStringLiteral("leakageScopeButton")));
         QVERIFY(clickName(QStringLiteral("leakageScope_partner")));
         QTRY_COMPARE(textOf(QStringLiteral("leakageScopeLine")), QStringLiteral("Analysis Scope: partner"));
+        QVERIFY(waitFor(QStringLiteral("leakageCause_1")));
+        QCOMPARE(q(sent(QStringLiteral("distribution/analytics/leakage/root-cause"), "GET").at(0), "scope"), QStringLiteral("<none>"));
         QCOMPARE(q(sent(QStringLiteral("distribution/analytics/leakage/root-cause"), "GET").at(1), "scope"), QStringLiteral("partner"));
+        QTest::qWait(3000);
+        QCOMPARE(textOf(QStringLiteral("leakageScopeLine")), QStringLiteral("Analysis Scope: partner"));
         QTRY_VERIFY(!driver.find(QStringLiteral("leakageSection_mostAffectedRoutes")));
         QVERIFY(waitFor(QStringLiteral("leakageSection_mostAffectedPartners")));
         snap(QStringLiteral("root-cause"));

@@ -195,6 +195,24 @@ private Q_SLOTS:
         QCOMPARE(milk::chain::profitPool(text).value_or(-1.0), pool);
     }
 
+    void reportRange_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("same day") << "2026-12-01" << "2026-12-01" << false;
+        QTest::newRow("in order") << "2026-11-18" << "2026-12-18" << false;
+        QTest::newRow("reversed") << "2026-12-19" << "2026-12-18" << true;
+        QTest::newRow("not a date") << "18/12/2026" << "2026-12-18" << true;
+    }
+    void reportRange()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(bool, refused);
+        QCOMPARE(milk::leakage::rangeRefused(start, end), refused);
+    }
+
     void nodeWriting()
     {
         const Json node = milk::chain::readNode(parse(R"({"partnerId":1,"parentPartnerName":"P","currentMonthRevenue":5})"));
