@@ -61,6 +61,10 @@ std::vector<Step> steps(const char *feature)
         // Demands, partners, pricing and subscriptions.
         {QStringLiteral("Demand"), {safeFindOrPut<PartnerController>, safeFindOrPut<DemandController>}},
         {QStringLiteral("Subscription"), {safeFindOrPut<PartnerController>, safeFindOrPut<SubscriptionController>}},
+        // Leakage analytics and the distributor chain (the chain controller is built on first use, again
+        // after its route removed it).
+        {QStringLiteral("LeakageReport"), {safeFindOrPut<LeakageReportController>}},
+        {QStringLiteral("Chain"), {[] { Registry::instance().lazyPut<ChainController>([] { return new ChainController; }, true); }}},
     };
     return built.value(QString::fromLatin1(feature));
 }

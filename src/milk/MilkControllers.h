@@ -1,9 +1,11 @@
 #pragma once
 // The milk controllers the bindings register.
 
+#include "milk/Chains.h"
 #include "milk/Demands.h"
 #include "milk/Dispatch.h"
 #include "milk/Grn.h"
+#include "milk/Leakage.h"
 #include "milk/MilkMasters.h"
 #include "milk/MilkNotifications.h"
 #include "milk/MilkStock.h"

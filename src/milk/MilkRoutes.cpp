@@ -89,6 +89,18 @@ const std::vector<Row> &rows()
         {"/milkDistribution/pricing/rules/create", "PricingRuleCreateScreen.qml", "initPricingBindings"},
         {"/milkDistribution/pricing/rules/edit", "PricingRuleCreateScreen.qml", "initPricingBindings"},
         {"/milkDistribution/pricing/calculator", "PricingCalculatorScreen.qml", "initPricingBindings"},
+        // Leakage analytics and the distributor chain.
+        {"/milkDistribution/reports/leakage", "LeakageReportScreen.qml", "initLeakageReportBindings"},
+        {"/milkDistribution/analytics/leakage/dashboard", "LeakageAnalyticsDashboardScreen.qml", "initLeakageReportBindings"},
+        {"/milkDistribution/analytics/leakage/events", "LeakageEventsScreen.qml", "initLeakageReportBindings"},
+        {"/milkDistribution/analytics/leakage/trends", "LeakageTrendsScreen.qml", "initLeakageReportBindings"},
+        {"/milkDistribution/analytics/leakage/predictive", "LeakagePredictiveScreen.qml", "initLeakageReportBindings"},
+        {"/milkDistribution/analytics/leakage/root-cause", "LeakageRootCauseScreen.qml", "initLeakageReportBindings"},
+        {"/milkDistribution/analytics/leakage/reports", "LeakageReportsScreen.qml", "initLeakageReportBindings"},
+        {"/milkDistribution/chains/hierarchy", "DistributorHierarchyScreen.qml", "initChainBindings"},
+        {"/milkDistribution/chains/commissions", "CommissionManagementScreen.qml", "initChainBindings"},
+        {"/milkDistribution/chains/profit-sharing", "ProfitSharingScreen.qml", "initChainBindings"},
+        {"/milkDistribution/chains/performance", "ChainPerformanceScreen.qml", "initChainBindings"},
     };
     return list;
 }
@@ -122,6 +134,12 @@ const std::vector<std::pair<const char *, const char *>> &pages()
         {"SubscriptionsListScreen", "SubscriptionsListScreen.qml"},
         {"PartnersListScreen", "PartnersListScreen.qml"},
         {"PricingPlansScreen", "PricingPlansScreen.qml"},
+        // Leakage analytics and the distributor chain.
+        {"LeakageReportScreen", "LeakageReportScreen.qml"},
+        {"DistributorHierarchyScreen", "DistributorHierarchyScreen.qml"},
+        {"CommissionManagementScreen", "CommissionManagementScreen.qml"},
+        {"ProfitSharingScreen", "ProfitSharingScreen.qml"},
+        {"ChainPerformanceScreen", "ChainPerformanceScreen.qml"},
     };
     return list;
 }

@@ -63,9 +63,7 @@ const QSet<QString> kUnbuiltPages{
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
     QStringLiteral("FactoryDashboardScreen"), QStringLiteral("PartnerDashboardScreen"),
     QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
-    QStringLiteral("LeakageReportScreen"), QStringLiteral("PartnerPerformanceReportScreen"),
-    QStringLiteral("DistributorHierarchyScreen"), QStringLiteral("CommissionManagementScreen"),
-    QStringLiteral("ProfitSharingScreen"), QStringLiteral("ChainPerformanceScreen"),
+    QStringLiteral("PartnerPerformanceReportScreen"),
 };
 const QSet<QString> kUnbuiltSeams{};
 
@@ -89,6 +87,10 @@ const QStringList kMilkOwnerPages{
     QStringLiteral("PartnersListScreen"),
     // pricing
     QStringLiteral("PricingPlansScreen"),
+    // leakage and the distributor chain
+    QStringLiteral("LeakageReportScreen"),     QStringLiteral("DistributorHierarchyScreen"),
+    QStringLiteral("CommissionManagementScreen"), QStringLiteral("ProfitSharingScreen"),
+    QStringLiteral("ChainPerformanceScreen"),
 };
 const QStringList kMilkPartnerPages{
     QStringLiteral("MilkNotificationsScreen"),
