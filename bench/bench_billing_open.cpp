@@ -4,7 +4,7 @@
 // from it); for the before-and-after figure, the full product records the screen read before (20,000
 // only); the refresh of 60 changed products (what a pulled page or a live update costs the index); and
 // a keystroke's road (one search of the index, the hits' records from the store) against a bare scan
-// of the index's text.
+// of the index's text; the road with records read through their JSON form, as before.
 
 #include "billingscreen/ProductSearchIndex.h"
 #include "db/AppDatabase.h"
@@ -18,6 +18,8 @@
 #include <map>
 #include <memory>
 #include <sqlite3.h>
+
+#include "BenchSupport.h"
 
 namespace {
 
@@ -242,6 +244,51 @@ void keystrokeRoad(benchmark::State &state)
     }
 }
 
+// The same road with the records read through their JSON form (the reading before the direct one).
+void keystrokeRoadThroughJson(benchmark::State &state)
+{
+    LocalProductRepository::readsThroughJson() = true;
+    keystrokeRoad(state);
+    LocalProductRepository::readsThroughJson() = false;
+}
+
+// The records of one keystroke's hits against a bare read of their rows by the same statements.
+QByteArray idText(const QList<qint64> &ids)
+{
+    QByteArray out("[");
+    for (qint64 id : ids)
+        out += (out.size() > 1 ? "," : "") + QByteArray::number(id);
+    return out + "]";
+}
+void hitsBaseline(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QByteArray ids = idText(built(n).search(QStringLiteral("rice pack 4"), 60));
+    sqlite3 *h = store(n).db->connection().handle();
+    sqlite3_stmt *products = nullptr, *variants = nullptr;
+    sqlite3_prepare_v2(h, "SELECT * FROM products WHERE server_id IN (SELECT value FROM json_each(?))", -1, &products,
+                       nullptr);
+    sqlite3_prepare_v2(h,
+                       "SELECT * FROM product_variants WHERE deleted_at IS NULL AND product_id IN "
+                       "(SELECT value FROM json_each(?)) ORDER BY name ASC",
+                       -1, &variants, nullptr);
+    for (auto _ : state) {
+        sqlite3_bind_text(products, 1, ids.constData(), int(ids.size()), SQLITE_STATIC);
+        sqlite3_bind_text(variants, 1, ids.constData(), int(ids.size()), SQLITE_STATIC);
+        benchmark::DoNotOptimize(bench::readAll(products) + bench::readAll(variants));
+    }
+    sqlite3_finalize(products);
+    sqlite3_finalize(variants);
+}
+void hitsRecords(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QList<qint64> ids = built(n).search(QStringLiteral("rice pack 4"), 60);
+    LocalProductRepository repo(*store(n).db);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(await(repo.getProductsByServerIds(ids)).size());
+}
+
 void keystrokeIndex(benchmark::State &state)
 {
     const ProductSearchIndex &idx = built(int(state.range(0)));
@@ -260,6 +307,9 @@ BENCHMARK(openWorkFullRecords)->Name("billing_open/full_records_and_index")->Arg
 BENCHMARK(searchBaseline)->Name("billing_search/baseline")->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(keystrokeIndex)->Name("billing_search/index_search")->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(keystrokeRoad)->Name("billing_search/keystroke_road")->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(keystrokeRoadThroughJson)->Name("billing_search/keystroke_road_through_json")->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(hitsBaseline)->Name("billing_hits/baseline")->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(hitsRecords)->Name("billing_hits/records")->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(refresh60)->Name("billing_open/refresh_60_changed")->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)

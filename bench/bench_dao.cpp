@@ -224,6 +224,14 @@ void PageRead_repository(benchmark::State &state)
     }
 }
 
+// The same page with its records read through their JSON form (the reading before the direct one).
+void PageRead_throughJson(benchmark::State &state)
+{
+    LocalProductRepository::readsThroughJson() = true;
+    PageRead_repository(state);
+    LocalProductRepository::readsThroughJson() = false;
+}
+
 void NameSearch_baseline(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -262,6 +270,7 @@ BENCHMARK(FullReplace_baseline)->Name("FullReplace/baseline")->Unit(benchmark::k
 BENCHMARK(FullReplace_repository)->Name("FullReplace/repository")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PageRead_baseline)->Name("PageRead/baseline")->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PageRead_repository)->Name("PageRead/repository")->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PageRead_throughJson)->Name("PageRead/repository_through_json")->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NameSearch_baseline)->Name("NameSearch/baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(NameSearch_repository)->Name("NameSearch/repository")->Unit(benchmark::kMicrosecond);
 

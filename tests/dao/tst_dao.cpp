@@ -88,6 +88,71 @@ const char *const kFullProduct = R"({
   ]
 })";
 
+
+// Every field of a read record as text, for comparing two readings of the same rows.
+QString recordText(const Product &p)
+{
+    auto o = [](const auto &v) -> Json {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, Json>)
+            return v;
+        else if (!v)
+            return "<absent>";
+        else if constexpr (std::is_same_v<T, std::optional<QString>>)
+            return v->toStdString();
+        else if constexpr (std::is_same_v<T, std::optional<UnitModel>>)
+            return v->toJson();
+        else
+            return *v;
+    };
+    Json j = Json::object();
+    j["id"] = o(p.id); j["name"] = o(p.name); j["description"] = o(p.description); j["image"] = o(p.productImage);
+    j["categoryId"] = o(p.productCategoryId); j["status"] = o(p.status); j["barcode"] = o(p.barcode);
+    j["price"] = o(p.price); j["mrp"] = o(p.mrp); j["unit"] = o(p.unit); j["unitId"] = o(p.unitId);
+    j["unitName"] = o(p.unitName); j["haveVariant"] = o(p.haveVariant); j["storeId"] = o(p.storeId);
+    j["createdAt"] = o(p.createdAt); j["updatedAt"] = o(p.updatedAt); j["deletedAt"] = o(p.deletedAt);
+    j["stock"] = o(p.currentStockCount);
+    j["category"] = p.productCategory ? p.productCategory->toJson() : Json("<absent>");
+    j["urls"] = p.additionalImageUrls ? Json(p.additionalImageUrls->join(QLatin1Char('|')).toStdString()) : Json("<absent>");
+    Json gallery = Json::array();
+    for (const AdditionalProductImage &g : p.gallery.value_or(QList<AdditionalProductImage>{}))
+        gallery.push_back(g.toJson());
+    j["gallery"] = gallery;
+    j["dailyWise"] = o(p.isStockDailyWise); j["out"] = o(p.isOutOfStock); j["taxRateId"] = o(p.taxRateId);
+    j["taxRate"] = o(p.taxRate); j["hsn"] = o(p.hsnCode); j["unitModel"] = o(p.unitModel);
+    j["gst"] = p.gstModel ? "<present>" : "<absent>"; j["manage"] = o(p.wantToManageStock);
+    j["favorite"] = o(p.isFavorite); j["prices"] = o(p.additionalPriceJson);
+    j["searchVariant"] = p.searchProductVariant ? "<present>" : "<absent>"; j["productWise"] = o(p.isProductWiseStock);
+    Json addons = Json::array();
+    for (const AddOn &a : p.addons.value_or(QList<AddOn>{}))
+        addons.push_back(a.toJson());
+    j["addons"] = p.addons ? addons : Json("<absent>");
+    j["tags"] = o(p.tagsString); j["remark"] = o(p.remark); j["discount"] = o(p.discountValue);
+    j["discountType"] = o(p.discountType); j["purchase"] = o(p.purchasePrice);
+    j["canDiscount"] = o(p.canOverallDiscountApply); j["hide"] = o(p.hideFromMainMenu);
+    j["includeTax"] = o(p.isIncludeTax); j["lowStock"] = o(p.lowStockAlertQty); j["perishable"] = o(p.isPerishable);
+    j["shelfLife"] = o(p.shelfLife); j["serial"] = o(p.requiresSerialNumber); j["batchPick"] = o(p.allowBatchSelection);
+    j["warranty"] = o(p.warrantyPeriodMonths); j["warrantyType"] = o(p.warrantyType); j["imei"] = o(p.trackIMEI);
+    j["mac"] = o(p.trackMACAddress); j["serialFormat"] = o(p.serialNumberFormat);
+    j["batchTracking"] = o(p.batchTrackingEnabled); j["extra"] = p.extraFields.size();
+    Json variants = Json::array();
+    for (const Variants &v : p.variants.value_or(QList<Variants>{})) {
+        Json w = Json::object();
+        w["id"] = o(v.id); w["name"] = o(v.name); w["description"] = o(v.description); w["productId"] = o(v.productId);
+        w["status"] = o(v.status); w["price"] = o(v.price); w["purchase"] = o(v.purchasePrice); w["unit"] = o(v.unit);
+        w["barcode"] = o(v.barcode); w["unitModel"] = o(v.unitModel); w["createdAt"] = o(v.createdAt);
+        w["updatedAt"] = o(v.updatedAt); w["deletedAt"] = o(v.deletedAt); w["mrp"] = o(v.mrp); w["unitId"] = o(v.unitId);
+        Json va = Json::array();
+        for (const AddOn &a : v.addons.value_or(QList<AddOn>{}))
+            va.push_back(a.toJson());
+        w["addons"] = v.addons ? va : Json("<absent>");
+        w["prices"] = o(v.additionalPriceJson); w["remark"] = o(v.remark); w["manage"] = o(v.wantToManageStock);
+        w["stock"] = o(v.currentStockCount); w["extra"] = v.extraFields.size();
+        variants.push_back(w);
+    }
+    j["variants"] = p.variants ? variants : Json("<absent>");
+    return QString::fromStdString(j.dump());
+}
 } // namespace
 
 class ProductStoreTest : public QObject
@@ -120,6 +185,105 @@ private slots:
         QCOMPARE(prices.getVariantPriceForCategory(3, 202)->price, 35.0);
         QCOMPARE(await(repo.getStockFromDb(100, 201)).value(), 3.0);
         QVERIFY(!await(repo.getStockFromDb(100, 999)));
+    }
+
+    // A page's records built straight from their rows are the records their JSON form reads, for
+    // stored values of every kind: the usual ones, numbers stored as text or bytes, unreadable text,
+    // unit details with the store's unit, a missing category, add-ons embedded, linked and missing.
+    void directReadMatchesJsonReading_data()
+    {
+        QTest::addColumn<QStringList>("changes");
+        QTest::newRow("as saved") << QStringList{};
+        QTest::newRow("unit detail from the store's unit")
+            << QStringList{"UPDATE products SET unit_id = 'u-9', unit_name = 'KG', unit = 0.5, created_at = "
+                           "'2026-01-02', updated_at = '2026-01-03', store_id = ' s1 '",
+                           "INSERT INTO units (server_id, unit_name, unit, store_id, category, base_unit_id, unit_uuid) "
+                           "VALUES (9, 'KG', 1, ' s1 ', 'weight', '4', 'u-9')"};
+        QTest::newRow("unit id alone, blank name") << QStringList{"UPDATE products SET unit_id = '3', unit_name = ''"};
+        QTest::newRow("numbers as text")
+            << QStringList{"UPDATE products SET current_stock_count = '7 units', shelf_life = '30 days', "
+                           "product_category_id = '7a', low_stock_alert_qty = 'few'"};
+        QTest::newRow("unreadable price") << QStringList{"UPDATE products SET price = 'Rs 12'"};
+        QTest::newRow("name as bytes") << QStringList{"UPDATE products SET name = X'4142'"};
+        QTest::newRow("reals in whole-number columns")
+            << QStringList{"UPDATE products SET product_category_id = 7.5, shelf_life = 2.5, serial_number_format = NULL, "
+                           "have_variant = 1, is_perishable = 1, track_imei = 1"};
+        QTest::newRow("price maps of every form")
+            << QStringList{"UPDATE products SET additional_price = '  null '",
+                           "UPDATE product_variants SET additional_price = 5 WHERE server_id = 201",
+                           "UPDATE product_variants SET additional_price = NULL WHERE server_id = 202"};
+        QTest::newRow("price map a list") << QStringList{"UPDATE products SET additional_price = '[1, 2]'"};
+        QTest::newRow("price map a number") << QStringList{"UPDATE products SET additional_price = 3"};
+        QTest::newRow("category row present")
+            << QStringList{"INSERT INTO product_categories (server_id, name, store_id) VALUES (7, 'Drinks', 's1')"};
+        QTest::newRow("tags, images and text kept as received")
+            << QStringList{"UPDATE products SET tags_json = '  a, b  ', description = 'x', product_image = 12, "
+                           "deleted_at = NULL, status = 'active'",
+                           "UPDATE product_images SET image_url = '' WHERE image_url = 'u2'"};
+        QTest::newRow("variant values")
+            << QStringList{"UPDATE product_variants SET mrp = NULL, purchase_price = NULL, unit = 2, unit_id = 'v-1', "
+                           "unit_model_json = NULL, current_stock_count = NULL, status = 'active', barcode = NULL",
+                           "UPDATE product_variants SET unit_model_json = '{\"id\": 4, \"unit_name\": \"Box\", "
+                           "\"unit\": \"12\", \"category\": 3}' WHERE server_id = 202"};
+        QTest::newRow("variant unit detail unreadable")
+            << QStringList{"UPDATE product_variants SET unit_model_json = '{\"unit_name\": 5}' WHERE server_id = 201"};
+        QTest::newRow("variant unit detail not an object")
+            << QStringList{"UPDATE product_variants SET unit_model_json = '[1]', unit_id = 'z' WHERE server_id = 201"};
+        QTest::newRow("variant stock as text")
+            << QStringList{"UPDATE product_variants SET current_stock_count = 'a lot', unit = 'one' WHERE server_id = 201"};
+        QTest::newRow("variant price unreadable")
+            << QStringList{"UPDATE product_variants SET price = 'nine' WHERE server_id = 201"};
+        QTest::newRow("linked add-ons, one missing")
+            << QStringList{"UPDATE product_variants SET addons_json = NULL",
+                           "DELETE FROM product_addons WHERE variant_id IS NOT NULL",
+                           "INSERT INTO product_addons (product_id, variant_id, addon_id) SELECT p.id, v.id, 6 FROM "
+                           "products p, product_variants v WHERE p.server_id = 100 AND v.server_id = 202",
+                           "INSERT INTO product_addons (product_id, variant_id, addon_id) SELECT p.id, v.id, 77 FROM "
+                           "products p, product_variants v WHERE p.server_id = 100 AND v.server_id = 201"};
+        QTest::newRow("linked add-ons, all there")
+            << QStringList{"UPDATE product_variants SET addons_json = '  '",
+                           "DELETE FROM product_addons WHERE variant_id IS NOT NULL",
+                           "INSERT INTO product_addons (product_id, variant_id, addon_id) SELECT p.id, v.id, 5 FROM "
+                           "products p, product_variants v WHERE p.server_id = 100 AND v.server_id = 202"};
+    }
+    void directReadMatchesJsonReading()
+    {
+        QFETCH(QStringList, changes);
+        TempDb t;
+        LocalProductRepository repo(*t);
+        repo.saveProduct(withVariantPrices(kFullProduct, kFullPrices));
+        repo.saveProduct(product(R"({"id": 300, "name": "Coffee", "storeId": "s1", "price": 8, "mrp": 9.5,
+            "isFavorite": true, "hideFromMainMenu": true, "barcode": "8901", "hsnCode": "0901", "taxRate": 5,
+            "haveVariant": true, "variants": [{"id": 301, "name": "Cup", "price": 10, "mrp": 11, "barcode": "77"}]})"));
+        AddonMasterDao masters(*t);
+        masters.saveAddonFromApi(parse(R"({"id": 5, "name": "Sugar", "price": 2, "storeId": "s1"})"));
+        masters.saveAddonFromApi(parse(R"({"id": 6, "name": "Honey", "price": 5, "storeId": "s1"})"));
+        for (const QString &sql : changes)
+            exec(*t, sql);
+        auto reading = [&](bool throughJson) {
+            LocalProductRepository::readsThroughJson() = throughJson;
+            QStringList out;
+            try {
+                for (const Product &p : await(repo.getProductsByServerIds({300, 100})))
+                    out << recordText(p);
+            } catch (const std::exception &e) {
+                out << QStringLiteral("raised: %1").arg(QString::fromUtf8(e.what()));
+            }
+            LocalProductRepository::readsThroughJson() = false;
+            return out;
+        };
+        const QStringList reference = reading(true);
+        const QStringList direct = reading(false);
+        QCOMPARE(direct.size(), reference.size());
+        for (qsizetype i = 0; i < direct.size(); ++i)
+            QCOMPARE(direct[i], reference[i]);
+        // The one-record and page reads agree too.
+        if (!reference.front().startsWith(QLatin1String("raised"))) {
+            QCOMPARE(reference.size(), 2);
+            const auto one = await(repo.getProductByServerId(100));
+            QVERIFY(one);
+            QVERIFY(reference.contains(recordText(*one)));
+        }
     }
 
     // A page read of variants whose add-ons are only links (no stored list): each variant gets its own

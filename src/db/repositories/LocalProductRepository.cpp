@@ -851,6 +851,12 @@ void LocalProductRepository::updateProductSyncStatus(qint64 serverId)
 
 // ---- reading ------------------------------------------------------------------------------------
 
+bool &LocalProductRepository::readsThroughJson()
+{
+    static bool on = false;
+    return on;
+}
+
 Json LocalProductRepository::productJsonFromRow(const ResultRow &r)
 {
     Fields j;
@@ -1042,6 +1048,403 @@ struct ReadContext
     }
 };
 
+// Raised by the direct reading when a value is not of its column's usual kind: the record is then built
+// through its JSON form, whose reader decides (and raises what it raises).
+struct NotPlain
+{
+};
+
+// Positions of named result columns, resolved once for the rows of one query (they share one name list).
+class ColumnPositions
+{
+public:
+    explicit ColumnPositions(std::initializer_list<const char *> names) : m_names(names), m_pos(names.size(), -1) {}
+    // Resolves the positions for the query `r` came from; the value at column `k`, nullptr for NULL or absent.
+    void use(const db::ResultRow &r)
+    {
+        const QString *key = r.size() > 0 ? &r.name(0) : nullptr;
+        if (key == m_key && m_resolved)
+            return;
+        m_key = key;
+        m_resolved = true;
+        for (size_t k = 0; k < m_names.size(); ++k) {
+            m_pos[k] = -1;
+            for (int i = 0; i < r.size(); ++i)
+                if (r.name(i) == QLatin1String(m_names[k])) {
+                    m_pos[k] = i;
+                    break;
+                }
+        }
+    }
+    const db::SqlValue *at(const db::ResultRow &r, int k) const
+    {
+        const int p = m_pos[size_t(k)];
+        if (p < 0)
+            return nullptr;
+        const db::SqlValue &v = r.at(p);
+        return db::isNull(v) ? nullptr : &v;
+    }
+
+private:
+    std::vector<const char *> m_names;
+    std::vector<int> m_pos;
+    const QString *m_key = nullptr;
+    bool m_resolved = false;
+};
+
+// The readers' rules for the usual kinds of value (NULL is absent).
+std::optional<QString> plainText(const db::SqlValue *v)
+{
+    if (!v)
+        return std::nullopt;
+    if (const auto *t = std::get_if<QString>(v))
+        return *t;
+    throw NotPlain{};
+}
+std::optional<double> plainNumber(const db::SqlValue *v)
+{
+    if (!v)
+        return std::nullopt;
+    if (const auto *i = std::get_if<qint64>(v))
+        return double(*i);
+    if (const auto *d = std::get_if<double>(v))
+        return *d;
+    throw NotPlain{};
+}
+std::optional<qint64> plainInt(const db::SqlValue *v)
+{
+    if (!v)
+        return std::nullopt;
+    if (const auto *i = std::get_if<qint64>(v))
+        return *i;
+    throw NotPlain{};
+}
+bool plainFlag(const db::SqlValue *v, bool def)
+{
+    if (!v)
+        return def;
+    if (const auto *i = std::get_if<qint64>(v))
+        return *i != 0;
+    throw NotPlain{};
+}
+Json plainRaw(const db::SqlValue *v)
+{
+    if (!v)
+        return nullptr;
+    if (const auto *i = std::get_if<qint64>(v))
+        return *i;
+    if (const auto *d = std::get_if<double>(v))
+        return *d;
+    if (const auto *t = std::get_if<QString>(v))
+        return json::ss(*t);
+    throw NotPlain{};
+}
+// A unit factor as the unit reader takes it from a number: non-finite reads as 0.
+double unitFactor(const db::SqlValue *v)
+{
+    const auto n = plainNumber(v);
+    return n && std::isfinite(*n) ? *n : 0.0;
+}
+
+// Records built straight from the rows of a page, by the same rules as their JSON form's reader.
+class DirectReader
+{
+public:
+    DirectReader(ReadContext &ctx, const QHash<qint64, Json> &categories) : m_ctx(ctx), m_categoryJson(categories) {}
+
+    Product product(const ResultRow &row, const std::vector<ResultRow> *variants,
+                    const std::vector<ResultRow> *images, const Json *addons)
+    {
+        const db::ResultRow &r = row.raw;
+        m_p.use(r);
+        auto c = [&](int k) { return m_p.at(r, k); };
+        Product p;
+        p.extraFields.clear();
+        p.id = plainInt(c(PServerId)).value_or(0);
+        p.name = plainText(c(PName));
+        p.description = plainRaw(c(PDescription));
+        p.productImage = plainRaw(c(PImage));
+        p.status = plainText(c(PStatus));
+        p.haveVariant = plainFlag(c(PHaveVariant), false);
+        p.storeId = plainText(c(PStore));
+        p.createdAt = plainText(c(PCreated));
+        p.updatedAt = plainText(c(PUpdated));
+        p.deletedAt = plainRaw(c(PDeleted));
+        p.barcode = plainText(c(PBarcode));
+        p.hsnCode = plainText(c(PHsn));
+        p.unitId = plainText(c(PUnitId));
+        p.taxRateId = plainText(c(PTaxRateId));
+        p.canOverallDiscountApply = plainFlag(c(PCanDiscount), true);
+        p.hideFromMainMenu = plainFlag(c(PHide), false);
+        p.isIncludeTax = plainFlag(c(PIncludeTax), false);
+        const std::optional<qint64> categoryId = plainInt(c(PCategory));
+        p.productCategoryId = categoryId.value_or(0);
+        p.price = plainNumber(c(PPrice));
+        p.unit = plainNumber(c(PUnit)).value_or(1.0);
+        p.mrp = plainNumber(c(PMrp));
+        p.taxRate = plainNumber(c(PTaxRate)).value_or(0.0);
+        p.currentStockCount = plainNumber(c(PStock)).value_or(0.0);
+        p.lowStockAlertQty = plainNumber(c(PLowStock));
+        p.isPerishable = plainFlag(c(PPerishable), false);
+        p.shelfLife = plainInt(c(PShelf));
+        p.requiresSerialNumber = plainFlag(c(PSerial), false);
+        p.allowBatchSelection = plainFlag(c(PBatchSelection), false);
+        p.warrantyPeriodMonths = plainInt(c(PWarranty)).value_or(12);
+        p.warrantyType = plainText(c(PWarrantyType)).value_or(QStringLiteral("MANUFACTURER"));
+        p.trackIMEI = plainFlag(c(PImei), false);
+        p.trackMACAddress = plainFlag(c(PMac), false);
+        p.serialNumberFormat = plainText(c(PSerialFormat)).value_or(QString());
+        p.additionalPriceJson = productPrices(c(PAdditional));
+        p.isOutOfStock = plainFlag(c(POut), false);
+        p.isStockDailyWise = false;
+        p.wantToManageStock = plainFlag(c(PManage), false);
+        p.isFavorite = plainFlag(c(PFavorite), false);
+        p.isProductWiseStock = plainFlag(c(PProductWise), true);
+        if (categoryId && *categoryId > 0)
+            p.productCategory = category(*categoryId);
+        const std::optional<QString> unitName = plainText(c(PUnitName));
+        if (p.unitId && !p.unitId->isEmpty() && unitName && !unitName->isEmpty())
+            p.unitModel = unitDetail(*p.unitId, *unitName, r);
+        p.unitName = p.unitModel && p.unitModel->unit_name ? p.unitModel->unit_name : unitName;
+        if (addons && addons->is_array() && !addons->empty()) {
+            QList<AddOn> list;
+            for (const Json &a : *addons)
+                list.append(AddOn::fromJson(a));
+            p.addons = list;
+        }
+        QList<Variants> list;
+        if (variants) {
+            list.reserve(qsizetype(variants->size()));
+            for (const ResultRow &vr : *variants)
+                list.append(variant(vr));
+        }
+        p.variants = std::move(list);
+        QList<AdditionalProductImage> gallery;
+        QStringList urls;
+        if (images)
+            for (const ResultRow &ir : *images) {
+                AdditionalProductImage img;
+                img.imageUrl = ir.optText(QStringLiteral("image_url"));
+                if (img.imageUrl && !img.imageUrl->isEmpty())
+                    urls.append(*img.imageUrl);
+                gallery.append(img);
+            }
+        p.gallery = gallery;
+        p.additionalImageUrls = urls;
+        p.purchasePrice = plainNumber(c(PPurchase)).value_or(0.0);
+        p.batchTrackingEnabled = plainFlag(c(PBatchTracking), false);
+        p.tagsString = plainText(c(PTags)).value_or(QString()).trimmed();
+        return p;
+    }
+
+private:
+    enum ProductColumn {
+        PServerId, PName, PDescription, PImage, PStatus, PCategory, PPrice, PMrp, PPurchase, PUnit, PHaveVariant,
+        PStore, PCreated, PUpdated, PDeleted, PBarcode, PHsn, PTaxRate, PTaxRateId, PUnitId, PUnitName, PManage,
+        PProductWise, POut, PFavorite, PStock, PAdditional, PCanDiscount, PHide, PIncludeTax, PTags, PPerishable,
+        PShelf, PLowStock, PSerial, PBatchSelection, PBatchTracking, PWarranty, PWarrantyType, PImei, PMac,
+        PSerialFormat
+    };
+    enum VariantColumn {
+        VId, VServerId, VName, VDescription, VProductId, VPrice, VMrp, VPurchase, VBarcode, VUnit, VUnitId, VStatus,
+        VManage, VStock, VAdditional, VAddons, VCreated, VUpdated, VDeleted, VUnitModel
+    };
+
+    // The price map's text: "{}" unless it is the text of a JSON object.
+    static QString productPrices(const db::SqlValue *v)
+    {
+        const std::optional<QString> text = plainText(v);
+        if (!text)
+            return QStringLiteral("{}");
+        const QString trimmed = text->trimmed();
+        if (trimmed.isEmpty() || trimmed == QLatin1String("null"))
+            return QStringLiteral("{}");
+        if (trimmed == QLatin1String("{}"))
+            return *text;
+        const Json decoded = json::parse(*text);
+        return (!decoded.is_discarded() && decoded.is_object()) ? *text : QStringLiteral("{}");
+    }
+
+    std::optional<ProductCategory> category(qint64 id)
+    {
+        auto it = m_categories.find(id);
+        if (it == m_categories.end()) {
+            std::optional<ProductCategory> made;
+            const auto j = m_categoryJson.constFind(id);
+            if (j != m_categoryJson.constEnd()) {
+                try {
+                    made = ProductCategory::fromJson(*j);
+                } catch (const std::exception &) {
+                    m_badCategories.insert(id);
+                }
+            }
+            it = m_categories.insert(id, made);
+        }
+        if (m_badCategories.contains(id))
+            throw NotPlain{};
+        return *it;
+    }
+
+    // The unit detail of a product row with a unit id and name: the row's own values, the store's unit
+    // of that id adding its category and base unit.
+    UnitModel unitDetail(const QString &unitId, const QString &unitName, const db::ResultRow &r)
+    {
+        UnitModel u;
+        u.id = unitId;
+        u.unit_name = unitName;
+        const QString storeId = plainText(m_p.at(r, PStore)).value_or(QString());
+        if (const QString t = storeId.trimmed(); !t.isEmpty())
+            u.storeId = t;
+        if (const db::SqlValue *unit = m_p.at(r, PUnit))
+            u.unit = unitFactor(unit);
+        u.createdAt = plainText(m_p.at(r, PCreated));
+        u.updatedAt = plainText(m_p.at(r, PUpdated));
+        if (!storeId.isEmpty()) {
+            const QString key = storeId + QChar(0x1f) + unitId;
+            auto it = m_unitExtras.find(key);
+            if (it == m_unitExtras.end())
+                it = m_unitExtras.insert(key, unitExtras(storeId, unitId));
+            u.category = it->first;
+            u.base_unit_id = it->second;
+        }
+        return u;
+    }
+
+    static std::optional<QString> unitText(const ResultRow &unit, const char *column)
+    {
+        const db::SqlValue *v = unit.raw.find(QLatin1String(column));
+        if (!v || db::isNull(*v))
+            return std::nullopt;
+        if (const auto *t = std::get_if<QString>(v))
+            return *t;
+        if (const auto *i = std::get_if<qint64>(v))
+            return QString::number(*i);
+        throw NotPlain{};
+    }
+
+    std::pair<std::optional<QString>, std::optional<QString>> unitExtras(const QString &storeId, const QString &unitId)
+    {
+        for (const ResultRow &unit : m_ctx.units(storeId))
+            if (unit.toText(QStringLiteral("unit_uuid")) == unitId ||
+                QString::number(unit.toInt(QStringLiteral("server_id"))) == unitId)
+                return {unitText(unit, "category"), unitText(unit, "base_unit_id")};
+        return {};
+    }
+
+    Variants variant(const ResultRow &row)
+    {
+        const db::ResultRow &r = row.raw;
+        m_v.use(r);
+        auto c = [&](int k) { return m_v.at(r, k); };
+        Variants v;
+        v.id = plainInt(c(VServerId));
+        v.name = plainText(c(VName));
+        v.description = plainText(c(VDescription));
+        v.productId = plainInt(c(VProductId));
+        v.status = plainText(c(VStatus));
+        v.barcode = plainText(c(VBarcode)).value_or(QString());
+        v.price = plainNumber(c(VPrice));
+        v.purchasePrice = c(VPurchase) ? plainNumber(c(VPurchase)) : v.price;
+        v.mrp = c(VMrp) ? plainNumber(c(VMrp)) : v.price;
+        v.unit = plainNumber(c(VUnit));
+        v.unitId = plainText(c(VUnitId));
+        v.addons = variantAddons(c(VAddons), plainInt(c(VId)).value_or(0));
+        v.createdAt = plainText(c(VCreated));
+        v.updatedAt = plainText(c(VUpdated));
+        v.deletedAt = plainRaw(c(VDeleted));
+        bool haveUnit = false;
+        if (const std::optional<QString> text = plainText(c(VUnitModel)); text && !text->isEmpty()) {
+            auto it = m_unitModels.constFind(*text);
+            if (it == m_unitModels.constEnd()) {
+                const Json u = json::parse(*text);
+                it = m_unitModels.insert(*text, u.is_object() ? std::optional<UnitModel>(UnitModel::fromJson(u))
+                                                              : std::nullopt);
+            }
+            if (*it) {
+                v.unitModel = **it;
+                haveUnit = true;
+            }
+        }
+        if (!haveUnit && v.unitId && !v.unitId->isEmpty()) {
+            UnitModel u;
+            u.id = *v.unitId;
+            u.unit_name = QString();
+            if (const db::SqlValue *unit = c(VUnit))
+                u.unit = unitFactor(unit);
+            u.createdAt = v.createdAt;
+            u.updatedAt = v.updatedAt;
+            v.unitModel = u;
+        }
+        const db::SqlValue *prices = c(VAdditional);
+        if (prices && std::holds_alternative<QByteArray>(*prices))
+            throw NotPlain{};
+        v.additionalPriceJson = prices && std::holds_alternative<QString>(*prices) ? std::get<QString>(*prices)
+                                                                                   : QStringLiteral("{}");
+        v.wantToManageStock = plainFlag(c(VManage), false);
+        v.currentStockCount = c(VStock) ? plainNumber(c(VStock)) : 0.0;
+        return v;
+    }
+
+    // The variant's add-ons: its embedded copies, else its links to the store's add-on masters. A link
+    // without its master leaves the record to the JSON reading, which looks the add-on up elsewhere.
+    QList<AddOn> variantAddons(const db::SqlValue *embedded, qint64 localId)
+    {
+        Json addons = Json::array();
+        if (const std::optional<QString> text = plainText(embedded); text && !text->trimmed().isEmpty()) {
+            const Json list = json::parse(*text);
+            if (list.is_array())
+                for (const Json &e : list)
+                    if (e.is_object())
+                        addons.push_back(AddOn::fromJson(e).toJson());
+        }
+        if (addons.empty()) {
+            bool missing = false;
+            try {
+                if (!m_ctx.linksRead)
+                    throw NotPlain{};
+                if (m_ctx.linksFailed)
+                    throw std::runtime_error("add-on links unreadable");
+                for (qint64 id : m_ctx.variantLinks.value(localId)) {
+                    if (auto master = selectOne(m_ctx.db, "SELECT * FROM addons WHERE server_id = ?", {id}))
+                        addons.push_back(addonJsonFromRow(*master));
+                    else
+                        missing = true;
+                }
+            } catch (const NotPlain &) {
+                throw;
+            } catch (const std::exception &) {
+                addons = Json::array();
+            }
+            if (missing)
+                throw NotPlain{};
+        }
+        QList<AddOn> out;
+        for (const Json &a : addons)
+            out.append(AddOn::fromJson(a));
+        return out;
+    }
+
+    ReadContext &m_ctx;
+    const QHash<qint64, Json> &m_categoryJson;
+    QHash<qint64, std::optional<ProductCategory>> m_categories;
+    QSet<qint64> m_badCategories;
+    QHash<QString, std::pair<std::optional<QString>, std::optional<QString>>> m_unitExtras;
+    QHash<QString, std::optional<UnitModel>> m_unitModels;
+    ColumnPositions m_p{"server_id", "name", "description", "product_image", "status", "product_category_id", "price",
+                        "mrp", "purchase_price", "unit", "have_variant", "store_id", "created_at", "updated_at",
+                        "deleted_at", "barcode", "hsn_code", "tax_rate", "tax_rate_id", "unit_id", "unit_name",
+                        "want_to_manage_stock", "is_product_wise_stock", "is_out_of_stock", "is_favorite",
+                        "current_stock_count", "additional_price", "can_overall_discount_apply",
+                        "hide_from_main_menu", "is_include_tax", "tags_json", "is_perishable", "shelf_life",
+                        "low_stock_alert_qty", "requires_serial_number", "allow_batch_selection",
+                        "batch_tracking_enabled", "warranty_period_months", "warranty_type", "track_imei",
+                        "track_mac_address", "serial_number_format"};
+    ColumnPositions m_v{"id", "server_id", "name", "description", "product_id", "price", "mrp", "purchase_price",
+                        "barcode", "unit", "unit_id", "status", "want_to_manage_stock", "current_stock_count",
+                        "additional_price", "addons_json", "created_at", "updated_at", "deleted_at",
+                        "unit_model_json"};
+};
+
 // Fills the placeholders of add-ons whose master row is missing: from the loaded add-on list, else
 // an "Unknown Addon".
 QCoro::Task<> resolveMissing(Json &product)
@@ -1077,9 +1480,9 @@ QCoro::Task<> resolveMissing(Json &product)
 
 } // namespace
 
-std::vector<Json> LocalProductRepository::productJsons(const std::vector<ResultRow> &rows)
+std::vector<LocalProductRepository::PageRecord> LocalProductRepository::pageRecords(const std::vector<ResultRow> &rows)
 {
-    std::vector<Json> out;
+    std::vector<PageRecord> out;
     if (rows.empty())
         return out;
     // One read of the file for the whole page, not a lock taken and let go per statement.
@@ -1152,12 +1555,31 @@ std::vector<Json> LocalProductRepository::productJsons(const std::vector<ResultR
         if (!variantIds.isEmpty())
             ctx.readVariantLinks(variantIds);
     }
+    DirectReader direct(ctx, categories);
+    const bool throughJson = readsThroughJson();
+    out.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const ResultRow &r = rows[i];
+        const auto vit = variants.constFind(serverIds[qsizetype(i)]);
+        const auto iit = images.constFind(localIds[qsizetype(i)]);
+        const auto ait = productAddons.find(localIds[qsizetype(i)]);
+        if (!throughJson) {
+            try {
+                PageRecord rec;
+                rec.product = direct.product(r, vit != variants.constEnd() ? &*vit : nullptr,
+                                             iit != images.constEnd() ? &*iit : nullptr,
+                                             ait != productAddons.end() ? &*ait : nullptr);
+                if (ait != productAddons.end())
+                    productAddons.erase(ait);
+                out.push_back(std::move(rec));
+                continue;
+            } catch (...) {
+                // read through the JSON form below
+            }
+        }
         Json j = productJsonFromRow(r);
         if (auto unit = ctx.unitDetail(r))
             j["unitDetail"] = *unit;
-        const auto vit = variants.constFind(serverIds[qsizetype(i)]);
         if (vit != variants.constEnd() && !vit->empty()) {
             Json list = Json::array();
             for (const ResultRow &vr : *vit) {
@@ -1173,7 +1595,6 @@ std::vector<Json> LocalProductRepository::productJsons(const std::vector<ResultR
             }
             j["variants"] = std::move(list);
         }
-        const auto iit = images.constFind(localIds[qsizetype(i)]);
         if (iit != images.constEnd() && !iit->empty()) {
             Json gallery = Json::array();
             for (const ResultRow &ir : *iit) {
@@ -1183,12 +1604,14 @@ std::vector<Json> LocalProductRepository::productJsons(const std::vector<ResultR
             }
             j["gallery"] = std::move(gallery);
         }
-        if (auto ait = productAddons.find(localIds[qsizetype(i)]); ait != productAddons.end() && !ait->empty())
+        if (ait != productAddons.end() && !ait->empty())
             j["addons"] = std::move(*ait);
         const auto c = r.optInt(QStringLiteral("product_category_id"));
         if (c && categories.contains(*c))
             j["productCategory"] = categories.value(*c);
-        out.push_back(std::move(j));
+        PageRecord rec;
+        rec.json = std::move(j);
+        out.push_back(std::move(rec));
     }
     reading.commit();
     return out;
@@ -1204,13 +1627,17 @@ QCoro::Task<QList<Product>> LocalProductRepository::convertRows(const std::vecto
     out.reserve(qsizetype(rows.size()));
     const bool whole = rows.size() <= kSlice;
     for (size_t from = 0; from < std::max<size_t>(rows.size(), 1); from += kSlice) {
-        std::vector<Json> jsons =
-            whole ? productJsons(rows)
-                  : productJsons(std::vector<ResultRow>(rows.begin() + qsizetype(from),
-                                                        rows.begin() + qsizetype(std::min(rows.size(), from + kSlice))));
-        for (Json &j : jsons) {
-            co_await resolveMissing(j);
-            out.append(Product::fromJson(j));
+        std::vector<PageRecord> records =
+            whole ? pageRecords(rows)
+                  : pageRecords(std::vector<ResultRow>(rows.begin() + qsizetype(from),
+                                                       rows.begin() + qsizetype(std::min(rows.size(), from + kSlice))));
+        for (PageRecord &rec : records) {
+            if (rec.product) {
+                out.append(std::move(*rec.product));
+                continue;
+            }
+            co_await resolveMissing(rec.json);
+            out.append(Product::fromJson(rec.json));
         }
     }
     co_return out;

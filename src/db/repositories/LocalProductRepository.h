@@ -96,6 +96,9 @@ public:
     static dao::Columns variantColumns(const Variants &variant, qint64 productServerId, const QString &syncStatus);
     // The product's JSON form from its row and children, as the record's reader takes it.
     static Json productJsonFromRow(const dao::ResultRow &row);
+    // On: every record of a read is built through its JSON form, the reference reading the direct one
+    // must match (tests compare the two). Off by default.
+    static bool &readsThroughJson();
 
 private:
     struct SaveContext;
@@ -104,7 +107,14 @@ private:
     void saveCategoriesOf(const QList<Product> &products, const char *tag);
     QCoro::Task<QList<Product>> convertRows(const std::vector<dao::ResultRow> &rows);
     QCoro::Task<Product> convertRow(const dao::ResultRow &row);
-    std::vector<Json> productJsons(const std::vector<dao::ResultRow> &rows);
+    // A record of a page: built straight from its rows, or its JSON form when a value is not of its
+    // column's usual kind (the JSON reader then decides) or an add-on must be looked up elsewhere.
+    struct PageRecord
+    {
+        std::optional<Product> product;
+        Json json;
+    };
+    std::vector<PageRecord> pageRecords(const std::vector<dao::ResultRow> &rows);
     void logCategory(const dao::ResultRow &row);
     void printStoredRow(qint64 productId);
     // The replace's steps before and after the chunked writes (plain functions: no braced lists in coroutines).
