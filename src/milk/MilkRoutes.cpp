@@ -73,6 +73,11 @@ const std::vector<Row> &rows()
         {"/milkDistribution/subscriptions/list", "SubscriptionsListScreen.qml", "initSubscriptionBindings"},
         {"/milkDistribution/subscriptions/create", "SubscriptionCreateScreen.qml", "initSubscriptionBindings"},
         {"/milkDistribution/subscriptions/detail", "SubscriptionDetailScreen.qml", "initSubscriptionBindings"},
+        // Dashboards and reports.
+        {"/milkDistribution/dashboard/owner", "ComprehensiveOwnerDashboardScreen.qml", "initComprehensiveDashboardBindings"},
+        {"/milkDistribution/dashboard/partner", "ComprehensivePartnerDashboardScreen.qml", "initComprehensiveDashboardBindings"},
+        {"/milkDistribution/dashboard/factory", "FactoryDashboardScreen.qml", "initFactoryDashboardBindings"},
+        {"/milkDistribution/reports/partner-performance", "PartnerPerformanceReportScreen.qml", "initPartnerPerformanceBindings"},
     };
     return list;
 }
@@ -101,6 +106,12 @@ const std::vector<std::pair<const char *, const char *>> &pages()
         // Demands, partners, pricing and subscriptions.
         {"DemandsListScreen", "DemandsListScreen.qml"},
         {"SubscriptionsListScreen", "SubscriptionsListScreen.qml"},
+        // Dashboards and reports.
+        {"ComprehensiveOwnerDashboardScreen", "ComprehensiveOwnerDashboardScreen.qml"},
+        {"ComprehensivePartnerDashboardScreen", "ComprehensivePartnerDashboardScreen.qml"},
+        {"FactoryDashboardScreen", "FactoryDashboardScreen.qml"},
+        {"PartnerDashboardScreen", "PartnerDashboardScreen.qml"},
+        {"PartnerPerformanceReportScreen", "PartnerPerformanceReportScreen.qml"},
     };
     return list;
 }
