@@ -423,6 +423,19 @@ Json fallbackCards(const Json &owner)
     return out;
 }
 
+Json shareTexts(const Json &gauge)
+{
+    Json out = Json::object();
+    const Json breakdown = gauge.is_object() && gauge.contains("breakdown") && gauge["breakdown"].is_object()
+                               ? gauge["breakdown"]
+                               : Json::object();
+    for (const char *k : {"onTime", "delayed", "failed"}) {
+        const auto it = breakdown.find(k);
+        out[k] = it == breakdown.end() || it->is_null() ? std::string("0%") : json::ss(textForm(*it) + QLatin1Char('%'));
+    }
+    return out;
+}
+
 QString health(double onTime, double credit)
 {
     if (onTime >= 95 && credit < 70)

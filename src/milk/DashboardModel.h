@@ -67,6 +67,10 @@ Json partnerPerformanceTable(const Json &map);
 // The owner screen's summary cards when the server sent none (from the revenue trend and the cash gauge).
 Json fallbackCards(const Json &owner);
 
+// The delivery gauge's shares {"onTime", "delayed", "failed"} as texts with "%": a whole number as written,
+// a fraction with at least one decimal (92.0 stays "92.0%"), a text as sent; "0%" when missing.
+Json shareTexts(const Json &deliveryGauge);
+
 // Health of a partner by its on-time and credit use: "green", "red" or "yellow".
 QString health(double onTimePercentage, double creditUtilization);
 

@@ -454,6 +454,12 @@ QVariantMap ComprehensiveDashboardController::partnerTimeline() const
     }
 }
 
+QVariantMap ComprehensiveDashboardController::deliveryShares() const
+{
+    const Json gauge = m_partner ? (*m_partner)["charts"]["deliveryPerformance"] : Json::object();
+    return mapOf(milk::dash::shareTexts(gauge));
+}
+
 // ---- factory dashboard ----------------------------------------------------------------------------
 
 FactoryDashboardController::FactoryDashboardController() : FactoryDashboardController(sharedRepo()) {}

@@ -62,6 +62,7 @@ class ComprehensiveDashboardController : public QObject
     Q_PROPERTY(bool hasPartnerDashboard READ hasPartnerDashboard NOTIFY partnerDashboardChanged)
     Q_PROPERTY(QVariantMap partnerDashboard READ partnerDashboardMap NOTIFY partnerDashboardChanged)
     Q_PROPERTY(QVariantMap partnerTimeline READ partnerTimeline NOTIFY partnerDashboardChanged)
+    Q_PROPERTY(QVariantMap deliveryShares READ deliveryShares NOTIFY partnerDashboardChanged)
     Q_PROPERTY(bool managesPartners READ managesPartners NOTIFY accessChanged)
 public:
     ComprehensiveDashboardController();
@@ -97,6 +98,7 @@ public:
     QVariantMap performanceTable() const;
     QVariantMap partnerDashboardMap() const;
     QVariantMap partnerTimeline() const;
+    QVariantMap deliveryShares() const;
     bool managesPartners() const;
 
 Q_SIGNALS:

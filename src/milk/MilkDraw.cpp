@@ -88,6 +88,18 @@ QString cardColour(const QString &text, const QString &fallback)
     return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0'));
 }
 
+QString gaugeColour(const QString &status)
+{
+    const QString s = status.toLower();
+    if (s == QLatin1String("excellent") || s == QLatin1String("good"))
+        return QStringLiteral("#4CAF50");
+    if (s == QLatin1String("warning"))
+        return QStringLiteral("#FF9800");
+    if (s == QLatin1String("error") || s == QLatin1String("critical"))
+        return QStringLiteral("#F44336");
+    return QStringLiteral("#0E7CF4");
+}
+
 QString withAlpha(const QString &colour, double fraction)
 {
     QColor c(colour);

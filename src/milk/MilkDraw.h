@@ -20,6 +20,9 @@ double gaugeSweep(double value, double fullScale);
 QPointF gaugeMarker(double target, double fullScale, QPointF centre, double radius);
 // "#RRGGBB" or "#AARRGGBB" (a leading "0x" or decimal number too); anything else gives `fallback`.
 QString cardColour(const QString &text, const QString &fallback = QStringLiteral("#FF0E7CF4"));
+// A gauge's status colour, case-blind: green "excellent"/"good", orange "warning", red "error"/"critical",
+// else the app's blue.
+QString gaugeColour(const QString &status);
 // The colour with its alpha scaled by `fraction` ("#4CAF50", 0.1 gives "#1a4caf50").
 QString withAlpha(const QString &colour, double fraction);
 
@@ -38,6 +41,7 @@ public:
     {
         return milk::draw::gaugeMarker(target, fullScale, centre, radius);
     }
+    Q_INVOKABLE static QString gaugeColour(const QString &status) { return milk::draw::gaugeColour(status); }
     Q_INVOKABLE static QString cardColour(const QString &text) { return milk::draw::cardColour(text); }
     Q_INVOKABLE static QString withAlpha(const QString &colour, double fraction)
     {
