@@ -6,6 +6,7 @@
 #include "milk/MilkDistributionRepo.h"
 #include "milk/UserAccess.h"
 #include "net/SessionManager.h"
+#include "i18n/LocalString.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,6 +14,8 @@
 #include <cmath>
 
 namespace {
+
+QString local(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
 void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 
@@ -206,6 +209,7 @@ milk::dash::Filters ComprehensiveDashboardController::filters() const
 QCoro::Task<> ComprehensiveDashboardController::fetchOwner()
 {
     QPointer<ComprehensiveDashboardController> self(this);
+    const auto repo = m_repo; // outlives this controller while a request is out
     const quint64 ticket = ++m_ownerTicket;
     began();
     setErrorMessage(QString());
@@ -213,15 +217,15 @@ QCoro::Task<> ComprehensiveDashboardController::fetchOwner()
     try {
         const milk::dash::Filters f = filters();
         if (f.storeId.isEmpty()) {
-            setErrorMessage(QStringLiteral("Store ID not found"));
+            setErrorMessage(local("md_msg_store_missing"));
         } else {
-            const BaseResponse answer = co_await m_repo->call(QStringLiteral("getOwnerDashboard"), milk::dash::ownerArgs(f));
+            const BaseResponse answer = co_await repo->call(QStringLiteral("getOwnerDashboard"), milk::dash::ownerArgs(f));
             if (!self)
                 co_return;
             if (current()) {
                 if (!answer.ok() || answer.data.is_null()) {
                     const QString m = answer.message.value_or(QString());
-                    setErrorMessage(m.isEmpty() ? QStringLiteral("Unable to load dashboard") : m);
+                    setErrorMessage(m.isEmpty() ? local("md_msg_load_failed") : m);
                     ToastBus::show(errorMessage());
                 } else {
                     try {
@@ -235,7 +239,7 @@ QCoro::Task<> ComprehensiveDashboardController::fetchOwner()
                         Q_EMIT ownerDashboardChanged();
                     } catch (const std::exception &e) {
                         qInfo().noquote() << "Error parsing owner dashboard: " + QString::fromUtf8(e.what());
-                        setErrorMessage(QStringLiteral("Error parsing dashboard data: ") + QString::fromUtf8(e.what()));
+                        setErrorMessage(local("md_msg_parse_error_n").arg(QString::fromUtf8(e.what())));
                     }
                 }
             }
@@ -245,7 +249,7 @@ QCoro::Task<> ComprehensiveDashboardController::fetchOwner()
             co_return;
         qInfo().noquote() << "Error fetching owner dashboard: " + QString::fromUtf8(e.what());
         if (current()) {
-            setErrorMessage(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+            setErrorMessage(local("md_msg_error_n").arg(QString::fromUtf8(e.what())));
             ToastBus::show(errorMessage());
         }
     }
@@ -256,6 +260,7 @@ QCoro::Task<> ComprehensiveDashboardController::fetchOwner()
 QCoro::Task<> ComprehensiveDashboardController::fetchPartner()
 {
     QPointer<ComprehensiveDashboardController> self(this);
+    const auto repo = m_repo;
     const quint64 ticket = ++m_partnerTicket;
     began();
     setErrorMessage(QString());
@@ -265,9 +270,9 @@ QCoro::Task<> ComprehensiveDashboardController::fetchPartner()
         const bool factorySide = m_access && m_access->isFactorySide();
         const bool ownPartner = m_access && m_access->userAccess().partnerId.has_value();
         if (f.storeId.isEmpty()) {
-            setErrorMessage(QStringLiteral("Store ID not found"));
+            setErrorMessage(local("md_msg_store_missing"));
         } else if (f.managesPartners && f.partnerId.isEmpty()) {
-            setErrorMessage(QStringLiteral("Select a partner to view partner dashboard"));
+            setErrorMessage(local("md_msg_select_partner"));
             if (m_partner) {
                 m_partner.reset();
                 m_partnerMap.clear();
@@ -275,16 +280,16 @@ QCoro::Task<> ComprehensiveDashboardController::fetchPartner()
             }
         } else if (!f.managesPartners && !factorySide && !ownPartner) {
             // Without a partner of its own the request would name nobody: refused, never every partner's.
-            setErrorMessage(QStringLiteral("Partner context not available"));
+            setErrorMessage(local("md_msg_partner_context"));
         } else {
             const BaseResponse answer =
-                co_await m_repo->call(QStringLiteral("getPartnerDashboard"), milk::dash::partnerArgs(f));
+                co_await repo->call(QStringLiteral("getPartnerDashboard"), milk::dash::partnerArgs(f));
             if (!self)
                 co_return;
             if (current()) {
                 if (!answer.ok() || answer.data.is_null()) {
                     const QString m = answer.message.value_or(QString());
-                    setErrorMessage(m.isEmpty() ? QStringLiteral("Unable to load partner dashboard") : m);
+                    setErrorMessage(m.isEmpty() ? local("md_msg_partner_load_failed") : m);
                     ToastBus::show(errorMessage());
                 } else {
                     try {
@@ -297,7 +302,7 @@ QCoro::Task<> ComprehensiveDashboardController::fetchPartner()
                         Q_EMIT partnerDashboardChanged();
                     } catch (const std::exception &e) {
                         qInfo().noquote() << "Error parsing partner dashboard: " + QString::fromUtf8(e.what());
-                        setErrorMessage(QStringLiteral("Error parsing dashboard data: ") + QString::fromUtf8(e.what()));
+                        setErrorMessage(local("md_msg_parse_error_n").arg(QString::fromUtf8(e.what())));
                     }
                 }
             }
@@ -307,7 +312,7 @@ QCoro::Task<> ComprehensiveDashboardController::fetchPartner()
             co_return;
         qInfo().noquote() << "Error fetching partner dashboard: " + QString::fromUtf8(e.what());
         if (current()) {
-            setErrorMessage(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+            setErrorMessage(local("md_msg_error_n").arg(QString::fromUtf8(e.what())));
             ToastBus::show(errorMessage());
         }
     }
@@ -318,6 +323,7 @@ QCoro::Task<> ComprehensiveDashboardController::fetchPartner()
 QCoro::Task<std::optional<QString>> ComprehensiveDashboardController::exportOwner(QString format)
 {
     QPointer<ComprehensiveDashboardController> self(this);
+    const auto repo = m_repo;
     setIsExporting(true);
     setExportProgress(0);
     std::optional<QString> saved;
@@ -326,22 +332,22 @@ QCoro::Task<std::optional<QString>> ComprehensiveDashboardController::exportOwne
         const auto stored = SessionManager().getSelectedStoreId();
         const QString fmt = milk::dash::exportFormat(format);
         if (!stored) {
-            ToastBus::show(QStringLiteral("Store ID not found"));
+            ToastBus::show(local("md_msg_store_missing"));
         } else if (fmt.isEmpty()) {
-            ToastBus::show(QStringLiteral("Unsupported export format: ") + format);
+            ToastBus::show(local("md_msg_unsupported_n").arg(format));
         } else {
-            saved = co_await m_repo->exportOwnerDashboard(fmt, milk::dash::exportArgs(f), [self](double p) {
+            saved = co_await repo->exportOwnerDashboard(fmt, milk::dash::exportArgs(f), [self](double p) {
                 if (self)
                     self->setExportProgress(p);
             });
             if (!self)
                 co_return saved;
-            ToastBus::show(saved ? QStringLiteral("Dashboard exported successfully")
-                                 : QStringLiteral("Failed to export dashboard"));
+            ToastBus::show(saved ? local("md_msg_exported")
+                                 : local("md_msg_export_failed"));
         }
     } catch (const std::exception &e) {
         qInfo().noquote() << "Export Error: " + QString::fromUtf8(e.what());
-        ToastBus::show(QStringLiteral("Export failed: ") + QString::fromUtf8(e.what()));
+        ToastBus::show(local("md_msg_export_error_n").arg(QString::fromUtf8(e.what())));
     }
     if (self) {
         setIsExporting(false);
@@ -504,26 +510,27 @@ Json FactoryDashboardController::read(const Json &data)
 QCoro::Task<> FactoryDashboardController::fetch()
 {
     QPointer<FactoryDashboardController> self(this);
+    const auto repo = m_repo;
     const quint64 ticket = ++m_ticket;
     setIsLoading(true);
     setErrorMessage(QString());
     try {
         const QString store = milk::selectedStoreId();
         if (store.isEmpty()) {
-            setErrorMessage(QStringLiteral("Store ID not found"));
+            setErrorMessage(local("md_msg_store_missing"));
         } else {
             Json args = Json::object();
             args["storeId"] = ss(store);
             args["startDate"] = ss(startDate());
             args["endDate"] = ss(endDate());
-            const BaseResponse answer = co_await m_repo->call(QStringLiteral("getFactoryDashboardReport"), args);
+            const BaseResponse answer = co_await repo->call(QStringLiteral("getFactoryDashboardReport"), args);
             if (!self)
                 co_return;
             if (ticket != m_ticket)
                 co_return;
             if (!answer.ok() || answer.data.is_null()) {
                 const QString m = answer.message.value_or(QString());
-                setErrorMessage(m.isEmpty() ? QStringLiteral("Unable to load dashboard") : m);
+                setErrorMessage(m.isEmpty() ? local("md_msg_load_failed") : m);
                 ToastBus::show(errorMessage());
             } else {
                 m_data = read(answer.data);
@@ -533,7 +540,7 @@ QCoro::Task<> FactoryDashboardController::fetch()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        setErrorMessage(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        setErrorMessage(local("md_msg_error_n").arg(QString::fromUtf8(e.what())));
         ToastBus::show(errorMessage());
     }
     if (self && ticket == m_ticket)
@@ -622,6 +629,7 @@ Json PartnerDashboardController::read(const Json &data)
 QCoro::Task<> PartnerDashboardController::fetch()
 {
     QPointer<PartnerDashboardController> self(this);
+    const auto repo = m_repo;
     const quint64 ticket = ++m_ticket;
     setIsLoading(true);
     setErrorMessage(QString());
@@ -629,23 +637,23 @@ QCoro::Task<> PartnerDashboardController::fetch()
         const QString store = milk::selectedStoreId();
         const QString partner = effectivePartnerId();
         if (store.isEmpty()) {
-            setErrorMessage(QStringLiteral("Store context not available"));
+            setErrorMessage(local("md_msg_store_context"));
         } else if (isFactorySide() && partner.isEmpty()) {
             m_data.reset();
             m_shownPartner.clear();
             Q_EMIT dataChanged();
         } else if (partner.isEmpty()) {
-            setErrorMessage(QStringLiteral("Partner context not available"));
+            setErrorMessage(local("md_msg_partner_context"));
         } else {
             Json args = Json::object();
             args["storeId"] = ss(store);
             args["partnerId"] = ss(partner);
-            const BaseResponse answer = co_await m_repo->call(QStringLiteral("getPartnerDashboardReport"), args);
+            const BaseResponse answer = co_await repo->call(QStringLiteral("getPartnerDashboardReport"), args);
             if (!self || ticket != m_ticket)
                 co_return;
             if (!answer.ok() || answer.data.is_null()) {
                 const QString m = answer.message.value_or(QString());
-                setErrorMessage(m.isEmpty() ? QStringLiteral("Unable to load partner dashboard") : m);
+                setErrorMessage(m.isEmpty() ? local("md_msg_partner_load_failed") : m);
                 ToastBus::show(errorMessage());
             } else {
                 m_data = read(answer.data);
@@ -657,7 +665,7 @@ QCoro::Task<> PartnerDashboardController::fetch()
         if (!self)
             co_return;
         if (ticket == m_ticket) {
-            setErrorMessage(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+            setErrorMessage(local("md_msg_error_n").arg(QString::fromUtf8(e.what())));
             ToastBus::show(errorMessage());
         }
     }
@@ -713,13 +721,14 @@ Json PartnerPerformanceController::read(const Json &data)
 QCoro::Task<> PartnerPerformanceController::fetch()
 {
     QPointer<PartnerPerformanceController> self(this);
+    const auto repo = m_repo;
     const quint64 ticket = ++m_ticket;
     setIsLoading(true);
     setErrorMessage(QString());
     try {
         const QString store = milk::selectedStoreId();
         if (store.isEmpty()) {
-            setErrorMessage(QStringLiteral("Store ID not found"));
+            setErrorMessage(local("md_msg_store_missing"));
         } else {
             Json args = Json::object();
             args["storeId"] = ss(store);
@@ -727,12 +736,12 @@ QCoro::Task<> PartnerPerformanceController::fetch()
             args["endDate"] = ss(endDate());
             if (!partnerType().isEmpty())
                 args["partnerType"] = ss(partnerType());
-            const BaseResponse answer = co_await m_repo->call(QStringLiteral("getPartnerPerformanceReport"), args);
+            const BaseResponse answer = co_await repo->call(QStringLiteral("getPartnerPerformanceReport"), args);
             if (!self || ticket != m_ticket)
                 co_return;
             if (!answer.ok() || answer.data.is_null()) {
                 const QString m = answer.message.value_or(QString());
-                setErrorMessage(m.isEmpty() ? QStringLiteral("Unable to load partner performance report") : m);
+                setErrorMessage(m.isEmpty() ? local("md_msg_performance_load_failed") : m);
                 ToastBus::show(errorMessage());
             } else {
                 m_partners = read(answer.data);
@@ -742,7 +751,7 @@ QCoro::Task<> PartnerPerformanceController::fetch()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        setErrorMessage(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        setErrorMessage(local("md_msg_error_n").arg(QString::fromUtf8(e.what())));
         ToastBus::show(errorMessage());
     }
     if (self && ticket == m_ticket)

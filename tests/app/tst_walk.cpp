@@ -63,11 +63,9 @@ const QSet<QString> kUnbuiltPages{
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
     QStringLiteral("PickupQueueScreen"), QStringLiteral("PickupsListScreen"),
     QStringLiteral("TripClosureDashboardScreen"),
-    QStringLiteral("FactoryDashboardScreen"), QStringLiteral("PartnerDashboardScreen"),
-    QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
     QStringLiteral("PartnersListScreen"),
     QStringLiteral("PricingPlansScreen"),
-    QStringLiteral("LeakageReportScreen"), QStringLiteral("PartnerPerformanceReportScreen"),
+    QStringLiteral("LeakageReportScreen"),
     QStringLiteral("DistributorHierarchyScreen"), QStringLiteral("CommissionManagementScreen"),
     QStringLiteral("ProfitSharingScreen"), QStringLiteral("ChainPerformanceScreen"),
 };
@@ -87,6 +85,10 @@ const QStringList kMilkOwnerPages{
     QStringLiteral("GrnConfigScreen"),
     // demands and subscriptions
     QStringLiteral("DemandsListScreen"),       QStringLiteral("SubscriptionsListScreen"),
+    // dashboards and reports
+    QStringLiteral("FactoryDashboardScreen"),  QStringLiteral("PartnerDashboardScreen"),
+    QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
+    QStringLiteral("PartnerPerformanceReportScreen"),
 };
 const QStringList kMilkPartnerPages{
     QStringLiteral("MilkNotificationsScreen"),
@@ -95,6 +97,8 @@ const QStringList kMilkPartnerPages{
     // dispatches and goods receipts
     QStringLiteral("DispatchesListScreen"), QStringLiteral("GrnsListScreen"),
     QStringLiteral("DemandsListScreen"),
+    // dashboards
+    QStringLiteral("PartnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
 };
 
 // Requests shown by screens of unbuilt subsystems (or built on another branch).

@@ -30,6 +30,7 @@ namespace {
 // Every translation key, by feature.
 // clang-format off
 const char *const kAllKeys[] = {
+    "md_msg_store_missing", "md_msg_store_context", "md_msg_partner_context", "md_msg_load_failed", "md_msg_partner_load_failed", "md_msg_performance_load_failed", "md_msg_select_partner", "md_msg_exported", "md_msg_export_failed", "md_msg_unsupported_n", "md_msg_export_error_n", "md_msg_parse_error_n", "md_msg_error_n",
     "md_action_n", "md_active", "md_activity", "md_activity_schedule", "md_amount_to_collect", "md_analytics", "md_any", "md_apply", "md_average", "md_avg_daily", "md_avg_rate", "md_batch_n", "md_best_day", "md_clear", "md_closing_stock", "md_collected_period", "md_create_demand", "md_credit", "md_critical_alerts", "md_current_stock", "md_dashboard_filters", "md_date_and_filters", "md_date_filters_below", "md_date_range", "md_delayed", "md_driver_accountability", "md_evening", "md_expected_period", "md_expiring_tomorrow", "md_expiry_n", "md_export", "md_export_csv", "md_export_excel", "md_export_pdf", "md_exporting_to_n", "md_factory_dashboard", "md_failed", "md_filters", "md_growth", "md_leakage_pct", "md_loading_partners", "md_low_stock_alert", "md_missing_leakage", "md_morning", "md_my_milk_dashboard", "md_n_delayed", "md_n_orders", "md_no_batches_tomorrow", "md_no_closing_stock", "md_no_data", "md_no_data_available", "md_no_data_period", "md_no_data_plain", "md_no_data_selected_period", "md_no_dispatches_period", "md_no_driver_delays", "md_no_partner_data_period", "md_no_routes_scheduled", "md_of_capacity", "md_on_time", "md_outstanding", "md_overdue", "md_owner_dashboard", "md_partner", "md_partner_dashboard", "md_partner_performance", "md_partner_ranking", "md_partner_type", "md_past_activities", "md_payment_outstanding", "md_pending_remaining", "md_period", "md_pick_end", "md_pick_start", "md_quick_actions", "md_refresh", "md_request_return", "md_revenue_today", "md_route_profitability", "md_sales_today", "md_select_dates", "md_select_partner", "md_select_partner_none", "md_select_partner_prompt", "md_select_partner_title", "md_shift", "md_shift_n", "md_summary", "md_target_n", "md_todays_schedule", "md_total", "md_total_delivered", "md_total_dispatched", "md_total_partners", "md_total_revenue", "md_transfer_stock", "md_type_n", "md_wasted_expired",
     // Milk demands
     "mdm_total_n", "mdm_view", "mdm_edit_short", "mdm_title", "mdm_tomorrow", "mdm_requested_n", "mdm_approved_n", "mdm_est_req_n", "mdm_est_app_n", "mdm_pending_n", "mdm_approved_count_n", "mdm_created_n", "mdm_rejected_n", "mdm_cancelled_n", "mdm_shift_sums", "mdm_none", "mdm_create", "mdm_partner_n", "mdm_na", "mdm_approved_by_n", "mdm_delete_title", "mdm_status_title", "mdm_delete_q", "mdm_status_q", "mdm_delete", "mdm_confirm", "mdm_cancel", "mdm_success", "mdm_status_updated", "mdm_deleted", "mdm_edit", "mdm_update", "mdm_product_n", "mdm_err_partner_first", "mdm_loading_products", "mdm_no_assigned", "mdm_pay_needed", "mdm_not_loaded", "mdm_err_partner", "mdm_err_no_lines", "mdm_partner_req", "mdm_select", "mdm_no_partner", "mdm_date_req", "mdm_shift_req", "mdm_credit_limit", "mdm_used_n", "mdm_credit_unavailable", "mdm_partner_pays", "mdm_pay_required", "mdm_pay_optional", "mdm_pay_credit", "mdm_pay_creation", "mdm_pay_dispatch", "mdm_products", "mdm_add_product", "mdm_estimated_n", "mdm_variant_n", "mdm_qty_line", "mdm_notes", "mdm_err_product", "mdm_err_qty_req", "mdm_err_qty_bad", "mdm_err_unit", "mdm_edit_product", "mdm_pick_product", "mdm_search", "mdm_no_assigned_found", "mdm_stock_received_n", "mdm_selected", "mdm_quantity_req", "mdm_unit_req", "mdm_unit_hint", "mdm_details", "mdm_retry", "mdm_tab_overview", "mdm_tab_approval", "mdm_row_partner", "mdm_row_date", "mdm_row_shift", "mdm_row_status", "mdm_row_source", "mdm_row_requested", "mdm_row_approved", "mdm_row_total", "mdm_row_payment", "mdm_row_notes", "mdm_credit", "mdm_line_requested_n", "mdm_line_approved_n", "mdm_reduced_n", "mdm_unit_price_n", "mdm_line_total_n", "mdm_not_approved", "mdm_approval_details", "mdm_id_n", "mdm_reason_n", "mdm_approved_at_n", "mdm_approver_info", "mdm_name_n", "mdm_approved_by_field_n", "mdm_approved_qty_n", "mdm_submit", "mdm_approve_reject", "mdm_approve_title", "mdm_submit_approval", "mdm_err_not_open", "mdm_err_reason", "mdm_err_quantities", "mdm_err_exceeds", "mdm_information", "mdm_amount_req", "mdm_amount_field", "mdm_eg_n", "mdm_enter_amount", "mdm_approved_field", "mdm_total_value_n", "mdm_approval_status_req", "mdm_reason_req", "mdm_reason_hint", "mdm_info_approved", "mdm_info_rejected", "mdm_info_modified", "mdm_variants_n", "mdm_price_n", "mdm_refresh", "mdm_msg_cutoff", "mdm_msg_credit_exceeded", "mdm_msg_existing", "mdm_msg_amount_req", "mdm_msg_amount_over", "mdm_msg_amount_full", "mdm_msg_load_list_failed", "mdm_msg_load_failed", "mdm_msg_error_n", "mdm_msg_no_view", "mdm_msg_no_create", "mdm_msg_no_approve", "mdm_msg_own_edit", "mdm_msg_own_submit", "mdm_msg_own_cancel", "mdm_msg_own_delete", "mdm_msg_only_edit", "mdm_msg_only_submit", "mdm_msg_only_approve", "mdm_msg_only_cancel", "mdm_msg_only_delete", "mdm_msg_created", "mdm_msg_create_failed", "mdm_msg_updated", "mdm_msg_update_failed", "mdm_msg_submitted", "mdm_msg_submit_failed", "mdm_msg_decided_n", "mdm_msg_approve_failed", "mdm_msg_cancelled", "mdm_msg_cancel_failed", "mdm_msg_delete_failed", "mdm_msg_system_status", "mdm_msg_bad_transition", "mdm_msg_status_failed", "mdm_msg_credit_unchecked",
@@ -514,8 +515,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(2608));
-        QCOMPARE(allKeys().size(), 2608);
+        QCOMPARE(std::size(kAllKeys), size_t(2621));
+        QCOMPARE(allKeys().size(), 2621);
     }
 
     void membership_data()
@@ -523,9 +524,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 2607;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2600;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2603;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 2620;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2613;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2616;
     }
     void membership()
     {
@@ -549,7 +550,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 2598);
+        QCOMPARE(shared, 2611);
     }
 
     void fixedTexts_data()

@@ -79,7 +79,7 @@ class MilkDashboardRoadTest : public QObject
     }
     void signIn(const char *mobile)
     {
-        QVERIFY(driver.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(mobile)));
+        QVERIFY(driver.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(mobile), WindowDriver::Typing{true, true}));
         QVERIFY(driver.typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
         QVERIFY(waitFor(QStringLiteral("webRootPage"), 30000));
         QTRY_VERIFY_WITH_TIMEOUT(Registry::instance().tryFind<UserAccessController>()
@@ -212,9 +212,10 @@ private Q_SLOTS:
     void theOwnerFiltersAndExports()
     {
         QVERIFY(clickName(QStringLiteral("ownerFilters")));
-        QVERIFY(waitFor(QStringLiteral("dashboardFilterSheet")));
-        QVERIFY(driver.choose(QStringLiteral("filterShift"), QStringLiteral("MORNING")));
-        QVERIFY(driver.choose(QStringLiteral("filterPartnerType"), QStringLiteral("DISTRIBUTOR")));
+        QVERIFY(waitFor(QStringLiteral("filterApply")));
+        QCOMPARE(textOf(QStringLiteral("filterDateText")), textOf(QStringLiteral("ownerDateText")).replace(QStringLiteral("  –  "), QStringLiteral(" → ")));
+        QVERIFY(driver.choose(QStringLiteral("filterShift"), QStringLiteral("shiftOption_MORNING")));
+        QVERIFY(driver.choose(QStringLiteral("filterPartnerType"), QStringLiteral("typeOption_DISTRIBUTOR")));
         QVERIFY(clickName(QStringLiteral("filterApply")));
         QTRY_COMPARE(textOf(QStringLiteral("ownerShiftLabel")), QStringLiteral("Shift: MORNING"));
         QTRY_COMPARE(textOf(QStringLiteral("ownerTypeLabel")), QStringLiteral("Type: DISTRIBUTOR"));
@@ -283,9 +284,10 @@ private Q_SLOTS:
         Json slow = Json::object();
         slow["summary"] = Json{{"summaryCards", Json::array({Json{{"title", "Stale partner"}}})}};
         QVERIFY(backend.queueAnswer(QStringLiteral("distribution/dashboard/partner"), 200, Json{{"status", true}, {"data", slow}}, 1500));
-        QTRY_VERIFY(driver.choose(QStringLiteral("partnerPicker"), QStringLiteral("Partner 02 Distributors")));
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("partnerPicker"))->property("count").toInt() > 2, 15000);
+        QVERIFY(driver.choose(QStringLiteral("partnerPicker"), QStringLiteral("partnerOption_2")));
         QTRY_COMPARE(requestCount(QStringLiteral("distribution/dashboard/partner")), 1);
-        QVERIFY(driver.choose(QStringLiteral("partnerPicker"), QStringLiteral("Sharma Dairy Distributors")));
+        QVERIFY(driver.choose(QStringLiteral("partnerPicker"), QStringLiteral("partnerOption_1")));
         QVERIFY(waitFor(QStringLiteral("partnerDashboardContent")));
         QCOMPARE(lastQuery(QStringLiteral("distribution/dashboard/partner")).queryItemValue(QStringLiteral("partnerId")), QStringLiteral("1"));
         QTest::qWait(2000);
@@ -301,7 +303,8 @@ private Q_SLOTS:
         // The day sheet of a chosen partner.
         QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Partner Dashboard"), QStringLiteral("partnerDashboardScreen")));
         QVERIFY(waitFor(QStringLiteral("partnerDashPrompt")));
-        QTRY_VERIFY(driver.choose(QStringLiteral("partnerDashPicker"), QStringLiteral("Sharma Dairy Distributors (DISTRIBUTOR)")));
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("partnerDashPicker"))->property("count").toInt() > 2, 15000);
+        QVERIFY(driver.choose(QStringLiteral("partnerDashPicker"), QStringLiteral("dayPartnerOption_1")));
         QVERIFY(shownText(QStringLiteral("12.5 L\n3 orders")));
         QVERIFY(shownText(QStringLiteral("Sharma Dairy Distributors")));
         QCOMPARE(lastQuery(QStringLiteral("distribution/reports/partner")).queryItemValue(QStringLiteral("partnerId")), QStringLiteral("1"));
@@ -313,13 +316,17 @@ private Q_SLOTS:
     {
         QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Factory Dashboard"), QStringLiteral("factoryDashboardScreen")));
         QVERIFY(shownText(QStringLiteral("#1"), 20000));
+        snap(QStringLiteral("factory"));
         QVERIFY(shownText(QStringLiteral("#5")));
         QVERIFY(shownText(QStringLiteral("2.60%")));
         for (const char *chip : {"0 delayed", "3 delayed", "4 delayed"})
             QVERIFY(shownText(QString::fromLatin1(chip)));
         snap(QStringLiteral("factory"));
 
-        QVERIFY(openMilk(QStringLiteral("Reports"), QStringLiteral("Partner Performance"), QStringLiteral("partnerPerformanceReportScreen")));
+        const bool reached = openMilk(QStringLiteral("Reports"), QStringLiteral("Partner Performance"), QStringLiteral("partnerPerformanceReportScreen"));
+        if (!reached)
+            snap(QStringLiteral("performance-menu"));
+        QVERIFY(reached);
         const char *health[] = {"green", "yellow", "yellow", "red", "red"};
         const char *colour[] = {"#4caf50", "#ff9800", "#ff9800", "#f44336", "#f44336"};
         for (int i = 0; i < 5; ++i) {
@@ -345,6 +352,8 @@ private Q_SLOTS:
         QTRY_VERIFY(shownText(QStringLiteral("Sharma Dairy Distributors")));
         QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Partner Dashboard"), QStringLiteral("partnerDashboardScreen")));
         QVERIFY(shownText(QStringLiteral("My Milk Dashboard")));
+        QTest::qWait(1000);
+        snap(QStringLiteral("partner-own"));
         QVERIFY(waitFor(QStringLiteral("qaCreateDemand")));
         QVERIFY(shownText(QStringLiteral("₹900.00")));
         snap(QStringLiteral("partner-own"));

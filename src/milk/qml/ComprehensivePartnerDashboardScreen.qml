@@ -79,6 +79,7 @@ Page {
                     width: 260
                     textRole: "name"
                     model: [{ id: "", name: page.tt("md_select_partner") }].concat(page.partnerItems)
+                    delegate: ItemDelegate { required property var modelData; objectName: "partnerOption_" + modelData.id; text: modelData.name; width: 260 }
                     currentIndex: { const id = page.c ? page.c.selectedPartnerId : ""; const i = page.partnerItems.findIndex(p => p.id === id); return id === "" ? 0 : i < 0 ? -1 : i + 1 }
                     displayText: currentIndex < 0 ? page.tt("md_select_partner") : currentText
                     onActivated: i => page.choose(i <= 0 ? "" : page.partnerItems[i - 1].id)

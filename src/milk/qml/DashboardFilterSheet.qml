@@ -90,6 +90,7 @@ Popup {
                 objectName: "filterShift"
                 width: parent.width
                 model: sheet.shifts
+                delegate: ItemDelegate { required property string modelData; objectName: "shiftOption_" + modelData; text: modelData; width: ListView.view ? ListView.view.width : 200 }
                 currentIndex: Math.max(0, sheet.shifts.indexOf(sheet.shift))
                 onActivated: i => sheet.shift = sheet.shifts[i]
             }
@@ -99,6 +100,7 @@ Popup {
                 visible: sheet.showPartnerType
                 width: parent.width
                 model: sheet.types
+                delegate: ItemDelegate { required property string modelData; objectName: "typeOption_" + modelData; text: modelData; width: ListView.view ? ListView.view.width : 200 }
                 currentIndex: Math.max(0, sheet.types.indexOf(sheet.partnerType))
                 onActivated: i => sheet.partnerType = sheet.types[i]
             }

@@ -46,12 +46,13 @@ Page {
                                 { label: "md_leakage_pct", value: page.n(page.s.leakagePercentage).toFixed(2) + "%", colour: page.n(page.s.leakagePercentage) > 5 ? "#FFEBEE" : "#E8F5E9", key: "leakage" },
                                 { label: "md_payment_outstanding", value: MilkScreens.money(page.s.paymentOutstanding), colour: "#FFF3E0" }]
                         delegate: CustomContainer {
+                            id: kpi
                             required property var modelData
                             objectName: "factoryKpi_" + modelData.label
                             width: (col.width - 10) / 2; height: 72; radius: 10; elevation: 1; color: modelData.colour
                             Column { x: 12; anchors.verticalCenter: parent.verticalCenter; spacing: 4
-                                Text { textFormat: Text.PlainText; text: page.tt(parent.parent.modelData.label); font.pixelSize: 12; color: "#616161" }
-                                Text { textFormat: Text.PlainText; objectName: "factoryKpiValue"; text: parent.parent.modelData.value; font.pixelSize: 20; font.bold: true } }
+                                Text { textFormat: Text.PlainText; text: page.tt(kpi.modelData.label); font.pixelSize: 12; color: "#616161" }
+                                Text { textFormat: Text.PlainText; objectName: "factoryKpiValue"; text: kpi.modelData.value; font.pixelSize: 20; font.bold: true } }
                         }
                     }
                 }

@@ -59,6 +59,7 @@ Page {
                         objectName: "partnerDashPicker"
                         width: parent.width
                         textRole: "label"
+                        delegate: ItemDelegate { required property var modelData; objectName: "dayPartnerOption_" + modelData.id; text: modelData.label; width: ListView.view ? ListView.view.width : 300 }
                         model: [{ id: "", label: page.tt("md_select_partner_none") }].concat(page.candidates.map(p => ({ id: String(p.id), label: (p.name || "N/A") + " (" + (p.partnerType || "") + ")" })))
                         currentIndex: { const id = page.c ? page.c.selectedPartnerId : ""; if (id === "") return 0; const i = page.candidates.findIndex(p => String(p.id) === id); return i < 0 ? 0 : i + 1 }
                         onActivated: i => page.c.setSelectedPartner(i <= 0 ? "" : String(page.candidates[i - 1].id))
@@ -76,11 +77,12 @@ Page {
                             { label: "md_revenue_today", value: MilkScreens.money(page.s.revenue) },
                             { label: "md_outstanding", value: MilkScreens.money(page.s.customerDues) }]
                     delegate: CustomContainer {
+                        id: kpi
                         required property var modelData
                         width: (col.width - 10) / 2; height: 84; radius: 10; elevation: 1
                         Column { x: 12; anchors.verticalCenter: parent.verticalCenter; spacing: 4
-                            Text { textFormat: Text.PlainText; text: page.tt(parent.parent.modelData.label); font.pixelSize: 12; color: "#616161" }
-                            Text { textFormat: Text.PlainText; objectName: "partnerKpiValue"; text: parent.parent.modelData.value; font.pixelSize: 17; font.bold: true } }
+                            Text { textFormat: Text.PlainText; text: page.tt(kpi.modelData.label); font.pixelSize: 12; color: "#616161" }
+                            Text { textFormat: Text.PlainText; objectName: "partnerKpiValue"; text: kpi.modelData.value; font.pixelSize: 17; font.bold: true } }
                     }
                 }
             }

@@ -64,14 +64,15 @@ Item {
                     width: w.colWidth * 8
                     Row {
                         height: 40
+                        spacing: 8
                         Repeater {
                             model: w.columns
                             delegate: Item {
                                 required property int index
                                 required property string modelData
                                 objectName: "perfHeader_" + index
-                                width: w.colWidth; height: 40
-                                Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 8; elide: Text.ElideRight
+                                width: w.colWidth - 8; height: 40
+                                Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; width: parent.width; elide: Text.ElideRight
                                        horizontalAlignment: w.numeric(parent.modelData) ? Text.AlignRight : Text.AlignLeft
                                        text: parent.modelData + (w.sortColumn === parent.index ? (w.ascending ? " ▲" : " ▼") : ""); font.weight: Font.DemiBold; font.pixelSize: 12 }
                                 TapHandler { onTapped: w.sortTapped(parent.index) }
@@ -86,6 +87,7 @@ Item {
                             required property var modelData
                             objectName: "perfRow_" + index
                             height: 36
+                            spacing: 8
                             Repeater {
                                 model: ["partnerName", "partnerType", "revenue", "deliveryRate", "commission", "creditUsed"]
                                 delegate: Text {
@@ -98,9 +100,8 @@ Item {
                                     text: String(rowItem.modelData[modelData] || ""); font.pixelSize: 12
                                 }
                             }
-                            Item { width: 8; height: 1 }
                             Item {
-                                width: w.colWidth; height: 36
+                                width: w.colWidth - 8; height: 36
                                 Rectangle {
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: Math.min(parent.width - 8, chip.implicitWidth + 12); height: 20; radius: 10
@@ -110,7 +111,7 @@ Item {
                                 }
                             }
                             Item {
-                                width: w.colWidth; height: 36
+                                width: w.colWidth - 8; height: 36
                                 RoundButton { objectName: "perfActions"; flat: true; text: "⋮"; anchors.verticalCenter: parent.verticalCenter
                                               onClicked: if ((rowItem.modelData.actions || []).length > 0) menu.open() }
                                 Menu {

@@ -45,11 +45,15 @@ Item {
             backgroundColor: "transparent"
             plotAreaColor: "transparent"
             margins { left: root.horizontal ? 4 : 44; right: 8; top: 4; bottom: root.horizontal ? 22 : 4 }
-            BarCategoryAxis { id: axisC; labelsAngle: -45; labelsFont.pixelSize: root.labelSize; gridVisible: false }
-            ValueAxis { id: axisV; labelsVisible: false; tickCount: 5; gridLineColor: "#EEEEEE" }
+            // Axes are made with their series (axes declared inside a ChartView and shared with created
+            // series crash when the view goes).
+            property real vMax: 1
             function rebuild() {
                 chart.removeAllSeries()
                 tip.text = ""
+                const axisC = Qt.createQmlObject('import QtCharts; BarCategoryAxis { labelsAngle: -45; gridVisible: false }', chart)
+                axisC.labelsFont.pixelSize = root.labelSize
+                const axisV = Qt.createQmlObject('import QtCharts; ValueAxis { labelsVisible: false; tickCount: 5; gridLineColor: "#EEEEEE" }', chart)
                 axisC.categories = root.categories.map(c => String(c))
                 const shown = root.series.filter(s => !root.hidden[s.name])
                 let max = 0
@@ -63,6 +67,7 @@ Item {
                 if (root.stacked) max = Math.max(0, ...sums)
                 axisV.min = 0
                 axisV.max = max > 0 ? max * 1.1 : 1
+                chart.vMax = axisV.max
                 if (shown.length === 0) return
                 const type = root.horizontal ? (root.stacked ? ChartView.SeriesTypeHorizontalStackedBar : ChartView.SeriesTypeHorizontalBar)
                                              : (root.stacked ? ChartView.SeriesTypeStackedBar : ChartView.SeriesTypeBar)
@@ -86,12 +91,12 @@ Item {
                           function onHiddenChanged() { chart.rebuild() } }
             // The value axis labels as compact numbers.
             Repeater {
-                model: axisV.tickCount
+                model: 5
                 delegate: Text {
                     required property int index
                     textFormat: Text.PlainText
-                    readonly property real v: axisV.min + (axisV.max - axisV.min) * index / (axisV.tickCount - 1)
-                    readonly property real f: index / (axisV.tickCount - 1)
+                    readonly property real v: chart.vMax * index / 4
+                    readonly property real f: index / 4
                     text: MilkDraw.compact(v)
                     font.pixelSize: root.labelSize
                     color: "#616161"

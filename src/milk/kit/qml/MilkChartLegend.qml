@@ -13,15 +13,15 @@ Flickable {
     property int fontSize: 10
     signal toggled(string name)
     implicitHeight: wrap ? flow.implicitHeight : 24
-    contentWidth: wrap ? width : flow.implicitWidth
+    contentWidth: wrap ? width : flow.childrenRect.width
     contentHeight: flow.implicitHeight
     flickableDirection: Flickable.HorizontalFlick
     interactive: !wrap && contentWidth > width
     clip: true
     Flow {
         id: flow
-        width: legend.wrap ? legend.width : implicitWidth
-        x: !legend.wrap && implicitWidth < legend.width ? (legend.width - implicitWidth) / 2 : 0
+        width: legend.wrap ? legend.width : 100000
+        x: !legend.wrap && childrenRect.width < legend.width ? (legend.width - childrenRect.width) / 2 : 0
         spacing: 12
         Repeater {
             model: legend.names

@@ -45,12 +45,21 @@ Item {
             backgroundColor: "transparent"
             plotAreaColor: "transparent"
             margins { left: 70; right: 8; top: 6; bottom: 4 }
-            DateTimeAxis { id: axisX; format: "MMM dd"; labelsAngle: -45; labelsFont.pixelSize: root.labelSize; gridVisible: false }
-            ValueAxis { id: axisY; labelsVisible: false; tickCount: 5; gridLineColor: "#EEEEEE" }
+            // Axes are made with their series (axes declared inside a ChartView and shared with created
+            // series crash when the view goes).
+            property var axisX: null
+            property var axisY: null
+            property real yMin: 0
+            property real yMax: 1
             property var lines: []
             function rebuild() {
                 chart.removeAllSeries()
                 tip.text = ""
+                const axisX = Qt.createQmlObject('import QtCharts; DateTimeAxis { format: "MMM dd"; labelsAngle: -45; gridVisible: false }', chart)
+                axisX.labelsFont.pixelSize = root.labelSize
+                const axisY = Qt.createQmlObject('import QtCharts; ValueAxis { labelsVisible: false; tickCount: 5; gridLineColor: "#EEEEEE" }', chart)
+                chart.axisX = axisX
+                chart.axisY = axisY
                 const made = []
                 let minX = Number.POSITIVE_INFINITY, maxX = Number.NEGATIVE_INFINITY, maxY = 0, minY = 0
                 for (const s of root.series) {
@@ -79,22 +88,24 @@ Item {
                 axisX.tickCount = Math.max(2, Math.min(8, root.series.length ? (root.series[0].points || []).length : 2))
                 axisY.min = minY < 0 ? minY * 1.1 : 0
                 axisY.max = maxY > 0 ? maxY * 1.1 : 1
+                chart.yMin = axisY.min
+                chart.yMax = axisY.max
             }
             Component.onCompleted: rebuild()
             Connections { target: root; function onSeriesChanged() { chart.rebuild() }
                           function onHiddenChanged() { for (const l of chart.lines) l.visible = !root.hidden[l.name] } }
             // The value axis labels, drawn here so they can be rupees with grouped digits.
             Repeater {
-                model: axisY.tickCount
+                model: 5
                 delegate: Text {
                     required property int index
                     textFormat: Text.PlainText
-                    readonly property real v: axisY.min + (axisY.max - axisY.min) * index / (axisY.tickCount - 1)
+                    readonly property real v: chart.yMin + (chart.yMax - chart.yMin) * index / 4
                     text: root.fmt(v)
                     font.pixelSize: root.labelSize
                     color: "#616161"
                     x: chart.plotArea.x - width - 4
-                    y: chart.plotArea.y + chart.plotArea.height * (1 - index / (axisY.tickCount - 1)) - height / 2
+                    y: chart.plotArea.y + chart.plotArea.height * (1 - index / 4) - height / 2
                 }
             }
             MilkChartTip { id: tip }
