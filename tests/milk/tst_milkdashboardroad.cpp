@@ -4,7 +4,7 @@
 // export saves nothing and says so; a slow earlier answer never replaces a later one and an answer of
 // the wrong shape leaves the dashboard as it was; the partner dashboards show a chosen partner (the
 // latest pick only) and, for the partner's own user, their own partner; the factory dashboard shows its
-// rankings and partner performance its health colours.
+// rankings and partner performance its health colours. (The partner's own user: tst_milkdashboardpartner.)
 
 #include "Await.h"
 #include "Render.h"
@@ -177,11 +177,23 @@ private Q_SLOTS:
             QQuickItem *cell = row ? driver.findIn(row, QStringLiteral("perfCell_revenue")) : nullptr;
             return cell ? cell->property("text").toString() : QString();
         };
+        // A tap that the scrolling page takes for itself is tapped again, as a person would.
+        auto tapUntilChanged = [&](const QString &from) {
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                if (!clickName(QStringLiteral("perfHeader_2")))
+                    continue;
+                if (QTest::qWaitFor([&] { return firstRevenue() != from; }, 3000))
+                    return true;
+            }
+            return false;
+        };
         const QString top = firstRevenue();
-        QVERIFY(clickName(QStringLiteral("perfHeader_2")));
-        QTRY_VERIFY(firstRevenue() != top);
-        QVERIFY(clickName(QStringLiteral("perfHeader_2")));
-        QTRY_COMPARE(firstRevenue(), top);
+        QVERIFY(tapUntilChanged(top));
+        const QString lowest = firstRevenue();
+        QVERIFY(driver.textIn(waitFor(QStringLiteral("perfHeader_2")), QStringLiteral("Revenue ▲")));
+        QVERIFY(tapUntilChanged(lowest));
+        QCOMPARE(firstRevenue(), top);
+        QVERIFY(driver.textIn(waitFor(QStringLiteral("perfHeader_2")), QStringLiteral("Revenue ▼")));
     }
 
     // A slow earlier answer arriving after a later one changes nothing; an answer of the wrong shape
@@ -228,7 +240,7 @@ private Q_SLOTS:
 
         const struct { const char *entry; const char *ending; const char *path; QByteArray head; } formats[] = {
             {"exportExcel", ".xlsx", "distribution/dashboard/owner/export/excel", QByteArray("PK\x03\x04", 4)},
-            {"exportCsv", ".csv", "distribution/dashboard/owner/export/csv", QByteArray("\"Partner\",\"Type\"")},
+            {"exportCsv", ".csv", "distribution/dashboard/owner/export/csv", QByteArray("partner,litres,partnerType,status\n")},
             {"exportPdf", ".pdf", "distribution/dashboard/owner/export/pdf", QByteArray("%PDF-1.4")},
         };
         for (const auto &f : formats) {
@@ -337,26 +349,6 @@ private Q_SLOTS:
         }
         QVERIFY(shownText(QStringLiteral("₹1200.00")));
         snap(QStringLiteral("performance"));
-    }
-
-    // The partner's own user: their own partner, without a picker or a partner id sent.
-    void thePartnerSeesTheirOwn()
-    {
-        signOut();
-        signIn(demo::kStaffMobile);
-        QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Comprehensive Partner Dashboard"),
-                         QStringLiteral("comprehensivePartnerDashboardScreen")));
-        QVERIFY(waitFor(QStringLiteral("partnerDashboardContent"), 20000));
-        QVERIFY(!driver.find(QStringLiteral("partnerPicker")));
-        QVERIFY(!lastQuery(QStringLiteral("distribution/dashboard/partner")).hasQueryItem(QStringLiteral("partnerId")));
-        QTRY_VERIFY(shownText(QStringLiteral("Sharma Dairy Distributors")));
-        QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Partner Dashboard"), QStringLiteral("partnerDashboardScreen")));
-        QVERIFY(shownText(QStringLiteral("My Milk Dashboard")));
-        QTest::qWait(1000);
-        snap(QStringLiteral("partner-own"));
-        QVERIFY(waitFor(QStringLiteral("qaCreateDemand")));
-        QVERIFY(shownText(QStringLiteral("₹900.00")));
-        snap(QStringLiteral("partner-own"));
     }
 
     void cleanupTestCase()

@@ -247,6 +247,13 @@ function register(router, { state }) {
         const { shown } = scope(q);
         return [['Partner', 'Type', 'Status'], ...shown.map((p) => [p.name, p.partnerType, p.status])];
     };
+    const csvCell = (v) => (/[",\n]/.test(String(v)) ? `"${String(v).replace(/"/g, '""')}"` : String(v));
+    // partner, litres demanded in the filters' range, type and status.
+    const csvRows = (q) => {
+        const { shown, ds } = scope(q);
+        const litres = (p) => ds.filter((d) => d.partnerId === p.id).reduce((s, d) => s + number(d.totalQuantity), 0);
+        return [['partner', 'litres', 'partnerType', 'status'], ...shown.map((p) => [p.name, litres(p), p.partnerType, p.status])];
+    };
     router.get('/api/distribution/dashboard/owner/export/pdf', (ctx) => ({
         status: 200,
         text: pdf(['Owner Dashboard', period(ctx.query), `Shift: ${ctx.query.shift || 'ALL'}  Type: ${ctx.query.partnerType || 'ALL'}`,
@@ -255,7 +262,7 @@ function register(router, { state }) {
     }), auth);
     router.get('/api/distribution/dashboard/owner/export/csv', (ctx) => ({
         status: 200,
-        text: zlib.gzipSync(Buffer.from(exportRows(ctx.query).map((r) => r.map((v) => `"${String(v).replace(/"/g, '""')}"`).join(',')).join('\n') + '\n')),
+        text: zlib.gzipSync(Buffer.from(csvRows(ctx.query).map((r) => r.map(csvCell).join(',')).join('\n') + '\n')),
         headers: { 'content-type': 'text/csv', 'content-encoding': 'gzip' },
     }), auth);
     router.get('/api/distribution/dashboard/owner/export/excel', (ctx) => ({

@@ -7,7 +7,6 @@ CustomContainer {
     id: card
     property var item: ({})
     property string colour: "#4CAF50"
-    signal tapped()
     readonly property string name: String(item.partnerName === undefined ? "" : item.partnerName)
     height: 84; radius: 12; elevation: 2
     Rectangle { width: 5; height: parent.height; radius: 2; color: card.colour }
@@ -36,5 +35,4 @@ CustomContainer {
         }
     }
     Text { textFormat: Text.PlainText; text: "›"; color: "#9E9E9E"; font.pixelSize: 22; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter }
-    TapHandler { onTapped: card.tapped() }
 }

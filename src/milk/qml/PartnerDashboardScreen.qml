@@ -66,7 +66,15 @@ Page {
                     }
                 }
             }
-            Text { textFormat: Text.PlainText; objectName: "partnerDashPrompt"; visible: page.owner && !!page.c && page.c.selectedPartnerId === ""; text: page.tt("md_select_partner_prompt"); color: "#757575" }
+            Item {
+                visible: page.owner && !!page.c && page.c.selectedPartnerId === ""
+                width: parent.width; height: visible ? Math.max(200, page.height * 0.5) : 0
+                Column {
+                    anchors.centerIn: parent; spacing: 8
+                    Text { textFormat: Text.PlainText; text: "☺"; font.pixelSize: 44; color: "#BDBDBD"; anchors.horizontalCenter: parent.horizontalCenter }
+                    Text { textFormat: Text.PlainText; objectName: "partnerDashPrompt"; text: page.tt("md_select_partner_prompt"); color: "#757575"; font.pixelSize: 15 }
+                }
+            }
             Text { textFormat: Text.PlainText; visible: !(page.owner && page.c && page.c.selectedPartnerId === "") && !page.has; text: page.tt("md_no_data_available"); color: "#757575" }
             Grid {
                 visible: page.has

@@ -48,7 +48,12 @@ Item {
             // Axes are made with their series (axes declared inside a ChartView and shared with created
             // series crash when the view goes).
             property real vMax: 1
+            // Rebuilt after the change that asked for it, never while the view is being taken down.
+            property bool alive: true
+            Component.onDestruction: alive = false
+            function rebuildLater() { if (alive) Qt.callLater(rebuild) }
             function rebuild() {
+                if (!alive) return
                 chart.removeAllSeries()
                 tip.text = ""
                 const axisC = Qt.createQmlObject('import QtCharts; BarCategoryAxis { labelsAngle: -45; gridVisible: false }', chart)
@@ -86,9 +91,9 @@ Item {
                     tip.show(set.label + "\n" + axisC.categories[index] + ": " + MilkDraw.compact(v), at)
                 })
             }
-            Component.onCompleted: rebuild()
-            Connections { target: root; function onSeriesChanged() { chart.rebuild() } function onCategoriesChanged() { chart.rebuild() }
-                          function onHiddenChanged() { chart.rebuild() } }
+            Component.onCompleted: rebuildLater()
+            Connections { target: root; enabled: chart.alive; function onSeriesChanged() { chart.rebuildLater() } function onCategoriesChanged() { chart.rebuildLater() }
+                          function onHiddenChanged() { chart.rebuildLater() } }
             // The value axis labels as compact numbers.
             Repeater {
                 model: 5

@@ -52,7 +52,12 @@ Item {
             property real yMin: 0
             property real yMax: 1
             property var lines: []
+            // Rebuilt after the change that asked for it, never while the view is being taken down.
+            property bool alive: true
+            Component.onDestruction: alive = false
+            function rebuildLater() { if (alive) Qt.callLater(rebuild) }
             function rebuild() {
+                if (!alive) return
                 chart.removeAllSeries()
                 tip.text = ""
                 const axisX = Qt.createQmlObject('import QtCharts; DateTimeAxis { format: "MMM dd"; labelsAngle: -45; gridVisible: false }', chart)
@@ -91,8 +96,8 @@ Item {
                 chart.yMin = axisY.min
                 chart.yMax = axisY.max
             }
-            Component.onCompleted: rebuild()
-            Connections { target: root; function onSeriesChanged() { chart.rebuild() }
+            Component.onCompleted: rebuildLater()
+            Connections { target: root; enabled: chart.alive; function onSeriesChanged() { chart.rebuildLater() }
                           function onHiddenChanged() { for (const l of chart.lines) l.visible = !root.hidden[l.name] } }
             // The value axis labels, drawn here so they can be rupees with grouped digits.
             Repeater {
