@@ -73,6 +73,10 @@ const std::vector<Row> &rows()
         {"/milkDistribution/subscriptions/list", "SubscriptionsListScreen.qml", "initSubscriptionBindings"},
         {"/milkDistribution/subscriptions/create", "SubscriptionCreateScreen.qml", "initSubscriptionBindings"},
         {"/milkDistribution/subscriptions/detail", "SubscriptionDetailScreen.qml", "initSubscriptionBindings"},
+        {"/milkDistribution/partners/list", "PartnersListScreen.qml", "initPartnerBindings"},
+        {"/milkDistribution/partners/create", "PartnerCreateScreen.qml", "initPartnerBindings"},
+        {"/milkDistribution/partners/detail", "PartnerDetailScreen.qml", "initPartnerBindings"},
+        {"/milkDistribution/partners/policy", "PartnerPolicyScreen.qml", "initPartnerBindings"},
         // Dashboards and reports.
         {"/milkDistribution/dashboard/owner", "ComprehensiveOwnerDashboardScreen.qml", "initComprehensiveDashboardBindings"},
         {"/milkDistribution/dashboard/partner", "ComprehensivePartnerDashboardScreen.qml", "initComprehensiveDashboardBindings"},
@@ -106,6 +110,7 @@ const std::vector<std::pair<const char *, const char *>> &pages()
         // Demands, partners, pricing and subscriptions.
         {"DemandsListScreen", "DemandsListScreen.qml"},
         {"SubscriptionsListScreen", "SubscriptionsListScreen.qml"},
+        {"PartnersListScreen", "PartnersListScreen.qml"},
         // Dashboards and reports.
         {"ComprehensiveOwnerDashboardScreen", "ComprehensiveOwnerDashboardScreen.qml"},
         {"ComprehensivePartnerDashboardScreen", "ComprehensivePartnerDashboardScreen.qml"},

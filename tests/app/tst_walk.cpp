@@ -63,7 +63,6 @@ const QSet<QString> kUnbuiltPages{
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
     QStringLiteral("PickupQueueScreen"), QStringLiteral("PickupsListScreen"),
     QStringLiteral("TripClosureDashboardScreen"),
-    QStringLiteral("PartnersListScreen"),
     QStringLiteral("PricingPlansScreen"),
     QStringLiteral("LeakageReportScreen"),
     QStringLiteral("DistributorHierarchyScreen"), QStringLiteral("CommissionManagementScreen"),
@@ -85,6 +84,8 @@ const QStringList kMilkOwnerPages{
     QStringLiteral("GrnConfigScreen"),
     // demands and subscriptions
     QStringLiteral("DemandsListScreen"),       QStringLiteral("SubscriptionsListScreen"),
+    // partners
+    QStringLiteral("PartnersListScreen"),
     // dashboards and reports
     QStringLiteral("FactoryDashboardScreen"),  QStringLiteral("PartnerDashboardScreen"),
     QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
@@ -759,6 +760,10 @@ class WalkTest : public QObject
             {QStringLiteral("/milkDistribution/crates/transaction"), QVariantMap{{QStringLiteral("partnerId"), 2}}},
             {QStringLiteral("/milkDistribution/batches/detail"), QVariantMap{{QStringLiteral("batchId"), 1}}},
             {QStringLiteral("/milkDistribution/batches/edit"), QVariantMap{{QStringLiteral("batchId"), 1}}},
+            // milk partners
+            {QStringLiteral("/milkDistribution/partners/detail"), QVariantMap{{QStringLiteral("partnerId"), 2}}},
+            {QStringLiteral("/milkDistribution/partners/create"), QVariantMap{{QStringLiteral("partnerId"), 2}}},
+            {QStringLiteral("/milkDistribution/partners/policy"), QVariantMap{{QStringLiteral("partnerId"), 2}}},
         };
     }
 
