@@ -61,12 +61,6 @@ namespace {
 // shrinks.
 const QSet<QString> kUnbuiltPages{
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
-    QStringLiteral("PickupQueueScreen"), QStringLiteral("PickupsListScreen"),
-    QStringLiteral("TripClosureDashboardScreen"),
-    QStringLiteral("PricingPlansScreen"),
-    QStringLiteral("LeakageReportScreen"),
-    QStringLiteral("DistributorHierarchyScreen"), QStringLiteral("CommissionManagementScreen"),
-    QStringLiteral("ProfitSharingScreen"), QStringLiteral("ChainPerformanceScreen"),
 };
 const QSet<QString> kUnbuiltSeams{};
 
@@ -82,6 +76,8 @@ const QStringList kMilkOwnerPages{
     // dispatches and goods receipts
     QStringLiteral("DispatchesListScreen"),    QStringLiteral("GrnManagementScreen"),
     QStringLiteral("GrnConfigScreen"),
+    // pickups and trip closure
+    QStringLiteral("PickupQueueScreen"),       QStringLiteral("TripClosureDashboardScreen"),
     // demands and subscriptions
     QStringLiteral("DemandsListScreen"),       QStringLiteral("SubscriptionsListScreen"),
     // partners
@@ -90,6 +86,12 @@ const QStringList kMilkOwnerPages{
     QStringLiteral("FactoryDashboardScreen"),  QStringLiteral("PartnerDashboardScreen"),
     QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
     QStringLiteral("PartnerPerformanceReportScreen"),
+    // pricing
+    QStringLiteral("PricingPlansScreen"),
+    // leakage and the distributor chain
+    QStringLiteral("LeakageReportScreen"),     QStringLiteral("DistributorHierarchyScreen"),
+    QStringLiteral("CommissionManagementScreen"), QStringLiteral("ProfitSharingScreen"),
+    QStringLiteral("ChainPerformanceScreen"),
 };
 const QStringList kMilkPartnerPages{
     QStringLiteral("MilkNotificationsScreen"),
@@ -97,6 +99,7 @@ const QStringList kMilkPartnerPages{
     QStringLiteral("ReturnsListScreen"), QStringLiteral("TransfersListScreen"), QStringLiteral("CrateHubScreen"),
     // dispatches and goods receipts
     QStringLiteral("DispatchesListScreen"), QStringLiteral("GrnsListScreen"),
+    QStringLiteral("PickupsListScreen"),
     QStringLiteral("DemandsListScreen"),
     // dashboards
     QStringLiteral("PartnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
