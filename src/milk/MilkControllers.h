@@ -1,6 +1,7 @@
 #pragma once
 // The milk controllers the bindings register.
 
+#include "milk/Dashboards.h"
 #include "milk/Chains.h"
 #include "milk/Demands.h"
 #include "milk/Dispatch.h"

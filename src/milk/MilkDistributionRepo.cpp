@@ -16,6 +16,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -645,12 +646,15 @@ QCoro::Task<QString> MilkDistributionRepo::downloadFile(QString path, QString fi
             throw std::runtime_error("cannot create " + folder.toStdString());
         const QString target = folder + QLatin1Char('/') + fileName;
 
-        QNetworkAccessManager manager;
+        // The coroutine resumes inside the reply's "finished": the manager (and with it the reply) goes
+        // only after that signal has returned.
+        auto *manager = new QNetworkAccessManager();
+        const auto dropManager = qScopeGuard([manager] { manager->deleteLater(); });
         QNetworkRequest request(url);
         request.setRawHeader("Authorization", ("Bearer " + token).toUtf8());
         request.setRawHeader("Accept", "*/*");
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-        QNetworkReply *reply = manager.get(request);
+        QNetworkReply *reply = manager->get(request);
         QSaveFile file(target);
         if (!file.open(QIODevice::WriteOnly)) {
             reply->abort();
@@ -685,6 +689,8 @@ QCoro::Task<QString> MilkDistributionRepo::downloadFile(QString path, QString fi
         });
         co_await qCoro(reply).waitForFinished();
         const QByteArray rest = reply->readAll();
+        // Nothing the reply still says may reach this frame's file and flags once the frame is gone.
+        QObject::disconnect(reply, nullptr, nullptr, nullptr);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QNetworkReply::NetworkError error = reply->error();
         const QString errorText = reply->errorString();

@@ -101,6 +101,11 @@ const std::vector<Row> &rows()
         {"/milkDistribution/chains/commissions", "CommissionManagementScreen.qml", "initChainBindings"},
         {"/milkDistribution/chains/profit-sharing", "ProfitSharingScreen.qml", "initChainBindings"},
         {"/milkDistribution/chains/performance", "ChainPerformanceScreen.qml", "initChainBindings"},
+        // Dashboards and reports.
+        {"/milkDistribution/dashboard/owner", "ComprehensiveOwnerDashboardScreen.qml", "initComprehensiveDashboardBindings"},
+        {"/milkDistribution/dashboard/partner", "ComprehensivePartnerDashboardScreen.qml", "initComprehensiveDashboardBindings"},
+        {"/milkDistribution/dashboard/factory", "FactoryDashboardScreen.qml", "initFactoryDashboardBindings"},
+        {"/milkDistribution/reports/partner-performance", "PartnerPerformanceReportScreen.qml", "initPartnerPerformanceBindings"},
     };
     return list;
 }
@@ -140,6 +145,12 @@ const std::vector<std::pair<const char *, const char *>> &pages()
         {"CommissionManagementScreen", "CommissionManagementScreen.qml"},
         {"ProfitSharingScreen", "ProfitSharingScreen.qml"},
         {"ChainPerformanceScreen", "ChainPerformanceScreen.qml"},
+        // Dashboards and reports.
+        {"ComprehensiveOwnerDashboardScreen", "ComprehensiveOwnerDashboardScreen.qml"},
+        {"ComprehensivePartnerDashboardScreen", "ComprehensivePartnerDashboardScreen.qml"},
+        {"FactoryDashboardScreen", "FactoryDashboardScreen.qml"},
+        {"PartnerDashboardScreen", "PartnerDashboardScreen.qml"},
+        {"PartnerPerformanceReportScreen", "PartnerPerformanceReportScreen.qml"},
     };
     return list;
 }

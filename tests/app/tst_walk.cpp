@@ -61,9 +61,6 @@ namespace {
 // shrinks.
 const QSet<QString> kUnbuiltPages{
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
-    QStringLiteral("FactoryDashboardScreen"), QStringLiteral("PartnerDashboardScreen"),
-    QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
-    QStringLiteral("PartnerPerformanceReportScreen"),
 };
 const QSet<QString> kUnbuiltSeams{};
 
@@ -85,6 +82,10 @@ const QStringList kMilkOwnerPages{
     QStringLiteral("DemandsListScreen"),       QStringLiteral("SubscriptionsListScreen"),
     // partners
     QStringLiteral("PartnersListScreen"),
+    // dashboards and reports
+    QStringLiteral("FactoryDashboardScreen"),  QStringLiteral("PartnerDashboardScreen"),
+    QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
+    QStringLiteral("PartnerPerformanceReportScreen"),
     // pricing
     QStringLiteral("PricingPlansScreen"),
     // leakage and the distributor chain
@@ -100,6 +101,8 @@ const QStringList kMilkPartnerPages{
     QStringLiteral("DispatchesListScreen"), QStringLiteral("GrnsListScreen"),
     QStringLiteral("PickupsListScreen"),
     QStringLiteral("DemandsListScreen"),
+    // dashboards
+    QStringLiteral("PartnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
 };
 
 // Requests shown by screens of unbuilt subsystems (or built on another branch).

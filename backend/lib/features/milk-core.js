@@ -3,7 +3,6 @@
 // configuration, territories, routes with their stops, vehicles, drivers and partners (pages of 20),
 // and the owner-dashboard exports. The owner is the factory owner; the staff member is a distributor.
 
-const zlib = require('node:zlib');
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
 
@@ -82,10 +81,6 @@ function seed() {
 function objectBody(ctx) {
     const body = ctx.body;
     return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
-}
-
-function textId(value) {
-    return value === undefined || value === null ? '' : String(value);
 }
 
 function register(router, { state }) {
@@ -413,20 +408,6 @@ function register(router, { state }) {
         state.milkAssigned[p.id] = Array.isArray(body.assignedProducts) ? body.assignedProducts : [];
         return ok({ assignedProducts: state.milkAssigned[p.id] }, 'Assigned products updated');
     }, auth);
-
-    // --- owner-dashboard exports: the PDF plain with its length, the CSV compressed ------------
-    router.get('/api/distribution/dashboard/owner/export/pdf', (ctx) => ({
-        status: 200, text: Buffer.from(`%PDF-1.4\n% owner dashboard ${textId(ctx.query.storeId)}\n%%EOF\n`),
-        headers: { 'content-type': 'application/pdf' },
-    }), auth);
-    router.get('/api/distribution/dashboard/owner/export/csv', (ctx) => ({
-        status: 200, text: zlib.gzipSync(Buffer.from(`partner,litres\nSharma Dairy,${textId(ctx.query.storeId).length}\n`)),
-        headers: { 'content-type': 'text/csv', 'content-encoding': 'gzip' },
-    }), auth);
-    router.get('/api/distribution/dashboard/owner/export/excel', () => ({
-        status: 200, text: Buffer.from('PK\u0003\u0004 owner dashboard'),
-        headers: { 'content-type': 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet' },
-    }), auth);
 }
 
 module.exports = { seed, register };

@@ -1,0 +1,317 @@
+'use strict';
+// Milk analytics under "distribution/": the comprehensive owner and partner dashboards, the owner
+// dashboard's exports (a real PDF, a gzip-compressed CSV sent without a length, a real workbook), the
+// factory dashboard, the partner dashboard and the partner performance report. Counts of partners,
+// demands, dispatches and cash come from the stand-in's own milk records; the rest is canned.
+
+const zlib = require('node:zlib');
+const { ok, fail } = require('../http');
+
+const list = (v) => (v === undefined || v === null ? [] : Array.isArray(v) ? v.map(String) : [String(v)]);
+const number = (v) => (Number.isFinite(Number(v)) ? Number(v) : 0);
+const pad = (n) => String(n).padStart(2, '0');
+const dayText = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+const rupees = (v) => `₹${Math.round(v).toLocaleString('en-IN')}`;
+
+function crc32(buf) {
+    let c = ~0;
+    for (const b of buf) {
+        c ^= b;
+        for (let k = 0; k < 8; k++) c = (c >>> 1) ^ (0xEDB88320 & -(c & 1));
+    }
+    return ~c >>> 0;
+}
+
+// A zip of stored entries: [{name, text}].
+function zip(files) {
+    const locals = [];
+    const centrals = [];
+    let offset = 0;
+    for (const f of files) {
+        const name = Buffer.from(f.name);
+        const data = Buffer.from(f.text);
+        const crc = crc32(data);
+        const local = Buffer.alloc(30);
+        local.writeUInt32LE(0x04034b50, 0); local.writeUInt16LE(20, 4); local.writeUInt32LE(crc, 14);
+        local.writeUInt32LE(data.length, 18); local.writeUInt32LE(data.length, 22); local.writeUInt16LE(name.length, 26);
+        const central = Buffer.alloc(46);
+        central.writeUInt32LE(0x02014b50, 0); central.writeUInt16LE(20, 4); central.writeUInt16LE(20, 6);
+        central.writeUInt32LE(crc, 16); central.writeUInt32LE(data.length, 20); central.writeUInt32LE(data.length, 24);
+        central.writeUInt16LE(name.length, 28); central.writeUInt32LE(offset, 42);
+        locals.push(local, name, data);
+        centrals.push(central, name);
+        offset += 30 + name.length + data.length;
+    }
+    const dir = Buffer.concat(centrals);
+    const end = Buffer.alloc(22);
+    end.writeUInt32LE(0x06054b50, 0); end.writeUInt16LE(files.length, 8); end.writeUInt16LE(files.length, 10);
+    end.writeUInt32LE(dir.length, 12); end.writeUInt32LE(offset, 16);
+    return Buffer.concat([...locals, dir, end]);
+}
+
+const esc = (t) => String(t).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+
+function workbook(rows) {
+    const cell = (v, r, c) => {
+        const ref = String.fromCharCode(65 + c) + (r + 1);
+        return typeof v === 'number' ? `<c r="${ref}"><v>${v}</v></c>` : `<c r="${ref}" t="inlineStr"><is><t>${esc(v)}</t></is></c>`;
+    };
+    const sheet = `<?xml version="1.0" encoding="UTF-8" standalone="yes"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>${
+        rows.map((row, r) => `<row r="${r + 1}">${row.map((v, c) => cell(v, r, c)).join('')}</row>`).join('')}</sheetData></worksheet>`;
+    return zip([
+        { name: '[Content_Types].xml', text: '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>' },
+        { name: '_rels/.rels', text: '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>' },
+        { name: 'xl/workbook.xml', text: '<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>' },
+        { name: 'xl/_rels/workbook.xml.rels', text: '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>' },
+        { name: 'xl/worksheets/sheet1.xml', text: sheet },
+    ]);
+}
+
+// A one-page PDF with the lines given, in Helvetica.
+function pdf(lines) {
+    const stream = `BT /F1 12 Tf 50 780 Td 16 TL ${lines.map((l) => `(${String(l).replace(/[\\()]/g, (c) => `\\${c}`).replace(/[^\x20-\x7E]/g, '')}) '`).join(' ')} ET`;
+    const objects = [
+        '<< /Type /Catalog /Pages 2 0 R >>',
+        '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+        '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>',
+        `<< /Length ${Buffer.byteLength(stream)} >>\nstream\n${stream}\nendstream`,
+        '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+    ];
+    let out = '%PDF-1.4\n';
+    const offsets = [];
+    objects.forEach((o, i) => { offsets.push(Buffer.byteLength(out)); out += `${i + 1} 0 obj\n${o}\nendobj\n`; });
+    const xref = Buffer.byteLength(out);
+    out += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n${offsets.map((o) => `${String(o).padStart(10, '0')} 00000 n \n`).join('')}`;
+    out += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+    return Buffer.from(out, 'latin1');
+}
+
+function seed() {
+    return {};
+}
+
+function register(router, { state }) {
+    const auth = { auth: true };
+    const partners = () => state.milkPartners || [];
+    const demands = () => state.milkDemands || [];
+    const dispatches = () => state.milkDispatches || [];
+    const deliveries = () => state.milkDeliveries || [];
+    // The user's own partner (the demo staff member is partner 1's distributor); null for the owner.
+    const boundPartner = (ctx) => (ctx.session && ctx.session.userKind === 'staff' ? 1 : null);
+    const partnerOf = (id) => partners().find((p) => String(p.id) === String(id));
+
+    // The partners and demands the owner's filters leave.
+    const scope = (q) => {
+        const ids = list(q.partnerIds);
+        const type = q.partnerType ? String(q.partnerType) : '';
+        const shown = partners().filter((p) => (!type || p.partnerType === type) && (!ids.length || ids.includes(String(p.id))));
+        const keep = new Set(shown.map((p) => p.id));
+        const shift = q.shift ? String(q.shift) : '';
+        const ds = demands().filter((d) => keep.has(d.partnerId) && (!shift || d.shift === shift));
+        return { shown, ds, shift, type };
+    };
+    const cashCollected = () => deliveries().reduce((s, d) => s + (d.cash ? number(d.cash.amountCollected) : 0), 0);
+    const days = (n) => {
+        const out = [];
+        for (let i = n - 1; i >= 0; i--) {
+            const d = new Date();
+            d.setDate(d.getDate() - i);
+            out.push(dayText(d));
+        }
+        return out;
+    };
+    const period = (q) => (q.startDate && q.endDate ? `${q.startDate} to ${q.endDate}` : 'Last 30 days');
+
+    const ownerDashboard = (q) => {
+        const { shown, ds, shift } = scope(q);
+        const fulfilled = (t) => ds.filter((d) => partnerOf(d.partnerId)?.partnerType === t && ['APPROVED', 'DISPATCHED', 'DELIVERED'].includes(d.status))
+            .reduce((s, d) => s + number(d.totalQuantity), 0);
+        const pending = (t) => ds.filter((d) => partnerOf(d.partnerId)?.partnerType === t && d.status === 'PENDING')
+            .reduce((s, d) => s + number(d.totalQuantity), 0);
+        const types = [...new Set(shown.map((p) => p.partnerType))];
+        const trend = days(7).map((date, i) => {
+            const point = { date };
+            if (shift !== 'EVENING') point.morningRevenue = 12000 + i * 850;
+            if (shift !== 'MORNING') point.eveningRevenue = 8000 + i * 420;
+            return point;
+        });
+        const collected = cashCollected() + 84500;
+        const expected = 96500 + cashCollected();
+        const rows = shown.slice(0, 12).map((p, i) => ({
+            partnerId: String(p.id), partnerName: p.name, partnerType: p.partnerType,
+            revenue: rupees(150000 - i * 9850.5), deliveryRate: `${(99.5 - i * 1.7).toFixed(1)}%`,
+            commission: rupees(4500 - i * 210), creditUsed: rupees(p.currentBalance), status: p.status,
+            actions: ['view', 'edit'],
+        }));
+        return {
+            summary: {
+                revenueCards: [
+                    { title: 'Total Revenue', value: rupees(trend.reduce((s, p) => s + (p.morningRevenue || 0) + (p.eveningRevenue || 0), 0)), change: '+8.5%', changeType: 'positive', period: 'This week', icon: 'trending_up', color: '#4CAF50' },
+                ],
+                operationalCards: [
+                    { title: 'Partners', value: shown.length, change: `${shown.filter((p) => p.status === 'ACTIVE').length} active`, changeType: 'neutral', period: 'Now', icon: 'group', color: '#2196F3' },
+                    { title: 'Demands', value: ds.length, change: `${ds.filter((d) => d.status === 'PENDING').length} pending`, changeType: ds.some((d) => d.status === 'PENDING') ? 'warning' : 'neutral', period: period(q), icon: 'pending', color: '#FF9800' },
+                    { title: 'Dispatches', value: dispatches().length, change: '0', changeType: 'neutral', period: period(q), icon: 'route', color: '#9C27B0' },
+                ],
+                financialCards: [
+                    { title: 'Cash Collected', value: rupees(collected), change: '-2.1%', changeType: 'negative', period: period(q), icon: 'payments', color: '#F44336' },
+                ],
+            },
+            activities: {
+                pastActivities: {
+                    timeline: days(3).reverse().map((date, i) => ({
+                        date, shift: 'MORNING',
+                        activities: [
+                            { time: '06:10', type: 'dispatch', description: `Dispatch left for North Loop (${i + 2} stops)`, quantity: 120 + i },
+                            { time: '07:45', type: 'delivery', description: 'Sharma Dairy Distributors received 40 L', partnerId: '1', quantity: 40, status: 'DELIVERED' },
+                            { time: '09:30', type: 'payment', description: 'Cash ₹2,400 collected' },
+                        ],
+                    })),
+                    summary: {},
+                },
+                todaySchedule: {
+                    morningShift: { startTime: '05:00', endTime: '09:00', routes: [
+                        { routeId: 'R1', routeName: 'North Loop', status: 'COMPLETED', progress: 100, deliveries: '3/3' },
+                        { routeId: 'R2', routeName: 'East Market', status: 'IN_PROGRESS', progress: 62.9, deliveries: '5/8' },
+                    ] },
+                    eveningShift: { startTime: '16:00', endTime: '20:00', routes: [
+                        { routeId: 'R3', routeName: 'City Centre', status: 'PENDING', progress: 0, deliveries: '0/6' },
+                    ] },
+                },
+                futureActivities: {},
+                criticalAlerts: [
+                    { id: 'A1', type: 'WARNING', title: 'Credit near limit', message: 'Sharma Dairy Distributors has used 90% of its credit.', actionRequired: 'Review credit limit', dismissible: true },
+                ],
+            },
+            charts: {
+                revenueTrend: { chartType: 'line', title: 'Revenue Trend', period: 'Last 7 days', data: trend,
+                                metrics: { averageDaily: '₹18,250', growthRate: '+5.2%', bestDay: days(1)[0] } },
+                demandByPartnerType: { chartType: 'bar', title: 'Demand by Partner Type', period: period(q),
+                                       data: types.map((t) => ({ partnerType: t, fulfilledDemand: fulfilled(t), pendingDemand: pending(t), totalDemand: fulfilled(t) + pending(t) })) },
+                routeEfficiency: { chartType: 'heatmap', title: 'Route Efficiency', period: 'This week',
+                                   data: [{ routeId: 'R1', routeName: 'North Loop', days: { mon: { efficiency: 92, issues: 1 } } }] },
+                cashCollection: { chartType: 'gauge', title: 'Cash Collection', period: period(q),
+                                  currentValue: Math.round((collected / expected) * 1000) / 10, targetValue: 90, status: 'warning',
+                                  breakdown: { amountToCollect: rupees(expected - collected), collected: rupees(collected), pending: rupees(expected - collected - 2000), overdue: rupees(2000), totalExpected: rupees(expected) } },
+                stockExpiry: { chartType: 'timeline', title: 'Stock Expiry', period: 'Next 3 days', alerts: [], summary: {} },
+            },
+            tables: {
+                partnerPerformance: {
+                    title: 'Partner Performance', period: period(q),
+                    columns: ['Partner', 'Type', 'Revenue', 'Delivery Rate', 'Commission', 'Credit Used', 'Status', 'Actions'],
+                    data: rows,
+                    summary: { totalPartners: shown.length, activePartners: shown.filter((p) => p.status === 'ACTIVE').length, avgDeliveryRate: 92.5, totalRevenue: rupees(1250000) },
+                    filters: {},
+                },
+            },
+        };
+    };
+
+    router.get('/api/distribution/dashboard/owner', (ctx) => {
+        if (boundPartner(ctx) !== null) return fail(403, 'Only the factory can see the owner dashboard');
+        return ok(ownerDashboard(ctx.query));
+    }, auth);
+
+    router.get('/api/distribution/dashboard/partner', (ctx) => {
+        const q = ctx.query;
+        const id = boundPartner(ctx) ?? (q.partnerId ? Number(q.partnerId) : null);
+        if (id === null) return fail(400, 'partnerId is required');
+        const p = partnerOf(id);
+        if (!p) return fail(404, 'Partner not found');
+        const mine = demands().filter((d) => d.partnerId === p.id && (!q.shift || d.shift === q.shift));
+        return ok({
+            summary: { summaryCards: [
+                { title: 'Demands', value: mine.length, change: `${mine.filter((d) => d.status === 'PENDING').length} pending`, changeType: 'neutral', period: period(q), icon: 'pending', color: '#FF9800' },
+                { title: 'Credit Used', value: rupees(p.currentBalance), change: `${Math.round((p.currentBalance / p.creditLimit) * 100)}%`, changeType: p.currentBalance / p.creditLimit > 0.8 ? 'warning' : 'positive', period: 'Now', icon: 'account_balance', color: '#2196F3' },
+                { title: 'Partner', value: p.name, change: p.partnerType, changeType: 'neutral', period: p.code, icon: 'group', color: '#4CAF50' },
+            ] },
+            activities: { pastActivities: { timeline: [{ date: days(1)[0], activities: [
+                { time: '07:45', type: 'delivery', description: `${p.name} received 40 L`, quantity: 40 } ] }] },
+                          todaySchedule: { morningShift: { startTime: '05:00', endTime: '09:00', routes: [] }, eveningShift: { startTime: '16:00', endTime: '20:00', routes: [] } },
+                          criticalAlerts: [] },
+            charts: {
+                deliveryPerformance: { title: 'Delivery Performance', period: period(q), currentValue: 92.5, targetValue: 95, status: 'good',
+                                       breakdown: { onTime: 92, delayed: 5.5, failed: 2.5 } },
+                stockLevels: { title: 'Stock Levels', data: [
+                    { product: 'Toned Milk', current: 12, capacity: 140, percentage: 8.5, status: '' },
+                    { product: 'Full Cream', current: 80, capacity: 100, percentage: 80, status: 'OK' } ] },
+                commissionEarnings: { title: 'Commission Earnings', period: 'Last 7 days',
+                                      data: days(7).map((date, i) => ({ date, commission: 100 + i * 25 })), summary: {} },
+            },
+            tables: {},
+        });
+    }, auth);
+
+    // --- the owner dashboard's exports: the PDF with its length, the CSV compressed (no length), a workbook
+    const exportRows = (q) => {
+        const { shown } = scope(q);
+        return [['Partner', 'Type', 'Status'], ...shown.map((p) => [p.name, p.partnerType, p.status])];
+    };
+    const csvCell = (v) => (/[",\n]/.test(String(v)) ? `"${String(v).replace(/"/g, '""')}"` : String(v));
+    // partner, litres demanded in the filters' range, type and status.
+    const csvRows = (q) => {
+        const { shown, ds } = scope(q);
+        const litres = (p) => ds.filter((d) => d.partnerId === p.id).reduce((s, d) => s + number(d.totalQuantity), 0);
+        return [['partner', 'litres', 'partnerType', 'status'], ...shown.map((p) => [p.name, litres(p), p.partnerType, p.status])];
+    };
+    router.get('/api/distribution/dashboard/owner/export/pdf', (ctx) => ({
+        status: 200,
+        text: pdf(['Owner Dashboard', period(ctx.query), `Shift: ${ctx.query.shift || 'ALL'}  Type: ${ctx.query.partnerType || 'ALL'}`,
+                   ...exportRows(ctx.query).slice(1).map((r) => r.join('  '))]),
+        headers: { 'content-type': 'application/pdf' },
+    }), auth);
+    router.get('/api/distribution/dashboard/owner/export/csv', (ctx) => ({
+        status: 200,
+        text: zlib.gzipSync(Buffer.from(csvRows(ctx.query).map((r) => r.map(csvCell).join(',')).join('\n') + '\n')),
+        headers: { 'content-type': 'text/csv', 'content-encoding': 'gzip' },
+    }), auth);
+    router.get('/api/distribution/dashboard/owner/export/excel', (ctx) => ({
+        status: 200, text: workbook(exportRows(ctx.query)),
+        headers: { 'content-type': 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet' },
+    }), auth);
+
+    // --- reports ---------------------------------------------------------------------------------
+    router.get('/api/distribution/reports/factory', () => {
+        const litres = demands().reduce((s, d) => s + number(d.totalQuantity), 0);
+        return ok({
+            summary: { totalLitresDispatched: 1250.5 + litres, totalLitresDelivered: 1198 + litres, totalLitresMissing: 32.5,
+                       totalLitresWasted: '20', leakagePercentage: 2.6, paymentOutstanding: 45250.75 },
+            routeProfitability: [{ routeName: 'North Loop', totalQuantity: 640.5 }, { routeName: 'East Market', totalQuantity: 410 }, { routeName: 'City Centre', totalQuantity: 200 }],
+            partnerRanking: partners().slice(0, 5).map((p, i) => ({ partnerName: p.name, partnerType: p.partnerType, totalReceived: 400 - i * 55.5 })),
+            driverAccountability: [{ driverName: 'Ravi Kumar', phone: '9811100001', delayedStops: 0 },
+                                   { driverName: 'Amit Singh', phone: '9811100002', delayedStops: 3 },
+                                   { driverName: 'Suresh Yadav', phone: '9811100003', delayedStops: 4 }],
+        });
+    }, auth);
+
+    router.get('/api/distribution/reports/partner', (ctx) => {
+        const id = boundPartner(ctx) ?? (ctx.query.partnerId ? Number(ctx.query.partnerId) : null);
+        if (id === null) return fail(400, 'partnerId is required');
+        const p = partnerOf(id);
+        if (!p) return fail(404, 'Partner not found');
+        const tomorrow = new Date();
+        tomorrow.setDate(tomorrow.getDate() + 1);
+        return ok({
+            partner: { id: p.id, name: p.name },
+            closingStock: [{ productId: 3, productName: 'Toned Milk', totalStock: 42.5 + p.id }, { productId: 4, productName: 'Full Cream Milk', totalStock: 18 }],
+            salesToday: { totalQuantity: 12.5, totalOrders: 3 },
+            revenue: 1450.5,
+            customerDues: p.currentBalance,
+            stockExpiryTomorrow: [{ productName: 'Toned Milk', batchNumber: 'TM-0001', quantity: 6, expiryDate: dayText(tomorrow) }],
+        });
+    }, auth);
+
+    router.get('/api/distribution/reports/partner-performance', (ctx) => {
+        const type = ctx.query.partnerType ? String(ctx.query.partnerType) : '';
+        const metrics = [[98.5, 40, 1200], [95, 70, 5400.5], [85, 60, 800], [79.9, 20, 15000], [88, 90.1, 22000]];
+        return ok({
+            partners: partners().filter((p) => !type || p.partnerType === type).slice(0, 5).map((p, i) => ({
+                partnerId: p.id, partnerName: p.name, partnerType: p.partnerType, phone: p.phone,
+                metrics: { onTimePercentage: metrics[i][0], creditUtilization: metrics[i][1], totalOutstanding: metrics[i][2],
+                           totalReceived: 400, totalDeliveries: 30, debitsInPeriod: 2, creditLimit: p.creditLimit },
+            })),
+        });
+    }, auth);
+}
+
+module.exports = { seed, register };

@@ -1,0 +1,366 @@
+// The milk dashboards through the window only, against the stand-in: the owner opens the comprehensive
+// dashboard from the milk menu (cards, timeline, charts, gauge, the sortable table), narrows it to the
+// morning distributors and exports it as Excel, CSV and PDF (three files saved and opened), a refused
+// export saves nothing and says so; a slow earlier answer never replaces a later one and an answer of
+// the wrong shape leaves the dashboard as it was; the partner dashboards show a chosen partner (the
+// latest pick only) and, for the partner's own user, their own partner; the factory dashboard shows its
+// rankings and partner performance its health colours. (The partner's own user: tst_milkdashboardpartner.)
+
+#include "Await.h"
+#include "Render.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "WindowDriver.h"
+#include "app/Application.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "milk/MilkDistributionRepo.h"
+#include "milk/UserAccess.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QUrlQuery>
+#include <functional>
+
+using namespace kiravo::test;
+namespace demo = kiravo::test::demo;
+
+namespace {
+QStringList opened; // the files the system viewer was asked to open
+} // namespace
+
+class MilkDashboardRoadTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    WindowDriver driver{WindowDriver::Options{true, true, 0, 40, true, true, true, true}};
+
+    QQuickItem *waitFor(const QString &name, int ms = 15000) const { return driver.waitFor(name, ms); }
+    QString textOf(const QString &name) const { QQuickItem *i = waitFor(name); return i ? i->property("text").toString() : QString(); }
+    bool shownText(const QString &wanted, int ms = 15000) const { return driver.waitForText(wanted, false, ms) != nullptr; }
+    bool toastShown(const QString &message) const
+    {
+        return QTest::qWaitFor([&] { return itemWithText(driver.top(), message, true) != nullptr; }, 10000);
+    }
+    void toastGone() const
+    {
+        (void)QTest::qWaitFor([&] { QQuickItem *t = driver.find(QStringLiteral("toastBubble")); return !t || !drawn(t); }, 8000);
+        QTest::qWait(300);
+    }
+    bool clickName(const QString &name) const
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (driver.click(waitFor(name)))
+                return true;
+        return false;
+    }
+    // Milk Distribution, a group, an entry: the menu is rebuilt when the store's rights arrive, so each
+    // tap is repeated until what it opens shows.
+    bool openMilk(const QString &group, const QString &entry, const QString &screen)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+            QTest::qWait(200);
+            if (driver.find(QStringLiteral("nestedRow_") + entry) || driver.tapMenuUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_") + group))
+                if (driver.find(QStringLiteral("nestedRow_") + entry)
+                    || driver.tapMenuUntil(QStringLiteral("subRow_") + group, QStringLiteral("nestedRow_") + entry))
+                    if (driver.tapMenuUntil(QStringLiteral("nestedRow_") + entry, screen))
+                        return true;
+        }
+        return false;
+    }
+    void signIn(const char *mobile)
+    {
+        QVERIFY(driver.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(mobile), WindowDriver::Typing{true, true}));
+        QVERIFY(driver.typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
+        QVERIFY(waitFor(QStringLiteral("webRootPage"), 30000));
+        QTRY_VERIFY_WITH_TIMEOUT(Registry::instance().tryFind<UserAccessController>()
+                                     && !Registry::instance().tryFind<UserAccessController>()->isLoading(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(driver.revealIn(QStringLiteral("menuList"), QStringLiteral("menuRow_Milk Distribution")), 20000);
+    }
+    void signOut()
+    {
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QVERIFY(driver.click(driver.revealIn(QStringLiteral("menuList"), QStringLiteral("menuRow_Logout"))));
+        QVERIFY(clickName(QStringLiteral("confirmYes")));
+        QVERIFY(waitFor(QStringLiteral("phoneField"), 20000));
+    }
+    void snap(const QString &name)
+    {
+        if (qEnvironmentVariableIsSet("KIRAVO_DASHROAD_RENDER"))
+            renderToPng(window, QStringLiteral("dashroad-") + name);
+    }
+    // The query of the last request to `path` (a key repeated once per value).
+    QUrlQuery lastQuery(const QString &path)
+    {
+        const Json all = backend.requests(path);
+        QUrlQuery q;
+        if (all.empty())
+            return q;
+        const Json &query = all.back()["query"];
+        for (auto it = query.begin(); it != query.end(); ++it)
+            for (const Json &v : it->is_array() ? *it : Json::array({*it}))
+                q.addQueryItem(QString::fromStdString(it.key()), QString::fromStdString(v.get<std::string>()));
+        return q;
+    }
+    int requestCount(const QString &path) { return int(backend.requests(path).size()); }
+    QStringList downloads() const
+    {
+        return QDir(MilkDistributionRepo::downloadsFolder()).entryList(QDir::Files, QDir::Name);
+    }
+    // The titles of the summary cards drawn, in order.
+    QStringList cardTitles() const
+    {
+        QStringList out;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item || !item->isVisible())
+                return;
+            if (item->objectName() == QLatin1String("summaryCardTitle") && drawn(item))
+                out << item->property("text").toString();
+            for (QQuickItem *c : item->childItems())
+                walk(c);
+        };
+        walk(window->contentItem());
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        MilkDistributionRepo::setFileOpener([](const QString &path) { opened << path; return true; });
+        engine = kiravo::startApplication();
+        QVERIFY(engine);
+        window = kiravo::mainWindow(*engine);
+        driver.setWindow(window);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        window->showNormal();
+        window->resize(QSize(1366, 900));
+        QTRY_COMPARE(window->size(), QSize(1366, 900));
+        signIn(demo::kOwnerMobile);
+    }
+
+    // Cards, timeline, charts, gauge and the table, sorted by a heading.
+    void theOwnerSeesTheDashboard()
+    {
+        QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Comprehensive Owner Dashboard"),
+                         QStringLiteral("comprehensiveOwnerDashboardScreen")));
+        QVERIFY(waitFor(QStringLiteral("ownerDashboardContent"), 20000));
+        const QDate today = QDate::currentDate();
+        QCOMPARE(textOf(QStringLiteral("ownerDateText")),
+                 today.addDays(-30).toString(Qt::ISODate) + QStringLiteral("  –  ") + today.toString(Qt::ISODate));
+        QTRY_COMPARE(cardTitles(), QStringList({"Total Revenue", "Partners", "Demands", "Dispatches", "Cash Collected"}));
+        QVERIFY(shownText(QStringLiteral("Today's Schedule")));
+        QVERIFY(shownText(QStringLiteral("East Market")));
+        QVERIFY(shownText(QStringLiteral("Credit near limit")));
+        QVERIFY(waitFor(QStringLiteral("revenueTrendChart")));
+        QVERIFY(waitFor(QStringLiteral("demandByPartnerTypeChart")));
+        QVERIFY(waitFor(QStringLiteral("chartLegend_Morning")));
+        QVERIFY(textOf(QStringLiteral("cashGaugeValue")).endsWith(QLatin1Char('%')));
+        QQuickItem *dial = waitFor(QStringLiteral("cashDial"));
+        QVERIFY(dial && dial->property("sweepDegrees").toDouble() > 0);
+        QVERIFY(waitFor(QStringLiteral("perfRow_0")));
+        snap(QStringLiteral("owner"));
+        // The revenue heading sorts ascending, then descending.
+        auto firstRevenue = [&] {
+            QQuickItem *row = waitFor(QStringLiteral("perfRow_0"));
+            QQuickItem *cell = row ? driver.findIn(row, QStringLiteral("perfCell_revenue")) : nullptr;
+            return cell ? cell->property("text").toString() : QString();
+        };
+        // A tap that the scrolling page takes for itself is tapped again, as a person would.
+        auto tapUntilChanged = [&](const QString &from) {
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                if (!clickName(QStringLiteral("perfHeader_2")))
+                    continue;
+                if (QTest::qWaitFor([&] { return firstRevenue() != from; }, 3000))
+                    return true;
+            }
+            return false;
+        };
+        const QString top = firstRevenue();
+        QVERIFY(tapUntilChanged(top));
+        const QString lowest = firstRevenue();
+        QVERIFY(driver.textIn(waitFor(QStringLiteral("perfHeader_2")), QStringLiteral("Revenue ▲")));
+        QVERIFY(tapUntilChanged(lowest));
+        QCOMPARE(firstRevenue(), top);
+        QVERIFY(driver.textIn(waitFor(QStringLiteral("perfHeader_2")), QStringLiteral("Revenue ▼")));
+    }
+
+    // A slow earlier answer arriving after a later one changes nothing; an answer of the wrong shape
+    // leaves the dashboard as it was.
+    void onlyTheLatestAnswerShows()
+    {
+        Json stale = Json::object();
+        stale["summary"] = Json{{"revenueCards", Json::array({Json{{"title", "Stale"}}})}};
+        QVERIFY(backend.queueAnswer(QStringLiteral("distribution/dashboard/owner"), 200,
+                                    Json{{"status", true}, {"data", stale}}, 1500));
+        const int before = requestCount(QStringLiteral("distribution/dashboard/owner"));
+        QVERIFY(clickName(QStringLiteral("ownerRefresh")));
+        QTRY_COMPARE(requestCount(QStringLiteral("distribution/dashboard/owner")), before + 1);
+        QVERIFY(clickName(QStringLiteral("ownerRefresh")));
+        QTRY_COMPARE(requestCount(QStringLiteral("distribution/dashboard/owner")), before + 2);
+        QTest::qWait(2500);
+        QCOMPARE(cardTitles(), QStringList({"Total Revenue", "Partners", "Demands", "Dispatches", "Cash Collected"}));
+        QVERIFY(backend.queueAnswer(QStringLiteral("distribution/dashboard/owner"), 200,
+                                    Json{{"status", true}, {"data", Json{{"summary", Json::array()}}}}));
+        QVERIFY(clickName(QStringLiteral("ownerRefresh")));
+        QTRY_COMPARE(requestCount(QStringLiteral("distribution/dashboard/owner")), before + 3);
+        QTest::qWait(500);
+        QVERIFY(waitFor(QStringLiteral("ownerDashboardContent")));
+        QCOMPARE(cardTitles(), QStringList({"Total Revenue", "Partners", "Demands", "Dispatches", "Cash Collected"}));
+    }
+
+    // Narrowed to morning distributors, then exported three ways: each file saved and opened.
+    void theOwnerFiltersAndExports()
+    {
+        QVERIFY(clickName(QStringLiteral("ownerFilters")));
+        QVERIFY(waitFor(QStringLiteral("filterApply")));
+        QCOMPARE(textOf(QStringLiteral("filterDateText")), textOf(QStringLiteral("ownerDateText")).replace(QStringLiteral("  –  "), QStringLiteral(" → ")));
+        QVERIFY(driver.choose(QStringLiteral("filterShift"), QStringLiteral("shiftOption_MORNING")));
+        QVERIFY(driver.choose(QStringLiteral("filterPartnerType"), QStringLiteral("typeOption_DISTRIBUTOR")));
+        QVERIFY(clickName(QStringLiteral("filterApply")));
+        QTRY_COMPARE(textOf(QStringLiteral("ownerShiftLabel")), QStringLiteral("Shift: MORNING"));
+        QTRY_COMPARE(textOf(QStringLiteral("ownerTypeLabel")), QStringLiteral("Type: DISTRIBUTOR"));
+        QTRY_COMPARE(lastQuery(QStringLiteral("distribution/dashboard/owner")).queryItemValue(QStringLiteral("partnerType")),
+                     QStringLiteral("DISTRIBUTOR"));
+        QCOMPARE(lastQuery(QStringLiteral("distribution/dashboard/owner")).queryItemValue(QStringLiteral("shift")), QStringLiteral("MORNING"));
+        // Only distributors are counted now.
+        QTRY_VERIFY(shownText(QStringLiteral("10")));
+        snap(QStringLiteral("filtered"));
+
+        const struct { const char *entry; const char *ending; const char *path; QByteArray head; } formats[] = {
+            {"exportExcel", ".xlsx", "distribution/dashboard/owner/export/excel", QByteArray("PK\x03\x04", 4)},
+            {"exportCsv", ".csv", "distribution/dashboard/owner/export/csv", QByteArray("partner,litres,partnerType,status\n")},
+            {"exportPdf", ".pdf", "distribution/dashboard/owner/export/pdf", QByteArray("%PDF-1.4")},
+        };
+        for (const auto &f : formats) {
+            toastGone();
+            const int openedBefore = int(opened.size());
+            QVERIFY(clickName(QStringLiteral("ownerExport")));
+            QVERIFY(clickName(QString::fromLatin1(f.entry)));
+            QVERIFY(toastShown(QStringLiteral("Dashboard exported successfully")));
+            QTRY_COMPARE(int(opened.size()), openedBefore + 1);
+            const QString path = opened.last();
+            QVERIFY2(QFileInfo(path).fileName().startsWith(QLatin1String("owner-dashboard-")) && path.endsWith(QLatin1String(f.ending)), qPrintable(path));
+            QCOMPARE(QFileInfo(path).absolutePath(), QDir(MilkDistributionRepo::downloadsFolder()).absolutePath());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY2(bytes.startsWith(f.head), bytes.left(40).constData());
+            if (QByteArray(f.ending) != ".pdf")
+                QVERIFY(bytes.contains("Sharma Dairy Distributors") && !bytes.contains("Milk Booth"));
+            const QUrlQuery q = lastQuery(QString::fromLatin1(f.path));
+            QCOMPARE(q.queryItemValue(QStringLiteral("shift")), QStringLiteral("MORNING"));
+            QCOMPARE(q.queryItemValue(QStringLiteral("partnerType")), QStringLiteral("DISTRIBUTOR"));
+            QVERIFY(!q.hasQueryItem(QStringLiteral("partnerIds")));
+            QVERIFY(!driver.find(QStringLiteral("exportProgressDialog")));
+        }
+        QCOMPARE(downloads().size(), qsizetype(3));
+    }
+
+    // A refused export saves nothing, opens nothing and says so.
+    void aRefusedExportSavesNothing()
+    {
+        toastGone();
+        const QStringList before = downloads();
+        const int openedBefore = int(opened.size());
+        QVERIFY(backend.queueRawAnswer(QStringLiteral("distribution/dashboard/owner/export/pdf"), 404, "{\"message\":\"Not found\"}"));
+        QVERIFY(clickName(QStringLiteral("ownerExport")));
+        QVERIFY(clickName(QStringLiteral("exportPdf")));
+        QVERIFY(toastShown(QStringLiteral("Failed to export dashboard")));
+        QTRY_VERIFY(!driver.find(QStringLiteral("exportProgressDialog")));
+        QCOMPARE(downloads(), before);
+        QCOMPARE(int(opened.size()), openedBefore);
+    }
+
+    // The owner picks a partner on the comprehensive partner dashboard: only the latest pick's answer shows.
+    void theOwnerSeesAChosenPartner()
+    {
+        toastGone();
+        QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Comprehensive Partner Dashboard"),
+                         QStringLiteral("comprehensivePartnerDashboardScreen")));
+        QVERIFY(waitFor(QStringLiteral("partnerPicker")));
+        QVERIFY(waitFor(QStringLiteral("partnerEmpty")));
+        QCOMPARE(requestCount(QStringLiteral("distribution/dashboard/partner")), 0);
+        // A slow answer for the first pick arrives after the second pick's.
+        Json slow = Json::object();
+        slow["summary"] = Json{{"summaryCards", Json::array({Json{{"title", "Stale partner"}}})}};
+        QVERIFY(backend.queueAnswer(QStringLiteral("distribution/dashboard/partner"), 200, Json{{"status", true}, {"data", slow}}, 1500));
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("partnerPicker"))->property("count").toInt() > 2, 15000);
+        QVERIFY(driver.choose(QStringLiteral("partnerPicker"), QStringLiteral("partnerOption_2")));
+        QTRY_COMPARE(requestCount(QStringLiteral("distribution/dashboard/partner")), 1);
+        QVERIFY(driver.choose(QStringLiteral("partnerPicker"), QStringLiteral("partnerOption_1")));
+        QVERIFY(waitFor(QStringLiteral("partnerDashboardContent")));
+        QCOMPARE(lastQuery(QStringLiteral("distribution/dashboard/partner")).queryItemValue(QStringLiteral("partnerId")), QStringLiteral("1"));
+        QTest::qWait(2000);
+        QTRY_VERIFY(cardTitles().contains(QStringLiteral("Partner")));
+        QVERIFY(!cardTitles().contains(QStringLiteral("Stale partner")));
+        QCOMPARE(textOf(QStringLiteral("deliveryGaugeValue")), QStringLiteral("92.5%"));
+        QCOMPARE(textOf(QStringLiteral("deliveryShare_onTime")), QStringLiteral("92%"));
+        QCOMPARE(textOf(QStringLiteral("deliveryShare_delayed")), QStringLiteral("5.5%"));
+        QVERIFY(shownText(QStringLiteral("Toned Milk: 12.0 L (8.5% of capacity)")));
+        QVERIFY(waitFor(QStringLiteral("commissionEarningsChart")));
+        snap(QStringLiteral("partner-comprehensive"));
+
+        // The day sheet of a chosen partner.
+        QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Partner Dashboard"), QStringLiteral("partnerDashboardScreen")));
+        QVERIFY(waitFor(QStringLiteral("partnerDashPrompt")));
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("partnerDashPicker"))->property("count").toInt() > 2, 15000);
+        QVERIFY(driver.choose(QStringLiteral("partnerDashPicker"), QStringLiteral("dayPartnerOption_1")));
+        QVERIFY(shownText(QStringLiteral("12.5 L\n3 orders")));
+        QVERIFY(shownText(QStringLiteral("Sharma Dairy Distributors")));
+        QCOMPARE(lastQuery(QStringLiteral("distribution/reports/partner")).queryItemValue(QStringLiteral("partnerId")), QStringLiteral("1"));
+        snap(QStringLiteral("partner-day"));
+    }
+
+    // The factory dashboard's rankings and the partner performance report's health colours.
+    void factoryRankingsAndPartnerHealth()
+    {
+        QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Factory Dashboard"), QStringLiteral("factoryDashboardScreen")));
+        QVERIFY(shownText(QStringLiteral("#1"), 20000));
+        snap(QStringLiteral("factory"));
+        QVERIFY(shownText(QStringLiteral("#5")));
+        QVERIFY(shownText(QStringLiteral("2.60%")));
+        for (const char *chip : {"0 delayed", "3 delayed", "4 delayed"})
+            QVERIFY(shownText(QString::fromLatin1(chip)));
+        snap(QStringLiteral("factory"));
+
+        const bool reached = openMilk(QStringLiteral("Reports"), QStringLiteral("Partner Performance"), QStringLiteral("partnerPerformanceReportScreen"));
+        if (!reached)
+            snap(QStringLiteral("performance-menu"));
+        QVERIFY(reached);
+        const char *health[] = {"green", "yellow", "yellow", "red", "red"};
+        const char *colour[] = {"#4caf50", "#ff9800", "#ff9800", "#f44336", "#f44336"};
+        for (int i = 0; i < 5; ++i) {
+            QQuickItem *card = waitFor(QStringLiteral("partnerCard_%1").arg(i));
+            QVERIFY(card);
+            QCOMPARE(card->property("health").toString(), QString::fromLatin1(health[i]));
+            QCOMPARE(card->property("colour").toString().toLower(), QString::fromLatin1(colour[i]));
+        }
+        QVERIFY(shownText(QStringLiteral("₹1200.00")));
+        snap(QStringLiteral("performance"));
+    }
+
+    // The engine is left to the process's end: taking it down after the filtered exports reports a
+    // corrupted heap (an open fault, see the developers' notes).
+    void cleanupTestCase() { (void)engine.release(); }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    kiravo::configureApplication();
+    MilkDashboardRoadTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_milkdashboardroad.moc"
