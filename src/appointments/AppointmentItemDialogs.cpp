@@ -243,13 +243,14 @@ void AppointmentItemDialogs::editVariant(const QVariant &variantId)
     const auto p = productAt(m_row);
     if (!p)
         return;
-    if (!p->isAvailable()) {
-        ToastBus::show(QStringLiteral("Out of stock"));
-        return;
-    }
     for (const Variants &v : p->variantsValue())
         if (sameId(v.id, variantId)) {
-            if (UnitHelper::isEditableUnit(unitDetailName(v.unitModel)))
+            // Stock kept per variant: the product's own count says nothing, the variant's does.
+            const bool available = p->isProductWiseStockValue() ? p->isAvailable()
+                                                                : !p->isOutOfStock.value_or(false) && !p->isVariantLowOnStockMap(v);
+            if (!available)
+                ToastBus::show(QStringLiteral("Out of stock"));
+            else if (UnitHelper::isEditableUnit(unitDetailName(v.unitModel)))
                 Q_EMIT addRequested(m_row, variantId);
             else
                 Q_EMIT editRequested(m_row, variantId);
@@ -274,13 +275,15 @@ void AppointmentItemDialogs::editProduct(int row, bool checkAvailable)
 
 qint64 AppointmentItemDialogs::plainLineQuantity(const Product &p, const std::optional<Variants> &v) const
 {
-    if (!m_cart)
-        return 1;
-    const QString key = v ? cartkeys::generateVariantKey(p, *v, {}, std::nullopt, QString())
-                          : cartkeys::generateProductKey(p, {}, std::nullopt, QString());
-    for (const auto &[k, q] : v ? m_cart->cartVariantItem() : m_cart->cartProductItem())
-        if (k == key)
-            return q;
+    // The product's (or variant's) line without add-ons, measure or batch: the line "+" adds to.
+    if (m_cart)
+        for (const Cart &l : m_cart->cartItems()) {
+            if (l.product.id != p.id || bool(l.variant) != bool(v) || (v && l.variant->id != v->id))
+                continue;
+            if (!l.lineAddons().isEmpty() || l.isMeasured() || l.batchSelection())
+                continue;
+            return l.quantity;
+        }
     return 1;
 }
 
@@ -435,11 +438,8 @@ void AppointmentItemDialogs::submitEdit()
         listed.unitModel = unit;
         unitValue = unit.unit;
         lineUnit = unitText;
-    } else if (listed.unitModel) {
-        unitValue = listed.unitModel->unit;
-        if (!unitName.isEmpty())
-            lineUnit = unitName.toUpper();
     }
+    // Otherwise the line keeps the catalogue's unit, so it is the line "+" adds to (no second line).
     CartController::UpdateOptions o;
     o.price = c;
     o.mrp = listed.mrp;

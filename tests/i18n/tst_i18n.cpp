@@ -466,7 +466,8 @@ const QSet<QString> kNotInBengali{"enter_customer_details", "permission_denied",
                                   "search_by_service_name", "email_not_valid"};
 const QSet<QString> kWithPlaceholder{"enter_hint", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
-                                     "promo_store_not_found", "promo_suggestions_for"};
+                                     "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
+                                     "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n"};
 
 QSet<QString> allKeys()
 {
@@ -515,8 +516,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(2510));
-        QCOMPARE(allKeys().size(), 2510);
+        QCOMPARE(std::size(kAllKeys), size_t(2523));
+        QCOMPARE(allKeys().size(), 2523);
     }
 
     void membership_data()
@@ -524,9 +525,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 2509;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2502;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2505;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 2522;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2515;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2518;
     }
     void membership()
     {
@@ -550,7 +551,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 2500);
+        QCOMPARE(shared, 2513);
     }
 
     void fixedTexts_data()

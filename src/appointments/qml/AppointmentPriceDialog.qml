@@ -11,8 +11,8 @@ Popup {
     objectName: "apptPriceDialog"
     required property AppointmentItemDialogs items
     readonly property var cart: Registry.get("CartController")
-    readonly property real windowWidth: Overlay.overlay ? Overlay.overlay.width : 1000
-    readonly property real windowHeight: Overlay.overlay ? Overlay.overlay.height : 700
+    readonly property real windowWidth: Overlay.overlay && Overlay.overlay.Window.width > 0 ? Overlay.overlay.Window.width : 1000
+    readonly property real windowHeight: Overlay.overlay && Overlay.overlay.Window.height > 0 ? Overlay.overlay.Window.height : 700
     parent: Overlay.overlay
     modal: true
     focus: true

@@ -11,14 +11,14 @@ Popup {
     objectName: "apptVariantDialog"
     property var screenModel: null          // the picker's grid model: the add flow
     required property AppointmentItemDialogs items
-    readonly property real windowWidth: Overlay.overlay ? Overlay.overlay.width : 1000
-    readonly property real windowHeight: Overlay.overlay ? Overlay.overlay.height : 700
+    readonly property real windowWidth: Overlay.overlay && Overlay.overlay.Window.width > 0 ? Overlay.overlay.Window.width : 1000
+    readonly property real windowHeight: Overlay.overlay && Overlay.overlay.Window.height > 0 ? Overlay.overlay.Window.height : 700
     parent: Overlay.overlay
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: Math.max(340, windowWidth * 0.3)
-    height: Math.max(200, windowHeight * items.variantDialogHeightShare(items.variantRows.length))
+    height: windowHeight * items.variantDialogHeightShare(items.variantRows.length)
     x: (windowWidth - width) / 2
     y: (windowHeight - height) / 2
     padding: 12
@@ -143,7 +143,8 @@ Popup {
             Layout.fillHeight: true
             clip: true
             spacing: 2
-            model: dialog.items.variantRows
+            // By count, so the rows stay (and keep a click or the current row) while the cart changes.
+            model: dialog.items.variantRows.length
             keyNavigationEnabled: true
             readonly property var current: currentIndex >= 0 && currentIndex < count ? dialog.items.variantRows[currentIndex] : null
             Keys.onReturnPressed: if (current) dialog.add(current.id)
@@ -155,8 +156,8 @@ Popup {
             }
             delegate: Rectangle {
                 id: rowItem
-                required property var modelData
                 required property int index
+                readonly property var modelData: dialog.items.variantRows[index] || ({})
                 objectName: "apptVariantRow_" + index
                 width: list.width
                 height: 66
