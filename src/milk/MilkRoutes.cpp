@@ -73,6 +73,10 @@ const std::vector<Row> &rows()
         {"/milkDistribution/subscriptions/list", "SubscriptionsListScreen.qml", "initSubscriptionBindings"},
         {"/milkDistribution/subscriptions/create", "SubscriptionCreateScreen.qml", "initSubscriptionBindings"},
         {"/milkDistribution/subscriptions/detail", "SubscriptionDetailScreen.qml", "initSubscriptionBindings"},
+        {"/milkDistribution/partners/list", "PartnersListScreen.qml", "initPartnerBindings"},
+        {"/milkDistribution/partners/create", "PartnerCreateScreen.qml", "initPartnerBindings"},
+        {"/milkDistribution/partners/detail", "PartnerDetailScreen.qml", "initPartnerBindings"},
+        {"/milkDistribution/partners/policy", "PartnerPolicyScreen.qml", "initPartnerBindings"},
     };
     return list;
 }
@@ -101,6 +105,7 @@ const std::vector<std::pair<const char *, const char *>> &pages()
         // Demands, partners, pricing and subscriptions.
         {"DemandsListScreen", "DemandsListScreen.qml"},
         {"SubscriptionsListScreen", "SubscriptionsListScreen.qml"},
+        {"PartnersListScreen", "PartnersListScreen.qml"},
     };
     return list;
 }

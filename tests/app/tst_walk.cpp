@@ -65,7 +65,6 @@ const QSet<QString> kUnbuiltPages{
     QStringLiteral("TripClosureDashboardScreen"),
     QStringLiteral("FactoryDashboardScreen"), QStringLiteral("PartnerDashboardScreen"),
     QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
-    QStringLiteral("PartnersListScreen"),
     QStringLiteral("PricingPlansScreen"),
     QStringLiteral("LeakageReportScreen"), QStringLiteral("PartnerPerformanceReportScreen"),
     QStringLiteral("DistributorHierarchyScreen"), QStringLiteral("CommissionManagementScreen"),
@@ -87,6 +86,8 @@ const QStringList kMilkOwnerPages{
     QStringLiteral("GrnConfigScreen"),
     // demands and subscriptions
     QStringLiteral("DemandsListScreen"),       QStringLiteral("SubscriptionsListScreen"),
+    // partners
+    QStringLiteral("PartnersListScreen"),
 };
 const QStringList kMilkPartnerPages{
     QStringLiteral("MilkNotificationsScreen"),
@@ -755,6 +756,10 @@ class WalkTest : public QObject
             {QStringLiteral("/milkDistribution/crates/transaction"), QVariantMap{{QStringLiteral("partnerId"), 2}}},
             {QStringLiteral("/milkDistribution/batches/detail"), QVariantMap{{QStringLiteral("batchId"), 1}}},
             {QStringLiteral("/milkDistribution/batches/edit"), QVariantMap{{QStringLiteral("batchId"), 1}}},
+            // milk partners
+            {QStringLiteral("/milkDistribution/partners/detail"), QVariantMap{{QStringLiteral("partnerId"), 2}}},
+            {QStringLiteral("/milkDistribution/partners/create"), QVariantMap{{QStringLiteral("partnerId"), 2}}},
+            {QStringLiteral("/milkDistribution/partners/policy"), QVariantMap{{QStringLiteral("partnerId"), 2}}},
         };
     }
 

@@ -32,6 +32,7 @@ namespace {
 const char *const kAllKeys[] = {
     // Appointment picker dialogs
     "appt_customer_details", "appt_edit_qty_price", "appt_select_variant", "appt_unnamed_variant", "appt_special_instructions", "appt_units_added", "appt_added_items", "appt_addons_added", "appt_quantity_n", "appt_standard_unit", "appt_selected_addons", "appt_in_stock_n", "appt_add",
+    "mpt_title", "mpt_filters", "mpt_partner_type", "mpt_status", "mpt_ownership", "mpt_clear", "mpt_apply", "mpt_search_hint", "mpt_none", "mpt_add", "mpt_code_n", "mpt_no_crates", "mpt_credit_limit_n", "mpt_crates_n", "mpt_outstanding_n", "mpt_available_n", "mpt_details", "mpt_missing", "mpt_retry", "mpt_tab_details", "mpt_tab_policies", "mpt_tab_ledger", "mpt_tab_history", "mpt_basic_info", "mpt_row_name", "mpt_row_phone", "mpt_row_email", "mpt_row_code", "mpt_row_type", "mpt_address", "mpt_financial", "mpt_loading_balance", "mpt_current_outstanding", "mpt_available_credit", "mpt_unavailable", "mpt_credit_limit", "mpt_crate_limit", "mpt_gst", "mpt_ownership_model", "mpt_parent_id", "mpt_edit", "mpt_delete", "mpt_delete_q", "mpt_yes", "mpt_no", "mpt_policy_title", "mpt_edit_policy", "mpt_total_outstanding", "mpt_advance", "mpt_advance_note", "mpt_record_payment", "mpt_no_ledger", "mpt_entry", "mpt_no_history", "mpt_qty", "mpt_amount", "mpt_transaction_type", "mpt_credit_received", "mpt_debit_charge", "mpt_type_note", "mpt_amount_req", "mpt_amount_hint", "mpt_payment_method", "mpt_note_opt", "mpt_cancel", "mpt_record", "mpt_create_title", "mpt_edit_title", "mpt_update", "mpt_not_loaded", "mpt_type_req", "mpt_agent_notice", "mpt_fleet", "mpt_allow_drivers", "mpt_allow_drivers_sub", "mpt_allow_vehicles", "mpt_allow_vehicles_sub", "mpt_assigned_title", "mpt_assigned_note", "mpt_no_assigned", "mpt_pick", "mpt_product_id", "mpt_variant_id", "mpt_add_short", "mpt_assigned_tip", "mpt_name_req", "mpt_phone_req", "mpt_email", "mpt_address_req", "mpt_credit_limit_rs", "mpt_parent", "mpt_select", "mpt_status_req", "mpt_pick_title", "mpt_search", "mpt_loading", "mpt_no_products", "mpt_no_variants", "mpt_use_this", "mpt_select_product", "mpt_select_variant", "mpt_err_name", "mpt_err_phone", "mpt_err_phone_digits", "mpt_err_address", "mpt_grn_mode", "mpt_invoice_timing", "mpt_save_policy", "mpt_pol_force_grn", "mpt_pol_force_grn_sub", "mpt_pol_force_invoice", "mpt_pol_force_invoice_sub", "mpt_pol_transfer", "mpt_pol_transfer_sub", "mpt_pol_demand", "mpt_pol_demand_sub", "mpt_pol_drivers", "mpt_pol_drivers_sub", "mpt_pol_vehicles", "mpt_pol_vehicles_sub", "mpt_pol_partners", "mpt_pol_partners_sub", "mcode_ALL", "mcode_ACTIVE", "mcode_INACTIVE", "mcode_FACTORY", "mcode_DISTRIBUTOR", "mcode_BOOTH", "mcode_AGENT", "mcode_OWNED", "mcode_DISTRIBUTOR_OWNED", "mcode_CREDIT", "mcode_DEBIT", "mcode_CASH", "mcode_UPI", "mcode_CARD", "mcode_BANK_TRANSFER", "mcode_OTHER", "mcode_AUTO", "mcode_MANUAL", "mcode_IMMEDIATE", "mcode_END_OF_DAY", "mcode_DAILY", "mcode_WEEKLY", "mcode_MONTHLY", "mcode_PAYMENT", "mcode_ADJUSTMENT", "mcode_CREATED", "mcode_READY_FOR_APPROVAL", "mcode_APPROVED", "mcode_REJECTED", "mcode_MODIFIED", "mcode_DISPATCHED", "mcode_FULFILLED", "mcode_CANCELLED", "mcode_MORNING", "mcode_EVENING", "mcode_SUSPENDED", "mcode_EXPIRED", "mcode_PARTNER", "mcode_CUSTOMER", "mcode_CORPORATE_CONSUMER", "mcode_SOCIETY_HOSTEL", "mcode_PAY_AT_CREATION", "mcode_PAY_AT_DISPATCH", "mcode_ACTIVATED",
     // Milk demands
     "mdm_total_n", "mdm_view", "mdm_edit_short", "mdm_title", "mdm_tomorrow", "mdm_requested_n", "mdm_approved_n", "mdm_est_req_n", "mdm_est_app_n", "mdm_pending_n", "mdm_approved_count_n", "mdm_created_n", "mdm_rejected_n", "mdm_cancelled_n", "mdm_shift_sums", "mdm_none", "mdm_create", "mdm_partner_n", "mdm_na", "mdm_approved_by_n", "mdm_delete_title", "mdm_status_title", "mdm_delete_q", "mdm_status_q", "mdm_delete", "mdm_confirm", "mdm_cancel", "mdm_success", "mdm_status_updated", "mdm_deleted", "mdm_edit", "mdm_update", "mdm_product_n", "mdm_err_partner_first", "mdm_loading_products", "mdm_no_assigned", "mdm_pay_needed", "mdm_not_loaded", "mdm_err_partner", "mdm_err_no_lines", "mdm_partner_req", "mdm_select", "mdm_no_partner", "mdm_date_req", "mdm_shift_req", "mdm_credit_limit", "mdm_used_n", "mdm_credit_unavailable", "mdm_partner_pays", "mdm_pay_required", "mdm_pay_optional", "mdm_pay_credit", "mdm_pay_creation", "mdm_pay_dispatch", "mdm_products", "mdm_add_product", "mdm_estimated_n", "mdm_variant_n", "mdm_qty_line", "mdm_notes", "mdm_err_product", "mdm_err_qty_req", "mdm_err_qty_bad", "mdm_err_unit", "mdm_edit_product", "mdm_pick_product", "mdm_search", "mdm_no_assigned_found", "mdm_stock_received_n", "mdm_selected", "mdm_quantity_req", "mdm_unit_req", "mdm_unit_hint", "mdm_details", "mdm_retry", "mdm_tab_overview", "mdm_tab_approval", "mdm_row_partner", "mdm_row_date", "mdm_row_shift", "mdm_row_status", "mdm_row_source", "mdm_row_requested", "mdm_row_approved", "mdm_row_total", "mdm_row_payment", "mdm_row_notes", "mdm_credit", "mdm_line_requested_n", "mdm_line_approved_n", "mdm_reduced_n", "mdm_unit_price_n", "mdm_line_total_n", "mdm_not_approved", "mdm_approval_details", "mdm_id_n", "mdm_reason_n", "mdm_approved_at_n", "mdm_approver_info", "mdm_name_n", "mdm_approved_by_field_n", "mdm_approved_qty_n", "mdm_submit", "mdm_approve_reject", "mdm_approve_title", "mdm_submit_approval", "mdm_err_not_open", "mdm_err_reason", "mdm_err_quantities", "mdm_err_exceeds", "mdm_information", "mdm_amount_req", "mdm_amount_field", "mdm_eg_n", "mdm_enter_amount", "mdm_approved_field", "mdm_total_value_n", "mdm_approval_status_req", "mdm_reason_req", "mdm_reason_hint", "mdm_info_approved", "mdm_info_rejected", "mdm_info_modified", "mdm_variants_n", "mdm_price_n", "mdm_refresh", "mdm_msg_cutoff", "mdm_msg_credit_exceeded", "mdm_msg_existing", "mdm_msg_amount_req", "mdm_msg_amount_over", "mdm_msg_amount_full", "mdm_msg_load_list_failed", "mdm_msg_load_failed", "mdm_msg_error_n", "mdm_msg_no_view", "mdm_msg_no_create", "mdm_msg_no_approve", "mdm_msg_own_edit", "mdm_msg_own_submit", "mdm_msg_own_cancel", "mdm_msg_own_delete", "mdm_msg_only_edit", "mdm_msg_only_submit", "mdm_msg_only_approve", "mdm_msg_only_cancel", "mdm_msg_only_delete", "mdm_msg_created", "mdm_msg_create_failed", "mdm_msg_updated", "mdm_msg_update_failed", "mdm_msg_submitted", "mdm_msg_submit_failed", "mdm_msg_decided_n", "mdm_msg_approve_failed", "mdm_msg_cancelled", "mdm_msg_cancel_failed", "mdm_msg_delete_failed", "mdm_msg_system_status", "mdm_msg_bad_transition", "mdm_msg_status_failed", "mdm_msg_credit_unchecked",
     // Milk subscriptions
@@ -516,8 +517,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(2523));
-        QCOMPARE(allKeys().size(), 2523);
+        QCOMPARE(std::size(kAllKeys), size_t(2689));
+        QCOMPARE(allKeys().size(), 2689);
     }
 
     void membership_data()
@@ -525,9 +526,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 2522;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2515;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2518;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 2688;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 2681;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 2684;
     }
     void membership()
     {
@@ -551,7 +552,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 2513);
+        QCOMPARE(shared, 2679);
     }
 
     void fixedTexts_data()
