@@ -450,7 +450,7 @@ Rectangle {
                                 current: GridView.isCurrentItem && (grid.activeFocus || searchField.activeFocus && searchField.text !== "")
                                 onTapped: { grid.currentIndex = index; vm.tapProduct(index) }
                                 onLongPressed: vm.longPressProduct(index)
-                                onPriceTapped: screen.appointment ? apptItems.editProduct(index, true) : vm.tapProduct(index)
+                                onPriceTapped: { if (screen.appointment) { apptItems.editProduct(index, true) } else { grid.currentIndex = index; vm.tapProduct(index) } }
                                 onPencil: screen.appointment ? apptItems.editProduct(index, false) : vm.pencilProduct(index)
                                 onStar: vm.toggleFavorite(index)
                             }
