@@ -213,6 +213,8 @@ private slots:
 
         // An item from the grid, weighed when it sells by weight.
         QVERIFY(addRice());
+        // Round Off belongs to the bill, not to the booking.
+        QVERIFY(!drive.find(QStringLiteral("apptRoundOff")));
         // The customer, the booking amount, tomorrow at 11:00 to 11:30.
         QVERIFY(drive.typeInto(QStringLiteral("apptCustomerMobile"), mobile, false));
         QVERIFY(drive.typeInto(QStringLiteral("apptCustomerName"), name, false));
@@ -250,6 +252,7 @@ private slots:
         QQuickItem *save = drive.waitFor(QStringLiteral("apptSaveButton"));
         QVERIFY(save);
         QTRY_COMPARE_WITH_TIMEOUT(drive.find(QStringLiteral("apptCustomerName"))->property("text").toString(), name, 10000);
+        QVERIFY(drive.find(QStringLiteral("apptRoundOff")));
         QVERIFY(drive.click(save));
         QTRY_COMPARE_WITH_TIMEOUT(backend.state()["orders"].size(), ordersBefore + 1, 15000);
         const Json order = backend.state()["orders"].back();

@@ -356,6 +356,17 @@ Rectangle {
                         Text { textFormat: Text.PlainText; objectName: "apptGrandTotal"; text: "₹" + Number(panel.cart.grandTotal).toFixed(2); color: "white"; font.bold: true; font.pixelSize: 16 }
                     }
                     Item { Layout.fillWidth: true }
+                    // The bill only: the checkout's round-off of the grand total.
+                    CheckBox {
+                        objectName: "apptRoundOff"
+                        visible: panel.billing
+                        checked: panel.cart ? panel.cart.isRoundOffEnabled : false
+                        onToggled: lines.setRoundOff(checked)
+                    }
+                    Text {
+                        textFormat: Text.PlainText; visible: panel.billing; color: "white"
+                        text: LocalString.tr("round_off", LocalString.revision)
+                    }
                     CheckBox {
                         objectName: "apptPrintCheck"
                         checked: panel.form.printBookingConfirmation
