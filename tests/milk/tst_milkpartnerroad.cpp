@@ -317,6 +317,25 @@ private Q_SLOTS:
         toastGone();
     }
 
+    // Back from the partner after a payment, its card shows the new balance.
+    void theListCardFollowsAPayment()
+    {
+        QVERIFY(openPartners());
+        QTRY_COMPARE(textOf(QStringLiteral("partnerOutstanding_3")), QStringLiteral("Outstanding: ₹300.00"));
+        QVERIFY(clickName(QStringLiteral("partnerOutstanding_3")));
+        QQuickItem *detail = waitFor(QStringLiteral("partnerDetailScreen"));
+        QVERIFY(detail);
+        QVERIFY(clickName(QStringLiteral("partnerTab_ledger")));
+        QVERIFY(clickName(QStringLiteral("recordPaymentButton")));
+        QVERIFY(typeInto(QStringLiteral("paymentAmount"), QStringLiteral("100")));
+        QVERIFY(clickName(QStringLiteral("paymentRecord")));
+        QTRY_COMPARE(textOf(QStringLiteral("partnerLedgerTotal")), QStringLiteral("₹200.00"));
+        toastGone();
+        QVERIFY(driver.click(driver.findIn(detail, QStringLiteral("toolbarBack"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownNow(QStringLiteral("partnerDetailScreen")), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("partnerOutstanding_3")), QStringLiteral("Outstanding: ₹200.00"), 10000);
+    }
+
     void thePolicySavesItsNineKeysOnce()
     {
         QVERIFY(openDetail(2));

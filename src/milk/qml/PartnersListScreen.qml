@@ -20,6 +20,14 @@ Page {
     function openDetail(id) { Navigator.toNamed("/milkDistribution/partners/detail", { partnerId: Number(id) }, false) }
 
     Component.onCompleted: if (controller && canManage) controller.loadFirstPage()
+    // Back from a partner (a payment, an edit): the balances on the cards are read again.
+    property bool coveredOnce: false
+    onVisibleChanged: {
+        if (!visible)
+            coveredOnce = true
+        else if (coveredOnce && controller && canManage)
+            controller.loadFirstPage()
+    }
 
     header: MilkAppBar {
         title: page.t("mpt_title")
