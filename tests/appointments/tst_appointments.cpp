@@ -11,6 +11,7 @@
 #include "appointments/AddressPickerController.h"
 #include "appointments/AppointmentController.h"
 #include "appointments/AppointmentDashboardController.h"
+#include "appointments/AppointmentItemDialogs.h"
 #include "appointments/AppointmentModels.h"
 #include "appointments/AppointmentScreens.h"
 #include "appointments/AttachmentController.h"
@@ -514,6 +515,73 @@ private Q_SLOTS:
         QCOMPARE(AttachmentController::kindOf("receipt.PDF"), QString("pdf"));
         QCOMPARE(AttachmentController::fileName("C:\\docs\\scan.jpeg"), QString("scan.jpeg"));
         QCOMPARE(AttachmentController::kindOf("README"), QString("file"));
+    }
+
+    // ---- the item picker's dialogs -----------------------------------------------------------
+
+    // "Update" of Edit Quantity / Price: a loose product unit takes the typed price per unit factor (per
+    // 1000 for "GM", unreadable as 0); any other takes the typed price, else the variant's, else the
+    // product's, else 0.
+    void editLinePrice_data()
+    {
+        QTest::addColumn<bool>("loose");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("gm, factor 1") << true << "GM" << 1.0 << "500" << 0.5;
+        QTest::newRow("kg, factor 1") << true << "KG" << 1.0 << "500" << 500.0;
+        QTest::newRow("gm, factor 250") << true << "GM" << 250.0 << "400" << 100.0;
+        QTest::newRow("loose, unreadable") << true << "KG" << 1.0 << "abc" << 0.0;
+        QTest::newRow("plain, typed") << false << "PCS" << 1.0 << "35.5" << 35.5;
+        QTest::newRow("plain, unreadable: the variant's") << false << "PCS" << 1.0 << "" << 120.0;
+    }
+    void editLinePrice()
+    {
+        QFETCH(bool, loose);
+        QFETCH(QString, unit);
+        QFETCH(double, factor);
+        QFETCH(QString, typed);
+        QFETCH(double, expected);
+        QCOMPARE(AppointmentItemDialogs::editLinePrice(loose, unit, factor, typed, 120.0, 99.0), expected);
+        if (!loose && typed.isEmpty()) {
+            QCOMPARE(AppointmentItemDialogs::editLinePrice(false, unit, factor, typed, std::nullopt, 99.0), 99.0);
+            QCOMPARE(AppointmentItemDialogs::editLinePrice(false, unit, factor, typed, std::nullopt, std::nullopt), 0.0);
+        }
+    }
+
+    // The variant dialog's height by the variant count, the quantity stepper's bounds and the stock
+    // count as the stock line writes it.
+    void dialogSteps_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("1 variant") << "height" << "1" << "0.25";
+        QTest::newRow("2 variants") << "height" << "2" << "0.25";
+        QTest::newRow("3 variants") << "height" << "3" << "0.45";
+        QTest::newRow("4 variants") << "height" << "4" << "0.45";
+        QTest::newRow("5 variants") << "height" << "5" << "0.65";
+        QTest::newRow("- from 3") << "minus" << "3" << "2";
+        QTest::newRow("- stops at 1") << "minus" << "1" << "1";
+        QTest::newRow("- unreadable") << "minus" << "x" << "1";
+        QTest::newRow("+ on empty") << "plus" << "" << "1";
+        QTest::newRow("+ from 4") << "plus" << "4" << "5";
+        QTest::newRow("stock 3") << "stock" << "3" << "3.0";
+        QTest::newRow("stock 2.5") << "stock" << "2.5" << "2.5";
+        QTest::newRow("stock 0") << "stock" << "0" << "0.0";
+    }
+    void dialogSteps()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        if (what == QLatin1String("height"))
+            QCOMPARE(AppointmentItemDialogs::variantDialogHeightShare(input.toInt()), expected.toDouble());
+        else if (what == QLatin1String("stock"))
+            QCOMPARE(AppointmentItemDialogs::plainDecimal(input.toDouble()), expected);
+        else
+            QCOMPARE(AppointmentItemDialogs::quantityStep(input, what == QLatin1String("plus")), expected);
     }
 
     // ---- the address picker against the stand-in's geocoder ------------------------------------

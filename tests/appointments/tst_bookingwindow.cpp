@@ -110,6 +110,47 @@ class BookingWindowTest : public QObject
         return item ? item->property("text").toString() : QStringLiteral("<none>");
     }
 
+    // The grid's tile of `name`, found by the search (a pulled catalogue lists other products first, and
+    // the grid makes tiles beyond its view).
+    QQuickItem *tileOf(const QString &name, const QString &search)
+    {
+        QQuickItem *grid = drive.waitFor(QStringLiteral("productGrid"));
+        if (!grid)
+            return nullptr;
+        QList<QQuickItem *> tiles;
+        auto shown = [&] {
+            return grid->property("count").toInt() <= 10 && !(tiles = textItems(grid, name)).isEmpty();
+        };
+        // A catalogue pull finishing after the search lists its first page again: searched again then.
+        typist.setWindow(window);
+        bool found = false;
+        for (int attempt = 0; attempt < 3 && !found; ++attempt) {
+            if (!typist.typeInto(QStringLiteral("cartSearchField"), search, {.enter = false, .clearFirst = true}))
+                return nullptr;
+            found = QTest::qWaitFor(shown, 10000);
+        }
+        if (!found)
+            return nullptr;
+        for (QQuickItem *p = tiles.first(); p; p = p->parentItem())
+            if (p->objectName().startsWith(QLatin1String("productCard_")))
+                return p;
+        return nullptr;
+    }
+    // The variant dialog's row showing `name`.
+    QQuickItem *variantRow(const QString &name)
+    {
+        for (int i = 0; i < 8; ++i)
+            if (QQuickItem *row = drive.find(QStringLiteral("apptVariantRow_%1").arg(i)))
+                if (itemWithText(row, name))
+                    return row;
+        return nullptr;
+    }
+    QString textIn(QQuickItem *from, const QString &name)
+    {
+        QQuickItem *item = from ? visibleItem(from, name) : nullptr;
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    }
+
     // Basmati Rice from the picker's grid, 1 kg in its weight dialog; the summary lists one line.
     bool addRice()
     {
@@ -172,6 +213,8 @@ private slots:
 
         // An item from the grid, weighed when it sells by weight.
         QVERIFY(addRice());
+        // Round Off belongs to the bill, not to the booking.
+        QVERIFY(!drive.find(QStringLiteral("apptRoundOff")));
         // The customer, the booking amount, tomorrow at 11:00 to 11:30.
         QVERIFY(drive.typeInto(QStringLiteral("apptCustomerMobile"), mobile, false));
         QVERIFY(drive.typeInto(QStringLiteral("apptCustomerName"), name, false));
@@ -209,6 +252,7 @@ private slots:
         QQuickItem *save = drive.waitFor(QStringLiteral("apptSaveButton"));
         QVERIFY(save);
         QTRY_COMPARE_WITH_TIMEOUT(drive.find(QStringLiteral("apptCustomerName"))->property("text").toString(), name, 10000);
+        QVERIFY(drive.find(QStringLiteral("apptRoundOff")));
         QVERIFY(drive.click(save));
         QTRY_COMPARE_WITH_TIMEOUT(backend.state()["orders"].size(), ordersBefore + 1, 15000);
         const Json order = backend.state()["orders"].back();
@@ -342,6 +386,131 @@ private slots:
         QCOMPARE(text(body["gstNumber"]), gst);
         QCOMPARE(text(body["birthday"]), shown);
         QCOMPARE(text(body["customerName"]), QStringLiteral("Asha Rao"));
+    }
+
+    // The picker's own item dialogs: a product's variants, last first, in a dialog a quarter of the window
+    // high for two; "+" and "−" on a row; the row's edit button opens Edit Quantity / Price, whose "−"
+    // stops at 1 and whose Update writes the variant's line with the typed quantity and price. Then the
+    // customer typed in the Customers dialog, and the staff row once a member is chosen.
+    void itemDialogsCustomerDialogAndStaff()
+    {
+        QVERIFY(openMenu(QStringLiteral("Appointments")));
+        QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
+        QVERIFY(drive.click(QStringLiteral("createAppointmentButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 10000));
+
+        QQuickItem *tile = tileOf(QStringLiteral("Masala Chai"), QStringLiteral("Masala"));
+        QVERIFY(tile);
+        QVERIFY(drive.click(tile));
+        QQuickItem *dialog = drive.waitFor(QStringLiteral("apptVariantDialog"), 5000);
+        QVERIFY(dialog);
+        // (the driver finds a popup's content item; the popup is its parent)
+        QTRY_COMPARE(qRound(dialog->parentItem()->height()), qRound(window->height() * 0.25));
+        QTest::qWait(500); // the opening transition
+        // Last variant first.
+        QQuickItem *first = drive.find(QStringLiteral("apptVariantRow_0"));
+        QVERIFY(first);
+        QVERIFY(itemWithText(first, QStringLiteral("500 G")));
+        // The rows are made again as the cart changes: looked up each time.
+        const QString small = QStringLiteral("250 G"), large = QStringLiteral("500 G");
+        QVERIFY(variantRow(small));
+        QCOMPARE(textIn(variantRow(small), QStringLiteral("apptVariantStock")), QStringLiteral("40.0 in stock"));
+        QVERIFY(drive.click(visibleItem(variantRow(small), QStringLiteral("apptVariantPlus"))));
+        QTRY_COMPARE(textIn(variantRow(small), QStringLiteral("apptVariantQty")), QStringLiteral("1"));
+        QVERIFY(drive.click(visibleItem(variantRow(small), QStringLiteral("apptVariantPlus"))));
+        QTRY_COMPARE(textIn(variantRow(small), QStringLiteral("apptVariantQty")), QStringLiteral("2"));
+        QVERIFY(drive.click(visibleItem(variantRow(small), QStringLiteral("apptVariantMinus"))));
+        QTRY_COMPARE(textIn(variantRow(small), QStringLiteral("apptVariantQty")), QStringLiteral("1"));
+        // The other variant's line is not touched by this row's steps.
+        QCOMPARE(textIn(variantRow(large), QStringLiteral("apptVariantQty")), QStringLiteral("0"));
+
+        // Edit Quantity / Price of the 500 g variant: no line yet, so quantity 1 and its price.
+        QVERIFY(drive.click(visibleItem(variantRow(large), QStringLiteral("apptVariantEdit"))));
+        QVERIFY(drive.waitFor(QStringLiteral("apptPriceDialog"), 10000));
+        QTest::qWait(500);
+        QTRY_COMPARE(shownText(QStringLiteral("apptPriceQty")), QStringLiteral("1"));
+        QCOMPARE(shownText(QStringLiteral("apptPriceField")), QStringLiteral("230.0"));
+        QQuickItem *choice = drive.find(QStringLiteral("apptPriceVariant"));
+        QVERIFY(choice && choice->property("displayText").toString() == QStringLiteral("500 g"));
+        QVERIFY(drive.click(QStringLiteral("apptPriceMinus")));
+        QCOMPARE(shownText(QStringLiteral("apptPriceQty")), QStringLiteral("1"));
+        QVERIFY(drive.click(QStringLiteral("apptPricePlus")));
+        QVERIFY(drive.click(QStringLiteral("apptPricePlus")));
+        QTRY_COMPARE(shownText(QStringLiteral("apptPriceQty")), QStringLiteral("3"));
+        QVERIFY(drive.typeInto(QStringLiteral("apptPriceField"), QStringLiteral("200"), {.enter = false, .clearFirst = true}));
+        QVERIFY(drive.click(QStringLiteral("apptPriceUpdate")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("apptPriceDialog")), 10000);
+        QTRY_COMPARE(textIn(variantRow(large), QStringLiteral("apptVariantQty")), QStringLiteral("3"));
+        // Opened again, it starts from the written line.
+        QVERIFY(drive.click(visibleItem(variantRow(large), QStringLiteral("apptVariantEdit"))));
+        QVERIFY(drive.waitFor(QStringLiteral("apptPriceDialog"), 10000));
+        QTest::qWait(500);
+        QTRY_COMPARE(shownText(QStringLiteral("apptPriceQty")), QStringLiteral("3"));
+        QCOMPARE(shownText(QStringLiteral("apptPriceField")), QStringLiteral("200.0"));
+        drive.key(Qt::Key_Escape);
+        QTRY_VERIFY(!drive.find(QStringLiteral("apptPriceDialog")));
+        // The 250 g variant's line came from "+": the dialog edits that line, it adds no second one.
+        QVERIFY(drive.click(visibleItem(variantRow(small), QStringLiteral("apptVariantEdit"))));
+        QVERIFY(drive.waitFor(QStringLiteral("apptPriceDialog"), 10000));
+        QTest::qWait(500);
+        QTRY_COMPARE(shownText(QStringLiteral("apptPriceQty")), QStringLiteral("1"));
+        QVERIFY(drive.click(QStringLiteral("apptPricePlus")));
+        QTRY_COMPARE(shownText(QStringLiteral("apptPriceQty")), QStringLiteral("2"));
+        QVERIFY(drive.click(QStringLiteral("apptPriceUpdate")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("apptPriceDialog")), 10000);
+        QTRY_COMPARE(textIn(variantRow(small), QStringLiteral("apptVariantQty")), QStringLiteral("2"));
+        QVERIFY(drive.click(QStringLiteral("apptVariantClose")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("apptVariantDialog")));
+
+        // The customer typed in the Customers dialog shows in the summary once SUBMIT closes it.
+        QVERIFY(drive.click(QStringLiteral("apptAction_customers")));
+        QVERIFY(drive.waitFor(QStringLiteral("apptCustomerDialog"), 5000));
+        QTest::qWait(500);
+        QVERIFY(drive.waitForText(QStringLiteral("🯅 Customer Details")));
+        QVERIFY(drive.typeInto(QStringLiteral("apptDlgCustomerMobile"), QStringLiteral("9123456783"), false));
+        QVERIFY(drive.typeInto(QStringLiteral("apptDlgCustomerName"), QStringLiteral("N"), false));
+        QTRY_COMPARE(shownText(QStringLiteral("apptDlgNameError")), QStringLiteral("Customer name must be at least 2 characters"));
+        drive.type(QStringLiteral("eha"));
+        QVERIFY(drive.click(QStringLiteral("apptCustomerSubmit")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("apptCustomerDialog")));
+        QTRY_COMPARE(shownText(QStringLiteral("apptCustomerName")), QStringLiteral("Neha"));
+        QCOMPARE(shownText(QStringLiteral("apptCustomerMobile")), QStringLiteral("9123456783"));
+
+        // No staff row until a member is chosen; then "Select Staff" shows the member, and ✕ takes it off.
+        QVERIFY(!drive.find(QStringLiteral("apptStaff")));
+        QVERIFY(drive.click(QStringLiteral("apptAction_staff")));
+        QVERIFY(drive.waitFor(QStringLiteral("apptStaffDialog"), 5000));
+        QTest::qWait(500);
+        QVERIFY(drive.click(QStringLiteral("apptStaffRow")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("apptStaffDialog")));
+        QTRY_COMPARE(shownText(QStringLiteral("apptStaff")), QStringLiteral("Ravi Kumar(9876543211)"));
+        // The field opens the list again.
+        QVERIFY(drive.click(QStringLiteral("apptStaff")));
+        QVERIFY(drive.waitFor(QStringLiteral("apptStaffDialog"), 5000));
+        QTest::qWait(500);
+        drive.key(Qt::Key_Escape);
+        QTRY_VERIFY(!drive.find(QStringLiteral("apptStaffDialog")));
+        QVERIFY(drive.click(QStringLiteral("apptStaffRemove")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("apptStaff")));
+
+        // The booking sent carries the lines as written and the customer typed in the dialog.
+        QVERIFY(drive.typeInto(QStringLiteral("apptBookingAmount"), QStringLiteral("30"), false));
+        const size_t sentBefore = backend.requests(QStringLiteral("/api/appointment/book")).size();
+        QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
+        const Json sent = backend.requests(QStringLiteral("/api/appointment/book"));
+        QCOMPARE(sent.size(), sentBefore + 1);
+        const Json body = sent.back()["body"];
+        QCOMPARE(text(body["customerName"]), QStringLiteral("Neha"));
+        const Json items = body["productItems"].is_string() ? json::parse(text(body["productItems"])) : body["productItems"];
+        QMap<QString, Json> byVariant;
+        for (const Json &i : items)
+            byVariant.insert(text(i["variantId"]), i);
+        QVERIFY2(byVariant.contains(QStringLiteral("101")) && byVariant.contains(QStringLiteral("102")), qPrintable(json::dumpText(items)));
+        QCOMPARE(byVariant[QStringLiteral("101")]["quantity"].get<double>(), 2.0);
+        QCOMPARE(items.size(), size_t(2));
+        QCOMPARE(byVariant[QStringLiteral("102")]["quantity"].get<double>(), 3.0);
+        qInfo().noquote() << json::dumpText(items);
     }
 
     void cleanup()

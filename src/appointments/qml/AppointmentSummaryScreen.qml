@@ -37,7 +37,7 @@ Rectangle {
     Component.onCompleted: {
         form.resetAmountCollected()
         form.followGrandTotal(cart ? cart.grandTotal : 0)
-        Qt.callLater(() => customerName.forceActiveFocus())
+        Qt.callLater(() => customerSection.focusName())
     }
 
     // A payment method's name in the language in force ("CASH + UPI" part by part), as the checkout shows it.
@@ -77,7 +77,7 @@ Rectangle {
                     highlighted: modelData.key === "items" ? panel.cart.showItems : modelData.key === "staff" ? panel.cart.assignedStaffName !== "" : true
                     onClicked: {
                         if (modelData.key === "items") panel.cart.showItems = !panel.cart.showItems
-                        else if (modelData.key === "customers") customerName.forceActiveFocus()
+                        else if (modelData.key === "customers") customerDialog.open()
                         else staffDialog.openFor()
                     }
                 }
@@ -141,151 +141,14 @@ Rectangle {
                 }
 
                 // customer
-                Text { textFormat: Text.PlainText; text: LocalString.tr("appt_customer", LocalString.revision); font.bold: true }
-                RowLayout {
+                AppointmentCustomerSection {
+                    id: customerSection
                     Layout.fillWidth: true
-                    TextField {
-                        id: customerMobile
-                        objectName: "apptCustomerMobile"
-                        property bool touched: false
-                        Layout.fillWidth: true
-                        placeholderText: LocalString.tr("appt_customer_mobile", LocalString.revision) + " *"
-                        inputMethodHints: Qt.ImhDigitsOnly
-                        validator: RegularExpressionValidator { regularExpression: /[0-9]{0,10}/ }
-                        maximumLength: 10
-                        text: panel.cart ? panel.cart.customerMobileController : ""
-                        onTextEdited: { touched = true; lines.editCustomerMobile(text) }
-                        onEditingFinished: lines.leaveCustomerField()
-                        KeyNavigation.tab: customerName
-                    }
-                    // Shows or hides the GST and birthday fields.
-                    Button {
-                        objectName: "apptMoreCustomerFields"
-                        Layout.preferredWidth: height
-                        text: panel.showMoreCustomerFields ? "−" : "+"
-                        font.bold: true
-                        background: Rectangle { radius: 4; color: panel.showMoreCustomerFields ? "#E3F2FD" : "#F1F3F5"; border.color: "#CED4DA" }
-                        onClicked: panel.showMoreCustomerFields = !panel.showMoreCustomerFields
-                    }
+                    engine: lines
+                    showMore: panel.showMoreCustomerFields
+                    onShowMoreChanged: panel.showMoreCustomerFields = showMore
+                    onBirthdayRequested: birthdayDialog.open()
                 }
-                Text {
-                    textFormat: Text.PlainText
-                    objectName: "apptMobileError"
-                    visible: customerMobile.touched && text !== ""
-                    text: panel.form ? panel.form.mobileError(customerMobile.text) : ""
-                    color: "#E53935"; font.pixelSize: 11
-                }
-                TextField {
-                    id: customerName
-                    objectName: "apptCustomerName"
-                    property bool touched: false
-                    Layout.fillWidth: true
-                    placeholderText: LocalString.tr("appt_customer_name", LocalString.revision) + " *"
-                    text: panel.cart ? panel.cart.customerNameController : ""
-                    onTextEdited: { touched = true; lines.editCustomerName(text) }
-                    onEditingFinished: lines.leaveCustomerField()
-                }
-                Text {
-                    textFormat: Text.PlainText
-                    objectName: "apptNameError"
-                    visible: customerName.touched && text !== ""
-                    text: panel.form ? panel.form.nameError(customerName.text) : ""
-                    color: "#E53935"; font.pixelSize: 11
-                }
-                // The customers the typed name or mobile finds: a tap takes one into the booking.
-                Flickable {
-                    id: suggestions
-                    objectName: "apptSuggestions"
-                    readonly property var customers: Registry.get("CustomerController")
-                    readonly property var found: customers ? customers.customerSuggestions : []
-                    visible: found.length > 0 && panel.cart
-                             && (panel.cart.customerNameController !== "" || panel.cart.customerMobileController !== "")
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: Math.min(suggestionFlow.implicitHeight, (panel.Window.height || 800) * 0.18)
-                    contentHeight: suggestionFlow.implicitHeight
-                    clip: true
-                    ScrollBar.vertical: ScrollBar {}
-                    Flow {
-                        id: suggestionFlow
-                        width: suggestions.width; spacing: 6
-                        Repeater {
-                            model: suggestions.visible ? suggestions.found : []
-                            delegate: Rectangle {
-                                required property var modelData
-                                required property int index
-                                objectName: "apptSuggestion_" + index
-                                readonly property real due: modelData.dueAmount || 0
-                                readonly property bool taken: panel.cart && (modelData.mobile || "") === panel.cart.customerMobileController.trim()
-                                                              && (modelData.name || "") === panel.cart.customerNameController.trim()
-                                width: (suggestionFlow.width - 6) / 2; height: Math.max(width / 3.2, 48); radius: 8
-                                color: taken ? "#E8F5E9" : "white"
-                                border.color: "#E0E0E0"
-                                RowLayout {
-                                    anchors.fill: parent; anchors.margins: 6
-                                    Column {
-                                        Layout.fillWidth: true
-                                        Label { textFormat: Text.PlainText; width: parent.width; font.bold: true; elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap
-                                                text: { const n = modelData.name || ""; return n.charAt(0).toUpperCase() + n.slice(1) } }
-                                        Label { textFormat: Text.PlainText; text: modelData.mobile || ""; color: "#6C757D"; font.pixelSize: 11 }
-                                    }
-                                    Column {
-                                        spacing: 2
-                                        Rectangle {
-                                            width: dueText.implicitWidth + 10; height: 18; radius: 9
-                                            color: due > 0 ? "#FDECEA" : due < 0 ? "#E8F5E9" : "#F1F3F5"
-                                            Label { id: dueText; textFormat: Text.PlainText; anchors.centerIn: parent; font.pixelSize: 11
-                                                    text: (due > 0 ? "⚠ " : due < 0 ? "▣ " : "") + "₹" + due.toFixed(2)
-                                                    color: due > 0 ? "#D32F2F" : due < 0 ? "#2E7D32" : "#333333" }
-                                        }
-                                        Rectangle {
-                                            visible: modelData.isRepeated === true
-                                            width: repeatText.implicitWidth + 10; height: 18; radius: 9; color: "#E3F2FD"
-                                            Label { id: repeatText; textFormat: Text.PlainText; anchors.centerIn: parent; font.pixelSize: 10; color: "#1565C0"
-                                                    text: "⟳ " + LocalString.tr("appt_repeat", LocalString.revision)
-                                                          + (modelData.lastOrderTimeAgo ? " (" + modelData.lastOrderTimeAgo + ")" : "") }
-                                        }
-                                    }
-                                }
-                                MouseArea { anchors.fill: parent; onClicked: lines.pickSuggestion(index) }
-                            }
-                        }
-                    }
-                }
-
-                // The optional customer fields, opened by the toggle beside the mobile.
-                Item {
-                    id: moreCustomer
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: panel.showMoreCustomerFields ? moreCustomerColumn.implicitHeight : 0
-                    Behavior on Layout.preferredHeight { NumberAnimation { duration: 300 } }
-                    visible: Layout.preferredHeight > 0
-                    clip: true
-                    ColumnLayout {
-                        id: moreCustomerColumn
-                        width: parent.width
-                        TextField {
-                            objectName: "apptCustomerGst"
-                            Layout.fillWidth: true
-                            placeholderText: LocalString.tr("gst_num", LocalString.revision)
-                            maximumLength: 100
-                            text: panel.cart ? panel.cart.customerGstEditingController : ""
-                            onTextEdited: if (panel.cart) panel.cart.customerGstEditingController = text
-                            KeyNavigation.tab: birthdayField
-                        }
-                        TextField {
-                            id: birthdayField
-                            objectName: "apptCustomerBirthday"
-                            Layout.fillWidth: true
-                            readOnly: true
-                            placeholderText: LocalString.tr("birthday", LocalString.revision)
-                            text: panel.cart ? panel.cart.customerBirthdayController : ""
-                            Keys.onReturnPressed: birthdayDialog.open()
-                            Keys.onSpacePressed: birthdayDialog.open()
-                            MouseArea { anchors.fill: parent; onClicked: birthdayDialog.open() }
-                        }
-                    }
-                }
-
                 // booking card
                 TextField {
                     objectName: panel.billing ? "apptAmountCollected" : "apptBookingAmount"
@@ -400,11 +263,27 @@ Rectangle {
                     }
                     Text { textFormat: Text.PlainText; visible: panel.form.addressLine1Controller !== "" && text !== ""; text: panel.form.addressError(panel.form.addressLine1Controller); color: "#E53935"; font.pixelSize: 11 }
                 }
-                RowLayout {
+                // The staff row, once a member is chosen: the field and its drop-down open the staff list.
+                ColumnLayout {
                     Layout.fillWidth: true
-                    visible: panel.cart.assignedStaffName !== ""
-                    Text { textFormat: Text.PlainText; objectName: "apptStaff"; Layout.fillWidth: true; text: LocalString.tr("staff", LocalString.revision) + ": " + panel.cart.staffNameController }
-                    ToolButton { text: "✕"; palette.buttonText: "#E53935"; onClicked: lines.removeStaff() }
+                    visible: panel.cart ? panel.cart.assignedStaffName !== "" : false
+                    spacing: 2
+                    Label { textFormat: Text.PlainText; text: LocalString.tr("appt_select_staff", LocalString.revision); color: "#6C757D"; font.pixelSize: 11 }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        TextField {
+                            objectName: "apptStaff"
+                            Layout.fillWidth: true
+                            readOnly: true
+                            placeholderText: LocalString.tr("appt_select_staff", LocalString.revision)
+                            text: panel.cart ? panel.cart.staffNameController : ""
+                            Keys.onReturnPressed: staffDialog.openFor()
+                            Keys.onSpacePressed: staffDialog.openFor()
+                            MouseArea { anchors.fill: parent; onClicked: staffDialog.openFor() }
+                        }
+                        ToolButton { objectName: "apptStaffDropDown"; text: "▾"; onClicked: staffDialog.openFor() }
+                        ToolButton { objectName: "apptStaffRemove"; text: "✕"; palette.buttonText: "#E53935"; onClicked: lines.removeStaff() }
+                    }
                 }
 
                 // attachments
@@ -477,6 +356,17 @@ Rectangle {
                         Text { textFormat: Text.PlainText; objectName: "apptGrandTotal"; text: "₹" + Number(panel.cart.grandTotal).toFixed(2); color: "white"; font.bold: true; font.pixelSize: 16 }
                     }
                     Item { Layout.fillWidth: true }
+                    // The bill only: the checkout's round-off of the grand total.
+                    CheckBox {
+                        objectName: "apptRoundOff"
+                        visible: panel.billing
+                        checked: panel.cart ? panel.cart.isRoundOffEnabled : false
+                        onToggled: lines.setRoundOff(checked)
+                    }
+                    Text {
+                        textFormat: Text.PlainText; visible: panel.billing; color: "white"
+                        text: LocalString.tr("round_off", LocalString.revision)
+                    }
                     CheckBox {
                         objectName: "apptPrintCheck"
                         checked: panel.form.printBookingConfirmation
@@ -526,6 +416,54 @@ Rectangle {
                     splitDialog.close()
                     panel.form.save(panel.mode, panel.appointmentId)
                 }
+            }
+        }
+    }
+
+    // The customer section as a dialog (the "Customers" button); its fields write through at once.
+    Popup {
+        id: customerDialog
+        objectName: "apptCustomerDialog"
+        parent: Overlay.overlay
+        readonly property real windowWidth: parent ? parent.width : 1000
+        readonly property real windowHeight: parent ? parent.height : 700
+        width: Math.max(360, windowWidth * 0.3)
+        height: Math.max(380, windowHeight * 0.5)
+        x: (windowWidth - width) / 2
+        y: (windowHeight - height) / 2
+        modal: true
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        padding: 12
+        onOpened: dialogSection.focusName()
+        contentItem: ColumnLayout {
+            spacing: 6
+            Label { textFormat: Text.PlainText; objectName: "apptCustomerDialogTitle"; text: "🯅 " + LocalString.tr("appt_customer_details", LocalString.revision); font.bold: true; font.pixelSize: 16 }
+            Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+            ScrollView {
+                id: dialogScroller
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: customerDialog.availableWidth
+                clip: true
+                contentWidth: availableWidth
+                AppointmentCustomerSection {
+                    id: dialogSection
+                    width: dialogScroller.availableWidth
+                    prefix: "apptDlg"
+                    isDialog: true
+                    engine: lines
+                    showMore: panel.showMoreCustomerFields
+                    onShowMoreChanged: panel.showMoreCustomerFields = showMore
+                    onBirthdayRequested: birthdayDialog.open()
+                }
+            }
+            Button {
+                objectName: "apptCustomerSubmit"
+                Layout.fillWidth: true
+                highlighted: true
+                text: LocalString.tr("submit", LocalString.revision).toUpperCase()
+                onClicked: customerDialog.close()
             }
         }
     }

@@ -47,7 +47,7 @@ Rectangle {
         isOrderMode: screen.isOrderMode
         table: screen.table
         scannerActive: screen.visible && screen.opened && Navigator.currentRoute === screen.openRoute
-        onVariantDialogRequested: row => variantDialog.openFor(row)
+        onVariantDialogRequested: row => screen.appointment ? apptVariantDialog.openFor(row) : variantDialog.openFor(row)
         onWeightDialogRequested: dialog => weightDialog.openWith(dialog)
         onUnitDialogRequested: dialog => unitDialog.openWith(dialog)
         onAddOnPickerRequested: picker => addOnDialog.openWith(picker, vm)
@@ -450,7 +450,8 @@ Rectangle {
                                 current: GridView.isCurrentItem && (grid.activeFocus || searchField.activeFocus && searchField.text !== "")
                                 onTapped: { grid.currentIndex = index; vm.tapProduct(index) }
                                 onLongPressed: vm.longPressProduct(index)
-                                onPencil: vm.pencilProduct(index)
+                                onPriceTapped: { if (screen.appointment) { apptItems.editProduct(index, true) } else { grid.currentIndex = index; vm.tapProduct(index) } }
+                                onPencil: screen.appointment ? apptItems.editProduct(index, false) : vm.pencilProduct(index)
                                 onStar: vm.toggleFavorite(index)
                             }
                         }
@@ -493,6 +494,14 @@ Rectangle {
     // ---- dialogs ------------------------------------------------------------------------------------
     // Each add dialog gives the focus back to the search when it closes.
     VariantDialog { id: variantDialog; screenModel: vm; onClosed: screen.focusSearch() }
+    // The appointment picker's own variant and "Edit Quantity / Price" dialogs.
+    AppointmentItemDialogs {
+        id: apptItems
+        onEditRequested: (row, variantId) => apptPriceDialog.openFor(row, variantId)
+        onAddRequested: (row, variantId) => variantId === undefined || variantId === null ? vm.pencilProduct(row) : vm.addVariant(row, variantId)
+    }
+    AppointmentVariantDialog { id: apptVariantDialog; items: apptItems; screenModel: vm; onClosed: screen.focusSearch() }
+    AppointmentPriceDialog { id: apptPriceDialog; items: apptItems; onClosed: screen.focusSearch() }
     WeightDialog { id: weightDialog; onClosed: screen.focusSearch() }
     UnitDialog { id: unitDialog; onClosed: screen.focusSearch() }
     AddOnPickerDialog { id: addOnDialog; onClosed: screen.focusSearch() }

@@ -23,6 +23,7 @@ Rectangle {
     signal tapped()
     signal longPressed()
     signal pencil()
+    signal priceTapped()
     signal star()
 
     radius: 10
@@ -62,7 +63,10 @@ Rectangle {
             RowLayout {
                 visible: !card.hasVariant
                 Layout.fillWidth: true
-                Text { textFormat: Text.PlainText; objectName: "cardPrice"; text: card.priceText; font.bold: true; color: "#0E7CF4" }
+                Text {
+                    textFormat: Text.PlainText; objectName: "cardPrice"; text: card.priceText; font.bold: true; color: "#0E7CF4"
+                    MouseArea { anchors.fill: parent; onClicked: card.priceTapped() }
+                }
                 Item { Layout.fillWidth: true }
                 Rectangle {
                     objectName: "cardPencil"

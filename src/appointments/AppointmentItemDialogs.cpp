@@ -1,0 +1,477 @@
+#include "appointments/AppointmentItemDialogs.h"
+
+#include "billingscreen/BillingRules.h"
+#include "cart/Cart.h"
+#include "cart/CartController.h"
+#include "catalog/PriceTaxUtils.h"
+#include "catalog/UnitHelper.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "db/AppDatabase.h"
+#include "db/DatabaseService.h"
+#include "db/daos/PriceCategoryPricesDao.h"
+#include "i18n/LocalString.h"
+#include "inventory/InventoryController.h"
+#include "sync/SyncSupport.h"
+#include "ui/Utils.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
+QString withValue(const char *key, const QString &value)
+{
+    return localText(key).replace(QStringLiteral("%s"), value);
+}
+QString unitDetailName(const std::optional<UnitModel> &unit)
+{
+    return unit && unit->unit_name ? *unit->unit_name : QString();
+}
+bool sameId(const std::optional<qint64> &id, const QVariant &wanted)
+{
+    bool ok = false;
+    const qint64 w = wanted.toLongLong(&ok);
+    return id && ok && *id == w;
+}
+} // namespace
+
+AppointmentItemDialogs::AppointmentItemDialogs(QObject *parent) : QObject(parent)
+{
+    m_cart = Registry::instance().tryFind<CartController>();
+    m_inventory = Registry::instance().tryFind<InventoryController>();
+    if (m_cart)
+        connect(m_cart, &CartController::cartItemsChanged, this, &AppointmentItemDialogs::rowsChanged);
+    if (m_inventory)
+        connect(m_inventory, &InventoryController::selectedMenuChanged, this, &AppointmentItemDialogs::rowsChanged);
+}
+
+AppointmentItemDialogs::~AppointmentItemDialogs()
+{
+    *m_alive = false;
+    if (m_editBusy)
+        Utils::hideLoading();
+}
+
+void AppointmentItemDialogs::setRow(int row)
+{
+    m_row = row;
+    Q_EMIT rowsChanged();
+}
+
+std::optional<Product> AppointmentItemDialogs::productAt(int row) const
+{
+    if (!m_inventory || row < 0 || row >= m_inventory->products().size())
+        return std::nullopt;
+    return m_inventory->products().at(row);
+}
+
+QString AppointmentItemDialogs::productName() const
+{
+    const auto p = productAt(m_row);
+    return p ? billingrules::titleCase(p->name.value_or(QString())) : QString();
+}
+
+double AppointmentItemDialogs::variantDialogHeightShare(int variantCount)
+{
+    return variantCount <= 2 ? 0.25 : variantCount <= 4 ? 0.45 : 0.65;
+}
+
+QString AppointmentItemDialogs::plainDecimal(double value)
+{
+    if (value == std::floor(value) && std::abs(value) < 1e15)
+        return QString::number(qint64(value)) + QStringLiteral(".0");
+    return QString::number(value, 'g', 15);
+}
+
+QString AppointmentItemDialogs::quantityStep(const QString &text, bool up)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (up)
+        return QString::number((ok ? n : 0) + 1);
+    const qint64 q = ok ? n : 1;
+    return QString::number(q > 1 ? q - 1 : q);
+}
+
+double AppointmentItemDialogs::editLinePrice(bool looseUnit, const QString &unitText, double unitFactor,
+                                             const QString &priceText, std::optional<double> variantPrice,
+                                             std::optional<double> productPrice)
+{
+    bool ok = false;
+    const double typed = priceText.trimmed().toDouble(&ok);
+    if (looseUnit) {
+        double p = ok ? typed : 0.0;
+        if (unitText == QLatin1String("GM"))
+            p /= 1000.0;
+        return p * unitFactor;
+    }
+    if (ok)
+        return typed;
+    return variantPrice ? *variantPrice : productPrice ? *productPrice : 0.0;
+}
+
+std::optional<double> AppointmentItemDialogs::categoryPrice(const Variants &v) const
+{
+    const int menu = m_inventory ? m_inventory->selectedMenu() : 0;
+    if (menu == 0 || !v.id || !DatabaseService::isDatabaseInitialized())
+        return std::nullopt;
+    try {
+        const auto row = PriceCategoryPricesDao(DatabaseService::database()).getVariantPriceForCategory(menu, *v.id);
+        if (row)
+            return row->price;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Variant price of the price category: " + QString::fromUtf8(e.what());
+    }
+    return std::nullopt;
+}
+
+QVariantList AppointmentItemDialogs::variantRows() const
+{
+    QVariantList out;
+    const auto p = productAt(m_row);
+    if (!p || !m_cart)
+        return out;
+    const QList<Variants> list = p->variantsValue();
+    const auto lines = m_cart->cartVariantItem();
+    for (int i = int(list.size()) - 1; i >= 0; --i) {
+        const Variants &v = list[i];
+        // "<pid>_<vid>_": variant 71's lines never count towards variant 7.
+        const QString prefix = QString::number(p->id.value_or(0)) + QLatin1Char('_') +
+                               QString::number(v.id.value_or(0)) + QLatin1Char('_');
+        qint64 qty = 0;
+        int lineCount = 0;
+        for (const auto &[key, q] : lines)
+            if (key.startsWith(prefix)) {
+                qty += q;
+                ++lineCount;
+            }
+        const double base = v.price ? *v.price : v.mrp ? *v.mrp : 0.0;
+        const double price = categoryPrice(v).value_or(base);
+        const double shown = PriceTaxUtils::displayPriceFromBase(p->isIncludeTaxValue(), p->taxRate.value_or(0.0), price);
+        const bool outOfStock = p->isVariantLowOnStockMap(v);
+        QString stock, stockColor;
+        if (outOfStock) {
+            stock = localText("out_of_stock");
+            stockColor = QStringLiteral("#E53935");
+        } else if (v.wantToManageStockValue()) {
+            stock = withValue("appt_in_stock_n", plainDecimal(v.currentStockCountValue()));
+            stockColor = QStringLiteral("#FB8C00");
+        } else {
+            stock = localText("in_stock");
+            stockColor = billingrules::kGreen;
+        }
+        out << QVariantMap{{"id", v.id ? QVariant(*v.id) : QVariant()},
+                           {"name", billingrules::titleCase(v.name.value_or(QString()))},
+                           {"priceText", QStringLiteral("₹") + QString::number(shown, 'f', 2)},
+                           {"stock", stock},
+                           {"stockColor", stockColor},
+                           {"outOfStock", outOfStock},
+                           {"loose", UnitHelper::isEditableUnit(unitDetailName(v.unitModel))},
+                           {"quantity", qty},
+                           {"lines", lineCount}};
+    }
+    return out;
+}
+
+QVariantList AppointmentItemDialogs::addedEntries(const QVariant &variantId) const
+{
+    QVariantList out;
+    const auto p = productAt(m_row);
+    if (!p || !m_cart)
+        return out;
+    std::optional<Variants> variant;
+    for (const Variants &v : p->variantsValue())
+        if (sameId(v.id, variantId))
+            variant = v;
+    QList<const Cart *> lines;
+    for (const Cart &l : m_cart->cartItems())
+        if (l.product.id == p->id && l.variant && sameId(l.variant->id, variantId))
+            lines << &l;
+    std::stable_sort(lines.begin(), lines.end(), [](const Cart *a, const Cart *b) {
+        const QString ua = a->unitName.value_or(QString()), ub = b->unitName.value_or(QString());
+        return ua != ub ? ua < ub : a->unitValue < b->unitValue;
+    });
+    for (const Cart *l : lines) {
+        const QString unit = l->unitName.value_or(QString());
+        const bool custom = l->unitValue != 1.0;
+        QVariantList addons;
+        for (const AddOn &a : l->variantAddons.value_or(QList<AddOn>{})) {
+            QString text = a.name.value_or(QStringLiteral("Unknown"));
+            if (a.selectedQuantity >= 1)
+                text += QStringLiteral(" X ") + QString::number(a.selectedQuantity);
+            QString price;
+            if (a.variantPrice || a.price)
+                price = QStringLiteral("₹") +
+                        a.getDisplayPrice(a.variantPrice ? *a.variantPrice : *a.price, &a, variant ? &*variant : nullptr);
+            addons << QVariantMap{{"text", text}, {"price", price}};
+        }
+        out << QVariantMap{{"key", l->lineKey},
+                           {"title", custom ? plainDecimal(l->unitValue) + QLatin1Char(' ') + unit
+                                            : withValue("appt_standard_unit", unit)},
+                           {"quantity", withValue("appt_quantity_n", QString::number(l->quantity))},
+                           {"addonCount", int(addons.size())},
+                           {"addons", addons}};
+    }
+    return out;
+}
+
+void AppointmentItemDialogs::takeOne(const QVariant &variantId)
+{
+    const auto p = productAt(m_row);
+    if (!p || !m_cart)
+        return;
+    std::optional<Variants> variant;
+    for (const Variants &v : p->variantsValue())
+        if (sameId(v.id, variantId))
+            variant = v;
+    if (!variant)
+        return;
+    std::optional<Cart> match;
+    for (const Cart &line : m_cart->cartItems())
+        if (line.product.id == p->id && line.variant && sameId(line.variant->id, variantId)) {
+            match = line;
+            break;
+        }
+    kvsync::startDetached(m_cart->removeItem(*p, variant, match), QStringLiteral("Remove variant"));
+}
+
+void AppointmentItemDialogs::editVariant(const QVariant &variantId)
+{
+    const auto p = productAt(m_row);
+    if (!p)
+        return;
+    for (const Variants &v : p->variantsValue())
+        if (sameId(v.id, variantId)) {
+            // Stock kept per variant: the product's own count says nothing, the variant's does.
+            const bool available = p->isProductWiseStockValue() ? p->isAvailable()
+                                                                : !p->isOutOfStock.value_or(false) && !p->isVariantLowOnStockMap(v);
+            if (!available)
+                ToastBus::show(QStringLiteral("Out of stock"));
+            else if (UnitHelper::isEditableUnit(unitDetailName(v.unitModel)))
+                Q_EMIT addRequested(m_row, variantId);
+            else
+                Q_EMIT editRequested(m_row, variantId);
+            return;
+        }
+}
+
+void AppointmentItemDialogs::editProduct(int row, bool checkAvailable)
+{
+    const auto p = productAt(row);
+    if (!p)
+        return;
+    if (checkAvailable && !p->isAvailable()) {
+        ToastBus::show(QStringLiteral("Out of stock"));
+        return;
+    }
+    if (UnitHelper::isEditableUnit(unitDetailName(p->unitModel)))
+        Q_EMIT addRequested(row, QVariant());
+    else
+        Q_EMIT editRequested(row, QVariant());
+}
+
+qint64 AppointmentItemDialogs::plainLineQuantity(const Product &p, const std::optional<Variants> &v) const
+{
+    // The product's (or variant's) line without add-ons, measure or batch: the line "+" adds to.
+    if (m_cart)
+        for (const Cart &l : m_cart->cartItems()) {
+            if (l.product.id != p.id || bool(l.variant) != bool(v) || (v && l.variant->id != v->id))
+                continue;
+            if (!l.lineAddons().isEmpty() || l.isMeasured() || l.batchSelection())
+                continue;
+            return l.quantity;
+        }
+    return 1;
+}
+
+QStringList AppointmentItemDialogs::editVariantNames() const
+{
+    QStringList out;
+    if (!m_edit || !m_edit->haveVariantValue())
+        return out;
+    for (const Variants &v : m_edit->variantsValue())
+        out << (v.name && !v.name->isEmpty() ? *v.name : localText("appt_unnamed_variant"));
+    return out;
+}
+
+std::optional<Variants> AppointmentItemDialogs::editVariantValue() const
+{
+    if (!m_edit)
+        return std::nullopt;
+    const QList<Variants> list = m_edit->variantsValue();
+    if (m_editVariantIndex >= 0 && m_editVariantIndex < list.size())
+        return list[m_editVariantIndex];
+    return std::nullopt;
+}
+
+void AppointmentItemDialogs::setEditQuantity(const QString &text)
+{
+    if (text == m_editQuantity)
+        return;
+    m_editQuantity = text;
+    Q_EMIT editChanged();
+}
+
+void AppointmentItemDialogs::setEditPrice(const QString &text)
+{
+    if (text == m_editPrice)
+        return;
+    m_editPrice = text;
+    Q_EMIT editChanged();
+}
+
+void AppointmentItemDialogs::openEdit(int row, const QVariant &variantId)
+{
+    const auto listed = productAt(row);
+    if (!listed || !m_cart || m_editBusy)
+        return;
+    m_editBusy = true;
+    Q_EMIT editChanged();
+    Utils::showLoading();
+    auto alive = m_alive;
+    QPointer<AppointmentItemDialogs> self(this);
+    QPointer<CartController> cart(m_cart);
+    kvsync::startDetached([](QPointer<AppointmentItemDialogs> self, std::shared_ptr<bool> alive,
+                             QPointer<CartController> cart, Product listed, QVariant variantId,
+                             int row) -> QCoro::Task<> {
+        std::optional<Product> fetched;
+        if (cart)
+            fetched = co_await cart->getProductFromApi(listed.id.value_or(0));
+        Utils::hideLoading();
+        if (!*alive || !self)
+            co_return;
+        self->m_editBusy = false;
+        if (!fetched) {
+            Q_EMIT self->editChanged();
+            co_return;
+        }
+        self->m_listed = listed;
+        self->m_edit = fetched;
+        self->m_editRow = row;
+        // The given variant; the fetched product's of the same id, else its first, when it has variants.
+        std::optional<Variants> given;
+        for (const Variants &v : listed.variantsValue())
+            if (sameId(v.id, variantId))
+                given = v;
+        self->m_editVariantIndex = -1;
+        const QList<Variants> variants = fetched->variantsValue();
+        if (fetched->haveVariantValue() && !variants.isEmpty()) {
+            self->m_editVariantIndex = 0;
+            for (int i = 0; i < variants.size(); ++i)
+                if (given && variants[i].id == given->id)
+                    self->m_editVariantIndex = i;
+        } else if (given) {
+            // A variant the fetched copy does not list: kept as the one edited.
+            QList<Variants> kept{*given};
+            self->m_edit->variants = kept;
+            self->m_editVariantIndex = 0;
+        }
+        const auto v = self->editVariantValue();
+        self->m_editQuantity = QString::number(self->plainLineQuantity(*self->m_edit, v));
+        const double price = v && v->price ? *v->price
+                             : v && v->mrp ? *v->mrp
+                             : fetched->price ? *fetched->price
+                             : fetched->mrp ? *fetched->mrp : 0.0;
+        self->m_editPrice = plainDecimal(price);
+        Q_EMIT self->editChanged();
+        Q_EMIT self->editOpened();
+    }(self, alive, cart, *listed, variantId, row), QStringLiteral("Edit quantity and price"));
+}
+
+void AppointmentItemDialogs::chooseEditVariant(int index)
+{
+    if (!m_edit || index < 0 || index >= m_edit->variantsValue().size())
+        return;
+    m_editVariantIndex = index;
+    const Variants v = m_edit->variantsValue().at(index);
+    m_editPrice = plainDecimal(v.price.value_or(0.0));
+    m_editQuantity = QString::number(plainLineQuantity(*m_edit, v));
+    Q_EMIT editChanged();
+}
+
+void AppointmentItemDialogs::stepEditQuantity(bool up)
+{
+    setEditQuantity(quantityStep(m_editQuantity, up));
+}
+
+void AppointmentItemDialogs::closeEdit()
+{
+    m_edit.reset();
+    m_listed.reset();
+    m_editRow = -1;
+    m_editVariantIndex = -1;
+    Q_EMIT editChanged();
+}
+
+void AppointmentItemDialogs::submitEdit()
+{
+    if (!m_edit || !m_listed || !m_cart)
+        return;
+    if (!Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("edit"))) {
+        Navigator::instance().toNamed(Navigator::kPermissionDenied);
+        return;
+    }
+    bool ok = false;
+    qint64 qty = m_editQuantity.trimmed().toLongLong(&ok);
+    if (!ok)
+        qty = 1;
+    Product listed = *m_listed;
+    std::optional<Variants> variant = editVariantValue();
+    const double factor = listed.unitModel ? listed.unitModel->unit : 1.0;
+    const QString unitName = unitDetailName(listed.unitModel);
+    const QString unitText = unitName.isEmpty() ? QStringLiteral("GM") : unitName.toUpper();
+    const bool loose = m_edit->unitId && UnitHelper::isEditableUnit(unitDetailName(m_edit->unitModel));
+    const double c = editLinePrice(loose, unitText, listed.unitModel ? factor : 1.0, m_editPrice,
+                                   variant ? variant->price : std::nullopt, m_edit->price);
+    listed.price = c;
+    if (variant)
+        variant->price = c;
+    std::optional<double> unitValue;
+    std::optional<QString> lineUnit;
+    if (loose) {
+        UnitModel unit = listed.unitModel.value_or(UnitModel{});
+        unit.unit = listed.unitModel ? factor : 1.0;
+        unit.unit_name = unitText;
+        listed.unitModel = unit;
+        unitValue = unit.unit;
+        lineUnit = unitText;
+    }
+    // Otherwise the line keeps the catalogue's unit, so it is the line "+" adds to (no second line).
+    CartController::UpdateOptions o;
+    o.price = c;
+    o.mrp = listed.mrp;
+    o.unitId = variant && variant->unitId ? variant->unitId : listed.unitId;
+    // The written price stays in the listed product (and variant), so the tile shows it.
+    if (m_inventory && m_editRow >= 0 && m_editRow < m_inventory->products().size()) {
+        QList<Product> list = m_inventory->products();
+        if (list[m_editRow].id == listed.id) {
+            list[m_editRow].price = c;
+            if (variant && list[m_editRow].variants)
+                for (Variants &v : *list[m_editRow].variants)
+                    if (v.id == variant->id)
+                        v.price = c;
+            m_inventory->setProducts(list);
+        }
+    }
+    if (variant && listed.variants)
+        for (Variants &v : *listed.variants)
+            if (v.id == variant->id)
+                v.price = c;
+    const QString remark = m_cart->specialInstructionsController();
+    QPointer<AppointmentItemDialogs> self(this);
+    auto alive = m_alive;
+    kvsync::startDetached([](QPointer<AppointmentItemDialogs> self, std::shared_ptr<bool> alive,
+                             QPointer<CartController> cart, Product listed, std::optional<Variants> variant,
+                             qint64 qty, QString remark, std::optional<double> unitValue,
+                             std::optional<QString> unitName, CartController::UpdateOptions o) -> QCoro::Task<> {
+        if (cart)
+            co_await cart->updateQuantity(listed, variant, qty, remark, unitValue, unitName, o);
+        if (*alive && self) {
+            self->closeEdit();
+            Q_EMIT self->editFinished();
+        }
+    }(self, alive, m_cart, listed, variant, qty, remark, unitValue, lineUnit, o), QStringLiteral("Update line"));
+}
