@@ -13,6 +13,8 @@
 #include "live/LiveServices.h"
 #include "marketplace/VendaloController.h"
 #include "milk/Demands.h"
+#include "milk/Dispatch.h"
+#include "milk/Pickup.h"
 #include "milk/MilkNotifications.h"
 #include "milk/MilkStock.h"
 #include "milk/UserAccess.h"
@@ -50,13 +52,23 @@ public:
         RecordingLiveServices::saveMilkNotification(notification);
         milk::saveLiveNotification(notification);
     }
-    // The returns and batch lists reload through their registered controllers (raising when none is);
+    // The dispatches (with the pickup queue) reload through their registered controllers when registered;
+    // the returns and batch lists reload through their registered controllers (raising when none is);
     // the demands through theirs when registered (no demand screen is open otherwise).
     QCoro::Task<> reloadMilkList(MilkList list) override
     {
         if (list == MilkList::Demands) {
             if (auto *demands = Registry::instance().tryFind<DemandController>()) {
                 co_await demands->getDemands(true);
+                co_return;
+            }
+        }
+        if (list == MilkList::Dispatches) {
+            // The dispatch list and the gate queue, when their screens registered them.
+            if (auto *pickups = Registry::instance().tryFind<PickupController>())
+                pickups->onInit();
+            if (auto *dispatches = Registry::instance().tryFind<DispatchController>()) {
+                co_await dispatches->getDispatches();
                 co_return;
             }
         }

@@ -491,6 +491,81 @@ QString closeRefusal(double discrepancy, const QString &reason, std::optional<qi
     return {};
 }
 
+Json readCashReport(const Json &json)
+{
+    if (!json.is_object())
+        throw JsonTypeError("the report is not an object");
+    const Json *summaryValue = at(json, "summary");
+    const bool nested = summaryValue && summaryValue->is_object();
+    const Json &summary = nested ? *summaryValue : json;
+    const auto whole = [](const Json &j, const char *key) -> std::optional<qint64> {
+        const Json v = integer(j, key);
+        return v.is_null() ? std::nullopt : std::optional<qint64>(v.get<qint64>());
+    };
+    const auto real = [](const Json &j, const char *key) -> std::optional<double> {
+        const Json v = number(j, key, false);
+        return v.is_null() ? std::nullopt : std::optional<double>(v.get<double>());
+    };
+    const auto put = [](Json &out, const char *key, const auto &value) { out[key] = value ? Json(*value) : Json(); };
+    Json out = Json::object();
+    std::optional<qint64> closed, discrepancies;
+    std::optional<double> collected, expected, rate;
+    if (nested) {
+        closed = whole(summary, "totalTrips");
+        if (!closed)
+            closed = whole(json, "totalTripsClosed");
+        collected = at(summary, "totalCashCollected") ? real(summary, "totalCashCollected") : real(json, "totalCashCollected");
+        expected = at(summary, "totalCashExpected") ? real(summary, "totalCashExpected") : real(json, "totalCashExpected");
+        discrepancies = whole(summary, "tripsWithDiscrepancy");
+        if (!discrepancies)
+            discrepancies = whole(summary, "totalDiscrepancy");
+        if (!discrepancies)
+            discrepancies = whole(json, "totalDiscrepancies");
+        if (closed.value_or(0) >= 1) {
+            const Json *settled = at(summary, "settledTrips");
+            bool ok = true;
+            const double n = settled ? json::textForm(*settled).toDouble(&ok) : 0.0;
+            if (!ok)
+                throw JsonTypeError("\"settledTrips\" is not a number");
+            rate = n / double(*closed) * 100.0;
+        } else {
+            rate = real(json, "settlementCompletionRate");
+        }
+    } else {
+        closed = whole(json, "totalTripsClosed");
+        collected = real(json, "totalCashCollected");
+        expected = real(json, "totalCashExpected");
+        discrepancies = whole(json, "totalDiscrepancies");
+        rate = real(json, "settlementCompletionRate");
+    }
+    put(out, "totalTripsClosed", closed);
+    put(out, "totalCashCollected", collected);
+    put(out, "totalCashExpected", expected);
+    put(out, "totalDiscrepancies", discrepancies);
+    put(out, "settlementCompletionRate", rate);
+    const Json *list = at(json, "dispatches") ? at(json, "dispatches") : at(json, "trips");
+    out["trips"] = nullptr;
+    if (list && list->is_array()) {
+        Json trips = Json::array();
+        for (const Json &e : *list) {
+            if (!e.is_object())
+                throw JsonTypeError("a trip is not an object");
+            Json t = Json::object();
+            t["dispatchId"] = at(e, "id") ? text(e, "id") : text(e, "dispatchId");
+            t["date"] = at(e, "date") ? Json(json::ss(json::textForm(e["date"]))) : Json();
+            t["routeName"] = text(e, "routeName");
+            t["driverName"] = text(e, "driverName");
+            t["cashCollected"] = number(e, "cashCollected", false);
+            t["expectedCash"] = at(e, "expectedCash") ? number(e, "expectedCash", false) : number(e, "cashExpected", false);
+            t["discrepancy"] = number(e, "discrepancy", false);
+            t["settlementStatus"] = text(e, "settlementStatus");
+            trips.push_back(t);
+        }
+        out["trips"] = trips;
+    }
+    return out;
+}
+
 } // namespace milk::dispatch
 
 using namespace milk::dispatch;
@@ -1000,15 +1075,32 @@ bool DispatchController::stopIsOpen(const QVariant &items) { return isOpen(json:
 void DispatchController::loadCashReport(const QString &startDate, const QString &endDate)
 {
     QPointer<DispatchController> self(this);
+    const quint64 generation = ++m_reportGeneration;
+    m_reportLoading = true;
+    m_reportError.clear();
+    Q_EMIT cashReportChanged();
     const Json args{{"startDate", json::ss(startDate)}, {"endDate", json::ss(endDate)}};
-    QCoro::connect(send(QStringLiteral("getCashReconciliationReport"), args,
-                        {nullptr, nullptr, "Failed to load cash reconciliation report"}, true),
-                   this, [self](std::optional<BaseResponse> answer) {
-                       if (!self || !answer)
-                           return;
-                       self->m_cashReport = answer->data.is_object() ? answer->data : Json::object();
-                       Q_EMIT self->cashReportChanged();
-                   });
+    auto task = [](std::shared_ptr<MilkDistributionRepo> repo, Json args) -> QCoro::Task<std::pair<std::optional<Json>, QString>> {
+        try {
+            const BaseResponse answer = co_await repo->call(QStringLiteral("getCashReconciliationReport"), args);
+            if (!answer.ok() || answer.data.is_null())
+                co_return {std::nullopt, answer.message.value_or(QStringLiteral("Failed to load cash reconciliation report"))};
+            co_return {readCashReport(answer.data), QString()};
+        } catch (const std::exception &e) {
+            co_return {std::nullopt, QStringLiteral("Error: ") + QString::fromUtf8(e.what())};
+        }
+    }(m_repo, args);
+    QCoro::connect(std::move(task), this, [self, generation](std::pair<std::optional<Json>, QString> answer) {
+        if (!self || generation != self->m_reportGeneration)
+            return;
+        self->m_reportLoading = false;
+        // A failed reload keeps the report shown before.
+        if (answer.first)
+            self->m_cashReport = answer.first;
+        else
+            toast(self->m_reportError = answer.second);
+        Q_EMIT self->cashReportChanged();
+    });
 }
 
 // ---- creation ----------------------------------------------------------------------------------------

@@ -75,6 +75,11 @@ bool cashMismatch(double collected, double expected);
 QString closeRefusal(double discrepancy, const QString &reason, std::optional<qint64> startOdometer,
                      std::optional<qint64> endOdometer);
 
+// The cash reconciliation report: totals from "summary" when it is an object (else the top level), the
+// settlement rate from settled over closed trips when any closed, the trips from "dispatches" (else
+// "trips"). Raises JsonTypeError on a whole-number key of another kind or a trip that is no object.
+Json readCashReport(const Json &json);
+
 } // namespace milk::dispatch
 
 class DispatchController : public MilkMasterController
@@ -105,6 +110,9 @@ class DispatchController : public MilkMasterController
     Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY processingChanged)
     Q_PROPERTY(QVariantMap savings READ savings NOTIFY savingsChanged)
     Q_PROPERTY(QVariantMap cashReport READ cashReport NOTIFY cashReportChanged)
+    Q_PROPERTY(bool hasCashReport READ hasCashReport NOTIFY cashReportChanged)
+    Q_PROPERTY(bool isReportLoading READ isReportLoading NOTIFY cashReportChanged)
+    Q_PROPERTY(QString reportError READ reportError NOTIFY cashReportChanged)
 
     // Creation state.
     Q_PROPERTY(QVariantList approvedDemands READ approvedDemands NOTIFY creationChanged)
@@ -141,7 +149,10 @@ public:
     bool isTripDetailsLoading() const { return m_tripLoading; }
     bool isProcessing() const { return m_processing; }
     QVariantMap savings() const { return json::toVariant(m_savings).toMap(); }
-    QVariantMap cashReport() const { return json::toVariant(m_cashReport).toMap(); }
+    QVariantMap cashReport() const { return m_cashReport ? json::toVariant(*m_cashReport).toMap() : QVariantMap(); }
+    bool hasCashReport() const { return m_cashReport.has_value(); }
+    bool isReportLoading() const { return m_reportLoading; }
+    QString reportError() const { return m_reportError; }
 
     QVariantList approvedDemands() const { return json::toVariant(m_demands).toList(); }
     const Json &approvedDemandsJson() const { return m_demands; }
@@ -238,7 +249,10 @@ private:
     quint64 m_tripGeneration = 0;
     bool m_processing = false;
     Json m_savings = Json::object();
-    Json m_cashReport = Json::object();
+    std::optional<Json> m_cashReport;
+    bool m_reportLoading = false;
+    QString m_reportError;
+    quint64 m_reportGeneration = 0;
 
     Json m_demands = Json::array();
     QString m_demandsRoute;

@@ -45,10 +45,11 @@ std::vector<Step> steps(const char *feature)
         {QStringLiteral("PartnerDashboard"), {safeFindOrPut<PartnerController>}},
         {QStringLiteral("Dispatch"),
          {safeFindOrPut<PartnerController>, safeFindOrPut<RouteController>, safeFindOrPut<VehicleController>,
-          safeFindOrPut<DriverController>, safeFindOrPut<DispatchController>, safeFindOrPut<GrnController>}},
+          safeFindOrPut<DriverController>, safeFindOrPut<DispatchController>, safeFindOrPut<GrnController>,
+          safeFindOrPut<CrateController>, safeFindOrPut<PickupController>}},
         {QStringLiteral("Grn"), {safeFindOrPut<GrnController>, safeFindOrPut<GrnDisputeController>}},
         {QStringLiteral("GrnConfig"), {safeFindOrPut<GrnConfigController>}},
-        {QStringLiteral("Pricing"), {safeFindOrPut<PartnerController>}},
+        {QStringLiteral("Pricing"), {safeFindOrPut<PartnerController>, safeFindOrPut<PricingController>}},
         // Returns, transfers, crates, batches and expiry.
         {QStringLiteral("Returns"),
          {safeFindOrPut<PartnerController>, safeFindOrPut<milk::MilkBatchController>, safeFindOrPut<ReturnsController>}},
@@ -60,6 +61,10 @@ std::vector<Step> steps(const char *feature)
         // Demands, partners, pricing and subscriptions.
         {QStringLiteral("Demand"), {safeFindOrPut<PartnerController>, safeFindOrPut<DemandController>}},
         {QStringLiteral("Subscription"), {safeFindOrPut<PartnerController>, safeFindOrPut<SubscriptionController>}},
+        // Leakage analytics and the distributor chain (the chain controller is built on first use, again
+        // after its route removed it).
+        {QStringLiteral("LeakageReport"), {safeFindOrPut<LeakageReportController>}},
+        {QStringLiteral("Chain"), {[] { Registry::instance().lazyPut<ChainController>([] { return new ChainController; }, true); }}},
     };
     return built.value(QString::fromLatin1(feature));
 }

@@ -262,6 +262,17 @@ namespace milk {
 Json readPartner(const Json &json);
 // The body a partner save sends: an agent holds no crates.
 Json partnerBody(Json body);
+// The partner form's body from its texts and choices ("name", "phone", "email", "address", "gstNumber",
+// "partnerType", "status", "creditLimit", "crateLimit", "code", "ownershipModel", "parentPartnerId",
+// "allowDriverManagement", "allowVehicleManagement"): trimmed texts, null for an empty optional text,
+// numbers that do not read as 0, the booth keys only where they apply.
+Json partnerFormBody(const QVariantMap &form);
+// The form's refusals by field ("name", "phone", "address"); empty when the form may be saved.
+QVariantMap partnerFormErrors(const QVariantMap &form);
+// The policy body: the nine keys in order, each given or its default.
+Json partnerPolicyBody(const QVariantMap &form);
+// An assigned-product list without the entries of this product and variant (null matches null).
+Json withoutAssigned(const Json &list, qint64 productId, const Json &variantId);
 } // namespace milk
 
 class PartnerController : public MilkMasterController
@@ -277,6 +288,20 @@ class PartnerController : public MilkMasterController
     KV_PROPERTY(QString, selectedType, setSelectedType, QStringLiteral("ALL"))
     KV_PROPERTY(QString, selectedStatus, setSelectedStatus, QStringLiteral("ALL"))
     KV_PROPERTY(QString, selectedOwnership, setSelectedOwnership, QStringLiteral("ALL"))
+    Q_PROPERTY(QVariantList partnerProductCatalog READ partnerProductCatalog NOTIFY partnerDataChanged)
+    // The partner the assigned-product list was read for (0: none read).
+    KV_READONLY_PROPERTY(qint64, assignedId, setAssignedId, 0)
+    KV_READONLY_PROPERTY(double, ledgerTotalOutstanding, setLedgerTotalOutstanding, 0.0)
+    KV_READONLY_PROPERTY(bool, isLedgerLoading, setIsLedgerLoading, false)
+    KV_READONLY_PROPERTY(bool, isHistoryLoading, setIsHistoryLoading, false)
+    KV_READONLY_PROPERTY(bool, isCreditLoading, setIsCreditLoading, false)
+    KV_READONLY_PROPERTY(bool, isRecordingPayment, setIsRecordingPayment, false)
+    KV_READONLY_PROPERTY(bool, isAssignedProductsLoading, setIsAssignedProductsLoading, false)
+    KV_READONLY_PROPERTY(bool, isProductCatalogLoading, setIsProductCatalogLoading, false)
+    // A partner or policy save is out: further saves are ignored.
+    KV_READONLY_PROPERTY(bool, isSaving, setIsSaving, false)
+    // The form's four loads for the opened partner ran (the form fills from them once).
+    KV_READONLY_PROPERTY(qint64, formLoadedId, setFormLoadedId, 0)
 public:
     explicit PartnerController(QObject *parent = nullptr);
     explicit PartnerController(std::shared_ptr<MilkDistributionRepo> repo);
@@ -303,6 +328,38 @@ public:
     QCoro::Task<bool> createPartner(Json body);
     QCoro::Task<bool> updatePartner(qint64 id, Json body);
     QCoro::Task<bool> deletePartner(qint64 id);
+    QCoro::Task<bool> recordPartnerLedgerPayment(qint64 id, std::optional<QString> note, QString paymentMethod,
+                                                 double amount);
+    QCoro::Task<bool> updatePartnerPolicy(qint64 id, Json body);
+    QCoro::Task<> loadPartnerProductCatalog(qint64 id);
+    QCoro::Task<bool> updateAssignedProducts(qint64 id, Json list);
+    QVariantList partnerProductCatalog() const { return json::toVariant(m_catalog).toList(); }
+
+    // The screens' entry points; each acts on the partner of the id it names.
+    // The detail: the record and the credit figures (with the selected store), the lists emptied.
+    Q_INVOKABLE void openDetail(qint64 id);
+    // The form: record, assigned products, catalogue and policy, one after another.
+    Q_INVOKABLE void openForm(qint64 id);
+    Q_INVOKABLE void openPolicy(qint64 id);
+    Q_INVOKABLE void loadLedger(qint64 id);
+    Q_INVOKABLE void loadHistory(qint64 id);
+    // Saves the form (id 0: a new partner); an edit runs only on the loaded record of that id. The result
+    // comes as saveFinished; a save while one is out is ignored.
+    Q_INVOKABLE void savePartner(qint64 id, const QVariantMap &form);
+    Q_INVOKABLE QVariantMap formErrors(const QVariantMap &form) const { return milk::partnerFormErrors(form); }
+    Q_INVOKABLE void savePolicy(qint64 id, const QVariantMap &form);
+    Q_INVOKABLE void removePartner(qint64 id);
+    // "CREDIT" or "DEBIT" (sent negative); the amount as typed.
+    Q_INVOKABLE void recordPayment(qint64 id, const QString &amount, const QString &type, const QString &method,
+                                   const QString &note);
+    // Assigned products of the opened partner, sent whole; refused until that partner's list was read.
+    Q_INVOKABLE void addAssigned(qint64 id, const QString &productId, const QString &variantId);
+    Q_INVOKABLE void pickAssigned(qint64 id, const QVariant &productId, const QVariant &variantId);
+    Q_INVOKABLE void removeAssigned(qint64 id, const QVariant &productId, const QVariant &variantId);
+    // The factory product picker over the inventory's catalogue pages.
+    Q_INVOKABLE void preparePicker();
+    Q_INVOKABLE void searchPicker(const QString &text);
+    Q_INVOKABLE void pickerNextPage();
 
     Q_INVOKABLE void applyFilters();
     Q_INVOKABLE void clearFilters();
@@ -311,9 +368,16 @@ public:
 
 Q_SIGNALS:
     void partnerDataChanged();
+    void saveFinished(bool ok);
+    void policySaveFinished(bool ok);
+    void deleteFinished(bool ok);
+    void paymentFinished(qint64 id, bool ok);
+    void assignedFinished(qint64 id, bool ok);
 
 private:
     void open(qint64 id);
+    QCoro::Task<> formLoads(qint64 id);
+    void sendAssigned(qint64 id, Json list, bool clearFields);
     QCoro::Task<std::optional<Json>> fetchPartner(QString id);
 
     MilkListModel *m_list;
@@ -324,4 +388,6 @@ private:
     Json m_ledger = Json::array();
     Json m_history = Json::array();
     Json m_assigned = Json::array();
+    Json m_catalog = Json::array();
+    QString m_pickerSearch;
 };

@@ -57,6 +57,12 @@ const std::vector<Row> &rows()
         {"/milkDistribution/dispatches/detail", "DispatchDetailScreen.qml", "initDispatchBindings"},
         {"/milkDistribution/trips/close", "TripCloseScreen.qml", "initDispatchBindings"},
         {"/milkDistribution/trips/settlement", "DriverSettlementScreen.qml", "initDispatchBindings"},
+        {"/milkDistribution/dispatches/optimize", "RouteOptimizationScreen.qml", "initDispatchBindings"},
+        {"/milkDistribution/trips/closure/dashboard", "TripClosureDashboardScreen.qml", "initDispatchBindings"},
+        {"/milkDistribution/trips/cash/report", "CashReconciliationReportScreen.qml", "initDispatchBindings"},
+        {"/milkDistribution/pickups/queue", "PickupQueueScreen.qml", "initDispatchBindings"},
+        {"/milkDistribution/pickups/list", "PickupsListScreen.qml", "initDispatchBindings"},
+        {"/milkDistribution/pickups/acknowledge", "PickupAcknowledgeScreen.qml", "initDispatchBindings"},
         {"/milkDistribution/grns/list", "GrnsListScreen.qml", "initGrnBindings"},
         {"/milkDistribution/grns/management", "GrnManagementScreen.qml", "initGrnBindings"},
         {"/milkDistribution/grns/detail", "GrnDetailScreen.qml", "initGrnBindings"},
@@ -73,6 +79,28 @@ const std::vector<Row> &rows()
         {"/milkDistribution/subscriptions/list", "SubscriptionsListScreen.qml", "initSubscriptionBindings"},
         {"/milkDistribution/subscriptions/create", "SubscriptionCreateScreen.qml", "initSubscriptionBindings"},
         {"/milkDistribution/subscriptions/detail", "SubscriptionDetailScreen.qml", "initSubscriptionBindings"},
+        {"/milkDistribution/partners/list", "PartnersListScreen.qml", "initPartnerBindings"},
+        {"/milkDistribution/partners/create", "PartnerCreateScreen.qml", "initPartnerBindings"},
+        {"/milkDistribution/partners/detail", "PartnerDetailScreen.qml", "initPartnerBindings"},
+        {"/milkDistribution/partners/policy", "PartnerPolicyScreen.qml", "initPartnerBindings"},
+        {"/milkDistribution/pricing/plans", "PricingPlansScreen.qml", "initPricingBindings"},
+        {"/milkDistribution/pricing/plans/detail", "PricingPlanDetailScreen.qml", "initPricingBindings"},
+        {"/milkDistribution/pricing/plans/create", "PricingPlanCreateScreen.qml", "initPricingBindings"},
+        {"/milkDistribution/pricing/rules/create", "PricingRuleCreateScreen.qml", "initPricingBindings"},
+        {"/milkDistribution/pricing/rules/edit", "PricingRuleCreateScreen.qml", "initPricingBindings"},
+        {"/milkDistribution/pricing/calculator", "PricingCalculatorScreen.qml", "initPricingBindings"},
+        // Leakage analytics and the distributor chain.
+        {"/milkDistribution/reports/leakage", "LeakageReportScreen.qml", "initLeakageReportBindings"},
+        {"/milkDistribution/analytics/leakage/dashboard", "LeakageAnalyticsDashboardScreen.qml", "initLeakageReportBindings"},
+        {"/milkDistribution/analytics/leakage/events", "LeakageEventsScreen.qml", "initLeakageReportBindings"},
+        {"/milkDistribution/analytics/leakage/trends", "LeakageTrendsScreen.qml", "initLeakageReportBindings"},
+        {"/milkDistribution/analytics/leakage/predictive", "LeakagePredictiveScreen.qml", "initLeakageReportBindings"},
+        {"/milkDistribution/analytics/leakage/root-cause", "LeakageRootCauseScreen.qml", "initLeakageReportBindings"},
+        {"/milkDistribution/analytics/leakage/reports", "LeakageReportsScreen.qml", "initLeakageReportBindings"},
+        {"/milkDistribution/chains/hierarchy", "DistributorHierarchyScreen.qml", "initChainBindings"},
+        {"/milkDistribution/chains/commissions", "CommissionManagementScreen.qml", "initChainBindings"},
+        {"/milkDistribution/chains/profit-sharing", "ProfitSharingScreen.qml", "initChainBindings"},
+        {"/milkDistribution/chains/performance", "ChainPerformanceScreen.qml", "initChainBindings"},
     };
     return list;
 }
@@ -98,9 +126,20 @@ const std::vector<std::pair<const char *, const char *>> &pages()
         {"GrnsListScreen", "GrnsListScreen.qml"},
         {"GrnManagementScreen", "GrnManagementScreen.qml"},
         {"GrnConfigScreen", "GrnConfigScreen.qml"},
+        {"PickupQueueScreen", "PickupQueueScreen.qml"},
+        {"PickupsListScreen", "PickupsListScreen.qml"},
+        {"TripClosureDashboardScreen", "TripClosureDashboardScreen.qml"},
         // Demands, partners, pricing and subscriptions.
         {"DemandsListScreen", "DemandsListScreen.qml"},
         {"SubscriptionsListScreen", "SubscriptionsListScreen.qml"},
+        {"PartnersListScreen", "PartnersListScreen.qml"},
+        {"PricingPlansScreen", "PricingPlansScreen.qml"},
+        // Leakage analytics and the distributor chain.
+        {"LeakageReportScreen", "LeakageReportScreen.qml"},
+        {"DistributorHierarchyScreen", "DistributorHierarchyScreen.qml"},
+        {"CommissionManagementScreen", "CommissionManagementScreen.qml"},
+        {"ProfitSharingScreen", "ProfitSharingScreen.qml"},
+        {"ChainPerformanceScreen", "ChainPerformanceScreen.qml"},
     };
     return list;
 }

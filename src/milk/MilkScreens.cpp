@@ -1,5 +1,7 @@
 #include "milk/MilkScreens.h"
 
+#include "i18n/LocalString.h"
+
 #include "core/Registry.h"
 #include "milk/MilkBindings.h"
 #include "milk/MilkNotifications.h"
@@ -144,4 +146,13 @@ QString MilkScreens::realText(double value)
             return shorter;
     }
     return QString::number(value, 'g', 17);
+}
+
+QString MilkScreens::codeText(const QString &code, int)
+{
+    if (code.isEmpty())
+        return code;
+    const QString key = QStringLiteral("mcode_") + code;
+    const QString shown = LocalString::instance().text(key);
+    return shown == key ? code : shown;
 }

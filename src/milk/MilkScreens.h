@@ -46,6 +46,9 @@ public:
     Q_INVOKABLE static QString realText(double value);
     // The first three letters of a day name.
     Q_INVOKABLE static QString dayShort(const QString &day) { return day.left(3); }
+    // A status, shift, type or filter code as the tables show it ("mcode_<code>"), the code itself where
+    // they have none; `revision` is LocalString.revision, so a binding follows a change of language.
+    Q_INVOKABLE static QString codeText(const QString &code, int revision = 0);
 
 private:
     MilkScreens() = default;

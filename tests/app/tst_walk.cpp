@@ -61,15 +61,9 @@ namespace {
 // shrinks.
 const QSet<QString> kUnbuiltPages{
     // milk distribution: the screens a milk menu entry shows (ShellPageView.shownName)
-    QStringLiteral("PickupQueueScreen"), QStringLiteral("PickupsListScreen"),
-    QStringLiteral("TripClosureDashboardScreen"),
     QStringLiteral("FactoryDashboardScreen"), QStringLiteral("PartnerDashboardScreen"),
     QStringLiteral("ComprehensiveOwnerDashboardScreen"), QStringLiteral("ComprehensivePartnerDashboardScreen"),
-    QStringLiteral("PartnersListScreen"),
-    QStringLiteral("PricingPlansScreen"),
-    QStringLiteral("LeakageReportScreen"), QStringLiteral("PartnerPerformanceReportScreen"),
-    QStringLiteral("DistributorHierarchyScreen"), QStringLiteral("CommissionManagementScreen"),
-    QStringLiteral("ProfitSharingScreen"), QStringLiteral("ChainPerformanceScreen"),
+    QStringLiteral("PartnerPerformanceReportScreen"),
 };
 const QSet<QString> kUnbuiltSeams{};
 
@@ -85,8 +79,18 @@ const QStringList kMilkOwnerPages{
     // dispatches and goods receipts
     QStringLiteral("DispatchesListScreen"),    QStringLiteral("GrnManagementScreen"),
     QStringLiteral("GrnConfigScreen"),
+    // pickups and trip closure
+    QStringLiteral("PickupQueueScreen"),       QStringLiteral("TripClosureDashboardScreen"),
     // demands and subscriptions
     QStringLiteral("DemandsListScreen"),       QStringLiteral("SubscriptionsListScreen"),
+    // partners
+    QStringLiteral("PartnersListScreen"),
+    // pricing
+    QStringLiteral("PricingPlansScreen"),
+    // leakage and the distributor chain
+    QStringLiteral("LeakageReportScreen"),     QStringLiteral("DistributorHierarchyScreen"),
+    QStringLiteral("CommissionManagementScreen"), QStringLiteral("ProfitSharingScreen"),
+    QStringLiteral("ChainPerformanceScreen"),
 };
 const QStringList kMilkPartnerPages{
     QStringLiteral("MilkNotificationsScreen"),
@@ -94,6 +98,7 @@ const QStringList kMilkPartnerPages{
     QStringLiteral("ReturnsListScreen"), QStringLiteral("TransfersListScreen"), QStringLiteral("CrateHubScreen"),
     // dispatches and goods receipts
     QStringLiteral("DispatchesListScreen"), QStringLiteral("GrnsListScreen"),
+    QStringLiteral("PickupsListScreen"),
     QStringLiteral("DemandsListScreen"),
 };
 
@@ -755,6 +760,10 @@ class WalkTest : public QObject
             {QStringLiteral("/milkDistribution/crates/transaction"), QVariantMap{{QStringLiteral("partnerId"), 2}}},
             {QStringLiteral("/milkDistribution/batches/detail"), QVariantMap{{QStringLiteral("batchId"), 1}}},
             {QStringLiteral("/milkDistribution/batches/edit"), QVariantMap{{QStringLiteral("batchId"), 1}}},
+            // milk partners
+            {QStringLiteral("/milkDistribution/partners/detail"), QVariantMap{{QStringLiteral("partnerId"), 2}}},
+            {QStringLiteral("/milkDistribution/partners/create"), QVariantMap{{QStringLiteral("partnerId"), 2}}},
+            {QStringLiteral("/milkDistribution/partners/policy"), QVariantMap{{QStringLiteral("partnerId"), 2}}},
         };
     }
 

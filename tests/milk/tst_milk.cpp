@@ -28,6 +28,8 @@
 #include "shell/MilkAccessSource.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -946,6 +948,70 @@ private Q_SLOTS:
         MilkDistributionBindings::initCoreDependencies();
         settleAccess(Registry::instance().tryFind<UserAccessController>());
         QVERIFY(Registry::instance().tryFind<UserAccessController>()->isFactoryOwner());
+    }
+
+    // The partner form's body and checks, the policy body and the removal of an assigned product.
+    void partnerForm_data()
+    {
+        QTest::addColumn<QByteArray>("form");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("errors");
+        const QByteArray base = R"("name":" Asha ","phone":"9811122233","address":" Lane 4 ","status":"ACTIVE")";
+        auto form = [&](const char *rest) { return "{" + base + "," + QByteArray(rest) + "}"; };
+        QTest::newRow("agent: crates 0, texts trimmed, empty optional texts null")
+            << form(R"("partnerType":"AGENT","creditLimit":"5000","crateLimit":"25","email":"","gstNumber":" ","code":"")")
+            << QByteArray(R"({"name":"Asha","phone":"9811122233","email":null,"address":"Lane 4","gstNumber":null,"partnerType":"AGENT","status":"ACTIVE","creditLimit":5000.0,"crateLimit":0,"code":null,"allowDriverManagement":false,"allowVehicleManagement":false})")
+            << "";
+        QTest::newRow("owned booth: the parent chosen before is not sent")
+            << form(R"("partnerType":"BOOTH","creditLimit":"abc","crateLimit":"12","ownershipModel":"OWNED","parentPartnerId":7,"allowVehicleManagement":true)")
+            << QByteArray(R"({"name":"Asha","phone":"9811122233","email":null,"address":"Lane 4","gstNumber":null,"partnerType":"BOOTH","status":"ACTIVE","creditLimit":0.0,"crateLimit":12,"code":null,"ownershipModel":"OWNED","allowDriverManagement":false,"allowVehicleManagement":true})")
+            << "";
+        QTest::newRow("distributor-owned booth with its parent")
+            << form(R"("partnerType":"BOOTH","creditLimit":"1.5","crateLimit":"x","ownershipModel":"DISTRIBUTOR_OWNED","parentPartnerId":7.0,"code":" B1 ")")
+            << QByteArray(R"({"name":"Asha","phone":"9811122233","email":null,"address":"Lane 4","gstNumber":null,"partnerType":"BOOTH","status":"ACTIVE","creditLimit":1.5,"crateLimit":0,"code":"B1","ownershipModel":"DISTRIBUTOR_OWNED","parentPartnerId":7,"allowDriverManagement":false,"allowVehicleManagement":false})")
+            << "";
+        QTest::newRow("booth values of a distributor are dropped")
+            << form(R"("partnerType":"DISTRIBUTOR","crateLimit":"3","ownershipModel":"DISTRIBUTOR_OWNED","parentPartnerId":7)")
+            << QByteArray(R"({"name":"Asha","phone":"9811122233","email":null,"address":"Lane 4","gstNumber":null,"partnerType":"DISTRIBUTOR","status":"ACTIVE","creditLimit":0.0,"crateLimit":3,"code":null,"allowDriverManagement":false,"allowVehicleManagement":false})")
+            << "";
+        QTest::newRow("phone of 9, no name") << QByteArray(R"({"name":"","phone":"981112223","address":"x"})") << QByteArray()
+                                              << "name=Name is required;phone=Phone must be 10 digits";
+        QTest::newRow("phone of 11, blank address kept as typed")
+            << QByteArray(R"({"name":"a","phone":"98111222334","address":"  "})") << QByteArray() << "phone=Phone must be 10 digits";
+        QTest::newRow("nothing typed") << QByteArray(R"({})") << QByteArray()
+                                       << "address=Address is required;name=Name is required;phone=Phone is required";
+    }
+    void partnerForm()
+    {
+        QFETCH(QByteArray, form);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, errors);
+        const QVariantMap map = QJsonDocument::fromJson(form).object().toVariantMap();
+        QStringList shown;
+        const QVariantMap found = milk::partnerFormErrors(map);
+        for (auto it = found.begin(); it != found.end(); ++it)
+            shown << it.key() + "=" + it.value().toString();
+        QCOMPARE(shown.join(';'), errors);
+        if (!body.isEmpty())
+            QCOMPARE(QString::fromStdString(milk::partnerFormBody(map).dump()), QString::fromUtf8(body));
+    }
+
+    void partnerPolicyAndAssigned()
+    {
+        // An empty form gives the defaults, all nine keys in order.
+        QCOMPARE(QString::fromStdString(milk::partnerPolicyBody({}).dump()),
+                 QStringLiteral(R"({"grnMode":"AUTO","invoiceTiming":"IMMEDIATE","autoForceGrn":false,"autoForceInvoice":false,"canTransferToOtherPartners":false,"canCreateDemand":true,"allowDriverManagement":false,"allowVehicleManagement":false,"allowPartnerManagement":false})"));
+        const Json chosen = milk::partnerPolicyBody({{"grnMode", "MANUAL"}, {"canCreateDemand", false}, {"allowPartnerManagement", true}});
+        QCOMPARE(chosen["grnMode"], Json("MANUAL"));
+        QCOMPARE(chosen["canCreateDemand"], Json(false));
+        QCOMPARE(chosen["allowPartnerManagement"], Json(true));
+        QVERIFY(!chosen.contains("canManagePartners"));
+        // Removing product 12 without a variant leaves its variants and the other products.
+        const Json list = Json::parse(R"([{"productId":12,"variantId":null},{"productId":12,"variantId":5},{"productId":12},{"productId":13,"variantId":null}])");
+        QCOMPARE(QString::fromStdString(milk::withoutAssigned(list, 12, Json()).dump()),
+                 QStringLiteral(R"([{"productId":12,"variantId":5},{"productId":13,"variantId":null}])"));
+        QCOMPARE(QString::fromStdString(milk::withoutAssigned(list, 12, Json(5)).dump()),
+                 QStringLiteral(R"([{"productId":12,"variantId":null},{"productId":12},{"productId":13,"variantId":null}])"));
     }
 
     void tree_data()

@@ -1,13 +1,16 @@
 // The dispatch and GRN rules as tables: record readers (partial records keep what was read and say so),
 // capacity, crate keys, the create body, the stop rules, the cash and trip-close checks, the auto-force
 // countdown, and the GRN controller's refusals (an action on a GRN not loaded, a partial record, no
-// factory view without an access record).
+// factory view without an access record); the pickup records, checks and bodies, the QR reading of a
+// picture, and the cash reconciliation report.
 
 #include "TestEnv.h"
 #include "core/Registry.h"
 #include "net/BaseService.h"
 #include "milk/Dispatch.h"
 #include "milk/Grn.h"
+#include "milk/Pickup.h"
+#include "store/QrCodeItem.h"
 #include "milk/UserAccess.h"
 
 #include <QCoreApplication>
@@ -252,6 +255,178 @@ private Q_SLOTS:
         QVERIFY(!grns.canRaiseDispute(grns.selected()->recordMap()));
         ok = true;
         QCoro::connect(grns.act(QStringLiteral("autoReceive"), QStringLiteral("G2"), Json::object()), &grns, [&](bool r) { ok = r; });
+        QTRY_VERIFY(!ok);
+    }
+
+    void pickupReading()
+    {
+        // "partner" as text: the flat name; a temperature that is no number ends the reading there.
+        Json p = pickup::readPickup(json::parse(QByteArray(
+            "{\"id\":7,\"dispatchId\":\"D1\",\"partnerId\":2,\"partner\":\"x\",\"partnerName\":\"Ravi\",\"status\":\"SCHEDULED\","
+            "\"expectedGateAmount\":\"250\",\"temperature\":\"abc\",\"photoUrl\":\"u\",\"items\":[]}")));
+        QCOMPARE(p["id"], Json("7"));
+        QCOMPARE(p["partnerName"], Json("Ravi"));
+        QCOMPARE(p["expectedGateAmount"], Json(250.0));
+        QVERIFY(p["temperature"].is_null());
+        QVERIFY(p["photoUrl"].is_null());
+        QVERIFY(p["items"].is_null());
+        QCOMPARE(p["partial"], Json(true));
+        // A lenient amount that is no number is only that field absent.
+        p = pickup::readPickup(json::parse(QByteArray("{\"id\":\"P2\",\"expectedGateAmount\":\"abc\",\"temperature\":4.5,"
+                                                      "\"items\":[{\"dispatchItemId\":9,\"quantityDispatched\":\"10\",\"product\":{\"name\":\"Toned\"}}]}")));
+        QVERIFY(p["expectedGateAmount"].is_null());
+        QCOMPARE(p["temperature"], Json(4.5));
+        QCOMPARE(p["items"][0]["dispatchItemId"], Json("9"));
+        QCOMPARE(p["items"][0]["quantityDispatched"], Json(10.0));
+        QCOMPARE(p["items"][0]["productName"], Json("Toned"));
+        QVERIFY(!p.contains("partial"));
+        // A partner id as text stops at it: the ids before it are kept.
+        p = pickup::readPickup(json::parse(QByteArray("{\"id\":\"P3\",\"storeId\":5,\"dispatchId\":\"D3\",\"partnerId\":\"12\",\"status\":\"SCHEDULED\"}")));
+        QCOMPARE(p["storeId"], Json("5"));
+        QCOMPARE(p["dispatchId"], Json("D3"));
+        QVERIFY(p["partnerId"].is_null());
+        QVERIFY(p["status"].is_null());
+        QCOMPARE(p["partial"], Json(true));
+
+        // The queue's rows: a list, or the first non-null of "data", "rows", "items" when it is a list.
+        QCOMPARE(pickup::queueRows(json::parse(QByteArray("{\"rows\":[{\"id\":1},{\"id\":2}]}"))).size(), size_t(2));
+        QCOMPARE(pickup::queueRows(json::parse(QByteArray("{\"data\":null,\"rows\":null}"))).size(), size_t(0));
+        QCOMPARE(pickup::queueRows(json::parse(QByteArray("{\"data\":{\"id\":1},\"rows\":[{\"id\":2}]}"))).size(), size_t(0));
+        QCOMPARE(pickup::queueRows(json::parse(QByteArray("[{\"id\":1}]"))).size(), size_t(1));
+    }
+
+    void temperature_data()
+    {
+        QTest::addColumn<double>("celsius");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("2") << 2.0 << "ACCEPTABLE";
+        QTest::newRow("8") << 8.0 << "ACCEPTABLE";
+        QTest::newRow("1.9") << 1.9 << "WARNING";
+        QTest::newRow("8.1") << 8.1 << "WARNING";
+        QTest::newRow("not entered") << 0.0 << "WARNING";
+        QTest::newRow("no number") << std::nan("") << "UNKNOWN";
+    }
+    void temperature()
+    {
+        QFETCH(double, celsius);
+        QFETCH(QString, status);
+        QCOMPARE(pickup::temperatureStatus(celsius), status);
+        QCOMPARE(pickup::temperatureColor(status),
+                 status == QLatin1String("ACCEPTABLE") ? QStringLiteral("#4CAF50") : status == QLatin1String("WARNING") ? QStringLiteral("#FF9800") : QStringLiteral("#9E9E9E"));
+    }
+
+    void pickupBodies()
+    {
+        const Json dispatch = json::parse(QByteArray(
+            "{\"id\":\"D5\",\"items\":[{\"id\":\"D5-1\",\"quantity\":10,\"productPrice\":50},{\"id\":\"D5-2\",\"quantity\":4}]}"));
+        // 9.99 against 10 is within the hundredth; 9.98 is not.
+        QVERIFY(!pickup::quantityMismatch(dispatch["items"], {{QStringLiteral("D5-1"), 9.99}, {QStringLiteral("D5-2"), 4.0}}));
+        QVERIFY(pickup::quantityMismatch(dispatch["items"], {{QStringLiteral("D5-1"), 9.98}, {QStringLiteral("D5-2"), 4.0}}));
+        QCOMPARE(pickup::expectedGateAmount(dispatch["items"]), 500.0);
+        // A partner's own lines of a shared dispatch; a line naming no partner stays.
+        const Json shared = json::parse(QByteArray("[{\"id\":\"a\",\"partnerId\":1},{\"id\":\"b\",\"partnerId\":2},{\"id\":\"c\"}]"));
+        QCOMPARE(pickup::ownLines(shared, 2), json::parse(QByteArray("[{\"id\":\"b\",\"partnerId\":2},{\"id\":\"c\"}]")));
+
+        // The partner's body: what the form shows per item, no gate keys on credit, crates only above 0.
+        pickup::Form form;
+        form.temperature = 4.5;
+        form.photoUrl = QStringLiteral("https://files/p.jpg");
+        form.gatePaymentAmount = 300;
+        form.received = {{QStringLiteral("D5-1"), 9.5}};
+        form.cratesReturned = 1;
+        Json body = pickup::partnerBody(QStringLiteral("S1"), dispatch, 2, form);
+        QStringList keys;
+        for (auto it = body.begin(); it != body.end(); ++it)
+            keys << QString::fromStdString(it.key());
+        QCOMPARE(keys, (QStringList{"storeId", "dispatchId", "partnerId", "temperature", "photoUrl", "paymentMethod", "items", "cratesReturned"}));
+        QCOMPARE(body["items"], json::parse(QByteArray("[{\"dispatchItemId\":\"D5-1\",\"quantityReceived\":9.5},{\"dispatchItemId\":\"D5-2\",\"quantityReceived\":4.0}]")));
+        form.paymentMethod = QStringLiteral("PAID_AT_GATE");
+        form.gatePaymentReceipt = QStringLiteral("R-9");
+        body = pickup::partnerBody(QStringLiteral("S1"), dispatch, 2, form);
+        QCOMPARE(body["gatePaymentAmount"], Json(300.0));
+        QCOMPARE(body["gatePaymentMethod"], Json("CASH"));
+        QCOMPARE(body["gatePaymentReceipt"], Json("R-9"));
+
+        // The counter's body: the payment texts cased and trimmed, an amount required at the gate, no
+        // temperature, photo or lines.
+        pickup::Counter c{QStringLiteral("D5"), 2, QStringLiteral(" paid_at_gate "), std::nullopt, QStringLiteral(" upi"), {}, 0, 1};
+        QString refusal;
+        QVERIFY(!pickup::counterBody(QStringLiteral("S1"), c, &refusal));
+        QCOMPARE(refusal, QStringLiteral("Valid gate payment amount is required"));
+        c.gatePaymentAmount = 0.0;
+        QVERIFY(!pickup::counterBody(QStringLiteral("S1"), c));
+        c.gatePaymentAmount = 120.0;
+        const std::optional<Json> counter = pickup::counterBody(QStringLiteral("S1"), c);
+        QVERIFY(counter);
+        QCOMPARE(*counter, json::parse(QByteArray("{\"storeId\":\"S1\",\"dispatchId\":\"D5\",\"partnerId\":2,\"paymentMethod\":\"PAID_AT_GATE\","
+                                                  "\"gatePaymentAmount\":120.0,\"gatePaymentMethod\":\"UPI\",\"cratesReturned\":1}")));
+
+        // The gate payment: the receipt trimmed, left out when blank.
+        QCOMPARE(pickup::gatePaymentBody(QStringLiteral("S1"), 12.5, QStringLiteral("CASH"), QStringLiteral("R1 ")),
+                 json::parse(QByteArray("{\"storeId\":\"S1\",\"amount\":12.5,\"paymentMethod\":\"CASH\",\"receiptNumber\":\"R1\"}")));
+        QVERIFY(!pickup::gatePaymentBody(QStringLiteral("S1"), 12.5, QStringLiteral("UPI"), QStringLiteral("  ")).contains("receiptNumber"));
+    }
+
+    // A dispatch's QR code holds its id exactly (a trailing blank included); a picture without one reads empty.
+    void qrPicture()
+    {
+        const QString id = QStringLiteral("DSP-0007 ");
+        QCOMPARE(pickup::decodeQr(QrCodeItem::render(id, 300)), id);
+        QImage blank(200, 200, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        QCOMPARE(pickup::decodeQr(blank), QString());
+        QCOMPARE(pickup::decodeQr(QImage()), QString());
+    }
+
+    void cashReport()
+    {
+        // From a summary: the settlement rate from settled over closed trips, amounts parsed from text.
+        Json r = dispatch::readCashReport(json::parse(QByteArray(
+            "{\"summary\":{\"totalTrips\":8,\"settledTrips\":7,\"totalCashCollected\":\"1200.5\",\"tripsWithDiscrepancy\":2},\"dispatches\":[]}")));
+        QCOMPARE(r["totalTripsClosed"], Json(8));
+        QCOMPARE(r["settlementCompletionRate"], Json(87.5));
+        QCOMPARE(r["totalCashCollected"], Json(1200.5));
+        QCOMPARE(r["totalDiscrepancies"], Json(2));
+        QCOMPARE(r["trips"].size(), size_t(0));
+        // No closed trips in the summary: the rate from the top level.
+        r = dispatch::readCashReport(json::parse(QByteArray("{\"summary\":{\"totalTrips\":0},\"settlementCompletionRate\":\"40\"}")));
+        QCOMPARE(r["settlementCompletionRate"], Json(40.0));
+        QVERIFY(r["trips"].is_null());
+        // No summary: the top level; "trips" when "dispatches" is absent; "cashExpected" for the expected.
+        r = dispatch::readCashReport(json::parse(QByteArray(
+            "{\"totalTripsClosed\":1,\"trips\":[{\"dispatchId\":\"D1\",\"date\":20261218,\"cashExpected\":\"100\",\"discrepancy\":-5}]}")));
+        QCOMPARE(r["totalTripsClosed"], Json(1));
+        QCOMPARE(r["trips"][0]["dispatchId"], Json("D1"));
+        QCOMPARE(r["trips"][0]["date"], Json("20261218"));
+        QCOMPARE(r["trips"][0]["expectedCash"], Json(100.0));
+        QCOMPARE(r["trips"][0]["discrepancy"], Json(-5.0));
+        // A whole-number key of another kind, or a trip that is no object, fails the read.
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, dispatch::readCashReport(json::parse(QByteArray("{\"totalTripsClosed\":2.5}"))));
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, dispatch::readCashReport(json::parse(QByteArray("{\"dispatches\":[3]}"))));
+    }
+
+    // Without an access record the gate queue is refused, and so is a partner list without a partner id:
+    // neither lists every partner's pickups.
+    void pickupAccess()
+    {
+        Registry &r = Registry::instance();
+        if (!r.isRegistered<BaseService>())
+            r.lazyPut<BaseService>([] { return new BaseService; });
+        r.remove<UserAccessController>(true);
+        r.put(std::make_unique<UserAccessController>(), true);
+        PickupController pickups;
+        bool done = false;
+        QCoro::connect(pickups.getPickupQueue(true), &pickups, [&] { done = true; });
+        QTRY_VERIFY(done);
+        QCOMPARE(pickups.errorMessage(), QString::fromUtf8(PickupController::kNotFactory));
+        done = false;
+        QCoro::connect(pickups.getPickups(true), &pickups, [&] { done = true; });
+        QTRY_VERIFY(done);
+        QCOMPARE(pickups.errorMessage(), QString::fromUtf8(PickupController::kNoPartner));
+        QVERIFY(pickups.pickups().isEmpty() && pickups.pickupQueue().isEmpty());
+        // The acknowledgement's own checks come first, in order.
+        bool ok = true;
+        QCoro::connect(pickups.acknowledgePickup(), &pickups, [&](bool v) { ok = v; done = true; });
         QTRY_VERIFY(!ok);
     }
 };

@@ -4,7 +4,9 @@
 // past the first page of partners gets no crates), optimises and starts it, delivers stop by stop with
 // crates and cash (one amount ₹5 short, confirmed), marks the agent's stop failed; the partner receives
 // its STRICT GRN with the OTP the server sent; the owner completes the dispatch, closes the trip with a
-// reason for the ₹5 (an end odometer equal to the start is refused first) and settles the driver.
+// reason for the ₹5 (an end odometer equal to the start is refused first) and settles the driver; the
+// trip closure dashboard and the cash report show the trip. A gate pickup is acknowledged by its partner
+// from a typed id, paid at the gate and verified by the owner, and its GRN opens from the queue.
 
 #include "Await.h"
 #include "Render.h"
@@ -14,7 +16,9 @@
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "milk/Pickup.h"
 #include "milk/UserAccess.h"
+#include "store/QrCodeItem.h"
 
 #include <QApplication>
 #include <QDate>
@@ -24,6 +28,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kiravo::test;
@@ -48,6 +53,7 @@ class TripsRoadTest : public QObject
     QQuickWindow *window = nullptr;
     WindowDriver drive{WindowDriver::Options{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 120, .keyGapMs = 40}};
     QString dispatchId;
+    QString pickupDispatch, pickupId;
 
     // One REST call as a signed-in user (the demand set-up the demand screens would make).
     Json api(const QByteArray &verb, const QString &path, const Json &body, const QString &token)
@@ -281,10 +287,21 @@ private Q_SLOTS:
     {
         QVERIFY(press(QStringLiteral("dispatch_") + dispatchId));
         QVERIFY(drive.waitFor(QStringLiteral("dispatchDetailScreen")));
+        // The optimisation screen: the route's stops, the server's savings, Accept back to the dispatch.
         QVERIFY(press(QStringLiteral("optimizeRoute")));
-        QVERIFY(drive.waitFor(QStringLiteral("optimizeSavings")));
+        QVERIFY(drive.waitFor(QStringLiteral("routeOptimizationScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("optStopCount"))->property("text").toString(), QStringLiteral("3 Stops"), 10000);
+        QVERIFY(!drive.find(QStringLiteral("optimizedTitle")));
+        QVERIFY(press(QStringLiteral("runOptimization")));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("optTimeSavings"))->property("text").toString(),
+                                  QStringLiteral("🕒 Time Savings: 12.0 minutes"), 10000);
+        QCOMPARE(drive.find(QStringLiteral("optDistanceSavings"))->property("text").toString(), QStringLiteral("↔ Distance Savings: 3.40 km"));
+        QVERIFY(drive.waitFor(QStringLiteral("optimizedStop_3")));
         QTRY_VERIFY_WITH_TIMEOUT(dispatch()["metadata"].contains("optimizedAt"), 10000);
+        snap(QStringLiteral("optimized"));
         toastGone();
+        QVERIFY(press(QStringLiteral("acceptOptimized")));
+        QVERIFY(drive.waitFor(QStringLiteral("startDispatch")));
         QVERIFY(press(QStringLiteral("startDispatch")));
         QVERIFY(typeInto(QStringLiteral("startOdometer"), QStringLiteral("1000")));
         QVERIFY(press(QStringLiteral("confirmStart")));
@@ -413,6 +430,172 @@ private Q_SLOTS:
         QCOMPARE(dispatch()["driverSettlementAmount"], Json(3235.0));
         QVERIFY(drive.waitFor(QStringLiteral("settledNote")));
         snap(QStringLiteral("settled"));
+    }
+
+    // The trip closure dashboard lists the closed trip under its cash issues (₹5 short); the cash report
+    // shows it.
+    void ownerFollowsTheTripToTheCashReport()
+    {
+        QVERIFY(openMilkEntry(QStringLiteral("Trip Closure")));
+        QVERIFY(drive.waitFor(QStringLiteral("tripClosureDashboardScreen")));
+        // It opens on the trips in progress of the last 7 days: the planned trip of tomorrow is not one.
+        QVERIFY(drive.waitFor(QStringLiteral("noTrips")));
+        QVERIFY(press(QStringLiteral("tripTomorrow")));
+        QVERIFY(press(QStringLiteral("tripTab_COMPLETED")));
+        QVERIFY(drive.waitFor(QStringLiteral("noTrips")));
+        QVERIFY(press(QStringLiteral("tripTab_CASH_DISCREPANCY")));
+        QVERIFY(drive.waitFor(QStringLiteral("trip_") + dispatchId, 10000));
+        QCOMPARE(drive.find(QStringLiteral("tripStatus_") + dispatchId)->property("text").toString(), QStringLiteral("CASH_DISCREPANCY"));
+        snap(QStringLiteral("closure"));
+        QVERIFY(press(QStringLiteral("openCashReport")));
+        QVERIFY(drive.waitFor(QStringLiteral("cashReconciliationReportScreen")));
+        QVERIFY(drive.waitFor(QStringLiteral("cashTrip_") + dispatchId, 10000));
+        QCOMPARE(drive.find(QStringLiteral("cashTripDiscrepancy_") + dispatchId)->property("text").toString(), QStringLiteral("Discrepancy: ₹-5.00"));
+        QCOMPARE(drive.find(QStringLiteral("cashTripFigures_") + dispatchId)->property("text").toString(),
+                 QStringLiteral("Expected: ₹3240.00 • Collected: ₹3235.00"));
+        QCOMPARE(drive.find(QStringLiteral("cashTripSettlement_") + dispatchId)->property("text").toString(), QStringLiteral("COMPLETED"));
+        QCOMPARE(drive.find(QStringLiteral("cashCard_total_trips_closed"))->property("text").toString(), QStringLiteral("1"));
+        QCOMPARE(drive.find(QStringLiteral("cashCard_settlement_rate"))->property("text").toString(), QStringLiteral("100.0%"));
+        snap(QStringLiteral("cash"));
+        signOut();
+    }
+
+    // A gate pickup: the partner acknowledges it from a typed id (a cancelled scan changes nothing), the
+    // owner records the gate payment and verifies it, and its GRN opens from the queue.
+    void partnerAcknowledgesAGatePickup()
+    {
+        const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+        const Json made = api("POST", QStringLiteral("distribution/dispatches"),
+                              Json{{"routeId", "R90"}, {"date", json::ss(tomorrow)}, {"shift", "EVENING"}, {"deliveryMode", "PARTNER_PICKUP"},
+                                   {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 20}, {"unit", "L"}},
+                                                          Json{{"partnerId", 2}, {"productId", 3}, {"variantId", 302}, {"quantity", 30}, {"unit", "L"}}})}},
+                              tokenOf(demo::kOwnerMobile));
+        QVERIFY2(made.value("status", false), made.dump().c_str());
+        pickupDispatch = text(made["data"]["id"]);
+        // One pickup per partner; partner 1's is the distributor's, who sees only its own line.
+        QCOMPARE(records(backend, "milkPickups").size(), size_t(2));
+        const Json p = records(backend, "milkPickups")[0];
+        QCOMPARE(p["partnerId"], Json(1));
+        pickupId = text(p["id"]);
+        QCOMPARE(text(p["status"]), QStringLiteral("SCHEDULED"));
+
+        signIn(demo::kStaffMobile);
+        QVERIFY(openMilkEntry(QStringLiteral("Pickups")));
+        QVERIFY(drive.waitFor(QStringLiteral("pickupsListScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("myPickupStatus_") + pickupId)->property("text").toString(), QStringLiteral("SCHEDULED"), 10000);
+        QVERIFY(press(QStringLiteral("acknowledgeFab")));
+        QVERIFY(drive.waitFor(QStringLiteral("pickupAcknowledgeScreen")));
+        const QString byId = QStringLiteral("/api/distribution/dispatches/") + pickupDispatch;
+        QVERIFY(press(QStringLiteral("ackScan")));
+        QVERIFY(press(QStringLiteral("qrCancel")));
+        QTest::qWait(300);
+        QCOMPARE(backend.requests(byId).size(), size_t(0));
+        QVERIFY(!drive.find(QStringLiteral("confirmPickup")));
+        // A picture of the dispatch's QR code fills the id and loads it; the desktop picker is handed the
+        // file it would return.
+        QTemporaryDir qrDir;
+        const QString qr = qrDir.filePath(QStringLiteral("dispatch-qr.png"));
+        QVERIFY(QrCodeItem::render(pickupDispatch, 320).save(qr));
+        QVERIFY(press(QStringLiteral("ackScan")));
+        QQuickItem *choose = drive.waitFor(QStringLiteral("qrChoosePicture"));
+        QVERIFY(choose);
+        QObject *scanner = choose->parent();
+        while (scanner && scanner->objectName() != QLatin1String("qrScannerDialog"))
+            scanner = scanner->parent();
+        QVERIFY(scanner && QMetaObject::invokeMethod(scanner, "qrPicked", Q_ARG(QVariant, QVariant(qr))));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("ackDispatchId"))->property("text").toString(), pickupDispatch, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests(byId).size(), size_t(1), 10000);
+        // A typed id always works.
+        QVERIFY(typeInto(QStringLiteral("ackDispatchId"), pickupDispatch));
+        QVERIFY(press(QStringLiteral("ackLoadDispatch")));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests(byId).size(), size_t(2), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("ackDetail_0"))->property("text").toString(), pickupDispatch, 10000);
+        QCOMPARE(drive.find(QStringLiteral("ackDetail_4"))->property("text").toString(), QStringLiteral("20.0 L"));
+        const QString line = text(p["items"][0]["dispatchItemId"]);
+        // 19.5 received of 20: the mismatch shows, and 19.5 is what is sent.
+        QVERIFY(!drive.find(QStringLiteral("ackMismatch")));
+        QVERIFY(typeInto(QStringLiteral("ackReceived_") + line, QStringLiteral("19.5")));
+        QVERIFY(drive.waitFor(QStringLiteral("ackMismatch")));
+        QVERIFY(typeInto(QStringLiteral("ackTemperature"), QStringLiteral("5")));
+        QTRY_VERIFY(drive.find(QStringLiteral("ackTemperatureBanner"))->property("text").toString().contains(QStringLiteral("within acceptable range")));
+        QQuickItem *screen = drive.waitFor(QStringLiteral("pickupAcknowledgeScreen"));
+        QTemporaryDir dir;
+        const QString photo = dir.filePath(QStringLiteral("gate.png"));
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(photo));
+        // The desktop picker cannot be driven here: the screen is handed the picture it would return.
+        QVERIFY(QMetaObject::invokeMethod(screen, "photoPicked", Q_ARG(QVariant, QVariant(photo))));
+        QTRY_VERIFY_WITH_TIMEOUT(!Registry::instance().tryFind<PickupController>()->photoUrl().isEmpty(), 10000);
+        QVERIFY(typeInto(QStringLiteral("ackCratesReturned"), QStringLiteral("2")));
+        snap(QStringLiteral("acknowledge"));
+        toastGone();
+        QVERIFY(press(QStringLiteral("confirmPickup")));
+        QVERIFY(press(QStringLiteral("confirmPickupYes")));
+        QTRY_COMPARE_WITH_TIMEOUT(text(records(backend, "milkPickups")[0]["status"]), QStringLiteral("ACKNOWLEDGED"), 10000);
+        const Json ack = lastBody("POST", QStringLiteral("/api/distribution/pickups/acknowledge"));
+        QCOMPARE(ack["items"], (Json::array({Json{{"dispatchItemId", json::ss(line)}, {"quantityReceived", 19.5}}})));
+        QCOMPARE(ack["temperature"], Json(5.0));
+        QCOMPARE(ack["paymentMethod"], Json("CREDIT"));
+        QCOMPARE(ack["partnerId"], Json(1));
+        QCOMPARE(ack["cratesReturned"], Json(2));
+        QVERIFY(!ack.contains("gatePaymentAmount") && !ack.contains("cratesGiven"));
+        // Back on the list, reloaded.
+        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("myPickupStatus_") + pickupId)->property("text").toString(), QStringLiteral("ACKNOWLEDGED"), 10000);
+        signOut();
+    }
+
+    void ownerTakesTheGatePaymentAndVerifies()
+    {
+        signIn(demo::kOwnerMobile);
+        QVERIFY(openMilkEntry(QStringLiteral("Pickups")));
+        QVERIFY(drive.waitFor(QStringLiteral("pickupQueueScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("pickupStatus_") + pickupId)->property("text").toString(), QStringLiteral("Acknowledged"), 10000);
+        QCOMPARE(drive.find(QStringLiteral("pickupTemp_") + pickupId)->property("text").toString(), QStringLiteral("🌡 Temp: 5.0°C"));
+        // The search reaches the server once, after the typing.
+        const size_t queued = backend.requests(QStringLiteral("/api/distribution/pickups/queue")).size();
+        QVERIFY(typeInto(QStringLiteral("pickupQueueSearch"), QStringLiteral("sharma")));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/distribution/pickups/queue")).size(), queued + 1, 5000);
+        QTest::qWait(600);
+        QCOMPARE(backend.requests(QStringLiteral("/api/distribution/pickups/queue")).size(), queued + 1);
+        QVERIFY(drive.waitFor(QStringLiteral("pickup_") + pickupId, 10000));
+
+        toastGone();
+        QVERIFY(press(QStringLiteral("recordPayment_") + pickupId));
+        QVERIFY(typeInto(QStringLiteral("gateAmount"), QStringLiteral("0")));
+        QVERIFY(press(QStringLiteral("saveGatePayment")));
+        QTest::qWait(300);
+        QVERIFY(backend.requests(QStringLiteral("/api/distribution/pickups/%1/payment").arg(pickupId)).empty());
+        QVERIFY(typeInto(QStringLiteral("gateAmount"), QStringLiteral(" 1053 ")));
+        QVERIFY(choose(QStringLiteral("gateMethod"), QStringLiteral("UPI")));
+        QVERIFY(typeInto(QStringLiteral("gateReceipt"), QStringLiteral("UPI-77 ")));
+        QVERIFY(press(QStringLiteral("saveGatePayment")));
+        QTRY_COMPARE_WITH_TIMEOUT(records(backend, "milkPickups")[0]["gatePaymentAmount"], Json(1053), 10000);
+        QCOMPARE(lastBody("POST", QStringLiteral("/api/distribution/pickups/%1/payment").arg(pickupId)),
+                 (Json{{"storeId", demo::kStoreId}, {"amount", 1053.0},
+                       {"paymentMethod", "UPI"}, {"receiptNumber", "UPI-77"}}));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("pickupPayment_") + pickupId)->property("text").toString(),
+                                  QStringLiteral("💳 Paid at Gate - ₹1053.00"), 10000);
+
+        toastGone();
+        QVERIFY(press(QStringLiteral("verifyPickup_") + pickupId));
+        QVERIFY(press(QStringLiteral("confirmVerify")));
+        QTRY_COMPARE_WITH_TIMEOUT(text(records(backend, "milkPickups")[0]["status"]), QStringLiteral("VERIFIED"), 10000);
+        QString grnId;
+        for (const Json &g : records(backend, "milkGrns"))
+            if (text(g.value("pickupId", Json(""))) == pickupId)
+                grnId = text(g["id"]);
+        QVERIFY(!grnId.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("pickupStatus_") + pickupId)->property("text").toString(), QStringLiteral("VERIFIED"), 10000);
+        QVERIFY(!drive.find(QStringLiteral("verifyPickup_") + pickupId));
+        toastGone();
+        QVERIFY(press(QStringLiteral("pickup_") + pickupId));
+        QCOMPARE(drive.waitFor(QStringLiteral("pickupReceived_0"))->property("text").toString(), QStringLiteral("Received: 19.5 L"));
+        snap(QStringLiteral("queue"));
+        QVERIFY(press(QStringLiteral("viewPickupGrn")));
+        QVERIFY(drive.waitFor(QStringLiteral("grnDetailScreen"), 10000));
+        QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().arguments().toMap().value(QStringLiteral("id")).toString(), grnId, 10000);
+        snap(QStringLiteral("pickupgrn"));
     }
 
     void cleanupTestCase() { engine.reset(); }

@@ -324,6 +324,8 @@ function register(router, { state }) {
         p.status = p.status || 'ACTIVE';
         p.availableCredit = Number(p.creditLimit) || 0;
         state.milkPartners.push(p);
+        state.milkPolicies[p.id] = { grnMode: 'AUTO', invoiceTiming: 'IMMEDIATE', canCreateDemand: true,
+            allowDriverManagement: body.allowDriverManagement === true, allowVehicleManagement: body.allowVehicleManagement === true };
         return ok(p, 'Partner created successfully');
     }, auth);
     router.put('/api/distribution/partners/:id', (ctx) => {
@@ -350,23 +352,29 @@ function register(router, { state }) {
     router.get('/api/distribution/partners/:id/ledger', (ctx) => {
         const p = partnerOf(ctx);
         if (!p) return fail(404, 'Partner not found');
-        const entries = state.milkLedger[p.id] || [];
+        const entries = (state.milkLedger[p.id] || []).slice(0, 50);
         return ok({ entries, totalOutstanding: p.currentBalance });
     }, auth);
     router.post('/api/distribution/partners/:id/ledger/payment', (ctx) => {
         const p = partnerOf(ctx);
         if (!p) return fail(404, 'Partner not found');
         const body = objectBody(ctx);
+        // A payment received is positive and lowers the balance; a charge is sent negative and raises it.
         const amount = Number(body.amount);
-        if (!(amount > 0)) return fail(400, 'amount must be above 0');
-        p.currentBalance -= amount;
-        (state.milkLedger[p.id] = state.milkLedger[p.id] || []).unshift({ type: 'PAYMENT', amount, paymentMethod: body.paymentMethod || null,
-            note: body.note || null, balanceAfter: p.currentBalance, createdAt: now() });
+        if (typeof body.amount !== 'number' || !Number.isFinite(amount) || amount === 0) return fail(400, 'amount must be a number other than 0');
+        p.currentBalance = Math.round((p.currentBalance - amount) * 100) / 100;
+        p.availableCredit = (Number(p.creditLimit) || 0) - p.currentBalance;
+        (state.milkLedger[p.id] = state.milkLedger[p.id] || []).unshift({
+            entryType: amount > 0 ? 'PAYMENT' : 'ADJUSTMENT', direction: amount > 0 ? 'CREDIT' : 'DEBIT',
+            amount: Math.abs(amount), paymentMethod: body.paymentMethod || null, note: body.note || null,
+            balanceAfter: p.currentBalance, createdAt: now() });
         return ok({ currentBalance: p.currentBalance }, 'Payment recorded');
     }, auth);
     router.get('/api/distribution/partners/:id/history', (ctx) => {
         const p = partnerOf(ctx);
-        return p ? ok({ history: [{ action: 'CREATED', createdAt: p.createdAt }] }) : fail(404, 'Partner not found');
+        if (!p) return fail(404, 'Partner not found');
+        const payments = (state.milkLedger[p.id] || []).map((e) => ({ type: e.entryType, status: e.direction, createdAt: e.createdAt, amount: e.amount }));
+        return ok({ history: [...payments, { type: 'CREATED', action: 'CREATED', status: p.status, createdAt: p.createdAt, amount: 0 }].slice(0, 50) });
     }, auth);
     router.get('/api/distribution/partners/:id/policy', (ctx) => {
         const p = partnerOf(ctx);

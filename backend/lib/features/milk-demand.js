@@ -1,7 +1,7 @@
 'use strict';
 // Milk distribution under "distribution/": the partners' daily demands (one per partner, date and shift;
-// submission closes at the store's shift cut-off), the pricing plans with their rules and the price
-// calculator, and the customers' standing subscriptions.
+// submission closes at the store's shift cut-off), and the customers' standing subscriptions
+// (pricing is milk-pricing.js).
 
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
@@ -11,11 +11,6 @@ const PAGE = 20;
 function seed() {
     return {
         milkDemands: [],
-        milkPricingPlans: [
-            { id: 1, name: 'Standard Plan', description: 'Base prices', status: 'ACTIVE', storeId: STORE_ID,
-              effectiveFrom: '2024-04-01', effectiveTo: null, createdAt: '2024-04-01T09:30:00.000Z' },
-        ],
-        milkPricingRules: [],
         milkSubscriptions: [],
         milkSubscriptionHistory: {},
     };
@@ -266,71 +261,6 @@ function register(router, { state }) {
         }
         state.milkDemands = state.milkDemands.filter((x) => x !== d);
         return ok(null, 'Demand deleted successfully');
-    }, auth);
-
-    // --- pricing: plans, rules and the calculator ----------------------------------------------
-    const planOut = (p) => ({ ...p, rules: state.milkPricingRules.filter((r) => r.planId === p.id) });
-    router.get('/api/distribution/pricing/plans', (ctx) => ok(state.milkPricingPlans
-        .filter((p) => !ctx.query.status || p.status === ctx.query.status).map(planOut)), auth);
-    router.get('/api/distribution/pricing/plans/:id', (ctx) => {
-        const p = state.milkPricingPlans.find((x) => String(x.id) === ctx.params.id);
-        return p ? ok(planOut(p)) : fail(404, 'Pricing plan not found');
-    }, auth);
-    router.post('/api/distribution/pricing/plans', (ctx) => {
-        const body = objectBody(ctx);
-        if (!body.name || typeof body.name !== 'string') return fail(400, 'name is required');
-        const p = { id: nextId(state.milkPricingPlans), name: body.name, description: body.description ?? null,
-                    status: body.status || 'ACTIVE', storeId: body.storeId || storeOf(ctx), effectiveFrom: body.effectiveFrom ?? null,
-                    effectiveTo: body.effectiveTo ?? null, createdAt: now() };
-        state.milkPricingPlans.push(p);
-        return ok(planOut(p), 'Pricing plan created successfully');
-    }, auth);
-    router.put('/api/distribution/pricing/plans/:id', (ctx) => {
-        const p = state.milkPricingPlans.find((x) => String(x.id) === ctx.params.id);
-        if (!p) return fail(404, 'Pricing plan not found');
-        const body = objectBody(ctx);
-        for (const key of ['name', 'description', 'status', 'effectiveFrom', 'effectiveTo']) if (key in body) p[key] = body[key];
-        return ok(planOut(p), 'Pricing plan updated successfully');
-    }, auth);
-    const ruleTypes = ['PARTNER', 'PARTNER_TYPE', 'TERRITORY', 'VOLUME', 'DEFAULT'];
-    router.post('/api/distribution/pricing/rules', (ctx) => {
-        const body = objectBody(ctx);
-        const plan = state.milkPricingPlans.find((x) => String(x.id) === String(body.planId));
-        if (!plan) return fail(400, 'planId is required');
-        if (!ruleTypes.includes(body.ruleType)) return fail(400, `ruleType must be one of ${ruleTypes.join(', ')}`);
-        if (!Number.isInteger(body.productId)) return fail(400, 'productId is required');
-        const r = { id: nextId(state.milkPricingRules), ...body, planId: plan.id, createdAt: now() };
-        state.milkPricingRules.push(r);
-        return ok(r, 'Pricing rule created successfully');
-    }, auth);
-    router.put('/api/distribution/pricing/rules/:id', (ctx) => {
-        const r = state.milkPricingRules.find((x) => String(x.id) === ctx.params.id);
-        if (!r) return fail(404, 'Pricing rule not found');
-        Object.assign(r, objectBody(ctx), { id: r.id, planId: r.planId });
-        return ok(r, 'Pricing rule updated successfully');
-    }, auth);
-    // The price of a product for a partner: a partner rule, a partner-type rule, else the product's own price.
-    router.post('/api/distribution/pricing/calculate', (ctx) => {
-        const body = objectBody(ctx);
-        const product = productOf(body.productId);
-        if (!product) return fail(400, 'productId is required');
-        const variant = (product.variants || []).find((v) => String(v.id) === String(body.variantId));
-        const base = number(variant ? variant.price : product.price);
-        const partner = partnerOf(body.partnerId);
-        const active = state.milkPricingRules.filter((r) => {
-            const plan = state.milkPricingPlans.find((p) => p.id === r.planId);
-            return plan && plan.status === 'ACTIVE' && r.productId === product.id
-                && (r.variantId === undefined || r.variantId === null || String(r.variantId) === String(body.variantId ?? ''));
-        });
-        const rule = active.find((r) => r.ruleType === 'PARTNER' && partner && r.partnerId === partner.id)
-            || active.find((r) => r.ruleType === 'PARTNER_TYPE' && partner && r.partnerType === partner.partnerType)
-            || active.find((r) => r.ruleType === 'DEFAULT');
-        const quantity = number(body.quantity) || 1;
-        const price = rule ? number(rule.price) : base;
-        return ok({ productId: product.id, variantId: variant ? variant.id : null, basePrice: base, price, unitPrice: price,
-                    quantity, total: price * quantity, source: rule ? `${rule.ruleType}_RULE` : 'BASE_PRICE',
-                    rule: rule || null,
-                    breakdown: { basePrice: base, adjustment: price - base, finalPrice: price, quantity, total: price * quantity } });
     }, auth);
 
     // --- subscriptions ---------------------------------------------------------------------------

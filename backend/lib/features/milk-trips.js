@@ -266,10 +266,21 @@ function register(router, { state }) {
         state.milkDispatches.push(x);
         if (mode === 'PARTNER_PICKUP') {
             for (const partnerId of new Set(x.items.map((i) => i.partnerId))) {
-                state.milkPickups.push({ id: seq(state.milkPickups, 'PK'), dispatchId: id, partnerId, status: 'PENDING',
-                                         date: x.date, shift: x.shift, items: x.items.filter((i) => i.partnerId === partnerId)
-                                             .map((i) => ({ dispatchItemId: i.id, productId: i.productId, variantId: i.variantId,
-                                                            quantityDispatched: i.quantity, quantityCollected: null, unit: i.unit })),
+                const lines = x.items.filter((i) => i.partnerId === partnerId);
+                const demand = demands.find((d) => d.partnerId === partnerId);
+                const priceOf = (i) => {
+                    const line = ((demand && demand.products) || []).find((l) => l.productId === i.productId
+                        && (l.variantId ?? null) === (i.variantId ?? null));
+                    return line ? number(line.unitPrice) : 0;
+                };
+                state.milkPickups.push({ id: seq(state.milkPickups, 'PK'), dispatchId: id, partnerId, status: 'SCHEDULED',
+                                         date: x.date, shift: x.shift,
+                                         scheduledTime: `${x.date}T${x.shift === 'EVENING' ? '17' : '06'}:00:00`,
+                                         expectedGateAmount: round2(lines.reduce((s, i) => s + number(i.quantity) * priceOf(i), 0)) || null,
+                                         paymentMethod: null, temperature: null, photoUrl: null, gatePaymentAmount: null,
+                                         gatePaymentMethod: null, gatePaymentReceipt: null, acknowledgedAt: null,
+                                         items: lines.map((i) => ({ id: `${i.id}-P`, dispatchItemId: i.id, productId: i.productId, variantId: i.variantId,
+                                                                    quantityDispatched: i.quantity, quantityReceived: null, unit: i.unit })),
                                          createdAt: now(), updatedAt: now() });
             }
         }
@@ -581,18 +592,20 @@ function register(router, { state }) {
         const denied = factoryOnly(ctx);
         if (denied) return denied;
         const { startDate, endDate } = ctx.query;
-        const rows = state.milkDispatches.filter((x) => x.closedAt && (!startDate || x.date >= startDate) && (!endDate || x.date <= endDate));
+        // The trips closed in the period (by the day they were closed).
+        const closedOn = (x) => String(x.closedAt).slice(0, 10);
+        const rows = state.milkDispatches.filter((x) => x.closedAt && (!startDate || closedOn(x) >= startDate) && (!endDate || closedOn(x) <= endDate));
         const trips = rows.map((x) => {
             const cash = cashOf(x);
             return { dispatchId: x.id, date: x.date, routeName: (state.milkRoutes.find((r) => r.id === x.routeId) || {}).name || null,
                      driverName: (state.milkDrivers.find((d) => d.id === x.driverId) || {}).name || null,
                      cashCollected: x.totalCashCollectedAtClose ?? cash.collected, expectedCash: cash.expected,
-                     discrepancy: x.cashDiscrepancy, settlementStatus: x.driverSettlementStatus };
+                     discrepancy: x.cashDiscrepancy, settlementStatus: x.driverSettlementStatus === 'SETTLED' ? 'COMPLETED' : (x.driverSettlementStatus || 'PENDING') };
         });
-        const settled = trips.filter((t) => t.settlementStatus === 'SETTLED').length;
+        const settled = trips.filter((t) => t.settlementStatus === 'COMPLETED').length;
         return ok({ totalTripsClosed: trips.length, totalCashCollected: round2(trips.reduce((s, t) => s + number(t.cashCollected), 0)),
                     totalCashExpected: round2(trips.reduce((s, t) => s + number(t.expectedCash), 0)),
-                    totalDiscrepancies: round2(trips.reduce((s, t) => s + Math.abs(number(t.discrepancy)), 0)),
+                    totalDiscrepancies: trips.filter((t) => Math.abs(number(t.discrepancy)) > 0.005).length,
                     settlementCompletionRate: trips.length ? round2((settled / trips.length) * 100) : 0, trips });
     }, auth);
 
@@ -611,7 +624,8 @@ function register(router, { state }) {
         const q = ctx.query;
         const search = String(q.search || '').toLowerCase();
         const rows = state.milkPickups.filter((p) => (!q.date || p.date === q.date) && (!q.status || p.status === q.status)
-            && (!search || String((partnerOf(p.partnerId) || {}).name || '').toLowerCase().includes(search) || p.id.toLowerCase().includes(search)));
+            && (!search || String((partnerOf(p.partnerId) || {}).name || '').toLowerCase().includes(search)
+                || p.id.toLowerCase().includes(search) || String(p.dispatchId).toLowerCase().includes(search)));
         return ok(rows.map(pickupOut));
     }, auth);
     router.get('/api/distribution/pickups', (ctx) => {
@@ -631,14 +645,26 @@ function register(router, { state }) {
         const partnerId = bound !== null ? bound : Number(body.partnerId);
         const p = state.milkPickups.find((y) => y.dispatchId === dispatch.id && y.partnerId === partnerId);
         if (!p) return fail(404, 'No pickup for this partner on this dispatch');
-        if (p.status !== 'PENDING') return fail(400, 'This pickup is already acknowledged');
+        if (p.status !== 'SCHEDULED') return fail(400, 'This pickup is already acknowledged');
+        const method = String(body.paymentMethod || 'CREDIT');
+        if (!['CREDIT', 'PAID_AT_GATE'].includes(method)) return fail(400, 'paymentMethod must be CREDIT or PAID_AT_GATE');
+        if (method === 'PAID_AT_GATE' && !(Number(body.gatePaymentAmount) > 0)) return fail(400, 'gatePaymentAmount must be above 0');
         const items = Array.isArray(body.items) ? body.items : [];
         for (const i of p.items) {
             const e = items.find((y) => String(y.dispatchItemId) === String(i.dispatchItemId));
-            i.quantityCollected = e && Number.isFinite(Number(e.quantityCollected)) ? Number(e.quantityCollected) : i.quantityDispatched;
+            i.quantityReceived = e && Number.isFinite(Number(e.quantityReceived)) ? Number(e.quantityReceived) : i.quantityDispatched;
         }
         p.status = 'ACKNOWLEDGED';
         p.temperature = body.temperature ?? null;
+        p.photoUrl = body.photoUrl ?? null;
+        p.paymentMethod = method;
+        if (method === 'PAID_AT_GATE') {
+            p.gatePaymentAmount = Number(body.gatePaymentAmount);
+            p.gatePaymentMethod = body.gatePaymentMethod || 'CASH';
+            p.gatePaymentReceipt = body.gatePaymentReceipt ?? null;
+        }
+        p.cratesGiven = Number.isInteger(body.cratesGiven) ? body.cratesGiven : 0;
+        p.cratesReturned = Number.isInteger(body.cratesReturned) ? body.cratesReturned : 0;
         p.acknowledgedAt = now();
         p.acknowledgedBy = bound !== null ? 'PARTNER' : 'COUNTER';
         return ok(pickupOut(p), 'Pickup acknowledged successfully');
@@ -660,7 +686,7 @@ function register(router, { state }) {
                               autoForceAt: new Date(Date.now() + number(cfg.autoForceHours || 24) * 3600 * 1000).toISOString(),
                               disputeWindowHours: cfg.disputeWindowHours ?? 48, dispute: null, metadata: null, storeId: STORE_ID,
                               items: p.items.map((i, n) => ({ id: `${id}-${n + 1}`, grnId: id, productId: i.productId, variantId: i.variantId,
-                                                              quantityDispatched: i.quantityCollected ?? i.quantityDispatched, unit: i.unit || 'L',
+                                                              quantityDispatched: i.quantityReceived ?? i.quantityDispatched, unit: i.unit || 'L',
                                                               status: 'PENDING' })) });
         fulfil(state.milkDispatches.find((x) => x.id === p.dispatchId) || { id: null }, p.partnerId);
         return ok(pickupOut(p), 'Pickup verified successfully');
@@ -673,7 +699,13 @@ function register(router, { state }) {
         const body = objectBody(ctx);
         const amount = Number(body.amount);
         if (!Number.isFinite(amount) || amount <= 0) return fail(400, 'amount must be above 0');
-        p.payments = [...(p.payments || []), { amount, paymentMethod: body.paymentMethod || 'CASH', referenceNumber: body.referenceNumber ?? null, at: now() }];
+        const method = String(body.paymentMethod || 'CASH');
+        if (!['CASH', 'UPI', 'CHEQUE'].includes(method)) return fail(400, 'paymentMethod must be CASH, UPI or CHEQUE');
+        p.payments = [...(p.payments || []), { amount, paymentMethod: method, receiptNumber: body.receiptNumber ?? null, at: now() }];
+        p.paymentMethod = 'PAID_AT_GATE';
+        p.gatePaymentAmount = amount;
+        p.gatePaymentMethod = method;
+        p.gatePaymentReceipt = body.receiptNumber ?? null;
         return ok(pickupOut(p), 'Payment recorded successfully');
     }, auth);
 

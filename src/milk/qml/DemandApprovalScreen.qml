@@ -36,6 +36,7 @@ MilkFormShell {
                                       "Source": "mdm_row_source", "Requested": "mdm_row_requested", "Approved": "mdm_row_approved",
                                       "Estimated Total": "mdm_row_total", "Payment": "mdm_row_payment", "Notes": "mdm_row_notes" })
     function t(key) { return LocalString.tr(key, LocalString.revision) }
+    function code(c) { return MilkScreens.codeText(c, LocalString.revision) }
 
     function key(l) { return (l.productId === null ? 0 : l.productId) + ":" + (l.variantId === null || l.variantId === undefined ? 0 : l.variantId) }
     function qty(l) { const t = entered[key(l)]; const n = Number(t); return t === undefined || t === "" || !isFinite(n) ? 0 : n }
@@ -115,7 +116,7 @@ MilkFormShell {
                     Text { textFormat: Text.PlainText; text: page.t(page.rowKeys[modelData]) + ":"; width: 100; color: "grey"; font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; objectName: "approvalField_" + modelData; font.pixelSize: 13
                            text: modelData === "Partner" ? page.d.partnerName || page.t("mdm_na") : modelData === "Date" ? page.d.date || page.t("mdm_na")
-                                 : modelData === "Shift" ? page.d.shift || page.t("mdm_na") : modelData === "Status" ? page.d.status || page.t("mdm_na")
+                                 : modelData === "Shift" ? (page.d.shift ? page.code(page.d.shift) : page.t("mdm_na")) : modelData === "Status" ? (page.d.status ? page.code(page.d.status) : page.t("mdm_na"))
                                  : modelData === "Estimated Total" ? MilkScreens.money(page.d.estimatedTotal) : page.t("mdm_pay_creation") }
                 }
             }
@@ -159,7 +160,7 @@ MilkFormShell {
            text: page.t("mdm_total_value_n").arg(MilkScreens.money(page.approvedValue())) }
     Text { textFormat: Text.PlainText; visible: page.holds; text: page.t("mdm_approval_status_req"); font.bold: true }
     MilkChoiceChips { visible: page.holds; width: parent.width; namePrefix: "approvalDecision_"; choices: ["APPROVED", "REJECTED", "MODIFIED"]
-                      current: page.decision; onChosen: (v) => page.choose(v) }
+                      labels: (c) => page.code(c); current: page.decision; onChosen: (v) => page.choose(v) }
     MyTextField { id: reason; objectName: "approvalReason"; visible: page.decision === "REJECTED"; width: parent.width; name: page.t("mdm_reason_req")
                   maxLines: 3; minLines: 3; hintText: page.t("mdm_reason_hint") }
     Rectangle {

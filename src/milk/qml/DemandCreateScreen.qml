@@ -36,6 +36,7 @@ MilkFormShell {
     saveLabel: editing ? t("mdm_update") : t("mdm_create")
     saveName: "saveDemand"
     function t(key) { return LocalString.tr(key, LocalString.revision) }
+    function code(c) { return MilkScreens.codeText(c, LocalString.revision) }
 
     function payIsCash() { const m = paymentMode.toUpperCase(); return m === "PAY_AT_CREATION" || m === "CASH" }
     function entryProductId(e) { const v = parseInt(String(e.productId)); return isNaN(v) ? (e.product && e.product.id ? e.product.id : 0) : v }
@@ -188,7 +189,7 @@ MilkFormShell {
                          onClicked: page.date = Qt.formatDate(new Date(Date.now() + 86400000), "yyyy-MM-dd") }
             }
             Text { textFormat: Text.PlainText; text: page.t("mdm_shift_req"); font.bold: true; font.pixelSize: 13 }
-            MilkChoiceChips { width: parent.width; namePrefix: "demandShift_"; choices: ["MORNING", "EVENING"]; current: page.shift
+            MilkChoiceChips { width: parent.width; namePrefix: "demandShift_"; choices: ["MORNING", "EVENING"]; current: page.shift; labels: (c) => page.code(c)
                               onChosen: (v) => page.shift = v }
 
             Rectangle {

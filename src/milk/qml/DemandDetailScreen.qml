@@ -31,8 +31,8 @@ Page {
         switch (label) {
         case "Partner": return d.partnerName || t("mdm_na")
         case "Date": return d.date || t("mdm_na")
-        case "Shift": return d.shift || t("mdm_na")
-        case "Status": return d.status || t("mdm_na")
+        case "Shift": return d.shift ? code(d.shift) : t("mdm_na")
+        case "Status": return d.status ? code(d.status) : t("mdm_na")
         case "Source": return d.sourceType || t("mdm_na")
         case "Requested": return fixed(d.totalQuantity)
         case "Approved": return d.totalApprovedQuantity === null || d.totalApprovedQuantity === undefined ? t("mdm_na") : fixed(d.totalApprovedQuantity)
@@ -48,6 +48,7 @@ Page {
 
     function fixed(v) { const n = Number(v); return (v === null || v === undefined || !isFinite(n) ? 0 : n).toFixed(2) }
     function t(key) { return LocalString.tr(key, LocalString.revision) }
+    function code(c) { return MilkScreens.codeText(c, LocalString.revision) }
     Component.onCompleted: { if (controller) controller.open(demandId); take() }
     Connections {
         target: page.controller
@@ -86,7 +87,7 @@ Page {
             Column {
                 x: 14; anchors.verticalCenter: parent.verticalCenter
                 Text { textFormat: Text.PlainText; objectName: "demandDetailTitle"; text: "Demand #" + (page.d.id || ""); font.bold: true; font.pixelSize: 16 }
-                Text { textFormat: Text.PlainText; text: (page.d.partnerName || "N/A") + "  ·  " + (page.d.date || "N/A") + "  ·  " + (page.d.shift || "N/A")
+                Text { textFormat: Text.PlainText; text: (page.d.partnerName || "N/A") + "  ·  " + (page.d.date || "N/A") + "  ·  " + (page.d.shift ? page.code(page.d.shift) : "N/A")
                        color: "grey"; font.pixelSize: 12 }
             }
             MilkStatusChip { objectName: "demandDetailStatus"; anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter
@@ -157,7 +158,7 @@ Page {
                     spacing: 6
                     Text { textFormat: Text.PlainText; text: page.t("mdm_approval_details"); font.bold: true }
                     Text { textFormat: Text.PlainText; text: page.t("mdm_id_n").arg(page.approval && page.approval.id !== null ? page.approval.id : page.t("mdm_na")); font.pixelSize: 13 }
-                    Text { textFormat: Text.PlainText; objectName: "demandApprovalStatus"; text: "Status: " + (page.approval && page.approval.status || "N/A"); font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; objectName: "demandApprovalStatus"; text: page.t("mpt_status") + ": " + (page.approval && page.approval.status ? page.code(page.approval.status) : "N/A"); font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.reason); text: page.t("mdm_reason_n").arg(page.approval ? page.approval.reason || "" : ""); font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.approvedAt); text: page.t("mdm_approved_at_n").arg(page.approval ? page.approval.approvedAt || "" : ""); font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.approver); text: page.t("mdm_approver_info"); font.bold: true }

@@ -27,6 +27,7 @@ Page {
     function fixed(v, d) { const n = Number(v); return (v === null || v === undefined || !isFinite(n) ? 0 : n).toFixed(d) }
     function count(v) { const n = Number(v); return Number.isInteger(n) ? n : (parseInt(String(v)) || 0) }
     function t(key) { return LocalString.tr(key, LocalString.revision) }
+    function code(c) { return MilkScreens.codeText(c, LocalString.revision) }
 
     Component.onCompleted: if (controller) controller.reloadAll()
     Connections {
@@ -58,11 +59,11 @@ Page {
             width: parent.width
             spacing: 10
             MilkDropdown { width: (parent.width - 130) / 2; namePrefix: "demandStatusFilter"
-                           choices: ["ALL", "CREATED", "READY_FOR_APPROVAL", "APPROVED", "REJECTED", "DISPATCHED", "FULFILLED", "CANCELLED"]
+                           choices: ["ALL", "CREATED", "READY_FOR_APPROVAL", "APPROVED", "REJECTED", "DISPATCHED", "FULFILLED", "CANCELLED"]; labels: (c) => page.code(c)
                            current: page.controller ? page.controller.statusFilter : "ALL"
                            onChosen: (v) => { page.controller.statusFilter = v; page.controller.applyFilters() } }
             MilkDropdown { width: (parent.width - 130) / 2; namePrefix: "demandShiftFilter"
-                           choices: ["ALL", "MORNING", "EVENING"]
+                           choices: ["ALL", "MORNING", "EVENING"]; labels: (c) => page.code(c)
                            current: page.controller ? page.controller.shiftFilter : "ALL"
                            onChosen: (v) => { page.controller.shiftFilter = v; page.controller.applyFilters() } }
             MilkChoiceChips {
@@ -93,7 +94,7 @@ Page {
             MilkChip { visible: page.hasSummary && page.count(page.summary.cancelledCount) > 0
                        text: page.t("mdm_cancelled_n").arg(page.count(page.summary.cancelledCount)); tone: "#9E9E9E" }
             MilkChip { objectName: "summaryByShift"; visible: page.byShift.length > 0; tone: "#757575"
-                       text: page.byShift.map((b) => page.t("mdm_shift_sums").arg(b.shift || "").arg(page.count(b.count))
+                       text: page.byShift.map((b) => page.t("mdm_shift_sums").arg(page.code(b.shift || "")).arg(page.count(b.count))
                                                      .arg(page.fixed(b.requestedSum, 1)).arg(page.fixed(b.approvedSum, 1))).join("   ") }
         }
     }
@@ -130,7 +131,7 @@ Page {
                            font.bold: true; font.pixelSize: 15; elide: Text.ElideRight; width: parent.width - statusChip.width - 10 }
                     MilkStatusChip { id: statusChip; objectName: "demandStatus_" + card.d.id; anchors.right: parent.right; status: card.d.status || "CREATED" }
                 }
-                Text { textFormat: Text.PlainText; text: (d.date || page.t("mdm_na")) + "  ·  " + (d.shift || page.t("mdm_na")) + (d.sourceType ? "  ·  " + d.sourceType : "")
+                Text { textFormat: Text.PlainText; text: (d.date || page.t("mdm_na")) + "  ·  " + (d.shift ? page.code(d.shift) : page.t("mdm_na")) + (d.sourceType ? "  ·  " + page.code(d.sourceType) : "")
                        color: "grey"; font.pixelSize: 12 }
                 Row {
                     spacing: 24

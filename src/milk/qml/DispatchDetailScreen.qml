@@ -240,7 +240,10 @@ Page {
                                 label: page.t("mt_settle_driver"); color: "#0E7CF4"
                                 onTapped: Navigator.toNamed("/milkDistribution/trips/settlement", { dispatchId: page.dispatchId }, false) }
                 CustomButtons { objectName: "optimizeRoute"; visible: page.factory && !page.pickup && page.status === "PLANNED"; width: parent.width; label: page.t("mt_optimize_route"); color: "#FF9800"
-                                onTapped: if (!page.busy) page.act("optimize") }
+                                onTapped: if (!page.busy) Navigator.toNamed("/milkDistribution/dispatches/optimize", { dispatchId: page.dispatchId }, false) }
+                CustomButtons { objectName: "acknowledgeAtCounter"; visible: page.factory && page.pickup && page.status !== "COMPLETED" && page.status !== "DELIVERED"
+                                width: parent.width; label: page.t("mpk_ack_counter"); color: "#0E7CF4"
+                                onTapped: counter.show() }
                 Text { textFormat: Text.PlainText; objectName: "optimizeSavings"; visible: !!page.controller && page.controller.savings.timeSavings !== undefined
                        text: page.controller ? LocalString.tr("mt_savings", LocalString.revision).arg(page.controller.savings.timeSavings || 0).arg(page.controller.savings.distanceSavings || 0) : ""; color: "#43A047" }
                 CustomButtons { objectName: "startDispatch"; visible: page.factory && !page.pickup && page.status === "PLANNED"; width: parent.width; label: page.t("mt_start_dispatch"); color: "#0E7CF4"
@@ -488,5 +491,95 @@ Page {
             Button { objectName: "confirmMismatch"; text: page.t("mt_continue"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
         onAccepted: cashDialog.send(amount)
+    }
+
+    // The factory acknowledges one partner's pickup at its counter: no temperature, photo or quantities.
+    Dialog {
+        id: counter
+        objectName: "counterPickupDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: submitting ? Popup.NoAutoClose : Popup.CloseOnEscape
+        title: page.t("mpk_acknowledge_pickup")
+        property var pickups: MilkScreens.controller("initDispatchBindings", "PickupController")
+        readonly property bool submitting: !!pickups && pickups.isSubmitting
+        property var partners: []
+        property var selectedPartnerId: null
+        property string mode: "CREDIT"
+        property string method: "CASH"
+        property string snack: ""
+        // Partners of the dispatch's items, in the order they first appear.
+        function show() {
+            const seen = []
+            for (const i of (page.d.items || [])) {
+                const id = i.partnerId !== undefined && i.partnerId !== null ? Number(i.partnerId) : NaN
+                if (!isNaN(id) && !seen.some((p) => p.id === id)) seen.push({ id: id, name: i.partnerName || ("Partner " + id) })
+            }
+            if (seen.length === 0) { Toasts.toastRequested(page.t("mpk_no_partners")); return }
+            partners = seen
+            selectedPartnerId = seen[0].id
+            mode = "CREDIT"; method = "CASH"; snack = ""
+            counterAmount.text = ""; counterReceipt.text = ""; counterGiven.text = "0"; counterReturned.text = "0"
+            open()
+        }
+        // The chosen partner's expected amount: quantity × price over its items that carry both.
+        readonly property real expected: (page.d.items || []).filter((i) => Number(i.partnerId) === selectedPartnerId && i.quantity !== undefined && i.quantity !== null
+                                                                          && i.productPrice !== undefined && i.productPrice !== null)
+                                                                .reduce((s, i) => s + Number(i.quantity) * Number(i.productPrice), 0)
+        function submit() {
+            const count = (s) => { const t = s.trim(); return /^\d+$/.test(t) ? parseInt(t, 10) : -1 }
+            const given = count(counterGiven.text), back = count(counterReturned.text)
+            if (given < 0 || back < 0) { snack = page.t("mpk_crates_whole"); return }
+            if (mode === "PAID_AT_GATE") {
+                const a = Number(counterAmount.text.trim())
+                if (counterAmount.text.trim() === "" || isNaN(a) || a <= 0) { snack = page.t("mpk_enter_valid_gate_amount"); return }
+            }
+            snack = ""
+            pickups.acknowledgeAtCounter({ dispatchId: page.dispatchId, partnerId: selectedPartnerId, paymentMethod: mode,
+                                           gatePaymentAmount: counterAmount.text, gatePaymentMethod: method,
+                                           gatePaymentReceipt: counterReceipt.text, cratesGiven: String(given), cratesReturned: String(back) })
+        }
+        Connections {
+            target: counter.pickups
+            function onCounterFinished(ok) { if (ok && counter.visible) { counter.close(); page.controller.open(page.dispatchId) } }
+        }
+        Column {
+            width: 420
+            spacing: 8
+            ComboBox {
+                objectName: "counterPartner"
+                width: parent.width
+                model: counter.partners.map((p) => p.name)
+                currentIndex: Math.max(0, counter.partners.findIndex((p) => p.id === counter.selectedPartnerId))
+                onActivated: (i) => counter.selectedPartnerId = counter.partners[i].id
+            }
+            Row {
+                spacing: 16
+                RadioButton { objectName: "counterCredit"; text: page.t("mpk_credit"); checked: counter.mode === "CREDIT"; onClicked: counter.mode = "CREDIT" }
+                RadioButton { objectName: "counterPaidAtGate"; text: page.t("mpk_paid_at_gate"); checked: counter.mode === "PAID_AT_GATE"; onClicked: counter.mode = "PAID_AT_GATE" }
+            }
+            Text { textFormat: Text.PlainText; visible: counter.mode === "PAID_AT_GATE" && counter.expected > 0; color: "#616161"
+                   text: page.t("mpk_expected") + ": " + MilkScreens.money(counter.expected) }
+            MyTextField { id: counterAmount; objectName: "counterAmount"; visible: counter.mode === "PAID_AT_GATE"; width: parent.width; name: page.t("mpk_amount") + " (₹)"; keyboardType: "decimal" }
+            MilkDropdown { visible: counter.mode === "PAID_AT_GATE"; width: parent.width; label: page.t("mpk_payment_method"); namePrefix: "counterMethod"
+                           choices: ["CASH", "UPI", "CHEQUE"]; current: counter.method; onChosen: (v) => counter.method = v }
+            MyTextField { id: counterReceipt; objectName: "counterReceipt"; visible: counter.mode === "PAID_AT_GATE"; width: parent.width; name: page.t("mpk_receipt_optional") }
+            Row {
+                width: parent.width
+                spacing: 12
+                MyTextField { id: counterGiven; objectName: "counterCratesGiven"; width: (parent.width - 12) / 2; name: page.t("mpk_crates_given"); text: "0"; keyboardType: "number" }
+                MyTextField { id: counterReturned; objectName: "counterCratesReturned"; width: (parent.width - 12) / 2; name: page.t("mpk_crates_returned"); text: "0"; keyboardType: "number" }
+            }
+            Rectangle {
+                visible: counter.snack !== ""
+                width: parent.width; height: 36; radius: 6; color: "#323232"
+                Text { textFormat: Text.PlainText; objectName: "counterSnack"; anchors.centerIn: parent; color: "white"; text: counter.snack }
+            }
+        }
+        footer: DialogButtonBox {
+            Button { text: page.t("mpk_cancel"); enabled: !counter.submitting; onClicked: counter.close() }
+            Button { objectName: "confirmCounterPickup"; text: counter.submitting ? "…" : page.t("mpk_acknowledge"); enabled: !counter.submitting; onClicked: counter.submit() }
+        }
     }
 }

@@ -21,6 +21,7 @@ MilkFormShell {
     property var errors: ({})
     readonly property var weekdays: ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
     function t(key) { return LocalString.tr(key, LocalString.revision) }
+    function code(c) { return MilkScreens.codeText(c, LocalString.revision) }
 
     title: t("msub_create")
     saveLabel: t("msub_create")
@@ -82,7 +83,7 @@ MilkFormShell {
     Text { textFormat: Text.PlainText; text: page.t("msub_customer_type_req"); font.bold: true; font.pixelSize: 13 }
     MilkChoiceChips {
         width: parent.width; namePrefix: "subscriptionType_"
-        choices: ["CORPORATE_CONSUMER", "SOCIETY_HOSTEL", "PARTNER"]; current: page.customerType
+        choices: ["CORPORATE_CONSUMER", "SOCIETY_HOSTEL", "PARTNER"]; current: page.customerType; labels: (c) => page.code(c)
         onChosen: (v) => { page.customerType = v; page.partnerId = null; customerId.text = "" }
     }
     Text { textFormat: Text.PlainText; visible: page.customerType === "PARTNER"; text: page.t("msub_partner_req"); font.bold: true; font.pixelSize: 13 }
@@ -110,7 +111,7 @@ MilkFormShell {
     Text { textFormat: Text.PlainText; text: page.t("msub_frequency_req"); font.bold: true; font.pixelSize: 13 }
     MilkChoiceChips {
         width: parent.width; namePrefix: "subscriptionFrequency_"
-        choices: ["DAILY", "WEEKLY", "MONTHLY"]; current: page.frequency
+        choices: ["DAILY", "WEEKLY", "MONTHLY"]; current: page.frequency; labels: (c) => page.code(c)
         onChosen: (v) => { page.frequency = v; page.dayOfWeek = 0; page.dayOfMonth = 0 }
     }
     Text { textFormat: Text.PlainText; visible: page.frequency === "WEEKLY"; text: page.t("msub_dow_req"); font.bold: true; font.pixelSize: 13 }

@@ -20,6 +20,7 @@ Page {
     property int tab: 0
     property bool confirmingDelete: false
     function t(key) { return LocalString.tr(key, LocalString.revision) }
+    function code(c) { return MilkScreens.codeText(c, LocalString.revision) }
     readonly property var rows: ["Customer", "Customer Type", "Product", "Quantity", "Frequency", "Status",
                                  "Start Date", "End Date", "Preferred Time", "Day of Week", "Day of Month"]
     readonly property var rowKeys: ({ "Customer": "msub_row_customer", "Customer Type": "msub_customer_type", "Product": "msub_row_product",
@@ -42,11 +43,11 @@ Page {
     function value(label) {
         switch (label) {
         case "Customer": return s.customerName || "N/A"
-        case "Customer Type": return s.customerType || "N/A"
+        case "Customer Type": return s.customerType ? code(s.customerType) : "N/A"
         case "Product": return s.productName || "N/A"
         case "Quantity": { const n = Number(s.quantity); return s.quantity === null || s.quantity === undefined || !isFinite(n) ? "N/A" : n.toFixed(2) }
-        case "Frequency": return s.frequency || "N/A"
-        case "Status": return s.status || "N/A"
+        case "Frequency": return s.frequency ? code(s.frequency) : "N/A"
+        case "Status": return s.status ? code(s.status) : "N/A"
         case "Start Date": return s.startDate || "N/A"
         case "End Date": return s.endDate || t("msub_no_end")
         case "Preferred Time": return s.preferredDeliveryTime || ""
@@ -142,10 +143,10 @@ Page {
                             x: 10; y: 8
                             spacing: 2
                             Text { textFormat: Text.PlainText; objectName: "subscriptionHistoryTitle_" + index; font.bold: true; font.pixelSize: 13
-                                   text: h.demand ? page.t("msub_demand_n").arg((h.demand.date || "N/A") + "  ·  " + (h.demand.shift || "N/A"))
-                                                  : (h.action || "N/A") + (h.status ? "  ·  " + h.status : "") }
+                                   text: h.demand ? page.t("msub_demand_n").arg((h.demand.date || "N/A") + "  ·  " + (h.demand.shift ? page.code(h.demand.shift) : "N/A"))
+                                                  : (h.action ? page.code(h.action) : "N/A") + (h.status ? "  ·  " + page.code(h.status) : "") }
                             Text { textFormat: Text.PlainText; visible: !!h.demand; font.pixelSize: 12
-                                   text: h.demand ? page.t("msub_demand_status_n").arg(h.demand.status || "N/A").arg((Number(h.demand.totalQuantity) || 0).toFixed(2)) : "" }
+                                   text: h.demand ? page.t("msub_demand_status_n").arg(h.demand.status ? page.code(h.demand.status) : "N/A").arg((Number(h.demand.totalQuantity) || 0).toFixed(2)) : "" }
                             Text { textFormat: Text.PlainText; font.pixelSize: 12; color: "grey"
                                    text: h.generatedDate ? page.t("msub_generated_n").arg(h.generatedDate) : (h.createdAt || "") }
                         }

@@ -11,6 +11,7 @@ Page {
     readonly property var list: controller ? controller.list : null
     property bool filtersOpen: false
     function t(key) { return LocalString.tr(key, LocalString.revision) }
+    function code(c) { return MilkScreens.codeText(c, LocalString.revision) }
 
     function openCreate() { Navigator.toNamed("/milkDistribution/subscriptions/create", {}, false) }
     function openDetail(id) { Navigator.toNamed("/milkDistribution/subscriptions/detail", { subscriptionId: String(id) }, false) }
@@ -38,15 +39,15 @@ Page {
             width: parent.width
             spacing: 10
             MilkDropdown { width: (parent.width - 20) / 3; label: page.t("msub_customer_type"); namePrefix: "subscriptionTypeFilter"
-                           choices: ["ALL", "PARTNER", "CUSTOMER"]
+                           choices: ["ALL", "PARTNER", "CUSTOMER"]; labels: (c) => page.code(c)
                            current: page.controller ? page.controller.selectedCustomerType : "ALL"
                            onChosen: (v) => { if (page.controller) page.controller.selectedCustomerType = v || "ALL" } }
             MilkDropdown { width: (parent.width - 20) / 3; label: page.t("msub_status"); namePrefix: "subscriptionStatusFilter"
-                           choices: ["ALL", "ACTIVE", "SUSPENDED", "EXPIRED"]
+                           choices: ["ALL", "ACTIVE", "SUSPENDED", "EXPIRED"]; labels: (c) => page.code(c)
                            current: page.controller ? page.controller.selectedStatus : "ALL"
                            onChosen: (v) => { if (page.controller) page.controller.selectedStatus = v || "ALL" } }
             MilkDropdown { width: (parent.width - 20) / 3; label: page.t("msub_frequency"); namePrefix: "subscriptionFrequencyFilter"
-                           choices: ["ALL", "DAILY", "WEEKLY", "MONTHLY"]
+                           choices: ["ALL", "DAILY", "WEEKLY", "MONTHLY"]; labels: (c) => page.code(c)
                            current: page.controller ? page.controller.selectedFrequency : "ALL"
                            onChosen: (v) => { if (page.controller) page.controller.selectedFrequency = v || "ALL" } }
         }
@@ -95,7 +96,7 @@ Page {
                         spacing: 4
                         MilkStatusChip { objectName: "subscriptionStatus_" + card.s.id; anchors.right: parent.right
                                          status: card.s.status || "ACTIVE"; tone: (card.s.status || "ACTIVE") === "ACTIVE" ? "#43A047" : "#E53935" }
-                        MilkChip { anchors.right: parent.right; text: card.s.frequency || "N/A"; tone: "#1E88E5" }
+                        MilkChip { anchors.right: parent.right; text: card.s.frequency ? page.code(card.s.frequency) : "N/A"; tone: "#1E88E5" }
                     }
                 }
                 Row {

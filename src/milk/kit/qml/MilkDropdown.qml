@@ -3,13 +3,14 @@ import QtQuick.Controls
 import Kiravo
 
 // A labelled dropdown over texts: shows `current` (no selection when it is not a choice) and reports the
-// picked text.
+// picked text; `labels` (a function of a choice) gives the shown texts.
 Column {
     id: box
     property string label: ""
     property var choices: []
     property string current: ""
     property string namePrefix: ""
+    property var labels: null
     signal chosen(string value)
     spacing: 4
     Text { textFormat: Text.PlainText; visible: box.label !== ""; text: box.label; font.bold: true; font.pixelSize: 13 }
@@ -17,9 +18,9 @@ Column {
         id: combo
         objectName: box.namePrefix
         width: box.width
-        model: box.choices
+        model: box.labels ? box.choices.map((c) => box.labels(c)) : box.choices
         currentIndex: box.choices.indexOf(box.current)
-        displayText: currentIndex < 0 ? (box.current !== "" ? box.current : "Select") : currentText
+        displayText: currentIndex < 0 ? (box.current !== "" ? (box.labels ? box.labels(box.current) : box.current) : "Select") : currentText
         onActivated: (i) => box.chosen(box.choices[i])
     }
 }

@@ -1,7 +1,7 @@
 import QtQuick
 import Kiravo
 
-// A status text in its colour, on the same colour at 10 %.
+// A status code in its colour, on the same colour at 10 %; the code shows through the tables ("mcode_<code>").
 Rectangle {
     id: chip
     property string status: ""
@@ -16,7 +16,7 @@ Rectangle {
         textFormat: Text.PlainText
         id: label
         anchors.centerIn: parent
-        text: chip.shown
+        text: MilkScreens.codeText(chip.shown, LocalString.revision)
         color: chip.tone
         font.pixelSize: 11
         font.bold: true

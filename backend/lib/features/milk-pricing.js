@@ -1,0 +1,178 @@
+'use strict';
+// Milk distribution pricing under "distribution/pricing/": the factory's plans with their rules, and the
+// calculator, which answers a partner's unit price for a product, quantity, shift and date with its source, the
+// rule applied, the breakdown and the rules that applied.
+
+const { ok, fail } = require('../http');
+const { STORE_ID } = require('../demo');
+
+const CREATED = '2024-04-01T09:30:00.000Z';
+const RULE_TYPES = ['PARTNER_SPECIFIC', 'PARTNER_TYPE', 'SHIFT', 'VOLUME', 'BASE'];
+
+function seed() {
+    return {
+        milkPricingPlans: [
+            { id: 1, storeId: STORE_ID, planName: 'Standard Plan', description: 'Base prices', status: 'ACTIVE',
+              validFrom: '2024-04-01', validTo: null, metadata: null, createdAt: CREATED, updatedAt: CREATED },
+        ],
+        milkPricingRules: [
+            { id: 1, storeId: STORE_ID, pricingPlanId: 1, ruleType: 'BASE', priority: 10, productId: 3, variantId: null,
+              partnerId: null, partnerType: null, shift: null, minQuantity: null, price: 27, priceType: 'ABSOLUTE',
+              status: 'ACTIVE', validFrom: '2024-04-01', validTo: null, createdAt: CREATED, updatedAt: CREATED },
+            // A product the store's listing does not hold (a discontinued can): its name comes with the rule.
+            { id: 2, storeId: STORE_ID, pricingPlanId: 1, ruleType: 'VOLUME', priority: 3, productId: 9001,
+              productName: 'Full Cream Milk 40 L Can', variantId: null, partnerId: null, partnerType: null, shift: null,
+              minQuantity: 10, price: 1800, priceType: 'ABSOLUTE', status: 'ACTIVE', validFrom: '2024-04-01',
+              validTo: null, createdAt: CREATED, updatedAt: CREATED },
+        ],
+    };
+}
+
+function objectBody(ctx) {
+    const body = ctx.body;
+    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
+}
+
+function register(router, { state }) {
+    const auth = { auth: true };
+    const now = () => new Date().toISOString();
+    const nextId = (rows) => rows.reduce((m, r) => Math.max(m, Number(r.id) || 0), 0) + 1;
+    const storeOf = (ctx) => (ctx.session && ctx.session.storeId) || STORE_ID;
+    const number = (v) => (v !== null && v !== undefined && v !== '' && Number.isFinite(Number(v)) ? Number(v) : null);
+    const productOf = (id) => (state.products || []).find((p) => String(p.id) === String(id));
+    const partnerOf = (id) => (state.milkPartners || []).find((p) => String(p.id) === String(id));
+    const planOf = (id) => state.milkPricingPlans.find((p) => String(p.id) === String(id));
+
+    const ruleOut = (r) => {
+        const product = r.productId ? productOf(r.productId) : null;
+        const variant = product && r.variantId ? (product.variants || []).find((v) => String(v.id) === String(r.variantId)) : null;
+        const partner = r.partnerId ? partnerOf(r.partnerId) : null;
+        const out = { ...r };
+        delete out.productName;
+        if (r.productId) out.product = { id: r.productId, name: product ? product.name : (r.productName || null) };
+        if (variant) out.variant = { id: variant.id, name: variant.name };
+        if (partner) out.partner = { id: partner.id, name: partner.name };
+        return out;
+    };
+    const planOut = (p) => ({ ...p, rules: state.milkPricingRules.filter((r) => r.pricingPlanId === p.id).map(ruleOut) });
+
+    router.get('/api/distribution/pricing/plans', (ctx) => ok(state.milkPricingPlans
+        .filter((p) => !ctx.query.status || p.status === ctx.query.status).map(planOut)), auth);
+    router.get('/api/distribution/pricing/plans/:id', (ctx) => {
+        const p = planOf(ctx.params.id);
+        return p ? ok(planOut(p)) : fail(404, 'Pricing plan not found');
+    }, auth);
+
+    const planFields = ['planName', 'description', 'status', 'validFrom', 'validTo', 'metadata'];
+    const planRefusal = (b) => {
+        if (typeof b.planName !== 'string' || b.planName === '') return 'planName is required';
+        if (b.status !== undefined && !['ACTIVE', 'INACTIVE'].includes(b.status)) return 'status must be ACTIVE or INACTIVE';
+        if (typeof b.validFrom !== 'string' || !/^\d{4}-\d{2}-\d{2}/.test(b.validFrom)) return 'validFrom is required';
+        return null;
+    };
+    router.post('/api/distribution/pricing/plans', (ctx) => {
+        const body = objectBody(ctx);
+        const refusal = planRefusal(body);
+        if (refusal) return fail(400, refusal);
+        const p = { id: nextId(state.milkPricingPlans), storeId: body.storeId || storeOf(ctx), planName: body.planName,
+                    description: body.description ?? null, status: body.status || 'ACTIVE', validFrom: body.validFrom,
+                    validTo: body.validTo ?? null, metadata: null, createdAt: now(), updatedAt: now() };
+        state.milkPricingPlans.push(p);
+        return ok(planOut(p), 'Pricing plan created successfully');
+    }, auth);
+    router.put('/api/distribution/pricing/plans/:id', (ctx) => {
+        const p = planOf(ctx.params.id);
+        if (!p) return fail(404, 'Pricing plan not found');
+        const body = objectBody(ctx);
+        const refusal = planRefusal({ ...p, ...body });
+        if (refusal) return fail(400, refusal);
+        for (const key of planFields) if (key in body) p[key] = body[key];
+        p.updatedAt = now();
+        return ok(planOut(p), 'Pricing plan updated successfully');
+    }, auth);
+
+    const ruleFields = ['ruleType', 'priority', 'productId', 'variantId', 'partnerId', 'partnerType', 'shift', 'minQuantity',
+                        'price', 'priceType', 'status', 'validFrom', 'validTo'];
+    const ruleRefusal = (b) => {
+        if (!RULE_TYPES.includes(b.ruleType)) return `ruleType must be one of ${RULE_TYPES.join(', ')}`;
+        if (!Number.isInteger(b.priority) || b.priority < 1) return 'priority must be a whole number from 1';
+        if (typeof b.price !== 'number' || b.price < 0) return 'price must be a number';
+        if (!['ABSOLUTE', 'PERCENTAGE'].includes(b.priceType)) return 'priceType must be ABSOLUTE or PERCENTAGE';
+        for (const key of ['productId', 'variantId', 'partnerId'])
+            if (b[key] !== undefined && b[key] !== null && !Number.isInteger(b[key])) return `${key} must be an integer`;
+        if (b.ruleType === 'PARTNER_SPECIFIC' && !partnerOf(b.partnerId)) return 'partnerId is required for a partner rule';
+        if (b.ruleType === 'VOLUME' && !(typeof b.minQuantity === 'number' && b.minQuantity > 0)) return 'minQuantity is required';
+        return null;
+    };
+    router.post('/api/distribution/pricing/rules', (ctx) => {
+        const body = objectBody(ctx);
+        const plan = planOf(body.pricingPlanId);
+        if (!plan) return fail(400, 'pricingPlanId does not name a plan');
+        const refusal = ruleRefusal(body);
+        if (refusal) return fail(400, refusal);
+        const r = { id: nextId(state.milkPricingRules), storeId: body.storeId || storeOf(ctx), pricingPlanId: plan.id,
+                    createdAt: now(), updatedAt: now() };
+        for (const key of ruleFields) r[key] = body[key] ?? null;
+        state.milkPricingRules.push(r);
+        return ok(ruleOut(r), 'Pricing rule created successfully');
+    }, auth);
+    // An update is the whole rule: a key left out is emptied, as the server does.
+    router.put('/api/distribution/pricing/rules/:id', (ctx) => {
+        const r = state.milkPricingRules.find((x) => String(x.id) === ctx.params.id);
+        if (!r) return fail(404, 'Pricing rule not found');
+        const body = objectBody(ctx);
+        const refusal = ruleRefusal(body);
+        if (refusal) return fail(400, refusal);
+        for (const key of ruleFields) r[key] = body[key] ?? null;
+        if (body.productId === undefined) delete r.productName;
+        r.updatedAt = now();
+        return ok(ruleOut(r), 'Pricing rule updated successfully');
+    }, auth);
+
+    // The rules of active plans valid on the date that fit the request, the highest priority (lowest number)
+    // first; without one the product's own price.
+    router.post('/api/distribution/pricing/calculate', (ctx) => {
+        const body = objectBody(ctx);
+        const product = productOf(body.productId);
+        if (!product) return fail(400, 'productId is required');
+        const quantity = number(body.quantity);
+        if (!(quantity > 0)) return fail(400, 'quantity must be greater than 0');
+        const date = typeof body.date === 'string' ? body.date.slice(0, 10) : now().slice(0, 10);
+        const variant = (product.variants || []).find((v) => String(v.id) === String(body.variantId));
+        const basePrice = number(variant ? variant.price : product.price) || 0;
+        const partner = partnerOf(body.partnerId);
+        const within = (x) => (!x.validFrom || String(x.validFrom).slice(0, 10) <= date) && (!x.validTo || String(x.validTo).slice(0, 10) >= date);
+        const fits = (r) => {
+            if (r.status !== 'ACTIVE' || !within(r)) return false;
+            const plan = planOf(r.pricingPlanId);
+            if (!plan || plan.status !== 'ACTIVE' || !within(plan)) return false;
+            if (r.productId && String(r.productId) !== String(product.id)) return false;
+            if (r.variantId && String(r.variantId) !== String(body.variantId ?? '')) return false;
+            switch (r.ruleType) {
+            case 'PARTNER_SPECIFIC': return !!partner && String(r.partnerId) === String(partner.id);
+            case 'PARTNER_TYPE': return !!partner && r.partnerType === partner.partnerType;
+            case 'SHIFT': return !r.shift || r.shift === body.shift;
+            case 'VOLUME': return quantity >= (number(r.minQuantity) || 0);
+            default: return true;
+            }
+        };
+        const applicable = state.milkPricingRules.filter(fits)
+            .sort((a, b) => (a.priority ?? 0) - (b.priority ?? 0) || a.id - b.id);
+        const rule = applicable[0] || null;
+        const unitPrice = !rule ? basePrice
+            : rule.priceType === 'PERCENTAGE' ? Math.round(basePrice * (100 - number(rule.price)) ) / 100
+            : number(rule.price);
+        const price = unitPrice;
+        const calculation = { basePrice, unitPrice, quantity, total: Math.round(unitPrice * quantity * 100) / 100 };
+        if (rule) Object.assign(calculation, { ruleType: rule.ruleType, priceType: rule.priceType, ruleValue: number(rule.price) });
+        const metadata = {
+            priceSource: rule ? `${rule.ruleType}_RULE` : 'BASE_PRICE',
+            calculation,
+            ruleList: applicable.map((r) => `Rule ${r.id} (${r.ruleType}, priority ${r.priority ?? 0}): ${r.priceType === 'PERCENTAGE' ? `${number(r.price)}% off` : `₹${(number(r.price) || 0).toFixed(2)}`}`),
+        };
+        if (rule) metadata.appliedRuleId = rule.id;
+        return ok({ price, metadata });
+    }, auth);
+}
+
+module.exports = { seed, register };

@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// Two date buttons with "to" between them. The start picker offers the last 365 days up to the end, the
+// end picker the days from the start to today, so the start never lies after the end.
+Row {
+    id: range
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
+    property date startDate: new Date()
+    property date endDate: new Date()
+    property string namePrefix: "range"
+    property string side: ""
+    signal picked()
+    spacing: 8
+    function iso(d) { return Qt.formatDate(d, "yyyy-MM-dd") }
+    function open(which) {
+        side = which
+        calendar.firstDate = which === "start" ? new Date(Date.now() - 365 * 86400000) : range.startDate
+        calendar.lastDate = which === "start" ? range.endDate : new Date()
+        calendar.selectedDate = which === "start" ? range.startDate : range.endDate
+        calendar.showMonth(calendar.selectedDate.getFullYear(), calendar.selectedDate.getMonth())
+        dialog.open()
+    }
+    Button { objectName: range.namePrefix + "Start"; text: range.iso(range.startDate); onClicked: range.open("start") }
+    Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: range.t("lkg_to"); color: "grey" }
+    Button { objectName: range.namePrefix + "End"; text: range.iso(range.endDate); onClicked: range.open("end") }
+    Dialog {
+        id: dialog
+        objectName: range.namePrefix + "Picker"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        CalendarPicker {
+            id: calendar
+            onPicked: (d) => {
+                if (range.side === "start") {
+                    range.startDate = d
+                    if (range.endDate < d) range.endDate = d
+                } else {
+                    range.endDate = d < range.startDate ? range.startDate : d
+                }
+                dialog.close()
+                range.picked()
+            }
+        }
+    }
+}
