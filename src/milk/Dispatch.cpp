@@ -495,7 +495,7 @@ Json readCashReport(const Json &json)
 {
     if (!json.is_object())
         throw JsonTypeError("the report is not an object");
-    const Json *summaryValue = at(json, "summary");
+    const Json *summaryValue = field(json, "summary");
     const bool nested = summaryValue && summaryValue->is_object();
     const Json &summary = nested ? *summaryValue : json;
     const auto whole = [](const Json &j, const char *key) -> std::optional<qint64> {
@@ -514,15 +514,15 @@ Json readCashReport(const Json &json)
         closed = whole(summary, "totalTrips");
         if (!closed)
             closed = whole(json, "totalTripsClosed");
-        collected = at(summary, "totalCashCollected") ? real(summary, "totalCashCollected") : real(json, "totalCashCollected");
-        expected = at(summary, "totalCashExpected") ? real(summary, "totalCashExpected") : real(json, "totalCashExpected");
+        collected = field(summary, "totalCashCollected") ? real(summary, "totalCashCollected") : real(json, "totalCashCollected");
+        expected = field(summary, "totalCashExpected") ? real(summary, "totalCashExpected") : real(json, "totalCashExpected");
         discrepancies = whole(summary, "tripsWithDiscrepancy");
         if (!discrepancies)
             discrepancies = whole(summary, "totalDiscrepancy");
         if (!discrepancies)
             discrepancies = whole(json, "totalDiscrepancies");
         if (closed.value_or(0) >= 1) {
-            const Json *settled = at(summary, "settledTrips");
+            const Json *settled = field(summary, "settledTrips");
             bool ok = true;
             const double n = settled ? json::textForm(*settled).toDouble(&ok) : 0.0;
             if (!ok)
@@ -543,7 +543,7 @@ Json readCashReport(const Json &json)
     put(out, "totalCashExpected", expected);
     put(out, "totalDiscrepancies", discrepancies);
     put(out, "settlementCompletionRate", rate);
-    const Json *list = at(json, "dispatches") ? at(json, "dispatches") : at(json, "trips");
+    const Json *list = field(json, "dispatches") ? field(json, "dispatches") : field(json, "trips");
     out["trips"] = nullptr;
     if (list && list->is_array()) {
         Json trips = Json::array();
@@ -551,12 +551,12 @@ Json readCashReport(const Json &json)
             if (!e.is_object())
                 throw JsonTypeError("a trip is not an object");
             Json t = Json::object();
-            t["dispatchId"] = at(e, "id") ? text(e, "id") : text(e, "dispatchId");
-            t["date"] = at(e, "date") ? Json(json::ss(json::textForm(e["date"]))) : Json();
+            t["dispatchId"] = field(e, "id") ? text(e, "id") : text(e, "dispatchId");
+            t["date"] = field(e, "date") ? Json(json::ss(json::textForm(e["date"]))) : Json();
             t["routeName"] = text(e, "routeName");
             t["driverName"] = text(e, "driverName");
             t["cashCollected"] = number(e, "cashCollected", false);
-            t["expectedCash"] = at(e, "expectedCash") ? number(e, "expectedCash", false) : number(e, "cashExpected", false);
+            t["expectedCash"] = field(e, "expectedCash") ? number(e, "expectedCash", false) : number(e, "cashExpected", false);
             t["discrepancy"] = number(e, "discrepancy", false);
             t["settlementStatus"] = text(e, "settlementStatus");
             trips.push_back(t);
