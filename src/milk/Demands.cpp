@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
 #include "milk/MilkDistributionRepo.h"
+#include "milk/MilkJson.h"
 #include "milk/UserAccess.h"
 
 #include <QCoreApplication>
@@ -14,38 +15,14 @@
 
 namespace {
 
+using milk::lenient::detach;
+using milk::lenient::field;
+using milk::lenient::integer;
+using milk::lenient::text;
+using milk::lenient::textOf;
+
 QString local(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 QByteArray localBytes(const char *key) { return local(key).toUtf8(); }
-
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
-
-const Json *field(const Json &j, const char *key)
-{
-    if (!j.is_object())
-        return nullptr;
-    const auto it = j.find(key);
-    return it == j.end() || it->is_null() ? nullptr : &*it;
-}
-
-Json text(const Json &j, const char *key)
-{
-    const Json *v = field(j, key);
-    if (!v)
-        return nullptr;
-    if (!v->is_string())
-        throw JsonTypeError(std::string("\"") + key + "\" is not a text");
-    return *v;
-}
-
-Json integer(const Json &j, const char *key)
-{
-    const Json *v = field(j, key);
-    if (!v)
-        return nullptr;
-    if (!v->is_number_integer() && !v->is_number_unsigned())
-        throw JsonTypeError(std::string("\"") + key + "\" is not an integer");
-    return *v;
-}
 
 // A number, or a text holding one; anything else is none.
 std::optional<double> decimalOf(const Json *v)
@@ -66,12 +43,6 @@ Json decimal(const Json &j, const char *key)
     return d ? Json(*d) : Json();
 }
 double num(const Json &j, const char *key) { return decimalOf(field(j, key)).value_or(0.0); }
-
-QString textOf(const Json &j, const char *key)
-{
-    const Json *v = field(j, key);
-    return v ? json::textForm(*v) : QString();
-}
 
 QString money2(double v) { return QString::number(v, 'f', 2); }
 

@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "milk/Demands.h"
 #include "milk/MilkDistributionRepo.h"
+#include "milk/MilkJson.h"
 #include "milk/UserAccess.h"
 #include "milk/kit/MilkDetailModel.h"
 
@@ -15,43 +16,16 @@
 
 namespace {
 
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
-
-const Json *at(const Json &j, const char *key)
-{
-    if (!j.is_object())
-        return nullptr;
-    const auto it = j.find(key);
-    return it == j.end() || it->is_null() ? nullptr : &*it;
-}
+using milk::lenient::detach;
+using milk::lenient::field;
+using milk::lenient::integer;
+using milk::lenient::text;
+using milk::lenient::textJson;
 
 // The reading rules of the dispatch records.
-Json text(const Json &j, const char *key)
-{
-    const Json *v = at(j, key);
-    if (!v)
-        return nullptr;
-    if (!v->is_string())
-        throw JsonTypeError(std::string("\"") + key + "\" is not a text");
-    return *v;
-}
-Json textOf(const Json &j, const char *key)
-{
-    const Json *v = at(j, key);
-    return v ? Json(json::ss(json::textForm(*v))) : Json();
-}
-Json integer(const Json &j, const char *key)
-{
-    const Json *v = at(j, key);
-    if (!v)
-        return nullptr;
-    if (!v->is_number_integer() && !v->is_number_unsigned())
-        throw JsonTypeError(std::string("\"") + key + "\" is not an integer");
-    return *v;
-}
 Json number(const Json &j, const char *key, bool strict)
 {
-    const Json *v = at(j, key);
+    const Json *v = field(j, key);
     if (!v)
         return nullptr;
     if (v->is_number())
@@ -63,24 +37,24 @@ Json number(const Json &j, const char *key, bool strict)
     return ok ? Json(d) : Json();
 }
 // A name from an embedded object when `objectKey` holds one, else the flat key.
-Json nameOf(const Json &j, const char *objectKey, const char *field, const char *flat)
+Json nameOf(const Json &j, const char *objectKey, const char *key, const char *flat)
 {
-    const Json *o = at(j, objectKey);
+    const Json *o = field(j, objectKey);
     if (o && o->is_object())
-        return text(*o, field);
+        return text(*o, key);
     return text(j, flat);
 }
-Json inner(const Json &j, const char *objectKey, const char *field, bool numeric = false)
+Json inner(const Json &j, const char *objectKey, const char *key, bool numeric = false)
 {
-    const Json *o = at(j, objectKey);
+    const Json *o = field(j, objectKey);
     if (!o || !o->is_object())
         return nullptr;
-    return numeric ? number(*o, field, true) : text(*o, field);
+    return numeric ? number(*o, key, true) : text(*o, key);
 }
 
 Json listOf(const Json &j, const char *key, Json (*reader)(const Json &))
 {
-    const Json *v = at(j, key);
+    const Json *v = field(j, key);
     if (!v)
         return nullptr;
     Json out = Json::array();
@@ -92,7 +66,7 @@ Json listOf(const Json &j, const char *key, Json (*reader)(const Json &))
 }
 Json maps(const Json &j, const char *key)
 {
-    const Json *v = at(j, key);
+    const Json *v = field(j, key);
     if (!v || !v->is_array())
         return nullptr;
     Json out = Json::array();
@@ -105,8 +79,8 @@ Json maps(const Json &j, const char *key)
 Json readDeliverySummary(const Json &j)
 {
     Json d = Json::object();
-    d["id"] = textOf(j, "id");
-    const Json *p = at(j, "partnerId");
+    d["id"] = textJson(j, "id");
+    const Json *p = field(j, "partnerId");
     if (p && (p->is_number_integer() || p->is_number_unsigned()))
         d["partnerId"] = *p;
     else if (p) {
@@ -115,9 +89,9 @@ Json readDeliverySummary(const Json &j)
         d["partnerId"] = ok ? Json(v) : Json();
     } else
         d["partnerId"] = nullptr;
-    const Json *partner = at(j, "partner");
-    d["partnerName"] = partner && partner->is_object() ? textOf(*partner, "name") : textOf(j, "partnerName");
-    d["status"] = textOf(j, "status");
+    const Json *partner = field(j, "partner");
+    d["partnerName"] = partner && partner->is_object() ? textJson(*partner, "name") : textJson(j, "partnerName");
+    d["status"] = textJson(j, "status");
     return d;
 }
 
@@ -134,7 +108,7 @@ Json readCashLine(const Json &j)
 
 Json flag(const Json &j, const char *key)
 {
-    const Json *v = at(j, key);
+    const Json *v = field(j, key);
     if (!v)
         return nullptr;
     if (!v->is_boolean())
@@ -161,22 +135,22 @@ namespace milk::dispatch {
 Json readItem(const Json &j)
 {
     Json i = Json::object();
-    i["id"] = textOf(j, "id");
-    i["demandId"] = textOf(j, "demandId");
+    i["id"] = textJson(j, "id");
+    i["demandId"] = textJson(j, "demandId");
     i["partnerId"] = integer(j, "partnerId");
     i["partnerName"] = nameOf(j, "partner", "name", "partnerName");
-    const Json *partner = at(j, "partner");
+    const Json *partner = field(j, "partner");
     i["partnerType"] = partner && partner->is_object() ? text(*partner, "partnerType") : text(j, "partnerType");
     i["productId"] = integer(j, "productId");
     i["productName"] = nameOf(j, "product", "name", "productName");
-    const Json *product = at(j, "product");
+    const Json *product = field(j, "product");
     i["productPrice"] = product && product->is_object() ? number(*product, "price", false) : Json();
     i["variantId"] = integer(j, "variantId");
     i["variantName"] = nameOf(j, "variant", "name", "variantName");
     i["quantity"] = number(j, "quantity", true);
     i["crateQuantity"] = integer(j, "crateQuantity");
     i["unit"] = text(j, "unit");
-    const Json *batch = at(j, "batch");
+    const Json *batch = field(j, "batch");
     i["batchId"] = batch && batch->is_object() ? integer(*batch, "id") : integer(j, "batchId");
     i["batchNumber"] = batch && batch->is_object() ? text(*batch, "batchNumber") : text(j, "batchNumber");
     i["productionDate"] = inner(j, "batch", "productionDate");
@@ -199,16 +173,16 @@ Json readDispatch(const Json &j)
         d["id"] = text(j, "id");
         d["storeId"] = text(j, "storeId");
         d["routeId"] = text(j, "routeId");
-        const Json *route = at(j, "route");
+        const Json *route = field(j, "route");
         d["routeName"] = route && route->is_object() ? text(*route, "name") : text(j, "routeName");
-        const Json *territory = route && route->is_object() ? at(*route, "territory") : nullptr;
+        const Json *territory = route && route->is_object() ? field(*route, "territory") : nullptr;
         d["territoryName"] = territory && territory->is_object() ? text(*territory, "name") : Json();
         d["territoryType"] = territory && territory->is_object() ? text(*territory, "type") : Json();
         d["shift"] = text(j, "shift");
         d["date"] = text(j, "date");
         d["deliveryMode"] = text(j, "deliveryMode");
         d["vehicleId"] = integer(j, "vehicleId");
-        const Json *vehicle = at(j, "vehicle");
+        const Json *vehicle = field(j, "vehicle");
         d["vehicleNumber"] = vehicle && vehicle->is_object() ? text(*vehicle, "vehicleNumber") : text(j, "vehicleRegistration");
         d["vehicleType"] = inner(j, "vehicle", "vehicleType");
         d["vehicleCapacity"] = inner(j, "vehicle", "capacity", true);
@@ -224,16 +198,16 @@ Json readDispatch(const Json &j)
         d["plannedStartTime"] = text(j, "plannedStartTime");
         d["actualStartTime"] = text(j, "actualStartTime");
         d["actualEndTime"] = text(j, "actualEndTime");
-        const Json *meta = at(j, "metadata");
+        const Json *meta = field(j, "metadata");
         d["metadata"] = meta && meta->is_object() ? *meta : Json();
-        if (const Json *items = at(j, "items")) {
+        if (const Json *items = field(j, "items")) {
             d["items"] = Json::array();
             if (!items->is_array())
                 throw JsonTypeError("\"items\" is not a list");
             for (const Json &e : *items)
                 d["items"].push_back(readItem(e));
         }
-        if (const Json *deliveries = at(j, "deliveries")) {
+        if (const Json *deliveries = field(j, "deliveries")) {
             d["deliveries"] = Json::array();
             if (deliveries->is_array())
                 for (const Json &e : *deliveries)
@@ -243,11 +217,11 @@ Json readDispatch(const Json &j)
         d["totalCashCollected"] = number(j, "totalCashCollected", false);
         d["totalCashExpected"] = number(j, "totalCashExpected", false);
         d["cashDiscrepancy"] = number(j, "cashDiscrepancy", false);
-        d["cashDiscrepancyReason"] = textOf(j, "cashDiscrepancyReason");
+        d["cashDiscrepancyReason"] = textJson(j, "cashDiscrepancyReason");
         d["driverSettlementAmount"] = number(j, "driverSettlementAmount", false);
-        d["driverSettlementStatus"] = textOf(j, "driverSettlementStatus");
-        d["closedAt"] = textOf(j, "closedAt");
-        d["closedBy"] = textOf(j, "closedBy");
+        d["driverSettlementStatus"] = textJson(j, "driverSettlementStatus");
+        d["closedAt"] = textJson(j, "closedAt");
+        d["closedBy"] = textJson(j, "closedBy");
         d["createdAt"] = text(j, "createdAt");
         d["updatedAt"] = text(j, "updatedAt");
     } catch (const std::exception &e) {
@@ -262,14 +236,14 @@ Json readTripDetails(const Json &j)
     if (!j.is_object())
         throw JsonTypeError("trip details are not an object");
     Json t = Json::object();
-    const Json *dispatch = at(j, "dispatch");
+    const Json *dispatch = field(j, "dispatch");
     t["dispatch"] = dispatch ? readDispatch(*dispatch) : Json();
     t["expectedCash"] = number(j, "expectedCash", true);
     t["collectedCash"] = number(j, "collectedCash", true);
     t["discrepancy"] = number(j, "discrepancy", true);
     t["deliveries"] = listOf(j, "deliveries", readCashLine);
     t["deliveryStops"] = maps(j, "deliveryStops");
-    if (const Json *s = at(j, "status"))
+    if (const Json *s = field(j, "status"))
         t["status"] = Json{{"allDeliveriesCompleted", flag(*s, "allDeliveriesCompleted")},
                            {"canClose", flag(*s, "canClose")},
                            {"hasCashDiscrepancy", flag(*s, "hasCashDiscrepancy")}};
@@ -316,7 +290,7 @@ double demandQuantity(const Json &demand)
 {
     if (const auto approved = milk::demand::totalApprovedQuantity(demand))
         return *approved;
-    const Json *t = at(demand, "totalQuantity");
+    const Json *t = field(demand, "totalQuantity");
     return t && t->is_number() ? t->get<double>() : 0.0;
 }
 
@@ -334,20 +308,20 @@ Json createBody(const Plan &plan, const Json &demands, const QVariantMap &crates
     Json items = Json::array();
     QMap<qint64, qint64> perPartner;
     for (const Json &d : demands) {
-        const Json *products = at(d, "products");
+        const Json *products = field(d, "products");
         if (!products || !products->is_array())
             continue;
         const QString demandId = json::textForm(d.value("id", Json()));
         const qint64 partner = json::lenient::toInt(d, "partnerId");
         for (const Json &l : *products) {
             const qint64 product = json::lenient::toInt(l, "productId");
-            const Json *variant = at(l, "variantId");
+            const Json *variant = field(l, "variantId");
             const std::optional<qint64> variantId = variant ? std::optional<qint64>(variant->get<qint64>()) : std::nullopt;
             const qint64 n = crates.value(crateKey(demandId, partner, product, variantId)).toLongLong();
-            const Json *approved = at(l, "approvedQuantity");
-            const Json *quantity = at(l, "quantity");
+            const Json *approved = field(l, "approvedQuantity");
+            const Json *quantity = field(l, "quantity");
             const double q = approved ? approved->get<double>() : quantity ? quantity->get<double>() : 0.0;
-            const Json *unit = at(l, "unit");
+            const Json *unit = field(l, "unit");
             items.push_back(Json{{"partnerId", partner},
                                  {"productId", product},
                                  {"variantId", variantId ? Json(*variantId) : Json()},
@@ -404,17 +378,17 @@ Json byStatus(const std::optional<Json> &summary, const std::vector<Json> &rows)
             }
         out.push_back(Json{{"status", json::ss(status)}, {"count", n}, {"liters", litres}});
     };
-    const Json *list = summary ? at(*summary, "byStatus") : nullptr;
+    const Json *list = summary ? field(*summary, "byStatus") : nullptr;
     if (list && list->is_array()) {
         for (const Json &e : *list) {
-            const Json *s = at(e, "status");
+            const Json *s = field(e, "status");
             put(s ? json::textForm(*s) : QStringLiteral("PLANNED"), count(e.value("count", Json())),
                 amount(e.value("liters", Json())), true);
         }
         return out;
     }
     for (const Json &r : rows) {
-        const Json *s = at(r, "status");
+        const Json *s = field(r, "status");
         put(s ? json::textForm(*s) : QStringLiteral("PLANNED"), 1, amount(r.value("totalQuantity", Json())), false);
     }
     return out;
@@ -423,7 +397,7 @@ Json byStatus(const std::optional<Json> &summary, const std::vector<Json> &rows)
 namespace {
 QString statusOf(const Json &item)
 {
-    const Json *s = at(item, "status");
+    const Json *s = field(item, "status");
     return s ? json::textForm(*s) : QString();
 }
 } // namespace
@@ -465,10 +439,10 @@ std::optional<qint64> stopPartner(const Json &items)
     if (!items.is_array() || items.empty())
         return std::nullopt;
     const Json &first = items.front();
-    const Json *p = at(first, "partnerId");
+    const Json *p = field(first, "partnerId");
     if (!p) {
-        const Json *partner = at(first, "partner");
-        p = partner ? at(*partner, "id") : nullptr;
+        const Json *partner = field(first, "partner");
+        p = partner ? field(*partner, "id") : nullptr;
     }
     if (!p)
         return std::nullopt;
@@ -486,7 +460,7 @@ Json deliverItems(const Json &items, const QVariantMap &entered)
         return out;
     for (const Json &i : items) {
         const QString s = statusOf(i);
-        const Json *id = at(i, "id");
+        const Json *id = field(i, "id");
         if ((s != QLatin1String("PENDING") && s != QLatin1String("ARRIVED")) || !id)
             continue;
         const QString key = json::textForm(*id);
@@ -521,7 +495,7 @@ Json readCashReport(const Json &json)
 {
     if (!json.is_object())
         throw JsonTypeError("the report is not an object");
-    const Json *summaryValue = at(json, "summary");
+    const Json *summaryValue = field(json, "summary");
     const bool nested = summaryValue && summaryValue->is_object();
     const Json &summary = nested ? *summaryValue : json;
     const auto whole = [](const Json &j, const char *key) -> std::optional<qint64> {
@@ -540,15 +514,15 @@ Json readCashReport(const Json &json)
         closed = whole(summary, "totalTrips");
         if (!closed)
             closed = whole(json, "totalTripsClosed");
-        collected = at(summary, "totalCashCollected") ? real(summary, "totalCashCollected") : real(json, "totalCashCollected");
-        expected = at(summary, "totalCashExpected") ? real(summary, "totalCashExpected") : real(json, "totalCashExpected");
+        collected = field(summary, "totalCashCollected") ? real(summary, "totalCashCollected") : real(json, "totalCashCollected");
+        expected = field(summary, "totalCashExpected") ? real(summary, "totalCashExpected") : real(json, "totalCashExpected");
         discrepancies = whole(summary, "tripsWithDiscrepancy");
         if (!discrepancies)
             discrepancies = whole(summary, "totalDiscrepancy");
         if (!discrepancies)
             discrepancies = whole(json, "totalDiscrepancies");
         if (closed.value_or(0) >= 1) {
-            const Json *settled = at(summary, "settledTrips");
+            const Json *settled = field(summary, "settledTrips");
             bool ok = true;
             const double n = settled ? json::textForm(*settled).toDouble(&ok) : 0.0;
             if (!ok)
@@ -569,7 +543,7 @@ Json readCashReport(const Json &json)
     put(out, "totalCashExpected", expected);
     put(out, "totalDiscrepancies", discrepancies);
     put(out, "settlementCompletionRate", rate);
-    const Json *list = at(json, "dispatches") ? at(json, "dispatches") : at(json, "trips");
+    const Json *list = field(json, "dispatches") ? field(json, "dispatches") : field(json, "trips");
     out["trips"] = nullptr;
     if (list && list->is_array()) {
         Json trips = Json::array();
@@ -577,12 +551,12 @@ Json readCashReport(const Json &json)
             if (!e.is_object())
                 throw JsonTypeError("a trip is not an object");
             Json t = Json::object();
-            t["dispatchId"] = at(e, "id") ? text(e, "id") : text(e, "dispatchId");
-            t["date"] = at(e, "date") ? Json(json::ss(json::textForm(e["date"]))) : Json();
+            t["dispatchId"] = field(e, "id") ? text(e, "id") : text(e, "dispatchId");
+            t["date"] = field(e, "date") ? Json(json::ss(json::textForm(e["date"]))) : Json();
             t["routeName"] = text(e, "routeName");
             t["driverName"] = text(e, "driverName");
             t["cashCollected"] = number(e, "cashCollected", false);
-            t["expectedCash"] = at(e, "expectedCash") ? number(e, "expectedCash", false) : number(e, "cashExpected", false);
+            t["expectedCash"] = field(e, "expectedCash") ? number(e, "expectedCash", false) : number(e, "cashExpected", false);
             t["discrepancy"] = number(e, "discrepancy", false);
             t["settlementStatus"] = text(e, "settlementStatus");
             trips.push_back(t);
@@ -670,7 +644,7 @@ QCoro::Task<> DispatchController::fetchSummary()
     try {
         const BaseResponse answer = co_await m_repo->call(QStringLiteral("getDispatchesSummary"), listArgs(false));
         if (answer.ok() && !answer.data.is_null()) {
-            const Json *inner = at(answer.data, "data");
+            const Json *inner = field(answer.data, "data");
             const Json &data = inner ? *inner : answer.data;
             if (data.is_object())
                 summary = data;
@@ -765,7 +739,7 @@ QCoro::Task<> DispatchController::loadDeliveries(QString id)
         const Json callArgs2 = Json{{"dispatchId", json::ss(id)}};
         const BaseResponse answer = co_await m_repo->call(QStringLiteral("getDeliveries"), callArgs2);
         if (answer.ok() && !answer.data.is_null()) {
-            const Json *inner = at(answer.data, "data");
+            const Json *inner = field(answer.data, "data");
             const Json &list = inner && inner->is_array() ? *inner : answer.data;
             if (!list.is_array())
                 throw JsonTypeError("deliveries are not a list");
@@ -807,7 +781,7 @@ QCoro::Task<> DispatchController::loadTripDetails(QString id)
             trip = readTripDetails(answer.data);
             // Details of another trip are no answer for this one.
             const Json &d = (*trip)["dispatch"];
-            if (d.is_object() && at(d, "id") && json::textForm(d["id"]) != id)
+            if (d.is_object() && field(d, "id") && json::textForm(d["id"]) != id)
                 throw JsonTypeError("the trip details name another dispatch");
         } else {
             failure = answer.message.value_or(QStringLiteral("Failed to load trip details"));
@@ -874,7 +848,7 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
     if (action == QLatin1String("start")) {
         op = QStringLiteral("startDispatchTrip");
         Json body = Json::object();
-        if (const Json *o = at(input, "startOdometer"))
+        if (const Json *o = field(input, "startOdometer"))
             body["startOdometer"] = *o;
         args["body"] = body;
         texts = {nullptr, "Dispatch started successfully", "Failed to start dispatch"};
@@ -882,9 +856,9 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
     } else if (action == QLatin1String("complete")) {
         op = QStringLiteral("completeDispatchTrip");
         Json body = Json::object();
-        if (const Json *o = at(input, "endOdometer"))
+        if (const Json *o = field(input, "endOdometer"))
             body["endOdometer"] = *o;
-        const Json *crates = at(input, "cratesReturnedPerPartner");
+        const Json *crates = field(input, "cratesReturnedPerPartner");
         if (crates && crates->is_object() && !crates->empty())
             body["cratesReturnedPerPartner"] = *crates;
         args["body"] = body;
@@ -909,7 +883,7 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
         reloadDeliveriesAfter = false;
     } else if (action == QLatin1String("arriveStop") || action == QLatin1String("deliverStop") ||
                action == QLatin1String("failedStop") || action == QLatin1String("stopOtp")) {
-        const Json *partner = at(input, "partnerId");
+        const Json *partner = field(input, "partnerId");
         if (!partner || !partner->is_number_integer()) {
             refusal = QStringLiteral("Partner not found for this stop");
         } else {
@@ -969,7 +943,7 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
             reloadDetail = reloadDeliveriesAfter = false;
         } else {
             op = QStringLiteral("recordCashForDelivery");
-            const Json *a = at(input, "amountCollected");
+            const Json *a = field(input, "amountCollected");
             if (!a || !a->is_number() || a->get<double>() < 0)
                 refusal = QStringLiteral("Please enter valid amount");
             Json body{{"amountCollected", a && a->is_number() ? a->get<double>() : 0.0},
@@ -990,12 +964,12 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
             const Json &t = *m_trip;
             const double discrepancy = amount(t.value("discrepancy", Json()));
             const Json &d = t["dispatch"];
-            const Json *start = at(d, "startOdometer");
-            const Json *end = at(input, "endOdometer");
+            const Json *start = field(d, "startOdometer");
+            const Json *end = field(input, "endOdometer");
             const QString reason = json::lenient::toString(input, "cashDiscrepancyReason");
             refusal = milk::dispatch::closeRefusal(discrepancy, reason, start ? std::optional<qint64>(start->get<qint64>()) : std::nullopt,
                                    end && end->is_number_integer() ? std::optional<qint64>(end->get<qint64>()) : std::nullopt);
-            const Json *status = at(t, "status");
+            const Json *status = field(t, "status");
             if (refusal.isEmpty() && !(status && status->value("allDeliveriesCompleted", Json()) == Json(true)))
                 refusal = QStringLiteral("All deliveries must be completed before closing trip");
             Json body{{"endOdometer", end ? *end : Json()}};
@@ -1011,7 +985,7 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
         op = QStringLiteral("processSettlement");
         if (!m_trip || m_tripFor != id)
             refusal = QStringLiteral("Load this trip's details first");
-        const Json *a = at(input, "amount");
+        const Json *a = field(input, "amount");
         const double value = a && a->is_number() ? a->get<double>() : -1;
         if (refusal.isEmpty() && value < 0)
             refusal = QStringLiteral("Settlement amount cannot be negative");
@@ -1040,7 +1014,7 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
     const bool ok = answer.has_value();
     if (ok) {
         if (needsData) {
-            const Json *code = at(answer->data, "otpCode");
+            const Json *code = field(answer->data, "otpCode");
             if (result)
                 *result = code ? Json(json::ss(json::textForm(*code))) : Json();
         } else {
@@ -1050,7 +1024,7 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
         if (action == QLatin1String("optimize") && answer->data.is_object()) {
             Json s = Json::object();
             for (const char *key : {"timeSavings", "distanceSavings"})
-                if (const Json *v = at(answer->data, key)) {
+                if (const Json *v = field(answer->data, key)) {
                     bool okNumber = false;
                     const double d = json::textForm(*v).toDouble(&okNumber);
                     if (okNumber)
@@ -1175,7 +1149,7 @@ QCoro::Task<> DispatchController::loadApprovedDemands(QString routeId, QString d
             if (!self || generation != m_demandsGeneration)
                 co_return;
             if (answer.ok() && !answer.data.is_null()) {
-                const Json *inner = at(answer.data, "data");
+                const Json *inner = field(answer.data, "data");
                 const Json &list = inner && inner->is_array() ? *inner : answer.data;
                 if (list.is_array())
                     for (const Json &e : list)
@@ -1206,7 +1180,7 @@ QCoro::Task<> DispatchController::resolvePartnerTypes(quint64 generation)
     QPointer<DispatchController> self(this);
     QList<qint64> missing;
     for (const Json &d : m_demands) {
-        const Json *p = at(d, "partnerId");
+        const Json *p = field(d, "partnerId");
         if (p && p->is_number_integer() && !m_partnerTypes.contains(p->get<qint64>()) && !missing.contains(p->get<qint64>()))
             missing << p->get<qint64>();
     }
@@ -1218,7 +1192,7 @@ QCoro::Task<> DispatchController::resolvePartnerTypes(quint64 generation)
             if (!self || generation != m_demandsGeneration)
                 co_return;
             if (answer.ok() && answer.data.is_object()) {
-                const Json *t = at(answer.data, "partnerType");
+                const Json *t = field(answer.data, "partnerType");
                 if (t && t->is_string())
                     m_partnerTypes.insert(id, json::qs(t->get<std::string>()));
             }
@@ -1274,10 +1248,10 @@ bool DispatchController::setCrateQuantity(const QString &demandId, const QVarian
 bool DispatchController::validateCrates() const
 {
     for (const Json &d : m_demands) {
-        const Json *p = at(d, "partnerId");
+        const Json *p = field(d, "partnerId");
         if (!p || !isPartnerAgent(QVariant::fromValue(p->get<qint64>())))
             continue;
-        const Json *products = at(d, "products");
+        const Json *products = field(d, "products");
         if (!products || !products->is_array())
             continue;
         for (const Json &l : *products) {
@@ -1319,7 +1293,7 @@ QCoro::Task<bool> DispatchController::createDispatch(Json body)
         } else {
             const QString message = answer.message.value_or(QStringLiteral("Failed to create dispatch"));
             setErrorMessage(message);
-            const Json *code = at(answer.data, "errorCode");
+            const Json *code = field(answer.data, "errorCode");
             const bool crates = (code && code->is_string() && code->get<std::string>() == "INSUFFICIENT_CRATE_STOCK") ||
                                 message.toLower().contains(QLatin1String("insufficient crate stock"));
             toast(crates ? QStringLiteral("Cannot create dispatch: factory has insufficient crate stock. Add stock from "

@@ -3,6 +3,7 @@
 #include "core/QmlJson.h"
 #include "core/Seam.h"
 #include "milk/MilkDistributionRepo.h"
+#include "milk/MilkJson.h"
 #include "milk/UserAccess.h"
 #include "milk/kit/MilkDetailModel.h"
 #include "net/FileUploadRepo.h"
@@ -15,41 +16,15 @@
 
 namespace {
 
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
+using milk::lenient::detach;
+using milk::lenient::field;
+using milk::lenient::integer;
+using milk::lenient::text;
+using milk::lenient::textJson;
 
-const Json *at(const Json &j, const char *key)
-{
-    if (!j.is_object())
-        return nullptr;
-    const auto it = j.find(key);
-    return it == j.end() || it->is_null() ? nullptr : &*it;
-}
-Json textForm(const Json &j, const char *key)
-{
-    const Json *v = at(j, key);
-    return v ? Json(json::ss(json::textForm(*v))) : Json();
-}
-Json text(const Json &j, const char *key)
-{
-    const Json *v = at(j, key);
-    if (!v)
-        return nullptr;
-    if (!v->is_string())
-        throw JsonTypeError(std::string("\"") + key + "\" is not a text");
-    return *v;
-}
-Json integer(const Json &j, const char *key)
-{
-    const Json *v = at(j, key);
-    if (!v)
-        return nullptr;
-    if (!v->is_number_integer() && !v->is_number_unsigned())
-        throw JsonTypeError(std::string("\"") + key + "\" is not an integer");
-    return *v;
-}
 Json boolean(const Json &j, const char *key)
 {
-    const Json *v = at(j, key);
+    const Json *v = field(j, key);
     if (!v)
         return nullptr;
     if (!v->is_boolean())
@@ -58,13 +33,13 @@ Json boolean(const Json &j, const char *key)
 }
 Json objectCopy(const Json &j, const char *key)
 {
-    const Json *v = at(j, key);
+    const Json *v = field(j, key);
     return v && v->is_object() ? *v : Json();
 }
 // A number or the text of one; unreadable text ends the reading when strict, else gives null.
 Json decimal(const Json &j, const char *key, bool strict)
 {
-    const Json *v = at(j, key);
+    const Json *v = field(j, key);
     if (!v)
         return nullptr;
     if (v->is_number())
@@ -75,10 +50,10 @@ Json decimal(const Json &j, const char *key, bool strict)
         throw JsonTypeError(std::string("\"") + key + "\" is not a number");
     return ok ? Json(d) : Json();
 }
-Json nameOf(const Json &j, const char *objectKey, const char *field, const char *flat)
+Json nameOf(const Json &j, const char *objectKey, const char *key, const char *flat)
 {
-    const Json *o = at(j, objectKey);
-    return o && o->is_object() ? text(*o, field) : text(j, flat);
+    const Json *o = field(j, objectKey);
+    return o && o->is_object() ? text(*o, key) : text(j, flat);
 }
 
 QDateTime instant(const QString &iso)
@@ -114,13 +89,13 @@ Json readItem(const Json &j)
     if (!j.is_object())
         return i;
     try {
-        i["id"] = textForm(j, "id");
-        i["grnId"] = textForm(j, "grnId");
+        i["id"] = textJson(j, "id");
+        i["grnId"] = textJson(j, "grnId");
         i["productId"] = integer(j, "productId");
         i["productName"] = nameOf(j, "product", "name", "productName");
         i["variantId"] = integer(j, "variantId");
         i["variantName"] = nameOf(j, "variant", "name", "variantName");
-        i["batchId"] = textForm(j, "batchId");
+        i["batchId"] = textJson(j, "batchId");
         i["batchNumber"] = nameOf(j, "batch", "batchNumber", "batchNumber");
         for (const char *key : {"quantityDispatched", "quantityReceived", "quantityAccepted", "quantityRejected"})
             i[key] = decimal(j, key, true);
@@ -140,11 +115,11 @@ Json readDispute(const Json &j)
     if (!j.is_object())
         return d;
     try {
-        d["id"] = textForm(j, "id");
-        d["grnId"] = textForm(j, "grnId");
+        d["id"] = textJson(j, "id");
+        d["grnId"] = textJson(j, "grnId");
         d["disputeType"] = text(j, "disputeType");
         d["description"] = text(j, "description");
-        if (const Json *photos = at(j, "evidencePhotos")) {
+        if (const Json *photos = field(j, "evidencePhotos")) {
             Json list = Json::array();
             if (photos->is_array())
                 for (const Json &p : *photos)
@@ -163,7 +138,7 @@ Json readDispute(const Json &j)
     } catch (const std::exception &e) {
         qInfo().noquote() << "Error parsing GRNDispute: " + QString::fromUtf8(e.what());
     }
-    const Json *meta = at(d, "metadata");
+    const Json *meta = field(d, "metadata");
     d["reopenDisabled"] = meta && meta->value("reopenDisabled", Json()) == Json(true);
     return d;
 }
@@ -175,11 +150,11 @@ Json readGrn(const Json &j)
     if (!j.is_object())
         return g;
     try {
-        g["id"] = textForm(j, "id");
+        g["id"] = textJson(j, "id");
         g["grnNumber"] = text(j, "grnNumber");
-        g["dispatchId"] = textForm(j, "dispatchId");
-        g["deliveryId"] = textForm(j, "deliveryId");
-        g["pickupId"] = textForm(j, "pickupId");
+        g["dispatchId"] = textJson(j, "dispatchId");
+        g["deliveryId"] = textJson(j, "deliveryId");
+        g["pickupId"] = textJson(j, "pickupId");
         g["partnerId"] = integer(j, "partnerId");
         g["partnerName"] = nameOf(j, "partner", "name", "partnerName");
         g["status"] = text(j, "status");
@@ -191,7 +166,7 @@ Json readGrn(const Json &j)
         g["otpVerified"] = boolean(j, "otpVerified");
         for (const char *key : {"otpSentAt", "otpVerifiedAt", "disputeRaisedAt", "disputeResolvedAt", "autoForceAt"})
             g[key] = text(j, key);
-        if (const Json *w = at(j, "disputeWindowHours")) {
+        if (const Json *w = field(j, "disputeWindowHours")) {
             if (w->is_number_integer() || w->is_number_unsigned())
                 g["disputeWindowHours"] = *w;
             else {
@@ -202,7 +177,7 @@ Json readGrn(const Json &j)
         } else {
             g["disputeWindowHours"] = nullptr;
         }
-        if (const Json *items = at(j, "items")) {
+        if (const Json *items = field(j, "items")) {
             Json list = Json::array();
             if (items->is_array())
                 for (const Json &i : *items)
@@ -211,8 +186,8 @@ Json readGrn(const Json &j)
         } else {
             g["items"] = nullptr;
         }
-        const Json *dispute = at(j, "dispute");
-        const Json *disputes = at(j, "disputes");
+        const Json *dispute = field(j, "dispute");
+        const Json *disputes = field(j, "disputes");
         if (dispute)
             g["dispute"] = readDispute(*dispute);
         else if (disputes && disputes->is_array() && !disputes->empty())
@@ -227,7 +202,7 @@ Json readGrn(const Json &j)
         if (g["invoiceValue"].is_null())
             g["invoiceValue"] = g["totalAmount"];
         g["delivery"] = objectCopy(j, "delivery");
-        const Json *pods = at(g, "delivery") ? at(g["delivery"], "pods") : nullptr;
+        const Json *pods = field(g, "delivery") ? field(g["delivery"], "pods") : nullptr;
         g["deliveryPods"] = pods && pods->is_array() ? *pods : Json();
         g["partial"] = false;
     } catch (const std::exception &e) {
@@ -243,8 +218,8 @@ Json readConfig(const Json &j)
     if (!j.is_object())
         return c;
     try {
-        c["id"] = textForm(j, "id");
-        c["storeId"] = textForm(j, "storeId");
+        c["id"] = textJson(j, "id");
+        c["storeId"] = textJson(j, "storeId");
         c["defaultMode"] = text(j, "defaultMode");
         c["autoForceEnabled"] = boolean(j, "autoForceEnabled");
         c["autoForceHours"] = integer(j, "autoForceHours");
@@ -288,7 +263,7 @@ Json receiveItems(const Json &items, const QVariantMap &entered)
     for (const Json &i : items) {
         const QString key = i.contains("id") && !i["id"].is_null() ? json::textForm(i["id"]) : QString();
         const QVariantMap e = entered.value(key).toMap();
-        const Json *d = at(i, "quantityDispatched");
+        const Json *d = field(i, "quantityDispatched");
         const double dispatched = d && d->is_number() ? d->get<double>() : 0.0;
         auto value = [&e](const char *name, double fallback) {
             bool ok = false;
@@ -466,12 +441,12 @@ QCoro::Task<bool> GrnController::act(QString action, QString id, Json input)
     } else if (action == QLatin1String("receive")) {
         op = QStringLiteral("receiveGrn");
         body["otpCode"] = json::ss(json::lenient::toString(input, "otpCode"));
-        if (const Json *items = at(input, "items"); items && items->is_array() && !items->empty())
+        if (const Json *items = field(input, "items"); items && items->is_array() && !items->empty())
             body["items"] = *items;
         texts = {nullptr, "GRN received successfully", "Failed to receive GRN"};
     } else if (action == QLatin1String("autoReceive")) {
         op = QStringLiteral("autoReceiveGrn");
-        if (const Json *items = at(input, "items"); items && items->is_array() && !items->empty())
+        if (const Json *items = field(input, "items"); items && items->is_array() && !items->empty())
             body["items"] = *items;
         texts = {nullptr, "GRN auto-received successfully", "Failed to auto-receive GRN"};
     } else if (action == QLatin1String("force")) {

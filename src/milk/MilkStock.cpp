@@ -1311,6 +1311,24 @@ QCoro::Task<std::pair<std::optional<Json>, QString>> crateLoad(std::shared_ptr<M
         co_return {std::nullopt, localText("mst_error_prefix") + QString::fromUtf8(e.what())};
     }
 }
+
+// One crate change sent: the failure text ("" when it went through) and whether the server refused it.
+struct CrateSent
+{
+    QString error;
+    bool refused = false;
+};
+QCoro::Task<CrateSent> crateSend(std::shared_ptr<MilkDistributionRepo> repo, QString op, Json args, const char *fallback)
+{
+    try {
+        const BaseResponse answer = co_await repo->call(op, args);
+        if (!answer.ok())
+            co_return CrateSent{messageOr(answer, fallback), true};
+        co_return CrateSent{};
+    } catch (const std::exception &e) {
+        co_return CrateSent{localText("mst_error_prefix") + QString::fromUtf8(e.what()), false};
+    }
+}
 } // namespace
 
 QCoro::Task<> CrateController::getPolicy()
@@ -1337,15 +1355,8 @@ QCoro::Task<bool> CrateController::updatePolicy(Json policy)
     QPointer<CrateController> self(this);
     setIsPolicyLoading(true);
     setPolicyError(QString());
-    QString error;
-    try {
-        const Json args{{"body", policy}};
-        const BaseResponse answer = co_await m_repo->call(QStringLiteral("updateCratePolicy"), args);
-        if (!answer.ok())
-            error = messageOr(answer, "Failed to update policy");
-    } catch (const std::exception &e) {
-        error = localText("mst_error_prefix") + QString::fromUtf8(e.what());
-    }
+    const Json args{{"body", policy}};
+    const QString error = (co_await crateSend(m_repo, QStringLiteral("updateCratePolicy"), args, "Failed to update policy")).error;
     if (!self)
         co_return false;
     if (error.isEmpty()) {
@@ -1418,18 +1429,8 @@ QCoro::Task<bool> CrateController::createTransaction(Json body)
     QPointer<CrateController> self(this);
     setIsTransactionsLoading(true);
     setTransactionsError(QString());
-    QString error;
-    bool refused = false;
-    try {
-        const Json args{{"body", body}};
-        const BaseResponse answer = co_await m_repo->call(QStringLiteral("createCrateTransaction"), args);
-        if (!answer.ok()) {
-            error = messageOr(answer, "Failed to record transaction");
-            refused = true;
-        }
-    } catch (const std::exception &e) {
-        error = localText("mst_error_prefix") + QString::fromUtf8(e.what());
-    }
+    const Json args{{"body", body}};
+    const auto [error, refused] = co_await crateSend(m_repo, QStringLiteral("createCrateTransaction"), args, "Failed to record transaction");
     if (!self)
         co_return false;
     if (error.isEmpty()) {
@@ -1501,14 +1502,7 @@ QCoro::Task<bool> CrateController::receiveCrateStock(int quantity, QString reaso
     Json args{{"quantity", quantity}};
     if (!reason.isEmpty())
         args["reason"] = json::ss(reason);
-    QString error;
-    try {
-        const BaseResponse answer = co_await m_repo->call(QStringLiteral("receiveCrateStock"), args);
-        if (!answer.ok())
-            error = messageOr(answer, "Failed to add stock");
-    } catch (const std::exception &e) {
-        error = localText("mst_error_prefix") + QString::fromUtf8(e.what());
-    }
+    const QString error = (co_await crateSend(m_repo, QStringLiteral("receiveCrateStock"), args, "Failed to add stock")).error;
     if (!self)
         co_return false;
     if (error.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "core/QmlJson.h"
 #include "milk/MilkDistributionRepo.h"
+#include "milk/MilkJson.h"
 #include "milk/UserAccess.h"
 
 #include <QCoreApplication>
@@ -10,41 +11,11 @@
 
 namespace {
 
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
-
-const Json *field(const Json &j, const char *key)
-{
-    if (!j.is_object())
-        return nullptr;
-    const auto it = j.find(key);
-    return it == j.end() || it->is_null() ? nullptr : &*it;
-}
-
-Json text(const Json &j, const char *key)
-{
-    const Json *v = field(j, key);
-    if (!v)
-        return nullptr;
-    if (!v->is_string())
-        throw JsonTypeError(std::string("\"") + key + "\" is not a text");
-    return *v;
-}
-
-Json integer(const Json &j, const char *key)
-{
-    const Json *v = field(j, key);
-    if (!v)
-        return nullptr;
-    if (!v->is_number_integer() && !v->is_number_unsigned())
-        throw JsonTypeError(std::string("\"") + key + "\" is not an integer");
-    return *v;
-}
-
-QString textOf(const Json &j, const char *key)
-{
-    const Json *v = field(j, key);
-    return v ? json::textForm(*v) : QString();
-}
+using milk::lenient::detach;
+using milk::lenient::field;
+using milk::lenient::integer;
+using milk::lenient::text;
+using milk::lenient::textOf;
 
 // "yyyy-MM-dd" (local midnight) or an ISO date-time; invalid when it reads as neither.
 QDateTime instantOf(const QString &value)

@@ -48,13 +48,18 @@ void PressWatcher::detach()
 
 bool PressWatcher::eventFilter(QObject *watched, QEvent *event)
 {
+    // Presses only: a window being destroyed still sends its last events here, when it is no QQuickWindow
+    // any more (reading m_window then is a bad downcast).
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::TouchBegin)
+        return false;
     if (watched == m_window && m_active) {
-        if (event->type() == QEvent::MouseButtonPress) {
+        if (type == QEvent::MouseButtonPress) {
             auto *mouse = static_cast<QMouseEvent *>(event);
             // Touches synthesised into mouse presses were reported as touches already.
             if (mouse->source() == Qt::MouseEventNotSynthesized)
                 Q_EMIT pressed(mouse->scenePosition().x(), mouse->scenePosition().y(), false);
-        } else if (event->type() == QEvent::TouchBegin) {
+        } else {
             auto *touch = static_cast<QTouchEvent *>(event);
             if (!touch->points().isEmpty()) {
                 const QPointF p = touch->points().first().scenePosition();

@@ -122,37 +122,12 @@ class MilkDemandRoadTest : public QObject
         driver.type(value);
         return true;
     }
-    QQuickItem *menuRow(const QString &name)
-    {
-        QQuickItem *list = waitFor(QStringLiteral("menuList"));
-        for (int i = 0; i < 40; ++i) {
-            if (QQuickItem *row = shown(name); row && drawn(row))
-                return row;
-            if (!list)
-                break;
-            wheel(list, i < 15 ? -120 : 120);
-        }
-        return nullptr;
-    }
-    bool tapUntil(const QString &row, const QString &opened)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (shown(opened))
-                return true;
-            if (!click(menuRow(row)))
-                return false;
-            if (waitFor(opened, 3000))
-                return true;
-        }
-        return false;
-    }
     bool openDemands()
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         QTest::qWait(200);
-        return tapUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_Daily operations"))
-               && tapUntil(QStringLiteral("subRow_Daily operations"), QStringLiteral("nestedRow_Demands"))
-               && click(menuRow(QStringLiteral("nestedRow_Demands"))) && waitFor(QStringLiteral("demandsListScreen"));
+        return driver.openMenu(QStringLiteral("Milk Distribution"), QStringLiteral("Daily operations"), QStringLiteral("Demands"))
+               && waitFor(QStringLiteral("demandsListScreen"));
     }
     void signIn(const char *mobile)
     {
@@ -164,12 +139,12 @@ class MilkDemandRoadTest : public QObject
         QTest::qWait(50);
         QTRY_VERIFY_WITH_TIMEOUT(Registry::instance().tryFind<UserAccessController>()
                                      && !Registry::instance().tryFind<UserAccessController>()->isLoading(), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(driver.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
     }
     void signOut()
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-        QVERIFY(click(menuRow(QStringLiteral("menuRow_Logout"))) || click(menuRow(QStringLiteral("menuRow_Logout"))));
+        QVERIFY(click(driver.menuRow(QStringLiteral("menuRow_Logout"))) || click(driver.menuRow(QStringLiteral("menuRow_Logout"))));
         QVERIFY(clickName(QStringLiteral("confirmYes")));
         QVERIFY(waitFor(QStringLiteral("phoneField"), 20000));
     }
@@ -379,8 +354,8 @@ private Q_SLOTS:
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         QTest::qWait(200);
-        QVERIFY(tapUntil(QStringLiteral("menuRow_Settings"), QStringLiteral("subRow_Language")));
-        QVERIFY(click(menuRow(QStringLiteral("subRow_Language"))));
+        QVERIFY(driver.tapMenuUntil(QStringLiteral("menuRow_Settings"), QStringLiteral("subRow_Language")));
+        QVERIFY(click(driver.menuRow(QStringLiteral("subRow_Language"))));
         QVERIFY(clickName(QStringLiteral("languageTile_hi_IN")));
         QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), QStringLiteral("hi_IN"), 10000);
         QTest::qWait(1500); // the window rebuilds its pages in the new language

@@ -12,6 +12,7 @@
 #include "TestBackend.h"
 #include "Render.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
@@ -44,7 +45,7 @@ bool shownOnScreen(QQuickItem *item)
 }
 
 // Depth first, visible branches only, the top-most first.
-QQuickItem *visibleItem(QQuickItem *from, const QString &name)
+QQuickItem *topmostItem(QQuickItem *from, const QString &name)
 {
     if (!from || !from->isVisible())
         return nullptr;
@@ -52,7 +53,7 @@ QQuickItem *visibleItem(QQuickItem *from, const QString &name)
         return from;
     const QList<QQuickItem *> kids = from->childItems();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-        if (QQuickItem *hit = visibleItem(*it, name))
+        if (QQuickItem *hit = topmostItem(*it, name))
             return hit;
     return nullptr;
 }
@@ -85,6 +86,7 @@ class MilkRoadTest : public QObject
     TestBackend backend;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
+    WindowDriver menu; // the side menu's rows
     QString routeId;
 
     QQuickItem *root() const { return window->contentItem(); }
@@ -104,7 +106,7 @@ class MilkRoadTest : public QObject
     QQuickItem *shown(const QString &name) const
     {
         for (QQuickItem *layer : layers())
-            if (QQuickItem *hit = visibleItem(layer, name))
+            if (QQuickItem *hit = topmostItem(layer, name))
                 return hit;
         for (QObject *o : window->findChildren<QObject *>(name))
             if (o->inherits("QQuickPopup") && o->property("opened").toBool())
@@ -256,44 +258,12 @@ class MilkRoadTest : public QObject
                 return true;
         return false;
     }
-    // A row of the side menu, its list wheeled until the row is drawn.
-    QQuickItem *menuRow(const QString &name)
-    {
-        QQuickItem *list = waitFor(QStringLiteral("menuList"));
-        for (int i = 0; i < 40; ++i) { // down first, then back up
-            if (QQuickItem *row = shown(name); row && shownOnScreen(row))
-                return row;
-            if (!list)
-                break;
-            wheel(list, i < 15 ? -120 : 120);
-        }
-        return nullptr;
-    }
-    // Taps a menu row until `opened` shows (the menu is rebuilt once more when the store's data arrive,
-    // which can take a tap with it).
-    bool tapUntil(const QString &row, const QString &opened)
-    {
-        // The menu may be rebuilt under the tap (the store's rights arriving after sign-in): tap again then.
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            if (shown(opened))
-                return true;
-            if (!click(menuRow(row))) {
-                QTest::qWait(500);
-                continue;
-            }
-            if (waitFor(opened, 5000))
-                return true;
-        }
-        return false;
-    }
     // The side menu's milk entry, its group and the entry of that group.
     bool openMilkEntry(const QString &group, const QString &entry)
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         QTest::qWait(200);
-        return tapUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_") + group)
-               && tapUntil(QStringLiteral("subRow_") + group, QStringLiteral("nestedRow_") + entry)
-               && click(menuRow(QStringLiteral("nestedRow_") + entry));
+        return menu.openMenu(QStringLiteral("Milk Distribution"), group, entry);
     }
     void signIn(const char *mobile)
     {
@@ -306,7 +276,7 @@ class MilkRoadTest : public QObject
     void signOut()
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-        QVERIFY(click(menuRow(QStringLiteral("menuRow_Logout"))) || click(menuRow(QStringLiteral("menuRow_Logout"))));
+        QVERIFY(click(menu.menuRow(QStringLiteral("menuRow_Logout"))) || click(menu.menuRow(QStringLiteral("menuRow_Logout"))));
         QVERIFY(clickName(QStringLiteral("confirmYes")));
         QVERIFY(waitFor(QStringLiteral("phoneField"), 20000));
     }
@@ -403,6 +373,7 @@ private Q_SLOTS:
         engine = kiravo::startApplication();
         QVERIFY(engine);
         window = kiravo::mainWindow(*engine);
+        menu.setWindow(window);
         QVERIFY(window && QTest::qWaitForWindowExposed(window));
         window->showNormal();
         window->resize(QSize(1366, 768));
@@ -414,8 +385,8 @@ private Q_SLOTS:
         signIn(demo::kOwnerMobile);
         waitForAccess();
         QVERIFY(waitFor(QStringLiteral("menuList"), 20000));
-        QTRY_VERIFY_WITH_TIMEOUT(menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
-        QVERIFY(tapUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_Setup & configuration")));
+        QTRY_VERIFY_WITH_TIMEOUT(menu.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
+        QVERIFY(menu.tapMenuUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_Setup & configuration")));
         snap(QStringLiteral("menu"));
         QVERIFY(waitFor(QStringLiteral("subRow_Daily operations")));
         // Opening the menu lands on its first entry, Demands.
@@ -633,7 +604,7 @@ private Q_SLOTS:
         signIn(demo::kStaffMobile);
         waitForAccess();
         QCOMPARE(access()->property("userAccess").toMap().value("accessLevel").toString(), QStringLiteral("DISTRIBUTOR"));
-        QTRY_VERIFY_WITH_TIMEOUT(menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(menu.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
         // The owner's notification is not this store user's.
         QVERIFY(openMilkEntry(QStringLiteral("Daily operations"), QStringLiteral("Notifications")));
         QVERIFY(waitFor(QStringLiteral("noMilkNotifications")));

@@ -12,6 +12,7 @@
 #include "TestBackend.h"
 #include "Render.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "TestMain.h"
 #include "app/Application.h"
 #include "core/Navigator.h"
@@ -50,7 +51,7 @@ bool shownOnScreen(QQuickItem *item)
 }
 
 // Depth first, visible branches only, the top-most first.
-QQuickItem *visibleItem(QQuickItem *from, const QString &name)
+QQuickItem *topmostItem(QQuickItem *from, const QString &name)
 {
     if (!from || !from->isVisible())
         return nullptr;
@@ -58,7 +59,7 @@ QQuickItem *visibleItem(QQuickItem *from, const QString &name)
         return from;
     const QList<QQuickItem *> kids = from->childItems();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-        if (QQuickItem *hit = visibleItem(*it, name))
+        if (QQuickItem *hit = topmostItem(*it, name))
             return hit;
     return nullptr;
 }
@@ -91,6 +92,7 @@ class MilkStockRoadTest : public QObject
     TestBackend backend;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
+    WindowDriver menu; // the side menu's rows
     QTemporaryDir files;
     QString newBatchId;
     QString returnId;
@@ -112,7 +114,7 @@ class MilkStockRoadTest : public QObject
     QQuickItem *shown(const QString &name) const
     {
         for (QQuickItem *layer : layers())
-            if (QQuickItem *hit = visibleItem(layer, name))
+            if (QQuickItem *hit = topmostItem(layer, name))
                 return hit;
         for (QObject *o : window->findChildren<QObject *>(name))
             if (o->inherits("QQuickPopup") && o->property("opened").toBool())
@@ -258,41 +260,12 @@ class MilkStockRoadTest : public QObject
                 return true;
         return false;
     }
-    // A row of the side menu, its list wheeled until the row is drawn.
-    QQuickItem *menuRow(const QString &name)
-    {
-        QQuickItem *list = waitFor(QStringLiteral("menuList"));
-        for (int i = 0; i < 40; ++i) { // down first, then back up
-            if (QQuickItem *row = shown(name); row && shownOnScreen(row))
-                return row;
-            if (!list)
-                break;
-            wheel(list, i < 15 ? -120 : 120);
-        }
-        return nullptr;
-    }
-    // Taps a menu row until `opened` shows (the menu is rebuilt once more when the store's data arrive,
-    // which can take a tap with it).
-    bool tapUntil(const QString &row, const QString &opened)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (shown(opened))
-                return true;
-            if (!click(menuRow(row)))
-                return false;
-            if (waitFor(opened, 3000))
-                return true;
-        }
-        return false;
-    }
     // The side menu's milk entry, its group and the entry of that group.
     bool openMilkEntry(const QString &group, const QString &entry)
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         QTest::qWait(200);
-        return tapUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_") + group)
-               && tapUntil(QStringLiteral("subRow_") + group, QStringLiteral("nestedRow_") + entry)
-               && click(menuRow(QStringLiteral("nestedRow_") + entry));
+        return menu.openMenu(QStringLiteral("Milk Distribution"), group, entry);
     }
     void signIn(const char *mobile)
     {
@@ -311,7 +284,7 @@ class MilkStockRoadTest : public QObject
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         // The menu is rebuilt when late data arrive, which can take a tap with it: tapped until asked.
         for (int attempt = 0; attempt < 3 && !waitFor(QStringLiteral("confirmYes"), attempt ? 3000 : 1); ++attempt)
-            click(menuRow(QStringLiteral("menuRow_Logout")));
+            click(menu.menuRow(QStringLiteral("menuRow_Logout")));
         QVERIFY(clickName(QStringLiteral("confirmYes")));
         QVERIFY(waitFor(QStringLiteral("phoneField"), 20000));
     }
@@ -401,6 +374,7 @@ private Q_SLOTS:
         engine = kiravo::startApplication();
         QVERIFY(engine);
         window = kiravo::mainWindow(*engine);
+        menu.setWindow(window);
         QVERIFY(window && QTest::qWaitForWindowExposed(window));
         window->showNormal();
         window->resize(QSize(1366, 768));
@@ -424,7 +398,7 @@ private Q_SLOTS:
     {
         signIn(demo::kOwnerMobile);
         waitForAccess();
-        QTRY_VERIFY_WITH_TIMEOUT(menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(menu.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
         ownerFixture();
         QVERIFY(openMilkEntry(QStringLiteral("Daily operations"), QStringLiteral("Batches")));
         QVERIFY(waitFor(QStringLiteral("batchesListScreen")));
@@ -459,7 +433,7 @@ private Q_SLOTS:
     {
         signIn(demo::kStaffMobile);
         waitForAccess();
-        QTRY_VERIFY_WITH_TIMEOUT(menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(menu.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
         QVERIFY(openMilkEntry(QStringLiteral("Daily operations"), QStringLiteral("Returns")));
         QVERIFY(waitFor(QStringLiteral("returnsListScreen")));
         QVERIFY(waitForText(QStringLiteral("No returns found")));
@@ -522,7 +496,7 @@ private Q_SLOTS:
     {
         signIn(demo::kOwnerMobile);
         waitForAccess();
-        QTRY_VERIFY_WITH_TIMEOUT(menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(menu.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
         QVERIFY(openMilkEntry(QStringLiteral("Daily operations"), QStringLiteral("Returns")));
         QVERIFY(waitForText(QStringLiteral("Returns (Factory Queue)")));
         QVERIFY(clickName(QStringLiteral("return_") + returnId));
@@ -575,7 +549,7 @@ private Q_SLOTS:
     {
         signIn(demo::kStaffMobile);
         waitForAccess();
-        QTRY_VERIFY_WITH_TIMEOUT(menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(menu.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
         QVERIFY(openMilkEntry(QStringLiteral("Daily operations"), QStringLiteral("Transfers")));
         QVERIFY(waitFor(QStringLiteral("transfersListScreen")));
         QVERIFY(waitFor(QStringLiteral("transferTab_SENT")));
@@ -629,7 +603,7 @@ private Q_SLOTS:
     {
         signIn(demo::kOwnerMobile);
         waitForAccess();
-        QTRY_VERIFY_WITH_TIMEOUT(menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(menu.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
         QVERIFY(openMilkEntry(QStringLiteral("Returns & stock"), QStringLiteral("Crates")));
         QVERIFY(waitForText(QStringLiteral("Crate Management")));
         QTRY_COMPARE_WITH_TIMEOUT(shownText("crateAtFactory"), QStringLiteral("500"), 10000);
@@ -705,8 +679,8 @@ private Q_SLOTS:
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         QTest::qWait(200);
-        QVERIFY(tapUntil(QStringLiteral("menuRow_Settings"), QStringLiteral("subRow_Language")));
-        QVERIFY(click(menuRow(QStringLiteral("subRow_Language"))));
+        QVERIFY(menu.tapMenuUntil(QStringLiteral("menuRow_Settings"), QStringLiteral("subRow_Language")));
+        QVERIFY(click(menu.menuRow(QStringLiteral("subRow_Language"))));
         QVERIFY(clickName(QStringLiteral("languageTile_hi_IN")));
         QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), QStringLiteral("hi_IN"), 10000);
         QTest::qWait(1500); // the window rebuilds its pages in the new language

@@ -31,7 +31,6 @@ class MilkSubscriptionRoadTest : public QObject
     TestBackend backend;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
-    bool m_menuFault = false; // the menu fault below: the later cases need the subscription list
     WindowDriver driver{WindowDriver::Options{true, true, 0, 40}};
 
     QQuickItem *root() const { return window->contentItem(); }
@@ -120,40 +119,13 @@ class MilkSubscriptionRoadTest : public QObject
         driver.type(value);
         return true;
     }
-    QQuickItem *menuRow(const QString &name)
-    {
-        QQuickItem *list = waitFor(QStringLiteral("menuList"));
-        for (int i = 0; i < 40; ++i) {
-            if (QQuickItem *row = shown(name); row && drawn(row))
-                return row;
-            if (!list)
-                break;
-            wheel(list, i < 15 ? -120 : 120);
-        }
-        return nullptr;
-    }
-    bool tapUntil(const QString &row, const QString &opened)
-    {
-        // The menu may be rebuilt under the tap (the store's rights arriving after sign-in): tap again then.
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            if (shown(opened))
-                return true;
-            if (!click(menuRow(row))) {
-                QTest::qWait(500);
-                continue;
-            }
-            if (waitFor(opened, 5000))
-                return true;
-        }
-        return false;
-    }
     bool openSubscriptions()
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         QTest::qWait(200);
-        return tapUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_Setup & configuration"))
-               && tapUntil(QStringLiteral("subRow_Setup & configuration"), QStringLiteral("nestedRow_Subscriptions"))
-               && click(menuRow(QStringLiteral("nestedRow_Subscriptions"))) && waitFor(QStringLiteral("subscriptionsListScreen"));
+        return driver.openMenu(QStringLiteral("Milk Distribution"), QStringLiteral("Setup & configuration"),
+                               QStringLiteral("Subscriptions"))
+               && waitFor(QStringLiteral("subscriptionsListScreen"));
     }
     void signIn(const char *mobile)
     {
@@ -165,12 +137,12 @@ class MilkSubscriptionRoadTest : public QObject
         QTest::qWait(50);
         QTRY_VERIFY_WITH_TIMEOUT(Registry::instance().tryFind<UserAccessController>()
                                      && !Registry::instance().tryFind<UserAccessController>()->isLoading(), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(driver.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
     }
     void signOut()
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-        QVERIFY(click(menuRow(QStringLiteral("menuRow_Logout"))) || click(menuRow(QStringLiteral("menuRow_Logout"))));
+        QVERIFY(click(driver.menuRow(QStringLiteral("menuRow_Logout"))) || click(driver.menuRow(QStringLiteral("menuRow_Logout"))));
         QVERIFY(clickName(QStringLiteral("confirmYes")));
         QVERIFY(waitFor(QStringLiteral("phoneField"), 20000));
     }
@@ -214,10 +186,7 @@ private Q_SLOTS:
 
     void theFormChecksItsInputs()
     {
-        if (!openSubscriptions()) {
-            m_menuFault = true;
-            QSKIP("known fault: after the demand list opened, a tap on Subscriptions closes the milk group and shows Demands");
-        }
+        QVERIFY(openSubscriptions());
         QVERIFY(waitFor(QStringLiteral("milkListEmpty")));
         QVERIFY(clickName(QStringLiteral("addSubscriptionButton")));
         QVERIFY(waitFor(QStringLiteral("subscriptionCreateScreen")));
@@ -243,8 +212,6 @@ private Q_SLOTS:
 
     void aWeeklySubscriptionIsCreatedSuspendedAndActivated()
     {
-        if (m_menuFault)
-            QSKIP("known fault: after the demand list opened, a tap on Subscriptions closes the milk group and shows Demands");
         QVERIFY(clickName(QStringLiteral("subscriptionWeekday_Wednesday")));
         QVERIFY(typeInto(QStringLiteral("subscriptionDeliveryTime"), QStringLiteral("  09:00 AM ")));
         QVERIFY(clickName(QStringLiteral("saveSubscription")));
@@ -284,8 +251,6 @@ private Q_SLOTS:
 
     void anotherSubscriptionNeverShowsTheFirst()
     {
-        if (m_menuFault)
-            QSKIP("known fault: after the demand list opened, a tap on Subscriptions closes the milk group and shows Demands");
         // A second, daily one for a direct customer; its detail and history are its own.
         Navigator::instance().pop();
         QVERIFY(waitFor(QStringLiteral("subscriptionsListScreen")));

@@ -30,7 +30,6 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWheelEvent>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -130,46 +129,11 @@ class TripsRoadTest : public QObject
         }
         return false;
     }
-    void wheel(QQuickItem *area, int step)
-    {
-        const QPointF at = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
-        QWheelEvent e(at, window->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(window, &e);
-        QTest::qWait(60);
-    }
-    QQuickItem *menuRow(const QString &name)
-    {
-        QQuickItem *list = drive.waitFor(QStringLiteral("menuList"));
-        for (int i = 0; i < 40; ++i) {
-            if (QQuickItem *row = drive.find(name); row && drawn(row))
-                return row;
-            if (!list)
-                break;
-            wheel(list, i < 15 ? -120 : 120);
-        }
-        return nullptr;
-    }
-    bool tapUntil(const QString &row, const QString &opened)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (drive.find(opened))
-                return true;
-            if (!press(menuRow(row)))
-                return false;
-            if (drive.waitFor(opened, 3000))
-                return true;
-        }
-        return false;
-    }
     bool openMilkEntry(const QString &entry)
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         QTest::qWait(200);
-        const QString group = QStringLiteral("Daily operations");
-        return tapUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_") + group)
-               && tapUntil(QStringLiteral("subRow_") + group, QStringLiteral("nestedRow_") + entry)
-               && press(menuRow(QStringLiteral("nestedRow_") + entry));
+        return drive.openMenu(QStringLiteral("Milk Distribution"), QStringLiteral("Daily operations"), entry);
     }
     void signIn(const char *mobile)
     {
@@ -181,14 +145,14 @@ class TripsRoadTest : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(Registry::instance().tryFind<UserAccessController>() &&
                                      !Registry::instance().tryFind<UserAccessController>()->isLoading(), 15000);
         QVERIFY(drive.waitFor(QStringLiteral("menuList"), 20000));
-        QTRY_VERIFY_WITH_TIMEOUT(menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(drive.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
     }
     void signOut()
     {
         toastGone();
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         QTest::qWait(300);
-        QVERIFY(press(menuRow(QStringLiteral("menuRow_Logout"))));
+        QVERIFY(press(drive.menuRow(QStringLiteral("menuRow_Logout"))));
         snap(QStringLiteral("logout"));
         QVERIFY(press(QStringLiteral("confirmYes")));
         QVERIFY(drive.waitFor(QStringLiteral("phoneField"), 20000));

@@ -27,6 +27,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <memory>
 
 using kiravo::test::await;
@@ -278,6 +279,60 @@ private Q_SLOTS:
         QVERIFY(click(*view, "confirmNo"));
         QCOMPARE(home->selectedBottomIndex(), 1);
         QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/rootWebScreen"));
+    }
+
+    // A wheel turn over the side menu moves it by a fixed step and leaves it still, so a tap right after
+    // lands on the row under the pointer (a list still flicking takes the tap to stop itself, and its rows
+    // slide on: a tap meant for an entry closed the group above it).
+    void menuWheelStopsWhereItTurns()
+    {
+        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
+        QVERIFY(home);
+        auto view = show("WebRootPage.qml", {1280, 800});
+        QVERIFY(view);
+        QTRY_COMPARE(home->selectedBottomIndex(), 0);
+        QTRY_VERIFY(find(*view, "sideStoreName")->property("text").toString().contains("Kiravo Demo Mart"));
+        QQuickItem *list = find(*view, "menuList");
+        QVERIFY(list);
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTest::qWait(50);
+        QVERIFY(click(*view, "menuRow_Settings"));
+        QTRY_VERIFY(find(*view, "subRow_Charges Settings") && find(*view, "subRow_Charges Settings")->isVisible());
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        QTest::qWait(50);
+        const auto turn = [&](QPoint angle, QPoint pixels = {}) {
+            const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+            QWheelEvent e(at, view->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(view.get(), &e);
+            QCoreApplication::processEvents();
+        };
+        const auto y = [&] { return list->property("contentY").toReal(); };
+        const qreal top = y();
+
+        turn({0, -120});
+        const qreal step = y() - top;
+        QVERIFY2(step > 0, "a wheel turn down moves the menu down");
+        QVERIFY(!list->property("moving").toBool());
+        turn({0, -120});
+        QCOMPARE(y(), top + 2 * step); // the same step again, never faster
+        turn({}, {0, -30});            // a touchpad moves by its own pixels
+        QCOMPARE(y(), top + 2 * step + 30);
+        QTest::qWait(300);
+        QCOMPARE(y(), top + 2 * step + 30); // and nothing coasts on
+
+        for (int i = 0; i < 60; ++i)
+            turn({0, -120});
+        QVERIFY(list->property("atYEnd").toBool());
+        QVERIFY(!list->property("moving").toBool());
+        // Right after the turn, the tap opens the entry under the pointer.
+        QVERIFY(click(*view, "subRow_Charges Settings"));
+        QTRY_VERIFY(findShown(view->contentItem(), "otherChargesListScreen"));
+
+        for (int i = 0; i < 60; ++i)
+            turn({0, 120});
+        QCOMPARE(y(), list->property("originY").toReal());
+        QVERIFY(click(*view, "menuRow_Inventory"));
+        QTRY_COMPARE(home->selectedBottomIndex(), 1);
     }
 
     // "Create Sale" (the button, or Ctrl+N from any page) opens the table grid only with table ordering

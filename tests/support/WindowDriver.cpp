@@ -254,6 +254,16 @@ bool WindowDriver::tapMenuUntil(const QString &row, const QString &opened) const
     return find(opened) != nullptr;
 }
 
+QQuickItem *WindowDriver::menuRow(const QString &row) const { return revealIn(QStringLiteral("menuList"), row); }
+
+bool WindowDriver::openMenu(const QString &top, const QString &group, const QString &entry) const
+{
+    const QString groupRow = QStringLiteral("subRow_") + group;
+    const QString entryRow = QStringLiteral("nestedRow_") + entry;
+    return tapMenuUntil(QStringLiteral("menuRow_") + top, groupRow) && tapMenuUntil(groupRow, entryRow)
+           && click(menuRow(entryRow));
+}
+
 void WindowDriver::key(Qt::Key key, Qt::KeyboardModifiers modifiers) const
 {
     if (m_options.keyGapMs > 0)

@@ -98,6 +98,11 @@ public:
     // Taps the side menu's row `row` until `opened` shows: the menu is rebuilt when the store's rights
     // arrive after sign-in, which can take a tap with it.
     [[nodiscard]] bool tapMenuUntil(const QString &row, const QString &opened) const;
+    // A row of the side menu ("menuRow_…", "subRow_…", "nestedRow_…"), the menu scrolled until it exists.
+    QQuickItem *menuRow(const QString &row) const;
+    // The nested entry `entry` of the group `group` under the side menu's entry `top`: the entry and the
+    // group tapped until the next level shows, then the nested row pressed.
+    [[nodiscard]] bool openMenu(const QString &top, const QString &group, const QString &entry) const;
 
     // The invoice view over the window ("saleInvoice"), closed by its close mark ("dialogClose") once its
     // opening transition is over; true when it has gone.

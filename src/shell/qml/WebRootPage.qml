@@ -280,6 +280,23 @@ Item {
                             onTapped: index => root.tapEntry(index)
                         }
                     }
+                    // A wheel turn moves the menu by a fixed step and stops there. The list's own wheel
+                    // handling flicks on: the next tap only stops the flick, and the rows slide on under
+                    // the pointer, so a tap meant for a row lands on another (a group then closes).
+                    MouseArea {
+                        objectName: "menuWheel"
+                        anchors.fill: menuList
+                        visible: menuList.visible
+                        acceptedButtons: Qt.NoButton
+                        onWheel: wheel => {
+                            const step = wheel.pixelDelta.y !== 0 ? wheel.pixelDelta.y : wheel.angleDelta.y / 120 * 88
+                            const top = menuList.originY
+                            const bottom = Math.max(top, top + menuList.contentHeight - menuList.height)
+                            menuList.cancelFlick()
+                            menuList.contentY = Math.max(top, Math.min(bottom, menuList.contentY - step))
+                            wheel.accepted = true
+                        }
+                    }
                 }
             }
 
