@@ -387,10 +387,14 @@ void ComprehensiveDashboardController::setSelectedPartnerForDashboard(const QStr
 void ComprehensiveDashboardController::applyOwnerFilters(const QString &start, const QString &end, const QString &shift,
                                                          const QString &type)
 {
-    if (!start.isEmpty() && !end.isEmpty())
-        setDateRange(start, end);
-    setShift(shift);
-    setPartnerType(type);
+    // One request for the whole sheet.
+    if (!start.isEmpty() && !end.isEmpty()) {
+        setStartDate(start);
+        setEndDate(end);
+    }
+    setSelectedShift(shift);
+    setSelectedPartnerTypeValue(type);
+    fetchOwnerDashboard();
 }
 
 void ComprehensiveDashboardController::applyPartnerFilters(const QString &start, const QString &end, const QString &shift)

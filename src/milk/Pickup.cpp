@@ -6,6 +6,7 @@
 #include "milk/Dispatch.h"
 #include "milk/Grn.h"
 #include "milk/MilkDistributionRepo.h"
+#include "milk/MilkJson.h"
 #include "milk/UserAccess.h"
 #include "net/FileUploadRepo.h"
 
@@ -19,41 +20,16 @@
 
 namespace {
 
+using milk::lenient::field;
+using milk::lenient::integer;
+using milk::lenient::text;
+using milk::lenient::textJson;
+
 template <class T> void drop(QCoro::Task<T> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [](auto &&...) {}); }
 
-const Json *at(const Json &j, const char *key)
-{
-    if (!j.is_object())
-        return nullptr;
-    const auto it = j.find(key);
-    return it == j.end() || it->is_null() ? nullptr : &*it;
-}
-Json text(const Json &j, const char *key)
-{
-    const Json *v = at(j, key);
-    if (!v)
-        return nullptr;
-    if (!v->is_string())
-        throw JsonTypeError(std::string("\"") + key + "\" is not a text");
-    return *v;
-}
-Json textOf(const Json &j, const char *key)
-{
-    const Json *v = at(j, key);
-    return v ? Json(json::ss(json::textForm(*v))) : Json();
-}
-Json integer(const Json &j, const char *key)
-{
-    const Json *v = at(j, key);
-    if (!v)
-        return nullptr;
-    if (!v->is_number_integer() && !v->is_number_unsigned())
-        throw JsonTypeError(std::string("\"") + key + "\" is not an integer");
-    return *v;
-}
 Json number(const Json &j, const char *key, bool strict)
 {
-    const Json *v = at(j, key);
+    const Json *v = field(j, key);
     if (!v)
         return nullptr;
     if (v->is_number())
@@ -65,16 +41,16 @@ Json number(const Json &j, const char *key, bool strict)
     return ok ? Json(d) : Json();
 }
 // "object"/"field" when the object is one, else the flat key (also when the object is of another kind).
-Json nameOf(const Json &j, const char *objectKey, const char *field, const char *flat)
+Json nameOf(const Json &j, const char *objectKey, const char *inner, const char *flat)
 {
-    const Json *o = at(j, objectKey);
+    const Json *o = field(j, objectKey);
     if (o && o->is_object())
-        return text(*o, field);
+        return text(*o, inner);
     return text(j, flat);
 }
 Json metadataOf(const Json &j)
 {
-    const Json *m = at(j, "metadata");
+    const Json *m = field(j, "metadata");
     return m && m->is_object() ? *m : Json();
 }
 
@@ -115,9 +91,9 @@ namespace milk::pickup {
 Json readItem(const Json &json)
 {
     static const std::vector<Step> steps = {
-        {"id", [](const Json &j) { return textOf(j, "id"); }},
-        {"pickupId", [](const Json &j) { return textOf(j, "pickupId"); }},
-        {"dispatchItemId", [](const Json &j) { return textOf(j, "dispatchItemId"); }},
+        {"id", [](const Json &j) { return textJson(j, "id"); }},
+        {"pickupId", [](const Json &j) { return textJson(j, "pickupId"); }},
+        {"dispatchItemId", [](const Json &j) { return textJson(j, "dispatchItemId"); }},
         {"productId", [](const Json &j) { return integer(j, "productId"); }},
         {"productName", [](const Json &j) { return nameOf(j, "product", "name", "productName"); }},
         {"variantId", [](const Json &j) { return integer(j, "variantId"); }},
@@ -137,9 +113,9 @@ Json readItem(const Json &json)
 Json readPickup(const Json &json)
 {
     static const std::vector<Step> steps = {
-        {"id", [](const Json &j) { return textOf(j, "id"); }},
-        {"storeId", [](const Json &j) { return textOf(j, "storeId"); }},
-        {"dispatchId", [](const Json &j) { return textOf(j, "dispatchId"); }},
+        {"id", [](const Json &j) { return textJson(j, "id"); }},
+        {"storeId", [](const Json &j) { return textJson(j, "storeId"); }},
+        {"dispatchId", [](const Json &j) { return textJson(j, "dispatchId"); }},
         {"partnerId", [](const Json &j) { return integer(j, "partnerId"); }},
         {"partnerName", [](const Json &j) { return nameOf(j, "partner", "name", "partnerName"); }},
         {"partnerPhone", [](const Json &j) { return nameOf(j, "partner", "phone", "partnerPhone"); }},
@@ -159,7 +135,7 @@ Json readPickup(const Json &json)
         {"verifiedByName", [](const Json &j) { return nameOf(j, "verifiedByUser", "name", "verifiedByName"); }},
         {"items",
          [](const Json &j) {
-             const Json *v = at(j, "items");
+             const Json *v = field(j, "items");
              if (!v)
                  return Json();
              if (!v->is_array())
@@ -175,7 +151,7 @@ Json readPickup(const Json &json)
     };
     Json out = readAll(json, steps, "Pickup");
     // The GRN the server made for this pickup, when it names one.
-    if (const Json *g = at(json, "grnId"))
+    if (const Json *g = field(json, "grnId"))
         out["grnId"] = json::ss(json::textForm(*g));
     return out;
 }
@@ -217,7 +193,7 @@ Json ownLines(const Json &items, qint64 partnerId)
     if (!items.is_array())
         return out;
     for (const Json &i : items) {
-        const Json *p = at(i, "partnerId");
+        const Json *p = field(i, "partnerId");
         if (!p || !p->is_number_integer() || p->get<qint64>() == partnerId)
             out.push_back(i);
     }
@@ -230,8 +206,8 @@ double expectedGateAmount(const Json &items)
     if (!items.is_array())
         return sum;
     for (const Json &i : items) {
-        const Json *q = at(i, "quantity");
-        const Json *p = at(i, "productPrice");
+        const Json *q = field(i, "quantity");
+        const Json *p = field(i, "productPrice");
         if (q && p)
             sum += asNumber(*q) * asNumber(*p);
     }
@@ -245,7 +221,7 @@ std::vector<Json> queueRows(const Json &data)
         list = &data;
     } else if (data.is_object()) {
         for (const char *key : {"data", "rows", "items"})
-            if (const Json *v = at(data, key)) {
+            if (const Json *v = field(data, key)) {
                 list = v->is_array() ? v : nullptr;
                 break;
             }
@@ -272,10 +248,10 @@ Json partnerBody(const QString &storeId, const Json &dispatch, qint64 partnerId,
             body["gatePaymentReceipt"] = json::ss(form.gatePaymentReceipt);
     }
     Json items = Json::array();
-    if (const Json *list = at(dispatch, "items"); list && list->is_array())
+    if (const Json *list = field(dispatch, "items"); list && list->is_array())
         for (const Json &i : *list) {
             const QString id = json::lenient::toString(i, "id");
-            const Json *q = at(i, "quantity");
+            const Json *q = field(i, "quantity");
             const double received = form.received.contains(id) ? form.received.value(id).toDouble() : q ? asNumber(*q) : 0.0;
             items.push_back(Json{{"dispatchItemId", i.value("id", Json())}, {"quantityReceived", received}});
         }
@@ -414,7 +390,7 @@ QCoro::Task<> PickupController::getPickups(bool refresh)
             if (!answer.ok() || answer.data.is_null()) {
                 failure = answer.message.value_or(QStringLiteral("Failed to load pickups"));
             } else {
-                const Json *inner = at(answer.data, "data");
+                const Json *inner = field(answer.data, "data");
                 const Json &list = inner ? *inner : answer.data;
                 if (!list.is_array())
                     throw JsonTypeError("the pickups are not a list");
@@ -557,7 +533,7 @@ QCoro::Task<bool> PickupController::loadDispatchForAcknowledgment(QString dispat
     }
     // A partner sees and acknowledges only its own lines of a dispatch that carries several partners'.
     const std::optional<qint64> partner = m_access ? m_access->userAccess().partnerId : std::nullopt;
-    if (partnerSide() && partner && at(*read, "items") && (*read)["items"].is_array())
+    if (partnerSide() && partner && field(*read, "items") && (*read)["items"].is_array())
     {
         (*read)["items"] = ownLines((*read)["items"], *partner);
         double total = 0.0;
@@ -566,7 +542,7 @@ QCoro::Task<bool> PickupController::loadDispatchForAcknowledgment(QString dispat
         (*read)["totalQuantity"] = total;
     }
     m_dispatch = read;
-    const Json *items = at(*read, "items");
+    const Json *items = field(*read, "items");
     if (items && items->is_array()) {
         m_received.clear();
         for (const Json &i : *items)
