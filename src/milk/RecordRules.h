@@ -3,18 +3,14 @@
 // value (a key without one stays out) and raises JsonTypeError for a value of the wrong kind.
 
 #include "core/Json.h"
+#include "milk/MilkJson.h"
 
 #include <cmath>
 
 namespace milk::rules {
 
-inline const Json *valueOf(const Json &in, const char *key)
-{
-    if (!in.is_object())
-        return nullptr;
-    const auto it = in.find(key);
-    return it == in.end() || it->is_null() ? nullptr : &*it;
-}
+// The value under `key`, or null when there is none.
+inline const Json *valueOf(const Json &in, const char *key) { return milk::lenient::field(in, key); }
 
 [[noreturn]] inline void wrongKind(const char *key, const char *wanted, const Json &v)
 {
