@@ -163,6 +163,26 @@ Page {
                     Text { textFormat: Text.PlainText; visible: !!page.dispute && !!page.dispute.description; text: page.t("mt_description") + ": " + (page.dispute ? page.dispute.description || "" : ""); wrapMode: Text.Wrap; width: parent.width }
                     Text { textFormat: Text.PlainText; objectName: "evidenceCount"; visible: !!page.dispute && !!page.dispute.evidencePhotos && page.dispute.evidencePhotos.length > 0
                            text: LocalString.tr("mt_evidence_photos_n", LocalString.revision).arg(page.dispute && page.dispute.evidencePhotos ? page.dispute.evidencePhotos.length : 0) }
+                    Flickable {
+                        width: parent.width; height: visible ? 84 : 0
+                        visible: !!page.dispute && !!page.dispute.evidencePhotos && page.dispute.evidencePhotos.length > 0
+                        contentWidth: strip.width; clip: true
+                        Row {
+                            id: strip
+                            spacing: 8
+                            Repeater {
+                                model: page.dispute && page.dispute.evidencePhotos ? page.dispute.evidencePhotos : []
+                                delegate: Rectangle {
+                                    objectName: "evidenceThumb_" + index
+                                    width: 80; height: 80; radius: 6; color: "#EEEEEE"; clip: true
+                                    readonly property string address: page.controller ? page.controller.photoUrl(String(modelData || "")) : ""
+                                    Image { anchors.fill: parent; fillMode: Image.PreserveAspectCrop; asynchronous: true; visible: parent.address !== ""
+                                            source: parent.address; sourceSize.width: 160 }
+                                    MouseArea { anchors.fill: parent; enabled: parent.address !== ""; onClicked: dialogs.openFileViewer(parent.address) }
+                                }
+                            }
+                        }
+                    }
                     Text { textFormat: Text.PlainText; visible: page.disputeClosed && !!page.dispute.resolutionNotes; font.italic: true
                            text: page.t("mt_resolution_notes") + ": " + (page.dispute ? page.dispute.resolutionNotes || "" : "") }
                 }
