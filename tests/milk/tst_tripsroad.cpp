@@ -510,7 +510,13 @@ private Q_SLOTS:
         QImage picture(64, 64, QImage::Format_RGB32);
         picture.fill(Qt::darkYellow);
         QVERIFY(picture.save(photo));
-        // The desktop picker cannot be driven here: the screen is handed the picture it would return.
+        // "Add Photo" opens the picker (camera, gallery, file); a click beside it closes it with nothing.
+        QVERIFY(press(QStringLiteral("addDisputePhoto")));
+        QVERIFY(drive.waitFor(QStringLiteral("pickGallery"), 5000));
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(window->width() - 20, window->height() - 20));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("pickGallery")), 5000);
+        QVERIFY(!drive.find(QStringLiteral("disputePhoto_0")));
+        // The desktop's own file dialog cannot be driven here: the screen is handed the picture it would return.
         QVERIFY(QMetaObject::invokeMethod(drive.waitFor(QStringLiteral("disputeRaiseScreen")), "photoPicked", Q_ARG(QVariant, QVariant(photo))));
         QVERIFY(drive.waitFor(QStringLiteral("disputePhoto_0"), 10000));
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("disputeUploading")) && drive.find(QStringLiteral("addDisputePhoto")), 10000);
@@ -706,6 +712,11 @@ private Q_SLOTS:
         QVERIFY(typeInto(QStringLiteral("ackTemperature"), QStringLiteral("5")));
         QTRY_VERIFY(drive.find(QStringLiteral("ackTemperatureBanner"))->property("text").toString().contains(QStringLiteral("within acceptable range")));
         QQuickItem *screen = drive.waitFor(QStringLiteral("pickupAcknowledgeScreen"));
+        // "Capture Photo" opens the picker; a click beside it closes it with nothing.
+        QVERIFY(press(QStringLiteral("ackCapturePhoto")));
+        QVERIFY(drive.waitFor(QStringLiteral("pickGallery"), 5000));
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(window->width() - 20, window->height() - 20));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("pickGallery")), 5000);
         QTemporaryDir dir;
         const QString photo = dir.filePath(QStringLiteral("gate.png"));
         QImage picture(64, 64, QImage::Format_RGB32);

@@ -8,6 +8,8 @@ import Kiravo
 Page {
     id: page
     objectName: "disputeResolutionScreen"
+    // The file picker and the viewer of attachments.
+    UtilsWidget { id: dialogs }
     readonly property var args: Navigator.arguments
     readonly property string grnId: typeof args === "string" ? args : args && args.id !== undefined ? String(args.id) : ""
     property var grns: MilkScreens.controller("initGrnBindings", "GrnController")

@@ -8,6 +8,8 @@ import Kiravo
 Page {
     id: page
     objectName: "pickupAcknowledgeScreen"
+    // The file picker and the viewer of attachments.
+    UtilsWidget { id: dialogs }
     property var controller: MilkScreens.controller("initDispatchBindings", "PickupController")
     readonly property bool loaded: !!controller && controller.hasDispatch
     readonly property var d: loaded ? controller.dispatchForAcknowledgment : ({})
