@@ -1,6 +1,7 @@
 #include "milk/Grn.h"
 
 #include "core/QmlJson.h"
+#include "core/Registry.h"
 #include "core/Seam.h"
 #include "core/Toast.h"
 #include "milk/MilkDistributionRepo.h"
@@ -846,6 +847,10 @@ void GrnDisputeController::run(const QString &action, const QString &grnId, cons
         Q_EMIT self->busyChanged();
         if (ok && action == QLatin1String("raise"))
             self->clearPhotos();
+        // The GRN's status moved with its dispute: the list shows it.
+        if (ok)
+            if (auto *grns = Registry::instance().tryFind<GrnController>())
+                grns->reload();
         Q_EMIT self->actionFinished(action, ok);
     });
 }

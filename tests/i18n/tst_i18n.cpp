@@ -172,6 +172,7 @@ const char *const kAllKeys[] = {
     "mt_variant", "mt_vehicle", "mt_vehicle_optional", "mt_view_grns", "mt_within_expiry", "mt_yes",
     "mt_your_deliveries",
     // Dispute, GRN configuration and camera scan screens
+    "mt_grn_created", "mt_grn_timeline", "mt_summary_no_items", "mt_accepted_lc", "mt_rejected_lc", "mt_resolved_at", "mt_resolution_summary", "mt_resolution_summary_note",
     "mt_accept", "mt_adjust_stock", "mt_auto_force_hours_hint", "mt_auto_force_hours_label", "mt_auto_force_settings", "mt_auto_generate_invoice",
     "mt_backfill_pos", "mt_create_adjustments", "mt_create_adjustments_note", "mt_default_mode_title", "mt_describe_issue", "mt_describe_issue_hint",
     "mt_description_title", "mt_disable", "mt_disable_pos_sync", "mt_disable_pos_sync_text", "mt_dispute_details", "mt_dispute_not_found",
@@ -561,8 +562,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3313));
-        QCOMPARE(allKeys().size(), 3313);
+        QCOMPARE(std::size(kAllKeys), size_t(3321));
+        QCOMPARE(allKeys().size(), 3321);
     }
 
     void membership_data()
@@ -570,9 +571,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3312;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3305;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3308;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3320;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3313;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3316;
     }
     void membership()
     {
@@ -596,7 +597,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3303);
+        QCOMPARE(shared, 3311);
     }
 
     void fixedTexts_data()

@@ -503,7 +503,7 @@ private Q_SLOTS:
         // Received a moment ago with a 48 hour window.
         QTRY_VERIFY_WITH_TIMEOUT(drive.waitFor(QStringLiteral("disputeWindowText"))->property("text").toString().startsWith(QStringLiteral("47h 59m")), 10000);
         QVERIFY(!drive.waitFor(QStringLiteral("submitDispute"))->property("enabled").toBool());
-        QVERIFY(choose(QStringLiteral("disputeType"), QStringLiteral("QUANTITY_MISMATCH")));
+        QVERIFY(choose(QStringLiteral("disputeType"), QStringLiteral("QUANTITY MISMATCH")));
         QVERIFY(typeInto(QStringLiteral("disputeDescription"), QStringLiteral("Two litres short in one crate")));
         QTemporaryDir dir;
         const QString photo = dir.filePath(QStringLiteral("short-crate.png"));
@@ -576,6 +576,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("disputeLocked")), 10000);
         QVERIFY(!drive.find(QStringLiteral("reopenDispute")));
         QCOMPARE(drive.find(QStringLiteral("disputeLocked"))->property("text").toString(), QStringLiteral("Locked"));
+        QCOMPARE(drive.waitFor(QStringLiteral("summaryLine_0"))->property("text").toString(),
+                 QStringLiteral("• Toned Milk: 38.0 accepted, 2.0 rejected (Short crate)"));
+        // Created, received, raised, resolved, in that order.
+        QCOMPARE(drive.find(QStringLiteral("timelineTitle_0"))->property("text").toString(), QStringLiteral("GRN created"));
+        QCOMPARE(drive.find(QStringLiteral("timelineTitle_3"))->property("text").toString(), QStringLiteral("Dispute resolved"));
         snap(QStringLiteral("locked"));
         signOut();
         const Json reopened = api("PUT", QStringLiteral("distribution/grns/%1/dispute/reopen").arg(grnId), Json{{"storeId", demo::kStoreId}},

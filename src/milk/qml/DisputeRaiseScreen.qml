@@ -77,7 +77,8 @@ Page {
                         }
                     }
                     MilkDropdown { width: parent.width; label: page.t("mt_select_dispute_type"); namePrefix: "disputeType"
-                                   choices: page.types; current: page.disputeType; onChosen: (v) => page.disputeType = v }
+                                   choices: page.types; current: page.disputeType; onChosen: (v) => page.disputeType = v
+                                   labels: (c) => c.split("_").join(" ") }
                 }
             }
             CustomContainer {
