@@ -1043,6 +1043,9 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
             co_await getDispatches();
         if (self && reloadTrip && isFactoryOwner())
             co_await loadTripDetails(id);
+        // A delivery or its cash changes the list's money figures: the summary is read again.
+        if (self && ok && reloadTrip && !reloadList)
+            detach(fetchSummary());
     }
     if (self)
         setProcessing(false);

@@ -1,8 +1,11 @@
 #include "milk/Grn.h"
 
 #include "core/QmlJson.h"
+#include "core/Registry.h"
 #include "core/Seam.h"
+#include "core/Toast.h"
 #include "milk/MilkDistributionRepo.h"
+#include "net/ApiRoutes.h"
 #include "milk/MilkJson.h"
 #include "milk/UserAccess.h"
 #include "milk/kit/MilkDetailModel.h"
@@ -12,6 +15,7 @@
 #include <QDebug>
 #include <QLocale>
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -71,8 +75,13 @@ Seam<UploadSig> &uploaderSeam()
         Seam<UploadSig> s("GrnDispute.uploader", Seam<UploadSig>::Optional);
         s = [](QString path) -> QCoro::Task<std::optional<QString>> {
             FileUploadRepo repo;
-            const QString url = co_await repo.uploadFile(path);
-            co_return url.isEmpty() ? std::nullopt : std::optional<QString>(url);
+            try {
+                const QString url = co_await repo.uploadFile(path);
+                co_return url.isEmpty() ? std::nullopt : std::optional<QString>(url);
+            } catch (const std::exception &e) {
+                ToastBus::show(QStringLiteral("Error uploading photo: ") + QString::fromUtf8(e.what()));
+                co_return std::optional<QString>(QString());
+            }
         };
         return s;
     }();
@@ -281,6 +290,140 @@ Json receiveItems(const Json &items, const QVariantMap &entered)
         out.push_back(entry);
     }
     return out;
+}
+
+namespace {
+std::optional<double> quantity(const Json &item, const char *key)
+{
+    const Json *v = field(item, key);
+    if (!v || v->is_null())
+        return std::nullopt;
+    if (v->is_number())
+        return v->get<double>();
+    bool ok = false;
+    const double d = json::textForm(*v).trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+QString two(double v) { return QString::number(v, 'f', 2); }
+QString shown(const Json *v) { return v ? (v->is_string() ? QString::fromStdString(v->get<std::string>()) : json::dumpText(*v)) : QStringLiteral("null"); }
+} // namespace
+
+double receivedOf(const Json &item)
+{
+    if (const auto r = quantity(item, "quantityReceived"))
+        return *r;
+    return quantity(item, "quantityDispatched").value_or(0.0);
+}
+
+Json adjustmentItems(const Json &items, const QVariantMap &rejected, const QVariantMap &reasons)
+{
+    Json out = Json::array();
+    if (!items.is_array())
+        return out;
+    for (const Json &i : items) {
+        const Json *id = field(i, "id");
+        const QString key = id && !id->is_null() ? json::textForm(*id) : QString();
+        const double received = receivedOf(i);
+        double rejectedQty = quantity(i, "quantityRejected").value_or(0.0);
+        if (rejected.contains(key))
+            rejectedQty = std::clamp(rejected.value(key).toDouble(), 0.0, std::max(received, 0.0));
+        Json entry{{"grnItemId", id ? *id : Json()}, {"quantityRejected", rejectedQty}, {"quantityAccepted", received - rejectedQty}};
+        const QString reason = reasons.value(key).toString().trimmed();
+        if (!reason.isEmpty())
+            entry["rejectionReason"] = json::ss(reason);
+        out.push_back(entry);
+    }
+    return out;
+}
+
+Json resolveBody(const QString &storeId, const QString &resolution, const QString &notes, bool adjustStock,
+                 const Json &items, bool reopenDisabled)
+{
+    Json body{{"storeId", json::ss(storeId)}, {"resolution", json::ss(resolution)}, {"resolutionNotes", json::ss(notes)},
+              {"adjustStock", adjustStock}, {"reopenDisabled", reopenDisabled}};
+    if (adjustStock && items.is_array() && !items.empty()) {
+        // Entries that passed through the screen come back in another key order: each is written again.
+        Json entries = Json::array();
+        for (const Json &i : items) {
+            if (!i.is_object()) {
+                entries.push_back(i);
+                continue;
+            }
+            Json e = Json::object();
+            for (const char *key : {"grnItemId", "quantityRejected", "quantityAccepted", "rejectionReason"})
+                if (i.contains(key))
+                    e[key] = i[key];
+            for (auto it = i.begin(); it != i.end(); ++it)
+                if (!e.contains(it.key()))
+                    e[it.key()] = it.value();
+            entries.push_back(e);
+        }
+        body["adjustment"] = Json{{"items", entries}};
+    }
+    return body;
+}
+
+QString resolveToast(const Json &data)
+{
+    const QString done = QStringLiteral("Dispute resolved successfully");
+    const Json *ledger = field(data, "ledgerAdjustment");
+    if (!ledger || !ledger->is_object())
+        return done;
+    const auto delta = quantity(*ledger, "delta");
+    if (!delta || std::abs(*delta) <= 0.001)
+        return done;
+    return done + QStringLiteral(". Ledger adjustment: ") + (*delta > 0 ? QStringLiteral("+") : QString()) + QStringLiteral("₹") + two(*delta);
+}
+
+QString backfillText(const Json &result)
+{
+    auto count = [&](const char *key) { const Json *v = field(result, key); return v && !v->is_null() ? shown(v) : QStringLiteral("0"); };
+    QStringList lines{QStringLiteral("Processed GRNs: ") + count("processedGrns"), QStringLiteral("Processed items: ") + count("processedItems")};
+    const Json *errors = field(result, "errors");
+    if (errors && errors->is_array() && !errors->empty()) {
+        lines << QString() << QStringLiteral("Errors (%1):").arg(errors->size());
+        for (size_t n = 0; n < std::min<size_t>(5, errors->size()); ++n) {
+            const Json &e = (*errors)[n];
+            if (e.is_object()) {
+                const Json *g = field(e, "grnId"), *t = field(e, "error");
+                lines << QStringLiteral("• ") + (g ? shown(g) : QString()) + QStringLiteral(": ") + (t ? shown(t) : QString());
+            } else {
+                lines << QStringLiteral("• ") + shown(&e);
+            }
+        }
+        if (errors->size() > 5)
+            lines << QStringLiteral("... and %1 more").arg(errors->size() - 5);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString reconcileText(const Json &result)
+{
+    const Json *a = field(result, "alerts"), *d = field(result, "adjustments");
+    const Json alerts = a && a->is_array() ? *a : Json::array(), adjustments = d && d->is_array() ? *d : Json::array();
+    if (alerts.empty() && adjustments.empty())
+        return QStringLiteral("No mismatches found.");
+    QStringList lines;
+    if (!alerts.empty()) {
+        lines << QStringLiteral("Alerts (%1):").arg(alerts.size());
+        for (size_t n = 0; n < std::min<size_t>(10, alerts.size()); ++n) {
+            const Json &e = alerts[n];
+            if (!e.is_object())
+                continue;
+            if (!e.contains("error") && !e.contains("adjustError"))
+                lines << QStringLiteral("• Partner %1 Product %2: expected %3, actual %4, diff %5")
+                             .arg(shown(field(e, "partnerId")), shown(field(e, "partnerProductId")), shown(field(e, "expected")),
+                                  shown(field(e, "actual")), shown(field(e, "diff")));
+            else
+                lines << QStringLiteral("• Partner %1: %2").arg(shown(field(e, "partnerId")),
+                                                                 shown(e.contains("error") ? field(e, "error") : field(e, "adjustError")));
+        }
+        if (alerts.size() > 10)
+            lines << QStringLiteral("... and %1 more").arg(alerts.size() - 10);
+    }
+    if (!adjustments.empty())
+        lines << QString() << QStringLiteral("Adjustments created: %1").arg(adjustments.size());
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace milk::grn
@@ -523,6 +666,16 @@ QString GrnController::windowText(const QString &receivedAt, const QVariant &hou
     return windowLeft(instant(receivedAt), hours.isNull() ? 0 : hours.toLongLong(), QDateTime::currentDateTimeUtc());
 }
 
+QString GrnController::photoUrl(const QString &address)
+{
+    if (address.isEmpty() || address.startsWith(QLatin1String("http")))
+        return address;
+    QString base = ApiRoutes::imageBaseUrl();
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return base + address;
+}
+
 QString GrnController::timeText(const QString &iso, bool comma)
 {
     const QDateTime t = instant(iso);
@@ -592,11 +745,14 @@ void GrnDisputeController::addPhoto(const QString &path)
         for (int i = 0; i < self->m_photos.size(); ++i) {
             if (self->m_photos[i].path != path || !self->m_photos[i].uploading)
                 continue;
-            if (url)
+            if (url && !url->isEmpty()) {
                 self->m_photos[i] = {path, *url, false};
-            else {
+                toast(QStringLiteral("Photo uploaded successfully"));
+            } else {
                 self->m_photos.removeAt(i);
-                toast(QStringLiteral("Photo upload failed"));
+                // An empty address: the error was told already.
+                if (!url)
+                    toast(QStringLiteral("Failed to upload photo"));
             }
             break;
         }
@@ -637,16 +793,34 @@ QCoro::Task<bool> GrnDisputeController::raise(QString grnId, Json body)
                              {nullptr, "Dispute raised successfully", "Failed to raise dispute"}, true, {});
 }
 
-QCoro::Task<bool> GrnDisputeController::resolve(QString grnId, Json body)
+QCoro::Task<bool> GrnDisputeController::resolve(QString grnId, Json input)
 {
+    static constexpr const char *kRefusal = "Only the factory owner can resolve disputes";
     const bool factory = m_access && m_access->isFactoryOwner();
-    body["storeId"] = json::ss(milk::selectedStoreId());
+    if (!permitted(factory, kRefusal))
+        co_return false;
+    const Json body = resolveBody(milk::selectedStoreId(), json::textForm(input.value("resolution", Json(""))),
+                                  json::textForm(input.value("resolutionNotes", Json(""))), input.value("adjustStock", false) == Json(true),
+                                  input.value("items", Json::array()), input.value("reopenDisabled", false) == Json(true));
+    QPointer<GrnDisputeController> self(this);
+    busy(+1);
     const Json callArgs5 = Json{{"id", json::ss(grnId)}, {"body", body}};
-    co_return co_await write(QStringLiteral("resolveDispute"), callArgs5,
-                             {"Only the factory owner can resolve disputes", "Dispute resolved successfully",
-                              "Failed to resolve dispute"},
-                             factory, {});
+    const Texts texts{nullptr, nullptr, "Failed to resolve dispute"};
+    const auto answer = co_await send(QStringLiteral("resolveDispute"), callArgs5, texts, false);
+    if (!self)
+        co_return false;
+    if (answer)
+        toast(resolveToast(answer->data));
+    busy(-1);
+    co_return answer.has_value();
 }
+
+QVariantList GrnDisputeController::adjustmentItems(const QVariantList &items, const QVariantMap &rejected, const QVariantMap &reasons) const
+{
+    return json::toVariant(milk::grn::adjustmentItems(json::fromQml(items), rejected, reasons)).toList();
+}
+
+double GrnDisputeController::receivedOf(const QVariantMap &item) { return milk::grn::receivedOf(json::fromQml(item)); }
 
 QCoro::Task<bool> GrnDisputeController::reopen(QString grnId)
 {
@@ -673,6 +847,10 @@ void GrnDisputeController::run(const QString &action, const QString &grnId, cons
         Q_EMIT self->busyChanged();
         if (ok && action == QLatin1String("raise"))
             self->clearPhotos();
+        // The GRN's status moved with its dispute: the list shows it.
+        if (ok)
+            if (auto *grns = Registry::instance().tryFind<GrnController>())
+                grns->reload();
         Q_EMIT self->actionFinished(action, ok);
     });
 }
@@ -726,6 +904,131 @@ QCoro::Task<bool> GrnConfigController::save(Json changes)
                                     "GRN configuration updated successfully", "Failed to update GRN config"},
                                    factory, [this] { return load(); });
     co_return self && ok;
+}
+
+QCoro::Task<> GrnConfigController::loadPosSync()
+{
+    const QString store = milk::selectedStoreId();
+    if (store.isEmpty() || !m_repo)
+        co_return;
+    QPointer<GrnConfigController> self(this);
+    try {
+        const Json args{{"storeId", json::ss(store)}};
+        const BaseResponse answer = co_await m_repo->call(QStringLiteral("getDistributionConfig"), args);
+        if (!self || !answer.ok() || !answer.data.is_object())
+            co_return;
+        const auto meta = answer.data.find("metadata");
+        m_metadata = meta != answer.data.end() && meta->is_object() ? *meta : Json::object();
+        m_metadataStore = store;
+        setPosSyncFlag(m_metadata->value("posInventorySyncEnabled", Json(false)) == Json(true));
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "POS sync flag not read:" << e.what();
+    }
+}
+
+QCoro::Task<bool> GrnConfigController::setPosSync(bool enabled)
+{
+    const QString store = milk::selectedStoreId();
+    if (store.isEmpty() || !m_repo) {
+        toast(QStringLiteral("Store ID not found"));
+        co_return false;
+    }
+    QPointer<GrnConfigController> self(this);
+    try {
+        // The other settings of the metadata (cut-offs and the like) must go back as they are.
+        if (m_metadataStore != store || !m_metadata) {
+            co_await loadPosSync();
+            if (!self)
+                co_return false;
+            if (m_metadataStore != store || !m_metadata) {
+                toast(QStringLiteral("Failed to update"));
+                co_return false;
+            }
+        }
+        Json metadata = *m_metadata;
+        metadata["posInventorySyncEnabled"] = enabled;
+        const Json args{{"storeId", json::ss(store)}, {"metadata", metadata}};
+        const BaseResponse answer = co_await m_repo->call(QStringLiteral("updateDistributionConfig"), args);
+        if (!self)
+            co_return false;
+        if (!answer.ok()) {
+            toast(answer.message.value_or(QStringLiteral("Failed to update")));
+            co_return false;
+        }
+        m_metadata = metadata;
+        setPosSyncFlag(enabled);
+        toast(enabled ? QStringLiteral("POS sync enabled") : QStringLiteral("POS sync disabled"));
+        co_return true;
+    } catch (const std::exception &e) {
+        if (self)
+            toast(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        co_return false;
+    }
+}
+
+QCoro::Task<std::optional<Json>> GrnConfigController::posSyncTool(bool reconcile, Json options)
+{
+    const QString store = milk::selectedStoreId();
+    if (store.isEmpty() || !m_repo) {
+        toast(QStringLiteral("Store ID not found"));
+        co_return std::nullopt;
+    }
+    QPointer<GrnConfigController> self(this);
+    setIsPosSyncRunning(true);
+    std::optional<Json> result;
+    try {
+        Json args{{"storeId", json::ss(store)}};
+        for (auto it = options.begin(); it != options.end(); ++it)
+            args[it.key()] = it.value();
+        const QString operation = reconcile ? QStringLiteral("reconcilePosSync") : QStringLiteral("backfillPosSync");
+        const BaseResponse answer = co_await m_repo->call(operation, args);
+        if (!self)
+            co_return std::nullopt;
+        if (answer.ok() && answer.data.is_object())
+            result = answer.data;
+        else
+            toast(answer.message.value_or(reconcile ? QStringLiteral("Reconciliation failed") : QStringLiteral("Backfill failed")));
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return std::nullopt;
+        toast(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+    }
+    setIsPosSyncRunning(false);
+    co_return result;
+}
+
+void GrnConfigController::reloadPosSync() { detach(loadPosSync()); }
+
+void GrnConfigController::setPosSyncEnabled(bool enabled)
+{
+    QPointer<GrnConfigController> self(this);
+    QCoro::connect(setPosSync(enabled), this, [self](bool ok) {
+        if (self)
+            Q_EMIT self->posSyncFinished(ok);
+    });
+}
+
+void GrnConfigController::runBackfill()
+{
+    if (isPosSyncRunning())
+        return;
+    QPointer<GrnConfigController> self(this);
+    QCoro::connect(posSyncTool(false, Json::object()), this, [self](std::optional<Json> r) {
+        if (self && r)
+            Q_EMIT self->posSyncResult(QStringLiteral("Backfill completed"), backfillText(*r));
+    });
+}
+
+void GrnConfigController::runReconcile(bool createAdjustments, double tolerance)
+{
+    if (isPosSyncRunning())
+        return;
+    QPointer<GrnConfigController> self(this);
+    QCoro::connect(posSyncTool(true, Json{{"tolerance", tolerance}, {"createAdjustments", createAdjustments}}), this,
+                   [self](std::optional<Json> r) {
+                       if (self && r)
+                           Q_EMIT self->posSyncResult(QStringLiteral("Reconciliation result"), reconcileText(*r));
+                   });
 }
 
 void GrnConfigController::update(const QVariantMap &changes)

@@ -33,6 +33,21 @@ QString windowLeft(const QDateTime &receivedAt, qint64 hours, const QDateTime &n
 // The item entries of a receive: received/accepted/rejected per item, defaults from the dispatched quantity.
 Json receiveItems(const Json &items, const QVariantMap &entered);
 
+// An item's received quantity: quantityReceived, else quantityDispatched, else 0.
+double receivedOf(const Json &item);
+// The stock adjustment of a resolution, one entry per item: the rejected quantity typed (0..received)
+// or the item's own, the rest accepted, the reason trimmed when not blank.
+Json adjustmentItems(const Json &items, const QVariantMap &rejected, const QVariantMap &reasons);
+// The resolve body: storeId, resolution, resolutionNotes, adjustStock, reopenDisabled and, with adjust
+// stock on and entries, "adjustment": {"items"}.
+Json resolveBody(const QString &storeId, const QString &resolution, const QString &notes, bool adjustStock,
+                 const Json &items, bool reopenDisabled);
+// "Dispute resolved successfully", with the ledger change the reply reports (|delta| > 0.001).
+QString resolveToast(const Json &data);
+// The result dialogs of the POS stock sync tools.
+QString backfillText(const Json &result);
+QString reconcileText(const Json &result);
+
 } // namespace milk::grn
 
 class GrnController : public MilkMasterController
@@ -80,6 +95,8 @@ public:
     Q_INVOKABLE static QString countdownText(const QString &until);
     Q_INVOKABLE static QString windowText(const QString &receivedAt, const QVariant &hours);
     Q_INVOKABLE static QString timeText(const QString &iso, bool comma = false);
+    // An evidence or delivery photo's address: a web address as it is, else under the web base address.
+    Q_INVOKABLE static QString photoUrl(const QString &address);
 
 Q_SIGNALS:
     void rowsChanged();
@@ -120,7 +137,8 @@ public:
     static void setUploader(Uploader uploader);
 
     QCoro::Task<bool> raise(QString grnId, Json body);
-    QCoro::Task<bool> resolve(QString grnId, Json body);
+    // input: {resolution, resolutionNotes, adjustStock, reopenDisabled, items}.
+    QCoro::Task<bool> resolve(QString grnId, Json input);
     QCoro::Task<bool> reopen(QString grnId);
 
     Q_INVOKABLE void open(const QString &grnId);
@@ -128,6 +146,8 @@ public:
     Q_INVOKABLE void removePhoto(const QString &path);
     Q_INVOKABLE void clearPhotos();
     Q_INVOKABLE void run(const QString &action, const QString &grnId, const QVariantMap &input = {});
+    Q_INVOKABLE QVariantList adjustmentItems(const QVariantList &items, const QVariantMap &rejected, const QVariantMap &reasons) const;
+    Q_INVOKABLE static double receivedOf(const QVariantMap &item);
 
 Q_SIGNALS:
     void photosChanged();
@@ -151,6 +171,8 @@ class GrnConfigController : public MilkMasterController
     Q_OBJECT
     Q_PROPERTY(QVariantMap config READ config NOTIFY configChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY configChanged)
+    KV_READONLY_PROPERTY(bool, posSyncEnabled, setPosSyncFlag, false)
+    KV_READONLY_PROPERTY(bool, isPosSyncRunning, setIsPosSyncRunning, false)
 public:
     explicit GrnConfigController(QObject *parent = nullptr);
     explicit GrnConfigController(std::shared_ptr<MilkDistributionRepo> repo);
@@ -162,14 +184,29 @@ public:
     QCoro::Task<> load();
     QCoro::Task<bool> save(Json changes);
 
+    // The POS stock sync: its flag in the distribution configuration's metadata (a change is merged over
+    // the metadata last read), the backfill and the reconciliation.
+    QCoro::Task<> loadPosSync();
+    QCoro::Task<bool> setPosSync(bool enabled);
+    QCoro::Task<std::optional<Json>> posSyncTool(bool reconcile, Json options);
+
     Q_INVOKABLE void reload();
     Q_INVOKABLE void update(const QVariantMap &changes);
+    Q_INVOKABLE void reloadPosSync();
+    Q_INVOKABLE void setPosSyncEnabled(bool enabled);
+    Q_INVOKABLE void runBackfill();
+    Q_INVOKABLE void runReconcile(bool createAdjustments, double tolerance);
 
 Q_SIGNALS:
     void configChanged();
     void saveFinished(bool ok);
+    void posSyncFinished(bool ok);
+    // The tool's result as the dialog shows it.
+    void posSyncResult(const QString &title, const QString &text);
 
 private:
     std::optional<Json> m_config;
+    std::optional<Json> m_metadata; // the distribution configuration's metadata, last read
+    QString m_metadataStore;
     bool m_saving = false;
 };

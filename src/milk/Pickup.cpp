@@ -7,6 +7,7 @@
 #include "milk/Grn.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/MilkJson.h"
+#include "milk/QrScanner.h"
 #include "milk/UserAccess.h"
 #include "net/FileUploadRepo.h"
 
@@ -873,6 +874,8 @@ QString PickupController::scanImage(const QUrl &file)
         toast(QStringLiteral("Error scanning QR code: ") + QStringLiteral("no QR code found in the picture"));
     return code;
 }
+
+bool PickupController::cameraPresent() const { return QrFrameScanner::cameraPresent(); }
 
 void PickupController::uploadPhoto(const QString &path)
 {

@@ -147,6 +147,8 @@ public:
     Q_INVOKABLE void uploadPhoto(const QString &path);
     // The QR code of a picture file; empty (after the toast) when it holds none.
     Q_INVOKABLE QString scanImage(const QUrl &file);
+    // Whether the scan can use a camera (else it reads a picture file).
+    Q_INVOKABLE bool cameraPresent() const;
 
 Q_SIGNALS:
     void pickupsChanged();

@@ -171,6 +171,19 @@ const char *const kAllKeys[] = {
     "mt_total_liters", "mt_total_quantity", "mt_type", "mt_unknown", "mt_valid_amount", "mt_valid_hours",
     "mt_variant", "mt_vehicle", "mt_vehicle_optional", "mt_view_grns", "mt_within_expiry", "mt_yes",
     "mt_your_deliveries",
+    // Dispute, GRN configuration and camera scan screens
+    "mt_grn_created", "mt_grn_timeline", "mt_summary_no_items", "mt_accepted_lc", "mt_rejected_lc", "mt_resolved_at", "mt_resolution_summary", "mt_resolution_summary_note",
+    "mt_accept", "mt_adjust_stock", "mt_auto_force_hours_hint", "mt_auto_force_hours_label", "mt_auto_force_settings", "mt_auto_generate_invoice",
+    "mt_backfill_pos", "mt_create_adjustments", "mt_create_adjustments_note", "mt_default_mode_title", "mt_describe_issue", "mt_describe_issue_hint",
+    "mt_description_title", "mt_disable", "mt_disable_pos_sync", "mt_disable_pos_sync_text", "mt_dispute_details", "mt_dispute_not_found",
+    "mt_dispute_type_title", "mt_dispute_window_hours_hint", "mt_dispute_window_hours_label", "mt_dispute_window_title", "mt_enable_auto_force", "mt_enter_resolution_notes",
+    "mt_error_picking_photo", "mt_evidence_optional", "mt_evidence_photos_label", "mt_evidence_photos_title", "mt_grn_configuration", "mt_invoice_settings",
+    "mt_loading_grn_items", "mt_lock_dispute", "mt_lock_dispute_note", "mt_mode_auto", "mt_mode_strict", "mt_no_grn_items",
+    "mt_ok", "mt_otp_settings", "mt_pos_sync", "mt_pos_sync_note", "mt_pos_sync_switch", "mt_reconcile_note",
+    "mt_reconcile_options", "mt_reject", "mt_reject_qty", "mt_rejection_reason_optional", "mt_require_otp", "mt_resolution_notes_hint",
+    "mt_resolution_notes_title", "mt_run", "mt_run_reconciliation", "mt_save_configuration", "mt_select_dispute_type", "mt_stock_adjustment_note",
+    "mt_stock_adjustment_title", "mt_tolerance", "mt_tolerance_note", "mt_uploading_photos", "mt_window_closed", "mt_window_left_n",
+    "mpk_scan_camera_hint", "mpk_error_scanning",
     "sync_completed", "sync_failed", "syncing_phase", "preparing_sync", "sync_batch_of", "sync_phase_count", "sync_summary", "sync_phase_products", "sync_phase_categories", "sync_phase_addons", "sync_phase_addon_categories", "done",
     // Bulk updates, the spreadsheet upload and the labels
     "bk_title", "bk_subtitle", "bk_search", "bk_select_all", "bk_clear", "bk_category", "bk_no_products",
@@ -549,8 +562,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3251));
-        QCOMPARE(allKeys().size(), 3251);
+        QCOMPARE(std::size(kAllKeys), size_t(3321));
+        QCOMPARE(allKeys().size(), 3321);
     }
 
     void membership_data()
@@ -558,9 +571,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3250;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3243;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3246;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3320;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3313;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3316;
     }
     void membership()
     {
@@ -584,7 +597,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3241);
+        QCOMPARE(shared, 3311);
     }
 
     void fixedTexts_data()

@@ -378,6 +378,59 @@ private Q_SLOTS:
         QCOMPARE(pickup::decodeQr(QImage()), QString());
     }
 
+    // The resolution's stock adjustment and body, its toast, and the POS sync tools' result texts.
+    void disputeResolution()
+    {
+        const Json items = json::parse(QByteArray(
+            "[{\"id\":\"I1\",\"quantityReceived\":40},{\"id\":\"I2\",\"quantityDispatched\":20,\"quantityRejected\":5},"
+            "{\"id\":\"I3\"},{\"quantityReceived\":\"7.5\"}]"));
+        // 50 typed of 40 received: all 40 rejected; an item never edited keeps its own 5; none received: 0.
+        const QVariantMap rejected{{QStringLiteral("I1"), 50.0}, {QStringLiteral("I3"), 3.0}};
+        const QVariantMap reasons{{QStringLiteral("I1"), QStringLiteral(" sour ")}, {QStringLiteral("I2"), QStringLiteral("   ")}};
+        const Json entries = grn::adjustmentItems(items, rejected, reasons);
+        QCOMPARE(entries, json::parse(QByteArray(
+            "[{\"grnItemId\":\"I1\",\"quantityRejected\":40.0,\"quantityAccepted\":0.0,\"rejectionReason\":\"sour\"},"
+            "{\"grnItemId\":\"I2\",\"quantityRejected\":5.0,\"quantityAccepted\":15.0},"
+            "{\"grnItemId\":\"I3\",\"quantityRejected\":0.0,\"quantityAccepted\":0.0},"
+            "{\"grnItemId\":null,\"quantityRejected\":0.0,\"quantityAccepted\":7.5}]")));
+        // The adjustment goes only with adjust stock on and entries.
+        QCOMPARE(grn::resolveBody(QStringLiteral("S1"), QStringLiteral("REJECT"), QStringLiteral("n"), true, entries, true).dump(),
+                 std::string("{\"storeId\":\"S1\",\"resolution\":\"REJECT\",\"resolutionNotes\":\"n\",\"adjustStock\":true,"
+                             "\"reopenDisabled\":true,\"adjustment\":{\"items\":") + entries.dump() + "}}");
+        QVERIFY(!grn::resolveBody(QStringLiteral("S1"), QStringLiteral("ACCEPT"), QString(), false, entries, false).contains("adjustment"));
+        QVERIFY(!grn::resolveBody(QStringLiteral("S1"), QStringLiteral("ACCEPT"), QString(), true, Json::array(), false).contains("adjustment"));
+
+        const QString done = QStringLiteral("Dispute resolved successfully");
+        const std::pair<const char *, QString> toasts[] = {
+            {"{\"ledgerAdjustment\":{\"delta\":12.5}}", done + QStringLiteral(". Ledger adjustment: +₹12.50")},
+            {"{\"ledgerAdjustment\":{\"delta\":\"-40\"}}", done + QStringLiteral(". Ledger adjustment: ₹-40.00")},
+            {"{\"ledgerAdjustment\":{\"delta\":0.0005}}", done},
+            {"{\"ledgerAdjustment\":{\"delta\":\"abc\"}}", done},
+            {"{\"ledgerAdjustment\":{}}", done},
+            {"null", done},
+        };
+        for (const auto &[data, want] : toasts)
+            QCOMPARE(grn::resolveToast(json::parse(QByteArray(data))), want);
+
+        // Seven backfill errors: five lines and the two beyond them.
+        QCOMPARE(grn::backfillText(json::parse(QByteArray(
+                     "{\"processedGrns\":3,\"errors\":[{\"grnId\":\"G1\",\"error\":\"x\"},\"plain\",3,4,5,6,7]}"))),
+                 QStringLiteral("Processed GRNs: 3\nProcessed items: 0\n\nErrors (7):\n• G1: x\n• plain\n• 3\n• 4\n• 5\n... and 2 more"));
+        // Twelve alerts, the third no object: nine lines, then the two beyond the first ten.
+        Json alerts = Json::array();
+        for (int n = 0; n < 12; ++n)
+            alerts.push_back(n == 2 ? Json(7) : n == 0 ? Json{{"partnerId", 1}, {"error", "gone"}}
+                                                       : Json{{"partnerId", n}, {"partnerProductId", "P"}, {"expected", 2}, {"actual", 1.5}, {"diff", 0.5}});
+        const QStringList lines = grn::reconcileText(Json{{"alerts", alerts}}).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 11);
+        QCOMPARE(lines[0], QStringLiteral("Alerts (12):"));
+        QCOMPARE(lines[1], QStringLiteral("• Partner 1: gone"));
+        QCOMPARE(lines[2], QStringLiteral("• Partner 1 Product P: expected 2, actual 1.5, diff 0.5"));
+        QCOMPARE(lines[10], QStringLiteral("... and 2 more"));
+        QCOMPARE(grn::reconcileText(json::parse(QByteArray("{\"adjustments\":[1,2,3]}"))), QStringLiteral("\nAdjustments created: 3"));
+        QCOMPARE(grn::reconcileText(Json::object()), QStringLiteral("No mismatches found."));
+    }
+
     void cashReport()
     {
         // From a summary: the settlement rate from settled over closed trips, amounts parsed from text.

@@ -3,7 +3,9 @@
 // dispatch on the stand-in fixture's North Loop route with it and the fixture's two demands (the agent
 // past the first page of partners gets no crates), optimises and starts it, delivers stop by stop with
 // crates and cash (one amount ₹5 short, confirmed), marks the agent's stop failed; the partner receives
-// its STRICT GRN with the OTP the server sent; the owner completes the dispatch, closes the trip with a
+// its STRICT GRN with the OTP the server sent; with GRN Config set to AUTO before the second stop, that
+// partner's GRN is received at once and disputed in its window with a photo, and the owner resolves the
+// dispute with a stock adjustment and a lock (reopen then shows "Locked"); the owner completes the dispatch, closes the trip with a
 // reason for the ₹5 (an end odometer equal to the start is refused first) and settles the driver; the
 // trip closure dashboard and the cash report show the trip. A gate pickup is acknowledged by its partner
 // from a typed id, paid at the gate and verified by the owner, and its GRN opens from the queue.
@@ -21,6 +23,7 @@
 #include "store/QrCodeItem.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDate>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -33,6 +36,9 @@
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
+
+// Partner 2's distributor, whom the stand-in's trips fixture adds.
+constexpr const char *kPartner2Mobile = "9876543212";
 
 namespace {
 QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
@@ -104,7 +110,57 @@ class TripsRoadTest : public QObject
         }
         return drive.click(item);
     }
-    bool press(const QString &name) { return press(drive.waitFor(name)); }
+    bool press(const QString &name) { return press(reveal(drive.waitFor(name))); }
+    // Scrolls the item's page (a Flickable) until the item lies inside the window, as a person scrolls.
+    QQuickItem *reveal(QQuickItem *item)
+    {
+        if (!item)
+            return nullptr;
+        for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+            if (!p->inherits("QQuickFlickable"))
+                continue;
+            const double top = p->mapToScene({0, 0}).y(), y = item->mapToScene({0, 0}).y();
+            if (y >= top && y + item->height() <= top + p->height())
+                break;
+            const double most = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+            const double to = p->property("contentY").toDouble() + (y - top) - p->height() / 3;
+            p->setProperty("contentY", std::clamp(to, 0.0, most));
+            QTest::qWait(150);
+            break;
+        }
+        return item;
+    }
+    // The GRN Config screen (the factory's setup menu): the default mode chosen and saved.
+    void setGrnMode(const QString &mode)
+    {
+        const size_t puts = backend.requests(QStringLiteral("/api/distribution/grn-config")).size();
+        QVERIFY(drive.openMenu(QStringLiteral("Milk Distribution"), QStringLiteral("Setup & configuration"), QStringLiteral("GRN Config")));
+        QVERIFY(drive.waitFor(QStringLiteral("grnConfigScreen")));
+        QVERIFY(drive.waitFor(QStringLiteral("grnMode") + mode, 10000));
+        QVERIFY(press(QStringLiteral("grnMode") + mode));
+        toastGone();
+        QVERIFY(press(QStringLiteral("saveGrnConfig")));
+        QTRY_COMPARE_WITH_TIMEOUT(text(backend.state()["milkGrnConfig"]["defaultMode"]), mode, 10000);
+        const Json body = lastBody("PUT", QStringLiteral("/api/distribution/grn-config"));
+        QCOMPARE(text(body["defaultMode"]), mode);
+        QCOMPARE(body["disputeWindowHours"], Json(48));
+        QVERIFY(backend.requests(QStringLiteral("/api/distribution/grn-config")).size() > puts);
+        snap(QStringLiteral("grnconfig-") + mode);
+    }
+    QString grnOf(int partnerId)
+    {
+        for (const Json &g : records(backend, "milkGrns"))
+            if (g["partnerId"] == Json(partnerId) && text(g.value("dispatchId", Json(""))) == dispatchId)
+                return text(g["id"]);
+        return {};
+    }
+    Json grn(const QString &id)
+    {
+        for (const Json &g : records(backend, "milkGrns"))
+            if (text(g["id"]) == id)
+                return g;
+        return Json::object();
+    }
     bool typeInto(const QString &field, const QString &value)
     {
         QQuickItem *item = drive.waitFor(field);
@@ -216,6 +272,9 @@ private Q_SLOTS:
         QVERIFY(!staff.isEmpty() && !owner.isEmpty());
         // The North Loop route with its stops and its two approved demands (the stand-in's trips fixture).
         QVERIFY(api("POST", QStringLiteral("distribution/stand-in/seed-trips"), Json::object(), owner).value("status", false));
+        // A setting of the distribution configuration that the POS sync switch must keep.
+        QVERIFY(api("PUT", QStringLiteral("distribution/config"), Json{{"storeId", demo::kStoreId}, {"metadata", Json{{"kept", "yes"}}}}, owner)
+                    .value("status", false));
         const Json created = api("POST", QStringLiteral("distribution/demands"),
                                  Json{{"partnerId", 1}, {"date", json::ss(tomorrow)}, {"shift", "MORNING"}, {"paymentMode", "CASH"},
                                       {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", 20},
@@ -240,6 +299,20 @@ private Q_SLOTS:
     void ownerPlansTheDispatch()
     {
         signIn(demo::kOwnerMobile);
+        // New GRNs are STRICT: the partner receives with the OTP the server sends.
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        setGrnMode(QStringLiteral("STRICT"));
+        // The POS stock sync switched on: the configuration's other settings stay.
+        QVERIFY(drive.waitFor(QStringLiteral("grnConfigScreen")));
+        QVERIFY(press(QStringLiteral("grnPosSync")));
+        QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("grnPosSync"))->property("checked").toBool(), 10000);
+        QCOMPARE(lastBody("PUT", QStringLiteral("/api/distribution/config"))["metadata"], (Json{{"kept", "yes"}, {"posInventorySyncEnabled", true}}));
+        toastGone();
+        QVERIFY(press(QStringLiteral("grnBackfill")));
+        QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("posSyncResultText")), 10000);
+        QCOMPARE(drive.find(QStringLiteral("posSyncResultText"))->property("text").toString(), QStringLiteral("Processed GRNs: 0\nProcessed items: 0"));
+        QVERIFY(press(QStringLiteral("posSyncResultOk")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("posSyncResultText")));
         QVERIFY(openMilkEntry(QStringLiteral("Dispatches")));
         QVERIFY(drive.waitFor(QStringLiteral("dispatchesListScreen")));
         QVERIFY(drive.waitFor(QStringLiteral("noDispatches")));
@@ -336,13 +409,26 @@ private Q_SLOTS:
         QVERIFY(press(QStringLiteral("confirmMismatch")));
         QTRY_COMPARE_WITH_TIMEOUT(cashOf(1), Json(1075), 10000);
 
+        QCOMPARE(text(grn(grnOf(1))["mode"]), QStringLiteral("STRICT"));
+
+        // The next GRNs are AUTO; back to the dispatch.
+        toastGone();
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        setGrnMode(QStringLiteral("AUTO"));
+        QVERIFY(openMilkEntry(QStringLiteral("Dispatches")));
+        QVERIFY(press(QStringLiteral("dispatch_") + dispatchId));
+        QVERIFY(drive.waitFor(QStringLiteral("deliveriesSection"), 10000));
+
         // Partner 2: delivered in full, cash exact.
         toastGone();
+        QTRY_VERIFY_WITH_TIMEOUT(!stopOf(QStringLiteral("Partner 02 Distributors")).isEmpty(), 10000);
         stop = stopOf(QStringLiteral("Partner 02 Distributors"));
         QVERIFY(!stop.isEmpty());
         QVERIFY(press(QStringLiteral("stopDeliver_") + stop));
         QVERIFY(press(QStringLiteral("confirmDeliverStop")));
         QTRY_COMPARE_WITH_TIMEOUT(text(delivery(2)["status"]), QStringLiteral("DELIVERED"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!grnOf(2).isEmpty(), 10000);
+        QCOMPARE(text(grn(grnOf(2))["mode"]), QStringLiteral("AUTO"));
         toastGone();
         QVERIFY(press(QStringLiteral("recordCash_") + text(delivery(2)["id"])));
         QVERIFY(press(QStringLiteral("confirmCash")));
@@ -365,7 +451,11 @@ private Q_SLOTS:
         signIn(demo::kStaffMobile);
         QVERIFY(openMilkEntry(QStringLiteral("GRNs")));
         QVERIFY(drive.waitFor(QStringLiteral("grnsListScreen")));
-        const QString grnId = text(records(backend, "milkGrns")[0]["id"]);
+        const QString grnId = grnOf(1);
+        QVERIFY(!grnId.isEmpty());
+        // Partner 1 sees only its own GRN.
+        QVERIFY(drive.waitFor(QStringLiteral("grn_") + grnId, 10000));
+        QVERIFY(!drive.find(QStringLiteral("grn_") + grnOf(2)));
         QVERIFY(press(QStringLiteral("grn_") + grnId));
         QVERIFY(drive.waitFor(QStringLiteral("grnDetailScreen")));
         QVERIFY(press(QStringLiteral("grnReceive")));
@@ -383,12 +473,120 @@ private Q_SLOTS:
         snap(QStringLiteral("receive"));
         toastGone();
         QVERIFY(press(QStringLiteral("receiveGrnButton")));
-        QTRY_COMPARE_WITH_TIMEOUT(text(records(backend, "milkGrns")[0]["status"]), QStringLiteral("RECEIVED"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(text(grn(grnId)["status"]), QStringLiteral("RECEIVED"), 10000);
         const Json receive = lastBody("POST", QStringLiteral("/api/distribution/grns/%1/receive").arg(grnId));
         QVERIFY(receive.is_object());
         QCOMPARE(text(receive["otpCode"]), otp);
         QCOMPARE(receive["items"][0]["quantityReceived"], Json(20.0));
         signOut();
+    }
+
+    // Partner 2's AUTO GRN: received at once, then disputed within its window with a photo.
+    void nextPartnerDisputesItsAutoGrn()
+    {
+        const QString grnId = grnOf(2);
+        QVERIFY(!grnId.isEmpty());
+        signIn(kPartner2Mobile);
+        QVERIFY(openMilkEntry(QStringLiteral("GRNs")));
+        QVERIFY(drive.waitFor(QStringLiteral("grnsListScreen")));
+        QVERIFY(press(QStringLiteral("grn_") + grnId));
+        QVERIFY(drive.waitFor(QStringLiteral("grnDetailScreen")));
+        // AUTO: no OTP to ask for.
+        QVERIFY(drive.waitFor(QStringLiteral("grnAutoReceive"), 10000));
+        QVERIFY(!drive.find(QStringLiteral("grnSendOtp")));
+        QVERIFY(press(QStringLiteral("grnAutoReceive")));
+        QTRY_COMPARE_WITH_TIMEOUT(text(grn(grnId)["status"]), QStringLiteral("RECEIVED"), 10000);
+        QCOMPARE(lastBody("POST", QStringLiteral("/api/distribution/grns/%1/auto-receive").arg(grnId)), (Json{{"storeId", demo::kStoreId}}));
+        toastGone();
+        QVERIFY(press(QStringLiteral("raiseDispute")));
+        QVERIFY(drive.waitFor(QStringLiteral("disputeRaiseScreen")));
+        // Received a moment ago with a 48 hour window.
+        QTRY_VERIFY_WITH_TIMEOUT(drive.waitFor(QStringLiteral("disputeWindowText"))->property("text").toString().startsWith(QStringLiteral("47h 59m")), 10000);
+        QVERIFY(!drive.waitFor(QStringLiteral("submitDispute"))->property("enabled").toBool());
+        QVERIFY(choose(QStringLiteral("disputeType"), QStringLiteral("QUANTITY MISMATCH")));
+        QVERIFY(typeInto(QStringLiteral("disputeDescription"), QStringLiteral("Two litres short in one crate")));
+        QTemporaryDir dir;
+        const QString photo = dir.filePath(QStringLiteral("short-crate.png"));
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(Qt::darkYellow);
+        QVERIFY(picture.save(photo));
+        // "Add Photo" opens the picker (camera, gallery, file); a click beside it closes it with nothing.
+        QVERIFY(press(QStringLiteral("addDisputePhoto")));
+        QVERIFY(drive.waitFor(QStringLiteral("pickGallery"), 5000));
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(window->width() - 20, window->height() - 20));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("pickGallery")), 5000);
+        QVERIFY(!drive.find(QStringLiteral("disputePhoto_0")));
+        // The desktop's own file dialog cannot be driven here: the screen is handed the picture it would return.
+        QVERIFY(QMetaObject::invokeMethod(drive.waitFor(QStringLiteral("disputeRaiseScreen")), "photoPicked", Q_ARG(QVariant, QVariant(photo))));
+        QVERIFY(drive.waitFor(QStringLiteral("disputePhoto_0"), 10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("disputeUploading")) && drive.find(QStringLiteral("addDisputePhoto")), 10000);
+        snap(QStringLiteral("dispute"));
+        toastGone();
+        QVERIFY(press(QStringLiteral("submitDispute")));
+        QTRY_VERIFY_WITH_TIMEOUT(grn(grnId)["dispute"].is_object(), 10000);
+        const Json raised = lastBody("POST", QStringLiteral("/api/distribution/grns/%1/dispute").arg(grnId));
+        QCOMPARE(text(raised["disputeType"]), QStringLiteral("QUANTITY_MISMATCH"));
+        QCOMPARE(text(raised["description"]), QStringLiteral("Two litres short in one crate"));
+        QCOMPARE(raised["evidencePhotos"].size(), size_t(1));
+        QVERIFY(text(raised["evidencePhotos"][0]).startsWith(QStringLiteral("http")));
+        QCOMPARE(grn(grnId)["dispute"]["evidencePhotos"], raised["evidencePhotos"]);
+        // Back on the GRN: the open dispute with its photo.
+        QVERIFY(drive.waitFor(QStringLiteral("grnDetailScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("evidenceThumb_0")), 10000);
+        QCOMPARE(drive.find(QStringLiteral("disputeStatus"))->property("text").toString(), QStringLiteral("Status: OPEN"));
+        signOut();
+    }
+
+    // The owner resolves the dispute with a stock adjustment and locks it; reopening is then refused.
+    void ownerResolvesWithAdjustmentAndLock()
+    {
+        const QString grnId = grnOf(2);
+        signIn(demo::kOwnerMobile);
+        QVERIFY(openMilkEntry(QStringLiteral("GRNs")));
+        QVERIFY(drive.waitFor(QStringLiteral("grnManagementScreen")));
+        QVERIFY(press(QStringLiteral("grn_") + grnId));
+        QVERIFY(drive.waitFor(QStringLiteral("grnDetailScreen")));
+        QVERIFY(press(QStringLiteral("resolveDispute")));
+        QVERIFY(drive.waitFor(QStringLiteral("disputeResolutionScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("resolveDisputeType"))->property("text").toString(), QStringLiteral("QUANTITY_MISMATCH"), 10000);
+        QVERIFY(drive.waitFor(QStringLiteral("evidenceLink_0")));
+        QVERIFY(press(QStringLiteral("resolutionAccept")));
+        QVERIFY(press(QStringLiteral("adjustStock")));
+        const QString item = text(grn(grnId)["items"][0]["id"]);
+        QVERIFY(drive.waitFor(QStringLiteral("rejectQty_") + item, 10000));
+        QVERIFY(typeInto(QStringLiteral("rejectQty_") + item, QStringLiteral("2")));
+        QTRY_COMPARE(drive.find(QStringLiteral("acceptedQty_") + item)->property("text").toString(), QStringLiteral("Accepted: 38.00"));
+        QVERIFY(typeInto(QStringLiteral("rejectReason_") + item, QStringLiteral(" Short crate ")));
+        QVERIFY(press(QStringLiteral("lockResolution")));
+        QVERIFY(!drive.find(QStringLiteral("submitResolution"))->property("enabled").toBool());
+        QVERIFY(typeInto(QStringLiteral("resolutionNotes"), QStringLiteral("Two litres credited")));
+        snap(QStringLiteral("resolve"));
+        toastGone();
+        QVERIFY(press(QStringLiteral("submitResolution")));
+        QTRY_COMPARE_WITH_TIMEOUT(text(grn(grnId)["dispute"]["status"]), QStringLiteral("RESOLVED"), 10000);
+        const Json body = lastBody("PUT", QStringLiteral("/api/distribution/grns/%1/dispute/resolve").arg(grnId));
+        const Json expected{{"storeId", demo::kStoreId}, {"resolution", "ACCEPT"}, {"resolutionNotes", "Two litres credited"},
+                            {"adjustStock", true}, {"reopenDisabled", true},
+                            {"adjustment", Json{{"items", Json::array({Json{{"grnItemId", json::ss(item)}, {"quantityRejected", 2.0},
+                                                                            {"quantityAccepted", 38.0}, {"rejectionReason", "Short crate"}}})}}}};
+        QVERIFY2(body == expected, body.dump().c_str());
+        QCOMPARE(grn(grnId)["items"][0]["quantityRejected"], Json(2));
+        // Back on the GRN: the dispute closed and locked; no reopen offered, and the server refuses one.
+        QVERIFY(drive.waitFor(QStringLiteral("grnDetailScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("disputeLocked")), 10000);
+        QVERIFY(!drive.find(QStringLiteral("reopenDispute")));
+        QCOMPARE(drive.find(QStringLiteral("disputeLocked"))->property("text").toString(), QStringLiteral("Locked"));
+        QCOMPARE(drive.waitFor(QStringLiteral("summaryLine_0"))->property("text").toString(),
+                 QStringLiteral("• Toned Milk: 38.0 accepted, 2.0 rejected (Short crate)"));
+        // Created, received, raised, resolved, in that order.
+        QCOMPARE(drive.find(QStringLiteral("timelineTitle_0"))->property("text").toString(), QStringLiteral("GRN created"));
+        QCOMPARE(drive.find(QStringLiteral("timelineTitle_3"))->property("text").toString(), QStringLiteral("Dispute resolved"));
+        snap(QStringLiteral("locked"));
+        signOut();
+        const Json reopened = api("PUT", QStringLiteral("distribution/grns/%1/dispute/reopen").arg(grnId), Json{{"storeId", demo::kStoreId}},
+                                  tokenOf(demo::kOwnerMobile));
+        QCOMPARE(reopened.value("status", true), false);
+        QCOMPARE(text(grn(grnId)["dispute"]["status"]), QStringLiteral("RESOLVED"));
     }
 
     void ownerCompletesClosesAndSettles()
@@ -519,6 +717,11 @@ private Q_SLOTS:
         QVERIFY(typeInto(QStringLiteral("ackTemperature"), QStringLiteral("5")));
         QTRY_VERIFY(drive.find(QStringLiteral("ackTemperatureBanner"))->property("text").toString().contains(QStringLiteral("within acceptable range")));
         QQuickItem *screen = drive.waitFor(QStringLiteral("pickupAcknowledgeScreen"));
+        // "Capture Photo" opens the picker; a click beside it closes it with nothing.
+        QVERIFY(press(QStringLiteral("ackCapturePhoto")));
+        QVERIFY(drive.waitFor(QStringLiteral("pickGallery"), 5000));
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(window->width() - 20, window->height() - 20));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("pickGallery")), 5000);
         QTemporaryDir dir;
         const QString photo = dir.filePath(QStringLiteral("gate.png"));
         QImage picture(64, 64, QImage::Format_RGB32);

@@ -102,8 +102,10 @@ function register(router, { state }) {
     router.get('/api/distribution/getUserAccess', (ctx) => {
         const kind = ctx.session && ctx.session.userKind;
         if (kind === 'staff') {
-            const partner = state.milkPartners.find((p) => p.id === 1);
-            return ok({ userType: 'STAFF', accessLevel: 'DISTRIBUTOR', partnerId: 1, partnerName: partner ? partner.name : null,
+            const member = (state.staff || []).find((m) => m.id === ctx.session.userId);
+            const partnerId = member && member.milkPartnerId ? member.milkPartnerId : 1;
+            const partner = state.milkPartners.find((p) => p.id === partnerId);
+            return ok({ userType: 'STAFF', accessLevel: 'DISTRIBUTOR', partnerId, partnerName: partner ? partner.name : null,
                         permissions: DISTRIBUTOR_RIGHTS });
         }
         return ok({ userType: 'OWNER', accessLevel: 'FACTORY_OWNER', partnerId: null, partnerName: null, permissions: ALL_RIGHTS });

@@ -35,6 +35,10 @@ function addSeeded(state) {
         totalQuantity: quantity, estimatedTotal: quantity * 60, metadata: null, approval: null, storeId: STORE_ID,
         createdAt: CREATED, updatedAt: CREATED });
     state.milkDemands.push(demand('D9001', 2, 40), demand('D9002', 25, 10));
+    // Partner 2's own distributor signs in as staff too (partner 1's is the demo staff member).
+    if (Array.isArray(state.staff) && !state.staff.some((m) => m.mobile === '9876543212') && state.staff[0]) {
+        state.staff.push({ ...state.staff[0], id: 8, name: 'Vikram Singh', mobile: '9876543212', milkPartnerId: 2 });
+    }
 }
 
 function seed() {
@@ -70,7 +74,11 @@ function register(router, { state }) {
     const partnerOf = (id) => state.milkPartners.find((p) => String(p.id) === String(id));
     const productOf = (id) => (state.products || []).find((p) => String(p.id) === String(id));
     // The user's own partner (the demo staff member is partner 1's distributor); null for the owner.
-    const boundPartner = (ctx) => (ctx.session && ctx.session.userKind === 'staff' ? 1 : null);
+    const boundPartner = (ctx) => {
+        if (!ctx.session || ctx.session.userKind !== 'staff') return null;
+        const member = (state.staff || []).find((m) => m.id === ctx.session.userId);
+        return member && member.milkPartnerId ? member.milkPartnerId : 1;
+    };
     const factoryOnly = (ctx) => (boundPartner(ctx) !== null ? fail(403, 'Only the factory can do this') : null);
     const seq = (rows, prefix) => `${prefix}${String(rows.reduce((m, r) => Math.max(m, Number(String(r.id).slice(prefix.length)) || 0), 0) + 1).padStart(4, '0')}`;
     const otp = () => String(100000 + Math.floor(Math.random() * 900000));
@@ -831,23 +839,35 @@ function register(router, { state }) {
         if (!['OPEN', 'IN_REVIEW'].includes(g.dispute.status)) return fail(400, 'This dispute is closed');
         const body = objectBody(ctx);
         if (!['ACCEPT', 'REJECT'].includes(body.resolution)) return fail(400, 'resolution must be ACCEPT or REJECT');
-        const adjustments = Array.isArray(body.adjustments) ? body.adjustments : [];
+        const adjustments = body.adjustStock === true && body.adjustment && Array.isArray(body.adjustment.items) ? body.adjustment.items : [];
+        for (const a of adjustments) {
+            if (!g.items.some((y) => String(y.id) === String(a.grnItemId))) return fail(400, `Item ${a.grnItemId} is not on this GRN`);
+        }
+        // Rejected milk accepted back is credited to the partner at the delivery's price.
+        let delta = 0;
         for (const a of adjustments) {
             const i = g.items.find((y) => String(y.id) === String(a.grnItemId));
             if (!i) return fail(400, `Item ${a.grnItemId} is not on this GRN`);
             if (a.quantityAccepted !== undefined) i.quantityAccepted = number(a.quantityAccepted);
-            if (a.quantityRejected !== undefined) i.quantityRejected = number(a.quantityRejected);
+            if (a.quantityRejected !== undefined) {
+                const before = number(i.quantityRejected);
+                i.quantityRejected = number(a.quantityRejected);
+                const d = state.milkDeliveries.find((y) => y.id === g.deliveryId);
+                delta -= (i.quantityRejected - before) * number(d && d.unitPrice);
+            }
             if (typeof a.rejectionReason === 'string') i.rejectionReason = a.rejectionReason;
         }
         g.dispute.status = body.resolution === 'ACCEPT' ? 'RESOLVED' : 'REJECTED';
         g.dispute.resolutionNotes = typeof body.resolutionNotes === 'string' ? body.resolutionNotes : null;
         g.dispute.resolvedAt = now();
         g.dispute.resolvedBy = ctx.session.userId;
-        g.dispute.metadata = { ...(g.dispute.metadata || {}), reopenDisabled: body.lock === true || body.reopenDisabled === true,
-                               adjustments };
+        g.dispute.metadata = { ...(g.dispute.metadata || {}), reopenDisabled: body.reopenDisabled === true, adjustments };
+        g.dispute.reopenDisabled = body.reopenDisabled === true;
         g.status = 'RESOLVED';
         g.disputeResolvedAt = g.dispute.resolvedAt;
-        return ok(g.dispute, 'Dispute resolved successfully');
+        const ledgerAdjustment = body.resolution === 'ACCEPT' && Math.abs(delta) > 0.001 ? { partnerId: g.partnerId, delta: round2(delta) } : null;
+        if (ledgerAdjustment) g.dispute.metadata.ledgerAdjustment = ledgerAdjustment;
+        return ok({ ...g.dispute, ledgerAdjustment }, 'Dispute resolved successfully');
     }, auth);
     router.put('/api/distribution/grns/:id/dispute/reopen', (ctx) => {
         const g = grnOf(ctx);
@@ -879,14 +899,17 @@ function register(router, { state }) {
     router.post('/api/distribution/config/reconcile-pos-sync', (ctx) => {
         const denied = factoryOnly(ctx);
         if (denied) return denied;
-        state.milkPosSync.push({ kind: 'reconcile', at: now() });
-        return ok({ reconciled: state.milkGrns.filter((g) => g.status !== 'PENDING').length }, 'POS sync reconciled');
+        const body = objectBody(ctx);
+        state.milkPosSync.push({ kind: 'reconcile', at: now(), tolerance: body.tolerance ?? null, createAdjustments: body.createAdjustments ?? null });
+        return ok({ alerts: [], adjustments: [] }, 'POS sync reconciled');
     }, auth);
     router.post('/api/distribution/config/backfill-pos-sync', (ctx) => {
         const denied = factoryOnly(ctx);
         if (denied) return denied;
         state.milkPosSync.push({ kind: 'backfill', at: now() });
-        return ok({ backfilled: state.milkGrns.length }, 'POS sync backfilled');
+        const received = state.milkGrns.filter((g) => g.status !== 'PENDING');
+        return ok({ processedGrns: received.length, processedItems: received.reduce((n, g) => n + g.items.length, 0), errors: [] },
+                  'POS sync backfilled');
     }, auth);
 }
 

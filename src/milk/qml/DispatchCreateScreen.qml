@@ -115,7 +115,8 @@ Page {
                 objectName: "dispatchStep_" + index
                 width: (stepper.width - 24) / 4
                 highlighted: index === page.currentStep
-                text: (index + 1) + ". " + page.t(page.steps[index]) + (index < page.currentStep ? " ✓" : "")
+                // A button reads "&" as its shortcut mark: "&&" shows the sign.
+                text: ((index + 1) + ". " + page.t(page.steps[index]) + (index < page.currentStep ? " ✓" : "")).replace("&", "&&")
                 onClicked: page.currentStep = index
             }
         }
@@ -144,7 +145,8 @@ Page {
                     width: parent.width
                     model: page.routeRows.map((r) => (r.name || "N/A") + " (" + (r.shift || "") + ")")
                     currentIndex: page.chosenRoute ? page.routeRows.findIndex((r) => String(r.id) === String(page.chosenRoute.id)) : -1
-                    displayText: currentIndex < 0 ? page.t("mt_select") : currentText
+                    // A combo box takes its first entry by itself once its list fills: the text follows the choice held.
+                    displayText: page.chosenRoute ? (page.chosenRoute.name || "N/A") + " (" + (page.chosenRoute.shift || "") + ")" : page.t("mt_select")
                     onActivated: (i) => { page.chosenRoute = page.routeRows[i]; page.loadDemands() }
                 }
                 Text { textFormat: Text.PlainText; text: page.t("mt_date") + " *"; font.bold: true; font.pixelSize: 13 }
@@ -202,7 +204,8 @@ Page {
                     readonly property int offset: page.pickup ? 1 : 0
                     model: (page.pickup ? [page.t("mt_none_pickup")] : []).concat(page.vehicleRows.map((v) => v.vehicleNumber + " (" + Number(v.capacity || 0).toFixed(0) + " L)"))
                     currentIndex: page.chosenVehicle ? offset + page.vehicleRows.findIndex((v) => v.id === page.chosenVehicle.id) : (page.pickup ? 0 : -1)
-                    displayText: currentIndex < 0 ? page.t("mt_select") : currentText
+                    // A combo box takes its first entry by itself once its list fills: the text follows the choice held.
+                    displayText: page.chosenVehicle ? page.chosenVehicle.vehicleNumber + " (" + Number(page.chosenVehicle.capacity || 0).toFixed(0) + " L)" : page.pickup ? page.t("mt_none_pickup") : page.t("mt_select")
                     onActivated: (i) => {
                         page.chosenVehicle = i < offset ? null : page.vehicleRows[i - offset]
                         page.controller.selectVehicle(page.chosenVehicle || {})
@@ -239,7 +242,8 @@ Page {
                     readonly property int offset: page.pickup ? 1 : 0
                     model: (page.pickup ? [page.t("mt_none_pickup")] : []).concat(page.driverRows.map((d) => d.name + " (" + (d.phone || "") + ")"))
                     currentIndex: page.chosenDriver ? offset + page.driverRows.findIndex((d) => d.id === page.chosenDriver.id) : (page.pickup ? 0 : -1)
-                    displayText: currentIndex < 0 ? page.t("mt_select") : currentText
+                    // A combo box takes its first entry by itself once its list fills: the text follows the choice held.
+                    displayText: page.chosenDriver ? page.chosenDriver.name + " (" + (page.chosenDriver.phone || "") + ")" : page.pickup ? page.t("mt_none_pickup") : page.t("mt_select")
                     onActivated: (i) => page.chosenDriver = i < offset ? null : page.driverRows[i - offset]
                 }
             }

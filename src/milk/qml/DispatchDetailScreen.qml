@@ -207,8 +207,8 @@ Page {
                                         Text { textFormat: Text.PlainText; objectName: "delivery_" + modelData.id
                                                text: ((modelData.product && modelData.product.name) || (modelData.variant && modelData.variant.name) || page.t("mt_item"))
                                                      + " • " + (modelData.quantityDispatched !== undefined ? modelData.quantityDispatched : "—") + " L • " + (modelData.status || "—")
-                                               width: parent.width - (cashButton.visible ? cashButton.width + 8 : 0) - 220 }
-                                        Text { textFormat: Text.PlainText; width: 220; color: "grey"; font.pixelSize: 12
+                                               width: parent.width - (cashButton.visible ? cashButton.width + 8 : 0) - 280 }
+                                        Text { textFormat: Text.PlainText; width: 272; color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignRight
                                                text: (cash && page.has(cash.expectedAmount) ? page.t("mt_expected") + ": " + page.money(cash.expectedAmount) + "  " : "")
                                                      + (cash && page.has(cash.cashCollected) ? page.t("mt_collected") + ": " + page.money(cash.cashCollected) : "") }
                                         Button {

@@ -2,46 +2,200 @@ import QtQuick
 import QtQuick.Controls
 import Kiravo
 
-// The factory's receipt settings: the mode new GRNs get, auto-force and the dispute window. A save sends
-// the whole configuration with the changes merged over the last one loaded.
+// The factory's receipt settings, saved together (the default mode of new GRNs, auto-force, the dispute
+// window, the OTP and invoice switches), and the POS stock sync: its switch, a backfill and a
+// reconciliation with their results. The form is filled once per opening, when the settings load.
 Page {
     id: page
     objectName: "grnConfigScreen"
     property var controller: MilkScreens.controller("initGrnConfigBindings", "GrnConfigController")
-    readonly property var config: controller ? controller.config : ({})
+    readonly property bool loading: !!controller && controller.isLoading
+    readonly property bool syncRunning: !!controller && controller.isPosSyncRunning
+    property var defaultMode: null
+    property var autoForceEnabled: null
+    property var requireOtp: null
+    property var invoiceAutoGenerate: null
+    property bool filled: false
     function t(k) { return LocalString.tr(k, LocalString.revision) }
-    Component.onCompleted: if (controller) controller.reload()
+    function fill() {
+        const c = controller ? controller.config : ({})
+        const has = (k) => c[k] !== undefined && c[k] !== null
+        defaultMode = has("defaultMode") ? c.defaultMode : null
+        autoForceEnabled = has("autoForceEnabled") ? c.autoForceEnabled : null
+        requireOtp = has("requireOtp") ? c.requireOtp : null
+        invoiceAutoGenerate = has("invoiceAutoGenerate") ? c.invoiceAutoGenerate : null
+        forceHours.text = has("autoForceHours") ? String(c.autoForceHours) : "4"
+        windowHours.text = has("disputeWindowHours") ? String(c.disputeWindowHours) : "4"
+        filled = true
+    }
+    // A whole number, or null.
+    function whole(text) { return /^\s*\d+\s*$/.test(text) ? parseInt(text, 10) : null }
+    function save() {
+        controller.update({ defaultMode: defaultMode, autoForceEnabled: autoForceEnabled, autoForceHours: whole(forceHours.text),
+                            disputeWindowHours: whole(windowHours.text), requireOtp: requireOtp, invoiceAutoGenerate: invoiceAutoGenerate })
+    }
 
-    header: MilkAppBar { title: page.t("mt_grn_config"); showBack: false }
+    Component.onCompleted: if (controller) { controller.reload(); controller.reloadPosSync() }
+    Connections {
+        target: page.controller
+        // The first load of this opening fills the form; later reloads (after a save) do not.
+        function onIsLoadingChanged() { if (!page.controller.isLoading && !page.filled) page.fill() }
+        function onSaveFinished(ok) { if (ok && Navigator.currentRoute === "/milkDistribution/grns/config") Navigator.pop() }
+        function onPosSyncResult(title, text) { result.title = title; resultText.text = text; result.open() }
+    }
 
-    BusyIndicator { anchors.centerIn: parent; running: !!page.controller && !page.controller.loaded && page.controller.isLoading; visible: running }
+    header: MilkAppBar { title: page.t("mt_grn_configuration"); showBack: Navigator.currentRoute === "/milkDistribution/grns/config" }
 
-    Column {
+    BusyIndicator { anchors.centerIn: parent; running: page.loading; visible: running }
+
+    Flickable {
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
-        visible: !!page.controller && page.controller.loaded
-        MilkDropdown { width: Math.min(parent.width, 480); label: page.t("mt_default_mode"); namePrefix: "grnDefaultMode"; choices: ["STRICT", "AUTO"]
-                       current: page.config.defaultMode || ""; onChosen: (v) => page.controller.update({ defaultMode: v }) }
-        Text { textFormat: Text.PlainText; objectName: "grnModeNote"; color: "grey"; wrapMode: Text.Wrap; width: Math.min(parent.width, 480)
-               text: page.config.defaultMode === "AUTO" ? page.t("mt_auto_mode_note") : page.t("mt_strict_mode_note") }
-        Switch { objectName: "grnAutoForce"; text: page.t("mt_auto_force_enabled"); checked: !!page.config.autoForceEnabled
-                 onToggled: page.controller.update({ autoForceEnabled: checked }) }
-        Row {
-            spacing: 8
-            MyTextField { id: forceHours; objectName: "grnAutoForceHours"; width: 200; name: page.t("mt_auto_force_hours"); keyboardType: "number"
-                          text: page.config.autoForceHours !== undefined && page.config.autoForceHours !== null ? String(page.config.autoForceHours) : "" }
-            MyTextField { id: windowHours; objectName: "grnDisputeHours"; width: 200; name: page.t("mt_dispute_window_hours"); keyboardType: "number"
-                          text: page.config.disputeWindowHours !== undefined && page.config.disputeWindowHours !== null ? String(page.config.disputeWindowHours) : "" }
-        }
-        CustomButtons {
-            objectName: "saveGrnConfig"
-            label: page.t("mt_save")
-            onTapped: {
-                const a = parseInt(forceHours.text, 10), b = parseInt(windowHours.text, 10)
-                if (isNaN(a) || a < 0 || isNaN(b) || b < 0) { Toasts.toastRequested(page.t("mt_valid_hours")); return }
-                page.controller.update({ autoForceHours: a, disputeWindowHours: b })
+        anchors.margins: 12
+        contentHeight: form.height + 24
+        clip: true
+        visible: !page.loading
+        Column {
+            id: form
+            width: Math.min(parent.width, 640)
+            spacing: 12
+            CustomContainer {
+                width: parent.width; radius: 10; elevation: 1; padding: 12
+                Column {
+                    width: form.width - 24
+                    Text { textFormat: Text.PlainText; text: page.t("mt_default_mode_title"); font.bold: true; font.pixelSize: 16 }
+                    RadioButton { objectName: "grnModeSTRICT"; text: page.t("mt_mode_strict"); checked: page.defaultMode === "STRICT"; onClicked: page.defaultMode = "STRICT" }
+                    RadioButton { objectName: "grnModeAUTO"; text: page.t("mt_mode_auto"); checked: page.defaultMode === "AUTO"; onClicked: page.defaultMode = "AUTO" }
+                }
             }
+            CustomContainer {
+                width: parent.width; radius: 10; elevation: 1; padding: 12
+                Column {
+                    width: form.width - 24
+                    spacing: 6
+                    Text { textFormat: Text.PlainText; text: page.t("mt_auto_force_settings"); font.bold: true; font.pixelSize: 16 }
+                    Switch { objectName: "grnAutoForce"; text: page.t("mt_enable_auto_force"); checked: page.autoForceEnabled === true; onToggled: page.autoForceEnabled = checked }
+                    MyTextField { id: forceHours; objectName: "grnAutoForceHours"; visible: page.autoForceEnabled === true; width: parent.width
+                                  name: page.t("mt_auto_force_hours_label"); hintText: page.t("mt_auto_force_hours_hint"); keyboardType: "number" }
+                }
+            }
+            CustomContainer {
+                width: parent.width; radius: 10; elevation: 1; padding: 12
+                Column {
+                    width: form.width - 24
+                    spacing: 6
+                    Text { textFormat: Text.PlainText; text: page.t("mt_dispute_window_title"); font.bold: true; font.pixelSize: 16 }
+                    MyTextField { id: windowHours; objectName: "grnDisputeHours"; width: parent.width; name: page.t("mt_dispute_window_hours_label")
+                                  hintText: page.t("mt_dispute_window_hours_hint"); keyboardType: "number" }
+                }
+            }
+            CustomContainer {
+                width: parent.width; radius: 10; elevation: 1; padding: 12
+                Column {
+                    width: form.width - 24
+                    Text { textFormat: Text.PlainText; text: page.t("mt_otp_settings"); font.bold: true; font.pixelSize: 16 }
+                    Switch { objectName: "grnRequireOtp"; text: page.t("mt_require_otp"); checked: page.requireOtp === true; onToggled: page.requireOtp = checked }
+                }
+            }
+            CustomContainer {
+                width: parent.width; radius: 10; elevation: 1; padding: 12
+                Column {
+                    width: form.width - 24
+                    Text { textFormat: Text.PlainText; text: page.t("mt_invoice_settings"); font.bold: true; font.pixelSize: 16 }
+                    Switch { objectName: "grnInvoiceAuto"; text: page.t("mt_auto_generate_invoice"); checked: page.invoiceAutoGenerate === true; onToggled: page.invoiceAutoGenerate = checked }
+                }
+            }
+            CustomContainer {
+                width: parent.width; radius: 10; elevation: 1; padding: 12
+                Column {
+                    width: form.width - 24
+                    spacing: 6
+                    Text { textFormat: Text.PlainText; text: page.t("mt_pos_sync"); font.bold: true; font.pixelSize: 16 }
+                    Text { textFormat: Text.PlainText; text: page.t("mt_pos_sync_note"); color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap; width: parent.width }
+                    Switch {
+                        id: posSwitch
+                        objectName: "grnPosSync"
+                        text: page.t("mt_pos_sync_switch")
+                        enabled: !page.loading
+                        checked: !!page.controller && page.controller.posSyncEnabled
+                        onToggled: {
+                            const wanted = checked
+                            checked = Qt.binding(() => !!page.controller && page.controller.posSyncEnabled)
+                            if (wanted) page.controller.setPosSyncEnabled(true)
+                            else disable.open()
+                        }
+                    }
+                    Row {
+                        width: parent.width
+                        spacing: 8
+                        Button { objectName: "grnBackfill"; width: (parent.width - 8) / 2; enabled: !page.syncRunning
+                                 text: (page.syncRunning ? "⏳ " : "⟳ ") + page.t("mt_backfill_pos"); onClicked: page.controller.runBackfill() }
+                        Button { objectName: "grnReconcile"; width: (parent.width - 8) / 2; enabled: !page.syncRunning; flat: true
+                                 text: (page.syncRunning ? "⏳ " : "⇄ ") + page.t("mt_run_reconciliation"); onClicked: { tolerance.text = "0.01"; adjustments.checked = true; options.open() } }
+                    }
+                }
+            }
+            CustomButtons {
+                objectName: "saveGrnConfig"
+                width: parent.width
+                height: 48
+                label: "💾 " + page.t("mt_save_configuration")
+                onTapped: if (!page.loading) page.save()
+            }
+        }
+    }
+
+    Dialog {
+        id: disable
+        objectName: "disablePosSyncDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: page.t("mt_disable_pos_sync")
+        Text { textFormat: Text.PlainText; text: page.t("mt_disable_pos_sync_text"); width: 380; wrapMode: Text.Wrap }
+        footer: DialogButtonBox {
+            Button { objectName: "cancelDisablePos"; text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "confirmDisablePos"; text: page.t("mt_disable"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+        onAccepted: page.controller.setPosSyncEnabled(false)
+    }
+    Dialog {
+        id: options
+        objectName: "reconcileOptionsDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: page.t("mt_reconcile_options")
+        Column {
+            width: 380
+            spacing: 8
+            Text { textFormat: Text.PlainText; text: page.t("mt_reconcile_note"); color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap; width: parent.width }
+            MyTextField { id: tolerance; objectName: "reconcileTolerance"; width: parent.width; name: page.t("mt_tolerance"); hintText: "0.01"; keyboardType: "decimal"; text: "0.01" }
+            Text { textFormat: Text.PlainText; text: page.t("mt_tolerance_note"); color: "grey"; font.pixelSize: 11 }
+            CheckBox { id: adjustments; objectName: "reconcileAdjustments"; checked: true; text: page.t("mt_create_adjustments") }
+            Text { textFormat: Text.PlainText; leftPadding: 40; text: page.t("mt_create_adjustments_note"); color: "grey"; font.pixelSize: 11 }
+        }
+        footer: DialogButtonBox {
+            Button { text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "runReconcile"; text: page.t("mt_run"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+        onAccepted: {
+            const v = parseFloat(tolerance.text.trim())
+            page.controller.runReconcile(adjustments.checked, isNaN(v) || !/^[-+]?\d*\.?\d+([eE][-+]?\d+)?$/.test(tolerance.text.trim()) ? 0.01 : v)
+        }
+    }
+    Dialog {
+        id: result
+        objectName: "posSyncResultDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        ScrollView {
+            implicitWidth: 420
+            implicitHeight: Math.min(resultText.implicitHeight, 320)
+            Text { id: resultText; objectName: "posSyncResultText"; textFormat: Text.PlainText; width: 400; wrapMode: Text.Wrap }
+        }
+        footer: DialogButtonBox {
+            Button { objectName: "posSyncResultOk"; text: page.t("mt_ok"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
     }
 }

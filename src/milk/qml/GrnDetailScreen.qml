@@ -8,6 +8,8 @@ import Kiravo
 Page {
     id: page
     objectName: "grnDetailScreen"
+    // The file picker and the viewer of attachments.
+    UtilsWidget { id: dialogs }
     readonly property var args: Navigator.arguments
     readonly property string grnId: typeof args === "string" ? args : args && args.id !== undefined ? String(args.id) : ""
     property var controller: MilkScreens.controller("initGrnBindings", "GrnController")
@@ -21,6 +23,37 @@ Page {
     readonly property bool disputeClosed: !!dispute && (dispute.status === "RESOLVED" || dispute.status === "REJECTED")
     readonly property bool actionable: held && !g.partial
     property string countdown: ""
+    // Creation, receipt and the dispute's raise and resolution, earliest first (times that do not read keep
+    // their order).
+    readonly property var timeline: {
+        const ev = []
+        if (g.createdAt) ev.push({ title: t("mt_grn_created"), at: g.createdAt, icon: "⊕" })
+        if (g.receivedAt) ev.push({ title: t("mt_received"), at: g.receivedAt, icon: "✔" })
+        const raised = dispute && dispute.raisedAt ? dispute.raisedAt : g.disputeRaisedAt
+        if (raised) ev.push({ title: t("mt_dispute_raised"), at: raised, icon: "⚠" })
+        const resolved = dispute && dispute.resolvedAt ? dispute.resolvedAt : g.disputeResolvedAt
+        if (disputeClosed && resolved) ev.push({ title: t("mt_dispute_resolved"), at: resolved, icon: "⚖" })
+        return ev.map((e, i) => ({ e: e, i: i })).sort((a, b) => {
+            const x = Date.parse(a.e.at), y = Date.parse(b.e.at)
+            return isNaN(x) || isNaN(y) || x === y ? a.i - b.i : x - y
+        }).map((o) => o.e)
+    }
+    // The factory's summary of a closed dispute, one line per item.
+    function summaryLines() {
+        const items = g.items || []
+        if (items.length === 0) return [t("mt_summary_no_items")]
+        const num = (v) => v !== undefined && v !== null && v !== "" && !isNaN(Number(v))
+        return items.map((i) => {
+            const accepted = num(i.quantityAccepted) ? Number(i.quantityAccepted) : num(i.quantityReceived) ? Number(i.quantityReceived)
+                                                                              : num(i.quantityDispatched) ? Number(i.quantityDispatched) : 0
+            const rejected = num(i.quantityRejected) ? Number(i.quantityRejected) : 0
+            const name = i.productName || t("mt_item")
+            if (rejected > 0)
+                return "• " + name + ": " + accepted.toFixed(1) + " " + t("mt_accepted_lc") + ", " + rejected.toFixed(1) + " " + t("mt_rejected_lc")
+                       + (i.rejectionReason ? " (" + i.rejectionReason + ")" : "")
+            return "• " + name + ": " + accepted.toFixed(1) + " " + (i.unit || "") + " " + t("mt_accepted_lc")
+        })
+    }
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     function when(iso) { return iso ? page.controller.timeText(iso, false) : "" }
     function plain(v) { return MilkScreens.realText(Number(v || 0)) }
@@ -99,6 +132,33 @@ Page {
             }
 
             CustomContainer {
+                objectName: "grnTimeline"
+                visible: page.timeline.length > 0
+                width: parent.width
+                height: timelineColumn.height + 24
+                radius: 10
+                elevation: 1
+                Column {
+                    id: timelineColumn
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    spacing: 6
+                    Text { textFormat: Text.PlainText; text: page.t("mt_grn_timeline"); font.bold: true; font.pixelSize: 16 }
+                    Repeater {
+                        model: page.timeline
+                        delegate: Row {
+                            spacing: 10
+                            Text { textFormat: Text.PlainText; text: modelData.icon; color: "grey"; font.pixelSize: 16 }
+                            Column {
+                                Text { textFormat: Text.PlainText; objectName: "timelineTitle_" + index; text: modelData.title; font.bold: true }
+                                Text { textFormat: Text.PlainText; text: page.controller ? page.controller.timeText(modelData.at, true) : ""; color: "grey"; font.pixelSize: 12 }
+                            }
+                        }
+                    }
+                }
+            }
+
+            CustomContainer {
                 visible: !!page.g.items && page.g.items.length > 0
                 width: parent.width
                 height: items.height + 24
@@ -163,8 +223,47 @@ Page {
                     Text { textFormat: Text.PlainText; visible: !!page.dispute && !!page.dispute.description; text: page.t("mt_description") + ": " + (page.dispute ? page.dispute.description || "" : ""); wrapMode: Text.Wrap; width: parent.width }
                     Text { textFormat: Text.PlainText; objectName: "evidenceCount"; visible: !!page.dispute && !!page.dispute.evidencePhotos && page.dispute.evidencePhotos.length > 0
                            text: LocalString.tr("mt_evidence_photos_n", LocalString.revision).arg(page.dispute && page.dispute.evidencePhotos ? page.dispute.evidencePhotos.length : 0) }
+                    Flickable {
+                        width: parent.width; height: visible ? 84 : 0
+                        visible: !!page.dispute && !!page.dispute.evidencePhotos && page.dispute.evidencePhotos.length > 0
+                        contentWidth: strip.width; clip: true
+                        Row {
+                            id: strip
+                            spacing: 8
+                            Repeater {
+                                model: page.dispute && page.dispute.evidencePhotos ? page.dispute.evidencePhotos : []
+                                delegate: Rectangle {
+                                    objectName: "evidenceThumb_" + index
+                                    width: 80; height: 80; radius: 6; color: "#EEEEEE"; clip: true
+                                    readonly property string address: page.controller ? page.controller.photoUrl(String(modelData || "")) : ""
+                                    Image { anchors.fill: parent; fillMode: Image.PreserveAspectCrop; asynchronous: true; visible: parent.address !== ""
+                                            source: parent.address; sourceSize.width: 160 }
+                                    MouseArea { anchors.fill: parent; enabled: parent.address !== ""; onClicked: dialogs.openFileViewer(parent.address) }
+                                }
+                            }
+                        }
+                    }
+                    Text { textFormat: Text.PlainText; visible: page.factory && page.disputeClosed && !!page.dispute.resolvedAt
+                           text: page.t("mt_resolved_at") + ": " + (page.dispute && page.dispute.resolvedAt ? page.when(page.dispute.resolvedAt) : "") }
                     Text { textFormat: Text.PlainText; visible: page.disputeClosed && !!page.dispute.resolutionNotes; font.italic: true
                            text: page.t("mt_resolution_notes") + ": " + (page.dispute ? page.dispute.resolutionNotes || "" : "") }
+                    Rectangle {
+                        objectName: "resolutionSummary"
+                        visible: page.factory && page.disputeClosed
+                        width: parent.width; height: visible ? summary.height + 16 : 0; radius: 8
+                        color: "#FFFFFF"; border.color: "#FFCC80"
+                        Column {
+                            id: summary
+                            x: 8; y: 8; width: parent.width - 16
+                            spacing: 4
+                            Text { textFormat: Text.PlainText; text: page.t("mt_resolution_summary"); font.bold: true }
+                            Repeater {
+                                model: page.factory && page.disputeClosed ? page.summaryLines() : []
+                                delegate: Text { textFormat: Text.PlainText; objectName: "summaryLine_" + index; text: modelData; wrapMode: Text.Wrap; width: summary.width }
+                            }
+                            Text { textFormat: Text.PlainText; text: page.t("mt_resolution_summary_note"); color: "grey"; font.pixelSize: 11; wrapMode: Text.Wrap; width: summary.width }
+                        }
+                    }
                 }
             }
 

@@ -8,6 +8,8 @@ import Kiravo
 Page {
     id: page
     objectName: "pickupAcknowledgeScreen"
+    // The file picker and the viewer of attachments.
+    UtilsWidget { id: dialogs }
     property var controller: MilkScreens.controller("initDispatchBindings", "PickupController")
     readonly property bool loaded: !!controller && controller.hasDispatch
     readonly property var d: loaded ? controller.dispatchForAcknowledgment : ({})
@@ -279,7 +281,8 @@ Page {
         onAccepted: page.controller.acknowledge()
     }
 
-    // The scanner of the desktop: a picture of the QR code is read; Cancel answers "-1".
+    // The scanner: the camera's frames where the system has a camera, else (and always as well) a picture
+    // of the QR code; Cancel answers "-1". One code per scan.
     Dialog {
         id: scanner
         objectName: "qrScannerDialog"
@@ -287,15 +290,37 @@ Page {
         anchors.centerIn: parent
         modal: true
         title: page.t("mpk_scan_qr")
+        property bool useCamera: false
+        onAboutToShow: useCamera = !!page.controller && page.controller.cameraPresent()
+        onClosed: useCamera = false
         function qrPicked(path) {
             const code = page.controller ? page.controller.scanImage(String(path).indexOf(":") > 1 ? String(path) : "file://" + String(path)) : ""
             close()
             page.scanned(code === "" ? "-1" : code)
         }
+        // A code read from the camera, as it stands.
+        function qrRead(text) {
+            close()
+            page.scanned(text)
+        }
         Column {
             width: 360
             spacing: 8
-            Text { textFormat: Text.PlainText; text: page.t("mpk_scan_hint"); wrapMode: Text.Wrap; width: parent.width; color: "#616161" }
+            Loader {
+                id: cameraView
+                objectName: "qrCameraLoader"
+                width: parent.width
+                height: active ? 270 : 0
+                active: scanner.visible && scanner.useCamera
+                source: active ? Qt.resolvedUrl("QrCameraView.qml") : ""
+            }
+            Connections {
+                target: cameraView.item
+                ignoreUnknownSignals: true
+                function onDecoded(text) { scanner.qrRead(text) }
+                function onFailed(error) { Toasts.toastRequested(page.t("mpk_error_scanning") + error) }
+            }
+            Text { textFormat: Text.PlainText; text: scanner.useCamera ? page.t("mpk_scan_camera_hint") : page.t("mpk_scan_hint"); wrapMode: Text.Wrap; width: parent.width; color: "#616161" }
             Button { objectName: "qrChoosePicture"; text: page.t("mpk_choose_qr_picture")
                      onClicked: dialogs.pickFileDialog({}).then((path) => { if (path) scanner.qrPicked(path) }) }
         }

@@ -173,6 +173,8 @@ Page {
             implicitHeight: detailColumn.height
             contentHeight: detailColumn.height
             clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             Column {
                 id: detailColumn
                 width: parent.width

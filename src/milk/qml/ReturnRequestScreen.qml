@@ -8,6 +8,8 @@ MilkFormShell {
     id: page
     function tt(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "returnRequestScreen"
+    // The file picker and the viewer of attachments.
+    UtilsWidget { id: dialogs }
     property var controller: MilkScreens.controller("initReturnsBindings", "ReturnsController")
     function ctl() { return controller ? controller : idle }
     MilkStockIdle { id: idle }

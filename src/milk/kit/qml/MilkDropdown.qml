@@ -20,7 +20,8 @@ Column {
         width: box.width
         model: box.labels ? box.choices.map((c) => box.labels(c)) : box.choices
         currentIndex: box.choices.indexOf(box.current)
-        displayText: currentIndex < 0 ? (box.current !== "" ? (box.labels ? box.labels(box.current) : box.current) : "Select") : currentText
+        // From the choice held: a combo box takes its first entry by itself once its list fills.
+        displayText: box.current !== "" ? (box.labels ? box.labels(box.current) : box.current) : LocalString.tr("mt_select", LocalString.revision)
         onActivated: (i) => box.chosen(box.choices[i])
     }
 }
