@@ -581,6 +581,19 @@ private Q_SLOTS:
         QCOMPARE(idx.search("large"), (QList<qint64>{2}));
         QCOMPARE(idx.search("bread creme"), QList<qint64>{});
         QCOMPARE(idx.search(""), QList<qint64>{});
+        // Rows of several bytes a character: each word is found in its own row, a whole name leads.
+        {
+            ProductSearchIndex multi;
+            multi.rebuild({cartfx::product(5, 10, 0, "PCS", "चना दाल"), cartfx::product(6, 10, 0, "PCS", "Sugar चीनी"),
+                           cartfx::product(7, 10, 0, "PCS", "चीनी"), cartfx::product(8, 10, 0, "PCS", "Café Noir")});
+            QCOMPARE(multi.search(QStringLiteral("ची")), (QList<qint64>{6, 7}));
+            QCOMPARE(multi.search(QStringLiteral("चीनी")), (QList<qint64>{7, 6}));
+            QCOMPARE(multi.search(QStringLiteral("दाल चना")), (QList<qint64>{5}));
+            QCOMPARE(multi.search(QStringLiteral("CAFE noir")), (QList<qint64>{8}));
+            QCOMPARE(multi.search(QStringLiteral("न")), (QList<qint64>{5, 6, 7}));
+            multi.remove(6);
+            QCOMPARE(multi.search(QStringLiteral("ची")), (QList<qint64>{7}));
+        }
         QCOMPARE(idx.findBarcode("555")->variantId.value_or(0), 9);
         // A changed product is found by its new name only; a removed one not at all.
         a.name = QStringLiteral("Custard");

@@ -401,7 +401,7 @@ Rectangle {
                 Label {
                     textFormat: Text.PlainText
                     objectName: "emptyCartText"
-                    visible: vm.lines.length === 0
+                    visible: vm.lineModel.count === 0
                     text: panel.t("add_item_to_cart"); color: "grey"; height: 60; verticalAlignment: Text.AlignVCenter
                 }
                 ListView {
@@ -409,7 +409,7 @@ Rectangle {
                     width: parent.width
                     height: Math.min(contentHeight, panel.height * 0.55)
                     clip: true; interactive: contentHeight > height
-                    model: vm.lines
+                    model: vm.lineModel
                     delegate: Column {
                         width: ListView.view.width
                         spacing: 2
