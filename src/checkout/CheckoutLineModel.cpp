@@ -22,7 +22,7 @@ QVariant CheckoutLineModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> CheckoutLineModel::roleNames() const
 {
-    return {{kValuesRole, QByteArrayLiteral("modelData")}};
+    return {{kValuesRole, QByteArrayLiteral("line")}};
 }
 
 CheckoutLineModel::Row CheckoutLineModel::make(const Cart &line, bool expanded, int row, const Builder &build)

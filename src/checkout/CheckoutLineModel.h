@@ -1,6 +1,6 @@
 #pragma once
-// The checkout panel's line list as a list model: one row per cart line, its shown values as the
-// delegate's `modelData`. A sync rebuilds only the rows whose line changed (its revision or its open
+// The checkout panel's line list as a list model: one row per cart line, its shown values in the one
+// role `line` (a map). A sync rebuilds only the rows whose line changed (its revision or its open
 // detail box); lines added or removed insert or remove their rows, so the list keeps the other
 // delegates as they are.
 
