@@ -3,7 +3,8 @@
 // 100, 300 and 1000 lines (linear when the figure stays flat).
 // The scan road on a 300-line sale at 5,000, 20,000 and 50,000 products: a variant's barcode handed to
 // the billing screen (its own model: the index's barcode map, the product's record from the store, the
-// line added with its totals) and the checkout panel's line list, until the totals are in; against a
+// line added with its totals) and the checkout panel's line list as its view reads it, until the totals
+// are in; against a
 // floor doing the same work by bare calls (the code looked up in a hash, the product's and its
 // variants' rows read, the 300 lines priced).
 
@@ -82,9 +83,27 @@ bool scan(bench::Counter &c, const QByteArray &code)
     return bench::spinUntil([&] { return totals > before; });
 }
 
+// What the checkout's list view reads after a change: the values of the rows changed or added.
+void watchLines(CheckoutPanel *panel)
+{
+    if (panel->property("watched").toBool())
+        return;
+    panel->setProperty("watched", true);
+    CheckoutLineModel *m = panel->lineModel();
+    const auto read = [m](int first, int last) {
+        for (int r = first; r <= last; ++r)
+            benchmark::DoNotOptimize(m->data(m->index(r), m->roleNames().keys().first()));
+    };
+    QObject::connect(m, &QAbstractItemModel::dataChanged, panel,
+                     [read](const QModelIndex &a, const QModelIndex &b) { read(a.row(), b.row()); });
+    QObject::connect(m, &QAbstractItemModel::rowsInserted, panel,
+                     [read](const QModelIndex &, int first, int last) { read(first, last); });
+}
+
 bench::Counter &sale300(int products)
 {
     bench::Counter &c = bench::counter(products);
+    watchLines(c.panel.get());
     if (c.cart->cartItems().size() < 300)
         for (int i = 1; i <= 300; ++i)
             scan(c, bench::variantCode(i, 1));

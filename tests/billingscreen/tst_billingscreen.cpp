@@ -10,6 +10,7 @@
 #include "billingscreen/BillingRules.h"
 #include "billingscreen/CartDialogs.h"
 #include "billingscreen/LooseItemDialogs.h"
+#include "billingscreen/ProductGridModel.h"
 #include "billingscreen/ProductSearchIndex.h"
 #include "cart/CartController.h"
 #include "core/Preferences.h"
@@ -187,6 +188,52 @@ private Q_SLOTS:
         QFETCH(QStringList, keys);
         QFETCH(QString, colour);
         QCOMPARE(backgroundColor(cartfx::product(12, 10, 0), keys), colour);
+    }
+
+    // A new listing keeps the grid rows it shares at its head and tail (no reset); a cart change
+    // recolours only the cards whose product entered or left the cart.
+    void gridKeepsSharedRows()
+    {
+        ProductGridModel grid;
+        const auto listing = [](std::initializer_list<int> ids) {
+            QList<Product> out;
+            for (int id : ids)
+                out << cartfx::product(id, 10, 0);
+            return out;
+        };
+        const auto ids = [&] {
+            QList<qint64> out;
+            for (const Product &p : grid.products())
+                out << p.id.value_or(0);
+            return out;
+        };
+        grid.setProducts(listing({1, 2, 3, 4, 5}));
+        QSignalSpy reset(&grid, &QAbstractItemModel::modelReset), removed(&grid, &QAbstractItemModel::rowsRemoved),
+            inserted(&grid, &QAbstractItemModel::rowsInserted), changed(&grid, &QAbstractItemModel::dataChanged);
+        grid.setProducts(listing({1, 2, 5})); // narrowed
+        QCOMPARE(ids(), (QList<qint64>{1, 2, 5}));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 2);
+        QCOMPARE(removed.first().at(2).toInt(), 3);
+        grid.setProducts(listing({1, 2, 5, 6, 7})); // a page appended
+        QCOMPARE(ids(), (QList<qint64>{1, 2, 5, 6, 7}));
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 3);
+        QVERIFY(reset.isEmpty());
+        grid.setProducts(listing({8, 9})); // nothing shared
+        QCOMPARE(ids(), (QList<qint64>{8, 9}));
+        QCOMPARE(reset.size(), 1);
+        changed.clear();
+        grid.setCartKeys({QStringLiteral("9_PCS_1")});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 1);
+        QCOMPARE(grid.card(1)["background"].toString(), billingrules::backgroundColor(cartfx::product(9, 10, 0), {QStringLiteral("9_PCS_1")}));
+        QVERIFY(grid.card(1)["background"] != grid.card(0)["background"]);
+        grid.setCartKeys({QStringLiteral("9_PCS_1"), QStringLiteral("9_KG_2")}); // 9 still in the cart
+        QCOMPARE(changed.size(), 1);
+        grid.setCartKeys({});
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(grid.card(1)["background"], grid.card(0)["background"]);
     }
 
     void columnsAndTexts_data()
