@@ -2,15 +2,18 @@
 // products of two variants each: the search index's read of the searchable columns, against a bare
 // read of the same columns into the same records; the whole opening work (that read and the index built
 // from it); for the before-and-after figure, the full product records the screen read before (20,000
-// only); the refresh of 60 changed products (what a pulled page or a live update costs the index); and
-// a keystroke's road (one search of the index, the hits' records from the store) against a bare scan
-// of the index's text; the road with records read through their JSON form, as before.
+// only); the refresh of 60 changed products (what a pulled page or a live update costs the index).
+// The search: a keystroke as the billing screen runs it (its own model, from the typed text to the
+// grid's cards) with the hits' records read from the store or held, and a query found nowhere, against
+// a bare scan of the index's text for a word that is not there (the least any search of it costs).
 
 #include "billingscreen/ProductSearchIndex.h"
 #include "db/AppDatabase.h"
 #include "db/repositories/LocalProductRepository.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
 #include <QEventLoop>
 #include <QHash>
 #include <QTemporaryDir>
@@ -20,12 +23,11 @@
 #include <sqlite3.h>
 
 #include "BenchSupport.h"
+#include "CounterBench.h"
 
 namespace {
 
 const QString kStore = QStringLiteral("bench-store");
-const char *const kWords[] = {"basmati", "rice", "atta", "sugar", "salt", "tea", "coffee", "oil", "ghee", "dal",
-                              "soap", "shampoo", "biscuit", "bread", "milk", "paneer", "masala", "chilli", "jeera", "poha"};
 
 // A store file of `count` products with two variants each, written by bare inserts.
 struct Store
@@ -37,50 +39,7 @@ struct Store
         AppDatabase::Options options;
         options.directory = dir.path();
         db = std::make_shared<AppDatabase>(kStore, options);
-        sqlite3 *h = db->connection().handle();
-        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt *p = nullptr, *v = nullptr;
-        sqlite3_prepare_v2(h,
-                           "INSERT INTO products (server_id, name, store_id, have_variant, barcode, hsn_code, "
-                           "tags_json, product_category_id, price) VALUES (?,?,?,1,?,?,?,?,?)",
-                           -1, &p, nullptr);
-        sqlite3_prepare_v2(h, "INSERT INTO product_variants (server_id, product_id, name, barcode, price) VALUES (?,?,?,?,?)",
-                           -1, &v, nullptr);
-        const QByteArray store = kStore.toUtf8();
-        for (int i = 1; i <= count; ++i) {
-            const QByteArray name = QStringLiteral("%1 %2 premium pack %3")
-                                        .arg(QLatin1String(kWords[i % 20]), QLatin1String(kWords[(i / 20) % 20]))
-                                        .arg(i % 97)
-                                        .toUtf8();
-            const QByteArray code = QByteArray("89") + QByteArray::number(i).rightJustified(11, '0');
-            const QByteArray hsn = QByteArray::number(1000 + i % 500);
-            const QByteArray tags = QByteArray("grocery,") + kWords[(i * 7) % 20];
-            sqlite3_bind_int64(p, 1, i);
-            sqlite3_bind_text(p, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(p, 3, store.constData(), int(store.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(p, 4, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(p, 5, hsn.constData(), int(hsn.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(p, 6, tags.constData(), int(tags.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(p, 7, 1 + i % 30);
-            sqlite3_bind_double(p, 8, 10 + i % 50);
-            sqlite3_step(p);
-            sqlite3_reset(p);
-            for (int k = 1; k <= 2; ++k) {
-                const QByteArray vname = k == 1 ? QByteArray("500 g") : QByteArray("1 kg");
-                const QByteArray vcode = QByteArray("77") + QByteArray::number(i).rightJustified(10, '0') +
-                                         QByteArray::number(k);
-                sqlite3_bind_int64(v, 1, qint64(i) * 10 + k);
-                sqlite3_bind_int64(v, 2, i);
-                sqlite3_bind_text(v, 3, vname.constData(), int(vname.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(v, 4, vcode.constData(), int(vcode.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_double(v, 5, 10 + k);
-                sqlite3_step(v);
-                sqlite3_reset(v);
-            }
-        }
-        sqlite3_finalize(p);
-        sqlite3_finalize(v);
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        bench::fillCatalogue(db->connection().handle(), kStore.toUtf8(), count);
     }
 };
 
@@ -223,26 +182,57 @@ const ProductSearchIndex &built(int n)
 // The least any search of the index's text costs: a bare scan of it for a word that is not there.
 void searchBaseline(benchmark::State &state)
 {
-    const QStringView text(built(int(state.range(0))).text());
+    const QByteArray &text = built(int(state.range(0))).text();
     for (auto _ : state)
-        benchmark::DoNotOptimize(text.indexOf(QStringLiteral("zzqx")));
+        benchmark::DoNotOptimize(ProductSearchIndex::find(text, "zzqx"));
 }
 
-// A keystroke as the billing screen runs it: one search of the index for the first page of hits, then
-// the records of the hits from the store (none of them listed yet).
-void keystrokeRoad(benchmark::State &state)
+// A keystroke as the billing screen runs it (CartScreenModel::setSearch): one search of the index, the
+// hits' records, the listing and the grid's cards. "cold": a new search (the last one cleared, untimed,
+// and every record of its hits forgotten), its hits' records read from the store; "held": the next
+// keystroke of a search being typed, which finds the products of the one before. Two queries in turn,
+// so each keystroke changes the grid.
+const QString kQueries[] = {QStringLiteral("rice pack 4"), QStringLiteral("sugar pack 3")};
+void screenKeystroke(benchmark::State &state, bool held)
 {
-    const int n = int(state.range(0));
-    const ProductSearchIndex &idx = built(n);
-    LocalProductRepository repo(*store(n).db);
-    for (auto _ : state) {
-        const QList<qint64> ids = idx.search(QStringLiteral("rice pack 4"), 60);
-        const QList<Product> found = await(repo.getProductsByServerIds(ids));
-        if (found.size() != ids.size() || ids.isEmpty())
-            state.SkipWithError("hits without records");
-        benchmark::DoNotOptimize(found.size());
+    bench::Counter &c = bench::counter(int(state.range(0)));
+    if (!c.ok) {
+        state.SkipWithError("index not built");
+        return;
     }
+    QList<qint64> expected[2];
+    for (int q = 0; q < 2; ++q)
+        expected[q] = CartScreenModel::index().search(kQueries[q], InventoryController::kPageSize);
+    const auto shows = [&](int q) {
+        const QList<Product> &cards = c.screen->grid()->products();
+        return cards.size() == expected[q].size() && !cards.isEmpty() && cards.first().id == expected[q].first() &&
+               cards.last().id == expected[q].last();
+    };
+    if (held)
+        for (int q = 0; q < 2; ++q) { // typed once: both queries' records held
+            c.screen->setSearch(kQueries[q]);
+            bench::spinUntil([&] { return shows(q); });
+        }
+    int i = 0;
+    for (auto _ : state) {
+        const int q = i++ % 2;
+        if (!held) {
+            state.PauseTiming();
+            c.screen->clearSearch();
+            for (int k = 0; k < 20; ++k)
+                QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+        c.screen->setSearch(kQueries[q]);
+        if (!bench::spinUntil([&] { return shows(q); })) {
+            state.SkipWithError("the hits were not shown");
+            break;
+        }
+    }
+    state.counters["cards"] = double(c.screen->grid()->rowCount());
 }
+void keystrokeRoad(benchmark::State &state) { screenKeystroke(state, false); }
+void keystrokeRoadHeld(benchmark::State &state) { screenKeystroke(state, true); }
 
 // The same road with the records read through their JSON form (the reading before the direct one).
 void keystrokeRoadThroughJson(benchmark::State &state)
@@ -250,6 +240,68 @@ void keystrokeRoadThroughJson(benchmark::State &state)
     LocalProductRepository::readsThroughJson() = true;
     keystrokeRoad(state);
     LocalProductRepository::readsThroughJson() = false;
+}
+
+// A query found nowhere, as the screen runs it: the listing emptied. "whole_scan": a word made of byte
+// pairs the catalogue holds, so the index's whole text is scanned for it; "unknown_word": a word with a
+// pair no product holds, answered without a scan.
+void noHitRoad(benchmark::State &state, const QString &a, const QString &b)
+{
+    bench::Counter &c = bench::counter(int(state.range(0)));
+    int i = 0;
+    for (auto _ : state) {
+        c.screen->setSearch(i++ % 2 ? a : b);
+        if (c.screen->grid()->rowCount() != 0) {
+            state.SkipWithError("a hit for a query found nowhere");
+            break;
+        }
+    }
+}
+void noHitWholeScan(benchmark::State &state) { noHitRoad(state, QStringLiteral("ricemilk"), QStringLiteral("RICEMILK")); }
+void noHitUnknownWord(benchmark::State &state) { noHitRoad(state, QStringLiteral("zzqx rice"), QStringLiteral("rice zzqx")); }
+void noHitIndex(benchmark::State &state)
+{
+    const ProductSearchIndex &idx = built(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(idx.search(QStringLiteral("ricemilk"), 60));
+}
+
+// A word typed letter by letter into a cleared search, as the screen runs each keystroke; the time is
+// the median keystroke of the word (the first reads its hits' records from the store, the next ones
+// mostly find the same products).
+void typingMedian(benchmark::State &state)
+{
+    bench::Counter &c = bench::counter(int(state.range(0)));
+    const QString word = QStringLiteral("basmati");
+    QList<QList<qint64>> expected;
+    for (int n = 1; n <= word.size(); ++n)
+        expected << CartScreenModel::index().search(word.left(n), InventoryController::kPageSize);
+    double slowest = 0;
+    for (auto _ : state) {
+        c.screen->clearSearch();
+        for (int k = 0; k < 20; ++k)
+            QCoreApplication::processEvents();
+        std::vector<double> times;
+        for (int n = 1; n <= word.size(); ++n) {
+            QElapsedTimer t;
+            t.start();
+            c.screen->setSearch(word.left(n));
+            const QList<qint64> &want = expected[n - 1];
+            const bool shown = bench::spinUntil([&] {
+                const QList<Product> &cards = c.screen->grid()->products();
+                return cards.size() == want.size() && cards.first().id == want.first() && cards.last().id == want.last();
+            });
+            times.push_back(double(t.nsecsElapsed()) * 1e-9);
+            if (!shown) {
+                state.SkipWithError("the hits were not shown");
+                return;
+            }
+        }
+        std::sort(times.begin(), times.end());
+        slowest = std::max(slowest, times.back());
+        state.SetIterationTime(times[times.size() / 2]);
+    }
+    state.counters["slowest_us"] = slowest * 1e6;
 }
 
 // The records of one keystroke's hits against a bare read of their rows by the same statements.
@@ -304,10 +356,15 @@ BENCHMARK(readBaseline)->Name("billing_open/baseline")->Arg(5000)->Arg(20000)->A
 BENCHMARK(readEntries)->Name("billing_open/index_entries")->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(openWork)->Name("billing_open/read_and_index")->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(openWorkFullRecords)->Name("billing_open/full_records_and_index")->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(searchBaseline)->Name("billing_search/baseline")->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(keystrokeIndex)->Name("billing_search/index_search")->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(keystrokeRoad)->Name("billing_search/keystroke_road")->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(keystrokeRoadThroughJson)->Name("billing_search/keystroke_road_through_json")->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(searchBaseline)->Name("billing_search/baseline")->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(keystrokeIndex)->Name("billing_search/index_search")->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(noHitIndex)->Name("billing_search/no_hit_index")->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(keystrokeRoad)->Name("billing_search/keystroke_road_cold")->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(keystrokeRoadHeld)->Name("billing_search/keystroke_road_held")->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(keystrokeRoadThroughJson)->Name("billing_search/keystroke_road_cold_through_json")->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(typingMedian)->Name("billing_search/typing_median_keystroke")->Arg(5000)->Arg(20000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(noHitWholeScan)->Name("billing_search/no_hit_road_whole_scan")->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(noHitUnknownWord)->Name("billing_search/no_hit_road_unknown_word")->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(hitsBaseline)->Name("billing_hits/baseline")->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(hitsRecords)->Name("billing_hits/records")->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(refresh60)->Name("billing_open/refresh_60_changed")->Arg(20000)->Unit(benchmark::kMicrosecond);
@@ -319,5 +376,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::currentCounter().reset();
     return 0;
 }

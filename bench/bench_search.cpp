@@ -61,9 +61,9 @@ const ProductSearchIndex &index50k()
 
 void baseline(benchmark::State &state)
 {
-    const QStringView text(index50k().text());
+    const QByteArray &text = index50k().text();
     for (auto _ : state)
-        benchmark::DoNotOptimize(text.indexOf(QStringLiteral("zzqx")));
+        benchmark::DoNotOptimize(ProductSearchIndex::find(text, "zzqx"));
 }
 
 // One keystroke's search: the first page of hits of a two-word query.

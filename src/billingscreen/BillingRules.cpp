@@ -143,15 +143,26 @@ QString stripColor(const Product &p)
 
 QString backgroundColor(const Product &p, const QStringList &keys)
 {
+    return backgroundColorOf(p, productsOfKeys(keys));
+}
+
+QString backgroundColorOf(const Product &p, const QSet<qint64> &inCart)
+{
     if (serialBlocked(p))
         return kPink;
-    if (p.id) {
-        const QString id = QString::number(*p.id);
-        for (const QString &k : keys)
-            if (k.section(QLatin1Char('_'), 0, 0) == id)
-                return kLightGreen;
+    return p.id && inCart.contains(*p.id) ? kLightGreen : kWhite;
+}
+
+QSet<qint64> productsOfKeys(const QStringList &keys)
+{
+    QSet<qint64> out;
+    for (const QString &k : keys) {
+        bool ok = false;
+        const qint64 id = QStringView(k).left(k.indexOf(QLatin1Char('_'))).toLongLong(&ok);
+        if (ok)
+            out.insert(id);
     }
-    return kWhite;
+    return out;
 }
 
 QStringList indicators(const Product &p)

@@ -10,6 +10,7 @@
 #include "catalog/Product.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -56,6 +57,9 @@ QString badgeName(Badge badge); // "", "out", "low", "good"
 QString stripColor(const Product &product);
 // Light green when any line key's product part is the product's id.
 QString backgroundColor(const Product &product, const QStringList &cartLineKeys);
+// The same from the ids of the products with a line (the product id of each line key).
+QString backgroundColorOf(const Product &product, const QSet<qint64> &productsInCart);
+QSet<qint64> productsOfKeys(const QStringList &cartLineKeys);
 // "favorite" always, then "editable", "batch", "serial" when they apply (at most three).
 QStringList indicators(const Product &product);
 

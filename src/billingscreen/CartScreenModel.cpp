@@ -215,6 +215,12 @@ CartScreenModel::CartScreenModel(QObject *parent) : QObject(parent)
         }
     };
     connect(&m_scanner, &BarcodeWedge::scanned, this, &CartScreenModel::handleScan);
+    // Records held for the search being typed leave with any write to them.
+    connect(&CatalogueChanges::instance(), &CatalogueChanges::changed, this, [this](const QList<qint64> &ids) {
+        for (qint64 id : ids)
+            m_typingRecords.remove(id);
+    });
+    connect(&CatalogueChanges::instance(), &CatalogueChanges::catalogueReplaced, this, [this] { m_typingRecords.clear(); });
 }
 
 CartScreenModel::~CartScreenModel()
@@ -496,6 +502,7 @@ void CartScreenModel::afterFirstFrame()
         m_cart->setIsRoundOffEnabled(false);
     Q_EMIT customerTypeScrollRequested(customerTypePosition());
     m_searchText.clear();
+    m_typingRecords.clear();
     Q_EMIT searchTextChanged();
     m_inventory->setSearchQuery(QString());
     m_cart->getHoldCartCount();
@@ -505,6 +512,7 @@ void CartScreenModel::closeReset()
 {
     m_serverSearch.stop();
     m_searchText.clear();
+    m_typingRecords.clear();
     Q_EMIT searchTextChanged();
     if (m_inventory)
         m_inventory->setSearchQuery(QString());
@@ -557,6 +565,7 @@ void CartScreenModel::selectCategory(const QVariant &id)
     m_inventory->setSelectedCategoryId(id.isValid() ? id.toLongLong() : 0);
     m_serverSearch.stop();
     m_searchText.clear();
+    m_typingRecords.clear();
     Q_EMIT searchTextChanged();
     m_inventory->setSearchQuery(QString());
     m_inventory->clearProductList();
@@ -606,6 +615,7 @@ void CartScreenModel::setSearch(const QString &text)
     const quint64 ticket = ++m_searchTicket;
     if (text.trimmed().isEmpty()) {
         m_serverSearch.stop();
+        m_typingRecords.clear();
         m_inventory->clearProductList();
         detach(m_inventory->getProductList(false, 1), "Product list");
         return;
@@ -666,6 +676,10 @@ QCoro::Task<> CartScreenModel::runLocalSearch(QList<qint64> ids, quint64 ticket)
     QList<Product> found;
     QList<qint64> missing;
     for (qint64 id : ids) {
+        if (const auto typed = m_typingRecords.constFind(id); typed != m_typingRecords.constEnd()) {
+            found << *typed;
+            continue;
+        }
         auto it = m_inventory->allProductMap().constFind(QString::number(id));
         if (it != m_inventory->allProductMap().constEnd())
             found << *it;
@@ -676,6 +690,10 @@ QCoro::Task<> CartScreenModel::runLocalSearch(QList<qint64> ids, quint64 ticket)
         QList<Product> more = co_await m_inventory->getProductListById(missing);
         if (!self || ticket != m_searchTicket || !m_inventory)
             co_return;
+        // The next keystrokes of this search mostly find the same products.
+        for (const Product &p : std::as_const(more))
+            if (p.id)
+                m_typingRecords.insert(*p.id, p);
         found += more;
     }
     QHash<qint64, int> order;
@@ -700,6 +718,7 @@ void CartScreenModel::clearSearch()
     m_serverSearch.stop();
     ++m_searchTicket;
     m_searchText.clear();
+    m_typingRecords.clear();
     Q_EMIT searchTextChanged();
     m_inventory->setSearchQuery(QString());
     m_inventory->clearProductList();
@@ -1112,6 +1131,7 @@ void CartScreenModel::handleScan(const QString &raw)
     ++m_searchTicket;
     if (!m_searchText.isEmpty()) {
         m_searchText.clear();
+    m_typingRecords.clear();
         Q_EMIT searchTextChanged();
         if (m_inventory)
             m_inventory->setSearchQuery(QString());

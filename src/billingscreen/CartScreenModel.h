@@ -205,6 +205,9 @@ private:
     bool m_localHits = false;
     bool m_catalogueComplete = false;
     QSet<qint64> m_menuProducts;
+    // The records read for the hits of the search being typed, until it ends (cleared, a scan, another
+    // category) or they are written: a keystroke that finds them again reads nothing.
+    QHash<qint64, Product> m_typingRecords;
     std::optional<Product> m_addOnProduct;
     std::optional<Variants> m_addOnVariant;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

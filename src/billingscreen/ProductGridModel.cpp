@@ -47,7 +47,7 @@ QVariant ProductGridModel::data(const QModelIndex &index, int role) const
         return (p.haveVariantValue() || p.wantToManageStockValue()) &&
                billingrules::badgeFor(p, m_stockMap) != billingrules::Badge::None;
     case StripRole: return billingrules::stripColor(p);
-    case BackgroundRole: return billingrules::backgroundColor(p, m_cartKeys);
+    case BackgroundRole: return billingrules::backgroundColorOf(p, m_inCart);
     case IndicatorsRole: return billingrules::indicators(p);
     case FavoriteRole: return p.isFavorite.value_or(false);
     }
@@ -66,27 +66,45 @@ QVariantMap ProductGridModel::card(int row) const
 
 void ProductGridModel::setProducts(const QList<Product> &products)
 {
-    // Pages appended: the old rows are a prefix of the new list.
-    bool prefix = products.size() >= m_products.size() && !m_products.isEmpty();
-    for (int i = 0; prefix && i < m_products.size(); ++i)
-        prefix = m_products[i].id == products[i].id;
-    if (prefix) {
-        const int old = int(m_products.size());
-        if (products.size() > old) {
-            beginInsertRows({}, old, int(products.size()) - 1);
-            m_products = products;
-            endInsertRows();
-            Q_EMIT countChanged();
-        } else {
-            m_products = products;
-        }
-        refreshAll();
+    // The rows of the same products at the head and at the tail stay (their cards refreshed); the rows
+    // between are removed and the new ones inserted.
+    const qsizetype oldCount = m_products.size(), newCount = products.size();
+    qsizetype head = 0;
+    while (head < oldCount && head < newCount && m_products[head].id == products[head].id)
+        ++head;
+    qsizetype tail = 0;
+    while (tail < oldCount - head && tail < newCount - head &&
+           m_products[oldCount - 1 - tail].id == products[newCount - 1 - tail].id)
+        ++tail;
+    if (head + tail == 0 && oldCount > 0 && newCount > 0) {
+        beginResetModel();
+        m_products = products;
+        endResetModel();
+        Q_EMIT countChanged();
         return;
     }
-    beginResetModel();
-    m_products = products;
-    endResetModel();
-    Q_EMIT countChanged();
+    if (oldCount - tail > head) {
+        beginRemoveRows({}, int(head), int(oldCount - tail - 1));
+        m_products.remove(head, oldCount - tail - head);
+        endRemoveRows();
+    }
+    if (newCount - tail > head) {
+        beginInsertRows({}, int(head), int(newCount - tail - 1));
+        m_products.insert(head, newCount - tail - head, Product());
+        for (qsizetype i = head; i < newCount - tail; ++i)
+            m_products[i] = products[i];
+        endInsertRows();
+    }
+    for (qsizetype i = 0; i < head; ++i)
+        m_products[i] = products[i];
+    for (qsizetype i = newCount - tail; i < newCount; ++i)
+        m_products[i] = products[i];
+    if (head > 0)
+        Q_EMIT dataChanged(index(0), index(int(head) - 1));
+    if (tail > 0)
+        Q_EMIT dataChanged(index(int(newCount - tail)), index(int(newCount) - 1));
+    if (oldCount != newCount)
+        Q_EMIT countChanged();
 }
 
 void ProductGridModel::setCartKeys(const QStringList &keys)
@@ -94,7 +112,14 @@ void ProductGridModel::setCartKeys(const QStringList &keys)
     if (keys == m_cartKeys)
         return;
     m_cartKeys = keys;
-    refreshAll();
+    QSet<qint64> inCart = billingrules::productsOfKeys(keys);
+    std::swap(m_inCart, inCart);
+    // Only the cards whose product gained its first line or lost its last one change colour.
+    for (qsizetype i = 0; i < m_products.size(); ++i) {
+        const qint64 id = m_products[i].id.value_or(0);
+        if (m_inCart.contains(id) != inCart.contains(id))
+            Q_EMIT dataChanged(index(int(i)), index(int(i)), {BackgroundRole});
+    }
 }
 
 void ProductGridModel::setMenu(int menu)

@@ -1,12 +1,15 @@
 #pragma once
 // The billing grid's cards: one row per product of the catalogue listing, with what its card shows.
-// Pages appended to the listing insert rows; cart and price-category changes only refresh the rows, so
-// the grid keeps its scroll position and current card.
+// A new listing keeps the rows it shares with the old one at its head and tail (pages appended insert
+// rows; a narrowed search removes the rows between); a cart change refreshes only the cards whose
+// product gained or lost its last line; price-category changes refresh the rows. The grid keeps its
+// scroll position and current card.
 
 #include "catalog/Product.h"
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
@@ -59,6 +62,7 @@ private:
 
     QList<Product> m_products;
     QStringList m_cartKeys;
+    QSet<qint64> m_inCart; // products of m_cartKeys
     QVariantMap m_stockMap;
     int m_menu = 0;
     mutable QHash<qint64, std::optional<double>> m_menuPrices; // for m_menu

@@ -2,6 +2,10 @@
 #include "catalog/ProductTags.h"
 
 #include <algorithm>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 QString ProductSearchIndex::fold(const QString &text)
 {
@@ -36,6 +40,33 @@ void ProductSearchIndex::clear()
     m_codesOf.clear();
     m_byName.clear();
     m_deadChars = 0;
+    m_pairs.assign(m_pairs.size(), 0);
+    m_bytes.fill(0);
+}
+
+void ProductSearchIndex::count(QByteArrayView row, int delta)
+{
+    if (m_pairs.empty())
+        m_pairs.assign(size_t(1) << 16, 0);
+    const auto *b = reinterpret_cast<const uchar *>(row.data());
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        m_bytes[b[i]] += quint32(delta);
+        if (i + 1 < row.size())
+            m_pairs[size_t(b[i]) << 8 | b[i + 1]] += quint32(delta);
+    }
+}
+
+quint32 ProductSearchIndex::occurrences(QByteArrayView word) const
+{
+    const auto *b = reinterpret_cast<const uchar *>(word.data());
+    if (word.size() == 1)
+        return m_bytes[b[0]];
+    if (m_pairs.empty())
+        return 0;
+    quint32 least = UINT32_MAX;
+    for (qsizetype i = 0; i + 1 < word.size(); ++i)
+        least = std::min(least, m_pairs[size_t(b[i]) << 8 | b[i + 1]]);
+    return least;
 }
 
 ProductSearchIndex::Entry ProductSearchIndex::Entry::of(const Product &p)
@@ -195,18 +226,19 @@ void ProductSearchIndex::appendRow(const Entry &p)
         row += QLatin1Char(' ') + *p.hsnCode;
     for (const QString &tag : producttags::parse(p.tags))
         row += QLatin1Char(' ') + tag;
-    const QString folded = fold(row);
-    const QString foldedName = fold(p.name);
+    const QByteArray folded = fold(row).toUtf8();
+    const QByteArray foldedName = fold(p.name).toUtf8();
     Row r;
     r.offset = qint32(m_text.size());
     r.length = qint32(folded.size());
     r.nameLength = qint32(foldedName.size());
-    m_byName.insert(qHash(foldedName), p.productId);
+    m_byName.insert(qHash(QByteArrayView(foldedName)), p.productId);
     r.productId = p.productId;
     r.categoryId = p.categoryId;
     r.hiddenFromMainMenu = p.hiddenFromMainMenu;
+    count(folded, +1);
     m_text += folded;
-    m_text += QLatin1Char('\n');
+    m_text += '\n';
     m_rowOf.insert(p.productId, int(m_rows.size()));
     m_rows.push_back(r);
 }
@@ -232,10 +264,10 @@ void ProductSearchIndex::remove(qint64 productId)
     if (it == m_rowOf.end())
         return;
     Row &r = m_rows[size_t(*it)];
-    m_byName.remove(qHash(QStringView(m_text).mid(r.offset, r.nameLength)), productId);
+    m_byName.remove(qHash(QByteArrayView(m_text).sliced(r.offset, r.nameLength)), productId);
+    count(QByteArrayView(m_text).sliced(r.offset, r.length), -1);
     // Blank the dead text so searches never meet it.
-    for (qint32 i = 0; i < r.length; ++i)
-        m_text[r.offset + i] = QChar(0x1f);
+    std::memset(m_text.data() + r.offset, 0x1f, size_t(r.length));
     m_deadChars += r.length + 1;
     r.productId = 0;
     m_rowOf.erase(it);
@@ -251,7 +283,7 @@ void ProductSearchIndex::compactIfSparse()
 {
     if (m_deadChars < 4096 || m_deadChars * 2 < m_text.size())
         return;
-    QString text;
+    QByteArray text;
     text.reserve(m_text.size() - m_deadChars);
     std::vector<Row> rows;
     rows.reserve(m_rowOf.size());
@@ -261,8 +293,8 @@ void ProductSearchIndex::compactIfSparse()
             continue;
         Row n = r;
         n.offset = qint32(text.size());
-        text += QStringView(m_text).mid(r.offset, r.length);
-        text += QLatin1Char('\n');
+        text += QByteArrayView(m_text).sliced(r.offset, r.length);
+        text += '\n';
         m_rowOf.insert(n.productId, int(rows.size()));
         rows.push_back(n);
     }
@@ -278,6 +310,44 @@ int ProductSearchIndex::rowAt(qsizetype position) const
     return int(std::distance(m_rows.begin(), it)) - 1;
 }
 
+qsizetype ProductSearchIndex::find(QByteArrayView text, QByteArrayView word, qsizetype from)
+{
+    if (from < 0 || from > text.size())
+        return -1;
+    if (word.isEmpty())
+        return from;
+    const char *s = text.data() + from;
+    const qsizetype n = text.size() - from, k = word.size();
+    const char *w = word.data();
+    if (k > n)
+        return -1;
+    if (k == 1) {
+        const void *at = std::memchr(s, w[0], size_t(n));
+        return at ? from + (static_cast<const char *>(at) - s) : -1;
+    }
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // 16 places at a time: those holding the word's first byte with its last byte k - 1 further on are
+    // compared whole (few in a catalogue's text), the rest skipped.
+    const __m128i first = _mm_set1_epi8(w[0]), last = _mm_set1_epi8(w[k - 1]);
+    for (; i + k - 1 + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + k - 1));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask) {
+            const int bit = __builtin_ctz(mask);
+            if (std::memcmp(s + i + bit + 1, w + 1, size_t(k - 2)) == 0)
+                return from + i + bit;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i + k <= n; ++i)
+        if (s[i] == w[0] && s[i + k - 1] == w[k - 1] && std::memcmp(s + i, w, size_t(k)) == 0)
+            return from + i;
+    return -1;
+}
+
 QList<qint64> ProductSearchIndex::search(const QString &query, int limit) const
 {
     return search(query, limit, Scope());
@@ -286,15 +356,27 @@ QList<qint64> ProductSearchIndex::search(const QString &query, int limit) const
 QList<qint64> ProductSearchIndex::search(const QString &query, int limit, const Scope &scope) const
 {
     QList<qint64> out;
-    const QStringList words = fold(query).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.isEmpty() || limit <= 0)
+    const QStringList folded = fold(query).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (folded.isEmpty() || limit <= 0)
         return out;
-    // Scan for the longest word; the others are checked inside each hit's row.
-    QString lead = words.first();
-    for (const QString &w : words)
-        if (w.size() > lead.size())
+    QList<QByteArray> words;
+    words.reserve(folded.size());
+    for (const QString &w : folded)
+        words << w.toUtf8();
+    // Scan for the rarest word (its rarest byte pair counted over the live rows); the others are checked
+    // inside each hit's row. A word with a pair no row holds is in no row: nothing to scan.
+    QByteArray lead;
+    quint32 leadCount = UINT32_MAX;
+    for (const QByteArray &w : std::as_const(words)) {
+        const quint32 n = occurrences(w);
+        if (n == 0)
+            return out;
+        if (n < leadCount || (n == leadCount && w.size() > lead.size())) {
             lead = w;
-    const QStringView text(m_text);
+            leadCount = n;
+        }
+    }
+    const QByteArrayView text(m_text);
     const auto inScope = [&](const Row &r) {
         if (!r.productId || (scope.categoryId != 0 && r.categoryId != scope.categoryId))
             return false;
@@ -302,14 +384,15 @@ QList<qint64> ProductSearchIndex::search(const QString &query, int limit, const 
     };
     // A product named exactly as the query leads, wherever it stands in the catalogue: the cashier who
     // types a whole name and presses Enter gets that product.
-    const QString whole = words.join(QLatin1Char(' '));
+    const QByteArray whole = folded.join(QLatin1Char(' ')).toUtf8();
+    const size_t wholeHash = qHash(QByteArrayView(whole));
     QList<int> exactRows;
-    for (auto it = m_byName.constFind(qHash(whole)); it != m_byName.cend() && it.key() == qHash(whole); ++it) {
+    for (auto it = m_byName.constFind(wholeHash); it != m_byName.cend() && it.key() == wholeHash; ++it) {
         const auto ri = m_rowOf.constFind(it.value());
         if (ri == m_rowOf.cend())
             continue;
         const Row &r = m_rows[size_t(*ri)];
-        if (r.nameLength == whole.size() && text.mid(r.offset, r.nameLength) == whole && inScope(r))
+        if (r.nameLength == whole.size() && text.sliced(r.offset, r.nameLength) == QByteArrayView(whole) && inScope(r))
             exactRows << *ri;
     }
     std::sort(exactRows.begin(), exactRows.end());
@@ -322,7 +405,7 @@ QList<qint64> ProductSearchIndex::search(const QString &query, int limit, const 
     }
     qsizetype from = 0;
     while (out.size() < limit) {
-        const qsizetype at = text.indexOf(lead, from);
+        const qsizetype at = find(text, lead, from);
         if (at < 0)
             break;
         const int ri = rowAt(at);
@@ -330,10 +413,10 @@ QList<qint64> ProductSearchIndex::search(const QString &query, int limit, const 
         from = qsizetype(r.offset) + r.length + 1; // next row
         if (!inScope(r) || exact.contains(r.productId))
             continue;
-        const QStringView row = text.mid(r.offset, r.length);
+        const QByteArrayView row = text.sliced(r.offset, r.length);
         bool all = true;
-        for (const QString &w : words)
-            if (w != lead && !row.contains(w)) {
+        for (const QByteArray &w : std::as_const(words))
+            if (w != lead && find(row, w) < 0) {
                 all = false;
                 break;
             }
@@ -353,7 +436,7 @@ std::optional<ProductSearchIndex::BarcodeHit> ProductSearchIndex::findBarcode(co
 
 qsizetype ProductSearchIndex::memoryBytes() const
 {
-    qsizetype bytes = m_text.capacity() * qsizetype(sizeof(QChar));
+    qsizetype bytes = m_text.capacity() + qsizetype(m_pairs.capacity() * sizeof(quint32)) + qsizetype(sizeof(m_bytes));
     bytes += qsizetype(m_rows.capacity() * sizeof(Row));
     bytes += m_rowOf.capacity() * qsizetype(sizeof(qint64) + sizeof(int) + 16);
     for (auto it = m_barcodes.begin(); it != m_barcodes.end(); ++it)

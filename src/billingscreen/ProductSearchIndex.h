@@ -1,17 +1,21 @@
 #pragma once
-// The billing screen's in-memory search over the store's catalogue: one flat folded text (name,
-// barcodes, HSN code and tags of every live product, one row a product) with the row offsets, and an
-// exact barcode map for scans. Rows are replaced in place when a product changes; a replaced row leaves
-// a dead gap that a compaction removes once gaps outweigh the live text. Deleted products are never
-// indexed (an upsert of one removes it).
+// The billing screen's in-memory search over the store's catalogue: one flat folded text in UTF-8 (name,
+// barcodes, HSN code and tags of every live product, one row a product) with the row offsets, the
+// live count of every byte pair (a query's rarest word leads the scan; a word with a pair no row holds
+// finds nothing at once), and an exact barcode map for scans. A UTF-8 word found in UTF-8 text always
+// starts on a character, so the search scans bytes. Rows are replaced in place when a product changes;
+// a replaced row leaves a dead gap that a compaction removes once gaps outweigh the live text. Deleted
+// products are never indexed (an upsert of one removes it).
 
 #include "catalog/Product.h"
 #include "db/Sqlite.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -81,8 +85,10 @@ public:
     int size() const { return int(m_rowOf.size()); }
     // Bytes held by the text, the offsets and the maps (an estimate of the heap use).
     qsizetype memoryBytes() const;
-    // The flat text (for the benchmark's bare scan of the same data).
-    const QString &text() const { return m_text; }
+    // The flat text in UTF-8 (for the benchmark's bare scan of the same data).
+    const QByteArray &text() const { return m_text; }
+    // The first place of `word` in `text` at or after `from`; -1 when none (the scan searches use).
+    static qsizetype find(QByteArrayView text, QByteArrayView word, qsizetype from = 0);
     QString storeId; // the store the index was built for
 
 private:
@@ -92,18 +98,25 @@ private:
         qint32 length = 0;
         qint64 productId = 0; // 0 = dead
         qint64 categoryId = 0;
-        qint32 nameLength = 0; // the folded name, at the start of the row
+        qint32 nameLength = 0; // bytes of the folded name, at the start of the row
         bool hiddenFromMainMenu = false;
     };
     void appendRow(const Entry &entry);
+    // Counts a live row's bytes and byte pairs in (+1) or out (-1).
+    void count(QByteArrayView row, int delta);
+    // No fewer than the rows holding `word`: the live count of its rarest byte pair (of its byte, for a
+    // word of one byte); 0 when no row holds it.
+    quint32 occurrences(QByteArrayView word) const;
     int rowAt(qsizetype position) const;
     void compactIfSparse();
 
-    QString m_text;
+    QByteArray m_text;
     std::vector<Row> m_rows;
     QHash<qint64, int> m_rowOf;
     QHash<QString, BarcodeHit> m_barcodes;
     QHash<qint64, QStringList> m_codesOf; // a product's codes in m_barcodes, so a removal touches only them
     QMultiHash<size_t, qint64> m_byName;    // hash of the folded name -> products, for exact-name hits
     qsizetype m_deadChars = 0;
+    std::vector<quint32> m_pairs;    // live occurrences of each byte pair (first << 8 | second), 2^16
+    std::array<quint32, 256> m_bytes{}; // live occurrences of each byte
 };

@@ -4,6 +4,7 @@
 #include "catalog/UnitHelper.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -167,6 +168,12 @@ QString productIdOf(const QString &key)
 }
 
 } // namespace cartkeys
+
+quint64 Cart::nextRevision()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
 
 bool Cart::isMeasured() const
 {

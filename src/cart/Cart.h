@@ -72,6 +72,10 @@ struct Cart
     std::optional<QStringList> serialNumbers;
     QString lineKey;
     double effQty = 0; // money quantity: the count, or the measure of a measured line
+    // New for every line built and every change of its figures: a shown list rebuilds only the lines
+    // whose revision moved.
+    quint64 revision = 0;
+    static quint64 nextRevision();
 
     bool isMeasured() const;
     mutable std::optional<bool> measuredCache; // the unit-name test, worked out once per line

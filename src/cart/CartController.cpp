@@ -931,6 +931,7 @@ Cart CartController::buildLine(const QString &key, const CartLineState &s, bool 
         line.priceWithOutTax = line.itemPrice;
     line.pricePerUnit = line.priceWithOutTax;
     fillLineFigures(line);
+    line.revision = Cart::nextRevision();
     return line;
 }
 
@@ -947,8 +948,12 @@ void CartController::fillLineFigures(Cart &line) const
         if (Product::storeGstEnabled())
             addOnTax += a.taxRate.value_or(0) / 100.0 * amount;
     }
-    line.taxAmount = round2(line.taxRate / 100.0 * lineBase);
-    line.totalAmount = round2(lineBase + line.taxAmount + addOnAmount + addOnTax);
+    const double tax = round2(line.taxRate / 100.0 * lineBase);
+    const double total = round2(lineBase + tax + addOnAmount + addOnTax);
+    if (tax != line.taxAmount || total != line.totalAmount)
+        line.revision = Cart::nextRevision();
+    line.taxAmount = tax;
+    line.totalAmount = total;
 }
 
 QCoro::Task<> CartController::setCartItems(QList<Product> products)

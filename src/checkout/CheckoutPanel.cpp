@@ -176,6 +176,9 @@ CheckoutPanel::CheckoutPanel(QObject *parent) : QObject(parent)
         Registry::instance().put(std::make_unique<UserController>(), true);
     m_cart = find<CartController>();
     connectSources();
+    if (cart())
+        m_details.resize(cart()->cartItems().size());
+    syncLines();
 }
 
 CheckoutPanel::~CheckoutPanel()
@@ -211,6 +214,7 @@ void CheckoutPanel::connectSources()
             m_details << false;
         while (m_details.size() > n)
             m_details.removeLast();
+        syncLines();
         Q_EMIT linesChanged();
         Q_EMIT totalsChanged();
         Q_EMIT chargesChanged();
@@ -1163,13 +1167,14 @@ QVariantMap CheckoutPanel::lineMap(const Cart &l, int index) const
 
 QVariantList CheckoutPanel::lines() const
 {
-    QVariantList out;
-    if (!cart())
-        return out;
-    int i = 0;
-    for (const Cart &l : cart()->cartItems())
-        out << lineMap(l, i++);
-    return out;
+    return m_lineModel.maps();
+}
+
+void CheckoutPanel::syncLines()
+{
+    static const QList<Cart> none;
+    m_lineModel.sync(cart() ? cart()->cartItems() : none, m_details,
+                     [this](const Cart &line, int row) { return lineMap(line, row); });
 }
 
 void CheckoutPanel::toggleDetails(int index)
@@ -1177,6 +1182,7 @@ void CheckoutPanel::toggleDetails(int index)
     if (index < 0 || index >= m_details.size())
         return;
     m_details[index] = !m_details[index];
+    syncLines();
     Q_EMIT linesChanged();
 }
 

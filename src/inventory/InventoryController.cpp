@@ -9,6 +9,7 @@
 #include "core/Toast.h"
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
+#include "db/CatalogueChanges.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/ProductCategoryDao.h"
@@ -125,6 +126,51 @@ InventoryController::InventoryController(QObject *parent)
     UnitModel placeholder;
     placeholder.id = QStringLiteral("1");
     m_units.append(placeholder);
+    followCatalogueChanges();
+}
+
+void InventoryController::followCatalogueChanges()
+{
+    // The records held here (searches show them without a read) follow every write to the catalogue.
+    CatalogueChanges &changes = CatalogueChanges::instance();
+    connect(&changes, &CatalogueChanges::changed, this, [this](const QList<qint64> &ids) {
+        QList<qint64> held;
+        for (qint64 id : ids)
+            if (m_allProducts.contains(QString::number(id)))
+                held << id;
+        if (!held.isEmpty())
+            kvsync::startDetached(refreshHeldRecords(held), QStringLiteral("Held records"));
+    }, Qt::QueuedConnection);
+    connect(&changes, &CatalogueChanges::catalogueReplaced, this, [this] {
+        QList<qint64> held;
+        for (auto it = m_allProducts.cbegin(); it != m_allProducts.cend(); ++it)
+            held << it.key().toLongLong();
+        if (!held.isEmpty())
+            kvsync::startDetached(refreshHeldRecords(held), QStringLiteral("Held records"));
+    }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> InventoryController::refreshHeldRecords(QList<qint64> ids)
+{
+    QList<Product> found;
+    try {
+        if (DatabaseService::isDatabaseInitialized())
+            found = co_await DatabaseService::localProductRepository().getProductsByServerIds(ids);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ held product records not read again: " + QString::fromUtf8(e.what());
+    }
+    // Unread or gone: not shown from memory again.
+    QSet<qint64> read;
+    for (const Product &p : std::as_const(found))
+        if (p.id) {
+            read.insert(*p.id);
+            if (auto it = m_allProducts.find(QString::number(*p.id)); it != m_allProducts.end())
+                *it = p;
+        }
+    for (qint64 id : std::as_const(ids))
+        if (!read.contains(id))
+            m_allProducts.remove(QString::number(id));
+    Q_EMIT productLabelsChanged();
 }
 
 InventoryController::~InventoryController() = default;

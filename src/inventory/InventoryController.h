@@ -442,7 +442,10 @@ private:
     quint64 m_catalogueSearch = 0;
     QCoro::Task<> findInCatalogue(QString query, quint64 ticket);
     QCoro::Task<> readProducts(QList<qint64> ids);
-    QHash<QString, Product> m_allProducts;
+    // The held records of these ids read again from the store database (gone ones leave).
+    QCoro::Task<> refreshHeldRecords(QList<qint64> ids);
+    void followCatalogueChanges();
+    QHash<QString, Product> m_allProducts; // every record seen, by server id; follows the catalogue's writes
     QList<ProductCategory> m_categories;
     QList<UnitModel> m_units;
     QList<PriceCategory> m_priceCategories;

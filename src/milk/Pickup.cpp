@@ -330,6 +330,8 @@ PickupController::PickupController(std::shared_ptr<MilkDistributionRepo> repo) :
 }
 
 template <class T> void PickupController::detachLoad(QCoro::Task<T> task) { drop(std::move(task)); }
+// The header's inline reloads call it from other units (moc's): an optimised build emits it only here.
+template void PickupController::detachLoad<void>(QCoro::Task<void>);
 
 void PickupController::onInit()
 {

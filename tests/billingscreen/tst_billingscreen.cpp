@@ -10,6 +10,7 @@
 #include "billingscreen/BillingRules.h"
 #include "billingscreen/CartDialogs.h"
 #include "billingscreen/LooseItemDialogs.h"
+#include "billingscreen/ProductGridModel.h"
 #include "billingscreen/ProductSearchIndex.h"
 #include "cart/CartController.h"
 #include "core/Preferences.h"
@@ -187,6 +188,52 @@ private Q_SLOTS:
         QFETCH(QStringList, keys);
         QFETCH(QString, colour);
         QCOMPARE(backgroundColor(cartfx::product(12, 10, 0), keys), colour);
+    }
+
+    // A new listing keeps the grid rows it shares at its head and tail (no reset); a cart change
+    // recolours only the cards whose product entered or left the cart.
+    void gridKeepsSharedRows()
+    {
+        ProductGridModel grid;
+        const auto listing = [](std::initializer_list<int> ids) {
+            QList<Product> out;
+            for (int id : ids)
+                out << cartfx::product(id, 10, 0);
+            return out;
+        };
+        const auto ids = [&] {
+            QList<qint64> out;
+            for (const Product &p : grid.products())
+                out << p.id.value_or(0);
+            return out;
+        };
+        grid.setProducts(listing({1, 2, 3, 4, 5}));
+        QSignalSpy reset(&grid, &QAbstractItemModel::modelReset), removed(&grid, &QAbstractItemModel::rowsRemoved),
+            inserted(&grid, &QAbstractItemModel::rowsInserted), changed(&grid, &QAbstractItemModel::dataChanged);
+        grid.setProducts(listing({1, 2, 5})); // narrowed
+        QCOMPARE(ids(), (QList<qint64>{1, 2, 5}));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 2);
+        QCOMPARE(removed.first().at(2).toInt(), 3);
+        grid.setProducts(listing({1, 2, 5, 6, 7})); // a page appended
+        QCOMPARE(ids(), (QList<qint64>{1, 2, 5, 6, 7}));
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 3);
+        QVERIFY(reset.isEmpty());
+        grid.setProducts(listing({8, 9})); // nothing shared
+        QCOMPARE(ids(), (QList<qint64>{8, 9}));
+        QCOMPARE(reset.size(), 1);
+        changed.clear();
+        grid.setCartKeys({QStringLiteral("9_PCS_1")});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 1);
+        QCOMPARE(grid.card(1)["background"].toString(), billingrules::backgroundColor(cartfx::product(9, 10, 0), {QStringLiteral("9_PCS_1")}));
+        QVERIFY(grid.card(1)["background"] != grid.card(0)["background"]);
+        grid.setCartKeys({QStringLiteral("9_PCS_1"), QStringLiteral("9_KG_2")}); // 9 still in the cart
+        QCOMPARE(changed.size(), 1);
+        grid.setCartKeys({});
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(grid.card(1)["background"], grid.card(0)["background"]);
     }
 
     void columnsAndTexts_data()
@@ -581,6 +628,19 @@ private Q_SLOTS:
         QCOMPARE(idx.search("large"), (QList<qint64>{2}));
         QCOMPARE(idx.search("bread creme"), QList<qint64>{});
         QCOMPARE(idx.search(""), QList<qint64>{});
+        // Rows of several bytes a character: each word is found in its own row, a whole name leads.
+        {
+            ProductSearchIndex multi;
+            multi.rebuild({cartfx::product(5, 10, 0, "PCS", "चना दाल"), cartfx::product(6, 10, 0, "PCS", "Sugar चीनी"),
+                           cartfx::product(7, 10, 0, "PCS", "चीनी"), cartfx::product(8, 10, 0, "PCS", "Café Noir")});
+            QCOMPARE(multi.search(QStringLiteral("ची")), (QList<qint64>{6, 7}));
+            QCOMPARE(multi.search(QStringLiteral("चीनी")), (QList<qint64>{7, 6}));
+            QCOMPARE(multi.search(QStringLiteral("दाल चना")), (QList<qint64>{5}));
+            QCOMPARE(multi.search(QStringLiteral("CAFE noir")), (QList<qint64>{8}));
+            QCOMPARE(multi.search(QStringLiteral("न")), (QList<qint64>{5, 6, 7}));
+            multi.remove(6);
+            QCOMPARE(multi.search(QStringLiteral("ची")), (QList<qint64>{7}));
+        }
         QCOMPARE(idx.findBarcode("555")->variantId.value_or(0), 9);
         // A changed product is found by its new name only; a removed one not at all.
         a.name = QStringLiteral("Custard");

@@ -322,6 +322,14 @@ private Q_SLOTS:
         DatabaseService::localProductRepository().saveProduct(fresh);
         typeSlow(QStringLiteral("lassi"));
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        // A write to a product shown while its search is typed: the next keystroke shows the new record.
+        auto *model = view->rootObject()->findChild<CartScreenModel *>();
+        QVERIFY(model->grid()->card(0)["priceText"].toString().contains(QStringLiteral("55")));
+        fresh.price = 65;
+        fresh.mrp = 65;
+        DatabaseService::localProductRepository().saveProduct(fresh);
+        typeSlow(QStringLiteral(" "));
+        QTRY_VERIFY(model->grid()->card(0)["priceText"].toString().contains(QStringLiteral("65")));
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
         DatabaseService::localProductRepository().softDeleteProductByServerId(131);
         QTRY_VERIFY(!CartScreenModel::index().findBarcode(QStringLiteral("8900000131")));

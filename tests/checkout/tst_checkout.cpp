@@ -12,6 +12,7 @@
 #include "app/Application.h"
 #include "billing/BillingControllers.h"
 #include "cart/CartController.h"
+#include "checkout/CheckoutLineModel.h"
 #include "checkout/CheckoutPanel.h"
 #include "core/BoxStore.h"
 #include "core/Modules.h"
@@ -341,6 +342,59 @@ private slots:
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         panel.editChargeAmount(QStringLiteral("Service Charge"), QStringLiteral("99"));
         QCOMPARE(toasts.last().first().toString(), QStringLiteral("Percent Type Charges Can not be Edited"));
+    }
+
+    // The line list rebuilds only what changed: a line's new quantity its own row, a new line one row
+    // inserted, a removed line its row removed, an opened detail box that row; the rows always equal a
+    // list built afresh from the cart.
+    void lineListRebuildsChangedLines()
+    {
+        CheckoutPanel panel;
+        panel.start();
+        for (int id = 1; id <= 5; ++id)
+            QVERIFY(run(cart->addItem(product(id, 10 * id, 0), std::nullopt, 1, {})));
+        CheckoutLineModel *lines = panel.lineModel();
+        QCOMPARE(lines->rowCount(), 5);
+        QSignalSpy changed(lines, &QAbstractItemModel::dataChanged), inserted(lines, &QAbstractItemModel::rowsInserted),
+            removed(lines, &QAbstractItemModel::rowsRemoved), reset(lines, &QAbstractItemModel::modelReset);
+        const auto rows = [](const QSignalSpy &spy) {
+            QList<int> out;
+            // dataChanged(index, index, roles); rowsInserted/rowsRemoved(parent, first, last)
+            for (const auto &args : spy) {
+                const QModelIndex at = args[0].value<QModelIndex>();
+                out << (at.isValid() ? at.row() : args[1].toInt());
+            }
+            return out;
+        };
+        const auto sameAsFresh = [&] {
+            CheckoutPanel fresh;
+            return fresh.lines() == panel.lines();
+        };
+        qint64 built = lines->rowsBuilt();
+        QVERIFY(run(cart->addItem(product(3, 30, 0), std::nullopt, 1, {})));
+        QCOMPARE(lines->rowsBuilt() - built, 1);
+        QCOMPARE(rows(changed), QList<int>{2});
+        QCOMPARE(panel.lines()[2].toMap()["quantityText"].toString(), QStringLiteral("2"));
+        QVERIFY(sameAsFresh());
+        changed.clear();
+        built = lines->rowsBuilt();
+        QVERIFY(run(cart->addItem(product(6, 60, 0), std::nullopt, 1, {})));
+        QCOMPARE(lines->rowsBuilt() - built, 1);
+        QCOMPARE(rows(inserted), QList<int>{5});
+        QVERIFY(changed.isEmpty());
+        QVERIFY(sameAsFresh());
+        built = lines->rowsBuilt();
+        panel.minus(1);
+        QTRY_COMPARE(lines->rowCount(), 5);
+        QCOMPARE(rows(removed), QList<int>{1});
+        QCOMPARE(lines->rowsBuilt(), built);
+        QVERIFY(sameAsFresh());
+        panel.toggleDetails(0);
+        QCOMPARE(rows(changed), QList<int>{0});
+        QVERIFY(panel.lines()[0].toMap()["expanded"].toBool());
+        QVERIFY(reset.isEmpty());
+        settle();
+        QCOMPARE(cart->cartItems().size(), 5);
     }
 
     // A line's add-on picker works on copies; what it picks replaces the line's add-ons only when taken.

@@ -401,7 +401,7 @@ Rectangle {
                 Label {
                     textFormat: Text.PlainText
                     objectName: "emptyCartText"
-                    visible: vm.lines.length === 0
+                    visible: vm.lineModel.count === 0
                     text: panel.t("add_item_to_cart"); color: "grey"; height: 60; verticalAlignment: Text.AlignVCenter
                 }
                 ListView {
@@ -409,8 +409,10 @@ Rectangle {
                     width: parent.width
                     height: Math.min(contentHeight, panel.height * 0.55)
                     clip: true; interactive: contentHeight > height
-                    model: vm.lines
+                    model: vm.lineModel
                     delegate: Column {
+                        // The line's shown values (the model's one role); nested lists have their own modelData.
+                        readonly property var lineData: model.line
                         width: ListView.view.width
                         spacing: 2
                         RowLayout {
@@ -418,56 +420,56 @@ Rectangle {
                             Label {
                                 textFormat: Text.PlainText
                                 objectName: "lineName_" + index
-                                Layout.fillWidth: true; text: modelData.name; wrapMode: Text.Wrap; font.bold: true
+                                Layout.fillWidth: true; text: lineData.name; wrapMode: Text.Wrap; font.bold: true
                                 MouseArea { anchors.fill: parent; onClicked: vm.toggleDetails(index) }
                             }
                             RowLayout {
                                 Layout.preferredWidth: 90
                                 ToolButton { text: "−"; focusPolicy: Qt.NoFocus; palette.buttonText: "#D32F2F"
-                                             onClicked: modelData.loose ? vm.step(index, true) : vm.minus(index) }
-                                Label { textFormat: Text.PlainText; objectName: "lineQty_" + index; text: modelData.quantityText; elide: Text.ElideRight
+                                             onClicked: lineData.loose ? vm.step(index, true) : vm.minus(index) }
+                                Label { textFormat: Text.PlainText; objectName: "lineQty_" + index; text: lineData.quantityText; elide: Text.ElideRight
                                         Layout.maximumWidth: 50 }
                                 ToolButton { text: "+"; focusPolicy: Qt.NoFocus; palette.buttonText: "#2E7D32"
-                                             onClicked: modelData.loose ? vm.step(index, false) : vm.plus(index) }
+                                             onClicked: lineData.loose ? vm.step(index, false) : vm.plus(index) }
                             }
-                            Label { textFormat: Text.PlainText; Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight; text: modelData.total }
+                            Label { textFormat: Text.PlainText; Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight; text: lineData.total }
                         }
                         RowLayout {
                             width: parent.width
-                            Label { textFormat: Text.PlainText; text: modelData.remark === "" ? "No Special Instruction" : "Special Instruction"; font.pixelSize: 11; color: "grey" }
-                            ToolButton { text: modelData.remark === "" ? "+" : "✎"; focusPolicy: Qt.NoFocus
-                                         onClicked: instructionDialog.openFor(index, modelData.remark) }
+                            Label { textFormat: Text.PlainText; text: lineData.remark === "" ? "No Special Instruction" : "Special Instruction"; font.pixelSize: 11; color: "grey" }
+                            ToolButton { text: lineData.remark === "" ? "+" : "✎"; focusPolicy: Qt.NoFocus
+                                         onClicked: instructionDialog.openFor(index, lineData.remark) }
                             Item { Layout.fillWidth: true }
-                            ToolButton { text: "ⓘ"; focusPolicy: Qt.NoFocus; rotation: modelData.expanded ? 180 : 0
+                            ToolButton { text: "ⓘ"; focusPolicy: Qt.NoFocus; rotation: lineData.expanded ? 180 : 0
                                          onClicked: vm.toggleDetails(index) }
                             ToolButton { objectName: "deleteLine_" + index; text: "🗑"; focusPolicy: Qt.NoFocus
                                          onClicked: deleteDialog.openFor(index) }
                             ToolButton { objectName: "editLine_" + index; visible: vm.orderMode; text: "✎"; focusPolicy: Qt.NoFocus
                                          onClicked: panel.editLineRequested(index) }
                         }
-                        Label { textFormat: Text.PlainText; visible: modelData.remark !== ""; text: modelData.remark; color: "#D32F2F"; elide: Text.ElideRight; width: parent.width }
+                        Label { textFormat: Text.PlainText; visible: lineData.remark !== ""; text: lineData.remark; color: "#D32F2F"; elide: Text.ElideRight; width: parent.width }
                         Label {
                             textFormat: Text.PlainText
                             objectName: "addAddOns_" + index
-                            visible: modelData.canAddAddons
+                            visible: lineData.canAddAddons
                             text: "⊕ Add-Ons"; color: "#1565C0"; font.pixelSize: 11
                             MouseArea { anchors.fill: parent; onClicked: addOnDialog.openFor(index, false) }
                         }
                         Label {
                             textFormat: Text.PlainText
-                            visible: modelData.addonText !== ""
+                            visible: lineData.addonText !== ""
                             width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 11
-                            text: "✎ Add-Ons: " + modelData.addonText + (modelData.addonMore !== "" ? ", " + modelData.addonMore : "")
-                            ToolTip.visible: addonHover.containsMouse && modelData.addonRest !== ""
-                            ToolTip.text: modelData.addonRest
+                            text: "✎ Add-Ons: " + lineData.addonText + (lineData.addonMore !== "" ? ", " + lineData.addonMore : "")
+                            ToolTip.visible: addonHover.containsMouse && lineData.addonRest !== ""
+                            ToolTip.text: lineData.addonRest
                             MouseArea { id: addonHover; anchors.fill: parent; hoverEnabled: true
                                         onClicked: addOnDialog.openFor(index, true) }
                         }
                         Column {
-                            visible: modelData.expanded
+                            visible: lineData.expanded
                             width: parent.width
                             Repeater {
-                                model: modelData.details
+                                model: lineData.details
                                 delegate: RowLayout {
                                     width: parent.width
                                     Label { textFormat: Text.PlainText; text: modelData.label; color: "grey"; font.bold: true; font.pixelSize: 11; Layout.fillWidth: true }
@@ -477,7 +479,7 @@ Rectangle {
                         }
                         Rectangle {
                             objectName: "batchBox_" + index
-                            visible: modelData.showBatchBox
+                            visible: lineData.showBatchBox
                             width: parent.width; height: visible ? batchCol.implicitHeight + 8 : 0
                             radius: 8; color: "#E3F2FD"
                             Column {
@@ -485,15 +487,15 @@ Rectangle {
                                 RowLayout {
                                     width: parent.width
                                     Label { textFormat: Text.PlainText; text: "Batch & Serial"; font.bold: true; Layout.fillWidth: true }
-                                    ToolButton { visible: modelData.canEditBatch; text: "✎"; focusPolicy: Qt.NoFocus
+                                    ToolButton { visible: lineData.canEditBatch; text: "✎"; focusPolicy: Qt.NoFocus
                                                  ToolTip.text: "Edit batch/serial"; onClicked: vm.changeBatchSerial(index) }
-                                    ToolButton { visible: modelData.serials.length > 0; text: "ⓘ"; focusPolicy: Qt.NoFocus
-                                                 ToolTip.text: "Serial details"; onClicked: serialDialog.openFor(modelData.serials) }
+                                    ToolButton { visible: lineData.serials.length > 0; text: "ⓘ"; focusPolicy: Qt.NoFocus
+                                                 ToolTip.text: "Serial details"; onClicked: serialDialog.openFor(lineData.serials) }
                                 }
                                 Flow {
                                     width: parent.width; spacing: 4
                                     Repeater {
-                                        model: modelData.batchChips
+                                        model: lineData.batchChips
                                         delegate: Rectangle {
                                             height: 20; radius: 10; width: Math.min(chip.implicitWidth + 12, 220)
                                             color: Qt.rgba(0, 0, 0, 0.05); border.color: modelData.color
@@ -503,10 +505,10 @@ Rectangle {
                                     }
                                 }
                                 Flow {
-                                    visible: modelData.serials.length > 0
+                                    visible: lineData.serials.length > 0
                                     width: parent.width; spacing: 4
                                     Repeater {
-                                        model: modelData.shownSerials.concat(modelData.hiddenSerials !== "" ? [modelData.hiddenSerials] : [])
+                                        model: lineData.shownSerials.concat(lineData.hiddenSerials !== "" ? [lineData.hiddenSerials] : [])
                                         delegate: Rectangle {
                                             height: 20; radius: 10; width: Math.min(serialText.implicitWidth + 12, 160); border.color: "#BDBDBD"
                                             Label { textFormat: Text.PlainText; id: serialText; anchors.centerIn: parent; width: parent.width - 10; elide: Text.ElideRight
