@@ -12,6 +12,7 @@
 #include "core/Navigator.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "core/StartupTrace.h"
 #include "db/AppDatabase.h"
 #include "db/CatalogueChanges.h"
 #include "db/DatabaseService.h"
@@ -482,6 +483,7 @@ void CartScreenModel::open()
     Q_EMIT toolbarChanged();
     Q_EMIT chipsChanged();
     m_scanner.start();
+    startuptrace::markFrame("billing screen drawn");
 }
 
 void CartScreenModel::afterFirstFrame()
@@ -535,8 +537,11 @@ void CartScreenModel::fetchPrinters()
 
 void CartScreenModel::syncGrid()
 {
-    if (m_inventory)
-        m_grid.setProducts(m_inventory->products());
+    if (!m_inventory)
+        return;
+    m_grid.setProducts(m_inventory->products());
+    if (!m_inventory->products().isEmpty())
+        startuptrace::markFrame("billing grid drawn");
 }
 
 void CartScreenModel::syncCartKeys()
