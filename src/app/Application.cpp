@@ -17,6 +17,7 @@
 #include "net/SessionExpiry.h"
 #include "net/SessionManager.h"
 #include "notify/NotifySetup.h"
+#include "shell/ShellRoutes.h"
 #include "start/StartRoutes.h"
 #include "store/StoreController.h"
 #include "ui/CursorBlink.h"
@@ -26,6 +27,7 @@
 #include <QCoroTask>
 #include <QDebug>
 #include <QFont>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QScreen>
@@ -68,6 +70,7 @@ void registerQmlModule()
     qmlRegisterSingletonInstance("Kiravo", 1, 0, "Toasts", &ToastBus::instance());
     qmlRegisterSingletonInstance("Kiravo", 1, 0, "SessionExpiry", &SessionExpiry::instance());
     qmlRegisterSingletonInstance("Kiravo", 1, 0, "Theme", &Theme::instance());
+    qmlRegisterSingletonInstance("Kiravo", 1, 0, "StartupTrace", &startuptrace::Marks::instance());
     StartRoutes::registerQmlTypes();
 }
 
@@ -114,6 +117,25 @@ std::unique_ptr<QQmlApplicationEngine> createMainWindow()
 QQuickWindow *mainWindow(QQmlApplicationEngine &engine)
 {
     return engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+}
+
+// While the splash shows (its 2 s leave the main thread idle) the first screens' types load on the
+// engine's loader thread: the root page, its first menu page and the billing page. Building them later
+// then costs only their instances. The components stay held so their types stay loaded.
+void preloadFirstScreens(QQmlEngine *engine)
+{
+    static std::vector<std::unique_ptr<QQmlComponent>> held;
+    if (!engine || !held.empty() || qEnvironmentVariableIsSet("XX_NO_PRELOAD"))
+        return;
+    QList<QUrl> urls;
+    if (const RouteEntry *root = Navigator::instance().match(PageRoutes::kRootWeb))
+        urls << root->screen;
+    if (const RouteEntry *root = Navigator::instance().match(PageRoutes::kRoot))
+        urls << root->screen;
+    urls << ShellPages::url(QStringLiteral("DashboardScreen")) << ShellPages::url(QStringLiteral("WebCartPage"));
+    for (const QUrl &url : std::as_const(urls))
+        if (url.isValid() && !url.isEmpty())
+            held.push_back(std::make_unique<QQmlComponent>(engine, url, QQmlComponent::Asynchronous));
 }
 
 void installNotificationServices(QQmlEngine *engine)
@@ -186,6 +208,7 @@ std::unique_ptr<QQmlApplicationEngine> startApplication()
             throw std::runtime_error("the main window could not be built");
         installNotificationServices(engine.get());
         showMainWindow(mainWindow(*engine));
+        preloadFirstScreens(engine.get());
         loadStoresAtStart();
     } catch (const std::exception &e) {
         ErrorLogger::logError(e, {}, QStringLiteral("runApp() Crash"));

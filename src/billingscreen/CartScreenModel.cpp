@@ -431,6 +431,7 @@ int CartScreenModel::columnsFor(double w) const { return billingrules::gridColum
 
 void CartScreenModel::open()
 {
+    startuptrace::mark("billing screen made");
     Registry &r = Registry::instance();
     CartController::ensureRegistered();
     m_cart = r.tryFind<CartController>();
@@ -483,6 +484,7 @@ void CartScreenModel::open()
     Q_EMIT toolbarChanged();
     Q_EMIT chipsChanged();
     m_scanner.start();
+    startuptrace::mark("billing screen opened");
     startuptrace::markFrame("billing screen drawn");
 }
 

@@ -58,13 +58,22 @@ double bootClockMs()
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
 
+// The calling thread's CPU time in milliseconds; log() runs on the main thread.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
 void log(const QByteArray &step, double at)
 {
     State &s = state();
-    qInfo().noquote() << QStringLiteral("⏱ Start-up: %1 at %2 ms (+%3)")
+    qInfo().noquote() << QStringLiteral("⏱ Start-up: %1 at %2 ms (+%3), main thread %4 ms")
                              .arg(QString::fromUtf8(step))
                              .arg(qRound64(at))
-                             .arg(qRound64(at - s.previous));
+                             .arg(qRound64(at - s.previous))
+                             .arg(qRound64(threadCpuMs()));
     s.previous = at;
 }
 
@@ -147,5 +156,18 @@ void setWindow(QQuickWindow *window)
     if (!s.waiting.isEmpty())
         connectFrames();
 }
+
+} // namespace startuptrace
+
+namespace startuptrace {
+
+Marks &Marks::instance()
+{
+    static Marks m;
+    return m;
+}
+
+void Marks::mark(const QString &step) { startuptrace::mark(step.toUtf8().constData()); }
+void Marks::markFrame(const QString &step) { startuptrace::markFrame(step.toUtf8().constData()); }
 
 } // namespace startuptrace

@@ -52,6 +52,7 @@ Item {
     property int saleOrigin: -1
     Shortcut { sequence: "Ctrl+N"; enabled: !root.salePageOpen; onActivated: root.createSale() }
     function createSale() {
+        StartupTrace.mark("create sale pressed")
         saleOrigin = root.selected
         const cart = Registry.get("CartController")
         if (cart) {
