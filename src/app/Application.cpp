@@ -125,7 +125,7 @@ QQuickWindow *mainWindow(QQmlApplicationEngine &engine)
 void preloadFirstScreens(QQmlEngine *engine)
 {
     static std::vector<std::unique_ptr<QQmlComponent>> held;
-    if (!engine || !held.empty() || qEnvironmentVariableIsSet("XX_NO_PRELOAD"))
+    if (!engine || !held.empty())
         return;
     QList<QUrl> urls;
     if (const RouteEntry *root = Navigator::instance().match(PageRoutes::kRootWeb))
