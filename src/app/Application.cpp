@@ -17,7 +17,6 @@
 #include "net/SessionExpiry.h"
 #include "net/SessionManager.h"
 #include "notify/NotifySetup.h"
-#include "shell/ShellRoutes.h"
 #include "start/StartRoutes.h"
 #include "store/StoreController.h"
 #include "ui/CursorBlink.h"
@@ -27,7 +26,6 @@
 #include <QCoroTask>
 #include <QDebug>
 #include <QFont>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QScreen>
@@ -119,25 +117,6 @@ QQuickWindow *mainWindow(QQmlApplicationEngine &engine)
     return engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
 }
 
-// While the splash shows (its 2 s leave the main thread idle) the first screens' types load on the
-// engine's loader thread: the root page, its first menu page and the billing page. Building them later
-// then costs only their instances. The components stay held so their types stay loaded.
-void preloadFirstScreens(QQmlEngine *engine)
-{
-    static std::vector<std::unique_ptr<QQmlComponent>> held;
-    if (!engine || !held.empty())
-        return;
-    QList<QUrl> urls;
-    if (const RouteEntry *root = Navigator::instance().match(PageRoutes::kRootWeb))
-        urls << root->screen;
-    if (const RouteEntry *root = Navigator::instance().match(PageRoutes::kRoot))
-        urls << root->screen;
-    urls << ShellPages::url(QStringLiteral("DashboardScreen")) << ShellPages::url(QStringLiteral("WebCartPage"));
-    for (const QUrl &url : std::as_const(urls))
-        if (url.isValid() && !url.isEmpty())
-            held.push_back(std::make_unique<QQmlComponent>(engine, url, QQmlComponent::Asynchronous));
-}
-
 void installNotificationServices(QQmlEngine *engine)
 {
     // Order sounds play through the window's engine and follow the selected store's sound switch, which
@@ -208,7 +187,6 @@ std::unique_ptr<QQmlApplicationEngine> startApplication()
             throw std::runtime_error("the main window could not be built");
         installNotificationServices(engine.get());
         showMainWindow(mainWindow(*engine));
-        preloadFirstScreens(engine.get());
         loadStoresAtStart();
     } catch (const std::exception &e) {
         ErrorLogger::logError(e, {}, QStringLiteral("runApp() Crash"));
