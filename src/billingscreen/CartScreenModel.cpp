@@ -228,6 +228,13 @@ QString CartScreenModel::trText(const QString &key) const { return LocalString::
 
 void CartScreenModel::setIsOrderMode(bool v)
 {
+    // Set while the screen is being built, before open(): the cart takes the mode at once, so the
+    // checkout panel builds its sections once for it instead of again when open() switches the mode.
+    if (!m_cart) {
+        CartController::ensureRegistered();
+        if (auto *cart = Registry::instance().tryFind<CartController>())
+            cart->setIsOrderMode(v);
+    }
     if (m_isOrderMode == v)
         return;
     m_isOrderMode = v;
