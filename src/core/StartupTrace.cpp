@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <utility>
 #include <atomic>
+#include <mutex>
+#include <pthread.h>
 #include <ctime>
 #include <unistd.h>
 
@@ -58,22 +60,27 @@ double bootClockMs()
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
 
-// The calling thread's CPU time in milliseconds; log() runs on the main thread.
-double threadCpuMs()
+// The main thread's CPU clock, taken on the first step (which the main thread logs), readable from the
+// render thread at a frame's swap.
+clockid_t g_mainClock = CLOCK_THREAD_CPUTIME_ID;
+std::once_flag g_mainClockTaken;
+
+double mainThreadCpuMs()
 {
+    std::call_once(g_mainClockTaken, [] { pthread_getcpuclockid(pthread_self(), &g_mainClock); });
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(g_mainClock, &ts);
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
 
-void log(const QByteArray &step, double at)
+void log(const QByteArray &step, double at, double cpu)
 {
     State &s = state();
     qInfo().noquote() << QStringLiteral("⏱ Start-up: %1 at %2 ms (+%3), main thread %4 ms")
                              .arg(QString::fromUtf8(step))
                              .arg(qRound64(at))
                              .arg(qRound64(at - s.previous))
-                             .arg(qRound64(threadCpuMs()));
+                             .arg(qRound64(cpu));
     s.previous = at;
 }
 
@@ -81,13 +88,13 @@ void connectFrames();
 
 // On the main thread: the steps asked before the scene of the frame swapped at `swapped` was taken
 // (at `synced`) are logged at that time.
-void frameShown(double synced, double swapped)
+void frameShown(double synced, double swapped, double cpu)
 {
     State &s = state();
     QList<std::pair<QByteArray, double>> later;
     for (const auto &[step, asked] : std::as_const(s.waiting)) {
         if (asked <= synced)
-            log(step, swapped);
+            log(step, swapped, cpu);
         else
             later << std::pair{step, asked};
     }
@@ -110,8 +117,9 @@ void connectFrames()
     s.syncs = QObject::connect(window, &QQuickWindow::afterSynchronizing, window,
                                [] { g_lastSync = sinceProcessStart(); }, Qt::DirectConnection);
     s.frames = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
-        const double synced = g_lastSync, swapped = sinceProcessStart();
-        QMetaObject::invokeMethod(window, [synced, swapped] { frameShown(synced, swapped); }, Qt::QueuedConnection);
+        const double synced = g_lastSync, swapped = sinceProcessStart(), cpu = mainThreadCpuMs();
+        QMetaObject::invokeMethod(window, [synced, swapped, cpu] { frameShown(synced, swapped, cpu); },
+                                  Qt::QueuedConnection);
     }, Qt::DirectConnection);
 }
 } // namespace
@@ -129,11 +137,12 @@ void mark(const char *step)
     if (s.logged.contains(name))
         return;
     s.logged.insert(name);
-    log(name, sinceProcessStart());
+    log(name, sinceProcessStart(), mainThreadCpuMs());
 }
 
 void markFrame(const char *step)
 {
+    mainThreadCpuMs(); // the main thread's clock is known before a frame needs it
     State &s = state();
     const QByteArray name(step);
     if (s.logged.contains(name))

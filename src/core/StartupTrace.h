@@ -1,8 +1,8 @@
 #pragma once
 // The start-up's steps with their times since the process began, logged as
 //   ⏱ Start-up: <step> at <ms> ms (+<ms since the previous step>), main thread <ms> ms
-// the last figure being the main thread's CPU time so far. `mark` logs a step now; `markFrame` logs it
-// when the main window next shows a frame (the step's screen drawn). Each step is logged once per
+// the last figure being the main thread's CPU time so far (at the swap, for a drawn step). `mark` logs a
+// step now; `markFrame` logs it when the main window next shows a frame (the step's screen drawn). Each step is logged once per
 // process; bench/cold-start reads these lines.
 
 #include <QObject>
