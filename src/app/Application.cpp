@@ -9,6 +9,7 @@
 #include "core/Navigator.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
+#include "core/StartupTrace.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
@@ -67,6 +68,7 @@ void registerQmlModule()
     qmlRegisterSingletonInstance("Kiravo", 1, 0, "Toasts", &ToastBus::instance());
     qmlRegisterSingletonInstance("Kiravo", 1, 0, "SessionExpiry", &SessionExpiry::instance());
     qmlRegisterSingletonInstance("Kiravo", 1, 0, "Theme", &Theme::instance());
+    qmlRegisterSingletonInstance("Kiravo", 1, 0, "StartupTrace", &startuptrace::Marks::instance());
     StartRoutes::registerQmlTypes();
 }
 
@@ -86,6 +88,7 @@ QCoro::Task<> loadStoresAtStart()
 void initializeServices()
 {
     composeApplication();
+    startuptrace::mark("composition");
     auto task = startup::performStartup();
     // The start-up steps complete without waiting on the network; run them to the end here.
     while (!task.isReady())
@@ -93,6 +96,7 @@ void initializeServices()
     Navigator::instance().setRoutes(PageRoutes::getPageRoutes());
     for (const QString &error : compositionErrors())
         qCritical().noquote() << "❌ Assembly:" << error;
+    startuptrace::mark("start-up steps");
 }
 
 std::unique_ptr<QQmlApplicationEngine> createMainWindow()
@@ -104,6 +108,7 @@ std::unique_ptr<QQmlApplicationEngine> createMainWindow()
     engine->load(QUrl(QStringLiteral("qrc:/Kiravo/app/qml/Main.qml")));
     if (engine->rootObjects().isEmpty())
         return nullptr;
+    startuptrace::mark("main window built");
     return engine;
 }
 
@@ -143,6 +148,8 @@ void showMainWindow(QQuickWindow *window)
         ErrorLogger::logError(QString::fromUtf8(e.what()), {}, QStringLiteral("Windows window configuration error"));
     }
     startup::watchWindow(window);
+    startuptrace::setWindow(window);
+    startuptrace::markFrame("first frame");
     CursorBlink::install();
     Theme::instance().setWindowSize(window->size());
     QObject::connect(window, &QWindow::widthChanged, window,
@@ -190,8 +197,10 @@ std::unique_ptr<QQmlApplicationEngine> startApplication()
 
 int runApplication(int argc, char *argv[])
 {
+    startuptrace::mark("main");
     KiravoApplication app(argc, argv);
     configureApplication();
+    startuptrace::mark("application object");
     auto engine = startApplication();
     const int code = app.exec();
     WakeLock::disable();

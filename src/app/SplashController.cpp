@@ -5,6 +5,7 @@
 #include "core/Navigator.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
+#include "core/StartupTrace.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
@@ -80,6 +81,7 @@ QCoro::Task<bool> SplashController::startScreenLock()
 
 QCoro::Task<> SplashController::decide()
 {
+    startuptrace::mark("splash wait over");
     std::shared_ptr<Preferences> prefs;
     try {
         prefs = Preferences::sharedPtr();
@@ -109,6 +111,7 @@ QCoro::Task<> SplashController::decide()
         ErrorLogger::logError(QStringLiteral("PhoneScreen"), {}, QStringLiteral("PhoneScreen splash screen"));
         // Opened on top of the splash, without the route's binding.
         Navigator::instance().toNamed(QStringLiteral("/phoneScreen"), {}, false);
+        startuptrace::markFrame("sign-in screen drawn");
         Q_EMIT decided(QStringLiteral("/phoneScreen"));
     } else if (haveAnyStore) {
         co_await initializeAndNavigate();
@@ -127,12 +130,15 @@ QCoro::Task<> SplashController::initializeAndNavigate()
             throw std::runtime_error("store database service not available");
         co_await s.openDatabase();
         qInfo().noquote() << "✅ Database initialized in splash screen";
+        startuptrace::mark("store database");
         if (s.initializeSyncService)
             co_await s.initializeSyncService();
         qInfo().noquote() << "✅ Sync services initialized in splash screen";
+        startuptrace::mark("sync services");
         if (s.loadCartSettings)
             co_await s.loadCartSettings();
         qInfo().noquote() << "✅ Cart settings loaded into HomeController";
+        startuptrace::mark("cart settings");
         if (s.registerCartSettingController)
             s.registerCartSettingController();
         if (s.initializeStores)
@@ -143,11 +149,15 @@ QCoro::Task<> SplashController::initializeAndNavigate()
                     services().pushQueue();
             });
         }
+        startuptrace::mark("stores");
         const bool offline = s.isOffline ? co_await s.isOffline() : false;
         if (!offline && s.pushQueue)
             s.pushQueue();
         co_await checkAndSyncProductsOnFirstLaunch();
+        startuptrace::mark("catalogue check");
         PageRoutes::navigateToRootPage(rootWidth());
+        startuptrace::mark("root page built");
+        startuptrace::markFrame("root page drawn");
         Q_EMIT decided(Navigator::instance().currentRoute());
     } catch (const StoreInitializationException &e) {
         ErrorLogger::logError("Store initialization failed: " + what(e), {},
@@ -186,6 +196,7 @@ QCoro::Task<> SplashController::checkAndSyncProductsOnFirstLaunch()
                 qInfo().noquote() << "📦 [SplashScreen] Syncing master data for offline product form...";
                 co_await s.syncMasterData(storeId);
                 qInfo().noquote() << "✅ [SplashScreen] Master data synced";
+                startuptrace::mark("master data");
                 if (s.refreshGst)
                     co_await s.refreshGst();
                 if (s.refreshPriceCategories)

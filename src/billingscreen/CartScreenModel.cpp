@@ -12,6 +12,7 @@
 #include "core/Navigator.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "core/StartupTrace.h"
 #include "db/AppDatabase.h"
 #include "db/CatalogueChanges.h"
 #include "db/DatabaseService.h"
@@ -233,6 +234,13 @@ QString CartScreenModel::trText(const QString &key) const { return LocalString::
 
 void CartScreenModel::setIsOrderMode(bool v)
 {
+    // Set while the screen is being built, before open(): the cart takes the mode at once, so the
+    // checkout panel builds its sections once for it instead of again when open() switches the mode.
+    if (!m_cart) {
+        CartController::ensureRegistered();
+        if (auto *cart = Registry::instance().tryFind<CartController>())
+            cart->setIsOrderMode(v);
+    }
     if (m_isOrderMode == v)
         return;
     m_isOrderMode = v;
@@ -436,6 +444,7 @@ int CartScreenModel::columnsFor(double w) const { return billingrules::gridColum
 
 void CartScreenModel::open()
 {
+    startuptrace::mark("billing screen made");
     Registry &r = Registry::instance();
     CartController::ensureRegistered();
     m_cart = r.tryFind<CartController>();
@@ -488,6 +497,8 @@ void CartScreenModel::open()
     Q_EMIT toolbarChanged();
     Q_EMIT chipsChanged();
     m_scanner.start();
+    startuptrace::mark("billing screen opened");
+    startuptrace::markFrame("billing screen drawn");
 }
 
 void CartScreenModel::afterFirstFrame()
@@ -543,8 +554,11 @@ void CartScreenModel::fetchPrinters()
 
 void CartScreenModel::syncGrid()
 {
-    if (m_inventory)
-        m_grid.setProducts(m_inventory->products());
+    if (!m_inventory)
+        return;
+    m_grid.setProducts(m_inventory->products());
+    if (!m_inventory->products().isEmpty())
+        startuptrace::markFrame("billing grid drawn");
 }
 
 void CartScreenModel::syncCartKeys()

@@ -52,6 +52,7 @@ Item {
     property int saleOrigin: -1
     Shortcut { sequence: "Ctrl+N"; enabled: !root.salePageOpen; onActivated: root.createSale() }
     function createSale() {
+        StartupTrace.mark("create sale pressed")
         saleOrigin = root.selected
         const cart = Registry.get("CartController")
         if (cart) {
@@ -378,9 +379,9 @@ Item {
             }
             Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 2; color: "#E9ECEF" }
 
-            // One page per menu entry, the selected one shown. A plain item rather than a StackLayout:
-            // Qt 6.4's StackLayout rearranges pages the menu's Repeater has just destroyed (a change of
-            // user rebuilds the menu) and crashes.
+            // One page per menu entry, the selected one shown, each built when first shown. A plain item
+            // rather than a StackLayout: Qt 6.4's StackLayout rearranges pages the menu's Repeater has just
+            // destroyed (a change of user rebuilds the menu) and crashes.
             Item {
                 id: pageArea
                 objectName: "pageArea"
@@ -393,7 +394,12 @@ Item {
                         id: pageSlot
                         required property int index
                         anchors.fill: parent
-                        visible: index === pageArea.currentIndex
+                        readonly property bool current: index === pageArea.currentIndex
+                        visible: current
+                        // A page is built when it is first shown and kept from then on.
+                        property bool opened: false
+                        onCurrentChanged: if (current) opened = true
+                        Component.onCompleted: if (current) opened = true
                         readonly property var shown: menuState.pageEntry(index, menuState.revision)
                         Text {
                             textFormat: Text.PlainText
@@ -406,7 +412,7 @@ Item {
                         ShellPageView {
                             anchors.fill: parent
                             visible: pageSlot.shown.page !== "SelectSubmenu"
-                            entry: pageSlot.shown.page === "SelectSubmenu" ? null : pageSlot.shown
+                            entry: !pageSlot.opened || pageSlot.shown.page === "SelectSubmenu" ? null : pageSlot.shown
                             home: root.home
                         }
                     }
