@@ -22,7 +22,10 @@ Rectangle {
     radius: 10
 
     // The checkout panel's engine for the lines, the totals rows and the staff choice.
-    CheckoutPanel { id: lines }
+    CheckoutPanel {
+        id: lines
+        onChargesDialogRequested: chargesDialog.open()
+    }
 
     // The booking form's balance follows the grand total (the amount collected until the cashier types).
     Connections {
@@ -49,6 +52,18 @@ Rectangle {
         }).join(" + ")
     }
 
+    readonly property bool hasDiscount: !!cart && cart.discount > 0
+    readonly property bool hasCharges: lines.appliedCharges.length > 0
+
+    // The action bar's buttons and the totals' edit buttons.
+    function quickAction(key) {
+        if (key === "items") cart.showItems = !cart.showItems
+        else if (key === "customers") customerDialog.open()
+        else if (key === "staff") staffDialog.openFor()
+        else if (key === "discount" && billing) discountDialog.openFor()
+        else if (key === "charges" && billing) lines.tapQuickAction("charges")
+    }
+
     function save() {
         if (form.isSaving)
             return
@@ -65,21 +80,25 @@ Rectangle {
         spacing: 6
 
         // ---- action bar ------------------------------------------------------------------------
+        // Discount and Charges belong to the bill; a booking is priced without them.
         Row {
             Layout.fillWidth: true
             spacing: 4
             Repeater {
-                model: [ { key: "items", label: "items" }, { key: "customers", label: "customers" }, { key: "staff", label: "staff" } ]
+                model: panel.billing
+                       ? [ { key: "items", label: "items" }, { key: "discount", label: "discount" }, { key: "charges", label: "charges" },
+                           { key: "customers", label: "customers" }, { key: "staff", label: "staff" } ]
+                       : [ { key: "items", label: "items" }, { key: "customers", label: "customers" }, { key: "staff", label: "staff" } ]
                 Button {
                     required property var modelData
                     objectName: "apptAction_" + modelData.key
                     text: LocalString.tr(modelData.label, LocalString.revision)
-                    highlighted: modelData.key === "items" ? panel.cart.showItems : modelData.key === "staff" ? panel.cart.assignedStaffName !== "" : true
-                    onClicked: {
-                        if (modelData.key === "items") panel.cart.showItems = !panel.cart.showItems
-                        else if (modelData.key === "customers") customerDialog.open()
-                        else staffDialog.openFor()
-                    }
+                    highlighted: modelData.key === "items" ? panel.cart.showItems
+                                 : modelData.key === "staff" ? panel.cart.assignedStaffName !== ""
+                                 : modelData.key === "discount" ? panel.hasDiscount
+                                 : modelData.key === "charges" ? panel.hasCharges
+                                 : true
+                    onClicked: panel.quickAction(modelData.key)
                 }
             }
         }
@@ -119,13 +138,37 @@ Rectangle {
                 }
                 // totals
                 Repeater {
-                    model: lines.summaryRows
+                    model: { lines.summaryRows; return panel.form.totalsRows(panel.billing) }
                     RowLayout {
                         required property var modelData
+                        readonly property string kind: modelData.kind
+                        objectName: kind === "charge" ? "apptChargeRow_" + modelData.name : kind === "discount" || kind === "charges" ? "apptTotals_" + kind : ""
                         Layout.fillWidth: true
-                        visible: modelData.kind !== "divider" && modelData.label !== undefined
-                        Text { textFormat: Text.PlainText; text: modelData.label || ""; Layout.fillWidth: true; font.pixelSize: 12 }
-                        Text { textFormat: Text.PlainText; text: modelData.value || ""; font.pixelSize: 12 }
+                        Rectangle { visible: parent.kind === "divider"; Layout.fillWidth: true; height: 1; color: "#DEE2E6" }
+                        RoundButton {
+                            objectName: "apptChargeRemove_" + (modelData.name || "")
+                            visible: parent.kind === "charge"
+                            implicitWidth: 22; implicitHeight: 22; padding: 0; text: "×"
+                            palette.button: "#E53935"; palette.buttonText: "white"
+                            onClicked: lines.removeCharge(modelData.name)
+                        }
+                        Text {
+                            textFormat: Text.PlainText; visible: parent.kind !== "divider"
+                            text: modelData.label || ""; Layout.fillWidth: parent.kind !== "discount" && parent.kind !== "charges"
+                            font.pixelSize: 12; font.bold: modelData.bold === true
+                        }
+                        RoundButton {
+                            objectName: "apptEdit_" + parent.kind
+                            visible: parent.kind === "discount" || parent.kind === "charges"
+                            implicitWidth: 22; implicitHeight: 22; padding: 0; text: "✎"
+                            onClicked: panel.quickAction(parent.kind)
+                        }
+                        Item { visible: parent.kind === "discount" || parent.kind === "charges"; Layout.fillWidth: true }
+                        Text {
+                            textFormat: Text.PlainText; visible: parent.kind !== "divider"
+                            text: modelData.value || ""; font.pixelSize: 12; font.bold: modelData.bold === true
+                            color: modelData.color ? modelData.color : "#212529"
+                        }
                     }
                 }
                 RowLayout {
@@ -259,7 +302,8 @@ Rectangle {
                             text: panel.form.addressLine1Controller
                             onTextEdited: { panel.form.addressLine1Controller = text; panel.form.addressLine1 = text }
                         }
-                        Button { objectName: "apptMapButton"; text: "⌖ " + LocalString.tr("appt_map", LocalString.revision); onClicked: addressPicker.openPicker() }
+                        // The location mark: a tap opens the map picker.
+                        LocationPulse { objectName: "apptMapButton"; Layout.preferredWidth: 60; Layout.preferredHeight: 60; onClicked: addressPicker.openPicker() }
                     }
                     Text { textFormat: Text.PlainText; visible: panel.form.addressLine1Controller !== "" && text !== ""; text: panel.form.addressError(panel.form.addressLine1Controller); color: "#E53935"; font.pixelSize: 11 }
                 }
@@ -565,4 +609,7 @@ Rectangle {
     }
 
     AddressPickerWindows { id: addressPicker }
+    // The bill's discount and extra charges, the checkout's own dialogs.
+    CartDiscountView { id: discountDialog; cart: panel.cart }
+    OtherChargesSelectionDialog { id: chargesDialog; vm: lines }
 }
