@@ -9,7 +9,9 @@
 #include "WindowDriver.h"
 #include "app/Application.h"
 #include "appointments/AttachmentController.h"
+#include "cart/CartController.h"
 #include "core/Navigator.h"
+#include "core/Registry.h"
 #include "db/DatabaseService.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "i18n/LocalString.h"
@@ -209,8 +211,10 @@ class BookingWindowTest : public QObject
     // A tile of the grid found by its search and tapped; the summary then lists `lines` lines.
     bool addFromGrid(const QString &name, const QString &search, int lines)
     {
+        // On its name: a tap on the price opens Edit Quantity / Price.
         QQuickItem *tile = tileOf(name, search);
-        if (!tile || !drive.click(tile))
+        const QList<QQuickItem *> label = tile ? textItems(tile, name) : QList<QQuickItem *>{};
+        if (label.isEmpty() || !drive.click(label.first()))
             return false;
         QQuickItem *summary = drive.waitFor(QStringLiteral("appointmentSummary"));
         return summary && QTest::qWaitFor([&] { return itemWithText(summary, QStringLiteral("%1 Items").arg(lines)) != nullptr; }, 10000);
@@ -252,7 +256,7 @@ private slots:
         QVERIFY(backend.control("POST", "/__control/store", Json{{"isServiceProvider", true}}).status == 200);
         // Two services the store sells by the visit.
         for (const auto &[name, price] : {std::pair{"Hair Spa Service", 450}, std::pair{"Head Massage Service", 250}})
-            QVERIFY(addStoreProduct(Json{{"name", name}, {"price", price}, {"mrp", price}, {"unitId", "1"}, {"unit", 1},
+            QVERIFY(addStoreProduct(Json{{"name", name}, {"price", price}, {"mrp", price}, {"unitId", "3"}, {"unit", 1},
                                          {"wantToManageStock", false}, {"currentStockCount", 100}, {"productCategoryId", 5}}));
         // The attachment a user picks: a photo of the customer's reference style.
         QVERIFY(files.isValid());
@@ -610,9 +614,7 @@ private slots:
         QQuickItem *peanuts = tileOf(QStringLiteral("Salted Peanuts 200 g"), QStringLiteral("Peanuts"));
         QVERIFY(peanuts);
         QVERIFY(drive.click(peanuts));
-        QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("cartSummaryScreen"))
-                                     && itemWithText(drive.find(QStringLiteral("cartSummaryScreen")), QStringLiteral("Salted Peanuts"), true),
-                                 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(QStringLiteral("collapsedItemsText")), QStringLiteral("1 Items / ₹40.00"), 10000);
         const int heldBefore = drive.find(QStringLiteral("holdCount"))->property("text").toString().section(u' ', 0, 0).toInt();
         home();
 
@@ -783,7 +785,7 @@ private slots:
         QQuickItem *heldCard = drive.waitFor(QStringLiteral("heldCard_0"), 5000);
         QVERIFY(heldCard);
         QVERIFY(drive.click(visibleItem(heldCard, QStringLiteral("restoreHeld"))));
-        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(drive.find(QStringLiteral("cartSummaryScreen")), QStringLiteral("Salted Peanuts"), true), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(QStringLiteral("collapsedItemsText")), QStringLiteral("1 Items / ₹40.00"), 10000);
         home();
 
         // 5. An appointment event on the live channel opens its card.
@@ -807,7 +809,8 @@ private slots:
         QVERIFY(drive.waitFor(QStringLiteral("deliveryAddressPickerWindows"), 10000));
         QQuickItem *deliveryMap = drive.waitFor(QStringLiteral("mapDragArea"), 5000);
         QVERIFY(deliveryMap);
-        QTRY_VERIFY_WITH_TIMEOUT(shownText(QStringLiteral("deliveryPickerAddress")).contains(QStringLiteral(" near ")), 20000);
+        // The store's saved address shows without a look-up; a drag replaces it.
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(QStringLiteral("deliveryPickerAddress")), QStringLiteral("MG Road, Bengaluru"), 20000);
         const QString before = shownText(QStringLiteral("deliveryPickerAddress"));
         QTest::qWait(600);
         dragBy(deliveryMap, 90, -70);
