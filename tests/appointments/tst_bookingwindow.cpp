@@ -634,6 +634,21 @@ private slots:
         QVERIFY(addFromGrid(QStringLiteral("Hair Spa Service"), QStringLiteral("Hair Spa"), 1));
         QVERIFY(addFromGrid(QStringLiteral("Head Massage Service"), QStringLiteral("Head Massage"), 2));
         QVERIFY(addFromGrid(QStringLiteral("Herbal Shampoo 180 ml"), QStringLiteral("Herbal"), 3));
+        // The lines shown ("Items"); a special instruction on the first, shown under it.
+        if (!drive.find(QStringLiteral("apptLine_0")))
+            QVERIFY(drive.click(QStringLiteral("apptAction_items")));
+        QQuickItem *firstLine = drive.waitFor(QStringLiteral("apptLine_0"), 5000);
+        QVERIFY(firstLine);
+        QVERIFY(drive.click(visibleItem(firstLine, QStringLiteral("apptLineInstruction"))));
+        QQuickItem *instruction = drive.waitFor(QStringLiteral("apptInstructionField"), 5000);
+        QVERIFY(instruction);
+        QTRY_VERIFY(instruction->hasActiveFocus());
+        // Typed slower than a scanner (a quick run ended by Enter is read as a scan).
+        typist.setWindow(window);
+        typist.type(QStringLiteral("Use mild oil"));
+        typist.key(Qt::Key_Return);
+        QTRY_VERIFY(!drive.find(QStringLiteral("apptInstructionDialog")));
+        QTRY_COMPARE(textIn(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineRemark")), QStringLiteral("Use mild oil"));
         // The customer, the booking amount, tomorrow at 10:00 to 11:00, a remark.
         QVERIFY(drive.typeInto(QStringLiteral("apptCustomerMobile"), mobile, false));
         QVERIFY(drive.typeInto(QStringLiteral("apptCustomerName"), name, false));
@@ -717,6 +732,11 @@ private slots:
         names.sort();
         QCOMPARE(names, (QStringList{QStringLiteral("Hair Spa Service"), QStringLiteral("Head Massage Service"),
                                      QStringLiteral("Herbal Shampoo 180 ml")}));
+        QStringList remarks;
+        for (const Json &i : items)
+            if (i["remark"].is_string())
+                remarks << text(i["remark"]);
+        QCOMPARE(remarks, QStringList{QStringLiteral("Use mild oil")});
         const Json booking = backend.state()["appointments"].back();
         QCOMPARE(text(booking["walkin_customer"]["name"]), name);
         // The confirmation on the loopback printer.
@@ -759,12 +779,34 @@ private slots:
         QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardCreateBill"))));
         QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 15000));
         QTRY_COMPARE_WITH_TIMEOUT(shownText(QStringLiteral("apptCustomerName")), name, 10000);
+        // The bill takes a discount and an extra charge (a booking has neither).
+        QVERIFY(drive.find(QStringLiteral("apptAction_discount")) && drive.find(QStringLiteral("apptAction_charges")));
+        QVERIFY(drive.click(QStringLiteral("apptAction_discount")));
+        QQuickItem *discountField = drive.waitFor(QStringLiteral("billDiscountField"), 5000);
+        QVERIFY(discountField);
+        QTRY_VERIFY(discountField->hasActiveFocus());
+        drive.key(Qt::Key_A, Qt::ControlModifier);
+        typist.type(QStringLiteral("10"));
+        typist.key(Qt::Key_Return);
+        QTRY_VERIFY(!drive.find(QStringLiteral("cartDiscountView")));
+        QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("apptTotals_discount")), 10000);
+        QTRY_VERIFY(drive.find(QStringLiteral("apptAction_discount"))->property("highlighted").toBool());
+        QVERIFY(drive.click(QStringLiteral("apptAction_charges")));
+        QVERIFY(drive.waitFor(QStringLiteral("otherChargesSelectionDialog"), 5000));
+        QVERIFY(drive.click(QStringLiteral("chargeCard_Packing Charge")));
+        QVERIFY(drive.click(QStringLiteral("addSelectedCharges")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("otherChargesSelectionDialog")));
+        QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("apptChargeRow_Packing Charge")), 10000);
+        QVERIFY(drive.find(QStringLiteral("apptTotals_charges")));
         const size_t listReads = backend.requests(QStringLiteral("appointment/getAll")).size();
         QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
         QTRY_COMPARE_WITH_TIMEOUT(backend.state()["orders"].size(), ordersBefore + 1, 15000);
         const Json order = backend.state()["orders"].back();
         QCOMPARE(text(order["appointmentId"]), text(booking["id"]));
         QCOMPARE(text(order["customerName"]), name);
+        const Json billSent = backend.requests(QStringLiteral("order/createOrderFromAppointment")).back()["body"];
+        QVERIFY2(billSent["discount"].is_number() && billSent["discount"].get<double>() > 0, qPrintable(json::dumpText(billSent["discount"])));
+        QVERIFY2(json::dumpText(billSent["otherCharges"]).contains(QStringLiteral("Packing Charge")), qPrintable(json::dumpText(billSent["otherCharges"])));
         QVERIFY(drive.waitFor(QStringLiteral("dialogClose"), 15000));
         QVERIFY(drive.closeInvoice());
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 10000);
@@ -785,7 +827,10 @@ private slots:
         QQuickItem *heldCard = drive.waitFor(QStringLiteral("heldCard_0"), 5000);
         QVERIFY(heldCard);
         QVERIFY(drive.click(visibleItem(heldCard, QStringLiteral("restoreHeld"))));
-        QTRY_COMPARE_WITH_TIMEOUT(shownText(QStringLiteral("collapsedItemsText")), QStringLiteral("1 Items / ₹40.00"), 10000);
+        // (the lines as the "Items" switch last left them: listed, or counted)
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(QStringLiteral("collapsedItemsText")) == QStringLiteral("1 Items / ₹40.00")
+                                     || shownText(QStringLiteral("lineName_0")).startsWith(QStringLiteral("Salted Peanuts")),
+                                 10000);
         home();
 
         // 5. An appointment event on the live channel opens its card.

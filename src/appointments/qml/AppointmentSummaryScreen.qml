@@ -18,6 +18,8 @@ Rectangle {
     property bool showAttachments: true
     property bool saveAnswered: false
     property bool showMoreCustomerFields: false
+    // The bill's line edit (the billing screen's line dialog).
+    signal editLineRequested(int index)
     color: "white"
     radius: 10
 
@@ -60,7 +62,7 @@ Rectangle {
         if (key === "items") cart.showItems = !cart.showItems
         else if (key === "customers") customerDialog.open()
         else if (key === "staff") staffDialog.openFor()
-        else if (key === "discount" && billing) discountDialog.openFor()
+        else if (key === "discount" && billing) discountDialog.open()
         else if (key === "charges" && billing) lines.tapQuickAction("charges")
     }
 
@@ -122,18 +124,69 @@ Rectangle {
                     Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
                            text: LocalString.tr("appt_total_amount", LocalString.revision) + ": ₹" + Number(panel.cart.grandTotal).toFixed(2) }
                 }
+                // One entry per line: quantity steps, amount, special instruction, details, add-ons,
+                // delete (asked first) and, on the bill, the line's edit dialog.
                 Repeater {
                     model: panel.cart.showItems ? lines.lines : []
-                    RowLayout {
+                    ColumnLayout {
+                        id: lineEntry
                         required property var modelData
                         required property int index
+                        objectName: "apptLine_" + index
                         Layout.fillWidth: true
-                        Text { textFormat: Text.PlainText; objectName: "apptLineName"; Layout.fillWidth: true; elide: Text.ElideRight; text: modelData.name }
-                        ToolButton { text: "−"; palette.buttonText: "#E53935"; onClicked: modelData.loose ? lines.step(index, true) : lines.minus(index) }
-                        Text { textFormat: Text.PlainText; text: modelData.quantityText }
-                        ToolButton { text: "+"; palette.buttonText: "#43A047"; onClicked: modelData.loose ? lines.step(index, false) : lines.plus(index) }
-                        Text { textFormat: Text.PlainText; text: modelData.total; Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight }
-                        ToolButton { text: "🗑"; palette.buttonText: "#E53935"; onClicked: lines.deleteLine(index) }
+                        spacing: 0
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Text { textFormat: Text.PlainText; objectName: "apptLineName"; Layout.fillWidth: true; elide: Text.ElideRight; text: lineEntry.modelData.name
+                                   MouseArea { anchors.fill: parent; onClicked: lines.toggleDetails(lineEntry.index) } }
+                            ToolButton { text: "−"; palette.buttonText: "#E53935"; onClicked: lineEntry.modelData.loose ? lines.step(lineEntry.index, true) : lines.minus(lineEntry.index) }
+                            Text { textFormat: Text.PlainText; objectName: "apptLineQty"; text: lineEntry.modelData.quantityText }
+                            ToolButton { text: "+"; palette.buttonText: "#43A047"; onClicked: lineEntry.modelData.loose ? lines.step(lineEntry.index, false) : lines.plus(lineEntry.index) }
+                            Text { textFormat: Text.PlainText; text: lineEntry.modelData.total; Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight }
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Text { textFormat: Text.PlainText; text: LocalString.tr("special_instruction", LocalString.revision); font.pixelSize: 11; color: "#6C757D" }
+                            ToolButton { objectName: "apptLineInstruction"; text: lineEntry.modelData.remark === "" ? "+" : "✎"
+                                         onClicked: instructionDialog.openFor(lineEntry.index, lineEntry.modelData.remark) }
+                            Item { Layout.fillWidth: true }
+                            ToolButton { objectName: "apptLineInfo"; text: "ⓘ"; onClicked: lines.toggleDetails(lineEntry.index) }
+                            ToolButton { objectName: "apptLineDelete"; text: "🗑"; palette.buttonText: "#E53935"; onClicked: deleteDialog.openFor(lineEntry.index) }
+                            ToolButton { objectName: "apptLineEdit"; visible: panel.billing; text: "✎"; onClicked: panel.editLineRequested(lineEntry.index) }
+                        }
+                        Text { textFormat: Text.PlainText; objectName: "apptLineRemark"; visible: lineEntry.modelData.remark !== ""; Layout.fillWidth: true
+                               text: lineEntry.modelData.remark; color: "#E53935"; elide: Text.ElideRight; font.pixelSize: 11 }
+                        Text {
+                            textFormat: Text.PlainText
+                            visible: lineEntry.modelData.addonText !== ""
+                            Layout.fillWidth: true; wrapMode: Text.Wrap; font.pixelSize: 11
+                            text: LocalString.tr("appt_addons", LocalString.revision) + ": " + lineEntry.modelData.addonText
+                                  + (lineEntry.modelData.addonMore !== "" ? ", " + lineEntry.modelData.addonMore : "")
+                            ToolTip.visible: addonHover.containsMouse && lineEntry.modelData.addonRest !== ""
+                            ToolTip.text: lineEntry.modelData.addonRest
+                            MouseArea { id: addonHover; anchors.fill: parent; hoverEnabled: true }
+                        }
+                        // The details: price, tax and, on the bill, the line's discount.
+                        Rectangle {
+                            visible: lineEntry.modelData.expanded
+                            Layout.fillWidth: true
+                            implicitHeight: detailColumn.implicitHeight + 8
+                            radius: 6; color: "#F1F3F5"
+                            Column {
+                                id: detailColumn
+                                x: 6; y: 4; width: parent.width - 12
+                                Repeater {
+                                    model: lineEntry.modelData.details.filter(d => panel.billing || d.label !== "Discount")
+                                    RowLayout {
+                                        required property var modelData
+                                        width: detailColumn.width
+                                        Text { textFormat: Text.PlainText; text: parent.modelData.label; color: "#6C757D"; font.pixelSize: 11; Layout.fillWidth: true }
+                                        Text { textFormat: Text.PlainText; text: parent.modelData.value; color: "#6C757D"; font.pixelSize: 11 }
+                                    }
+                                }
+                            }
+                        }
+                        Rectangle { Layout.fillWidth: true; height: 1; color: "#212529"; opacity: 0.3 }
                     }
                 }
                 // totals
@@ -609,7 +662,37 @@ Rectangle {
     }
 
     AddressPickerWindows { id: addressPicker }
+    Dialog {
+        id: instructionDialog
+        objectName: "apptInstructionDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.max(320, (panel.Window.width || 1000) * 0.25)
+        modal: true
+        title: LocalString.tr("special_instruction", LocalString.revision)
+        property int lineIndex: -1
+        function openFor(i, text) { lineIndex = i; instructionField.text = text; open(); instructionField.forceActiveFocus() }
+        function submit() { lines.setInstruction(lineIndex, instructionField.text); close() }
+        TextField { id: instructionField; objectName: "apptInstructionField"; width: parent.width
+                    placeholderText: LocalString.tr("special_instruction", LocalString.revision) + " *"; onAccepted: instructionDialog.submit() }
+        footer: DialogButtonBox { Button { objectName: "apptInstructionSubmit"; text: LocalString.tr("submit", LocalString.revision).toUpperCase(); highlighted: true; onClicked: instructionDialog.submit() } }
+    }
+    Dialog {
+        id: deleteDialog
+        objectName: "apptDeleteLineDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: LocalString.tr("confirmation", LocalString.revision)
+        property int lineIndex: -1
+        function openFor(i) { lineIndex = i; open() }
+        Label { textFormat: Text.PlainText; text: LocalString.tr("del_conf", LocalString.revision) }
+        footer: DialogButtonBox {
+            Button { objectName: "apptDeleteNo"; text: LocalString.tr("no", LocalString.revision); onClicked: deleteDialog.close() }
+            Button { objectName: "apptDeleteYes"; text: LocalString.tr("yes", LocalString.revision); onClicked: { lines.deleteLine(deleteDialog.lineIndex); deleteDialog.close() } }
+        }
+    }
     // The bill's discount and extra charges, the checkout's own dialogs.
-    CartDiscountView { id: discountDialog; cart: panel.cart }
+    BillDiscountDialog { id: discountDialog }
     OtherChargesSelectionDialog { id: chargesDialog; vm: lines }
 }

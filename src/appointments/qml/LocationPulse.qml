@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Kiravo
 
 // The tappable location mark beside an address field: a pin with two rings widening out of its point.
 Item {

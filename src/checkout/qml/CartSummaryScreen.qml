@@ -785,7 +785,36 @@ Rectangle {
 
     OtherChargesSelectionDialog { id: chargesDialog; vm: vm }
 
-    CartDiscountView { id: discountDialog; cart: panel.cart }
+    Dialog {
+        id: discountDialog
+        objectName: "billDiscountDialog"
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        title: "Bill Discount"
+        function openFor() {
+            discountValue.text = panel.cart && panel.cart.discountValue > 0 ? String(panel.cart.discountValue) : ""
+            percentBox.checked = panel.cart && panel.cart.discountType === "percentage"
+            open(); discountValue.forceActiveFocus()
+        }
+        function apply() {
+            const v = Number(discountValue.text) || 0
+            panel.cart.discountType = percentBox.checked ? "percentage" : "amount"
+            panel.cart.discountValue = v
+            panel.cart.discountController = discountValue.text
+            panel.cart.updateDiscount(percentBox.checked ? v * panel.cart.itemTotal / 100 : v)
+            close()
+        }
+        Column {
+            spacing: 8
+            TextField { id: discountValue; objectName: "billDiscountValue"; placeholderText: "0"; inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        onAccepted: discountDialog.apply() }
+            CheckBox { id: percentBox; text: "Percentage" }
+        }
+        footer: DialogButtonBox {
+            Button { text: "Cancel"; onClicked: discountDialog.close() }
+            Button { text: "APPLY"; highlighted: true; onClicked: discountDialog.apply() }
+        }
+    }
 
     Dialog {
         id: staffDialog
