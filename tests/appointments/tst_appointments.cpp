@@ -645,7 +645,7 @@ private Q_SLOTS:
         QTest::qWait(600);
         QCOMPARE(requestsTo("/geo/nominatim/search"), 1);
         QCOMPARE(backend.requests("/geo/nominatim/search").back()["query"]["q"], Json("ab"));
-        QCOMPARE(backend.requests("/geo/nominatim/search").back()["headers"]["user-agent"].get<std::string>().rfind("YourAppName/1.0", 0), size_t(0));
+        QCOMPARE(backend.requests("/geo/nominatim/search").back()["headers"]["user-agent"].get<std::string>().rfind("in.kiravo.pos/1.0 (", 0), size_t(0));
     }
 
     void pickerDropsStaleAnswersAndNeverStoresThePlaceholder()
