@@ -31,6 +31,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -649,6 +650,31 @@ private slots:
         typist.key(Qt::Key_Return);
         QTRY_VERIFY(!drive.find(QStringLiteral("apptInstructionDialog")));
         QTRY_COMPARE(textIn(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineRemark")), QStringLiteral("Use mild oil"));
+        // The picker scrolls under the wheel, its grid and its summary (a modal popup had swallowed every
+        // wheel turn under the toast layer).
+        auto wheelOver = [&](QQuickItem *item) {
+            const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            for (int i = 0; i < 3; ++i) {
+                QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(window, &wheel);
+                QTest::qWait(50);
+            }
+        };
+        {
+            QQuickItem *scroll = drive.find(QStringLiteral("apptSummaryScroll"));
+            QVERIFY(scroll);
+            QObject *flick = scroll->property("contentItem").value<QObject *>();
+            QVERIFY(flick);
+            QVERIFY(flick->property("contentHeight").toDouble() > scroll->height() + 100);
+            wheelOver(scroll);
+            QTRY_VERIFY(flick->property("contentY").toDouble() > 0);
+            QVERIFY(typist.typeInto(QStringLiteral("cartSearchField"), QString(), {.enter = false, .clearFirst = true}));
+            QQuickItem *grid = drive.find(QStringLiteral("productGrid"));
+            QTRY_VERIFY_WITH_TIMEOUT(grid->property("contentHeight").toDouble() > grid->height() + 100, 10000);
+            wheelOver(grid);
+            QTRY_VERIFY(grid->property("contentY").toDouble() > 0);
+        }
         // The customer, the booking amount, tomorrow at 10:00 to 11:00, a remark.
         QVERIFY(drive.typeInto(QStringLiteral("apptCustomerMobile"), mobile, false));
         QVERIFY(drive.typeInto(QStringLiteral("apptCustomerName"), name, false));

@@ -107,11 +107,15 @@ Rectangle {
 
         ScrollView {
             id: scroller
+            objectName: "apptSummaryScroll"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
             contentWidth: availableWidth
+            // Said outright: worked out from the column, the height stopped at its first sections.
+            contentHeight: summaryBody.implicitHeight
             ColumnLayout {
+                id: summaryBody
                 width: scroller.availableWidth
                 spacing: 8
 
