@@ -652,10 +652,10 @@ private slots:
         QTRY_COMPARE(textIn(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineRemark")), QStringLiteral("Use mild oil"));
         // The picker scrolls under the wheel, its grid and its summary (a modal popup had swallowed every
         // wheel turn under the toast layer).
-        auto wheelOver = [&](QQuickItem *item) {
+        auto wheelOver = [&](QQuickItem *item, int delta = -120) {
             const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
             for (int i = 0; i < 3; ++i) {
-                QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                                   Qt::NoScrollPhase, false);
                 QCoreApplication::sendEvent(window, &wheel);
                 QTest::qWait(50);
@@ -703,6 +703,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shownText(QStringLiteral("addressPickerAddress")) != firstAddress
                                      && shownText(QStringLiteral("addressPickerAddress")).contains(QStringLiteral(" near ")),
                                  15000);
+        // The zoom button zooms in about the pin; the address stays that of the centre.
+        const int zoomBefore = drive.find(QStringLiteral("tileMapView"))->property("map").value<QObject *>()->property("zoom").toInt();
+        QVERIFY(drive.click(QStringLiteral("mapZoomIn")));
+        QTRY_VERIFY(drive.find(QStringLiteral("tileMapView"))->property("map").value<QObject *>()->property("zoom").toInt() > zoomBefore);
+        QTest::qWait(1500);
+        QVERIFY(drive.find(QStringLiteral("addressPickerWindows")));
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(QStringLiteral("addressPickerAddress")).contains(QStringLiteral(" near ")), 15000);
         const QString picked = shownText(QStringLiteral("addressPickerAddress"));
         QVERIFY(drive.click(QStringLiteral("addressPickerDone")));
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("addressPickerWindows")), 10000);
