@@ -108,7 +108,7 @@ Item {
         child: Component {
             Button {
                 objectName: "addCategoryButton"
-                text: "＋ Add Category"
+                text: "+ Add Category"
                 palette.button: "#0E7CF4"
                 palette.buttonText: "white"
                 font.bold: true

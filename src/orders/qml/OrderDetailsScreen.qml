@@ -451,7 +451,7 @@ Rectangle {
             property var dialog: null
             padding: 12
             spacing: 6
-            Text { textFormat: Text.PlainText; text: "＋ Add-ons"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: "+ Add-ons"; font.bold: true; font.pixelSize: 16 }
             Repeater {
                 model: root.shownAddOns
                 delegate: Text {

@@ -131,7 +131,7 @@ Popup {
                                     const name = root.editor.seller.name || ""
                                     if (name !== "") { const s = ContactsBook.suppliers(); s.searchController = name; s.onSearchChanged(name, true) }
                                 } }
-                            ToolButton { objectName: "addNewSupplier"; text: "＋"; ToolTip.text: root.t("pai_add_new_supplier"); ToolTip.visible: hovered
+                            ToolButton { objectName: "addNewSupplier"; text: "+"; ToolTip.text: root.t("pai_add_new_supplier"); ToolTip.visible: hovered
                                 onClicked: {
                                     root.editor.prefillSupplierForm()
                                     dialogs.showWebDialog(addSupplierPage, { height: root.Window.height * 0.9 })

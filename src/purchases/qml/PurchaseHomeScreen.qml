@@ -118,7 +118,7 @@ Page {
             Button {
                 objectName: "createPurchaseButton"
                 visible: screen.canAdd
-                text: "＋ Create Purchase"
+                text: "+ Create Purchase"
                 palette.button: screen.accent
                 palette.buttonText: "white"
                 font.bold: true

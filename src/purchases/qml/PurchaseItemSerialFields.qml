@@ -62,7 +62,7 @@ Rectangle {
                     Button { visible: root.fields.length > root.requiredCount; text: "✕"; palette.buttonText: "red"
                         onClicked: { const f = root.fields.slice(); f.splice(index, 1); root.fields = f; root.report() } } }
             }
-            Button { visible: root.collected().length < root.requiredCount; text: "＋ Add Serial Number"; flat: true
+            Button { visible: root.collected().length < root.requiredCount; text: "+ Add Serial Number"; flat: true
                 onClicked: { const f = root.fields.slice(); f.push(""); root.fields = f } }
             Text { textFormat: Text.PlainText; visible: root.collected().length < root.requiredCount; color: "#EF6C00"
                 text: "\u26A0\uFE0F " + (root.requiredCount - root.collected().length) + " more serial number(s) required" }
