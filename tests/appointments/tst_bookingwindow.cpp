@@ -895,6 +895,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shownText(QStringLiteral("deliveryPickerAddress")) != before
                                      && shownText(QStringLiteral("deliveryPickerAddress")).contains(QStringLiteral(" near ")),
                                  15000);
+        // A wheel turn zooms this map too.
+        {
+            QObject *map = deliveryMap->parentItem() ? deliveryMap->parentItem()->property("map").value<QObject *>() : nullptr;
+            QVERIFY(map);
+            const int z0 = map->property("zoom").toInt();
+            wheelOver(deliveryMap, 120);
+            QTRY_VERIFY(map->property("zoom").toInt() > z0);
+        }
         const QString storeAddress = shownText(QStringLiteral("deliveryPickerAddress"));
         QVERIFY(drive.click(QStringLiteral("confirmAddressButton")));
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("deliveryAddressPickerWindows")), 10000);
