@@ -112,7 +112,6 @@ Rectangle {
             Layout.fillHeight: true
             clip: true
             contentWidth: availableWidth
-            // Said outright: worked out from the column, the height stopped at its first sections.
             contentHeight: summaryBody.implicitHeight
             ColumnLayout {
                 id: summaryBody
