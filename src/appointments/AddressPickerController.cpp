@@ -47,8 +47,9 @@ bool allowed(const QString &url)
            || url.startsWith(QLatin1String("http://127.0.0.1")) || url.startsWith(QLatin1String("http://localhost"));
 }
 
-const QString kUserAgent = QStringLiteral("YourAppName/1.0");
-const QString kSearchAgent = QStringLiteral("YourAppName/1.0 (support@kiravo.in)");
+// The application named, as the public geocoder's usage policy asks (a placeholder name gets blocked).
+const QString kUserAgent = QStringLiteral("in.kiravo.pos/1.0");
+const QString kSearchAgent = QStringLiteral("in.kiravo.pos/1.0 (support@kiravo.in)");
 
 // A timer that resumes the waiting coroutine.
 struct Fired

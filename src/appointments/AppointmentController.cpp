@@ -422,6 +422,68 @@ QString AppointmentController::mobileError(const QString &text)
     return {};
 }
 
+namespace {
+QString rupeeText(double v) { return QStringLiteral("₹") + QString::number(v, 'f', 2); }
+QVariantMap totalsRow(const QString &kind, const QString &label, const QString &value, const QString &color = {},
+                      bool bold = false)
+{
+    return {{QStringLiteral("kind"), kind}, {QStringLiteral("label"), label}, {QStringLiteral("value"), value},
+            {QStringLiteral("color"), color}, {QStringLiteral("bold"), bold}};
+}
+} // namespace
+
+QVariantList AppointmentController::summaryRows(const CartController &c, bool billing)
+{
+    // A booking is priced without the bill discount and the extra charges; the bill shows both.
+    const bool hasLines = !c.cartItems().isEmpty();
+    QVariantList rows;
+    rows << totalsRow(QStringLiteral("row"), localText("item_total_bt"), rupeeText(c.itemTotalWithoutTax()));
+    if (billing && c.productDiscount() > 0)
+        rows << totalsRow(QStringLiteral("row"), localText("prod_disc"), QStringLiteral("- ") + rupeeText(c.productDiscount()),
+                          QStringLiteral("#D32F2F"));
+    if (c.baseItemTax() > 0)
+        rows << totalsRow(QStringLiteral("row"), localText("item_tax"), rupeeText(c.baseItemTax()));
+    if (c.totalAddonTax() > 0)
+        rows << totalsRow(QStringLiteral("row"), localText("addon_tax"), rupeeText(c.totalAddonTax()));
+    const double chargeTax = std::max(0.0, c.tax() - c.baseItemTax() - c.totalAddonTax() - c.tableChargesTax());
+    if (billing && chargeTax >= 0.005)
+        rows << totalsRow(QStringLiteral("row"), localText("other_chg_tax"), rupeeText(chargeTax));
+    rows << totalsRow(QStringLiteral("row"), localText("total_tax"), rupeeText(c.tax()));
+    if (hasLines)
+        rows << totalsRow(QStringLiteral("divider"), {}, {});
+    if (hasLines && billing && c.discount() > 0) {
+        QString label = localText("total_disc");
+        if (c.discountType() == QLatin1String("percentage") && c.discountValue() != 0)
+            label += QLatin1Char(' ') + cartmath::numText(c.discountValue()) + QStringLiteral("%");
+        rows << totalsRow(QStringLiteral("discount"), label, QStringLiteral("- ") + rupeeText(c.discount()),
+                          QStringLiteral("#D32F2F"));
+    }
+    if (hasLines && billing && !c.extraCharges().isEmpty() && c.totalOtherCharges() > 0)
+        rows << totalsRow(QStringLiteral("charges"), localText("other_charges"), rupeeText(c.totalOtherCharges()));
+    if (hasLines && billing)
+        for (const ExtraCharge &e : c.extraCharges()) {
+            QVariantMap m = totalsRow(QStringLiteral("charge"), e.name, rupeeText(e.amount));
+            m[QStringLiteral("name")] = e.name;
+            rows << m;
+        }
+    rows << totalsRow(QStringLiteral("row"), localText("sub_total_it"), rupeeText(c.netItemTotal() + c.tax()), {}, true);
+    if (c.dueAmount() > 0)
+        rows << totalsRow(QStringLiteral("due"), localText("previous_due"), rupeeText(c.dueAmount()), QStringLiteral("#E65100"));
+    if (c.isRoundOffEnabled()) {
+        const double r = c.roundOffAmount();
+        rows << totalsRow(QStringLiteral("row"), localText("round_off_row"),
+                          (r >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + rupeeText(std::abs(r)),
+                          r > 0 ? QStringLiteral("#2E7D32") : QStringLiteral("#D32F2F"));
+    }
+    return rows;
+}
+
+QVariantList AppointmentController::totalsRows(bool billing) const
+{
+    const CartController *c = cart();
+    return c ? summaryRows(*c, billing) : QVariantList{};
+}
+
 QString AppointmentController::customerRefusal(const QString &nameText, const QString &mobileText)
 {
     const QString why = nameError(nameText);

@@ -152,6 +152,12 @@ public:
     // A typed time of day ("09:05", "14:30:00", "10:15 PM") as "HH:mm"; "" when it reads as none.
     Q_INVOKABLE static QString clockText(const QString &typed);
     Q_INVOKABLE static QString bookingAmountError(const QString &text);
+    // The summary's totals block for the booking modes or the bill: maps of "kind" ("row", "divider",
+    // "discount" and "charges" with an edit button, "charge" with a remove button, "due"), "label",
+    // "value", "color", "bold" and, for "charge", "name". The grand total and the booking amount are the
+    // screen's own rows.
+    static QVariantList summaryRows(const CartController &cart, bool billing);
+    Q_INVOKABLE QVariantList totalsRows(bool billing) const;
     Q_INVOKABLE static QString addressError(const QString &text);
 
     // ---- starting or loading a booking ---------------------------------------------------------

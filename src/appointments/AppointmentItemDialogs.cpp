@@ -13,6 +13,7 @@
 #include "db/daos/PriceCategoryPricesDao.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
+#include "stock/BatchSelectionOrchestrator.h"
 #include "sync/SyncSupport.h"
 #include "ui/Utils.h"
 
@@ -408,7 +409,8 @@ void AppointmentItemDialogs::closeEdit()
 
 void AppointmentItemDialogs::submitEdit()
 {
-    if (!m_edit || !m_listed || !m_cart)
+    // A second tap while the line is written (or its batch chosen) does nothing.
+    if (!m_edit || !m_listed || !m_cart || m_editBusy)
         return;
     if (!Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("edit"))) {
         Navigator::instance().toNamed(Navigator::kPermissionDenied);
@@ -461,17 +463,49 @@ void AppointmentItemDialogs::submitEdit()
             if (v.id == variant->id)
                 v.price = c;
     const QString remark = m_cart->specialInstructionsController();
+    // A batch-tracked or serial product takes its batch or serials for the quantity first.
+    const Product &fetched = *m_edit;
+    const bool choose = billingrules::needsBatchOrSerial(fetched);
+    const bool batchSelection = fetched.batchTrackingEnabled.value_or(false) && fetched.allowBatchSelection.value_or(false);
+    const bool serials = fetched.requiresSerialNumber.value_or(false);
+    m_editBusy = true;
+    Q_EMIT editChanged();
     QPointer<AppointmentItemDialogs> self(this);
     auto alive = m_alive;
     kvsync::startDetached([](QPointer<AppointmentItemDialogs> self, std::shared_ptr<bool> alive,
                              QPointer<CartController> cart, Product listed, std::optional<Variants> variant,
                              qint64 qty, QString remark, std::optional<double> unitValue,
-                             std::optional<QString> unitName, CartController::UpdateOptions o) -> QCoro::Task<> {
-        if (cart)
-            co_await cart->updateQuantity(listed, variant, qty, remark, unitValue, unitName, o);
-        if (*alive && self) {
-            self->closeEdit();
-            Q_EMIT self->editFinished();
+                             std::optional<QString> unitName, CartController::UpdateOptions o, bool choose,
+                             bool batchSelection, bool serials) -> QCoro::Task<> {
+        bool written = false;
+        if (cart && choose) {
+            const auto line = co_await BatchSelectionOrchestrator::instance().handleProductAddToCart(
+                listed.id.value_or(0), listed.name.value_or(QString()), qty, o.price.value_or(0.0), batchSelection,
+                serials, variant ? variant->id : std::nullopt);
+            if (line && cart) {
+                BatchSelectionResult picked;
+                picked.batchId = line->batchId;
+                picked.batchNumber = line->batchNumber;
+                picked.expiryDate = line->expiryDate;
+                picked.manufacturingDate = line->manufacturingDate;
+                picked.serialNumbers = line->serialNumbers;
+                o.batchSerial = picked;
+                written = co_await cart->updateQuantity(listed, variant, line->quantity > 0 ? line->quantity : qty,
+                                                        remark, unitValue, unitName, o);
+            }
+        } else if (cart) {
+            written = co_await cart->updateQuantity(listed, variant, qty, remark, unitValue, unitName, o);
         }
-    }(self, alive, m_cart, listed, variant, qty, remark, unitValue, lineUnit, o), QStringLiteral("Update line"));
+        if (!*alive || !self)
+            co_return;
+        self->m_editBusy = false;
+        // A batch or serial choice cancelled leaves the dialog open, nothing written.
+        if (choose && !written) {
+            Q_EMIT self->editChanged();
+            co_return;
+        }
+        self->closeEdit();
+        Q_EMIT self->editFinished();
+    }(self, alive, m_cart, listed, variant, qty, remark, unitValue, lineUnit, o, choose, batchSelection, serials),
+                          QStringLiteral("Update line"));
 }

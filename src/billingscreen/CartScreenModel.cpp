@@ -480,6 +480,8 @@ void CartScreenModel::open()
         connect(cart, sig, this, &CartScreenModel::toolbarChanged);
     connect(cart, &CartController::selectedTableChanged, this, &CartScreenModel::toolbarChanged);
     connect(cart, &CartController::holdCartCountChanged, this, &CartScreenModel::holdCountChanged);
+    // The count read before the cart was known (0) is read again: a cart parked elsewhere shows.
+    Q_EMIT holdCountChanged();
 
     detach(inv->getAllPriceCategory(), "Price categories");
     if (auto *invoice = r.tryFind<InvoiceController>())

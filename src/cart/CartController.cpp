@@ -492,6 +492,9 @@ QCoro::Task<bool> CartController::doUpdateQuantity(Product product, std::optiona
         if (o.batchSerial) {
             s.batchId = o.batchSerial->batchId.value_or(0);
             s.batchNumber = o.batchSerial->batchNumber.value_or(QString());
+            s.expiryDate = o.batchSerial->expiryDate;
+            s.manufacturingDate = o.batchSerial->manufacturingDate;
+            s.serialNumbers = o.batchSerial->serialNumbers;
         }
         const QString trimmed = remark.trimmed();
         s.remark = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);

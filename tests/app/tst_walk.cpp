@@ -570,6 +570,11 @@ class WalkTest : public QObject
             walkPurchaseDialogs(who);
         if (page == QLatin1String("MyAppointmentsScreen") && who == QLatin1String("owner-desktop"))
             walkAppointmentDialogs(who);
+        if (page == QLatin1String("StoreWebsitePage") && who == QLatin1String("owner-desktop")) {
+            // The store's delivery location on the map picker.
+            context() = who + " store delivery location";
+            dialogFrom(QStringLiteral("editStoreLocation"), QStringLiteral("deliveryAddressPickerWindows"));
+        }
         if (page == QLatin1String("PurchaseAIScreen") && who == QLatin1String("owner-desktop"))
             walkBillDialogs(who);
         // Header actions of the entry.

@@ -460,6 +460,40 @@ private Q_SLOTS:
         QVERIFY(!controller()->submitSplit("abc", "500.00"));
     }
 
+    // The totals block: a booking is priced without the bill discount and the extra charges; the bill
+    // shows "Total Discount" with its percentage, "Other Charges" and each charge with its remove mark.
+    void totalsRowsByMode()
+    {
+        addLine(7, "Hair Spa", 400);
+        await(cart()->calculateGrandTotal());
+        auto kinds = [](const QVariantList &rows) {
+            QStringList out;
+            for (const QVariant &r : rows)
+                out << r.toMap().value("kind").toString() + ":" + r.toMap().value("label").toString();
+            return out;
+        };
+        const QStringList booking = kinds(AppointmentController::summaryRows(*cart(), false));
+        QCOMPARE(booking, (QStringList{"row:Item Total (Before Tax)", "row:Total Tax", "divider:", "row:Sub Total (Incl. Tax)"}));
+
+        cart()->setDiscountType("percentage");
+        cart()->setDiscountValue(10);
+        cart()->updateDiscount(40);
+        cart()->addExtraCharge("Visit Fee", false, "fixed", 50, 50, 0);
+        await(cart()->calculateGrandTotal());
+        // The booking modes still leave both out.
+        QCOMPARE(kinds(AppointmentController::summaryRows(*cart(), false)), booking);
+        const QVariantList bill = AppointmentController::summaryRows(*cart(), true);
+        QCOMPARE(kinds(bill), (QStringList{"row:Item Total (Before Tax)", "row:Total Tax", "divider:", "discount:Total Discount 10.0%",
+                                            "charges:Other Charges", "charge:Visit Fee", "row:Sub Total (Incl. Tax)"}));
+        QCOMPARE(bill[3].toMap().value("value").toString(), QString("- ₹40.00"));
+        QCOMPARE(bill[4].toMap().value("value").toString(), QString("₹50.00"));
+        QCOMPARE(bill[5].toMap().value("name").toString(), QString("Visit Fee"));
+        // An empty cart: the four rows without the divider.
+        await(cart()->clearCart());
+        QCOMPARE(kinds(AppointmentController::summaryRows(*cart(), true)),
+                 (QStringList{"row:Item Total (Before Tax)", "row:Total Tax", "row:Sub Total (Incl. Tax)"}));
+    }
+
     void dashboardFigures()
     {
         AppointmentDashboardController d;
@@ -611,7 +645,7 @@ private Q_SLOTS:
         QTest::qWait(600);
         QCOMPARE(requestsTo("/geo/nominatim/search"), 1);
         QCOMPARE(backend.requests("/geo/nominatim/search").back()["query"]["q"], Json("ab"));
-        QCOMPARE(backend.requests("/geo/nominatim/search").back()["headers"]["user-agent"].get<std::string>().rfind("YourAppName/1.0", 0), size_t(0));
+        QCOMPARE(backend.requests("/geo/nominatim/search").back()["headers"]["user-agent"].get<std::string>().rfind("in.kiravo.pos/1.0 (", 0), size_t(0));
     }
 
     void pickerDropsStaleAnswersAndNeverStoresThePlaceholder()

@@ -2,26 +2,36 @@
 // item picked, the customer typed, Create Booking; the booking on the stand-in and in the Pending list;
 // Accept, then Create Bill on its Scheduled card; the order on the stand-in, made from that booking.
 
+#include "../printing/LoopbackPrinter.h"
 #include "Await.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
 #include "app/Application.h"
+#include "appointments/AttachmentController.h"
+#include "cart/CartController.h"
 #include "core/Navigator.h"
+#include "core/Registry.h"
 #include "db/DatabaseService.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "net/BaseService.h"
+#include "net/SessionManager.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -34,6 +44,8 @@ class BookingWindowTest : public QObject
 {
     Q_OBJECT
     TestBackend backend;
+    LoopbackPrinter printer;
+    QTemporaryDir files;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
     WindowDriver drive{WindowDriver::Options{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 150,
@@ -180,6 +192,61 @@ class BookingWindowTest : public QObject
         return summary && QTest::qWaitFor([&] { return itemWithText(summary, QStringLiteral("1 Items")) != nullptr; }, 10000);
     }
 
+
+    // A product of the store made on the stand-in before the app pulls the catalogue (the owner's own
+    // request, as the product form sends it).
+    bool addStoreProduct(const Json &fields)
+    {
+        QNetworkAccessManager net;
+        QNetworkRequest request(QUrl(backend.apiUrl(QStringLiteral("product"))));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setRawHeader("Authorization", "Bearer " + TestBackend::signInToken().toUtf8());
+        QNetworkReply *reply = net.post(request, json::dump(fields));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->deleteLater();
+        return status == 200;
+    }
+    // A tile of the grid found by its search and tapped; the summary then lists `lines` lines.
+    bool addFromGrid(const QString &name, const QString &search, int lines)
+    {
+        // On its name: a tap on the price opens Edit Quantity / Price.
+        QQuickItem *tile = tileOf(name, search);
+        const QList<QQuickItem *> label = tile ? textItems(tile, name) : QList<QQuickItem *>{};
+        if (label.isEmpty() || !drive.click(label.first()))
+            return false;
+        QQuickItem *summary = drive.waitFor(QStringLiteral("appointmentSummary"));
+        return summary && QTest::qWaitFor([&] { return itemWithText(summary, QStringLiteral("%1 Items").arg(lines)) != nullptr; }, 10000);
+    }
+    // A press, a few moves and a release on an item: a drag of the map by (dx, dy).
+    void dragBy(QQuickItem *item, int dx, int dy)
+    {
+        const QPoint from = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 8; ++i) {
+            QTest::mouseMove(window, from + QPoint(dx * i / 8, dy * i / 8));
+            QTest::qWait(30);
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(dx, dy));
+    }
+    // A standard button of a dialog by its text.
+    QQuickItem *buttonIn(const QString &dialog, const QString &label)
+    {
+        QQuickItem *d = drive.find(dialog);
+        if (!d)
+            return nullptr;
+        for (QQuickItem *p = d; p; p = p->parentItem())
+            if (p->inherits("QQuickPopupItem"))
+                d = p;
+        for (QQuickItem *t : textItems(d->window() ? d->window()->contentItem() : d, label))
+            for (QQuickItem *b = t; b; b = b->parentItem())
+                if (b->inherits("QQuickAbstractButton") && drawn(b))
+                    return b;
+        return nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -188,6 +255,15 @@ private slots:
         backend.pointClientHere();
         // A service store: the side menu shows the appointments.
         QVERIFY(backend.control("POST", "/__control/store", Json{{"isServiceProvider", true}}).status == 200);
+        // Two services the store sells by the visit.
+        for (const auto &[name, price] : {std::pair{"Hair Spa Service", 450}, std::pair{"Head Massage Service", 250}})
+            QVERIFY(addStoreProduct(Json{{"name", name}, {"price", price}, {"mrp", price}, {"unitId", "3"}, {"unit", 1},
+                                         {"wantToManageStock", false}, {"currentStockCount", 100}, {"productCategoryId", 5}}));
+        // The attachment a user picks: a photo of the customer's reference style.
+        QVERIFY(files.isValid());
+        const QString photo = files.filePath(QStringLiteral("reference-style.png"));
+        QImage(40, 30, QImage::Format_RGB32).save(photo);
+        AttachmentController::setFilePicker([photo] { return QStringList{photo}; });
         engine = kiravo::startApplication();
         QVERIFY(engine);
         window = kiravo::mainWindow(*engine);
@@ -201,6 +277,15 @@ private slots:
         QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 30000));
         QVERIFY(drive.waitFor(QStringLiteral("menuRow_Appointments"), 30000));
         QTest::qWait(1500); // the menu is built again once the store's rights are in
+        // The store's receipt printer on loopback: bills and booking confirmations.
+        Json p = Json::object();
+        p["storeId"] = demo::kStoreId;
+        p["name"] = "Front desk";
+        p["address"] = json::ss(printer.address());
+        p["type"] = "USB";
+        p["paperSize"] = "80mm";
+        p["assignedOperations"] = Json::array({"ORDER", "APPOINTMENT"});
+        QVERIFY(await(BaseService().postData(p, "printer/addPrinter", true)).statusCode == 200);
     }
 
     void bookThenBill()
@@ -511,6 +596,324 @@ private slots:
         QCOMPARE(items.size(), size_t(2));
         QCOMPARE(byVariant[QStringLiteral("102")]["quantity"].get<double>(), 3.0);
         qInfo().noquote() << json::dumpText(items);
+    }
+
+
+    // The whole road as a new user takes it: a counter sale parked by "Create Appointment"; a home visit
+    // booked with two services and a product, the customer, the address picked on the map, a staff
+    // member, an attachment and a Cash + UPI split, its confirmation printed; accepted, moved to a new
+    // time, billed with "Create Bill"; the parked sale restored; a live appointment event opening its
+    // card; the store's delivery location picked on the same map.
+    void doneWhenRoad()
+    {
+        const QString name = QStringLiteral("Kavya D'Souza"), mobile = QStringLiteral("9123456785");
+
+        // 1. A sale in progress at the counter.
+        home();
+        QVERIFY(drive.click(QStringLiteral("createSaleButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("cartScreen"), 15000));
+        QQuickItem *peanuts = tileOf(QStringLiteral("Salted Peanuts 200 g"), QStringLiteral("Peanuts"));
+        QVERIFY(peanuts);
+        QVERIFY(drive.click(peanuts));
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(QStringLiteral("collapsedItemsText")), QStringLiteral("1 Items / ₹40.00"), 10000);
+        const int heldBefore = drive.find(QStringLiteral("holdCount"))->property("text").toString().section(u' ', 0, 0).toInt();
+        home();
+
+        // "Create Appointment" asks first; "Yes" parks the sale and says so.
+        QVERIFY(openMenu(QStringLiteral("Appointments")));
+        QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
+        QVERIFY(drive.click(QStringLiteral("createAppointmentButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("parkSaleDialog"), 10000));
+        QVERIFY(drive.waitForText(QStringLiteral("A sale is in progress. Park it as a held cart and go on?")));
+        QTest::qWait(400);
+        QVERIFY(drive.click(buttonIn(QStringLiteral("parkSaleDialog"), QStringLiteral("Yes"))));
+        QVERIFY(drive.waitForText(QStringLiteral("The sale in progress is parked in the held carts"), false, 10000));
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 15000));
+        QVERIFY(drive.waitForText(QStringLiteral("Add Item to Cart"), false, 10000));
+
+        // 2. Two services and a product.
+        QVERIFY(addFromGrid(QStringLiteral("Hair Spa Service"), QStringLiteral("Hair Spa"), 1));
+        QVERIFY(addFromGrid(QStringLiteral("Head Massage Service"), QStringLiteral("Head Massage"), 2));
+        QVERIFY(addFromGrid(QStringLiteral("Herbal Shampoo 180 ml"), QStringLiteral("Herbal"), 3));
+        // The lines shown ("Items"); a special instruction on the first, shown under it.
+        if (!drive.find(QStringLiteral("apptLine_0")))
+            QVERIFY(drive.click(QStringLiteral("apptAction_items")));
+        QQuickItem *firstLine = drive.waitFor(QStringLiteral("apptLine_0"), 5000);
+        QVERIFY(firstLine);
+        QVERIFY(drive.click(visibleItem(firstLine, QStringLiteral("apptLineInstruction"))));
+        QQuickItem *instruction = drive.waitFor(QStringLiteral("apptInstructionField"), 5000);
+        QVERIFY(instruction);
+        QTRY_VERIFY(instruction->hasActiveFocus());
+        // Typed slower than a scanner (a quick run ended by Enter is read as a scan).
+        typist.setWindow(window);
+        typist.type(QStringLiteral("Use mild oil"));
+        typist.key(Qt::Key_Return);
+        QTRY_VERIFY(!drive.find(QStringLiteral("apptInstructionDialog")));
+        QTRY_COMPARE(textIn(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineRemark")), QStringLiteral("Use mild oil"));
+        // The picker scrolls under the wheel, its grid and its summary (a modal popup had swallowed every
+        // wheel turn under the toast layer).
+        auto wheelOver = [&](QQuickItem *item, int delta = -120) {
+            const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            for (int i = 0; i < 3; ++i) {
+                QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(window, &wheel);
+                QTest::qWait(50);
+            }
+        };
+        {
+            QQuickItem *scroll = drive.find(QStringLiteral("apptSummaryScroll"));
+            QVERIFY(scroll);
+            QObject *flick = scroll->property("contentItem").value<QObject *>();
+            QVERIFY(flick);
+            QVERIFY(flick->property("contentHeight").toDouble() > scroll->height() + 100);
+            wheelOver(scroll);
+            QTRY_VERIFY(flick->property("contentY").toDouble() > 0);
+            QVERIFY(typist.typeInto(QStringLiteral("cartSearchField"), QString(), {.enter = false, .clearFirst = true}));
+            QQuickItem *grid = drive.find(QStringLiteral("productGrid"));
+            QTRY_VERIFY_WITH_TIMEOUT(grid->property("contentHeight").toDouble() > grid->height() + 100, 10000);
+            wheelOver(grid);
+            QTRY_VERIFY(grid->property("contentY").toDouble() > 0);
+        }
+        // The customer, the booking amount, tomorrow at 10:00 to 11:00, a remark.
+        QVERIFY(drive.typeInto(QStringLiteral("apptCustomerMobile"), mobile, false));
+        QVERIFY(drive.typeInto(QStringLiteral("apptCustomerName"), name, false));
+        QVERIFY(drive.typeInto(QStringLiteral("apptBookingAmount"), QStringLiteral("200"), false));
+        QVERIFY(pickDay(QDate::currentDate().addDays(1)));
+        QVERIFY(pickTime(QStringLiteral("apptStart"), QStringLiteral("10:00 AM")));
+        QVERIFY(pickTime(QStringLiteral("apptEnd"), QStringLiteral("11:00 AM")));
+        QVERIFY(drive.typeInto(QStringLiteral("apptRemark"), QStringLiteral("<b>Gate 2</b>; ring twice"), false));
+
+        // A home visit: the address part, its location mark, and the map picker on the stand-in's tiles.
+        QVERIFY(!drive.find(QStringLiteral("apptAddressLine1")));
+        QVERIFY(drive.click(QStringLiteral("bookingType_HOME_VISIT")));
+        QVERIFY(drive.waitFor(QStringLiteral("apptAddressLine1"), 5000));
+        QVERIFY(drive.click(QStringLiteral("apptMapButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("addressPickerWindows"), 5000));
+        QQuickItem *mapArea = drive.waitFor(QStringLiteral("mapDragArea"), 5000);
+        QVERIFY(mapArea);
+        // The tiles come from the stand-in; the position from its IP service (no device position here).
+        QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("mapTile")), 15000);
+        QVERIFY(drive.find(QStringLiteral("mapAttribution")));
+        QCOMPARE(shownText(QStringLiteral("mapAttribution")), QStringLiteral("© OpenStreetMap contributors"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(QStringLiteral("addressPickerAddress")).contains(QStringLiteral(" near ")), 20000);
+        const QString firstAddress = shownText(QStringLiteral("addressPickerAddress"));
+        QTest::qWait(600);
+        dragBy(mapArea, -120, 60);
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(QStringLiteral("addressPickerAddress")) != firstAddress
+                                     && shownText(QStringLiteral("addressPickerAddress")).contains(QStringLiteral(" near ")),
+                                 15000);
+        // The zoom button zooms in about the pin; the address stays that of the centre.
+        const int zoomBefore = drive.find(QStringLiteral("tileMapView"))->property("map").value<QObject *>()->property("zoom").toInt();
+        QVERIFY(drive.click(QStringLiteral("mapZoomIn")));
+        QTRY_VERIFY(drive.find(QStringLiteral("tileMapView"))->property("map").value<QObject *>()->property("zoom").toInt() > zoomBefore);
+        QTest::qWait(1500);
+        QVERIFY(drive.find(QStringLiteral("addressPickerWindows")));
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(QStringLiteral("addressPickerAddress")).contains(QStringLiteral(" near ")), 15000);
+        const QString picked = shownText(QStringLiteral("addressPickerAddress"));
+        QVERIFY(drive.click(QStringLiteral("addressPickerDone")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("addressPickerWindows")), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(QStringLiteral("apptAddressLine1")), picked, 10000);
+        QVERIFY(drive.typeInto(QStringLiteral("apptAddressLine2"), QStringLiteral("Flat 4B"), false));
+
+        // A staff member and an attachment.
+        QVERIFY(drive.click(QStringLiteral("apptAction_staff")));
+        QVERIFY(drive.waitFor(QStringLiteral("apptStaffDialog"), 5000));
+        QTest::qWait(500);
+        QVERIFY(drive.click(QStringLiteral("apptStaffRow")));
+        QTRY_COMPARE(shownText(QStringLiteral("apptStaff")), QStringLiteral("Ravi Kumar(9876543211)"));
+        QVERIFY(drive.click(QStringLiteral("addAttachmentButton")));
+        QTRY_COMPARE(shownText(QStringLiteral("attachmentName")), QStringLiteral("reference-style.png"));
+
+        // Cash + UPI: the split dialog takes the cash part; the rest is UPI. The confirmation is printed.
+        QVERIFY(drive.click(QStringLiteral("apptPay_CASH + UPI")));
+        QQuickItem *print = drive.find(QStringLiteral("apptPrintCheck"));
+        QVERIFY(print);
+        if (!print->property("checked").toBool())
+            QVERIFY(drive.click(print));
+        QTRY_VERIFY(print->property("checked").toBool());
+        printer.jobs.clear();
+        const size_t sentBefore = backend.requests(QStringLiteral("/api/appointment/book")).size();
+        QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("apptSplitDialog"), 5000));
+        QTest::qWait(500);
+        QCOMPARE(backend.requests(QStringLiteral("/api/appointment/book")).size(), sentBefore); // nothing before SUBMIT
+        QVERIFY(drive.typeInto(QStringLiteral("apptSplitCash"), QStringLiteral("120"), {.enter = false, .clearFirst = true}));
+        QTRY_COMPARE(shownText(QStringLiteral("apptSplitUpi")), QStringLiteral("80.00"));
+        QVERIFY(drive.click(QStringLiteral("apptSplitSubmit")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
+        const Json sent = backend.requests(QStringLiteral("/api/appointment/book"));
+        QCOMPARE(sent.size(), sentBefore + 1);
+        const Json body = sent.back()["body"];
+        QCOMPARE(text(body["appointmentType"]), QStringLiteral("HOME_VISIT"));
+        QCOMPARE(text(body["addressLine1"]), picked);
+        QCOMPARE(text(body["addressLine2"]), QStringLiteral("Flat 4B"));
+        QVERIFY(body["latitude"].is_number() && body["longitude"].is_number());
+        QCOMPARE(text(body["assignedStaffName"]), QStringLiteral("Ravi Kumar"));
+        QCOMPARE(body["attachmentUrls"].size(), size_t(1));
+        QCOMPARE(text(body["paymentMode"]), QStringLiteral("CASH + UPI"));
+        const Json split = body["paymentSplit"];
+        QCOMPARE(split.size(), size_t(2));
+        QCOMPARE(text(split[0]["paymentMethod"]), QStringLiteral("CASH"));
+        QCOMPARE(split[0]["amount"].get<double>(), 120.0);
+        QCOMPARE(text(split[1]["paymentMethod"]), QStringLiteral("UPI"));
+        QCOMPARE(split[1]["amount"].get<double>(), 80.0);
+        const Json items = body["productItems"].is_string() ? json::parse(text(body["productItems"])) : body["productItems"];
+        QStringList names;
+        for (const Json &i : items)
+            names << text(i["name"]);
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("Hair Spa Service"), QStringLiteral("Head Massage Service"),
+                                     QStringLiteral("Herbal Shampoo 180 ml")}));
+        QStringList remarks;
+        for (const Json &i : items)
+            if (i["remark"].is_string())
+                remarks << text(i["remark"]);
+        QCOMPARE(remarks, QStringList{QStringLiteral("Use mild oil")});
+        const Json booking = backend.state()["appointments"].back();
+        QCOMPARE(text(booking["walkin_customer"]["name"]), name);
+        // The confirmation on the loopback printer.
+        QTRY_VERIFY_WITH_TIMEOUT(!printer.jobs.isEmpty(), 15000);
+        QVERIFY2(printer.jobs.last().contains(name.toUtf8()) || printer.jobs.last().contains("Kavya"),
+                 printer.jobs.last().left(400).constData());
+
+        // In Pending, the remark as plain text.
+        QVERIFY(drive.click(QStringLiteral("appointmentTab_pending")));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(name)) != nullptr, 15000);
+        QQuickItem *remark = visibleItem(card, QStringLiteral("cardRemark"));
+        if (remark) {
+            QCOMPARE(remark->property("text").toString(), QStringLiteral("<b>Gate 2</b>; ring twice"));
+            QCOMPARE(remark->property("textFormat").toInt(), int(Qt::PlainText));
+        }
+
+        // 3. Accepted: in Scheduled.
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardAccept"))));
+        QTRY_VERIFY_WITH_TIMEOUT(text(bookingById(booking["id"])["status"]) == QStringLiteral("scheduled"), 15000);
+        QVERIFY(drive.click(QStringLiteral("appointmentTab_scheduled")));
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(name)) != nullptr, 15000);
+        // Edited to a new time.
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardEdit"))));
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 15000));
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(QStringLiteral("apptCustomerName")), name, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(drive.find(QStringLiteral("appointmentSummary")), QStringLiteral("3 Items")), 10000);
+        QVERIFY(pickTime(QStringLiteral("apptStart"), QStringLiteral("04:30 PM")));
+        QVERIFY(pickTime(QStringLiteral("apptEnd"), QStringLiteral("05:30 PM")));
+        QVERIFY(drive.click(QStringLiteral("apptPay_CASH")));
+        QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(text(bookingById(booking["id"])["appointmentStartTime"]).startsWith(QStringLiteral("16:30")), 15000);
+        QVERIFY(text(bookingById(booking["id"])["appointmentEndTime"]).startsWith(QStringLiteral("17:30")));
+
+        // Billed with "Create Bill": the order from this booking, the invoice, the lists read again.
+        QVERIFY(drive.click(QStringLiteral("appointmentTab_scheduled")));
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(name)) != nullptr && visibleItem(card, QStringLiteral("cardCreateBill")), 15000);
+        const size_t ordersBefore = backend.state()["orders"].size();
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardCreateBill"))));
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 15000));
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(QStringLiteral("apptCustomerName")), name, 10000);
+        // The bill takes a discount and an extra charge (a booking has neither).
+        QVERIFY(drive.find(QStringLiteral("apptAction_discount")) && drive.find(QStringLiteral("apptAction_charges")));
+        QVERIFY(drive.click(QStringLiteral("apptAction_discount")));
+        QQuickItem *discountField = drive.waitFor(QStringLiteral("billDiscountField"), 5000);
+        QVERIFY(discountField);
+        QTRY_VERIFY(discountField->hasActiveFocus());
+        drive.key(Qt::Key_A, Qt::ControlModifier);
+        typist.type(QStringLiteral("10"));
+        typist.key(Qt::Key_Return);
+        QTRY_VERIFY(!drive.find(QStringLiteral("cartDiscountView")));
+        QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("apptTotals_discount")), 10000);
+        QTRY_VERIFY(drive.find(QStringLiteral("apptAction_discount"))->property("highlighted").toBool());
+        QVERIFY(drive.click(QStringLiteral("apptAction_charges")));
+        QVERIFY(drive.waitFor(QStringLiteral("otherChargesSelectionDialog"), 5000));
+        QVERIFY(drive.click(QStringLiteral("chargeCard_Packing Charge")));
+        QVERIFY(drive.click(QStringLiteral("addSelectedCharges")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("otherChargesSelectionDialog")));
+        QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("apptChargeRow_Packing Charge")), 10000);
+        QVERIFY(drive.find(QStringLiteral("apptTotals_charges")));
+        const size_t listReads = backend.requests(QStringLiteral("appointment/getAll")).size();
+        QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.state()["orders"].size(), ordersBefore + 1, 15000);
+        const Json order = backend.state()["orders"].back();
+        QCOMPARE(text(order["appointmentId"]), text(booking["id"]));
+        QCOMPARE(text(order["customerName"]), name);
+        const Json billSent = backend.requests(QStringLiteral("order/createOrderFromAppointment")).back()["body"];
+        QVERIFY2(billSent["discount"].is_number() && billSent["discount"].get<double>() > 0, qPrintable(json::dumpText(billSent["discount"])));
+        QVERIFY2(json::dumpText(billSent["otherCharges"]).contains(QStringLiteral("Packing Charge")), qPrintable(json::dumpText(billSent["otherCharges"])));
+        QVERIFY(drive.waitFor(QStringLiteral("dialogClose"), 15000));
+        QVERIFY(drive.closeInvoice());
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("appointment/getAll")).size() > listReads + 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(name) == nullptr, 15000); // no longer scheduled
+
+        // 4. The parked sale restores at the counter.
+        home();
+        QVERIFY(drive.click(QStringLiteral("createSaleButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("cartScreen"), 15000));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.find(QStringLiteral("holdCount"))->property("text").toString().section(u' ', 0, 0).toInt(),
+                                  heldBefore + 1, 10000);
+        QQuickItem *hold = drive.find(QStringLiteral("holdButton"));
+        const QPoint at = hold->mapToScene(QPointF(hold->width() / 2, hold->height() / 2)).toPoint();
+        QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+        QVERIFY(drive.waitFor(QStringLiteral("heldCartsDialog"), 5000));
+        QTest::qWait(500);
+        QQuickItem *heldCard = drive.waitFor(QStringLiteral("heldCard_0"), 5000);
+        QVERIFY(heldCard);
+        QVERIFY(drive.click(visibleItem(heldCard, QStringLiteral("restoreHeld"))));
+        // (the lines as the "Items" switch last left them: listed, or counted)
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(QStringLiteral("collapsedItemsText")) == QStringLiteral("1 Items / ₹40.00")
+                                     || shownText(QStringLiteral("lineName_0")).startsWith(QStringLiteral("Salted Peanuts")),
+                                 10000);
+        home();
+
+        // 5. An appointment event on the live channel opens its card.
+        QVERIFY(openMenu(QStringLiteral("Appointments")));
+        QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
+        const std::optional<QString> token = SessionManager().getDeviceToken();
+        QVERIFY(token && !token->isEmpty());
+        const Json event{{"socketNotification",
+                          {{"id", "N-appt-1"}, {"type", "APPOINTMENT"}, {"orderId", booking["referenceId"]},
+                           {"title", "New booking"}, {"body", "A booking was made online"}}}};
+        QTRY_VERIFY_WITH_TIMEOUT(backend.emitEvent(*token, event) >= 1, 10000);
+        QQuickItem *liveCard = drive.waitFor(QStringLiteral("liveAppointmentCard"), 15000);
+        QVERIFY(liveCard);
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(liveCard, name), 10000);
+        drive.key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("liveAppointmentCard")), 10000);
+
+        // 6. The store's delivery location on the same map.
+        QVERIFY(openMenu(QStringLiteral("Store Website")));
+        QVERIFY(drive.click(QStringLiteral("editStoreLocation")));
+        QVERIFY(drive.waitFor(QStringLiteral("deliveryAddressPickerWindows"), 10000));
+        QQuickItem *deliveryMap = drive.waitFor(QStringLiteral("mapDragArea"), 5000);
+        QVERIFY(deliveryMap);
+        // The store's saved address shows without a look-up; a drag replaces it.
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(QStringLiteral("deliveryPickerAddress")), QStringLiteral("MG Road, Bengaluru"), 20000);
+        const QString before = shownText(QStringLiteral("deliveryPickerAddress"));
+        QTest::qWait(600);
+        dragBy(deliveryMap, 90, -70);
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(QStringLiteral("deliveryPickerAddress")) != before
+                                     && shownText(QStringLiteral("deliveryPickerAddress")).contains(QStringLiteral(" near ")),
+                                 15000);
+        // A wheel turn zooms this map too.
+        {
+            QObject *map = deliveryMap->parentItem() ? deliveryMap->parentItem()->property("map").value<QObject *>() : nullptr;
+            QVERIFY(map);
+            const int z0 = map->property("zoom").toInt();
+            wheelOver(deliveryMap, 120);
+            QTRY_VERIFY(map->property("zoom").toInt() > z0);
+        }
+        const QString storeAddress = shownText(QStringLiteral("deliveryPickerAddress"));
+        QVERIFY(drive.click(QStringLiteral("confirmAddressButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("deliveryAddressPickerWindows")), 10000);
+        auto savedAddress = [&] {
+            const Json stores = backend.state()["stores"];
+            for (const Json &st : stores)
+                if (text(st["id"]) == QString::fromLatin1(demo::kStoreId) || text(st["storeId"]) == QString::fromLatin1(demo::kStoreId))
+                    return text(st["mapAddress"]);
+            return QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(savedAddress(), storeAddress, 15000);
     }
 
     void cleanup()

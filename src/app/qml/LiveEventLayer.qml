@@ -99,6 +99,8 @@ Item {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        // Takes the keys while open, so Escape closes it.
+        focus: true
         padding: 20
         property string kind: ""
         property var args: ({})

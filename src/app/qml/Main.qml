@@ -228,11 +228,17 @@ ApplicationWindow {
     }
 
     // In the popup layer, above every dialog: a message raised inside a dialog is seen.
+    // No height of its own (the bubble stands above its bottom edge): a full-window item over the popups
+    // was the first target of every wheel turn, which a modal popup then swallowed, so no list inside a
+    // modal dialog scrolled by the wheel.
     ToastOverlay {
         id: toasts
         objectName: "toastOverlay"
         parent: Overlay.overlay
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 0
         z: 100000
     }
 

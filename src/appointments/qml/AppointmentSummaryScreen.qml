@@ -18,11 +18,16 @@ Rectangle {
     property bool showAttachments: true
     property bool saveAnswered: false
     property bool showMoreCustomerFields: false
+    // The bill's line edit (the billing screen's line dialog).
+    signal editLineRequested(int index)
     color: "white"
     radius: 10
 
     // The checkout panel's engine for the lines, the totals rows and the staff choice.
-    CheckoutPanel { id: lines }
+    CheckoutPanel {
+        id: lines
+        onChargesDialogRequested: chargesDialog.open()
+    }
 
     // The booking form's balance follows the grand total (the amount collected until the cashier types).
     Connections {
@@ -49,6 +54,18 @@ Rectangle {
         }).join(" + ")
     }
 
+    readonly property bool hasDiscount: !!cart && cart.discount > 0
+    readonly property bool hasCharges: lines.appliedCharges.length > 0
+
+    // The action bar's buttons and the totals' edit buttons.
+    function quickAction(key) {
+        if (key === "items") cart.showItems = !cart.showItems
+        else if (key === "customers") customerDialog.open()
+        else if (key === "staff") staffDialog.openFor()
+        else if (key === "discount" && billing) discountDialog.open()
+        else if (key === "charges" && billing) lines.tapQuickAction("charges")
+    }
+
     function save() {
         if (form.isSaving)
             return
@@ -65,32 +82,39 @@ Rectangle {
         spacing: 6
 
         // ---- action bar ------------------------------------------------------------------------
+        // Discount and Charges belong to the bill; a booking is priced without them.
         Row {
             Layout.fillWidth: true
             spacing: 4
             Repeater {
-                model: [ { key: "items", label: "items" }, { key: "customers", label: "customers" }, { key: "staff", label: "staff" } ]
+                model: panel.billing
+                       ? [ { key: "items", label: "items" }, { key: "discount", label: "discount" }, { key: "charges", label: "charges" },
+                           { key: "customers", label: "customers" }, { key: "staff", label: "staff" } ]
+                       : [ { key: "items", label: "items" }, { key: "customers", label: "customers" }, { key: "staff", label: "staff" } ]
                 Button {
                     required property var modelData
                     objectName: "apptAction_" + modelData.key
                     text: LocalString.tr(modelData.label, LocalString.revision)
-                    highlighted: modelData.key === "items" ? panel.cart.showItems : modelData.key === "staff" ? panel.cart.assignedStaffName !== "" : true
-                    onClicked: {
-                        if (modelData.key === "items") panel.cart.showItems = !panel.cart.showItems
-                        else if (modelData.key === "customers") customerDialog.open()
-                        else staffDialog.openFor()
-                    }
+                    highlighted: modelData.key === "items" ? panel.cart.showItems
+                                 : modelData.key === "staff" ? panel.cart.assignedStaffName !== ""
+                                 : modelData.key === "discount" ? panel.hasDiscount
+                                 : modelData.key === "charges" ? panel.hasCharges
+                                 : true
+                    onClicked: panel.quickAction(modelData.key)
                 }
             }
         }
 
         ScrollView {
             id: scroller
+            objectName: "apptSummaryScroll"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
             contentWidth: availableWidth
+            contentHeight: summaryBody.implicitHeight
             ColumnLayout {
+                id: summaryBody
                 width: scroller.availableWidth
                 spacing: 8
 
@@ -103,29 +127,104 @@ Rectangle {
                     Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
                            text: LocalString.tr("appt_total_amount", LocalString.revision) + ": ₹" + Number(panel.cart.grandTotal).toFixed(2) }
                 }
+                // One entry per line: quantity steps, amount, special instruction, details, add-ons,
+                // delete (asked first) and, on the bill, the line's edit dialog.
                 Repeater {
                     model: panel.cart.showItems ? lines.lines : []
-                    RowLayout {
+                    ColumnLayout {
+                        id: lineEntry
                         required property var modelData
                         required property int index
+                        objectName: "apptLine_" + index
                         Layout.fillWidth: true
-                        Text { textFormat: Text.PlainText; objectName: "apptLineName"; Layout.fillWidth: true; elide: Text.ElideRight; text: modelData.name }
-                        ToolButton { text: "−"; palette.buttonText: "#E53935"; onClicked: modelData.loose ? lines.step(index, true) : lines.minus(index) }
-                        Text { textFormat: Text.PlainText; text: modelData.quantityText }
-                        ToolButton { text: "+"; palette.buttonText: "#43A047"; onClicked: modelData.loose ? lines.step(index, false) : lines.plus(index) }
-                        Text { textFormat: Text.PlainText; text: modelData.total; Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight }
-                        ToolButton { text: "🗑"; palette.buttonText: "#E53935"; onClicked: lines.deleteLine(index) }
+                        spacing: 0
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Text { textFormat: Text.PlainText; objectName: "apptLineName"; Layout.fillWidth: true; elide: Text.ElideRight; text: lineEntry.modelData.name
+                                   MouseArea { anchors.fill: parent; onClicked: lines.toggleDetails(lineEntry.index) } }
+                            ToolButton { text: "−"; palette.buttonText: "#E53935"; onClicked: lineEntry.modelData.loose ? lines.step(lineEntry.index, true) : lines.minus(lineEntry.index) }
+                            Text { textFormat: Text.PlainText; objectName: "apptLineQty"; text: lineEntry.modelData.quantityText }
+                            ToolButton { text: "+"; palette.buttonText: "#43A047"; onClicked: lineEntry.modelData.loose ? lines.step(lineEntry.index, false) : lines.plus(lineEntry.index) }
+                            Text { textFormat: Text.PlainText; text: lineEntry.modelData.total; Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight }
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Text { textFormat: Text.PlainText; text: LocalString.tr("special_instruction", LocalString.revision); font.pixelSize: 11; color: "#6C757D" }
+                            ToolButton { objectName: "apptLineInstruction"; text: lineEntry.modelData.remark === "" ? "+" : "✎"
+                                         onClicked: instructionDialog.openFor(lineEntry.index, lineEntry.modelData.remark) }
+                            Item { Layout.fillWidth: true }
+                            ToolButton { objectName: "apptLineInfo"; text: "ⓘ"; onClicked: lines.toggleDetails(lineEntry.index) }
+                            ToolButton { objectName: "apptLineDelete"; text: "🗑"; palette.buttonText: "#E53935"; onClicked: deleteDialog.openFor(lineEntry.index) }
+                            ToolButton { objectName: "apptLineEdit"; visible: panel.billing; text: "✎"; onClicked: panel.editLineRequested(lineEntry.index) }
+                        }
+                        Text { textFormat: Text.PlainText; objectName: "apptLineRemark"; visible: lineEntry.modelData.remark !== ""; Layout.fillWidth: true
+                               text: lineEntry.modelData.remark; color: "#E53935"; elide: Text.ElideRight; font.pixelSize: 11 }
+                        Text {
+                            textFormat: Text.PlainText
+                            visible: lineEntry.modelData.addonText !== ""
+                            Layout.fillWidth: true; wrapMode: Text.Wrap; font.pixelSize: 11
+                            text: LocalString.tr("appt_addons", LocalString.revision) + ": " + lineEntry.modelData.addonText
+                                  + (lineEntry.modelData.addonMore !== "" ? ", " + lineEntry.modelData.addonMore : "")
+                            ToolTip.visible: addonHover.containsMouse && lineEntry.modelData.addonRest !== ""
+                            ToolTip.text: lineEntry.modelData.addonRest
+                            MouseArea { id: addonHover; anchors.fill: parent; hoverEnabled: true }
+                        }
+                        // The details: price, tax and, on the bill, the line's discount.
+                        Rectangle {
+                            visible: lineEntry.modelData.expanded
+                            Layout.fillWidth: true
+                            implicitHeight: detailColumn.implicitHeight + 8
+                            radius: 6; color: "#F1F3F5"
+                            Column {
+                                id: detailColumn
+                                x: 6; y: 4; width: parent.width - 12
+                                Repeater {
+                                    model: lineEntry.modelData.details.filter(d => panel.billing || d.label !== "Discount")
+                                    RowLayout {
+                                        required property var modelData
+                                        width: detailColumn.width
+                                        Text { textFormat: Text.PlainText; text: parent.modelData.label; color: "#6C757D"; font.pixelSize: 11; Layout.fillWidth: true }
+                                        Text { textFormat: Text.PlainText; text: parent.modelData.value; color: "#6C757D"; font.pixelSize: 11 }
+                                    }
+                                }
+                            }
+                        }
+                        Rectangle { Layout.fillWidth: true; height: 1; color: "#212529"; opacity: 0.3 }
                     }
                 }
                 // totals
                 Repeater {
-                    model: lines.summaryRows
+                    model: { lines.summaryRows; return panel.form.totalsRows(panel.billing) }
                     RowLayout {
                         required property var modelData
+                        readonly property string kind: modelData.kind
+                        objectName: kind === "charge" ? "apptChargeRow_" + modelData.name : kind === "discount" || kind === "charges" ? "apptTotals_" + kind : ""
                         Layout.fillWidth: true
-                        visible: modelData.kind !== "divider" && modelData.label !== undefined
-                        Text { textFormat: Text.PlainText; text: modelData.label || ""; Layout.fillWidth: true; font.pixelSize: 12 }
-                        Text { textFormat: Text.PlainText; text: modelData.value || ""; font.pixelSize: 12 }
+                        Rectangle { visible: parent.kind === "divider"; Layout.fillWidth: true; height: 1; color: "#DEE2E6" }
+                        RoundButton {
+                            objectName: "apptChargeRemove_" + (modelData.name || "")
+                            visible: parent.kind === "charge"
+                            implicitWidth: 22; implicitHeight: 22; padding: 0; text: "×"
+                            palette.button: "#E53935"; palette.buttonText: "white"
+                            onClicked: lines.removeCharge(modelData.name)
+                        }
+                        Text {
+                            textFormat: Text.PlainText; visible: parent.kind !== "divider"
+                            text: modelData.label || ""; Layout.fillWidth: parent.kind !== "discount" && parent.kind !== "charges"
+                            font.pixelSize: 12; font.bold: modelData.bold === true
+                        }
+                        RoundButton {
+                            objectName: "apptEdit_" + parent.kind
+                            visible: parent.kind === "discount" || parent.kind === "charges"
+                            implicitWidth: 22; implicitHeight: 22; padding: 0; text: "✎"
+                            onClicked: panel.quickAction(parent.kind)
+                        }
+                        Item { visible: parent.kind === "discount" || parent.kind === "charges"; Layout.fillWidth: true }
+                        Text {
+                            textFormat: Text.PlainText; visible: parent.kind !== "divider"
+                            text: modelData.value || ""; font.pixelSize: 12; font.bold: modelData.bold === true
+                            color: modelData.color ? modelData.color : "#212529"
+                        }
                     }
                 }
                 RowLayout {
@@ -259,7 +358,8 @@ Rectangle {
                             text: panel.form.addressLine1Controller
                             onTextEdited: { panel.form.addressLine1Controller = text; panel.form.addressLine1 = text }
                         }
-                        Button { objectName: "apptMapButton"; text: "⌖ " + LocalString.tr("appt_map", LocalString.revision); onClicked: addressPicker.openPicker() }
+                        // The location mark: a tap opens the map picker.
+                        LocationPulse { objectName: "apptMapButton"; Layout.preferredWidth: 60; Layout.preferredHeight: 60; onClicked: addressPicker.openPicker() }
                     }
                     Text { textFormat: Text.PlainText; visible: panel.form.addressLine1Controller !== "" && text !== ""; text: panel.form.addressError(panel.form.addressLine1Controller); color: "#E53935"; font.pixelSize: 11 }
                 }
@@ -565,4 +665,37 @@ Rectangle {
     }
 
     AddressPickerWindows { id: addressPicker }
+    Dialog {
+        id: instructionDialog
+        objectName: "apptInstructionDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.max(320, (panel.Window.width || 1000) * 0.25)
+        modal: true
+        title: LocalString.tr("special_instruction", LocalString.revision)
+        property int lineIndex: -1
+        function openFor(i, text) { lineIndex = i; instructionField.text = text; open(); instructionField.forceActiveFocus() }
+        function submit() { lines.setInstruction(lineIndex, instructionField.text); close() }
+        TextField { id: instructionField; objectName: "apptInstructionField"; width: parent.width
+                    placeholderText: LocalString.tr("special_instruction", LocalString.revision) + " *"; onAccepted: instructionDialog.submit() }
+        footer: DialogButtonBox { Button { objectName: "apptInstructionSubmit"; text: LocalString.tr("submit", LocalString.revision).toUpperCase(); highlighted: true; onClicked: instructionDialog.submit() } }
+    }
+    Dialog {
+        id: deleteDialog
+        objectName: "apptDeleteLineDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: LocalString.tr("confirmation", LocalString.revision)
+        property int lineIndex: -1
+        function openFor(i) { lineIndex = i; open() }
+        Label { textFormat: Text.PlainText; text: LocalString.tr("del_conf", LocalString.revision) }
+        footer: DialogButtonBox {
+            Button { objectName: "apptDeleteNo"; text: LocalString.tr("no", LocalString.revision); onClicked: deleteDialog.close() }
+            Button { objectName: "apptDeleteYes"; text: LocalString.tr("yes", LocalString.revision); onClicked: { lines.deleteLine(deleteDialog.lineIndex); deleteDialog.close() } }
+        }
+    }
+    // The bill's discount and extra charges, the checkout's own dialogs.
+    BillDiscountDialog { id: discountDialog }
+    OtherChargesSelectionDialog { id: chargesDialog; vm: lines }
 }

@@ -55,7 +55,8 @@ Item {
         y: view.height / 2 - height
     }
     Column {
-        anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 10; anchors.topMargin: 70
+        // On the left: the my-location button holds the right-hand edge.
+        anchors.left: parent.left; anchors.top: parent.top; anchors.margins: 10; anchors.topMargin: 70
         spacing: 4
         RoundButton { objectName: "mapZoomIn"; text: "+"; width: 34; height: 34; onClicked: tiles.zoomIn() 
                      ToolTip.text: LocalString.tr("appt_zoom_in", LocalString.revision); ToolTip.visible: hovered }

@@ -473,7 +473,8 @@ Rectangle {
                 Loader {
                     anchors.fill: parent
                     active: screen.appointment
-                    sourceComponent: AppointmentSummaryScreen { mode: screen.appointmentMode; appointmentId: screen.appointmentId }
+                    sourceComponent: AppointmentSummaryScreen { mode: screen.appointmentMode; appointmentId: screen.appointmentId
+                                                                onEditLineRequested: (index) => lineEdit.openLine(index) }
                 }
                 CartSummaryScreen {
                     id: checkoutPanel

@@ -785,63 +785,7 @@ Rectangle {
         }
     }
 
-    Dialog {
-        id: chargesDialog
-        objectName: "otherChargesSelectionDialog"
-        anchors.centerIn: Overlay.overlay
-        width: Math.max(360, panel.Window.width * 0.4); height: Math.max(400, panel.Window.height * 0.75)
-        modal: true
-        readonly property var charges: Registry.get("OtherChargesController")
-        header: RowLayout {
-            Label { textFormat: Text.PlainText; text: "Select Other Charges"; font.bold: true; Layout.fillWidth: true; padding: 12 }
-            Label { textFormat: Text.PlainText; text: vm.selectedChargeCount + " selected"; color: "#1565C0"; padding: 12 }
-        }
-        Item {
-            anchors.fill: parent
-            BusyIndicator { anchors.centerIn: parent; running: chargesDialog.charges && chargesDialog.charges.isLoading; visible: running }
-            Label {
-                textFormat: Text.PlainText
-                anchors.centerIn: parent; color: "grey"; text: "No Enabled Charges Available"; horizontalAlignment: Text.AlignHCenter
-                visible: !(chargesDialog.charges && chargesDialog.charges.isLoading) && vm.chargeCards.length === 0
-            }
-            ListView {
-                anchors.fill: parent; clip: true; spacing: 6
-                visible: !(chargesDialog.charges && chargesDialog.charges.isLoading)
-                model: vm.chargeCards
-                delegate: Rectangle {
-                    objectName: "chargeCard_" + modelData.name
-                    width: ListView.view.width; height: 64; radius: 8
-                    color: modelData.selected ? "#FFFDE7" : "white"
-                    border.color: modelData.selected ? "#1565C0" : "#E0E0E0"; border.width: modelData.selected ? 2 : 1
-                    RowLayout {
-                        anchors.fill: parent; anchors.margins: 8
-                        Label { textFormat: Text.PlainText; text: modelData.selected ? "●" : "○"; color: modelData.selected ? "#1565C0" : "grey"; font.pixelSize: 18 }
-                        Column {
-                            Layout.fillWidth: true
-                            Row { spacing: 6
-                                Label { textFormat: Text.PlainText; text: modelData.name; font.bold: true }
-                                Label { textFormat: Text.PlainText; text: modelData.type; color: "#1565C0"; font.pixelSize: 10 }
-                                Label { textFormat: Text.PlainText; visible: modelData.inCart; text: "Already in Cart"; color: "#2E7D32"; font.pixelSize: 10 } }
-                            Row { spacing: 8
-                                Label { textFormat: Text.PlainText; text: "Value: " + modelData.valueText }
-                                Label { textFormat: Text.PlainText; text: modelData.taxText; color: modelData.taxText === "No Tax" ? "grey" : "#FFA000" }
-                                Label { textFormat: Text.PlainText; text: modelData.estimated; color: "#2E7D32" } }
-                        }
-                    }
-                    MouseArea { anchors.fill: parent; onClicked: vm.toggleChargeSelection(modelData.id) }
-                }
-            }
-        }
-        footer: RowLayout {
-            Button { text: "Cancel"; Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.margins: 8; onClicked: chargesDialog.close() }
-            Button {
-                objectName: "addSelectedCharges"
-                text: "ADD SELECTED CHARGES"; Layout.fillWidth: true; Layout.preferredWidth: 2; Layout.margins: 8
-                highlighted: vm.selectedChargeCount > 0; opacity: vm.selectedChargeCount > 0 ? 1 : 0.5
-                onClicked: if (vm.addSelectedCharges()) chargesDialog.close()
-            }
-        }
-    }
+    OtherChargesSelectionDialog { id: chargesDialog; vm: vm }
 
     Dialog {
         id: discountDialog

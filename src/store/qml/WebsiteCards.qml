@@ -147,7 +147,7 @@ Column {
                 Text { textFormat: Text.PlainText; text: "Edit Store Location"; font.pixelSize: 15 }
                 TapHandler { onTapped: cards.editLocation() } }
             Item { Layout.fillWidth: true }
-            Rectangle { width: 32; height: 32; radius: 16; color: "#EEEEEE"
+            Rectangle { objectName: "editStoreLocation"; width: 32; height: 32; radius: 16; color: "#EEEEEE"
                 KIcon { anchors.centerIn: parent; name: "map"; color: Theme.primary; size: 18 }
                 MouseArea { anchors.fill: parent; onClicked: cards.editLocation() } }
             Item { Layout.fillWidth: true }
