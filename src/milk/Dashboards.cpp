@@ -336,10 +336,14 @@ QCoro::Task<std::optional<QString>> ComprehensiveDashboardController::exportOwne
         } else if (fmt.isEmpty()) {
             ToastBus::show(local("md_msg_unsupported_n").arg(format));
         } else {
-            saved = co_await repo->exportOwnerDashboard(fmt, milk::dash::exportArgs(f), [self](double p) {
+            // The callback is made before the co_await: GCC 12 destroys a capturing lambda written inside
+            // a co_await expression twice, and this one holds a QPointer.
+            MilkDistributionRepo::Progress onProgress = [self](double p) {
                 if (self)
                     self->setExportProgress(p);
-            });
+            };
+            Json args = milk::dash::exportArgs(f);
+            saved = co_await repo->exportOwnerDashboard(fmt, std::move(args), std::move(onProgress));
             if (!self)
                 co_return saved;
             ToastBus::show(saved ? local("md_msg_exported")
