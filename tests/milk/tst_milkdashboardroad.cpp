@@ -369,9 +369,13 @@ private Q_SLOTS:
         for (const char *file : {"milk-analytics.js", "milk-core.js", "milk-trips.js", "milk-demand.js"})
             server += quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/") + QString::fromLatin1(file));
         QStringList english;
-        auto check = [&](const QString &what) {
+        // The screen itself (the side menu's milk entries are the menu's own texts) and any open popup.
+        auto check = [&](const QString &what, const QString &screen) {
             QTest::qWait(600);
-            for (const QString &f : englishWordsBeyond(window->contentItem(), QStringLiteral("hi_IN"), server))
+            QQuickItem *page = waitFor(screen);
+            if (!page)
+                english << what + QStringLiteral(": not shown");
+            for (const QString &f : englishWordsBeyond(page, QStringLiteral("hi_IN"), server))
                 english << what + QStringLiteral(": ") + f;
             for (QObject *o : window->findChildren<QObject *>())
                 if (o->inherits("QQuickPopup") && o->property("opened").toBool())
@@ -383,25 +387,25 @@ private Q_SLOTS:
         QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Comprehensive Owner Dashboard"),
                          QStringLiteral("comprehensiveOwnerDashboardScreen")));
         QVERIFY(waitFor(QStringLiteral("perfRow_0"), 20000));
-        check(QStringLiteral("owner"));
+        check(QStringLiteral("owner"), QStringLiteral("comprehensiveOwnerDashboardScreen"));
         QVERIFY(clickName(QStringLiteral("ownerFilters")));
         QVERIFY(waitFor(QStringLiteral("filterApply")));
-        check(QStringLiteral("owner-filters"));
-        driver.key(Qt::Key_Escape);
+        check(QStringLiteral("owner-filters"), QStringLiteral("comprehensiveOwnerDashboardScreen"));
+        QVERIFY(clickName(QStringLiteral("filterClose")));
         QTRY_VERIFY(!driver.find(QStringLiteral("filterApply")));
         QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Comprehensive Partner Dashboard"),
                          QStringLiteral("comprehensivePartnerDashboardScreen")));
         QVERIFY(waitFor(QStringLiteral("partnerPicker")));
-        check(QStringLiteral("partner-comprehensive"));
+        check(QStringLiteral("partner-comprehensive"), QStringLiteral("comprehensivePartnerDashboardScreen"));
         QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Factory Dashboard"), QStringLiteral("factoryDashboardScreen")));
         QVERIFY(shownText(QStringLiteral("#1"), 20000));
-        check(QStringLiteral("factory"));
+        check(QStringLiteral("factory"), QStringLiteral("factoryDashboardScreen"));
         QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Partner Dashboard"), QStringLiteral("partnerDashboardScreen")));
-        QVERIFY(waitFor(QStringLiteral("partnerDashPrompt")));
-        check(QStringLiteral("partner-day"));
+        QVERIFY(shownText(QStringLiteral("Sharma Dairy Distributors"))); // the partner picked above
+        check(QStringLiteral("partner-day"), QStringLiteral("partnerDashboardScreen"));
         QVERIFY(openMilk(QStringLiteral("Reports"), QStringLiteral("Partner Performance"), QStringLiteral("partnerPerformanceReportScreen")));
         QVERIFY(waitFor(QStringLiteral("partnerCard_0")));
-        check(QStringLiteral("performance"));
+        check(QStringLiteral("performance"), QStringLiteral("partnerPerformanceReportScreen"));
         QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
     }
 
