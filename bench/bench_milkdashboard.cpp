@@ -17,13 +17,13 @@ const QByteArray &answer()
 {
     static const QByteArray bytes = [] {
         Json rows = Json::array();
-        for (int i = 0; i < 2400; ++i)
+        for (int i = 0; i < 3400; ++i)
             rows.push_back(Json{{"partnerId", std::to_string(i)}, {"partnerName", "Partner " + std::to_string(i) + " Distributors"},
                                 {"partnerType", i % 3 ? "DISTRIBUTOR" : "BOOTH"}, {"revenue", "₹1,23,456.50"},
                                 {"deliveryRate", "95.5%"}, {"commission", "₹4,500"}, {"creditUsed", "₹900"},
                                 {"status", "ACTIVE"}, {"actions", Json::array({"view", "edit"})}});
         Json days = Json::array();
-        for (int d = 0; d < 60; ++d) {
+        for (int d = 0; d < 80; ++d) {
             Json acts = Json::array();
             for (int a = 0; a < 20; ++a)
                 acts.push_back(Json{{"time", "06:10"}, {"type", "delivery"}, {"description", "Partner received 40 L of Toned Milk"},
@@ -67,12 +67,14 @@ void parseAndRead(benchmark::State &state)
 {
     const QByteArray &bytes = answer();
     for (auto _ : state) {
-        const Json parsed = json::parse(bytes);
-        Json read = milk::dash::ownerDashboard(*milk::dash::asMap(parsed));
+        // As the controller does: the parsed answer is taken apart, not copied.
+        Json parsed = json::parse(bytes);
+        Json read = milk::dash::ownerDashboard(std::move(*milk::dash::mapIn(parsed)));
         benchmark::DoNotOptimize(read);
     }
 }
 
+// The rules alone, reading from a parsed answer that stays whole (a copy of every kept value).
 void readOnly(benchmark::State &state)
 {
     const Json parsed = json::parse(answer());

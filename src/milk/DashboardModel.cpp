@@ -1,7 +1,9 @@
 #include "milk/DashboardModel.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 namespace milk::dash {
 
@@ -182,15 +184,58 @@ const Table kPerfTable{"PartnerPerformanceTable",
     throw JsonTypeError(std::string(t.name) + " \"" + k.key + "\" is " + json::typeName(v) + ", not " + wanted);
 }
 
-QString fromStd(const std::string &s) { return QString::fromStdString(s); }
+// The text form kept as UTF-8 (no trip through QString).
+std::string textOf(const Json &value)
+{
+    switch (value.type()) {
+    case Json::value_t::string:
+        return value.get_ref<const std::string &>();
+    case Json::value_t::number_integer:
+        return std::to_string(value.get<qint64>());
+    case Json::value_t::number_unsigned:
+        return std::to_string(value.get<quint64>());
+    case Json::value_t::number_float: {
+        char buf[64];
+        const auto res = std::to_chars(buf, buf + sizeof buf, value.get<double>());
+        std::string s(buf, res.ptr);
+        if (s.find_first_of(".eni") == std::string::npos)
+            s += ".0";
+        return s;
+    }
+    case Json::value_t::boolean:
+        return value.get<bool>() ? "true" : "false";
+    case Json::value_t::null:
+        return {};
+    default:
+        return json::dump(value).toStdString();
+    }
+}
 
-Json readKey(const Table &t, const Key &k, const Json &v, bool absent)
+// A source value either read from (Move false) or taken apart (Move true: the reader may move out of it).
+template <bool Move> using Source = std::conditional_t<Move, Json &, const Json &>;
+template <bool Move> Json take(Source<Move> v)
+{
+    if constexpr (Move)
+        return std::move(v);
+    else
+        return v;
+}
+template <bool Move> Json textJson(Source<Move> v)
+{
+    if (v.is_string())
+        return take<Move>(v);
+    return textOf(v);
+}
+
+template <bool Move> Json readTable(const Table &table, Source<Move> map);
+
+template <bool Move> Json readKey(const Table &t, const Key &k, Source<Move> v, bool absent)
 {
     switch (k.rule) {
     case R::Text:
-        return absent ? Json(k.fallback) : Json(json::ss(textForm(v)));
+        return absent ? Json(k.fallback) : textJson<Move>(v);
     case R::OptText:
-        return absent ? Json() : Json(json::ss(textForm(v)));
+        return absent ? Json() : textJson<Move>(v);
     case R::Real: {
         if (absent)
             return 0.0;
@@ -207,13 +252,13 @@ Json readKey(const Table &t, const Key &k, const Json &v, bool absent)
             return Json();
         if (!v.is_number())
             wrongShape(t, k, "a number", v);
-        return v.get<double>();
+        return v.template get<double>();
     case R::StrictInt:
         if (absent)
             return 0;
         if (!v.is_number())
             wrongShape(t, k, "a number", v);
-        return v.is_number_float() ? Json(static_cast<qint64>(std::trunc(v.get<double>()))) : v;
+        return v.is_number_float() ? Json(static_cast<qint64>(std::trunc(v.template get<double>()))) : Json(v);
     case R::LenientInt: {
         if (absent)
             return 0;
@@ -226,23 +271,25 @@ Json readKey(const Table &t, const Key &k, const Json &v, bool absent)
     case R::StrictBool:
         if (!absent && !v.is_boolean())
             wrongShape(t, k, "a boolean", v);
-        return absent ? Json() : v;
+        return absent ? Json() : Json(v);
     case R::Record:
         if (absent)
-            return read(*k.child, Json::object());
+            return readTable<false>(*k.child, Json::object());
         if (!v.is_object())
             wrongShape(t, k, "a map", v);
-        return read(*k.child, v);
+        return readTable<Move>(*k.child, v);
     case R::List: {
         Json out = Json::array();
         if (absent)
             return out;
         if (!v.is_array())
             wrongShape(t, k, "a list", v);
-        for (const Json &e : v) {
+        auto &items = out.get_ref<Json::array_t &>();
+        items.reserve(v.size());
+        for (auto &e : v) {
             if (!e.is_object())
                 wrongShape(t, k, "a list of maps", e);
-            out.push_back(read(*k.child, e));
+            items.push_back(readTable<Move>(*k.child, e));
         }
         return out;
     }
@@ -252,8 +299,8 @@ Json readKey(const Table &t, const Key &k, const Json &v, bool absent)
             return out;
         if (!v.is_array())
             wrongShape(t, k, "a list", v);
-        for (const Json &e : v)
-            out.push_back(json::ss(textForm(e)));
+        for (auto &e : v)
+            out.push_back(textJson<Move>(e));
         return out;
     }
     case R::RawMap:
@@ -261,7 +308,7 @@ Json readKey(const Table &t, const Key &k, const Json &v, bool absent)
             return Json::object();
         if (!v.is_object())
             wrongShape(t, k, "a map", v);
-        return v;
+        return take<Move>(v);
     case R::TextMap: {
         Json out = Json::object();
         if (absent)
@@ -269,7 +316,7 @@ Json readKey(const Table &t, const Key &k, const Json &v, bool absent)
         if (!v.is_object())
             wrongShape(t, k, "a map", v);
         for (auto it = v.begin(); it != v.end(); ++it)
-            out[it.key()] = it->is_null() ? std::string("null") : json::ss(textForm(*it));
+            out[it.key()] = it->is_null() ? Json("null") : textJson<Move>(*it);
         return out;
     }
     case R::MapOfRecords: {
@@ -281,7 +328,7 @@ Json readKey(const Table &t, const Key &k, const Json &v, bool absent)
         for (auto it = v.begin(); it != v.end(); ++it) {
             if (!it->is_object())
                 wrongShape(t, k, "a map of maps", *it);
-            out[it.key()] = read(*k.child, *it);
+            out[it.key()] = readTable<Move>(*k.child, *it);
         }
         return out;
     }
@@ -289,34 +336,30 @@ Json readKey(const Table &t, const Key &k, const Json &v, bool absent)
     return Json();
 }
 
+template <bool Move> Json readTable(const Table &table, Source<Move> map)
+{
+    Json out = Json::object();
+    auto &fields = out.get_ref<Json::object_t &>();
+    fields.reserve(table.keys.size());
+    static const Json kNull;
+    for (const Key &k : table.keys) {
+        const auto it = map.find(k.key);
+        const bool absent = it == map.end() || it->is_null();
+        Json v = absent ? readKey<false>(table, k, kNull, true) : readKey<Move>(table, k, *it, false);
+        // The table's keys are distinct: each field is added at the end, never looked for.
+        if (k.kept && !v.is_null())
+            fields.Container::emplace_back(k.key, std::move(v));
+    }
+    return out;
+}
+
 } // namespace
 
 QString textForm(const Json &value)
 {
-    switch (value.type()) {
-    case Json::value_t::string:
-        return fromStd(value.get_ref<const std::string &>());
-    case Json::value_t::number_integer:
-        return QString::number(value.get<qint64>());
-    case Json::value_t::number_unsigned:
-        return QString::number(value.get<quint64>());
-    case Json::value_t::number_float: {
-        const double d = value.get<double>();
-        char buf[64];
-        const auto res = std::to_chars(buf, buf + sizeof buf, d);
-        QString s = QString::fromLatin1(buf, int(res.ptr - buf));
-        if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')) && !s.contains(QLatin1Char('n'))
-            && !s.contains(QLatin1Char('i')))
-            s += QStringLiteral(".0");
-        return s;
-    }
-    case Json::value_t::boolean:
-        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    case Json::value_t::null:
-        return QString();
-    default:
-        return json::dumpText(value);
-    }
+    if (value.is_string())
+        return QString::fromStdString(value.get_ref<const std::string &>());
+    return QString::fromStdString(textOf(value));
 }
 
 std::optional<double> realOf(const Json &value)
@@ -325,6 +368,19 @@ std::optional<double> realOf(const Json &value)
         return value.get<double>();
     if (value.is_null())
         return std::nullopt;
+    if (value.is_string()) {
+        // Spaces around allowed, as QString::toDouble allows them.
+        const std::string &s = value.get_ref<const std::string &>();
+        const char *b = s.data(), *e = b + s.size();
+        while (b != e && std::isspace(static_cast<unsigned char>(*b)))
+            ++b;
+        while (e != b && std::isspace(static_cast<unsigned char>(e[-1])))
+            --e;
+        double d = 0;
+        const auto r = std::from_chars(b, e, d);
+        if (r.ec == std::errc() && r.ptr == e && b != e)
+            return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+    }
     bool ok = false;
     const double d = textForm(value).trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(d))
@@ -332,19 +388,7 @@ std::optional<double> realOf(const Json &value)
     return d;
 }
 
-Json read(const Table &table, const Json &map)
-{
-    Json out = Json::object();
-    for (const Key &k : table.keys) {
-        const auto it = map.find(k.key);
-        const bool absent = it == map.end() || it->is_null();
-        static const Json kNull;
-        Json v = readKey(table, k, absent ? kNull : *it, absent);
-        if (k.kept && !v.is_null())
-            out[k.key] = std::move(v);
-    }
-    return out;
-}
+Json read(const Table &table, const Json &map) { return readTable<false>(table, map); }
 
 Json coerceMap(const Json &value)
 {
@@ -364,7 +408,17 @@ std::optional<Json> asMap(const Json &value)
     return std::nullopt;
 }
 
-Json ownerDashboard(const Json &map) { return read(kOwner, map); }
+Json ownerDashboard(const Json &map) { return readTable<false>(kOwner, map); }
+Json ownerDashboard(Json &&map) { return readTable<true>(kOwner, map); }
+
+Json *mapIn(Json &value)
+{
+    if (value.is_object())
+        return &value;
+    if (value.is_array() && !value.empty() && value.front().is_object())
+        return &value.front();
+    return nullptr;
+}
 
 Json partnerDashboard(const Json &map)
 {

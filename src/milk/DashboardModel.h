@@ -56,9 +56,12 @@ Json read(const Table &table, const Json &map);
 // element; anything else an empty map (the controller's form gives nothing instead: `asMap`).
 Json coerceMap(const Json &value);
 std::optional<Json> asMap(const Json &value);
+// The same map in place (no copy), or null.
+Json *mapIn(Json &value);
 
 // The two dashboards: raise JsonTypeError when a container has the wrong shape.
 Json ownerDashboard(const Json &map);
+Json ownerDashboard(Json &&map); // takes the answer apart instead of copying it
 Json partnerDashboard(const Json &map); // its own keys never fail
 // Read by the screens out of the raw maps they hold.
 Json activityTimeline(const Json &map);

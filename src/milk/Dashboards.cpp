@@ -219,7 +219,7 @@ QCoro::Task<> ComprehensiveDashboardController::fetchOwner()
         if (f.storeId.isEmpty()) {
             setErrorMessage(local("md_msg_store_missing"));
         } else {
-            const BaseResponse answer = co_await repo->call(QStringLiteral("getOwnerDashboard"), milk::dash::ownerArgs(f));
+            BaseResponse answer = co_await repo->call(QStringLiteral("getOwnerDashboard"), milk::dash::ownerArgs(f));
             if (!self)
                 co_return;
             if (current()) {
@@ -229,11 +229,11 @@ QCoro::Task<> ComprehensiveDashboardController::fetchOwner()
                     ToastBus::show(errorMessage());
                 } else {
                     try {
-                        const auto map = milk::dash::asMap(answer.data);
+                        Json *map = milk::dash::mapIn(answer.data);
                         if (!map)
                             throw std::runtime_error("Exception: Unexpected response format: "
                                                      + kindOf(answer.data).toStdString());
-                        Json read = milk::dash::ownerDashboard(*map);
+                        Json read = milk::dash::ownerDashboard(std::move(*map));
                         m_owner = std::move(read);
                         m_ownerMap = mapOf(*m_owner);
                         Q_EMIT ownerDashboardChanged();
@@ -336,10 +336,14 @@ QCoro::Task<std::optional<QString>> ComprehensiveDashboardController::exportOwne
         } else if (fmt.isEmpty()) {
             ToastBus::show(local("md_msg_unsupported_n").arg(format));
         } else {
-            saved = co_await repo->exportOwnerDashboard(fmt, milk::dash::exportArgs(f), [self](double p) {
+            // The callback is made before the co_await: GCC 12 destroys a capturing lambda written inside
+            // a co_await expression twice, and this one holds a QPointer.
+            MilkDistributionRepo::Progress onProgress = [self](double p) {
                 if (self)
                     self->setExportProgress(p);
-            });
+            };
+            Json args = milk::dash::exportArgs(f);
+            saved = co_await repo->exportOwnerDashboard(fmt, std::move(args), std::move(onProgress));
             if (!self)
                 co_return saved;
             ToastBus::show(saved ? local("md_msg_exported")

@@ -279,12 +279,15 @@ QCoro::Task<> ProductSyncButtonState::syncProducts()
         if (!pullService())
             throw std::runtime_error("ProductSyncService not initialized. Call DatabaseService.initialize() first.");
         QPointer<SyncProgressHolder> p(m_progress);
-        const SyncResult result = co_await pull->syncProductsManually(true, [self, p](int page, int total, int fetched) {
+        // Made before the co_await: GCC 12 destroys a capturing lambda written inside a co_await
+        // expression twice, and these captures are QPointers.
+        SyncProgressFn onProgress = [self, p](int page, int total, int fetched) {
             if (!self || !p)
                 return;
             self->setProductsCount(fetched);
             p->update(page, total, fetched, {}, {}, QStringLiteral("Products"));
-        });
+        };
+        const SyncResult result = co_await pull->syncProductsManually(true, std::move(onProgress));
         if (!self)
             co_return;
         if (!result.success) {

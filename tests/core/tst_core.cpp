@@ -17,6 +17,7 @@
 #include <QCoroTask>
 #include <QJSEngine>
 #include <QSignalSpy>
+#include <functional>
 
 namespace {
 // Records hook calls of every probe type, in order.
@@ -386,6 +387,72 @@ private Q_SLOTS:
         const QByteArray text = R"({"z":1,"a":12.0,"m":[1,2.5]})";
         QCOMPARE(json::dump(json::parse(text)), text);
         QVERIFY(json::parse(QByteArray("{bad")).is_discarded());
+    }
+
+    // The client's reader gives what nlohmann's parser gives: the same value kinds, the same refusals.
+    void readerMatchesNlohmann_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const char *texts[] = {
+            // kinds of numbers
+            "0", "-0", "12", "-12", "12.0", "1.5e3", "1E-2", "-1.25e+2", "18446744073709551615",
+            "18446744073709551616", "-9223372036854775808", "-9223372036854775809", "1e-400", "0.1",
+            "123456789012345678901234567890", "5e-324", "1.7976931348623157e308",
+            // numbers refused
+            "01", "-", "1.", ".5", "+1", "1e", "1e+", "--1", "0x10", "1e400", "-1e400", "NaN", "Infinity",
+            // strings and their escapes
+            "\"\"", "\"plain\"", "\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"", "\"\\u0041\\u00e9\\u20ac\"", "\"\\ud83d\\ude00\"",
+            "\"\\u0000x\"", "\"₹1,23,456.50\"", "\"\xF0\x9F\x98\x80\"",
+            // strings refused: lone surrogates, bad escapes, raw control bytes, broken UTF-8
+            "\"\\ud83d\"", "\"\\ude00\"", "\"\\ud83dx\"", "\"\\ud83d\\u0041\"", "\"\\x\"", "\"\\u12\"", "\"\\u12g4\"",
+            "\"a\tb\"", "\"a\nb\"", "\"abc", "\"\xC0\xAF\"", "\"\xC3\"", "\"\xE0\x80\xAF\"", "\"\xED\xA0\x80\"",
+            "\"\xF4\x90\x80\x80\"", "\"\xF5\x80\x80\x80\"", "\"\x80\"", "\"\xEF\xBF\"",
+            // containers
+            "[]", "{}", "[1,[2,[3,{}]],{\"a\":[]}]", "{\"a\":1,\"b\":{\"c\":[true,false,null]}}", " \t\n\r[ 1 , 2 ]\n ",
+            "{\"k\":1,\"k\":2,\"j\":3}", "{\"k\":{\"x\":1},\"j\":0,\"k\":[5]}",
+            // containers refused
+            "[", "]", "[1,]", "[,1]", "{\"a\"}", "{\"a\":}", "{\"a\":1,}", "{a:1}", "{\"a\" 1}", "[1 2]", "{'a':1}",
+            "[1]]", "{}{}", "[1]x", "/" "* c *" "/ 1", "1 /" "/ c",
+            // literals, emptiness, the byte-order mark
+            "true", "false", "null", "nul", "tru", "nullx", "", "   ", "\xEF\xBB\xBF{\"a\":1}", "\xEF\xBB{}",
+            "\xEF\xBB\xBF", "{}\xEF\xBB\xBF",
+        };
+        for (const char *t : texts) {
+            const QByteArray bytes(t);
+            QTest::addRow("%s", bytes.isEmpty() ? "(empty)" : bytes.toPercentEncoding(" []{}\":,.+-").constData()) << bytes;
+        }
+        QTest::newRow("NUL inside") << QByteArray("[1,\0 2]", 7);
+        QTest::newRow("NUL after") << QByteArray("[1]\0", 4);
+        QTest::newRow("NUL then more") << QByteArray("[1] \0x", 6);
+        // Deeper than the reader nests itself: nlohmann's parser takes over.
+        QTest::newRow("deep") << (QByteArray(600, '[') + QByteArray(600, ']'));
+        QTest::newRow("deep open") << QByteArray(600, '[');
+    }
+    void readerMatchesNlohmann()
+    {
+        QFETCH(QByteArray, text);
+        const Json want = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
+        const Json got = json::parse(text);
+        QCOMPARE(got.is_discarded(), want.is_discarded());
+        if (want.is_discarded())
+            return;
+        QCOMPARE(json::dump(got), json::dump(want));
+        // Kinds matter beyond their text: 12 unsigned, -12 signed, 12.0 a fraction.
+        std::function<bool(const Json &, const Json &)> sameKinds = [&](const Json &a, const Json &b) {
+            if (a.type() != b.type() || a.size() != b.size())
+                return false;
+            if (a.is_object()) {
+                for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+                    if (i.key() != j.key() || !sameKinds(*i, *j))
+                        return false;
+            } else if (a.is_array()) {
+                for (std::size_t i = 0; i < a.size(); ++i)
+                    if (!sameKinds(a[i], b[i]))
+                        return false;
+            }
+            return a == b;
+        };
+        QVERIFY(sameKinds(got, want));
     }
 
     void masking_data()

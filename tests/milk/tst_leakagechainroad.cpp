@@ -7,6 +7,7 @@
 // performance shows, and a profit pool that is not a number is refused before a preview runs.
 
 #include "Await.h"
+#include "EnglishWords.h"
 #include "Render.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
@@ -14,6 +15,7 @@
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "milk/UserAccess.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <utility>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -397,6 +400,75 @@ private Q_SLOTS:
         QCOMPARE(body["profitPool"].get<double>(), 1500.0);
         QCOMPARE(body["period"], Json(json::ss(QDate::currentDate().toString(QStringLiteral("yyyy-MM")))));
         snap(QStringLiteral("profit"));
+    }
+
+    // Hindi chosen in Settings › Language: every leakage and chain screen speaks it; only the stand-in's
+    // own words (names, causes, insights) stay as they were sent.
+    void theScreensFollowTheChosenLanguage()
+    {
+        toastGone();
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QTest::qWait(200);
+        QVERIFY(driver.tapMenuUntil(QStringLiteral("menuRow_Settings"), QStringLiteral("subRow_Language")));
+        QVERIFY(driver.click(driver.menuRow(QStringLiteral("subRow_Language"))));
+        QVERIFY(clickName(QStringLiteral("languageTile_hi_IN")));
+        QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), QStringLiteral("hi_IN"), 10000);
+        QTest::qWait(1500); // the window rebuilds its pages in the new language
+        QStringList server;
+        for (const char *file : {"milk-leakage.js", "milk-analytics.js", "milk-core.js", "milk-trips.js"})
+            server += quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/") + QString::fromLatin1(file));
+        server << QStringLiteral("Van door open") << QStringLiteral("Period locked"); // sent by the steps above
+        QStringList english;
+        // The screen itself (the side menu's milk entries are the menu's own texts) and any open popup.
+        auto check = [&](const QString &what, const QString &screen) {
+            QTest::qWait(600);
+            QQuickItem *page = waitFor(screen);
+            if (!page)
+                english << what + QStringLiteral(": not shown");
+            for (const QString &f : englishWordsBeyond(page, QStringLiteral("hi_IN"), server))
+                english << what + QStringLiteral(": ") + f;
+            for (QObject *o : window->findChildren<QObject *>())
+                if (o->inherits("QQuickPopup") && o->property("opened").toBool())
+                    if (auto *content = qobject_cast<QQuickItem *>(o->property("contentItem").value<QObject *>()))
+                        for (const QString &f : englishWordsBeyond(content, QStringLiteral("hi_IN"), server))
+                            english << what + QStringLiteral(" (popup): ") + f;
+            snap(QStringLiteral("hindi-") + what);
+        };
+        QVERIFY(openMilkEntry(QStringLiteral("Reports"), QStringLiteral("Leakage Report"), QStringLiteral("leakageReportScreen")));
+        QVERIFY(waitFor(QStringLiteral("leakageRow_1")));
+        check(QStringLiteral("report"), QStringLiteral("leakageReportScreen"));
+        QVERIFY(openAnalysis(QStringLiteral("events"), QStringLiteral("leakageEventsScreen")));
+        QVERIFY(waitFor(QStringLiteral("leakageEvent_LE-0002")));
+        check(QStringLiteral("events"), QStringLiteral("leakageEventsScreen"));
+        QVERIFY(clickName(QStringLiteral("leakageReportEvent")));
+        QVERIFY(waitFor(QStringLiteral("leakageDescription")));
+        check(QStringLiteral("event-dialog"), QStringLiteral("leakageEventsScreen"));
+        QVERIFY(clickName(QStringLiteral("leakageEventCancel")));
+        QTRY_VERIFY(!driver.find(QStringLiteral("leakageDescription")));
+        back();
+        for (const auto &[last, screen] : {std::pair{"reports", "leakageReportsScreen"}, {"trends", "leakageTrendsScreen"},
+                                           {"predictive", "leakagePredictiveScreen"}, {"root-cause", "leakageRootCauseScreen"},
+                                           {"dashboard", "leakageAnalyticsDashboardScreen"}}) {
+            QVERIFY(openAnalysis(QString::fromLatin1(last), QString::fromLatin1(screen)));
+            QTest::qWait(1500);
+            check(QString::fromLatin1(last), QString::fromLatin1(screen));
+            back();
+        }
+        QVERIFY(openMilkEntry(QStringLiteral("Chains"), QStringLiteral("Distributor Hierarchy"), QStringLiteral("distributorHierarchyScreen")));
+        QVERIFY(clickName(QStringLiteral("hierarchyNode_1")));
+        QVERIFY(waitFor(QStringLiteral("hierarchyNode_11")));
+        check(QStringLiteral("hierarchy"), QStringLiteral("distributorHierarchyScreen"));
+        QVERIFY(openMilkEntry(QStringLiteral("Chains"), QStringLiteral("Commissions"), QStringLiteral("commissionManagementScreen")));
+        check(QStringLiteral("commissions"), QStringLiteral("commissionManagementScreen"));
+        QVERIFY(openMilkEntry(QStringLiteral("Chains"), QStringLiteral("Chain Performance"), QStringLiteral("chainPerformanceScreen")));
+        QVERIFY(waitFor(QStringLiteral("chainOverview_3")));
+        check(QStringLiteral("chain-performance"), QStringLiteral("chainPerformanceScreen"));
+        QVERIFY(openMilkEntry(QStringLiteral("Chains"), QStringLiteral("Profit Sharing"), QStringLiteral("profitSharingScreen")));
+        QVERIFY(typeInto(QStringLiteral("profitPool"), QStringLiteral("1500"), true));
+        QVERIFY(clickName(QStringLiteral("profitCalculate")));
+        QVERIFY(waitFor(QStringLiteral("profitShare_2")));
+        check(QStringLiteral("profit"), QStringLiteral("profitSharingScreen"));
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
     }
 
     void cleanupTestCase() { engine.reset(); }

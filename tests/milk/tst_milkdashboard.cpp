@@ -2,8 +2,7 @@
 // (lenient scalars, strict fields, containers of the wrong shape failing the whole answer), the request
 // arguments of each fetch and of the export, the owner's fallback cards, the report readers, partner
 // health, gauge geometry, compact numbers and card colours; and the comprehensive controller against the
-// stand-in: a failed parse keeps the previous dashboard, only the latest answer shows, an export writes
-// its file only on success and a user without a partner of their own is refused.
+// stand-in: an export writes and opens its file only on success, with progress only for a known length.
 
 #include "Await.h"
 #include "TestBackend.h"
@@ -15,6 +14,7 @@
 #include "milk/MilkDistributionRepo.h"
 #include "milk/MilkDraw.h"
 #include "milk/UserAccess.h"
+#include "net/BaseService.h"
 #include "net/SessionManager.h"
 
 #include <QCoreApplication>
@@ -24,6 +24,7 @@
 #include <cmath>
 
 using namespace kiravo::test;
+namespace demo = kiravo::test::demo;
 
 namespace {
 Json parse(const char *text) { return json::parse(QByteArray(text)); }
@@ -51,6 +52,69 @@ private Q_SLOTS:
         isolateHome();
         QVERIFY(backend.start());
         backend.pointClientHere();
+        Registry &r = Registry::instance();
+        if (!r.isRegistered<BaseService>())
+            r.lazyPut<BaseService>([] { return new BaseService; });
+        SessionManager session;
+        session.saveToken(TestBackend::signInToken(QString::fromLatin1(demo::kOwnerMobile)));
+        session.setSelectedStoreId(QString::fromLatin1(demo::kStoreId));
+    }
+
+    // The owner export through the controller against the stand-in: a 2xx answer is saved under
+    // "Downloads" and opened; a refusal saves and opens nothing; progress is told only for an answer of
+    // known length (the CSV comes compressed, without one); a format in capitals is a format, "xls" none.
+    void exports_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("refusal"); // 0: the stand-in's own answer
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("progress");
+        QTest::newRow("pdf") << "pdf" << 0 << ".pdf" << true;
+        QTest::newRow("PDF in capitals") << "PDF" << 0 << ".pdf" << true;
+        QTest::newRow("excel") << "excel" << 0 << ".xlsx" << true;
+        QTest::newRow("csv, compressed") << "csv" << 0 << ".csv" << false;
+        QTest::newRow("pdf 404") << "pdf" << 404 << "" << false;
+        QTest::newRow("excel 500") << "excel" << 500 << "" << false;
+        QTest::newRow("xls") << "xls" << 0 << "" << false;
+    }
+    void exports()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, refusal);
+        QFETCH(QString, ending);
+        QFETCH(bool, progress);
+        static const QHash<QString, QString> paths{{"pdf", "pdf"}, {"excel", "excel"}, {"csv", "csv"}};
+        if (refusal)
+            QVERIFY(backend.queueRawAnswer(QStringLiteral("distribution/dashboard/owner/export/") + paths.value(format.toLower()),
+                                           refusal, "{\"message\":\"no\"}"));
+        QStringList opened;
+        MilkDistributionRepo::setFileOpener([&](const QString &path) { opened << path; return true; });
+        QDir(MilkDistributionRepo::downloadsFolder()).removeRecursively();
+        ComprehensiveDashboardController c(std::make_shared<MilkDistributionRepo>());
+        c.onInit();
+        QList<double> told;
+        connect(&c, &ComprehensiveDashboardController::exportProgressChanged, &c, [&] {
+            if (c.exportProgress() > 0)
+                told << c.exportProgress();
+        });
+        const std::optional<QString> saved = await(c.exportOwner(format));
+        MilkDistributionRepo::setFileOpener({});
+        const QStringList files = QDir(MilkDistributionRepo::downloadsFolder()).entryList(QDir::Files);
+        QCOMPARE(c.isExporting(), false);
+        if (ending.isEmpty()) {
+            QVERIFY(!saved);
+            QVERIFY2(files.isEmpty(), qPrintable(files.join(QLatin1Char(' '))));
+            QVERIFY(opened.isEmpty());
+            return;
+        }
+        QVERIFY(saved);
+        QCOMPARE(opened, QStringList{*saved});
+        QCOMPARE(files.size(), qsizetype(1));
+        QVERIFY(files[0].startsWith(QLatin1String("owner-dashboard-")) && files[0].endsWith(ending));
+        QVERIFY(QFileInfo(*saved).size() > 0);
+        QCOMPARE(!told.isEmpty(), progress);
+        if (progress)
+            QCOMPARE(told.last(), 1.0);
     }
 
     // One owner answer read by the rules: a path into the read record and the value it holds ("absent"

@@ -7,6 +7,7 @@
 // rankings and partner performance its health colours. (The partner's own user: tst_milkdashboardpartner.)
 
 #include "Await.h"
+#include "EnglishWords.h"
 #include "Render.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
@@ -14,6 +15,7 @@
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/UserAccess.h"
 
@@ -351,9 +353,63 @@ private Q_SLOTS:
         snap(QStringLiteral("performance"));
     }
 
-    // The engine is left to the process's end: taking it down after the filtered exports reports a
-    // corrupted heap (an open fault, see the developers' notes).
-    void cleanupTestCase() { (void)engine.release(); }
+    // Hindi chosen in Settings › Language: every dashboard speaks it; only the stand-in's own words
+    // (names, the server's card titles and alerts) stay as they were sent.
+    void theDashboardsFollowTheChosenLanguage()
+    {
+        toastGone();
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QTest::qWait(200);
+        QVERIFY(driver.tapMenuUntil(QStringLiteral("menuRow_Settings"), QStringLiteral("subRow_Language")));
+        QVERIFY(driver.click(driver.menuRow(QStringLiteral("subRow_Language"))));
+        QVERIFY(clickName(QStringLiteral("languageTile_hi_IN")));
+        QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), QStringLiteral("hi_IN"), 10000);
+        QTest::qWait(1500); // the window rebuilds its pages in the new language
+        QStringList server;
+        for (const char *file : {"milk-analytics.js", "milk-core.js", "milk-trips.js", "milk-demand.js"})
+            server += quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/") + QString::fromLatin1(file));
+        QStringList english;
+        // The screen itself (the side menu's milk entries are the menu's own texts) and any open popup.
+        auto check = [&](const QString &what, const QString &screen) {
+            QTest::qWait(600);
+            QQuickItem *page = waitFor(screen);
+            if (!page)
+                english << what + QStringLiteral(": not shown");
+            for (const QString &f : englishWordsBeyond(page, QStringLiteral("hi_IN"), server))
+                english << what + QStringLiteral(": ") + f;
+            for (QObject *o : window->findChildren<QObject *>())
+                if (o->inherits("QQuickPopup") && o->property("opened").toBool())
+                    if (auto *content = qobject_cast<QQuickItem *>(o->property("contentItem").value<QObject *>()))
+                        for (const QString &f : englishWordsBeyond(content, QStringLiteral("hi_IN"), server))
+                            english << what + QStringLiteral(" (popup): ") + f;
+            snap(QStringLiteral("hindi-") + what);
+        };
+        QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Comprehensive Owner Dashboard"),
+                         QStringLiteral("comprehensiveOwnerDashboardScreen")));
+        QVERIFY(waitFor(QStringLiteral("perfRow_0"), 20000));
+        check(QStringLiteral("owner"), QStringLiteral("comprehensiveOwnerDashboardScreen"));
+        QVERIFY(clickName(QStringLiteral("ownerFilters")));
+        QVERIFY(waitFor(QStringLiteral("filterApply")));
+        check(QStringLiteral("owner-filters"), QStringLiteral("comprehensiveOwnerDashboardScreen"));
+        QVERIFY(clickName(QStringLiteral("filterClose")));
+        QTRY_VERIFY(!driver.find(QStringLiteral("filterApply")));
+        QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Comprehensive Partner Dashboard"),
+                         QStringLiteral("comprehensivePartnerDashboardScreen")));
+        QVERIFY(waitFor(QStringLiteral("partnerPicker")));
+        check(QStringLiteral("partner-comprehensive"), QStringLiteral("comprehensivePartnerDashboardScreen"));
+        QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Factory Dashboard"), QStringLiteral("factoryDashboardScreen")));
+        QVERIFY(shownText(QStringLiteral("#1"), 20000));
+        check(QStringLiteral("factory"), QStringLiteral("factoryDashboardScreen"));
+        QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Partner Dashboard"), QStringLiteral("partnerDashboardScreen")));
+        QVERIFY(shownText(QStringLiteral("Sharma Dairy Distributors"))); // the partner picked above
+        check(QStringLiteral("partner-day"), QStringLiteral("partnerDashboardScreen"));
+        QVERIFY(openMilk(QStringLiteral("Reports"), QStringLiteral("Partner Performance"), QStringLiteral("partnerPerformanceReportScreen")));
+        QVERIFY(waitFor(QStringLiteral("partnerCard_0")));
+        check(QStringLiteral("performance"), QStringLiteral("partnerPerformanceReportScreen"));
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
+    }
+
+    void cleanupTestCase() { engine.reset(); }
 };
 
 int main(int argc, char **argv)

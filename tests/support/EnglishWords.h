@@ -6,10 +6,12 @@
 
 #include "i18n/LocalString.h"
 
+#include <QFile>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 
 namespace kiravo::test {
 
@@ -62,6 +64,82 @@ inline QStringList englishWordsShown(QQuickItem *root, const QString &locale, co
             if (english.contains(w) && !local.contains(w) && !names.contains(w))
                 found << t + QStringLiteral(": ") + w;
         }
+    found.removeDuplicates();
+    return found;
+}
+
+} // namespace kiravo::test
+
+namespace kiravo::test {
+
+// The texts a stand-in feature file writes into its answers: every quoted literal of the file (the
+// server's own words, which no language table translates), the fixed pieces of its template literals
+// ("${n} active" gives "active"), and each code with its underscores as spaces, as a status chip shows it.
+inline QStringList quotedTexts(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // (No raw strings here: moc reads this header.) Template literals first (their placeholders may hold quotes of their own), then the plain ones.
+    static const QRegularExpression templated(QStringLiteral("`([^`\\n]*)`"));
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"\\n]{2,})\"|'([^'\\n]{2,})'"));
+    static const QRegularExpression placeholder(QStringLiteral("\\$\\{[^}]*\\}"));
+    QString source = QString::fromUtf8(file.readAll());
+    QStringList texts;
+    for (auto it = templated.globalMatch(source); it.hasNext();)
+        texts << it.next().captured(1);
+    source.remove(templated);
+    for (auto it = quoted.globalMatch(source); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        texts << (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+    }
+    QStringList out;
+    for (const QString &text : std::as_const(texts)) {
+        for (const QString &piece : text.split(placeholder, Qt::SkipEmptyParts)) {
+            const QString t = piece.trimmed();
+            if (t.size() < 2)
+                continue;
+            out << t;
+            if (t.contains(QLatin1Char('_')))
+                out << QString(t).replace(QLatin1Char('_'), QLatin1Char(' '));
+        }
+    }
+    return out;
+}
+
+// As englishWordsShown, with the server's texts taken out of each shown text first (longest first), so
+// "Sharma Dairy Distributors" beside a label leaves only the label to look at.
+inline QStringList englishWordsBeyond(QQuickItem *root, const QString &locale, QStringList serverTexts)
+{
+    const LocalString::Table *en = nullptr, *own = nullptr;
+    for (const auto &[code, table] : LocalString::instance().tables()) {
+        if (code == QLatin1String("en_US"))
+            en = &table;
+        else if (code == locale)
+            own = &table;
+    }
+    if (!en || !own)
+        return {QStringLiteral("no table for ") + locale};
+    std::sort(serverTexts.begin(), serverTexts.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    const QSet<QString> english = tableWords(*en), local = tableWords(*own, en);
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList texts, found;
+    visibleTexts(root, texts);
+    for (const QString &t : std::as_const(texts)) {
+        QString rest = t;
+        for (const QString &s : std::as_const(serverTexts)) {
+            if (s.size() >= 4)
+                rest.replace(s, QStringLiteral(" "));
+            else // a short piece ("to") only as a word of its own
+                rest.replace(QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(s) + QStringLiteral("\\b")),
+                             QStringLiteral(" "));
+        }
+        for (auto it = word.globalMatch(rest); it.hasNext();) {
+            const QString w = it.next().captured().toLower();
+            if (english.contains(w) && !local.contains(w))
+                found << t + QStringLiteral(": ") + w;
+        }
+    }
     found.removeDuplicates();
     return found;
 }

@@ -24,7 +24,7 @@ Item {
                 Text { textFormat: Text.PlainText; anchors.right: parent.right; text: String(w.chart.period || ""); color: "#757575" } }
             MilkLineChart {
                 width: parent.width; height: Math.max(180, Math.min(230, 0.38 * width)) + 24
-                series: [{ name: "Commission", color: "#9C27B0", width: 2, points: w.points.map(p => ({ date: p.date, value: p.commission === undefined ? 0 : p.commission })) }]
+                series: [{ name: w.tt("md_series_commission"), color: "#9C27B0", width: 2, points: w.points.map(p => ({ date: p.date, value: p.commission === undefined ? 0 : p.commission })) }]
             }
             Flow {
                 width: parent.width; spacing: 24

@@ -20,7 +20,7 @@ CustomContainer {
         x: 4; y: 38; width: parent.width - 8; height: parent.height - 44
         horizontal: true; stacked: true; wrapLegend: true; labelSize: 9
         categories: w.rows.map(r => String(r.partnerType || ""))
-        series: [{ name: "Fulfilled", color: "#4CAF50", values: w.rows.map(r => Number(r.fulfilledDemand) || 0) },
-                 { name: "Pending", color: "#FF9800", values: w.rows.map(r => Number(r.pendingDemand) || 0) }]
+        series: [{ name: w.tt("md_series_fulfilled"), color: "#4CAF50", values: w.rows.map(r => Number(r.fulfilledDemand) || 0) },
+                 { name: w.tt("md_series_pending"), color: "#FF9800", values: w.rows.map(r => Number(r.pendingDemand) || 0) }]
     }
 }

@@ -18,7 +18,8 @@ Page {
         const list = p && p.predictions ? p.predictions : []
         const heights = c ? c.barHeights(list.map(function (x) { return x.predictedValue })) : []
         return list.map(function (x, i) { return { height: heights[i], colour: "#2196F3", label: x.date || "",
-                                                   caption: "₹" + (Number(x.predictedValue) || 0).toFixed(0), barWidth: 40 } })
+                                                   caption: "₹" + (Number(x.predictedValue) || 0).toFixed(0), barWidth: 40,
+                                                   tip: (x.date || "") + "\n" + MilkDraw.rupees(Number(x.predictedValue) || 0) } })
     }
     Component.onCompleted: Qt.callLater(function () { if (page.visible) page.load() })
 

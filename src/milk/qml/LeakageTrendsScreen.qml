@@ -40,7 +40,8 @@ Page {
     readonly property var bars: {
         const list = tr_ && tr_.dailyTrends ? tr_.dailyTrends : []
         const heights = c ? c.barHeights(list.map(function (x) { return x.value })) : []
-        return list.map(function (x, i) { return { height: heights[i], colour: x.isAnomaly === true ? "#F44336" : "#2196F3", label: x.date || "" } })
+        return list.map(function (x, i) { return { height: heights[i], colour: x.isAnomaly === true ? "#F44336" : "#2196F3", label: x.date || "",
+                                                   tip: (x.date || "") + "\n" + MilkDraw.rupees(Number(x.value) || 0) } })
     }
     Component.onCompleted: {
         setDefaultDates()

@@ -24,8 +24,8 @@ Item {
             MilkBarChart {
                 width: parent.width; height: Math.max(180, Math.min(230, 0.38 * width)) + 24
                 categories: w.rows.map(r => String(r.product || ""))
-                series: [{ name: "Current Stock", color: "#2196F3", values: w.rows.map(r => Number(r.current) || 0) },
-                         { name: "Capacity", color: "#FF9800", values: w.rows.map(r => Number(r.capacity) || 0) }]
+                series: [{ name: w.tt("md_current_stock"), color: "#2196F3", values: w.rows.map(r => Number(r.current) || 0) },
+                         { name: w.tt("md_series_capacity"), color: "#FF9800", values: w.rows.map(r => Number(r.capacity) || 0) }]
             }
             Rectangle {
                 objectName: "lowStockAlert"

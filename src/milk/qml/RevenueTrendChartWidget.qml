@@ -14,9 +14,9 @@ Item {
     readonly property var lines: {
         const out = []
         const of = (key) => points.map(p => ({ date: p.date, value: p[key] === undefined ? 0 : p[key] }))
-        if (points.some(p => p.morningRevenue !== undefined)) out.push({ name: "Morning", color: "#2196F3", width: 2, points: of("morningRevenue") })
-        if (points.some(p => p.eveningRevenue !== undefined)) out.push({ name: "Evening", color: "#FF9800", width: 2, points: of("eveningRevenue") })
-        if (!split && points.some(p => p.totalRevenue !== undefined)) out.push({ name: "Total Revenue", color: "#0E7CF4", width: 3, points: of("totalRevenue") })
+        if (points.some(p => p.morningRevenue !== undefined)) out.push({ name: w.tt("md_morning"), color: "#2196F3", width: 2, points: of("morningRevenue") })
+        if (points.some(p => p.eveningRevenue !== undefined)) out.push({ name: w.tt("md_evening"), color: "#FF9800", width: 2, points: of("eveningRevenue") })
+        if (!split && points.some(p => p.totalRevenue !== undefined)) out.push({ name: w.tt("md_total_revenue"), color: "#0E7CF4", width: 3, points: of("totalRevenue") })
         return out
     }
     implicitHeight: points.length === 0 ? 60 : card.height

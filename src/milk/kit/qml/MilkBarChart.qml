@@ -48,6 +48,8 @@ Item {
             // Axes are made with their series (axes declared inside a ChartView and shared with created
             // series crash when the view goes).
             property real vMax: 1
+            property var axisC: null
+            property var axisV: null
             // Rebuilt after the change that asked for it, never while the view is being taken down.
             property bool alive: true
             Component.onDestruction: alive = false
@@ -56,9 +58,15 @@ Item {
                 if (!alive) return
                 chart.removeAllSeries()
                 tip.text = ""
-                const axisC = Qt.createQmlObject('import QtCharts; BarCategoryAxis { labelsAngle: -45; gridVisible: false }', chart)
+                // One pair of axes for the view's life: removing the series leaves their axes in the chart,
+                // so new ones each time would stack a second row of labels under the first.
+                if (!chart.axisC) {
+                    chart.axisC = Qt.createQmlObject('import QtCharts; BarCategoryAxis { labelsAngle: -45; gridVisible: false }', chart)
+                    chart.axisV = Qt.createQmlObject('import QtCharts; ValueAxis { labelsVisible: false; tickCount: 5; gridLineColor: "#EEEEEE" }', chart)
+                }
+                const axisC = chart.axisC
+                const axisV = chart.axisV
                 axisC.labelsFont.pixelSize = root.labelSize
-                const axisV = Qt.createQmlObject('import QtCharts; ValueAxis { labelsVisible: false; tickCount: 5; gridLineColor: "#EEEEEE" }', chart)
                 axisC.categories = root.categories.map(c => String(c))
                 const shown = root.series.filter(s => !root.hidden[s.name])
                 let max = 0

@@ -45,7 +45,7 @@ Item {
             backgroundColor: "transparent"
             plotAreaColor: "transparent"
             margins { left: 70; right: 8; top: 6; bottom: 4 }
-            // Axes are made with their series (axes declared inside a ChartView and shared with created
+            // Axes are made with the first series (axes declared inside a ChartView and shared with created
             // series crash when the view goes).
             property var axisX: null
             property var axisY: null
@@ -60,11 +60,15 @@ Item {
                 if (!alive) return
                 chart.removeAllSeries()
                 tip.text = ""
-                const axisX = Qt.createQmlObject('import QtCharts; DateTimeAxis { format: "MMM dd"; labelsAngle: -45; gridVisible: false }', chart)
+                // One pair of axes for the view's life: removing the series leaves their axes in the chart,
+                // so new ones each time would stack a second row of date labels under the first.
+                if (!chart.axisX) {
+                    chart.axisX = Qt.createQmlObject('import QtCharts; DateTimeAxis { format: "MMM dd"; labelsAngle: -45; gridVisible: false }', chart)
+                    chart.axisY = Qt.createQmlObject('import QtCharts; ValueAxis { labelsVisible: false; tickCount: 5; gridLineColor: "#EEEEEE" }', chart)
+                }
+                const axisX = chart.axisX
+                const axisY = chart.axisY
                 axisX.labelsFont.pixelSize = root.labelSize
-                const axisY = Qt.createQmlObject('import QtCharts; ValueAxis { labelsVisible: false; tickCount: 5; gridLineColor: "#EEEEEE" }', chart)
-                chart.axisX = axisX
-                chart.axisY = axisY
                 const made = []
                 let minX = Number.POSITIVE_INFINITY, maxX = Number.NEGATIVE_INFINITY, maxY = 0, minY = 0
                 for (const s of root.series) {

@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 
-// A strip of bars that scrolls sideways: one column per entry of `bars` ({height, colour, label, caption}),
-// standing on a common base line; heights come from the controller's scaling (a floor when all are 0).
+// The kit's column chart: a strip of bars that scrolls sideways, one column per entry of `bars`
+// ({height, colour, label, caption, tip}), standing on a common base line. Heights come from the
+// controller's scaling (a floor when every value is 0). A tap on a column shows its `tip` (else its label)
+// for three seconds.
 Flickable {
     id: strip
     property var bars: []
@@ -20,9 +22,11 @@ Flickable {
         Repeater {
             model: strip.bars
             delegate: Item {
+                id: column
                 width: Math.max(strip.barWidth, labelText.implicitWidth)
                 height: row.height
                 Rectangle {
+                    id: bar
                     objectName: strip.namePrefix + index
                     width: strip.barWidth; height: modelData.height; radius: 4
                     color: modelData.colour || "#2196F3"
@@ -34,7 +38,12 @@ Flickable {
                        anchors.bottom: captionText.visible ? captionText.top : parent.bottom }
                 Text { id: captionText; textFormat: Text.PlainText; visible: !!modelData.caption; text: modelData.caption || ""; font.pixelSize: 9
                        anchors.horizontalCenter: parent.horizontalCenter; anchors.bottom: parent.bottom }
+                TapHandler {
+                    onTapped: tip.show(modelData.tip || modelData.label || "",
+                                       column.mapToItem(strip.contentItem, column.width / 2, bar.y))
+                }
             }
         }
     }
+    MilkChartTip { id: tip }
 }
