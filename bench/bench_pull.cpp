@@ -2,11 +2,14 @@
 // through its control path) into a fresh store file, against a bare prepared-statement insert of the
 // same rows in one transaction; the longest gap between event-loop timer ticks while it runs
 // (counter "max_gap_ms"); and reading the whole catalogue back against a bare read of its rows.
+// The pull's own waits between pages (the page call's 1 s debounce, 100 ms after each page) are taken
+// out (`NoWaitClock`): they are time on the clock, not work, and would hide the work's stalls.
 
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "catalog/InventoryRepo.h"
 #include "catalog/Product.h"
+#include "core/Clock.h"
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
 #include "db/repositories/LocalProductRepository.h"
@@ -29,6 +32,36 @@ using kiravo::test::TestBackend;
 namespace {
 
 constexpr int kBulkProducts = 20000;
+
+// The system clock with the pull's waits (timers of up to a second) firing at once; the request
+// limits (50 s, 60 s) stay.
+class NoWaitTimer : public Timer
+{
+public:
+    explicit NoWaitTimer(QObject *parent) : Timer(parent)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_singleShot)
+                m_timer.stop();
+            Q_EMIT timeout();
+        });
+    }
+    void start(int msec) override
+    {
+        m_timer.setSingleShot(m_singleShot);
+        m_timer.start(msec <= 1000 ? 0 : msec);
+    }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+class NoWaitClock : public Clock
+{
+public:
+    Timer *createTimer(QObject *parent) override { return new NoWaitTimer(parent); }
+};
 const QString kStore = QString::fromLatin1(kiravo::test::demo::kStoreId);
 
 // Runs a task to its end while a 1 ms timer ticks; returns the longest gap between two ticks.
@@ -244,7 +277,7 @@ void FullPull_replace(benchmark::State &state)
     state.counters["max_gap_ms"] = gap;
 }
 
-// The whole pull as the sync button runs it: every page from the stand-in, then the replace.
+// The whole pull as the sync button runs it, without its waits: every page from the stand-in, then the replace.
 void FullPull_pull(benchmark::State &state)
 {
     if (!stand().error.isEmpty())
@@ -313,15 +346,18 @@ void CatalogueRead_repository(benchmark::State &state)
 
 BENCHMARK(FullPull_baseline)->Name("FullPull/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FullPull_replace)->Name("FullPull/replace")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(FullPull_pull)->Name("FullPull/pull_from_backend")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FullPull_pull)->Name("FullPull/pull_from_backend_without_waits")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CatalogueRead_baseline)->Name("CatalogueRead/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CatalogueRead_repository)->Name("CatalogueRead/repository")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    NoWaitClock clock;
+    Clock::install(&clock);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Clock::install(nullptr);
     return 0;
 }

@@ -329,6 +329,8 @@ PickupController::PickupController(std::shared_ptr<MilkDistributionRepo> repo) :
 }
 
 template <class T> void PickupController::detachLoad(QCoro::Task<T> task) { drop(std::move(task)); }
+// The header's reloads use it: an optimised build emits no copy unless asked.
+template void PickupController::detachLoad<void>(QCoro::Task<void>);
 
 void PickupController::onInit()
 {
