@@ -621,7 +621,7 @@ private slots:
                                {"body", empty},
                                {"delayMs", 30000}}));
         QVERIFY(click(QStringLiteral("productSyncButton")));
-        QVERIFY(waitFor(QStringLiteral("syncProgressDialog")));
+        QVERIFY(waitFor(QStringLiteral("cancelSync")));
         QTRY_VERIFY_WITH_TIMEOUT(pullPages() > pagesBefore, 20000);
 
         // The request waits on the server: timers keep firing on time and the spinner keeps drawing.
@@ -645,11 +645,11 @@ private slots:
         QElapsedTimer cancelled;
         cancelled.start();
         QVERIFY(click(QStringLiteral("cancelSync")));
-        QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("syncProgressDialog")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("progressTitle")), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!DatabaseService::productSyncService().isRunning(), 5000);
         QVERIFY2(cancelled.elapsed() < 10000, "the pull waited for the server's answer");
         QTRY_VERIFY_WITH_TIMEOUT(visibleText(window->contentItem(), QStringLiteral("Sync cancelled")), 5000);
-        QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("syncFailedDialog")));
+        QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("syncFailedMessage")));
         QTest::qWait(1500);
         QCOMPARE(pullPages(), pagesBefore + 1);
         QCOMPARE(storeSnapshot(), before);
@@ -666,7 +666,7 @@ private slots:
         QVERIFY(title);
         QTRY_COMPARE_WITH_TIMEOUT(title->property("text").toString(), QString("Sync Completed!"), 60000);
         QVERIFY(click(QStringLiteral("doneButton")));
-        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("syncProgressDialog")));
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("progressTitle")));
         QVERIFY(!SyncMetadataDao(DatabaseService::database()).isSyncNeeded());
     }
 

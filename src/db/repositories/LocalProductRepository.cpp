@@ -333,15 +333,52 @@ struct ColumnsPut
 };
 
 // Binds the values by position, as the generic writes bind their columns.
+// With `skipServerId` the first value (server_id) is left out (an update by local id).
 struct BindPut
 {
     db::Statement &st;
+    bool skipServerId = false;
     int i = 1;
-    void operator()(const char *, qint64 x) { st.bind(i++, db::SqlValue(x)); }
-    void operator()(const char *, double x) { st.bind(i++, db::SqlValue(x)); }
-    void operator()(const char *, const QString &x) { st.bind(i++, db::SqlValue(x)); }
-    void operator()(const char *, const QVariant &x) { st.bind(i++, sqlValue(x)); }
+    bool skip()
+    {
+        if (!skipServerId)
+            return false;
+        skipServerId = false;
+        return true;
+    }
+    void operator()(const char *, qint64 x)
+    {
+        if (!skip())
+            st.bind(i++, db::SqlValue(x));
+    }
+    void operator()(const char *, double x)
+    {
+        if (!skip())
+            st.bind(i++, db::SqlValue(x));
+    }
+    void operator()(const char *, const QString &x)
+    {
+        if (!skip())
+            st.bind(i++, db::SqlValue(x));
+    }
+    void operator()(const char *, const QVariant &x)
+    {
+        if (!skip())
+            st.bind(i++, sqlValue(x));
+    }
 };
+
+// UPDATE of every column but server_id (first), then local_updated_at, of the row with that local id
+// and server id: what an upsert's update does, without its insert attempt and its returned row.
+QString updateByIdSql(const char *table, const Columns &names)
+{
+    QStringList sets;
+    for (size_t i = 1; i < names.items().size(); ++i)
+        sets << QLatin1Char('"') + names.items()[i].first + QStringLiteral("\" = ?");
+    sets << QStringLiteral("local_updated_at = ?");
+    return QStringLiteral("UPDATE \"%1\" SET %2 WHERE id = ? AND server_id = ?")
+        .arg(QLatin1String(table), sets.join(QStringLiteral(", ")));
+}
 
 // Column names in value order.
 struct NamesPut
@@ -384,7 +421,65 @@ struct LocalProductRepository::SaveContext
         nowSecs = nowEpochSeconds();
         nowText = nowIsoText();
     }
-    std::unique_ptr<db::Statement> productUpsert, variantUpsert;
+    std::unique_ptr<db::Statement> productUpsert, variantUpsert, productUpdate, variantUpdate, productInsert,
+        variantInsert;
+    // Local ids of the rows stored when a replace began, by server id (`loadStoredIds`): a stored row is
+    // updated by its local id; a row gone since, or not stored then, takes the upsert.
+    QHash<qint64, qint64> storedProducts, storedVariants;
+    bool storedLoaded = false;
+    void loadStoredIds()
+    {
+        storedLoaded = true;
+        for (const auto &[ids, sql] : {std::pair{&storedProducts, "SELECT id, server_id FROM products WHERE server_id > 0"},
+                                       std::pair{&storedVariants, "SELECT id, server_id FROM product_variants WHERE server_id > 0"}}) {
+            db::Statement st(db.connection(), QString::fromLatin1(sql));
+            ids->clear();
+            while (st.step())
+                ids->insert(st.int64(1), st.int64(0));
+        }
+    }
+    // Runs the update by local id; false when no row had that local id and server id.
+    template <class Values>
+    bool updateStored(std::unique_ptr<db::Statement> &update, const char *table, qint64 localId, qint64 serverId,
+                      Values &&values)
+    {
+        if (!update) {
+            Columns names;
+            values(NamesPut{names});
+            update = std::make_unique<db::Statement>(db.connection(), updateByIdSql(table, names));
+        }
+        db::Statement &st = *update;
+        st.reset();
+        BindPut put{st, true};
+        values(put);
+        st.bind(put.i++, db::SqlValue(nowSecs));
+        st.bind(put.i++, db::SqlValue(localId));
+        st.bind(put.i, db::SqlValue(serverId));
+        st.run();
+        return db.connection().changes() == 1;
+    }
+    // A plain insert of a row not stored when the replace began; none when a row of that server id was
+    // written since (the upsert then takes it).
+    template <class Values>
+    std::optional<qint64> insertNew(std::unique_ptr<db::Statement> &insert, const char *table, Values &&values)
+    {
+        if (!insert) {
+            Columns names;
+            values(NamesPut{names});
+            insert = std::make_unique<db::Statement>(db.connection(), insertSql(table, names));
+        }
+        db::Statement &st = *insert;
+        st.reset();
+        values(BindPut{st});
+        try {
+            st.run();
+        } catch (const db::DatabaseError &e) {
+            if (!e.isUniqueConstraint())
+                throw;
+            return std::nullopt;
+        }
+        return db.connection().lastInsertId();
+    }
     // The variants of a slice's products (ids as a JSON array) marked removed before the server's are
     // written again; variants with an offline change waiting (pending, or a temporary id) are not the
     // server's to remove.
@@ -412,6 +507,15 @@ struct LocalProductRepository::SaveContext
     // Upsert by server_id; the local id, or none when a pending row was kept.
     std::optional<qint64> upsertProduct(const Product &p)
     {
+        if (auto it = storedProducts.constFind(*p.id); it != storedProducts.constEnd() &&
+            updateStored(productUpdate, "products", *it, *p.id,
+                         [&](auto &&put) { productValues(p, nowText, put); }))
+            return *it;
+        if (storedLoaded && !storedProducts.contains(*p.id))
+            if (const auto id = insertNew(productInsert, "products", [&](auto &&put) { productValues(p, nowText, put); })) {
+                storedProducts.insert(*p.id, *id);
+                return id;
+            }
         if (!productUpsert) {
             Columns names;
             productValues(p, nowText, NamesPut{names});
@@ -433,6 +537,17 @@ struct LocalProductRepository::SaveContext
 
     qint64 upsertVariant(const Variants &var, qint64 productServerId)
     {
+        if (auto it = storedVariants.constFind(*var.id); it != storedVariants.constEnd() &&
+            updateStored(variantUpdate, "product_variants", *it, *var.id,
+                         [&](auto &&put) { variantValues(var, productServerId, kSynced, nowText, put); }))
+            return *it;
+        if (storedLoaded && !storedVariants.contains(*var.id))
+            if (const auto id = insertNew(variantInsert, "product_variants", [&](auto &&put) {
+                    variantValues(var, productServerId, kSynced, nowText, put);
+                })) {
+                storedVariants.insert(*var.id, *id);
+                return *id;
+            }
         if (!variantUpsert) {
             Columns names;
             variantValues(var, productServerId, kSynced, nowText, NamesPut{names});
@@ -887,6 +1002,7 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
     SaveContext ctx(m_db, false);
     ctx.pendingIds = plan.skippedProducts;
     ctx.pendingVariantIds = plan.skippedVariants;
+    ctx.loadStoredIds();
     const int total = int(products.size());
     saveCategoriesOf(products, "Product Sync");
     // Each chunk is its own transaction, so writes made between chunks (a sale's stock, an offline
