@@ -174,29 +174,48 @@ void bind(sqlite3_stmt *st, int i, const std::optional<double> &v)
     v ? sqlite3_bind_double(st, i, *v) : sqlite3_bind_null(st, i);
 }
 
-// The same products and variants, written by two bare prepared inserts in one transaction.
+void bindText(sqlite3_stmt *st, int i, const QString &text)
+{
+    const QByteArray u = text.toUtf8();
+    sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+std::optional<QString> textOf(const Json &v)
+{
+    if (v.is_null())
+        return std::nullopt;
+    return QString::fromStdString(v.is_string() ? v.get<std::string>() : v.dump());
+}
+
+// The same products and variants, every column the store keeps of them, written by two bare prepared
+// inserts in one transaction: the floor of writing the pulled records.
 void bareInsert(sqlite3 *h, const QList<Product> &list)
 {
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *product = nullptr, *variant = nullptr;
     sqlite3_prepare_v2(h,
-                       "INSERT INTO products (server_id, name, description, product_category_id, status, price, mrp, "
-                       "purchase_price, unit, store_id, have_variant, barcode, hsn_code, tax_rate, tax_rate_id, unit_id, "
-                       "want_to_manage_stock, is_product_wise_stock, current_stock_count, additional_price, tags_json, "
-                       "created_at, updated_at, last_synced_at, sync_status) "
-                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'synced')",
+                       "INSERT INTO products (server_id, name, description, product_image, product_category_id, "
+                       "status, price, mrp, purchase_price, unit, store_id, have_variant, barcode, hsn_code, tax_rate, "
+                       "tax_rate_id, unit_id, unit_name, want_to_manage_stock, is_product_wise_stock, is_out_of_stock, "
+                       "is_favorite, current_stock_count, additional_price, addons_json, tags_json, "
+                       "can_overall_discount_apply, hide_from_main_menu, is_include_tax, low_stock_alert_qty, "
+                       "is_perishable, shelf_life, requires_serial_number, allow_batch_selection, "
+                       "warranty_period_months, warranty_type, track_imei, track_mac_address, serial_number_format, "
+                       "batch_tracking_enabled, created_at, updated_at, deleted_at, last_synced_at, sync_status) "
+                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                        -1, &product, nullptr);
     sqlite3_prepare_v2(h,
-                       "INSERT INTO product_variants (server_id, product_id, name, price, mrp, purchase_price, barcode, "
-                       "unit, unit_id, status, want_to_manage_stock, current_stock_count, additional_price, created_at, "
-                       "updated_at, last_synced_at, sync_status) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'synced')",
+                       "INSERT INTO product_variants (server_id, product_id, name, description, price, mrp, "
+                       "purchase_price, barcode, unit, unit_id, unit_model_json, status, want_to_manage_stock, "
+                       "current_stock_count, additional_price, addons_json, remark, created_at, updated_at, deleted_at, "
+                       "last_synced_at, sync_status) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                        -1, &variant, nullptr);
     const QString now = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
     for (const Product &p : list) {
         int i = 1;
         sqlite3_bind_int64(product, i++, *p.id);
         bind(product, i++, p.name);
-        bind(product, i++, std::optional<QString>(p.description.is_string() ? QString::fromStdString(p.description.get<std::string>()) : QString()));
+        bind(product, i++, textOf(p.description));
+        bind(product, i++, textOf(p.productImage));
         p.productCategoryId ? sqlite3_bind_int64(product, i++, *p.productCategoryId) : sqlite3_bind_null(product, i++);
         bind(product, i++, p.status);
         bind(product, i++, p.price);
@@ -210,14 +229,33 @@ void bareInsert(sqlite3 *h, const QList<Product> &list)
         sqlite3_bind_double(product, i++, p.taxRateValue());
         bind(product, i++, p.taxRateId);
         bind(product, i++, p.unitId);
-        sqlite3_bind_int(product, i++, p.wantToManageStock.value_or(false));
-        sqlite3_bind_int(product, i++, p.isProductWiseStock.value_or(true));
+        bind(product, i++, p.unitName);
+        for (bool flag : {p.wantToManageStock.value_or(false), p.isProductWiseStock.value_or(true),
+                          p.isOutOfStock.value_or(false), p.isFavorite.value_or(false)})
+            sqlite3_bind_int(product, i++, flag);
         sqlite3_bind_double(product, i++, p.currentStockCountValue());
         bind(product, i++, p.additionalPriceJson);
-        bind(product, i++, std::optional<QString>(p.tagsList().join(QLatin1Char(','))));
+        sqlite3_bind_null(product, i++);
+        bindText(product, i++, p.tagsList().join(QLatin1Char(',')));
+        for (bool flag : {p.canOverallDiscountApply.value_or(true), p.hideFromMainMenu.value_or(false),
+                          p.isIncludeTax.value_or(false)})
+            sqlite3_bind_int(product, i++, flag);
+        sqlite3_bind_double(product, i++, p.lowStockAlertQty.value_or(0.0));
+        sqlite3_bind_int(product, i++, p.isPerishable.value_or(false));
+        p.shelfLife ? sqlite3_bind_int64(product, i++, *p.shelfLife) : sqlite3_bind_null(product, i++);
+        sqlite3_bind_int(product, i++, p.requiresSerialNumber.value_or(false));
+        sqlite3_bind_int(product, i++, p.allowBatchSelection.value_or(false));
+        sqlite3_bind_int64(product, i++, p.warrantyPeriodMonths.value_or(12));
+        bind(product, i++, p.warrantyType);
+        sqlite3_bind_int(product, i++, p.trackIMEI.value_or(false));
+        sqlite3_bind_int(product, i++, p.trackMACAddress.value_or(false));
+        bind(product, i++, p.serialNumberFormat);
+        sqlite3_bind_int(product, i++, p.batchTrackingEnabled.value_or(false));
         bind(product, i++, p.createdAt);
         bind(product, i++, p.updatedAt);
-        bind(product, i++, std::optional<QString>(now));
+        bind(product, i++, textOf(p.deletedAt));
+        bindText(product, i++, now);
+        sqlite3_bind_text(product, i++, "synced", -1, SQLITE_STATIC);
         sqlite3_step(product);
         sqlite3_reset(product);
         for (const Variants &v : p.variantsValue()) {
@@ -225,19 +263,25 @@ void bareInsert(sqlite3 *h, const QList<Product> &list)
             sqlite3_bind_int64(variant, j++, v.id.value_or(0));
             sqlite3_bind_int64(variant, j++, *p.id);
             bind(variant, j++, v.name);
+            bind(variant, j++, v.description);
             bind(variant, j++, v.price);
             bind(variant, j++, v.mrp);
-            bind(variant, j++, v.purchasePrice);
+            bind(variant, j++, v.purchasePrice ? v.purchasePrice : v.price);
             bind(variant, j++, v.barcode);
             sqlite3_bind_double(variant, j++, v.unit.value_or(1.0));
             bind(variant, j++, v.unitId);
+            bind(variant, j++, v.unitModel ? std::optional<QString>(json::dumpText(v.unitModel->toJson())) : std::nullopt);
             bind(variant, j++, v.status);
             sqlite3_bind_int(variant, j++, v.wantToManageStock.value_or(false));
             bind(variant, j++, v.currentStockCount);
-            bind(variant, j++, std::optional<QString>(QStringLiteral("{}")));
+            bind(variant, j++, v.additionalPriceJson);
+            sqlite3_bind_null(variant, j++);
+            bind(variant, j++, v.remark);
             bind(variant, j++, v.createdAt);
             bind(variant, j++, v.updatedAt);
-            bind(variant, j++, std::optional<QString>(now));
+            bind(variant, j++, textOf(v.deletedAt));
+            bindText(variant, j++, now);
+            sqlite3_bind_text(variant, j++, "synced", -1, SQLITE_STATIC);
             sqlite3_step(variant);
             sqlite3_reset(variant);
         }

@@ -58,6 +58,8 @@ Json priceMapJson(const QMap<QString, Json> &map)
 // A variant's price map; a text that is not a JSON object counts as no prices.
 Json variantPrices(const Variants &variant)
 {
+    if (!variant.additionalPriceJson || *variant.additionalPriceJson == QLatin1String("{}"))
+        return Json::object(); // what the reading gives for no text and for "{}"
     try {
         return priceMapJson(variant.additionalPrice());
     } catch (const std::exception &) {
@@ -333,7 +335,8 @@ struct ColumnsPut
 };
 
 // Binds the values by position, as the generic writes bind their columns.
-// With `skipServerId` the first value (server_id) is left out (an update by local id).
+// With `skipServerId` the first value (server_id) is left out (an update by local id). A QVariant binds
+// as the generic writes bind it (dao::sqlValue), the common kinds without the detour.
 struct BindPut
 {
     db::Statement &st;
@@ -349,22 +352,40 @@ struct BindPut
     void operator()(const char *, qint64 x)
     {
         if (!skip())
-            st.bind(i++, db::SqlValue(x));
+            st.bindInt64(i++, x);
     }
     void operator()(const char *, double x)
     {
         if (!skip())
-            st.bind(i++, db::SqlValue(x));
+            st.bindDouble(i++, x);
     }
     void operator()(const char *, const QString &x)
     {
         if (!skip())
-            st.bind(i++, db::SqlValue(x));
+            st.bindText(i++, x);
     }
     void operator()(const char *, const QVariant &x)
     {
-        if (!skip())
+        if (skip())
+            return;
+        if (x.isNull()) {
+            st.bindNull(i++);
+            return;
+        }
+        switch (x.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            st.bindInt64(i++, x.toLongLong());
+            return;
+        case QMetaType::Double:
+            st.bindDouble(i++, x.toDouble());
+            return;
+        case QMetaType::QString:
+            st.bindText(i++, *static_cast<const QString *>(x.constData()));
+            return;
+        default:
             st.bind(i++, sqlValue(x));
+        }
     }
 };
 
@@ -449,7 +470,7 @@ struct LocalProductRepository::SaveContext
             update = std::make_unique<db::Statement>(db.connection(), updateByIdSql(table, names));
         }
         db::Statement &st = *update;
-        st.reset();
+        st.rewind();
         BindPut put{st, true};
         values(put);
         st.bind(put.i++, db::SqlValue(nowSecs));
@@ -469,7 +490,7 @@ struct LocalProductRepository::SaveContext
             insert = std::make_unique<db::Statement>(db.connection(), insertSql(table, names));
         }
         db::Statement &st = *insert;
-        st.reset();
+        st.rewind();
         values(BindPut{st});
         try {
             st.run();
