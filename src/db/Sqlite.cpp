@@ -124,32 +124,6 @@ void Statement::bind(int index, const SqlValue &value)
         m_db->raise(rc);
 }
 
-void Statement::bindNull(int index)
-{
-    if (const int rc = sqlite3_bind_null(m_stmt, index); rc != SQLITE_OK)
-        m_db->raise(rc);
-}
-
-void Statement::bindInt64(int index, qint64 value)
-{
-    if (const int rc = sqlite3_bind_int64(m_stmt, index, value); rc != SQLITE_OK)
-        m_db->raise(rc);
-}
-
-void Statement::bindDouble(int index, double value)
-{
-    if (const int rc = sqlite3_bind_double(m_stmt, index, value); rc != SQLITE_OK)
-        m_db->raise(rc);
-}
-
-void Statement::bindText(int index, QStringView text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    if (const int rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        rc != SQLITE_OK)
-        m_db->raise(rc);
-}
-
 void Statement::bindAll(const std::vector<SqlValue> &values, int first)
 {
     for (size_t i = 0; i < values.size(); ++i)

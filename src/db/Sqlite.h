@@ -102,11 +102,6 @@ public:
 
     // Binds by 1-based position.
     void bind(int index, const SqlValue &value);
-    // The same for one kind of value, without a SqlValue (bulk writes).
-    void bindNull(int index);
-    void bindInt64(int index, qint64 value);
-    void bindDouble(int index, double value);
-    void bindText(int index, QStringView text);
     void bindAll(const std::vector<SqlValue> &values, int first = 1);
     // Runs one step: true while a row is available, false when done. Raises on failure.
     bool step();

@@ -10,6 +10,7 @@
 
 #include <QDebug>
 #include <QScopeGuard>
+#include <qcoro/qcorotimer.h>
 #include <cmath>
 
 ProductSyncService::ProductSyncService(std::shared_ptr<InventoryRepo> repo, LocalProductRepository &products,
@@ -46,6 +47,20 @@ void ProductSyncService::cancel()
     m_cancel = true;
     InventoryRepo::cancelPullPage();
 }
+
+namespace {
+// Frees the pulled records a piece at a time with a turn of the event loop between pieces: 20,000
+// products with their variants freed at once held the loop for a quarter of a second.
+QCoro::Task<> releaseInPieces(QList<Product> &products)
+{
+    constexpr qsizetype kPiece = 1000;
+    while (products.size() > kPiece) {
+        products.resize(products.size() - kPiece);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    }
+    products.clear();
+}
+} // namespace
 
 bool ProductSyncService::isSyncNeeded() { return kvsync::isSyncNeeded(m_db); }
 std::optional<QDateTime> ProductSyncService::getLastSyncTime() { return kvsync::lastCompletedSync(m_db); }
@@ -156,6 +171,7 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
             }
         }
         if (error) {
+            co_await releaseInPieces(products);
             meta.updateSyncStatus(*rowId, QStringLiteral("failed"), error);
             result.message = error;
             result.count = fetched;
@@ -183,6 +199,7 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
         } catch (const std::exception &e) {
             replaceError = m_cancel ? cancelledText() : QStringLiteral("Sync error: ") + QString::fromUtf8(e.what());
         }
+        co_await releaseInPieces(products);
         const QString status = replaceError ? QStringLiteral("failed") : QStringLiteral("completed");
         qInfo().noquote() << "🔄 ProductSyncService: Updating sync status to " + status + " for ID: " +
                                  QString::number(*rowId);

@@ -352,36 +352,36 @@ struct BindPut
     void operator()(const char *, qint64 x)
     {
         if (!skip())
-            st.bindInt64(i++, x);
+            st.bind(i++, db::SqlValue(x));
     }
     void operator()(const char *, double x)
     {
         if (!skip())
-            st.bindDouble(i++, x);
+            st.bind(i++, db::SqlValue(x));
     }
     void operator()(const char *, const QString &x)
     {
         if (!skip())
-            st.bindText(i++, x);
+            st.bind(i++, db::SqlValue(x));
     }
     void operator()(const char *, const QVariant &x)
     {
         if (skip())
             return;
         if (x.isNull()) {
-            st.bindNull(i++);
+            st.bind(i++, db::SqlValue());
             return;
         }
         switch (x.typeId()) {
         case QMetaType::Int:
         case QMetaType::LongLong:
-            st.bindInt64(i++, x.toLongLong());
+            st.bind(i++, db::SqlValue(qint64(x.toLongLong())));
             return;
         case QMetaType::Double:
-            st.bindDouble(i++, x.toDouble());
+            st.bind(i++, db::SqlValue(x.toDouble()));
             return;
         case QMetaType::QString:
-            st.bindText(i++, *static_cast<const QString *>(x.constData()));
+            st.bind(i++, db::SqlValue(*static_cast<const QString *>(x.constData())));
             return;
         default:
             st.bind(i++, sqlValue(x));
@@ -524,10 +524,18 @@ struct LocalProductRepository::SaveContext
     Prepared addonExists{db, "SELECT 1 AS x FROM addons WHERE server_id = ?"};
     QSet<qint64> pendingIds;
     QSet<qint64> pendingVariantIds;
+    // Local tags a product keeps when the server sends it without any (a replace).
+    QHash<qint64, QString> keptTags;
 
     // Upsert by server_id; the local id, or none when a pending row was kept.
-    std::optional<qint64> upsertProduct(const Product &p)
+    std::optional<qint64> upsertProduct(const Product &record)
     {
+        std::optional<Product> withTags;
+        if (const auto tags = keptTags.constFind(*record.id); tags != keptTags.constEnd()) {
+            withTags = record;
+            withTags->tagsString = *tags;
+        }
+        const Product &p = withTags ? *withTags : record;
         if (auto it = storedProducts.constFind(*p.id); it != storedProducts.constEnd() &&
             updateStored(productUpdate, "products", *it, *p.id,
                          [&](auto &&put) { productValues(p, nowText, put); }))
@@ -1018,12 +1026,13 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
     // Held while the replace runs: a close waits for it, and asks it to stop between chunks.
     const AppDatabase::Use use(m_db);
     const ReplacePlan plan = beginReplace(input, storeId);
-    const QList<Product> products = preserveTags(input, plan.localTags);
+    const QList<Product> &products = input;
     const CacheBoost boost(m_db);
     SaveContext ctx(m_db, false);
     ctx.pendingIds = plan.skippedProducts;
     ctx.pendingVariantIds = plan.skippedVariants;
     ctx.loadStoredIds();
+    ctx.keptTags = preserveTags(input, plan.localTags);
     const int total = int(products.size());
     saveCategoriesOf(products, "Product Sync");
     // Each chunk is its own transaction, so writes made between chunks (a sale's stock, an offline
@@ -1063,32 +1072,32 @@ void LocalProductRepository::writeChunk(SaveContext &ctx, const QList<Product> &
     tx.commit();
 }
 
-QList<Product> LocalProductRepository::preserveTags(QList<Product> products, const QHash<qint64, QString> &localTags)
+QHash<qint64, QString> LocalProductRepository::preserveTags(const QList<Product> &products,
+                                                            const QHash<qint64, QString> &localTags)
 {
-    // Only products that take local tags are touched (the list is shared, not copied, otherwise).
-    for (qsizetype i = 0; i < products.size(); ++i) {
-        const Product &cp = std::as_const(products)[i];
-        const QStringList tags = cp.tagsList();
-        if (tags.isEmpty() && !localTags.contains(*cp.id))
+    // The products that take their local tags, by id: the pulled list itself is never copied.
+    QHash<qint64, QString> kept;
+    for (const Product &p : products) {
+        const QStringList tags = p.tagsList();
+        if (tags.isEmpty() && !localTags.contains(*p.id))
             continue;
         if (!tags.isEmpty()) {
             qCInfo(lcCatalogueRows).noquote() << QStringLiteral("🔄 [SYNC] API Product: %1 (%2) has tags: '%3' → tagsList: %4 (%5 items)")
-                                     .arg(cp.name.value_or(QString()))
-                                     .arg(*cp.id)
-                                     .arg(cp.tagsString.value_or(QString()), bracketList(tags))
+                                     .arg(p.name.value_or(QString()))
+                                     .arg(*p.id)
+                                     .arg(p.tagsString.value_or(QString()), bracketList(tags))
                                      .arg(tags.size());
             continue;
         }
-        Product &p = products[i];
         auto it = localTags.constFind(*p.id);
         if (it != localTags.constEnd()) {
-            p.tagsString = *it;
+            kept.insert(*p.id, *it);
             qCInfo(lcCatalogueRows).noquote() << QStringLiteral("🔄 [SYNC] Preserved local tags '%1' for product %2 (%3)")
                                      .arg(*it, p.name.value_or(QString()))
                                      .arg(*p.id);
         }
     }
-    return products;
+    return kept;
 }
 
 void LocalProductRepository::finishReplace()

@@ -130,7 +130,7 @@ private:
     void writeChunk(SaveContext &ctx, const QList<Product> &products, const std::optional<QString> &storeId, int from,
                     int to);
     void endReplace(const ReplacePlan &plan);
-    static QList<Product> preserveTags(QList<Product> products, const QHash<qint64, QString> &localTags);
+    static QHash<qint64, QString> preserveTags(const QList<Product> &products, const QHash<qint64, QString> &localTags);
     static void finishReplace();
 
     AppDatabase &m_db;
