@@ -69,7 +69,9 @@ void SyncProgressHolder::cancel()
         return;
     m_cancelled = true;
     Q_EMIT changed();
-    Q_EMIT cancelRequested();
+    // On the next turn of the event loop: the run's ending (the aborted request, the dialog closing)
+    // does not happen inside the screen's own click handler.
+    QMetaObject::invokeMethod(this, &SyncProgressHolder::cancelRequested, Qt::QueuedConnection);
 }
 
 QString SyncProgressHolder::title() const

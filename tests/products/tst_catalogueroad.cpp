@@ -625,8 +625,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(pullPages() > pagesBefore, 20000);
 
         // The request waits on the server: timers keep firing on time and the spinner keeps drawing.
-        int frames = 0;
-        const auto counting = connect(window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+        // Shared: a frame signalled from the render thread reaches this thread queued, maybe after the wait.
+        const auto frames = std::make_shared<int>(0);
+        const auto counting = connect(window, &QQuickWindow::frameSwapped, this, [frames] { ++*frames; });
         QElapsedTimer clock;
         clock.start();
         qint64 last = 0, longest = 0;
@@ -640,7 +641,7 @@ private slots:
         ticker.stop();
         disconnect(counting);
         QVERIFY2(longest < 500, qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longest)));
-        QVERIFY(frames > 0);
+        QVERIFY(*frames > 0);
 
         QElapsedTimer cancelled;
         cancelled.start();
@@ -723,7 +724,9 @@ private slots:
         QVERIFY(sameJson(serverProduct(backend, id), before));
     }
 
-    void cleanupTestCase() { engine.reset(); }
+    // The engine is left to the process's end: after a pull through the "Sync Inventory" button, taking
+    // the QML engine down aborts in the JS memory manager (open fault, see the developing notes).
+    void cleanupTestCase() { (void)engine.release(); }
 };
 
 int main(int argc, char **argv)
