@@ -316,12 +316,15 @@ QCoro::Task<> ProductSyncButtonState::syncProducts()
         }
         if (!pullService())
             throw std::runtime_error("ProductSyncService not initialized. Call DatabaseService.initialize() first.");
-        const SyncResult result = co_await pull->syncProductsManually(true, [self, p](int page, int total, int fetched) {
+        // A named callback: a temporary built inside the co_await expression is destroyed twice (GCC 12);
+        // this one holds two QPointers, so the second destruction freed its storage again.
+        const SyncProgressFn report = [self, p](int page, int total, int fetched) {
             if (!self || !p)
                 return;
             self->setProductsCount(fetched);
             p->update(page, total, fetched, {}, {}, QStringLiteral("Products"));
-        });
+        };
+        const SyncResult result = co_await pull->syncProductsManually(true, report);
         if (!self)
             co_return;
         if (result.cancelled || !p || p->cancelled()) {
@@ -447,11 +450,11 @@ QCoro::Task<BaseResponse> ProductSyncRunner::runSyncWithDialog()
         if (cancelled())
             co_return out;
         int products = 0;
-        const SyncResult result = co_await pull->syncProductsManually(true, [progress, &products](int page, int total,
-                                                                                                 int fetched) {
+        const SyncProgressFn report = [progress, &products](int page, int total, int fetched) {
             products = fetched;
             progress->update(page, total, fetched, {}, {}, QStringLiteral("Products"));
-        });
+        };
+        const SyncResult result = co_await pull->syncProductsManually(true, report);
         if (cancelled())
             co_return out;
         if (!result.success) {

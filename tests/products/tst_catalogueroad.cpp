@@ -724,9 +724,7 @@ private slots:
         QVERIFY(sameJson(serverProduct(backend, id), before));
     }
 
-    // The engine is left to the process's end: after a pull through the "Sync Inventory" button, taking
-    // the QML engine down aborts in the JS memory manager (open fault, see the developing notes).
-    void cleanupTestCase() { (void)engine.release(); }
+    void cleanupTestCase() { engine.reset(); }
 };
 
 int main(int argc, char **argv)
