@@ -120,7 +120,7 @@ function createApp({ state, router, control, log }) {
             }
             // Every request is recorded, the stand-in's own files too; a queued answer wins over a file.
             control.record(ctx);
-            const queued = control.take(ctx.method, ctx.path);
+            const queued = control.take(ctx.method, ctx.path, ctx.query);
             const asset = queued ? null : assets.answer(ctx.method, ctx.path);
             if (asset) {
                 res.writeHead(asset.status, { 'content-length': asset.body.length, ...asset.headers });

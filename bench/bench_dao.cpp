@@ -1,6 +1,6 @@
 // The store database's catalogue paths against bare SQLite doing the same work in the same run:
-// the full replace of 20,000 products, a page of 60 products with variants in stores of 2,000 and
-// 20,000, a name search over 50,000 products.
+// the full replace of 20,000 products (keeping queued offline edits), a page of 60 products with
+// variants in stores of 2,000 to 50,000, a name search over 50,000 products.
 
 #include "catalog/Product.h"
 #include "db/AppDatabase.h"
@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <sqlite3.h>
 
 #include "BenchSupport.h"
@@ -91,14 +92,54 @@ const char *const kBareInsert =
     "batch_tracking_enabled, created_at, updated_at, deleted_at, last_synced_at, sync_status) VALUES "
     "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
+// The catalogue's queued offline edits: every 400th product changed locally and waiting to be pushed.
+// A replace must keep them as they are.
+constexpr int kQueuedEvery = 400;
+void queueOfflineEdits(sqlite3 *h)
+{
+    sqlite3_exec(h,
+                 "UPDATE products SET sync_status = 'pending', name = name || ' (edited)' WHERE server_id % 400 = 0; "
+                 "INSERT INTO pending_sync_operations (type, entity_type, local_entity_id, payload_json) "
+                 "SELECT 'product_update', 'product', server_id, json_object('id', server_id, 'name', name) "
+                 "FROM products WHERE server_id % 400 = 0",
+                 nullptr, nullptr, nullptr);
+}
+int editsKept(sqlite3 *h)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT COUNT(*) FROM products WHERE sync_status = 'pending' AND name LIKE '% (edited)'", -1,
+                       &st, nullptr);
+    sqlite3_step(st);
+    const int n = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return n;
+}
+
+// The floor of a replace that keeps queued edits: in one transaction, the ids the queue names are read,
+// every other product row goes, and the incoming products but the kept ones are inserted by one
+// prepared statement.
 void bareReplace(sqlite3 *h, const QList<Product> &list)
 {
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_exec(h, "DELETE FROM products", nullptr, nullptr, nullptr);
+    std::unordered_set<qint64> kept;
+    sqlite3_stmt *queued = nullptr;
+    sqlite3_prepare_v2(h,
+                       "SELECT server_id FROM products WHERE server_id < 0 OR sync_status = 'pending' "
+                       "UNION SELECT local_entity_id FROM pending_sync_operations WHERE local_entity_id IS NOT NULL",
+                       -1, &queued, nullptr);
+    while (sqlite3_step(queued) == SQLITE_ROW)
+        kept.insert(sqlite3_column_int64(queued, 0));
+    sqlite3_finalize(queued);
+    sqlite3_exec(h,
+                 "DELETE FROM products WHERE server_id > 0 AND COALESCE(sync_status, '') != 'pending' AND server_id "
+                 "NOT IN (SELECT local_entity_id FROM pending_sync_operations WHERE local_entity_id IS NOT NULL)",
+                 nullptr, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(h, kBareInsert, -1, &st, nullptr);
     const QByteArray now = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8();
     for (const Product &p : list) {
+        if (kept.count(*p.id))
+            continue;
         const QByteArray name = p.name->toUtf8(), barcode = p.barcode->toUtf8(), unitName = p.unitName->toUtf8();
         int i = 1;
         sqlite3_bind_int64(st, i++, *p.id);
@@ -150,23 +191,37 @@ void bareReplace(sqlite3 *h, const QList<Product> &list)
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-void FullReplace_baseline(benchmark::State &state)
+// Both replace a stored catalogue of 20,000 products that holds queued offline edits, and must keep them.
+struct ReplaceStore
 {
     QTemporaryDir dir;
-    auto db = openTemp(dir);
-    const QList<Product> list = products(20000, 0);
+    std::shared_ptr<AppDatabase> db = openTemp(dir);
+    QList<Product> list = products(20000, 0);
+    ReplaceStore()
+    {
+        run(LocalProductRepository(*db).syncProducts(list, QStringLiteral("s1")));
+        queueOfflineEdits(db->connection().handle());
+    }
+};
+
+void FullReplace_baseline(benchmark::State &state)
+{
+    ReplaceStore store;
+    sqlite3 *h = store.db->connection().handle();
     for (auto _ : state)
-        bareReplace(db->connection().handle(), list);
+        bareReplace(h, store.list);
+    if (editsKept(h) != 20000 / kQueuedEvery)
+        state.SkipWithError("queued edits lost");
 }
 
 void FullReplace_repository(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    auto db = openTemp(dir);
-    LocalProductRepository repo(*db);
-    const QList<Product> list = products(20000, 0);
+    ReplaceStore store;
+    LocalProductRepository repo(*store.db);
     for (auto _ : state)
-        run(repo.syncProducts(list, QStringLiteral("s1")));
+        run(repo.syncProducts(store.list, QStringLiteral("s1")));
+    if (editsKept(store.db->connection().handle()) != 20000 / kQueuedEvery)
+        state.SkipWithError("queued edits lost");
 }
 
 // A page of 60 in the listing's order (page 11) of a store of state.range(0) products with two variants:
@@ -268,9 +323,12 @@ void NameSearch_repository(benchmark::State &state)
 
 BENCHMARK(FullReplace_baseline)->Name("FullReplace/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FullReplace_repository)->Name("FullReplace/repository")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PageRead_baseline)->Name("PageRead/baseline")->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PageRead_repository)->Name("PageRead/repository")->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PageRead_throughJson)->Name("PageRead/repository_through_json")->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+// Page reads: the baseline at each store size, so a page that grows with the store shows as a rising time
+// at a flat ratio.
+#define KIRAVO_PAGE_SIZES ->Arg(2000)->Arg(5000)->Arg(20000)->Arg(50000)
+BENCHMARK(PageRead_baseline)->Name("PageRead/baseline") KIRAVO_PAGE_SIZES->Unit(benchmark::kMicrosecond);
+BENCHMARK(PageRead_repository)->Name("PageRead/repository") KIRAVO_PAGE_SIZES->Unit(benchmark::kMicrosecond);
+BENCHMARK(PageRead_throughJson)->Name("PageRead/repository_through_json") KIRAVO_PAGE_SIZES->Unit(benchmark::kMicrosecond);
 BENCHMARK(NameSearch_baseline)->Name("NameSearch/baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(NameSearch_repository)->Name("NameSearch/repository")->Unit(benchmark::kMicrosecond);
 

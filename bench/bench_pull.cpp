@@ -2,11 +2,14 @@
 // through its control path) into a fresh store file, against a bare prepared-statement insert of the
 // same rows in one transaction; the longest gap between event-loop timer ticks while it runs
 // (counter "max_gap_ms"); and reading the whole catalogue back against a bare read of its rows.
+// The pull's own waits between pages (the page call's 1 s debounce, 100 ms after each page) are taken
+// out (`NoWaitClock`): they are time on the clock, not work, and would hide the work's stalls.
 
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "catalog/InventoryRepo.h"
 #include "catalog/Product.h"
+#include "core/Clock.h"
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
 #include "db/repositories/LocalProductRepository.h"
@@ -29,6 +32,36 @@ using kiravo::test::TestBackend;
 namespace {
 
 constexpr int kBulkProducts = 20000;
+
+// The system clock with the pull's waits (timers of up to a second) firing at once; the request
+// limits (50 s, 60 s) stay.
+class NoWaitTimer : public Timer
+{
+public:
+    explicit NoWaitTimer(QObject *parent) : Timer(parent)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_singleShot)
+                m_timer.stop();
+            Q_EMIT timeout();
+        });
+    }
+    void start(int msec) override
+    {
+        m_timer.setSingleShot(m_singleShot);
+        m_timer.start(msec <= 1000 ? 0 : msec);
+    }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+class NoWaitClock : public Clock
+{
+public:
+    Timer *createTimer(QObject *parent) override { return new NoWaitTimer(parent); }
+};
 const QString kStore = QString::fromLatin1(kiravo::test::demo::kStoreId);
 
 // Runs a task to its end while a 1 ms timer ticks; returns the longest gap between two ticks.
@@ -141,29 +174,48 @@ void bind(sqlite3_stmt *st, int i, const std::optional<double> &v)
     v ? sqlite3_bind_double(st, i, *v) : sqlite3_bind_null(st, i);
 }
 
-// The same products and variants, written by two bare prepared inserts in one transaction.
+void bindText(sqlite3_stmt *st, int i, const QString &text)
+{
+    const QByteArray u = text.toUtf8();
+    sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+std::optional<QString> textOf(const Json &v)
+{
+    if (v.is_null())
+        return std::nullopt;
+    return QString::fromStdString(v.is_string() ? v.get<std::string>() : v.dump());
+}
+
+// The same products and variants, every column the store keeps of them, written by two bare prepared
+// inserts in one transaction: the floor of writing the pulled records.
 void bareInsert(sqlite3 *h, const QList<Product> &list)
 {
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *product = nullptr, *variant = nullptr;
     sqlite3_prepare_v2(h,
-                       "INSERT INTO products (server_id, name, description, product_category_id, status, price, mrp, "
-                       "purchase_price, unit, store_id, have_variant, barcode, hsn_code, tax_rate, tax_rate_id, unit_id, "
-                       "want_to_manage_stock, is_product_wise_stock, current_stock_count, additional_price, tags_json, "
-                       "created_at, updated_at, last_synced_at, sync_status) "
-                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'synced')",
+                       "INSERT INTO products (server_id, name, description, product_image, product_category_id, "
+                       "status, price, mrp, purchase_price, unit, store_id, have_variant, barcode, hsn_code, tax_rate, "
+                       "tax_rate_id, unit_id, unit_name, want_to_manage_stock, is_product_wise_stock, is_out_of_stock, "
+                       "is_favorite, current_stock_count, additional_price, addons_json, tags_json, "
+                       "can_overall_discount_apply, hide_from_main_menu, is_include_tax, low_stock_alert_qty, "
+                       "is_perishable, shelf_life, requires_serial_number, allow_batch_selection, "
+                       "warranty_period_months, warranty_type, track_imei, track_mac_address, serial_number_format, "
+                       "batch_tracking_enabled, created_at, updated_at, deleted_at, last_synced_at, sync_status) "
+                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                        -1, &product, nullptr);
     sqlite3_prepare_v2(h,
-                       "INSERT INTO product_variants (server_id, product_id, name, price, mrp, purchase_price, barcode, "
-                       "unit, unit_id, status, want_to_manage_stock, current_stock_count, additional_price, created_at, "
-                       "updated_at, last_synced_at, sync_status) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'synced')",
+                       "INSERT INTO product_variants (server_id, product_id, name, description, price, mrp, "
+                       "purchase_price, barcode, unit, unit_id, unit_model_json, status, want_to_manage_stock, "
+                       "current_stock_count, additional_price, addons_json, remark, created_at, updated_at, deleted_at, "
+                       "last_synced_at, sync_status) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                        -1, &variant, nullptr);
     const QString now = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
     for (const Product &p : list) {
         int i = 1;
         sqlite3_bind_int64(product, i++, *p.id);
         bind(product, i++, p.name);
-        bind(product, i++, std::optional<QString>(p.description.is_string() ? QString::fromStdString(p.description.get<std::string>()) : QString()));
+        bind(product, i++, textOf(p.description));
+        bind(product, i++, textOf(p.productImage));
         p.productCategoryId ? sqlite3_bind_int64(product, i++, *p.productCategoryId) : sqlite3_bind_null(product, i++);
         bind(product, i++, p.status);
         bind(product, i++, p.price);
@@ -177,14 +229,33 @@ void bareInsert(sqlite3 *h, const QList<Product> &list)
         sqlite3_bind_double(product, i++, p.taxRateValue());
         bind(product, i++, p.taxRateId);
         bind(product, i++, p.unitId);
-        sqlite3_bind_int(product, i++, p.wantToManageStock.value_or(false));
-        sqlite3_bind_int(product, i++, p.isProductWiseStock.value_or(true));
+        bind(product, i++, p.unitName);
+        for (bool flag : {p.wantToManageStock.value_or(false), p.isProductWiseStock.value_or(true),
+                          p.isOutOfStock.value_or(false), p.isFavorite.value_or(false)})
+            sqlite3_bind_int(product, i++, flag);
         sqlite3_bind_double(product, i++, p.currentStockCountValue());
         bind(product, i++, p.additionalPriceJson);
-        bind(product, i++, std::optional<QString>(p.tagsList().join(QLatin1Char(','))));
+        sqlite3_bind_null(product, i++);
+        bindText(product, i++, p.tagsList().join(QLatin1Char(',')));
+        for (bool flag : {p.canOverallDiscountApply.value_or(true), p.hideFromMainMenu.value_or(false),
+                          p.isIncludeTax.value_or(false)})
+            sqlite3_bind_int(product, i++, flag);
+        sqlite3_bind_double(product, i++, p.lowStockAlertQty.value_or(0.0));
+        sqlite3_bind_int(product, i++, p.isPerishable.value_or(false));
+        p.shelfLife ? sqlite3_bind_int64(product, i++, *p.shelfLife) : sqlite3_bind_null(product, i++);
+        sqlite3_bind_int(product, i++, p.requiresSerialNumber.value_or(false));
+        sqlite3_bind_int(product, i++, p.allowBatchSelection.value_or(false));
+        sqlite3_bind_int64(product, i++, p.warrantyPeriodMonths.value_or(12));
+        bind(product, i++, p.warrantyType);
+        sqlite3_bind_int(product, i++, p.trackIMEI.value_or(false));
+        sqlite3_bind_int(product, i++, p.trackMACAddress.value_or(false));
+        bind(product, i++, p.serialNumberFormat);
+        sqlite3_bind_int(product, i++, p.batchTrackingEnabled.value_or(false));
         bind(product, i++, p.createdAt);
         bind(product, i++, p.updatedAt);
-        bind(product, i++, std::optional<QString>(now));
+        bind(product, i++, textOf(p.deletedAt));
+        bindText(product, i++, now);
+        sqlite3_bind_text(product, i++, "synced", -1, SQLITE_STATIC);
         sqlite3_step(product);
         sqlite3_reset(product);
         for (const Variants &v : p.variantsValue()) {
@@ -192,19 +263,25 @@ void bareInsert(sqlite3 *h, const QList<Product> &list)
             sqlite3_bind_int64(variant, j++, v.id.value_or(0));
             sqlite3_bind_int64(variant, j++, *p.id);
             bind(variant, j++, v.name);
+            bind(variant, j++, v.description);
             bind(variant, j++, v.price);
             bind(variant, j++, v.mrp);
-            bind(variant, j++, v.purchasePrice);
+            bind(variant, j++, v.purchasePrice ? v.purchasePrice : v.price);
             bind(variant, j++, v.barcode);
             sqlite3_bind_double(variant, j++, v.unit.value_or(1.0));
             bind(variant, j++, v.unitId);
+            bind(variant, j++, v.unitModel ? std::optional<QString>(json::dumpText(v.unitModel->toJson())) : std::nullopt);
             bind(variant, j++, v.status);
             sqlite3_bind_int(variant, j++, v.wantToManageStock.value_or(false));
             bind(variant, j++, v.currentStockCount);
-            bind(variant, j++, std::optional<QString>(QStringLiteral("{}")));
+            bind(variant, j++, v.additionalPriceJson);
+            sqlite3_bind_null(variant, j++);
+            bind(variant, j++, v.remark);
             bind(variant, j++, v.createdAt);
             bind(variant, j++, v.updatedAt);
-            bind(variant, j++, std::optional<QString>(now));
+            bind(variant, j++, textOf(v.deletedAt));
+            bindText(variant, j++, now);
+            sqlite3_bind_text(variant, j++, "synced", -1, SQLITE_STATIC);
             sqlite3_step(variant);
             sqlite3_reset(variant);
         }
@@ -244,7 +321,7 @@ void FullPull_replace(benchmark::State &state)
     state.counters["max_gap_ms"] = gap;
 }
 
-// The whole pull as the sync button runs it: every page from the stand-in, then the replace.
+// The whole pull as the sync button runs it, without its waits: every page from the stand-in, then the replace.
 void FullPull_pull(benchmark::State &state)
 {
     if (!stand().error.isEmpty())
@@ -313,15 +390,18 @@ void CatalogueRead_repository(benchmark::State &state)
 
 BENCHMARK(FullPull_baseline)->Name("FullPull/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FullPull_replace)->Name("FullPull/replace")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(FullPull_pull)->Name("FullPull/pull_from_backend")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FullPull_pull)->Name("FullPull/pull_from_backend_without_waits")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CatalogueRead_baseline)->Name("CatalogueRead/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CatalogueRead_repository)->Name("CatalogueRead/repository")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    NoWaitClock clock;
+    Clock::install(&clock);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Clock::install(nullptr);
     return 0;
 }

@@ -26,6 +26,7 @@ function queuedAnswer(answer) {
     if (!Number.isInteger(times) || times < 1) return '"times" must be at least 1';
     if (!isObject(headers)) return '"headers" must be an object';
     if ('bodyText' in answer && typeof answer.bodyText !== 'string') return '"bodyText" must be text';
+    if ('query' in answer && !isObject(answer.query)) return '"query" must be an object';
 
     const answerHeaders = {};
     let text = '';
@@ -43,6 +44,10 @@ function queuedAnswer(answer) {
         headers: answerHeaders,
         text,
         delayMs,
+        // Only a request whose query has these values (as text) takes the answer.
+        query: isObject(answer.query)
+            ? Object.fromEntries(Object.entries(answer.query).map(([k, v]) => [k, String(v)]))
+            : null,
         drop: answer.drop === true,
         commit: answer.commit === true,
         remaining: times,
@@ -66,10 +71,11 @@ function createControl({ state, live, settings = { idempotency: 'honour' } }) {
     }
 
     // The queued answer for this request, consumed; null when none waits.
-    function take(method, path) {
+    function take(method, path, query = {}) {
         const list = queue.get(path);
         if (!list) return null;
-        const index = list.findIndex((a) => a.method === null || a.method === method);
+        const fits = (a) => !a.query || Object.entries(a.query).every(([k, v]) => String(query?.[k]) === v);
+        const index = list.findIndex((a) => (a.method === null || a.method === method) && fits(a));
         if (index < 0) return null;
         const answer = list[index];
         answer.remaining -= 1;

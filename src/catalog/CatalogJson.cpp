@@ -1,7 +1,9 @@
 #include "catalog/CatalogJson.h"
 
+#include "core/JsonKeyIndex.h"
 #include "ui/Utils.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace catalogjson {
@@ -9,6 +11,8 @@ namespace catalogjson {
 const Json *find(const Json &obj, const char *key)
 {
     json::requireObject(obj, key);
+    if (const Json *v = nullptr; json::KeyIndex::lookUp(obj, key, v))
+        return v && !v->is_null() ? v : nullptr;
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null())
         return nullptr;
@@ -37,6 +41,24 @@ std::optional<QString> anyText(const Json &obj, const char *key)
 
 std::optional<double> parseDouble(const QString &text)
 {
+    // Plain decimals ("12", "12.50"): read straight, as toDouble reads them.
+    if (const qsizetype n = text.size(); n > 0 && n <= 15) {
+        char buf[16];
+        bool plain = true;
+        int dots = 0;
+        for (qsizetype i = 0; i < n && plain; ++i) {
+            const char16_t c = text[i].unicode();
+            dots += c == u'.';
+            plain = (c >= u'0' && c <= u'9') || (c == u'.' && dots == 1);
+            buf[i] = char(c);
+        }
+        if (plain && text[0] != u'.' && text[n - 1] != u'.') {
+            double d = 0;
+            const auto [end, ec] = std::from_chars(buf, buf + n, d);
+            if (ec == std::errc() && end == buf + n)
+                return d;
+        }
+    }
     bool ok = false;
     const QString t = text.trimmed();
     const double d = t.toDouble(&ok);

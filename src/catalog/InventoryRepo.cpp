@@ -290,6 +290,19 @@ std::optional<QString> InventoryRepo::selectedStoreId()
 
 // ---- products and variants -------------------------------------------------------------------
 
+void InventoryRepo::cancelPullPage()
+{
+    ListState &state = listState(true);
+    if (state.timer) {
+        state.timer->stop();
+        state.timer->deleteLater();
+    }
+    if (QPointer<ListDebounce> waiting = std::exchange(state.waiting, nullptr))
+        Q_EMIT waiting->done(false);
+    if (state.token)
+        state.token->cancel();
+}
+
 QCoro::Task<ProductResponse> InventoryRepo::getProductList(QString storeId, int page, int pageSize,
                                                            ProductListOptions options)
 {

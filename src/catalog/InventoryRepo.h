@@ -62,6 +62,8 @@ public:
     // then completes with `cancelled` set (status false). Request failures give status false and the message.
     QCoro::Task<ProductResponse> getProductList(QString storeId, int page, int pageSize,
                                                 ProductListOptions options = {});
+    // Ends the catalogue pull's page call that is waiting or running: it completes with `cancelled` set.
+    static void cancelPullPage();
     QCoro::Task<BaseResponse> getProductById(qint64 productId);      // never raises
     QCoro::Task<BaseResponse> getProductByIdList(QList<qint64> ids); // requests-only
     QCoro::Task<CatalogProductResponse> getSearchCatalogProduct(QString searchText, int page, int pageSize);

@@ -12,6 +12,7 @@ typename PagedResponse<Record, Lenient>::Data PagedResponse<Record, Lenient>::Da
     d.totalItems = json::optInt(json, "totalItems");
     if (const Json *list = json::optArray(json, "data")) {
         QList<Record> records;
+        records.reserve(qsizetype(list->size()));
         for (const Json &item : *list) {
             json::requireObject(item, "page element");
             records.append(Record::fromJson(item));

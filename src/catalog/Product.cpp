@@ -4,6 +4,7 @@
 #include "catalog/PriceTaxUtils.h"
 #include "catalog/ProductTags.h"
 #include "catalog/UnitConverter.h"
+#include "core/JsonKeyIndex.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -24,8 +25,10 @@ QString additionalPriceFrom(const Json &json)
         const QString trimmed = text.trimmed();
         if (trimmed.isEmpty() || trimmed == QLatin1String("null"))
             return QStringLiteral("{}");
-        const Json decoded = json::parse(text);
-        return (!decoded.is_discarded() && decoded.is_object()) ? text : QStringLiteral("{}");
+        // Kept when it is JSON text of an object (checked without building it).
+        const QByteArray utf8 = text.toUtf8();
+        return (trimmed.startsWith(QLatin1Char('{')) && Json::accept(utf8.constBegin(), utf8.constEnd())) ? text
+                                                                                                       : QStringLiteral("{}");
     }
     if (v->is_object())
         return json::dumpText(*v);
@@ -142,6 +145,7 @@ void Product::setStoreGstEnabled(bool enabled)
 Product Product::fromJson(const Json &json)
 {
     json::requireObject(json, "product");
+    const json::KeyIndex keys(json);
     Product p;
     p.extraFields.clear();
     p.id = json::optInt(json, "id");

@@ -1,4 +1,5 @@
 #include "catalog/Variants.h"
+#include "core/JsonKeyIndex.h"
 
 #include "catalog/CatalogJson.h"
 #include "catalog/PriceTaxUtils.h"
@@ -40,6 +41,7 @@ Json addonRefs(const QList<AddOn> &addons)
 Variants Variants::fromJson(const Json &json)
 {
     json::requireObject(json, "variant");
+    const json::KeyIndex keys(json);
     Variants v;
     v.id = json::optInt(json, "id");
     v.name = json::optString(json, "name");

@@ -1,5 +1,7 @@
 #include "core/Json.h"
 
+#include "core/JsonKeyIndex.h"
+
 #include <QVariantList>
 #include <QVariantMap>
 #include <algorithm>
@@ -394,6 +396,13 @@ QString textForm(const Json &value)
 {
     if (value.is_string())
         return qs(value.get<std::string>());
+    // Whole numbers and flags as their JSON text, without the text round trip.
+    if (value.is_number_unsigned())
+        return QString::number(value.get<quint64>());
+    if (value.is_number_integer())
+        return QString::number(value.get<qint64>());
+    if (value.is_boolean())
+        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
     return dumpText(value);
 }
 
@@ -404,6 +413,8 @@ const Json *member(const Json &obj, const char *key)
 {
     if (!obj.is_object())
         throw JsonTypeError(std::string("expected an object when reading \"") + key + "\", got " + obj.type_name());
+    if (const Json *v = nullptr; KeyIndex::lookUp(obj, key, v))
+        return v && !v->is_null() ? v : nullptr;
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null())
         return nullptr;
@@ -522,6 +533,8 @@ const Json *find(const Json &obj, const char *key)
 {
     if (!obj.is_object())
         return nullptr;
+    if (const Json *v = nullptr; KeyIndex::lookUp(obj, key, v))
+        return v && !v->is_null() ? v : nullptr;
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null())
         return nullptr;

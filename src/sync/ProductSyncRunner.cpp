@@ -11,11 +11,13 @@
 #include "sync/PullServices.h"
 #include "sync/SyncStatusController.h"
 #include "sync/SyncSupport.h"
+#include "ui/Utils.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QScopeGuard>
 
 // ---- progress -----------------------------------------------------------------------------------
 
@@ -59,6 +61,17 @@ void SyncProgressHolder::update(std::optional<int> currentBatch, std::optional<i
         next.completionSummary = completionSummary;
     m_value = next;
     Q_EMIT changed();
+}
+
+void SyncProgressHolder::cancel()
+{
+    if (m_cancelled || m_value.isComplete)
+        return;
+    m_cancelled = true;
+    Q_EMIT changed();
+    // On the next turn of the event loop: the run's ending (the aborted request, the dialog closing)
+    // does not happen inside the screen's own click handler.
+    QMetaObject::invokeMethod(this, &SyncProgressHolder::cancelRequested, Qt::QueuedConnection);
 }
 
 QString SyncProgressHolder::title() const
@@ -211,6 +224,15 @@ QString summaryOf(int products, int categories, int addons, int addonCategories)
     return localText("sync_summary").arg(products).arg(categories).arg(addons).arg(addonCategories);
 }
 
+// The run's Cancel reaches the pull while the run lasts.
+QMetaObject::Connection cancelPullOn(SyncProgressHolder *progress, ProductSyncService *pull)
+{
+    return QObject::connect(progress, &SyncProgressHolder::cancelRequested, progress, [pull] {
+        if (DatabaseService::isDatabaseInitialized() && pullService() == pull)
+            pull->cancel();
+    });
+}
+
 QCoro::Task<> refreshScreens()
 {
     if (auto *inventory = Registry::instance().tryFind<InventoryController>())
@@ -273,23 +295,42 @@ QCoro::Task<> ProductSyncButtonState::syncProducts()
     QPointer<ProductSyncButtonState> self(this);
     bool failed = false;
     QString failure;
+    QPointer<SyncProgressHolder> p(m_progress);
+    QMetaObject::Connection cancelling;
+    const auto stopCancelling = qScopeGuard([&cancelling] { QObject::disconnect(cancelling); });
+    // A cancelled run closes its dialog and says so; the catalogue stays as the pull left it.
+    const auto endCancelled = [this] {
+        Q_EMIT closeProgressRequested();
+        Utils::showToast(localText("sync_cancelled"));
+        setIsSyncing(false);
+    };
     try {
         ProductSyncService *pull = co_await ensureServices("Init failed");
+        cancelling = cancelPullOn(m_progress, pull);
         co_await masterDataPhase(m_progress);
+        if (!self)
+            co_return;
+        if (!p || p->cancelled()) {
+            endCancelled();
+            co_return;
+        }
         if (!pullService())
             throw std::runtime_error("ProductSyncService not initialized. Call DatabaseService.initialize() first.");
-        QPointer<SyncProgressHolder> p(m_progress);
-        // Made before the co_await: GCC 12 destroys a capturing lambda written inside a co_await
-        // expression twice, and these captures are QPointers.
-        SyncProgressFn onProgress = [self, p](int page, int total, int fetched) {
+        // A named callback: a temporary built inside the co_await expression is destroyed twice (GCC 12);
+        // this one holds two QPointers, so the second destruction freed its storage again.
+        const SyncProgressFn report = [self, p](int page, int total, int fetched) {
             if (!self || !p)
                 return;
             self->setProductsCount(fetched);
             p->update(page, total, fetched, {}, {}, QStringLiteral("Products"));
         };
-        const SyncResult result = co_await pull->syncProductsManually(true, std::move(onProgress));
+        const SyncResult result = co_await pull->syncProductsManually(true, report);
         if (!self)
             co_return;
+        if (result.cancelled || !p || p->cancelled()) {
+            endCancelled();
+            co_return;
+        }
         if (!result.success) {
             Q_EMIT closeProgressRequested();
             qInfo().noquote() << "Sync failed: " + result.message.value_or(QString());
@@ -301,6 +342,10 @@ QCoro::Task<> ProductSyncButtonState::syncProducts()
         const int categories = co_await categoriesPhase(m_progress);
         if (!self)
             co_return;
+        if (!p || p->cancelled()) {
+            endCancelled();
+            co_return;
+        }
         setCategoriesCount(categories);
         std::function<void(int)> countAddons = [self](int n) {
             if (self)
@@ -309,6 +354,10 @@ QCoro::Task<> ProductSyncButtonState::syncProducts()
         int addons = co_await addonsPhase(m_progress, countAddons);
         if (!self)
             co_return;
+        if (!p || p->cancelled()) {
+            endCancelled();
+            co_return;
+        }
         const QString store = selectedStore();
         if (!store.isEmpty() && DatabaseService::isDatabaseInitialized()) {
             try {
@@ -384,15 +433,30 @@ QCoro::Task<BaseResponse> ProductSyncRunner::runSyncWithDialog()
         out.message = QStringLiteral("Unable to open sync dialog. Please try again.");
         co_return out;
     }
+    QMetaObject::Connection cancelling;
+    const auto stopCancelling = qScopeGuard([&cancelling] { QObject::disconnect(cancelling); });
+    const auto cancelled = [&out, progress] {
+        if (!progress->cancelled())
+            return false;
+        if (host().closeProgress)
+            host().closeProgress();
+        out.message = ProductSyncService::cancelledText();
+        return true;
+    };
     try {
         ProductSyncService *pull = co_await ensureServices("Sync service init failed");
+        cancelling = cancelPullOn(progress, pull);
         co_await masterDataPhase(progress);
+        if (cancelled())
+            co_return out;
         int products = 0;
-        const SyncResult result = co_await pull->syncProductsManually(true, [progress, &products](int page, int total,
-                                                                                                 int fetched) {
+        const SyncProgressFn report = [progress, &products](int page, int total, int fetched) {
             products = fetched;
             progress->update(page, total, fetched, {}, {}, QStringLiteral("Products"));
-        });
+        };
+        const SyncResult result = co_await pull->syncProductsManually(true, report);
+        if (cancelled())
+            co_return out;
         if (!result.success) {
             const QString message = result.message.value_or(QStringLiteral("Sync failed"));
             progress->update({}, {}, {}, true, message);
@@ -400,7 +464,11 @@ QCoro::Task<BaseResponse> ProductSyncRunner::runSyncWithDialog()
             co_return out;
         }
         const int categories = co_await categoriesPhase(progress);
+        if (cancelled())
+            co_return out;
         const int addons = co_await addonsPhase(progress, {});
+        if (cancelled())
+            co_return out;
         const int addonCategories = co_await addonCategoriesPhase(progress, {});
         progress->update(1, 1, products + categories + addons + addonCategories, true, {}, {},
                          summaryOf(products, categories, addons, addonCategories));

@@ -44,6 +44,7 @@ class SyncProgressHolder : public QObject
     Q_PROPERTY(QString batchText READ batchText NOTIFY changed)
     Q_PROPERTY(QString detailText READ detailText NOTIFY changed)
     Q_PROPERTY(double fraction READ fraction NOTIFY changed)
+    Q_PROPERTY(bool cancelled READ cancelled NOTIFY changed)
 public:
     using QObject::QObject;
 
@@ -52,8 +53,12 @@ public:
     void reset()
     {
         m_value = SyncProgressData{};
+        m_cancelled = false;
         Q_EMIT changed();
     }
+    // The dialog's Cancel: the run stops at its next step (a page call waiting on the server ends at once).
+    Q_INVOKABLE void cancel();
+    bool cancelled() const { return m_cancelled; }
     // Fields not given keep their value; a given none counts as not given.
     void update(std::optional<int> currentBatch = {}, std::optional<int> totalBatches = {},
                 std::optional<int> productsSynced = {}, std::optional<bool> isComplete = {},
@@ -78,9 +83,11 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void cancelRequested();
 
 private:
     SyncProgressData m_value;
+    bool m_cancelled = false;
 };
 
 // How a run reaches the screen; filled in the composition root (the window's dialog).

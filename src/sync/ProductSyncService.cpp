@@ -10,6 +10,7 @@
 
 #include <QDebug>
 #include <QScopeGuard>
+#include <qcoro/qcorotimer.h>
 #include <cmath>
 
 ProductSyncService::ProductSyncService(std::shared_ptr<InventoryRepo> repo, LocalProductRepository &products,
@@ -32,6 +33,34 @@ QString ProductSyncService::totalPageKey(const QString &storeId, qint64 category
     return QStringLiteral("product_totalPage_") + storeId + QStringLiteral("_cat") + QString::number(categoryId) +
            QStringLiteral("_priceCat") + QString::number(priceCategoryId.value_or(0));
 }
+
+const QString &ProductSyncService::cancelledText()
+{
+    static const QString text = QStringLiteral("Sync cancelled");
+    return text;
+}
+
+void ProductSyncService::cancel()
+{
+    if (!isRunning())
+        return;
+    m_cancel = true;
+    InventoryRepo::cancelPullPage();
+}
+
+namespace {
+// Frees the pulled records a piece at a time with a turn of the event loop between pieces: 20,000
+// products with their variants freed at once held the loop for a quarter of a second.
+QCoro::Task<> releaseInPieces(QList<Product> &products)
+{
+    constexpr qsizetype kPiece = 1000;
+    while (products.size() > kPiece) {
+        products.resize(products.size() - kPiece);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    }
+    products.clear();
+}
+} // namespace
 
 bool ProductSyncService::isSyncNeeded() { return kvsync::isSyncNeeded(m_db); }
 std::optional<QDateTime> ProductSyncService::getLastSyncTime() { return kvsync::lastCompletedSync(m_db); }
@@ -63,7 +92,8 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
     int fetched = 0;
     // Held for the whole run: a close (sign-out, store switch) waits for it and stops it between pages.
     const AppDatabase::Use use(m_db);
-    ++m_running;
+    if (++m_running == 1)
+        m_cancel = false;
     const auto running = qScopeGuard([this] { --m_running; });
     try {
         if (!force && !isSyncNeeded()) {
@@ -94,12 +124,20 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
                 error = QStringLiteral("Sync cancelled: the store database is closing");
                 break;
             }
+            if (m_cancel) {
+                error = cancelledText();
+                break;
+            }
             try {
                 ProductListOptions options;
                 options.isForce = true;
                 options.pullPage = true;
                 const ProductResponse r =
                     co_await kvsync::withLimit(m_repo->getProductList(storeId, page, kPageSize, options));
+                if (m_cancel) {
+                    error = cancelledText();
+                    break;
+                }
                 if (!r.ok() || !r.data) {
                     error = r.message && !r.message->isEmpty() ? *r.message
                                                                : QStringLiteral("Failed to fetch products from server");
@@ -133,9 +171,11 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
             }
         }
         if (error) {
+            co_await releaseInPieces(products);
             meta.updateSyncStatus(*rowId, QStringLiteral("failed"), error);
             result.message = error;
             result.count = fetched;
+            result.cancelled = m_cancel;
             co_return result;
         }
         if (onProgress)
@@ -143,7 +183,7 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
 
         std::optional<QString> replaceError;
         try {
-            co_await m_products.syncProducts(products, storeId);
+            co_await m_products.syncProducts(products, storeId, [this] { return m_cancel; });
             if (AddonSyncService *addons = addonService ? addonService() : nullptr) {
                 try {
                     co_await addons->syncAddonsManually();
@@ -157,8 +197,9 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
                 }
             }
         } catch (const std::exception &e) {
-            replaceError = QStringLiteral("Sync error: ") + QString::fromUtf8(e.what());
+            replaceError = m_cancel ? cancelledText() : QStringLiteral("Sync error: ") + QString::fromUtf8(e.what());
         }
+        co_await releaseInPieces(products);
         const QString status = replaceError ? QStringLiteral("failed") : QStringLiteral("completed");
         qInfo().noquote() << "🔄 ProductSyncService: Updating sync status to " + status + " for ID: " +
                                  QString::number(*rowId);
@@ -173,6 +214,7 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
         result.success = !replaceError;
         result.message = replaceError;
         result.count = fetched;
+        result.cancelled = replaceError && m_cancel;
         co_return result;
     } catch (const std::exception &e) {
         const QString text = QString::fromUtf8(e.what());

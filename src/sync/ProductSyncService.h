@@ -22,6 +22,7 @@ struct SyncResult
     bool success = false;
     std::optional<QString> message;
     int count = 0;
+    bool cancelled = false; // stopped by `cancel`: the catalogue is as it was, or holds the pages written so far
 };
 
 class ProductSyncService
@@ -38,6 +39,10 @@ public:
     QCoro::Task<> syncProductsInBackground();
     // A run of this service is in progress (started by any caller).
     bool isRunning() const { return m_running > 0; }
+    // Stops the running run: its page call ends at once, and a replace stops between two of its chunks.
+    // The run then fails with "Sync cancelled". Nothing when no run is in progress.
+    void cancel();
+    static const QString &cancelledText();
     // "lastSyncTime" (QDateTime or null), "syncNeeded", "isSyncing", "lastSyncFormatted".
     QVariantMap getSyncStatus();
     bool isSyncNeeded();
@@ -56,4 +61,5 @@ private:
     AppDatabase &m_db;
     SelectedStoreFn m_store;
     int m_running = 0;
+    bool m_cancel = false;
 };

@@ -572,6 +572,67 @@ private slots:
         QCOMPARE(GstRatesDao(*t).getAll().front().gstValue, 12.0);
     }
 
+    // A replace over a stored catalogue rewrites each written record's prices, variant links and the
+    // removal marks of its variants, and only those: a pending variant keeps its row and prices, a
+    // product listed without variants keeps its variants, a variant the server no longer lists is marked
+    // removed, and records of other slices are untouched.
+    void replaceRewritesChildRows()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        const auto rows = [&](const char *sql) {
+            QStringList out;
+            for (const auto &r : select(*t, QString::fromLatin1(sql))) {
+                QStringList row;
+                for (int i = 0; i < r.raw.size(); ++i)
+                    row << r.value(r.raw.name(i)).toString();
+                out << row.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        QList<Product> first{withVariantPrices(kFullProduct, kFullPrices),
+                             withVariantPrices(R"({"id": 101, "name": "Milk", "storeId": "s1", "haveVariant": true,
+                                 "variants": [{"id": 301, "name": "1 L", "price": 60}]})", {R"({"3": 58})"}),
+                             product(R"({"id": 102, "name": "Rice", "storeId": "s1", "haveVariant": true,
+                                 "variants": [{"id": 401, "name": "1 kg"}, {"id": 402, "name": "5 kg"}]})")};
+        // Enough products that the records fall into several slices.
+        for (int i = 1; i <= 400; ++i)
+            first << product(QStringLiteral(R"({"id": %1, "name": "P%1", "storeId": "s1", "additionalPrice": {"3": %1}})")
+                                 .arg(1000 + i).toUtf8().constData());
+        await(repo.syncProducts(first, kStore));
+        QCOMPARE(rows("SELECT product_server_id, variant_server_id, price_category_id, price FROM price_category_prices "
+                      "WHERE product_server_id < 1000 ORDER BY product_server_id, variant_server_id"),
+                 QStringList({"100||3|25", "100|201|3|18", "100|202|3|35", "101|301|3|58"}));
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM price_category_prices WHERE product_server_id > 1000"), 400);
+        QCOMPARE(rows("SELECT v.server_id, a.addon_id FROM product_addons a JOIN product_variants v ON v.id = a.variant_id"),
+                 QStringList({"202|6"}));
+        exec(*t, "UPDATE product_variants SET sync_status = 'pending', name = 'Small (edited)' WHERE server_id = 201");
+
+        QList<Product> second{withVariantPrices(R"({"id": 100, "name": "Tea", "storeId": "s1", "haveVariant": true,
+                                  "additionalPrice": {"4": 12},
+                                  "variants": [{"id": 201, "name": "Small"}, {"id": 202, "name": "Large"},
+                                               {"id": 203, "name": "Jumbo"}]})",
+                                                {R"({"3": 1})", R"({"3": 40})", R"({"4": 50})"}),
+                              product(R"({"id": 101, "name": "Milk", "storeId": "s1", "haveVariant": true})"),
+                              product(R"({"id": 102, "name": "Rice", "storeId": "s1", "haveVariant": true,
+                                  "variants": [{"id": 401, "name": "1 kg"}]})")};
+        for (int i = 1; i <= 400; ++i)
+            second << product(QStringLiteral(R"({"id": %1, "name": "P%1", "storeId": "s1", "additionalPrice": {"3": %2}})")
+                                  .arg(1000 + i).arg(i % 2 ? i : 2 * i).toUtf8().constData());
+        await(repo.syncProducts(second, kStore));
+        QCOMPARE(rows("SELECT product_server_id, variant_server_id, price_category_id, price FROM price_category_prices "
+                      "WHERE product_server_id < 1000 ORDER BY product_server_id, variant_server_id, price_category_id"),
+                 QStringList({"100||4|12", "100|201|3|18", "100|202|3|40", "100|203|4|50", "101|301|3|58"}));
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM price_category_prices WHERE product_server_id > 1000 AND "
+                           "price = CASE WHEN product_server_id % 2 = 1 THEN product_server_id - 1000 ELSE "
+                           "2 * (product_server_id - 1000) END"), 400);
+        QCOMPARE(rows("SELECT server_id, name, deleted_at IS NOT NULL, sync_status FROM product_variants ORDER BY server_id"),
+                 QStringList({"201|Small (edited)|0|pending", "202|Large|0|synced", "203|Jumbo|0|synced",
+                              "301|1 L|0|synced", "401|1 kg|0|synced", "402|5 kg|1|synced"}));
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM product_addons WHERE variant_id IS NOT NULL"), 0);
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM products"), 403);
+    }
+
     // Offline-created rows, pending edits and queued deletes outlive a replace; the next temporary id
     // is below every id the tables and the queue name.
     void replaceKeepsOfflineWork()

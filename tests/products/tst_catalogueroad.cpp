@@ -11,6 +11,7 @@
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
 #include "db/AppDatabase.h"
+#include "db/daos/DaoSupport.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/VariantDao.h"
 #include "sync/ProductSyncRunner.h"
@@ -20,6 +21,8 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -577,6 +580,95 @@ private slots:
         QCOMPARE(title->property("text").toString(), QString("Sync Completed!"));
         QVERIFY(click(QStringLiteral("doneButton")));
         QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("runnerSyncDialog")));
+    }
+
+    // What the store file holds of the catalogue and the offline queue, as one text to compare.
+    static QString storeSnapshot()
+    {
+        AppDatabase &db = DatabaseService::database();
+        QStringList out;
+        for (const char *sql : {"SELECT server_id, name, price, current_stock_count, sync_status FROM products ORDER BY server_id",
+                                "SELECT server_id, product_id, name, price FROM product_variants ORDER BY server_id",
+                                "SELECT server_id, name FROM product_categories ORDER BY server_id",
+                                "SELECT id, type, status FROM pending_sync_operations ORDER BY id"})
+            for (const auto &r : dao::select(db, QString::fromLatin1(sql))) {
+                QStringList row;
+                for (int i = 0; i < r.raw.size(); ++i)
+                    row << r.raw.name(i) + QLatin1Char('=') + r.value(r.raw.name(i)).toString();
+                out << row.join(QLatin1Char(','));
+            }
+        return out.join(QLatin1Char('\n'));
+    }
+
+    // The catalogue server takes 30 s over the pull's first page: the window goes on answering (its
+    // event loop is never held), and Cancel in the progress dialog ends the pull at once, with the store
+    // file's catalogue and queue as they were and no further page asked for. The next pull runs whole.
+    void delayedPullIsCancelled()
+    {
+        QVERIFY(openProducts());
+        QTest::qWait(2500); // pulls started by earlier cases have ended
+        QVERIFY(!DatabaseService::productSyncService().isRunning());
+        const QString before = storeSnapshot();
+        QVERIFY(before.count(QLatin1Char('\n')) > 300);
+        const size_t pagesBefore = pullPages();
+        // An empty catalogue after the delay: a pull that did not stop would empty the store file.
+        const Json empty = {{"status", true}, {"message", "ok"},
+                            {"data", {{"data", Json::array()}, {"totalItems", 0}, {"totalPages", 1}, {"currentPage", 1}}}};
+        QVERIFY(backend.queue({{"path", json::ss(TestBackend::absolutePath(QStringLiteral("product")))},
+                               {"method", "GET"},
+                               {"query", {{"pageSize", "100"}, {"page", "1"}, {"isForce", "true"}}},
+                               {"status", 200},
+                               {"body", empty},
+                               {"delayMs", 30000}}));
+        QVERIFY(click(QStringLiteral("productSyncButton")));
+        QVERIFY(waitFor(QStringLiteral("cancelSync")));
+        QTRY_VERIFY_WITH_TIMEOUT(pullPages() > pagesBefore, 20000);
+
+        // The request waits on the server: timers keep firing on time and the spinner keeps drawing.
+        // Shared: a frame signalled from the render thread reaches this thread queued, maybe after the wait.
+        const auto frames = std::make_shared<int>(0);
+        const auto counting = connect(window, &QQuickWindow::frameSwapped, this, [frames] { ++*frames; });
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, longest = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        ticker.start(10);
+        (void)QTest::qWaitFor([&] { return clock.elapsed() > 2000; }, 3000);
+        ticker.stop();
+        disconnect(counting);
+        QVERIFY2(longest < 500, qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longest)));
+        QVERIFY(*frames > 0);
+
+        QElapsedTimer cancelled;
+        cancelled.start();
+        QVERIFY(click(QStringLiteral("cancelSync")));
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("progressTitle")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!DatabaseService::productSyncService().isRunning(), 5000);
+        QVERIFY2(cancelled.elapsed() < 10000, "the pull waited for the server's answer");
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(window->contentItem(), QStringLiteral("Sync cancelled")), 5000);
+        QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("syncFailedMessage")));
+        QTest::qWait(1500);
+        QCOMPARE(pullPages(), pagesBefore + 1);
+        QCOMPARE(storeSnapshot(), before);
+        const auto row = dao::selectOne(DatabaseService::database(),
+                                        QStringLiteral("SELECT sync_status, error_message FROM sync_metadata ORDER BY id DESC LIMIT 1"));
+        QVERIFY(row);
+        QCOMPARE(row->toText(QStringLiteral("sync_status")), QString("failed"));
+        QCOMPARE(row->toText(QStringLiteral("error_message")), QString("Sync cancelled"));
+
+        // The window takes clicks, and the next pull runs to its end.
+        QVERIFY(click(QStringLiteral("categoryChip_0")));
+        QVERIFY(click(QStringLiteral("productSyncButton")));
+        QQuickItem *title = waitFor(QStringLiteral("progressTitle"));
+        QVERIFY(title);
+        QTRY_COMPARE_WITH_TIMEOUT(title->property("text").toString(), QString("Sync Completed!"), 60000);
+        QVERIFY(click(QStringLiteral("doneButton")));
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("progressTitle")));
+        QVERIFY(!SyncMetadataDao(DatabaseService::database()).isSyncNeeded());
     }
 
     // Amounts beyond what a shop can mean, and a discounted price above the MRP, are refused under their

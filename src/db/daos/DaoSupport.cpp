@@ -83,6 +83,8 @@ const db::TableInfo *tableInfo(const char *table)
 
 } // namespace
 
+SqlValue sqlValue(const QVariant &value) { return toSql(value); }
+
 Columns &Columns::set(const char *column, const QVariant &value)
 {
     const QString name = QString::fromLatin1(column);

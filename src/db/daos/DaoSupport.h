@@ -23,6 +23,8 @@ namespace dao {
 
 // A bound value: QVariant() is NULL; bool binds as 1/0.
 using Params = std::vector<QVariant>;
+// A bound value as the database layer binds it.
+db::SqlValue sqlValue(const QVariant &value);
 
 // Present columns of a write, in order. A column given QVariant() is written as NULL.
 class Columns

@@ -58,6 +58,8 @@ Json priceMapJson(const QMap<QString, Json> &map)
 // A variant's price map; a text that is not a JSON object counts as no prices.
 Json variantPrices(const Variants &variant)
 {
+    if (!variant.additionalPriceJson || *variant.additionalPriceJson == QLatin1String("{}"))
+        return Json::object(); // what the reading gives for no text and for "{}"
     try {
         return priceMapJson(variant.additionalPrice());
     } catch (const std::exception &) {
@@ -213,7 +215,11 @@ struct CacheBoost
 
 // ---- conversions --------------------------------------------------------------------------------
 
-Columns LocalProductRepository::productColumns(const Product &p)
+namespace {
+
+// A product's row values in column order, each handed to `put(column, value)`; `now` is the sync time
+// text. productColumns and the bulk upsert read the same values from here.
+template <class Put> void productValues(const Product &p, const QString &now, Put &&put)
 {
     if (!p.id)
         throw std::invalid_argument("product without an id");
@@ -236,56 +242,55 @@ Columns LocalProductRepository::productColumns(const Product &p)
     if (!unitId && p.unitModel && p.unitModel->id)
         unitId = p.unitModel->id;
 
-    Columns c;
-    c.add("server_id", *p.id)
-        .add("name", p.name.value_or(QString()))
-        .add("description", p.description.is_null() ? QString() : jsonText(p.description).toString())
-        .add("product_image", jsonText(p.productImage))
-        .add("product_category_id", v(categoryId))
-        .add("status", p.status.value_or(QStringLiteral("active")))
-        .add("price", v(p.price))
-        .add("mrp", v(p.mrp))
-        .add("purchase_price", v(p.purchasePriceValue()))
-        .add("unit", p.unit.value_or(1.0))
-        .add("store_id", p.storeId.value_or(QString()))
-        .add("have_variant", flag(p.haveVariant, false))
-        .add("barcode", v(p.barcode))
-        .add("hsn_code", v(p.hsnCode))
-        .add("tax_rate", p.taxRate.value_or(0.0))
-        .add("tax_rate_id", v(p.taxRateId))
-        .add("unit_id", v(unitId))
-        .add("unit_name", p.unitName.value_or(QString()))
-        .add("want_to_manage_stock", flag(p.wantToManageStock, false))
-        .add("is_product_wise_stock", flag(p.isProductWiseStock, true))
-        .add("is_out_of_stock", flag(p.isOutOfStock, false))
-        .add("is_favorite", flag(p.isFavorite, false))
-        .add("current_stock_count", p.currentStockCount.value_or(0.0))
-        .add("additional_price", p.additionalPriceJson.value_or(QStringLiteral("{}")))
-        .add("addons_json", QVariant())
-        .add("tags_json", tagsJoined)
-        .add("can_overall_discount_apply", flag(p.canOverallDiscountApply, true))
-        .add("hide_from_main_menu", flag(p.hideFromMainMenu, false))
-        .add("is_include_tax", flag(p.isIncludeTax, false))
-        .add("low_stock_alert_qty", p.lowStockAlertQty.value_or(0.0))
-        .add("is_perishable", flag(p.isPerishable, false))
-        .add("shelf_life", v(p.shelfLife))
-        .add("requires_serial_number", flag(p.requiresSerialNumber, false))
-        .add("allow_batch_selection", flag(p.allowBatchSelection, false))
-        .add("warranty_period_months", p.warrantyPeriodMonths.value_or(12))
-        .add("warranty_type", p.warrantyType.value_or(QStringLiteral("MANUFACTURER")))
-        .add("track_imei", flag(p.trackIMEI, false))
-        .add("track_mac_address", flag(p.trackMACAddress, false))
-        .add("serial_number_format", v(p.serialNumberFormat))
-        .add("batch_tracking_enabled", flag(p.batchTrackingEnabled, false))
-        .add("created_at", v(p.createdAt))
-        .add("updated_at", v(p.updatedAt))
-        .add("deleted_at", jsonText(p.deletedAt))
-        .add("last_synced_at", nowIsoText())
-        .add("sync_status", kSynced);
-    return c;
+    put("server_id", *p.id);
+    put("name", p.name.value_or(QString()));
+    put("description", p.description.is_null() ? QString() : jsonText(p.description).toString());
+    put("product_image", jsonText(p.productImage));
+    put("product_category_id", v(categoryId));
+    put("status", p.status.value_or(QStringLiteral("active")));
+    put("price", v(p.price));
+    put("mrp", v(p.mrp));
+    put("purchase_price", v(p.purchasePriceValue()));
+    put("unit", p.unit.value_or(1.0));
+    put("store_id", p.storeId.value_or(QString()));
+    put("have_variant", flag(p.haveVariant, false));
+    put("barcode", v(p.barcode));
+    put("hsn_code", v(p.hsnCode));
+    put("tax_rate", p.taxRate.value_or(0.0));
+    put("tax_rate_id", v(p.taxRateId));
+    put("unit_id", v(unitId));
+    put("unit_name", p.unitName.value_or(QString()));
+    put("want_to_manage_stock", flag(p.wantToManageStock, false));
+    put("is_product_wise_stock", flag(p.isProductWiseStock, true));
+    put("is_out_of_stock", flag(p.isOutOfStock, false));
+    put("is_favorite", flag(p.isFavorite, false));
+    put("current_stock_count", p.currentStockCount.value_or(0.0));
+    put("additional_price", p.additionalPriceJson.value_or(QStringLiteral("{}")));
+    put("addons_json", QVariant());
+    put("tags_json", tagsJoined);
+    put("can_overall_discount_apply", flag(p.canOverallDiscountApply, true));
+    put("hide_from_main_menu", flag(p.hideFromMainMenu, false));
+    put("is_include_tax", flag(p.isIncludeTax, false));
+    put("low_stock_alert_qty", p.lowStockAlertQty.value_or(0.0));
+    put("is_perishable", flag(p.isPerishable, false));
+    put("shelf_life", v(p.shelfLife));
+    put("requires_serial_number", flag(p.requiresSerialNumber, false));
+    put("allow_batch_selection", flag(p.allowBatchSelection, false));
+    put("warranty_period_months", QVariant(p.warrantyPeriodMonths.value_or(12)));
+    put("warranty_type", p.warrantyType.value_or(QStringLiteral("MANUFACTURER")));
+    put("track_imei", flag(p.trackIMEI, false));
+    put("track_mac_address", flag(p.trackMACAddress, false));
+    put("serial_number_format", v(p.serialNumberFormat));
+    put("batch_tracking_enabled", flag(p.batchTrackingEnabled, false));
+    put("created_at", v(p.createdAt));
+    put("updated_at", v(p.updatedAt));
+    put("deleted_at", jsonText(p.deletedAt));
+    put("last_synced_at", now);
+    put("sync_status", kSynced);
 }
 
-Columns LocalProductRepository::variantColumns(const Variants &var, qint64 productServerId, const QString &syncStatus)
+template <class Put>
+void variantValues(const Variants &var, qint64 productServerId, const QString &syncStatus, const QString &now, Put &&put)
 {
     QVariant unitModelJson;
     if (var.unitModel)
@@ -298,29 +303,124 @@ Columns LocalProductRepository::variantColumns(const Variants &var, qint64 produ
         addonsJson = json::dumpText(arr);
     }
     std::optional<double> purchase = var.purchasePrice ? var.purchasePrice : (var.price ? var.price : var.mrp);
+    put("server_id", v(var.id));
+    put("product_id", productServerId);
+    put("name", var.name.value_or(QString()));
+    put("description", var.description.value_or(QString()));
+    put("price", v(var.price));
+    put("mrp", v(var.mrp));
+    put("purchase_price", v(purchase));
+    put("barcode", var.barcode.value_or(QString()));
+    put("unit", var.unit.value_or(1.0));
+    put("unit_id", v(var.unitId));
+    put("unit_model_json", unitModelJson);
+    put("status", var.status.value_or(QStringLiteral("active")));
+    put("want_to_manage_stock", flag(var.wantToManageStock, false));
+    put("current_stock_count", v(var.currentStockCount));
+    put("additional_price", json::dumpText(variantPrices(var)));
+    put("addons_json", addonsJson);
+    put("remark", v(var.remark));
+    put("created_at", v(var.createdAt));
+    put("updated_at", v(var.updatedAt));
+    put("deleted_at", jsonText(var.deletedAt));
+    put("last_synced_at", now);
+    put("sync_status", syncStatus);
+}
+
+// Collects the values as columns (the generic writes).
+struct ColumnsPut
+{
+    Columns &c;
+    template <class T> void operator()(const char *column, const T &value) { c.add(column, QVariant(value)); }
+};
+
+// Binds the values by position, as the generic writes bind their columns.
+// With `skipServerId` the first value (server_id) is left out (an update by local id). A QVariant binds
+// as the generic writes bind it (dao::sqlValue), the common kinds without the detour.
+struct BindPut
+{
+    db::Statement &st;
+    bool skipServerId = false;
+    int i = 1;
+    bool skip()
+    {
+        if (!skipServerId)
+            return false;
+        skipServerId = false;
+        return true;
+    }
+    void operator()(const char *, qint64 x)
+    {
+        if (!skip())
+            st.bind(i++, db::SqlValue(x));
+    }
+    void operator()(const char *, double x)
+    {
+        if (!skip())
+            st.bind(i++, db::SqlValue(x));
+    }
+    void operator()(const char *, const QString &x)
+    {
+        if (!skip())
+            st.bind(i++, db::SqlValue(x));
+    }
+    void operator()(const char *, const QVariant &x)
+    {
+        if (skip())
+            return;
+        if (x.isNull()) {
+            st.bind(i++, db::SqlValue());
+            return;
+        }
+        switch (x.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            st.bind(i++, db::SqlValue(qint64(x.toLongLong())));
+            return;
+        case QMetaType::Double:
+            st.bind(i++, db::SqlValue(x.toDouble()));
+            return;
+        case QMetaType::QString:
+            st.bind(i++, db::SqlValue(*static_cast<const QString *>(x.constData())));
+            return;
+        default:
+            st.bind(i++, sqlValue(x));
+        }
+    }
+};
+
+// UPDATE of every column but server_id (first), then local_updated_at, of the row with that local id
+// and server id: what an upsert's update does, without its insert attempt and its returned row.
+QString updateByIdSql(const char *table, const Columns &names)
+{
+    QStringList sets;
+    for (size_t i = 1; i < names.items().size(); ++i)
+        sets << QLatin1Char('"') + names.items()[i].first + QStringLiteral("\" = ?");
+    sets << QStringLiteral("local_updated_at = ?");
+    return QStringLiteral("UPDATE \"%1\" SET %2 WHERE id = ? AND server_id = ?")
+        .arg(QLatin1String(table), sets.join(QStringLiteral(", ")));
+}
+
+// Column names in value order.
+struct NamesPut
+{
+    Columns &c;
+    template <class T> void operator()(const char *column, const T &) { c.add(column, QVariant()); }
+};
+
+} // namespace
+
+Columns LocalProductRepository::productColumns(const Product &p)
+{
     Columns c;
-    c.add("server_id", v(var.id))
-        .add("product_id", productServerId)
-        .add("name", var.name.value_or(QString()))
-        .add("description", var.description.value_or(QString()))
-        .add("price", v(var.price))
-        .add("mrp", v(var.mrp))
-        .add("purchase_price", v(purchase))
-        .add("barcode", var.barcode.value_or(QString()))
-        .add("unit", var.unit.value_or(1.0))
-        .add("unit_id", v(var.unitId))
-        .add("unit_model_json", unitModelJson)
-        .add("status", var.status.value_or(QStringLiteral("active")))
-        .add("want_to_manage_stock", flag(var.wantToManageStock, false))
-        .add("current_stock_count", v(var.currentStockCount))
-        .add("additional_price", json::dumpText(variantPrices(var)))
-        .add("addons_json", addonsJson)
-        .add("remark", v(var.remark))
-        .add("created_at", v(var.createdAt))
-        .add("updated_at", v(var.updatedAt))
-        .add("deleted_at", jsonText(var.deletedAt))
-        .add("last_synced_at", nowIsoText())
-        .add("sync_status", syncStatus);
+    productValues(p, nowIsoText(), ColumnsPut{c});
+    return c;
+}
+
+Columns LocalProductRepository::variantColumns(const Variants &var, qint64 productServerId, const QString &syncStatus)
+{
+    Columns c;
+    variantValues(var, productServerId, syncStatus, nowIsoText(), ColumnsPut{c});
     return c;
 }
 
@@ -342,61 +442,158 @@ struct LocalProductRepository::SaveContext
         nowSecs = nowEpochSeconds();
         nowText = nowIsoText();
     }
-    std::unique_ptr<Prepared> productUpsert, variantUpsert;
-    // Variants with an offline change waiting (pending, or a temporary id) are not the server's to remove.
-    Prepared variantMark{db, "UPDATE product_variants SET deleted_at = ?, local_updated_at = ? WHERE product_id = ? "
-                             "AND server_id > 0 AND COALESCE(sync_status, '') != 'pending'"};
-    Prepared variantDeletedAt{db, "SELECT deleted_at FROM product_variants WHERE server_id = ?"};
-    Prepared linkDeleteVariant{db, "DELETE FROM product_addons WHERE variant_id = ?"};
+    std::unique_ptr<db::Statement> productUpsert, variantUpsert, productUpdate, variantUpdate, productInsert,
+        variantInsert;
+    // Local ids of the rows stored when a replace began, by server id (`loadStoredIds`): a stored row is
+    // updated by its local id; a row gone since, or not stored then, takes the upsert.
+    QHash<qint64, qint64> storedProducts, storedVariants;
+    bool storedLoaded = false;
+    void loadStoredIds()
+    {
+        storedLoaded = true;
+        for (const auto &[ids, sql] : {std::pair{&storedProducts, "SELECT id, server_id FROM products WHERE server_id > 0"},
+                                       std::pair{&storedVariants, "SELECT id, server_id FROM product_variants WHERE server_id > 0"}}) {
+            db::Statement st(db.connection(), QString::fromLatin1(sql));
+            ids->clear();
+            while (st.step())
+                ids->insert(st.int64(1), st.int64(0));
+        }
+    }
+    // Runs the update by local id; false when no row had that local id and server id.
+    template <class Values>
+    bool updateStored(std::unique_ptr<db::Statement> &update, const char *table, qint64 localId, qint64 serverId,
+                      Values &&values)
+    {
+        if (!update) {
+            Columns names;
+            values(NamesPut{names});
+            update = std::make_unique<db::Statement>(db.connection(), updateByIdSql(table, names));
+        }
+        db::Statement &st = *update;
+        st.rewind();
+        BindPut put{st, true};
+        values(put);
+        st.bind(put.i++, db::SqlValue(nowSecs));
+        st.bind(put.i++, db::SqlValue(localId));
+        st.bind(put.i, db::SqlValue(serverId));
+        st.run();
+        return db.connection().changes() == 1;
+    }
+    // A plain insert of a row not stored when the replace began; none when a row of that server id was
+    // written since (the upsert then takes it).
+    template <class Values>
+    std::optional<qint64> insertNew(std::unique_ptr<db::Statement> &insert, const char *table, Values &&values)
+    {
+        if (!insert) {
+            Columns names;
+            values(NamesPut{names});
+            insert = std::make_unique<db::Statement>(db.connection(), insertSql(table, names));
+        }
+        db::Statement &st = *insert;
+        st.rewind();
+        values(BindPut{st});
+        try {
+            st.run();
+        } catch (const db::DatabaseError &e) {
+            if (!e.isUniqueConstraint())
+                throw;
+            return std::nullopt;
+        }
+        return db.connection().lastInsertId();
+    }
+    // The variants of a slice's products (ids as a JSON array) marked removed before the server's are
+    // written again; variants with an offline change waiting (pending, or a temporary id) are not the
+    // server's to remove.
+    Prepared variantMark{db, "UPDATE product_variants SET deleted_at = ?, local_updated_at = ? WHERE product_id IN "
+                             "(SELECT value FROM json_each(?)) AND server_id > 0 AND COALESCE(sync_status, '') != 'pending'"};
+    Prepared variantsDeleted{db, "SELECT server_id, deleted_at FROM product_variants WHERE server_id IN "
+                                 "(SELECT value FROM json_each(?)) AND deleted_at IS NOT NULL"};
+    Prepared linkDeleteVariants{db, "DELETE FROM product_addons WHERE variant_id IN (SELECT value FROM json_each(?))"};
     Prepared linkDeleteProduct{db, "DELETE FROM product_addons WHERE product_id = ? AND variant_id IS NULL"};
     Prepared linkInsert{db, "INSERT OR IGNORE INTO product_addons (product_id, variant_id, addon_id) VALUES (?, ?, ?)"};
     Prepared imageDelete{db, "DELETE FROM product_images WHERE product_id = ?"};
     Prepared imageInsert{db, "INSERT INTO product_images (product_id, image_url, display_order) VALUES (?, ?, ?)"};
-    Prepared priceDeleteProduct{db, "DELETE FROM price_category_prices WHERE product_server_id = ? AND "
-                                    "variant_server_id IS NULL"};
-    Prepared priceDeleteVariant{db, "DELETE FROM price_category_prices WHERE product_server_id = ? AND "
-                                    "variant_server_id = ?"};
+    // Prices of a slice: the products' own (ids as a JSON array), and the variants' ([product, variant] pairs).
+    Prepared priceDeleteProducts{db, "DELETE FROM price_category_prices WHERE product_server_id IN "
+                                     "(SELECT value FROM json_each(?)) AND variant_server_id IS NULL"};
+    Prepared priceDeleteVariants{db, "DELETE FROM price_category_prices WHERE id IN (SELECT p.id FROM json_each(?) j "
+                                     "JOIN price_category_prices p ON p.variant_server_id = json_extract(j.value, '$[1]') "
+                                     "AND p.product_server_id = json_extract(j.value, '$[0]'))"};
     Prepared priceInsert{db, "INSERT OR REPLACE INTO price_category_prices (product_server_id, variant_server_id, "
                              "price_category_id, price) VALUES (?, ?, ?, ?)"};
     Prepared addonExists{db, "SELECT 1 AS x FROM addons WHERE server_id = ?"};
     QSet<qint64> pendingIds;
     QSet<qint64> pendingVariantIds;
-
-    static Params values(const Columns &c)
-    {
-        Params p;
-        p.reserve(c.items().size() + 1);
-        for (const auto &[name, value] : c.items())
-            p.push_back(value);
-        return p;
-    }
+    // Local tags a product keeps when the server sends it without any (a replace).
+    QHash<qint64, QString> keptTags;
 
     // Upsert by server_id; the local id, or none when a pending row was kept.
-    std::optional<qint64> upsertProduct(const Columns &c)
+    std::optional<qint64> upsertProduct(const Product &record)
     {
-        if (!productUpsert) {
-            QString sql = upsertSql("products", c, "server_id", QStringLiteral("local_updated_at = ?"));
-            sql += QStringLiteral(" RETURNING id");
-            productUpsert = std::make_unique<Prepared>(db, sql);
+        std::optional<Product> withTags;
+        if (const auto tags = keptTags.constFind(*record.id); tags != keptTags.constEnd()) {
+            withTags = record;
+            withTags->tagsString = *tags;
         }
-        Params p = values(c);
-        p.push_back(nowSecs);
-        auto rows = productUpsert->query(p);
-        if (rows.empty())
-            return std::nullopt;
-        return rows.front().toInt(QStringLiteral("id"));
+        const Product &p = withTags ? *withTags : record;
+        if (auto it = storedProducts.constFind(*p.id); it != storedProducts.constEnd() &&
+            updateStored(productUpdate, "products", *it, *p.id,
+                         [&](auto &&put) { productValues(p, nowText, put); }))
+            return *it;
+        if (storedLoaded && !storedProducts.contains(*p.id))
+            if (const auto id = insertNew(productInsert, "products", [&](auto &&put) { productValues(p, nowText, put); })) {
+                storedProducts.insert(*p.id, *id);
+                return id;
+            }
+        if (!productUpsert) {
+            Columns names;
+            productValues(p, nowText, NamesPut{names});
+            QString sql = upsertSql("products", names, "server_id", QStringLiteral("local_updated_at = ?"));
+            sql += QStringLiteral(" RETURNING id");
+            productUpsert = std::make_unique<db::Statement>(db.connection(), sql);
+        }
+        db::Statement &st = *productUpsert;
+        st.reset();
+        BindPut put{st};
+        productValues(p, nowText, put);
+        st.bind(put.i, db::SqlValue(nowSecs));
+        std::optional<qint64> id;
+        if (st.step())
+            id = st.int64(0);
+        st.reset();
+        return id;
     }
 
-    qint64 upsertVariant(const Columns &c)
+    qint64 upsertVariant(const Variants &var, qint64 productServerId)
     {
+        if (auto it = storedVariants.constFind(*var.id); it != storedVariants.constEnd() &&
+            updateStored(variantUpdate, "product_variants", *it, *var.id,
+                         [&](auto &&put) { variantValues(var, productServerId, kSynced, nowText, put); }))
+            return *it;
+        if (storedLoaded && !storedVariants.contains(*var.id))
+            if (const auto id = insertNew(variantInsert, "product_variants", [&](auto &&put) {
+                    variantValues(var, productServerId, kSynced, nowText, put);
+                })) {
+                storedVariants.insert(*var.id, *id);
+                return *id;
+            }
         if (!variantUpsert) {
-            QString sql = upsertSql("product_variants", c, "server_id", QStringLiteral("local_updated_at = ?"));
+            Columns names;
+            variantValues(var, productServerId, kSynced, nowText, NamesPut{names});
+            QString sql = upsertSql("product_variants", names, "server_id", QStringLiteral("local_updated_at = ?"));
             sql += QStringLiteral(" RETURNING id");
-            variantUpsert = std::make_unique<Prepared>(db, sql);
+            variantUpsert = std::make_unique<db::Statement>(db.connection(), sql);
         }
-        Params p = values(c);
-        p.push_back(nowSecs);
-        return variantUpsert->query(p).front().toInt(QStringLiteral("id"));
+        db::Statement &st = *variantUpsert;
+        st.reset();
+        BindPut put{st};
+        variantValues(var, productServerId, kSynced, nowText, put);
+        st.bind(put.i, db::SqlValue(nowSecs));
+        if (!st.step())
+            throw db::DatabaseError(QStringLiteral("the variant upsert returned no row"));
+        const qint64 id = st.int64(0);
+        st.reset();
+        return id;
     }
 
     void writePrices(const Json &map, qint64 productServerId, std::optional<qint64> variantServerId)
@@ -445,69 +642,130 @@ struct LocalProductRepository::SaveContext
     }
 };
 
+namespace {
+// Appends a number to a JSON array text being built ("[" first).
+void appendId(QString &list, qint64 id)
+{
+    if (list.size() > 1)
+        list += QLatin1Char(',');
+    list += QString::number(id);
+}
+} // namespace
+
 void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product> &products,
                                            const std::optional<QString> &storeId, int from, int to)
 {
     ctx.tick();
     const QString now = ctx.nowText;
+    // The slice's statements over many rows run once: the variants marked removed before the server's
+    // are written again, the links of the written variants and the prices of the written products and
+    // variants cleared before they are written again. Each touches only rows of this slice's records.
+    QString allVariants = QStringLiteral("["), marked = QStringLiteral("["), pricedProducts = QStringLiteral("["),
+            pricedVariants = QStringLiteral("[");
     for (int i = from; i < to; ++i) {
         const Product &p = products[i];
         if (ctx.pendingIds.contains(*p.id))
             continue; // an offline edit waits for its push: the local row wins until then
-        const std::optional<qint64> localId = ctx.upsertProduct(productColumns(p));
-        if (!localId)
-            continue;
-        const qint64 serverId = *p.id;
-        const std::optional<QString> store = storeId ? storeId : p.storeId;
-
+        appendId(pricedProducts, *p.id);
         const QList<Variants> variants = p.variantsValue();
-        QHash<qint64, qint64> variantLocalIds;
-        if (!variants.isEmpty()) {
-            for (const Variants &var : variants) {
-                if (!var.id)
+        if (variants.isEmpty())
+            continue;
+        appendId(marked, *p.id);
+        for (const Variants &var : variants) {
+            if (!var.id)
+                continue;
+            appendId(allVariants, *var.id);
+            if (ctx.pendingVariantIds.contains(*var.id))
+                continue;
+            if (pricedVariants.size() > 1)
+                pricedVariants += QLatin1Char(',');
+            pricedVariants += QLatin1Char('[') + QString::number(*p.id) + QLatin1Char(',') + QString::number(*var.id) +
+                              QLatin1Char(']');
+        }
+    }
+    for (QString *list : {&allVariants, &marked, &pricedProducts, &pricedVariants})
+        *list += QLatin1Char(']');
+    if (allVariants.size() > 2)
+        for (const auto &prev : ctx.variantsDeleted.query({allVariants})) {
+            // Rare: the variant's record and product are looked up in the slice only then.
+            const qint64 id = prev.toInt(QStringLiteral("server_id"));
+            for (int i = from; i < to; ++i) {
+                const Product &p = products[i];
+                if (ctx.pendingIds.contains(*p.id))
                     continue;
-                auto prev = ctx.variantDeletedAt.query({*var.id});
-                if (!prev.empty() && !prev.front().isNull(QStringLiteral("deleted_at"))) {
+                for (const Variants &var : p.variantsValue()) {
+                    if (var.id != id)
+                        continue;
                     qInfo().noquote() << QStringLiteral("⚠️ [SYNC] WARNING: Re-syncing previously deleted variant %1 (%2)")
-                                             .arg(*var.id)
+                                             .arg(id)
                                              .arg(var.name.value_or(QString()));
-                    qInfo().noquote() << "   Previous deletedAt: " + prev.front().toText(QStringLiteral("deleted_at"));
-                    qInfo().noquote() << QStringLiteral("   Product: %1 (%2)").arg(serverId).arg(p.name.value_or(QString()));
+                    qInfo().noquote() << "   Previous deletedAt: " + prev.toText(QStringLiteral("deleted_at"));
+                    qInfo().noquote() << QStringLiteral("   Product: %1 (%2)").arg(*p.id).arg(p.name.value_or(QString()));
                 }
             }
-            ctx.variantMark.run({now, ctx.nowSecs, serverId});
-            for (const Variants &var : variants)
-                if (var.id && !ctx.pendingVariantIds.contains(*var.id))
-                    variantLocalIds.insert(*var.id, ctx.upsertVariant(variantColumns(var, serverId, kSynced)));
-            for (const Variants &var : variants) {
-                if (!var.id || !variantLocalIds.contains(*var.id))
-                    continue;
-                const qint64 vLocal = variantLocalIds.value(*var.id);
-                ctx.linkDeleteVariant.run({vLocal});
-                if (!var.addons || var.addons->isEmpty())
-                    continue;
-                ctx.saveMasters(*var.addons, std::nullopt);
-                ctx.saveLinks(*localId, vLocal, *var.addons);
+        }
+    if (marked.size() > 2)
+        ctx.variantMark.run({now, ctx.nowSecs, marked});
+
+    QString writtenVariants = QStringLiteral("[");
+    struct Written
+    {
+        qint64 localId;
+        QHash<qint64, qint64> variantLocalIds;
+    };
+    std::vector<std::pair<int, Written>> written;
+    written.reserve(size_t(to - from));
+    for (int i = from; i < to; ++i) {
+        const Product &p = products[i];
+        if (ctx.pendingIds.contains(*p.id))
+            continue;
+        const std::optional<qint64> localId = ctx.upsertProduct(p);
+        if (!localId)
+            continue;
+        Written w{*localId, {}};
+        for (const Variants &var : p.variantsValue())
+            if (var.id && !ctx.pendingVariantIds.contains(*var.id)) {
+                const qint64 vLocal = ctx.upsertVariant(var, *p.id);
+                w.variantLocalIds.insert(*var.id, vLocal);
+                appendId(writtenVariants, vLocal);
             }
+        written.emplace_back(i, std::move(w));
+    }
+    writtenVariants += QLatin1Char(']');
+    if (writtenVariants.size() > 2)
+        ctx.linkDeleteVariants.run({writtenVariants});
+    if (pricedProducts.size() > 2)
+        ctx.priceDeleteProducts.run({pricedProducts});
+    if (pricedVariants.size() > 2)
+        ctx.priceDeleteVariants.run({pricedVariants});
+
+    for (const auto &[i, w] : written) {
+        const Product &p = products[i];
+        const qint64 serverId = *p.id;
+        const std::optional<QString> store = storeId ? storeId : p.storeId;
+        const QList<Variants> variants = p.variantsValue();
+        for (const Variants &var : variants) {
+            if (!var.id || !w.variantLocalIds.contains(*var.id) || !var.addons || var.addons->isEmpty())
+                continue;
+            ctx.saveMasters(*var.addons, std::nullopt);
+            ctx.saveLinks(w.localId, w.variantLocalIds.value(*var.id), *var.addons);
         }
         if (p.gallery && !p.gallery->isEmpty()) {
-            ctx.imageDelete.run({*localId});
+            ctx.imageDelete.run({w.localId});
             int order = 0;
             for (const AdditionalProductImage &img : *p.gallery)
-                ctx.imageInsert.run({*localId, img.imageUrl.value_or(QString()), order++});
+                ctx.imageInsert.run({w.localId, img.imageUrl.value_or(QString()), order++});
         }
         if (p.addons && !p.addons->isEmpty()) {
-            ctx.linkDeleteProduct.run({*localId});
+            ctx.linkDeleteProduct.run({w.localId});
             ctx.saveMasters(*p.addons, store);
-            ctx.saveLinks(*localId, std::nullopt, *p.addons);
+            ctx.saveLinks(w.localId, std::nullopt, *p.addons);
         }
         // Prices: the product's own, then every variant's, each replaced as a whole.
-        ctx.priceDeleteProduct.run({serverId});
         ctx.writePrices(priceMapJson(p.additionalPrice()), serverId, std::nullopt);
         for (const Variants &var : variants) {
             if (!var.id || ctx.pendingVariantIds.contains(*var.id))
                 continue;
-            ctx.priceDeleteVariant.run({serverId, *var.id});
             ctx.writePrices(variantPrices(var), serverId, *var.id);
         }
     }
@@ -559,7 +817,7 @@ void LocalProductRepository::saveProduct(const Product &product)
     PriceCategoryPricesDao(m_db).deleteProductPrices(serverId);
 
     SaveContext ctx(m_db, false);
-    const std::optional<qint64> localId = ctx.upsertProduct(productColumns(product));
+    const std::optional<qint64> localId = ctx.upsertProduct(product);
     if (!localId) {
         tx.commit();
         return;
@@ -591,7 +849,7 @@ void LocalProductRepository::saveVariant(const Variants &variant, qint64 product
         return;
     Tx tx(m_db);
     SaveContext ctx(m_db, false);
-    ctx.linkDeleteVariant.run({vLocal});
+    ctx.linkDeleteVariants.run({QLatin1Char('[') + QString::number(vLocal) + QLatin1Char(']')});
     ctx.saveMasters(*variant.addons, std::nullopt);
     ctx.saveLinks(row->toInt(QStringLiteral("id")), vLocal, *variant.addons);
     tx.commit();
@@ -759,7 +1017,8 @@ void LocalProductRepository::endReplace(const ReplacePlan &plan)
     tx.commit();
 }
 
-QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, const QString &storeId)
+QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, const QString &storeId,
+                                                   std::function<bool()> stop)
 {
     for (const Product &p : input)
         if (!p.id)
@@ -767,19 +1026,26 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
     // Held while the replace runs: a close waits for it, and asks it to stop between chunks.
     const AppDatabase::Use use(m_db);
     const ReplacePlan plan = beginReplace(input, storeId);
-    const QList<Product> products = preserveTags(input, plan.localTags);
+    const QList<Product> &products = input;
     const CacheBoost boost(m_db);
     SaveContext ctx(m_db, false);
     ctx.pendingIds = plan.skippedProducts;
     ctx.pendingVariantIds = plan.skippedVariants;
+    ctx.loadStoredIds();
+    ctx.keptTags = preserveTags(input, plan.localTags);
     const int total = int(products.size());
     saveCategoriesOf(products, "Product Sync");
     // Each chunk is its own transaction, so writes made between chunks (a sale's stock, an offline
     // edit, the queue) commit on their own and never ride on the replace.
     // A chunk ends after kReplaceChunk products or kReplaceSliceMs, whichever comes first, so the event
     // loop is never held longer than about a slice, however slow the machine.
-    for (int from = 0; from < total;) {
+    const auto throwIfStopped = [&] {
         m_db.throwIfCancelled();
+        if (stop && stop())
+            throw std::runtime_error("the replace was stopped");
+    };
+    for (int from = 0; from < total;) {
+        throwIfStopped();
         QElapsedTimer slice;
         slice.start();
         int to = from;
@@ -793,7 +1059,7 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
         from = to;
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     }
-    m_db.throwIfCancelled();
+    throwIfStopped();
     endReplace(plan);
     finishReplace();
 }
@@ -806,32 +1072,32 @@ void LocalProductRepository::writeChunk(SaveContext &ctx, const QList<Product> &
     tx.commit();
 }
 
-QList<Product> LocalProductRepository::preserveTags(QList<Product> products, const QHash<qint64, QString> &localTags)
+QHash<qint64, QString> LocalProductRepository::preserveTags(const QList<Product> &products,
+                                                            const QHash<qint64, QString> &localTags)
 {
-    // Only products that take local tags are touched (the list is shared, not copied, otherwise).
-    for (qsizetype i = 0; i < products.size(); ++i) {
-        const Product &cp = std::as_const(products)[i];
-        const QStringList tags = cp.tagsList();
-        if (tags.isEmpty() && !localTags.contains(*cp.id))
+    // The products that take their local tags, by id: the pulled list itself is never copied.
+    QHash<qint64, QString> kept;
+    for (const Product &p : products) {
+        const QStringList tags = p.tagsList();
+        if (tags.isEmpty() && !localTags.contains(*p.id))
             continue;
         if (!tags.isEmpty()) {
             qCInfo(lcCatalogueRows).noquote() << QStringLiteral("🔄 [SYNC] API Product: %1 (%2) has tags: '%3' → tagsList: %4 (%5 items)")
-                                     .arg(cp.name.value_or(QString()))
-                                     .arg(*cp.id)
-                                     .arg(cp.tagsString.value_or(QString()), bracketList(tags))
+                                     .arg(p.name.value_or(QString()))
+                                     .arg(*p.id)
+                                     .arg(p.tagsString.value_or(QString()), bracketList(tags))
                                      .arg(tags.size());
             continue;
         }
-        Product &p = products[i];
         auto it = localTags.constFind(*p.id);
         if (it != localTags.constEnd()) {
-            p.tagsString = *it;
+            kept.insert(*p.id, *it);
             qCInfo(lcCatalogueRows).noquote() << QStringLiteral("🔄 [SYNC] Preserved local tags '%1' for product %2 (%3)")
                                      .arg(*it, p.name.value_or(QString()))
                                      .arg(*p.id);
         }
     }
-    return products;
+    return kept;
 }
 
 void LocalProductRepository::finishReplace()

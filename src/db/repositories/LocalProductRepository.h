@@ -60,9 +60,10 @@ public:
     // turn of the event loop between them, then one transaction that removes what the server no longer
     // has. Rows the queue of offline writes still names (temporary ids, pending edits, queued deletes)
     // keep their local state. Orders, the pending queue, stock history, batches, serial numbers, the
-    // cart settings and HSN codes stay. A failure or a close of the database stops it between chunks:
-    // the catalogue then holds the old rows plus the new ones written so far, nothing less.
-    QCoro::Task<> syncProducts(const QList<Product> &products, const QString &storeId);
+    // cart settings and HSN codes stay. A failure, a close of the database or `stop` answering true stops
+    // it between chunks: the catalogue then holds the old rows plus the new ones written so far, nothing less.
+    QCoro::Task<> syncProducts(const QList<Product> &products, const QString &storeId,
+                               std::function<bool()> stop = {});
     void updateProductSyncStatus(qint64 serverId);
 
     // ---- reading ------------------------------------------------------------------------------
@@ -129,7 +130,7 @@ private:
     void writeChunk(SaveContext &ctx, const QList<Product> &products, const std::optional<QString> &storeId, int from,
                     int to);
     void endReplace(const ReplacePlan &plan);
-    static QList<Product> preserveTags(QList<Product> products, const QHash<qint64, QString> &localTags);
+    static QHash<qint64, QString> preserveTags(const QList<Product> &products, const QHash<qint64, QString> &localTags);
     static void finishReplace();
 
     AppDatabase &m_db;

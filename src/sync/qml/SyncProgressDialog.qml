@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kiravo
 
-// The progress of an inventory pull. Neither the barrier nor the back action closes it: a successful
-// run offers "Done", a failed one "Close".
+// The progress of an inventory pull. Neither the barrier nor the back action closes it: a running pull
+// offers "Cancel" (the run stops at once and keeps the catalogue it had), a successful run "Done", a
+// failed one "Close".
 Popup {
     id: root
     objectName: "syncProgressDialog"
@@ -47,6 +48,11 @@ Popup {
             objectName: "doneButton"; visible: root.succeeded; Layout.fillWidth: true; text: LocalString.tr("done", LocalString.revision)
             palette.button: "green"; palette.buttonText: "white"
             onClicked: { root.close(); root.okPressed() }
+        }
+        Button {
+            objectName: "cancelSync"; visible: !root.succeeded && !root.failed && root.progress !== null
+            Layout.fillWidth: true; text: LocalString.tr("cancel", LocalString.revision)
+            onClicked: { if (root.progress) root.progress.cancel(); root.close() }
         }
         Button { objectName: "closeFailed"; visible: root.failed; Layout.fillWidth: true; text: LocalString.tr("close", LocalString.revision); onClicked: root.close() }
     }
