@@ -337,6 +337,7 @@ class WalkTest : public QObject
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     QSet<QString> m_milkPagesShown; // the milk screens the menu walk showed
+    bool m_grnConfigWalked = false; // the GRN configuration's dialogs were raised
 
     QQuickItem *root() const { return m_window ? m_window->contentItem() : nullptr; }
 
@@ -528,6 +529,8 @@ class WalkTest : public QObject
         for (const QString &page : who.startsWith(QLatin1String("owner")) ? kMilkOwnerPages : kMilkPartnerPages)
             if (!m_milkPagesShown.contains(page))
                 faults().append(who + ": the milk menu did not show " + page);
+        if (who == QLatin1String("owner-desktop") && !m_grnConfigWalked)
+            faults().append(who + ": the GRN configuration's dialogs were not raised");
     }
 
     template <class Tap>
@@ -631,6 +634,7 @@ class WalkTest : public QObject
     void walkGrnConfigDialogs(const QString &who)
     {
         context() = who + " GRN configuration dialogs";
+        m_grnConfigWalked = true;
         WindowDriver driver;
         driver.setWindow(m_window);
         QQuickItem *page = findVisible(root(), QStringLiteral("grnConfigScreen"));
