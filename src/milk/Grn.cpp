@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QLocale>
 #include <QTimeZone>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
@@ -666,14 +667,35 @@ QString GrnController::windowText(const QString &receivedAt, const QVariant &hou
     return windowLeft(instant(receivedAt), hours.isNull() ? 0 : hours.toLongLong(), QDateTime::currentDateTimeUtc());
 }
 
+static bool isWebAddress(const QString &address)
+{
+    return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
 QString GrnController::photoUrl(const QString &address)
 {
-    if (address.isEmpty() || address.startsWith(QLatin1String("http")))
+    if (address.isEmpty() || isWebAddress(address))
         return address;
     QString base = ApiRoutes::imageBaseUrl();
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     return base + address;
+}
+
+QVariantMap GrnController::evidencePreview(const QString &entry)
+{
+    if (entry.trimmed().isEmpty())
+        return {{QStringLiteral("error"), QStringLiteral("the evidence entry is empty")}};
+    const QString url = photoUrl(entry);
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!isWebAddress(url) || !parsed.isValid() || parsed.host().isEmpty())
+        return {{QStringLiteral("error"), QStringLiteral("no web address for \"%1\"").arg(entry)}};
+    const QString name = entry.mid(entry.lastIndexOf(QLatin1Char('/')) + 1);
+    const bool pdf = name.toLower().endsWith(QLatin1String(".pdf"));
+    return {{QStringLiteral("url"), url},
+            {QStringLiteral("fileName"), name},
+            {QStringLiteral("type"), pdf ? QStringLiteral("pdf") : QStringLiteral("image")}};
 }
 
 QString GrnController::timeText(const QString &iso, bool comma)

@@ -97,6 +97,9 @@ public:
     Q_INVOKABLE static QString timeText(const QString &iso, bool comma = false);
     // An evidence or delivery photo's address: a web address as it is, else under the web base address.
     Q_INVOKABLE static QString photoUrl(const QString &address);
+    // What the file preview shows of one dispute evidence entry: {url, fileName, type ("pdf" | "image")},
+    // or {error} when it has no address to show.
+    Q_INVOKABLE static QVariantMap evidencePreview(const QString &entry);
 
 Q_SIGNALS:
     void rowsChanged();

@@ -11,6 +11,7 @@
 #include "Screens.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "app/Application.h"
 #include "app/Composition.h"
 #include "app/PageRoutes.h"
@@ -336,6 +337,7 @@ class WalkTest : public QObject
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     QSet<QString> m_milkPagesShown; // the milk screens the menu walk showed
+    bool m_grnConfigWalked = false; // the GRN configuration's dialogs were raised
 
     QQuickItem *root() const { return m_window ? m_window->contentItem() : nullptr; }
 
@@ -527,6 +529,8 @@ class WalkTest : public QObject
         for (const QString &page : who.startsWith(QLatin1String("owner")) ? kMilkOwnerPages : kMilkPartnerPages)
             if (!m_milkPagesShown.contains(page))
                 faults().append(who + ": the milk menu did not show " + page);
+        if (who == QLatin1String("owner-desktop") && !m_grnConfigWalked)
+            faults().append(who + ": the GRN configuration's dialogs were not raised");
     }
 
     template <class Tap>
@@ -577,6 +581,8 @@ class WalkTest : public QObject
         }
         if (page == QLatin1String("PurchaseAIScreen") && who == QLatin1String("owner-desktop"))
             walkBillDialogs(who);
+        if (shown == QLatin1String("GrnConfigScreen") && who == QLatin1String("owner-desktop"))
+            walkGrnConfigDialogs(who);
         // Header actions of the entry.
         for (const QVariant &action : entry.value("headerActions").toList()) {
             const QString name = action.toString();
@@ -625,6 +631,66 @@ class WalkTest : public QObject
         checkRequest(who, {QStringLiteral("purchase viewer"), QStringLiteral("Purchase Saved!"), [=] {
                                QMetaObject::invokeMethod(purchases, "showPurchaseSuccessPopup", Q_ARG(QVariantMap, stored));
                            }});
+    }
+
+    // The GRN configuration's questions and reports, each raised by its button: the POS sync turn-off
+    // question (cancelled), the backfill's result, the reconciliation options and the reconciliation's
+    // result. POS sync is turned on first when it is off, and off again afterwards.
+    void walkGrnConfigDialogs(const QString &who)
+    {
+        context() = who + " GRN configuration dialogs";
+        m_grnConfigWalked = true;
+        WindowDriver driver;
+        driver.setWindow(m_window);
+        QQuickItem *page = findVisible(root(), QStringLiteral("grnConfigScreen"));
+        QObject *config = page ? page->property("controller").value<QObject *>() : nullptr;
+        QQuickItem *posSync = page ? findVisible(page, QStringLiteral("grnPosSync")) : nullptr;
+        if (!config || !posSync || !QTest::qWaitFor([&] { return posSync->isEnabled(); }, 10000)) {
+            faults().append(context() + ": the screen shows no POS sync switch");
+            return;
+        }
+        const auto syncOn = [&] { return config->property("posSyncEnabled").toBool(); };
+        const bool wasOn = syncOn();
+        if (!wasOn && (!driver.click(posSync) || !QTest::qWaitFor(syncOn, 10000))) {
+            faults().append(context() + ": POS sync does not turn on");
+            return;
+        }
+        settle(300);
+        const auto press = [=, this](const QString &name) {
+            return [=, this] {
+                if (QQuickItem *b = findVisible(root(), name))
+                    driver.click(b);
+            };
+        };
+        checkRequest(who, {QStringLiteral("GrnConfigScreen POS sync turn-off question"), QStringLiteral("Disable POS sync?"),
+                           press(QStringLiteral("grnPosSync"))});
+        if (!syncOn())
+            faults().append(context() + ": a cancelled turn-off turned POS sync off");
+        checkRequest(who, {QStringLiteral("GrnConfigController::posSyncResult (backfill)"), QStringLiteral("Backfill completed"),
+                           press(QStringLiteral("grnBackfill"))});
+        (void)QTest::qWaitFor([&] {
+            QQuickItem *b = findVisible(page, QStringLiteral("grnReconcile"));
+            return b && b->isEnabled();
+        }, 5000);
+        checkRequest(who, {QStringLiteral("GrnConfigScreen reconciliation options"), QStringLiteral("Reconciliation options"),
+                           press(QStringLiteral("grnReconcile"))});
+        checkRequest(who, {QStringLiteral("GrnConfigController::posSyncResult (reconciliation)"),
+                           QStringLiteral("Reconciliation result"), [=, this] {
+                               press(QStringLiteral("grnReconcile"))();
+                               QQuickItem *run = nullptr;
+                               (void)QTest::qWaitFor([&] { return (run = findVisible(root(), QStringLiteral("runReconcile"))) != nullptr; }, 3000);
+                               if (run)
+                                   driver.click(run);
+                           }});
+        if (!wasOn) {
+            context() = who + " GRN configuration dialogs";
+            press(QStringLiteral("grnPosSync"))();
+            QQuickItem *confirm = nullptr;
+            (void)QTest::qWaitFor([&] { return (confirm = findVisible(root(), QStringLiteral("confirmDisablePos"))) != nullptr; }, 3000);
+            if (!confirm || !driver.click(confirm) || !QTest::qWaitFor([&] { return !syncOn(); }, 10000))
+                faults().append(context() + ": POS sync does not turn off again");
+            settle(300);
+        }
     }
 
     // The bills page's dialogs: the upload dialog, then a bill photo uploaded through it and read by the

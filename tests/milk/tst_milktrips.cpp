@@ -6,6 +6,7 @@
 
 #include "TestEnv.h"
 #include "core/Registry.h"
+#include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "milk/Dispatch.h"
 #include "milk/Grn.h"
@@ -214,6 +215,49 @@ private Q_SLOTS:
         QFETCH(QString, text);
         const QDateTime now = QDateTime::fromString(QStringLiteral("2026-12-18T10:00:00Z"), Qt::ISODate);
         QCOMPARE(grn::countdown(now.addSecs(seconds), now), text);
+    }
+
+    // An evidence entry in the preview: a web address as it is, else under the web base address; the kind
+    // by the file name's ending in any case; no address to show is an error.
+    void evidencePreview_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("url"); // "base:" + path: under the web base address
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("relative PDF in capitals") << QStringLiteral("disputes/7/SCAN.PDF") << QStringLiteral("base:disputes/7/SCAN.PDF")
+                                                  << QStringLiteral("SCAN.PDF") << QStringLiteral("pdf");
+        QTest::newRow("absolute picture") << QStringLiteral("https://files.example.com/d/crate.jpg")
+                                          << QStringLiteral("https://files.example.com/d/crate.jpg") << QStringLiteral("crate.jpg") << QStringLiteral("image");
+        QTest::newRow("plain http PDF") << QStringLiteral("http://files.example.com/a.pdf") << QStringLiteral("http://files.example.com/a.pdf")
+                                        << QStringLiteral("a.pdf") << QStringLiteral("pdf");
+        QTest::newRow("no slash") << QStringLiteral("note.png") << QStringLiteral("base:note.png") << QStringLiteral("note.png") << QStringLiteral("image");
+        QTest::newRow("http-like name is relative") << QStringLiteral("httpdocs/x.pdf") << QStringLiteral("base:httpdocs/x.pdf")
+                                                    << QStringLiteral("x.pdf") << QStringLiteral("pdf");
+        QTest::newRow("pdf not at the end") << QStringLiteral("a.pdf.png") << QStringLiteral("base:a.pdf.png") << QStringLiteral("a.pdf.png") << QStringLiteral("image");
+        QTest::newRow("empty") << QString() << QString() << QString() << QString();
+        QTest::newRow("blanks") << QStringLiteral("   ") << QString() << QString() << QString();
+        QTest::newRow("scheme without host") << QStringLiteral("https://") << QString() << QString() << QString();
+    }
+    void evidencePreview()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, url);
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        const QVariantMap p = GrnController::evidencePreview(entry);
+        if (url.isEmpty()) {
+            QVERIFY(!p.value("error").toString().isEmpty());
+            QVERIFY(!p.contains("url"));
+            return;
+        }
+        QString base = ApiRoutes::imageBaseUrl();
+        if (!base.endsWith('/'))
+            base += '/';
+        QCOMPARE(p.value("url").toString(), url.startsWith("base:") ? base + url.mid(5) : url);
+        QCOMPARE(p.value("fileName").toString(), name);
+        QCOMPARE(p.value("type").toString(), type);
+        QVERIFY(!p.contains("error"));
     }
 
     void receiveEntries()

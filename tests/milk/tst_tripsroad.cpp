@@ -550,6 +550,20 @@ private Q_SLOTS:
         QVERIFY(drive.waitFor(QStringLiteral("disputeResolutionScreen")));
         QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("resolveDisputeType"))->property("text").toString(), QStringLiteral("QUANTITY_MISMATCH"), 10000);
         QVERIFY(drive.waitFor(QStringLiteral("evidenceLink_0")));
+        // The evidence opens in the file preview: a picture, at the address the partner's upload gave.
+        QVERIFY(press(QStringLiteral("evidenceLink_0")));
+        QVERIFY(drive.waitFor(QStringLiteral("filePreviewClose")));
+        QObject *preview = drive.waitFor(QStringLiteral("disputeResolutionScreen"))->findChild<QObject *>(QStringLiteral("evidencePreviewDialog"));
+        QVERIFY(preview && preview->property("visible").toBool());
+        const QString evidence = text(grn(grnId)["dispute"]["evidencePhotos"][0]);
+        QCOMPARE(preview->property("url").toString(), evidence);
+        QCOMPARE(preview->property("fileModel").toMap().value("type").toString(), QStringLiteral("image"));
+        QCOMPARE(preview->property("fileModel").toMap().value("fileName").toString(), evidence.mid(evidence.lastIndexOf('/') + 1));
+        // Shown once the stand-in has served it (Image.Ready).
+        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("filePreviewImage"))->property("status").toInt(), 1, 10000);
+        snap(QStringLiteral("evidence"));
+        QVERIFY(press(QStringLiteral("filePreviewClose")));
+        QTRY_VERIFY_WITH_TIMEOUT(!preview->property("visible").toBool(), 5000);
         QVERIFY(press(QStringLiteral("resolutionAccept")));
         QVERIFY(press(QStringLiteral("adjustStock")));
         const QString item = text(grn(grnId)["items"][0]["id"]);
@@ -715,6 +729,10 @@ private Q_SLOTS:
         QVERIFY(typeInto(QStringLiteral("ackReceived_") + line, QStringLiteral("19.5")));
         QVERIFY(drive.waitFor(QStringLiteral("ackMismatch")));
         QVERIFY(typeInto(QStringLiteral("ackTemperature"), QStringLiteral("5")));
+        // The field carries its thermometer and the unit after the value.
+        QQuickItem *temperature = drive.waitFor(QStringLiteral("ackTemperature"));
+        QVERIFY(drive.findIn(temperature, QStringLiteral("ackTemperatureIcon")));
+        QCOMPARE(drive.findIn(temperature, QStringLiteral("ackTemperatureSuffix"))->property("text").toString(), QStringLiteral("°C"));
         QTRY_VERIFY(drive.find(QStringLiteral("ackTemperatureBanner"))->property("text").toString().contains(QStringLiteral("within acceptable range")));
         QQuickItem *screen = drive.waitFor(QStringLiteral("pickupAcknowledgeScreen"));
         // "Capture Photo" opens the picker; a click beside it closes it with nothing.

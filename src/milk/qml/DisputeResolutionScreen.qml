@@ -8,8 +8,6 @@ import Kiravo
 Page {
     id: page
     objectName: "disputeResolutionScreen"
-    // The file picker and the viewer of attachments.
-    UtilsWidget { id: dialogs }
     readonly property var args: Navigator.arguments
     readonly property string grnId: typeof args === "string" ? args : args && args.id !== undefined ? String(args.id) : ""
     property var grns: MilkScreens.controller("initGrnBindings", "GrnController")
@@ -47,7 +45,20 @@ Page {
         }
         if (changed) { rejected = r; reasons = why }
     }
-    function evidenceUrl(entry) { return grns ? grns.photoUrl(String(entry)) : String(entry) }
+    // One evidence entry in the file preview, a PDF or a picture by its name; an entry with no address
+    // to show leaves a note in the log and the "Preview Unavailable" bar.
+    function previewEvidence(entry) {
+        try {
+            if (!grns) throw new Error("no GRN controller")
+            const p = grns.evidencePreview(String(entry === undefined || entry === null ? "" : entry))
+            if (p.error) throw new Error(p.error)
+            preview.show({ file: p.fileName, fileName: p.fileName, type: p.type, previewPath: "" }, p.url)
+        } catch (e) {
+            console.log("Error showing evidence preview: " + e)
+            previewFailed.visible = true
+            previewFailedTimer.restart()
+        }
+    }
 
     Component.onCompleted: {
         if (controller && grnId !== "") controller.open(grnId)
@@ -99,7 +110,7 @@ Page {
                             textFormat: Text.PlainText
                             text: "🖼 " + modelData
                             color: "#0E7CF4"; font.underline: true; elide: Text.ElideMiddle; width: form.width - 24
-                            MouseArea { anchors.fill: parent; onClicked: dialogs.openFileViewer(page.evidenceUrl(modelData)) }
+                            MouseArea { anchors.fill: parent; onClicked: page.previewEvidence(modelData) }
                         }
                     }
                 }
@@ -181,5 +192,23 @@ Page {
                                                                                 reopenDisabled: page.lockDispute, items: page.entries })
             }
         }
+    }
+
+    FilePreviewDialog { id: preview; objectName: "evidencePreviewDialog" }
+    Rectangle {
+        id: previewFailed
+        objectName: "evidencePreviewUnavailable"
+        visible: false
+        z: 10
+        anchors.bottom: parent.bottom; anchors.bottomMargin: 16; anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 32, 520); height: failedColumn.height + 20; radius: 8
+        color: "#FFE0B2"; border.color: "#FB8C00"
+        Column {
+            id: failedColumn
+            x: 12; y: 10; width: parent.width - 24; spacing: 2
+            Text { textFormat: Text.PlainText; text: page.t("pai_preview_unavailable"); font.bold: true; color: "#E65100" }
+            Text { textFormat: Text.PlainText; objectName: "evidencePreviewUnavailableText"; text: page.t("mt_could_not_open_file"); color: "#212529"; width: parent.width; wrapMode: Text.Wrap }
+        }
+        Timer { id: previewFailedTimer; interval: 4000; onTriggered: previewFailed.visible = false }
     }
 }

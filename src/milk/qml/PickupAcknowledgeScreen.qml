@@ -134,6 +134,8 @@ Page {
                     spacing: 8
                     Text { textFormat: Text.PlainText; text: page.t("mpk_temperature_verification") + " *"; font.bold: true; font.pixelSize: 15 }
                     MyTextField { id: temperatureField; objectName: "ackTemperature"; width: parent.width; name: page.t("mpk_temperature_c"); keyboardType: "decimal"
+                                  prefixIcon: Component { KIcon { objectName: "ackTemperatureIcon"; name: "thermometer"; color: "grey" } }
+                                  suffixIcon: Component { Text { textFormat: Text.PlainText; objectName: "ackTemperatureSuffix"; text: "°C"; color: "grey" } }
                                   onEdited: (text) => { const v = Number(text.trim()); if (text.trim() !== "" && !isNaN(v)) page.controller.temperature = v } }
                     Rectangle {
                         width: parent.width; height: bannerText.height + 16; radius: 6
@@ -183,7 +185,8 @@ Page {
                     }
                     Text { textFormat: Text.PlainText; objectName: "ackExpectedGate"; visible: page.gate && !!page.controller && page.controller.expectedGateAmount > 0
                            text: page.t("mpk_expected_at_gate") + " " + MilkScreens.money(page.controller ? page.controller.expectedGateAmount : 0) }
-                    MyTextField { id: gateAmount; objectName: "ackGateAmount"; visible: page.gate; width: parent.width; name: page.t("mpk_payment_amount") + " * (₹)"; keyboardType: "decimal" }
+                    MyTextField { id: gateAmount; objectName: "ackGateAmount"; visible: page.gate; width: parent.width; name: page.t("mpk_payment_amount") + " *"; keyboardType: "decimal"
+                                  prefixIcon: Component { Text { textFormat: Text.PlainText; text: "₹"; font.pixelSize: 15; color: "grey" } } }
                     MilkDropdown { visible: page.gate; width: parent.width; label: page.t("mpk_payment_method") + " *"; namePrefix: "ackGateMethod"
                                    choices: ["CASH", "UPI", "CHEQUE"]; current: page.controller ? page.controller.gatePaymentMethod : "CASH"
                                    onChosen: (v) => page.controller.gatePaymentMethod = v }

@@ -60,6 +60,7 @@ Popup {
             }
             Image {
                 id: image
+                objectName: "filePreviewImage"
                 visible: !root.isPdf
                 anchors.fill: parent
                 anchors.margins: 8

@@ -1,7 +1,8 @@
 import QtQuick
 
 // A small vector icon drawn by name: close, back, eye, eyeOff, help, speed, bulb, person, edit,
-// camera, photo, pdf, heart, shield, check, backspace, shift, enter, bell, bellAlert, delete, play, stop.
+// camera, photo, pdf, heart, shield, check, backspace, shift, enter, bell, bellAlert, delete, play, stop,
+// thermometer.
 Canvas {
     id: root
     property string name: "close"
@@ -55,6 +56,9 @@ Canvas {
         case "pdf":
             line([6, 2, 14, 2, 19, 7, 19, 22, 6, 22, 6, 2]); line([14, 2, 14, 7, 19, 7])
             c.font = "bold 6px sans-serif"; c.fillText("PDF", 6.8, 17); break
+        case "thermometer":
+            c.beginPath(); c.moveTo(9.5, 14.5); c.lineTo(9.5, 5); c.arc(12, 5, 2.5, Math.PI, 0); c.lineTo(14.5, 14.5); c.stroke()
+            circle(12, 18, 4, false); circle(12, 18, 2, true); line([12, 8, 12, 16]); break
         case "heart":
             c.beginPath(); c.moveTo(12, 21); c.bezierCurveTo(-4, 10, 6, -2, 12, 6); c.bezierCurveTo(18, -2, 28, 10, 12, 21); c.fill(); break
         case "shield": line([12, 2, 20, 5, 20, 11]); c.beginPath(); c.moveTo(20, 11); c.quadraticCurveTo(19, 19, 12, 22); c.quadraticCurveTo(5, 19, 4, 11); c.lineTo(4, 5); c.lineTo(12, 2); c.stroke(); line([8, 12, 11, 15, 16, 9]); break
