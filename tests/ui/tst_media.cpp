@@ -10,6 +10,7 @@
 #include "net/ApiRoutes.h"
 #include "ui/DownloadController.h"
 #include "ui/ExternalLauncher.h"
+#include "ui/LocalCopy.h"
 #include "ui/LogoCache.h"
 #include "ui/MediaUtils.h"
 #include "ui/Utils.h"
@@ -19,6 +20,8 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -542,5 +545,80 @@ private Q_SLOTS:
     }
 };
 
-KIRAVO_TEST_MAIN(QGuiApplication, DownloadTest, LogoCacheTest, CropAndPathsTest, SupportShareTest)
+// The preview's local copy of a file at an address (the PDF viewer reads local files only).
+class LocalCopyTest : public QObject
+{
+    Q_OBJECT
+    QQmlEngine engine;
+
+    std::unique_ptr<QObject> copyOf(const QString &source)
+    {
+        QQmlComponent component(&engine);
+        component.setData("import Kiravo\nLocalCopy {}", QUrl());
+        std::unique_ptr<QObject> copy(component.create());
+        if (copy)
+            copy->setProperty("source", source);
+        return copy;
+    }
+    static int status(QObject *copy) { return copy->property("status").toInt(); }
+
+private Q_SLOTS:
+    void initTestCase() { engine.addImportPath(QStringLiteral("qrc:/")); }
+
+    void copies_data()
+    {
+        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("found") << 200 << int(LocalCopy::Ready);
+        QTest::newRow("missing") << 404 << int(LocalCopy::Error);
+        QTest::newRow("server fault") << 500 << int(LocalCopy::Error);
+    }
+    void copies()
+    {
+        QFETCH(int, httpStatus);
+        QFETCH(int, expected);
+        LoopbackHttp http;
+        const QByteArray pdf = "%PDF-1.4\n% a document\n%%EOF\n";
+        http.answer(QStringLiteral("/uploads/bill.pdf"), {httpStatus, pdf, true, {}});
+        auto copy = copyOf(http.url(QStringLiteral("/uploads/bill.pdf")));
+        QVERIFY(copy);
+        QCOMPARE(status(copy.get()), int(LocalCopy::Loading));
+        QTRY_VERIFY(status(copy.get()) != int(LocalCopy::Loading));
+        QCOMPARE(status(copy.get()), expected);
+        const QString local = copy->property("localSource").toString();
+        if (expected == int(LocalCopy::Error)) {
+            QVERIFY(local.isEmpty());
+            QVERIFY(!copy->property("error").toString().isEmpty());
+            return;
+        }
+        const QString path = QUrl(local).toLocalFile();
+        QVERIFY2(path.endsWith(QStringLiteral(".pdf")), qPrintable(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), pdf);
+        file.close();
+        copy.reset();
+        QVERIFY2(!QFile::exists(path), "the temporary copy outlived its viewer");
+    }
+
+    // A local file is read where it is; a newer address wins over an answer still on its way.
+    void localAndSuperseded()
+    {
+        auto local = copyOf(QStringLiteral("file:///tmp/x.pdf"));
+        QCOMPARE(status(local.get()), int(LocalCopy::Ready));
+        QCOMPARE(local->property("localSource").toString(), QStringLiteral("file:///tmp/x.pdf"));
+
+        LoopbackHttp http;
+        http.answer(QStringLiteral("/a.pdf"), {200, "first", true, {}});
+        http.answer(QStringLiteral("/b.pdf"), {200, "second", true, {}});
+        auto copy = copyOf(http.url(QStringLiteral("/a.pdf")));
+        copy->setProperty("source", http.url(QStringLiteral("/b.pdf")));
+        QTRY_COMPARE(status(copy.get()), int(LocalCopy::Ready));
+        QFile file(QUrl(copy->property("localSource").toString()).toLocalFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("second"));
+    }
+};
+
+KIRAVO_TEST_MAIN(QGuiApplication, DownloadTest, LogoCacheTest, CropAndPathsTest, SupportShareTest, LocalCopyTest)
 #include "tst_media.moc"

@@ -40,7 +40,11 @@ Popup {
                 anchors.fill: parent
                 active: root.visible && root.isPdf
                 sourceComponent: Item {
-                    PdfDocument { id: pdf; source: root.source
+                    // The PDF viewer reads local files only: an address is fetched into a temporary copy first.
+                    LocalCopy { id: copy; source: root.source
+                        onStatusChanged: if (status === LocalCopy.Error) { console.log("PDF load failed: " + error); pdfError.visible = true } }
+                    BusyIndicator { anchors.centerIn: parent; running: visible; visible: copy.status === LocalCopy.Loading }
+                    PdfDocument { id: pdf; source: copy.status === LocalCopy.Ready ? copy.localSource : ""
                         onStatusChanged: {
                             if (status === PdfDocument.Error) { console.log("PDF load failed: " + error); pdfError.visible = true }
                             else if (status === PdfDocument.Ready) console.log("PDF pages: " + pageCount)
@@ -53,7 +57,7 @@ Popup {
                         anchors.centerIn: parent
                         spacing: 10
                         Text { textFormat: Text.PlainText; text: LocalString.tr("pai_pdf_load_error", LocalString.revision); color: "white"; font.bold: true; font.pixelSize: 18 }
-                        Text { textFormat: Text.PlainText; text: pdf.error; color: "white" }
+                        Text { textFormat: Text.PlainText; text: copy.status === LocalCopy.Error ? copy.error : pdf.error; color: "white" }
                         Button { objectName: "pdfErrorClose"; text: LocalString.tr("close", LocalString.revision); onClicked: root.close() }
                     }
                 }
