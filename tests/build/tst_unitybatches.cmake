@@ -1,0 +1,97 @@
+# The unity batch plan keeps apart the files whose own names would meet in one unit.
+#   cmake -DPLANNER=<cmake/UnityBatches.cmake> -DWORK=<empty folder> -P tst_unitybatches.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${PLANNER})
+file(REMOVE_RECURSE ${WORK})
+
+set(failures 0)
+# expect(<what> <condition>...): the condition as if() takes it
+function(expect what)
+    if(NOT (${ARGN}))
+        message(SEND_ERROR "FAIL: ${what}")
+        math(EXPR n "${failures} + 1")
+        set(failures ${n} PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Pairs that must go apart: <case> @ <file>:<text> @ <file>:<text> ("|" for a new line, "," for a semicolon)
+set(cases
+    "same helper in an anonymous namespace@a1.cpp:namespace {|Json orNull(int v) { return {}, }|}@a2.cpp:namespace {|Json orNull(int v) { return {}, }|}"
+    "a later file calls an earlier file's helper@b1.cpp:static QString two(double v)|{|}@b2.cpp:void B::f()|{|    x = two(1.5),|}"
+    "a helper behind bracketed template arguments@c1.cpp:Seam<QList<Unit>()> g_provider,@c2.cpp:Seam<std::shared_ptr<Store>()> g_provider,"
+    "a template helper on one line@d1.cpp:template <class Row> QList<Row> readAll(const Rows &rows)|{|}@d2.cpp:template <class Row> QList<Row> readAll(const Rows &rows)|{|}"
+    "file-local types and aliases@e1.cpp:enum class Form { Full },|struct Line {|},@e2.cpp:using Form = int,"
+)
+set(index 0)
+foreach(case IN LISTS cases)
+    string(REPLACE "@" ";" parts "${case}")
+    list(GET parts 0 name)
+    set(size 8)
+    list(SUBLIST parts 1 -1 files)
+    set(dir ${WORK}/case${index})
+    set(sources "")
+    foreach(spec IN LISTS files)
+        string(FIND "${spec}" ":" colon)
+        string(SUBSTRING "${spec}" 0 ${colon} file)
+        math(EXPR colon "${colon} + 1")
+        string(SUBSTRING "${spec}" ${colon} -1 text)
+        string(REPLACE "|" "\n" text "${text}")
+        string(REPLACE "," ";" text "${text}")
+        file(WRITE ${dir}/src/${file} "${text}\n")
+        list(APPEND sources ${dir}/src/${file})
+    endforeach()
+    kiravo_unity_plan(order groups ${dir} ${size} ${sources})
+    list(GET order 0 first)
+    list(GET order 1 second)
+    list(GET groups 0 g1)
+    list(GET groups 1 g2)
+    expect("${name}: ${first} and ${second} in one batch (${g1})" NOT g1 STREQUAL g2)
+    math(EXPR index "${index} + 1")
+endforeach()
+
+# What does not meet: a member or qualified call of the same word, and files up to the batch size.
+set(dir ${WORK}/together)
+file(WRITE ${dir}/src/f1.cpp "namespace {\nQString text(int v) { return {}; }\n}\n")
+file(WRITE ${dir}/src/f2.cpp "void F::g()\n{\n    label.text();\n    item->text();\n    Other::text(1);\n}\n")
+file(WRITE ${dir}/src/f3.cpp "int F::h() { return 3; }\n")
+kiravo_unity_plan(order groups ${dir} 8 ${dir}/src/f1.cpp ${dir}/src/f2.cpp ${dir}/src/f3.cpp)
+list(REMOVE_DUPLICATES groups)
+list(LENGTH groups count)
+expect("member and qualified calls keep files together (${groups})" count EQUAL 1)
+kiravo_unity_plan(order groups ${dir} 2 ${dir}/src/f1.cpp ${dir}/src/f2.cpp ${dir}/src/f3.cpp)
+list(REMOVE_DUPLICATES groups)
+list(LENGTH groups count)
+expect("a batch holds at most its size (${groups})" count EQUAL 2)
+
+# Using-directives: the files without come first; only files with the same directives share a batch.
+set(dir ${WORK}/using)
+file(WRITE ${dir}/src/a.cpp "using namespace dao;\nint A::a() { return 1; }\n")
+file(WRITE ${dir}/src/b.cpp "using namespace dao;\nint B::b() { return 2; }\n")
+file(WRITE ${dir}/src/c.cpp "using namespace json;\nint C::c() { return 3; }\n")
+file(WRITE ${dir}/src/d.cpp "int D::d() { return 4; }\n")
+kiravo_unity_plan(order groups ${dir} 8 ${dir}/src/a.cpp ${dir}/src/b.cpp ${dir}/src/c.cpp ${dir}/src/d.cpp)
+list(GET order 0 first)
+expect("a file without using-directives comes first (${order})" first STREQUAL "${dir}/src/d.cpp")
+list(FIND order ${dir}/src/a.cpp ia)
+list(FIND order ${dir}/src/b.cpp ib)
+list(FIND order ${dir}/src/c.cpp ic)
+list(GET groups ${ia} ga)
+list(GET groups ${ib} gb)
+list(GET groups ${ic} gc)
+expect("the same directives share a batch (${ga}, ${gb})" ga STREQUAL gb)
+expect("other directives go apart (${gc}, ${ga})" NOT gc STREQUAL ga)
+
+# A batch holds one folder; a skipped file is marked "-".
+set(dir ${WORK}/folders)
+file(WRITE ${dir}/src/one/x.cpp "int X::x() { return 1; }\n")
+file(WRITE ${dir}/src/two/y.cpp "int Y::y() { return 2; }\n")
+set(KIRAVO_UNITY_SKIP ${dir}/src/two/z.cpp)
+file(WRITE ${dir}/src/two/z.cpp "int Z::z() { return 3; }\n")
+kiravo_unity_plan(order groups ${dir}/src 8 ${dir}/src/one/x.cpp ${dir}/src/two/y.cpp ${dir}/src/two/z.cpp)
+list(JOIN groups "," groups)
+expect("one batch per folder, the skipped file marked (${groups})" groups STREQUAL "u_one_0,u_two_0,-")
+
+if(failures GREATER 0)
+    message(FATAL_ERROR "${failures} failed")
+endif()
+message(STATUS "unity batch plan: all cases passed")
