@@ -496,6 +496,10 @@ const char *const kAllKeys[] = {
     "tbl_charge_colon", "reserved_on_colon", "order_time_colon", "created_by_colon2", "enter_pin_lbl",
     "select_tables_to_merge", "billing_not_available", "unmerge_tables_q", "qr_not_saved", "qr_capture_failed",
     "qr_error_occurred",
+    // milk dashboards, reports and chains in the side menu
+    "md_menu_dashboards", "md_menu_factory_dashboard", "md_menu_partner_dashboard", "md_menu_owner_comprehensive",
+    "md_menu_partner_comprehensive", "md_menu_leakage_report", "md_menu_partner_performance", "md_menu_chains",
+    "md_menu_hierarchy", "md_menu_commissions", "md_menu_profit_sharing", "md_menu_chain_performance",
 };
 // clang-format on
 
@@ -562,8 +566,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3322));
-        QCOMPARE(allKeys().size(), 3322);
+        QCOMPARE(std::size(kAllKeys), size_t(3334));
+        QCOMPARE(allKeys().size(), 3334);
     }
 
     void membership_data()
@@ -571,9 +575,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3321;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3314;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3317;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3333;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3326;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3329;
     }
     void membership()
     {
@@ -597,7 +601,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3312);
+        QCOMPARE(shared, 3324);
     }
 
     void fixedTexts_data()

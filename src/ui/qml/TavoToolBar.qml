@@ -19,6 +19,7 @@ ToolBar {
     property bool showNetworkSpeed: true
     property bool centerTitle: false
     property bool actionsOnly: false
+    property real titlePixelSize: (Window.width > 0 && Window.width < 600) ? Math.min(15, Theme.sp(15)) : 22
     default property alias actions: actionSlot.data
 
     // The application's controllers unless a screen gives its own.
@@ -146,7 +147,7 @@ ToolBar {
                     text: root.title
                     font.family: Theme.fontFamily
                     font.bold: true
-                    font.pixelSize: (Window.width > 0 && Window.width < 600) ? Math.min(15, Theme.sp(15)) : 22
+                    font.pixelSize: root.titlePixelSize
                     color: "#212529"
                     elide: Text.ElideRight
                     horizontalAlignment: root.centerTitle ? Text.AlignHCenter : Text.AlignLeft
