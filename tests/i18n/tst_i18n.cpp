@@ -500,6 +500,8 @@ const char *const kAllKeys[] = {
     "md_menu_dashboards", "md_menu_factory_dashboard", "md_menu_partner_dashboard", "md_menu_owner_comprehensive",
     "md_menu_partner_comprehensive", "md_menu_leakage_report", "md_menu_partner_performance", "md_menu_chains",
     "md_menu_hierarchy", "md_menu_commissions", "md_menu_profit_sharing", "md_menu_chain_performance",
+    // chart series names
+    "md_series_pending", "md_series_capacity", "md_series_fulfilled", "md_series_commission",
 };
 // clang-format on
 
@@ -566,8 +568,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3334));
-        QCOMPARE(allKeys().size(), 3334);
+        QCOMPARE(std::size(kAllKeys), size_t(3338));
+        QCOMPARE(allKeys().size(), 3338);
     }
 
     void membership_data()
@@ -575,9 +577,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3333;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3326;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3329;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3337;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3330;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3333;
     }
     void membership()
     {
@@ -601,7 +603,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3324);
+        QCOMPARE(shared, 3328);
     }
 
     void fixedTexts_data()
