@@ -139,6 +139,11 @@ void showMainWindow(QQuickWindow *window)
         window->setWindowState(Qt::WindowNoState);
         if (QScreen *screen = window->screen()) {
             const QRect area = screen->availableGeometry();
+            // Without a window manager the maximise request is ignored: a window taller than the screen
+            // (1280×800 on 1366×768) would start with its top off-screen. The offscreen platform's
+            // nominal screen is no display; windows there keep their size.
+            if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+                window->resize(window->size().boundedTo(area.size()));
             window->setPosition(area.center() - QPoint(window->width() / 2, window->height() / 2));
         }
         window->setTitle(QStringLiteral("Kiravo"));
