@@ -144,7 +144,8 @@ void showMainWindow(QQuickWindow *window)
             // nominal screen is no display; windows there keep their size.
             if (QGuiApplication::platformName() != QLatin1String("offscreen"))
                 window->resize(window->size().boundedTo(area.size()));
-            window->setPosition(area.center() - QPoint(window->width() / 2, window->height() / 2));
+            window->setPosition(area.x() + (area.width() - window->width()) / 2,
+                                area.y() + (area.height() - window->height()) / 2);
         }
         window->setTitle(QStringLiteral("Kiravo"));
         window->showMaximized();
