@@ -139,7 +139,13 @@ void showMainWindow(QQuickWindow *window)
         window->setWindowState(Qt::WindowNoState);
         if (QScreen *screen = window->screen()) {
             const QRect area = screen->availableGeometry();
-            window->setPosition(area.center() - QPoint(window->width() / 2, window->height() / 2));
+            // Without a window manager the maximise request is ignored: a window taller than the screen
+            // (1280×800 on 1366×768) would start with its top off-screen. The offscreen platform's
+            // nominal screen is no display; windows there keep their size.
+            if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+                window->resize(window->size().boundedTo(area.size()));
+            window->setPosition(area.x() + (area.width() - window->width()) / 2,
+                                area.y() + (area.height() - window->height()) / 2);
         }
         window->setTitle(QStringLiteral("Kiravo"));
         window->showMaximized();

@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <functional>
+#include <tuple>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -147,8 +148,8 @@ private Q_SLOTS:
         driver.setWindow(window);
         QVERIFY(window && QTest::qWaitForWindowExposed(window));
         window->showNormal();
-        window->resize(QSize(1366, 900));
-        QTRY_COMPARE(window->size(), QSize(1366, 900));
+        window->resize(QSize(1366, 768));
+        QTRY_COMPARE(window->size(), QSize(1366, 768));
         signIn(demo::kOwnerMobile);
     }
 
@@ -173,6 +174,21 @@ private Q_SLOTS:
         QVERIFY(dial && dial->property("sweepDegrees").toDouble() > 0);
         QVERIFY(waitFor(QStringLiteral("perfRow_0")));
         snap(QStringLiteral("owner"));
+        // The two-line title lies wholly inside its bar at 1366×768.
+        QQuickItem *screen = waitFor(QStringLiteral("comprehensiveOwnerDashboardScreen"));
+        QQuickItem *title = screen ? driver.findIn(screen, QStringLiteral("toolbarTitle")) : nullptr;
+        QVERIFY(title);
+        QQuickItem *bar = title->parentItem();
+        while (bar && !bar->inherits("QQuickToolBar"))
+            bar = bar->parentItem();
+        QVERIFY(bar);
+        const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        const QRectF titleRect = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+        QVERIFY2(barRect.contains(titleRect) && barRect.top() >= 0,
+                 qPrintable(QStringLiteral("title %1,%2 %3×%4 in bar %5,%6 %7×%8")
+                                .arg(titleRect.x()).arg(titleRect.y()).arg(titleRect.width()).arg(titleRect.height())
+                                .arg(barRect.x()).arg(barRect.y()).arg(barRect.width()).arg(barRect.height())));
+        QVERIFY(driver.textIn(title, QStringLiteral("Date range & filters below")));
         // The revenue heading sorts ascending, then descending.
         auto firstRevenue = [&] {
             QQuickItem *row = waitFor(QStringLiteral("perfRow_0"));
@@ -406,6 +422,32 @@ private Q_SLOTS:
         QVERIFY(openMilk(QStringLiteral("Reports"), QStringLiteral("Partner Performance"), QStringLiteral("partnerPerformanceReportScreen")));
         QVERIFY(waitFor(QStringLiteral("partnerCard_0")));
         check(QStringLiteral("performance"), QStringLiteral("partnerPerformanceReportScreen"));
+        // The side menu's entries of these screens speak Hindi too (their row names stay English).
+        using Titles = QList<QPair<QString, QString>>;
+        const QList<std::tuple<QString, QString, Titles>> menu = {
+            {QStringLiteral("Dashboards"), QStringLiteral("डैशबोर्ड"),
+             {{QStringLiteral("Factory Dashboard"), QStringLiteral("फ़ैक्टरी डैशबोर्ड")},
+              {QStringLiteral("Partner Dashboard"), QStringLiteral("पार्टनर डैशबोर्ड")},
+              {QStringLiteral("Comprehensive Owner Dashboard"), QStringLiteral("विस्तृत मालिक डैशबोर्ड")},
+              {QStringLiteral("Comprehensive Partner Dashboard"), QStringLiteral("विस्तृत पार्टनर डैशबोर्ड")}}},
+            {QStringLiteral("Reports"), QStringLiteral("रिपोर्ट"),
+             {{QStringLiteral("Leakage Report"), QStringLiteral("नुकसान रिपोर्ट")},
+              {QStringLiteral("Partner Performance"), QStringLiteral("पार्टनर प्रदर्शन")}}},
+            {QStringLiteral("Chains"), QStringLiteral("चेन"),
+             {{QStringLiteral("Distributor Hierarchy"), QStringLiteral("वितरक पदानुक्रम")},
+              {QStringLiteral("Commissions"), QStringLiteral("कमीशन")},
+              {QStringLiteral("Profit Sharing"), QStringLiteral("लाभ बँटवारा")},
+              {QStringLiteral("Chain Performance"), QStringLiteral("चेन प्रदर्शन")}}},
+        };
+        for (const auto &[group, groupHindi, entries] : menu) {
+            const QString groupRow = QStringLiteral("subRow_") + group;
+            if (!driver.textIn(driver.menuRow(groupRow), groupHindi, true))
+                english << QStringLiteral("menu: ") + group;
+            QVERIFY(driver.tapMenuUntil(groupRow, QStringLiteral("nestedRow_") + entries.first().first));
+            for (const auto &[entry, hindi] : entries)
+                if (!driver.textIn(driver.menuRow(QStringLiteral("nestedRow_") + entry), hindi))
+                    english << QStringLiteral("menu: ") + entry;
+        }
         QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
     }
 

@@ -30,6 +30,7 @@ Page {
     header: MilkAppBar {
         title: page.tt("md_owner_dashboard")
         subtitle: page.tt("md_date_filters_below")
+        centerTitle: true
         RoundButton { objectName: "ownerExport"; flat: true; text: "⤓"; ToolTip.visible: hovered; ToolTip.text: page.tt("md_export"); onClicked: exportMenu.open()
             Menu {
                 id: exportMenu

@@ -51,6 +51,7 @@ Page {
 
     header: MilkAppBar {
         title: page.tt("md_partner_dashboard")
+        centerTitle: true
         RoundButton { objectName: "partnerFilters"; flat: true; text: "⚲"; ToolTip.visible: hovered; ToolTip.text: page.tt("md_filters"); onClicked: page.openFilters() }
         RoundButton { objectName: "partnerRefresh"; flat: true; text: "⟳"; ToolTip.visible: hovered; ToolTip.text: page.tt("md_refresh"); onClicked: if (page.c) page.c.fetchPartnerDashboard() }
         Item { width: 15; height: 1 }

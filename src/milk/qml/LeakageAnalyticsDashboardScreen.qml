@@ -18,6 +18,7 @@ Page {
     Component.onCompleted: Qt.callLater(function () { if (page.visible) page.load(page.period) })
 
     header: MilkAppBar {
+        branded: true
         title: page.t("lkg_dashboard_title")
         RoundButton { objectName: "leakagePeriodMenu"; text: "⋮"; onClicked: periods.open()
             Menu {

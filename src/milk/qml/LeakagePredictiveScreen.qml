@@ -24,6 +24,7 @@ Page {
     Component.onCompleted: Qt.callLater(function () { if (page.visible) page.load() })
 
     header: MilkAppBar {
+        branded: true
         title: page.t("lkg_predictive_title")
         RoundButton { objectName: "leakagePredictiveRefresh"; text: "⟳"; onClicked: page.load() }
         Item { width: 12; height: 1 }

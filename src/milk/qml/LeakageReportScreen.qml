@@ -16,6 +16,7 @@ Page {
     function rateColour(v) { return (Number(v) || 0) > 5 ? "#F44336" : "#FF9800" }
 
     header: MilkAppBar {
+        branded: true
         title: page.t("lkg_report_title")
         RoundButton { objectName: "leakageAnalysesMenu"; text: "⋮"; onClicked: analyses.open()
             Menu {

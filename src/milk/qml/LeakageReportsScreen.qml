@@ -34,6 +34,7 @@ Page {
     }
 
     header: MilkAppBar {
+        branded: true
         title: page.t("lkg_reports_title")
         RoundButton { objectName: "leakageGenerateDialogButton"; text: "+"; onClicked: nameDialog.open() }
         Item { width: 12; height: 1 }

@@ -18,6 +18,7 @@ Page {
     Component.onCompleted: Qt.callLater(function () { if (page.visible) page.load() })
 
     header: MilkAppBar {
+        branded: true
         title: page.t("lkg_root_cause_title")
         RoundButton { objectName: "leakageScopeButton"; text: "⚲"; onClicked: scopes.open() }
         RoundButton { objectName: "leakageRootCauseRefresh"; text: "⟳"; onClicked: page.load() }

@@ -49,6 +49,7 @@ Page {
     }
 
     header: MilkAppBar {
+        branded: true
         title: page.t("lkg_trends_title")
         RoundButton { objectName: "leakageTrendMenu"; text: "⋮"; onClicked: periods.open()
             Menu {

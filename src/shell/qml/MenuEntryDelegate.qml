@@ -32,7 +32,14 @@ Column {
         "Settings": "menu_settings", "Store Settings": "sto_sett", "Store Table": "menu_store_table",
         "Store Website": "sto_site",
         // milk returns, transfers, crates, batches and expiry
-        "Batches": "mst_batches", "Crates": "mst_crates", "Expiry Alerts": "mst_expiry_alerts", "Returns": "mst_returns", "Transfers": "mst_transfers", "Wastage": "mst_wastage"
+        "Batches": "mst_batches", "Crates": "mst_crates", "Expiry Alerts": "mst_expiry_alerts", "Returns": "mst_returns", "Transfers": "mst_transfers", "Wastage": "mst_wastage",
+        // milk dashboards, reports and chains
+        "Dashboards": "md_menu_dashboards", "Factory Dashboard": "md_menu_factory_dashboard",
+        "Partner Dashboard": "md_menu_partner_dashboard", "Comprehensive Owner Dashboard": "md_menu_owner_comprehensive",
+        "Comprehensive Partner Dashboard": "md_menu_partner_comprehensive", "Leakage Report": "md_menu_leakage_report",
+        "Partner Performance": "md_menu_partner_performance", "Chains": "md_menu_chains",
+        "Distributor Hierarchy": "md_menu_hierarchy", "Commissions": "md_menu_commissions",
+        "Profit Sharing": "md_menu_profit_sharing", "Chain Performance": "md_menu_chain_performance"
     })
     function shownTitle(title, revision) {
         const key = titleKeys[title]

@@ -19,6 +19,9 @@ ToolBar {
     property bool showNetworkSpeed: true
     property bool centerTitle: false
     property bool actionsOnly: false
+    property color barColor: "white"
+    property color foreground: "#212529"
+    property real titlePixelSize: (Window.width > 0 && Window.width < 600) ? Math.min(15, Theme.sp(15)) : 22
     default property alias actions: actionSlot.data
 
     // The application's controllers unless a screen gives its own.
@@ -96,7 +99,7 @@ ToolBar {
 
     implicitHeight: toolbarHeight
     background: Rectangle {
-        color: "white"
+        color: root.barColor
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#1F000000" }
     }
 
@@ -115,7 +118,7 @@ ToolBar {
                 width: 40; height: 40
                 focusPolicy: Qt.NoFocus
                 onClicked: root.goBack()
-                contentItem: Item { KIcon { anchors.centerIn: parent; name: "back"; size: 20; color: "#212529" } }
+                contentItem: Item { KIcon { anchors.centerIn: parent; name: "back"; size: 20; color: root.foreground } }
                 background: Rectangle { radius: 20; color: parent.pressed ? "#EEEEEE" : "transparent" }
             }
             Loader {
@@ -146,8 +149,8 @@ ToolBar {
                     text: root.title
                     font.family: Theme.fontFamily
                     font.bold: true
-                    font.pixelSize: (Window.width > 0 && Window.width < 600) ? Math.min(15, Theme.sp(15)) : 22
-                    color: "#212529"
+                    font.pixelSize: root.titlePixelSize
+                    color: root.foreground
                     elide: Text.ElideRight
                     horizontalAlignment: root.centerTitle ? Text.AlignHCenter : Text.AlignLeft
                 }
