@@ -487,6 +487,20 @@ void CartScreenModel::open()
     if (auto *invoice = r.tryFind<InvoiceController>())
         detach(invoice->getInvoiceSetting(), "Invoice settings");
     detach(inv->getProductCategoryList(false), "Categories");
+    // The listing is shared with a billing screen still open under this one (the counter under the
+    // appointment picker): this one starts on the whole catalogue, and each screen's field follows the
+    // search the listing shows, so no field stands empty over a filtered grid.
+    inv->setSearchQuery(QString());
+    connect(inv, &InventoryController::searchQueryChanged, this, [this] {
+        const QString query = m_inventory->searchQuery();
+        if (query == m_searchText)
+            return;
+        ++m_searchTicket;
+        m_serverSearch.stop();
+        m_typingRecords.clear();
+        m_searchText = query;
+        Q_EMIT searchTextChanged();
+    });
     detach(inv->getProductList(false, 1), "Product list");
 
     followCatalogue(inv);

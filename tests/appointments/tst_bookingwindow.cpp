@@ -612,9 +612,13 @@ private slots:
         home();
         QVERIFY(drive.click(QStringLiteral("createSaleButton")));
         QVERIFY(drive.waitFor(QStringLiteral("cartScreen"), 15000));
-        QQuickItem *peanuts = tileOf(QStringLiteral("Salted Peanuts 200 g"), QStringLiteral("Peanuts"));
-        QVERIFY(peanuts);
-        QVERIFY(drive.click(peanuts));
+        // The catalogue pull listing its first page again can remake the tile under the tap: found again then.
+        bool tapped = false;
+        for (int attempt = 0; attempt < 3 && !tapped; ++attempt) {
+            QQuickItem *peanuts = tileOf(QStringLiteral("Salted Peanuts 200 g"), QStringLiteral("Peanuts"));
+            tapped = peanuts && drive.click(peanuts);
+        }
+        QVERIFY(tapped);
         QTRY_COMPARE_WITH_TIMEOUT(shownText(QStringLiteral("collapsedItemsText")), QStringLiteral("1 Items / ₹40.00"), 10000);
         const int heldBefore = drive.find(QStringLiteral("holdCount"))->property("text").toString().section(u' ', 0, 0).toInt();
         home();
@@ -630,6 +634,15 @@ private slots:
         QVERIFY(drive.waitForText(QStringLiteral("The sale in progress is parked in the held carts"), false, 10000));
         QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 15000));
         QVERIFY(drive.waitForText(QStringLiteral("Add Item to Cart"), false, 10000));
+        // The picker lists the whole catalogue under its empty field, not the counter's last search.
+        {
+            QQuickItem *grid = drive.waitFor(QStringLiteral("productGrid"));
+            QVERIFY(grid);
+            QCOMPARE(drive.find(QStringLiteral("cartSearchField"))->property("text").toString(), QString());
+            QTRY_VERIFY_WITH_TIMEOUT(grid->property("count").toInt() > 10, 10000);
+            QTest::qWait(500);
+            QVERIFY(grid->property("count").toInt() > 10);
+        }
 
         // 2. Two services and a product.
         QVERIFY(addFromGrid(QStringLiteral("Hair Spa Service"), QStringLiteral("Hair Spa"), 1));
@@ -707,6 +720,13 @@ private slots:
         const int zoomBefore = drive.find(QStringLiteral("tileMapView"))->property("map").value<QObject *>()->property("zoom").toInt();
         QVERIFY(drive.click(QStringLiteral("mapZoomIn")));
         QTRY_VERIFY(drive.find(QStringLiteral("tileMapView"))->property("map").value<QObject *>()->property("zoom").toInt() > zoomBefore);
+        // A wheel turn over the map zooms it too, inside its popup over the picker.
+        {
+            QObject *map = drive.find(QStringLiteral("tileMapView"))->property("map").value<QObject *>();
+            const int z0 = map->property("zoom").toInt();
+            wheelOver(mapArea, -120);
+            QTRY_VERIFY(map->property("zoom").toInt() < z0);
+        }
         QTest::qWait(1500);
         QVERIFY(drive.find(QStringLiteral("addressPickerWindows")));
         QTRY_VERIFY_WITH_TIMEOUT(shownText(QStringLiteral("addressPickerAddress")).contains(QStringLiteral(" near ")), 15000);

@@ -34,7 +34,9 @@ Item {
         x: 0; y: 0
         width: parent ? parent.width : 1200
         height: parent ? parent.height : 800
-        modal: true
+        // Not modal: it covers the window anyway, and a modal popup under another modal one (the address
+        // map) made the popup layer drop every wheel turn over the upper one.
+        modal: false
         padding: 0
         closePolicy: Popup.NoAutoClose
         onClosed: {
