@@ -76,6 +76,9 @@ ApplicationWindow {
         }
     }
 
+    // The sale-time batch and serial choice (the counter's and the booking's adds and edits) asks through it.
+    BatchSelectionDialogLauncher { objectName: "batchSelectionLauncher"; utils: utilsWidget }
+
     DraggableResizableKeyboard {
         objectName: "onScreenKeyboard"
         anchors.fill: parent
