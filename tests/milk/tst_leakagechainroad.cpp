@@ -422,16 +422,7 @@ private Q_SLOTS:
         // The screen itself (the side menu's milk entries are the menu's own texts) and any open popup.
         auto check = [&](const QString &what, const QString &screen) {
             QTest::qWait(600);
-            QQuickItem *page = waitFor(screen);
-            if (!page)
-                english << what + QStringLiteral(": not shown");
-            for (const QString &f : englishWordsBeyond(page, QStringLiteral("hi_IN"), server))
-                english << what + QStringLiteral(": ") + f;
-            for (QObject *o : window->findChildren<QObject *>())
-                if (o->inherits("QQuickPopup") && o->property("opened").toBool())
-                    if (auto *content = qobject_cast<QQuickItem *>(o->property("contentItem").value<QObject *>()))
-                        for (const QString &f : englishWordsBeyond(content, QStringLiteral("hi_IN"), server))
-                            english << what + QStringLiteral(" (popup): ") + f;
+            english << englishWordsOnScreen(window, waitFor(screen), what, QStringLiteral("hi_IN"), server);
             snap(QStringLiteral("hindi-") + what);
         };
         QVERIFY(openMilkEntry(QStringLiteral("Reports"), QStringLiteral("Leakage Report"), QStringLiteral("leakageReportScreen")));

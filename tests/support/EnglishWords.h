@@ -144,4 +144,22 @@ inline QStringList englishWordsBeyond(QQuickItem *root, const QString &locale, Q
     return found;
 }
 
+// englishWordsBeyond over a screen and every open popup of its window, each finding led by `what`.
+inline QStringList englishWordsOnScreen(QObject *window, QQuickItem *page, const QString &what, const QString &locale,
+                                        const QStringList &serverTexts)
+{
+    QStringList found;
+    if (!page)
+        found << what + QStringLiteral(": not shown");
+    for (const QString &f : englishWordsBeyond(page, locale, serverTexts))
+        found << what + QStringLiteral(": ") + f;
+    for (QObject *o : window->findChildren<QObject *>())
+        if (o->inherits("QQuickPopup") && o->property("opened").toBool())
+            if (auto *content = qobject_cast<QQuickItem *>(o->property("contentItem").value<QObject *>()))
+                for (const QString &f : englishWordsBeyond(content, locale, serverTexts))
+                    found << what + QStringLiteral(" (popup): ") + f;
+    return found;
+}
+
+
 } // namespace kiravo::test
