@@ -374,13 +374,7 @@ private Q_SLOTS:
     void theDashboardsFollowTheChosenLanguage()
     {
         toastGone();
-        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-        QTest::qWait(200);
-        QVERIFY(driver.tapMenuUntil(QStringLiteral("menuRow_Settings"), QStringLiteral("subRow_Language")));
-        QVERIFY(driver.click(driver.menuRow(QStringLiteral("subRow_Language"))));
-        QVERIFY(clickName(QStringLiteral("languageTile_hi_IN")));
-        QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), QStringLiteral("hi_IN"), 10000);
-        QTest::qWait(1500); // the window rebuilds its pages in the new language
+        QVERIFY(driver.chooseLanguage(QStringLiteral("hi_IN")));
         QStringList server;
         for (const char *file : {"milk-analytics.js", "milk-core.js", "milk-trips.js", "milk-demand.js"})
             server += quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/") + QString::fromLatin1(file));

@@ -1,5 +1,8 @@
 #include "WindowDriver.h"
 
+#include "core/Navigator.h"
+#include "i18n/LocalString.h"
+
 #include <QPointer>
 #include <QQuickItem>
 #include <algorithm>
@@ -237,6 +240,22 @@ bool WindowDriver::openMenu(const QString &group, const QString &entry) const
     QQuickItem *row = nullptr;
     QTest::qWaitFor([&] { return (row = revealIn(list, subRow)) != nullptr; }, 5000);
     return click(row);
+}
+
+bool WindowDriver::chooseLanguage(const QString &locale) const
+{
+    Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    QTest::qWait(200);
+    if (!tapMenuUntil(QStringLiteral("menuRow_Settings"), QStringLiteral("subRow_Language")) ||
+        !click(menuRow(QStringLiteral("subRow_Language"))))
+        return false;
+    bool tapped = false;
+    for (int attempt = 0; attempt < 3 && !tapped; ++attempt)
+        tapped = click(waitFor(QStringLiteral("languageTile_") + locale));
+    if (!tapped || !QTest::qWaitFor([&] { return LocalString::instance().locale() == locale; }, 10000))
+        return false;
+    QTest::qWait(1500); // the window rebuilds its pages in the new language
+    return true;
 }
 
 bool WindowDriver::tapMenuUntil(const QString &row, const QString &opened) const

@@ -98,6 +98,9 @@ public:
     // Taps the side menu's row `row` until `opened` shows: the menu is rebuilt when the store's rights
     // arrive after sign-in, which can take a tap with it.
     [[nodiscard]] bool tapMenuUntil(const QString &row, const QString &opened) const;
+    // Settings › Language, then the tile of `locale` ("hi_IN"): true once the texts are in that language and the
+    // window has rebuilt its pages.
+    [[nodiscard]] bool chooseLanguage(const QString &locale) const;
     // A row of the side menu ("menuRow_…", "subRow_…", "nestedRow_…"), the menu scrolled until it exists.
     QQuickItem *menuRow(const QString &row) const;
     // The nested entry `entry` of the group `group` under the side menu's entry `top`: the entry and the
