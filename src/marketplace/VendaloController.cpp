@@ -103,9 +103,15 @@ QCoro::Task<> VendaloController::getAllConnectionsByStoreId()
     if (storeId.isEmpty())
         storeId = selectedStoreId();
     qInfo().noquote() << "🔗 Marketplace connections of store" << storeId;
+    const quint64 writesBefore = m_connectionWrites;
     const BaseResponse r = co_await m_repo.getAllConnection(storeId);
     if (!self)
         co_return;
+    if (writesBefore != m_connectionWrites) {
+        // A connect, disconnect or switch answered while this list was on its way: it is newer.
+        qInfo().noquote() << "🔗 Connections answer older than a change: dropped";
+        co_return;
+    }
     if (!r.ok()) {
         qInfo().noquote() << "🔗 Connections not loaded:" << r.message.value_or(QString());
         co_return;
@@ -266,6 +272,7 @@ void VendaloController::toggleVendalo()
         getAllConnectionsByStoreId();
         return;
     }
+    ++m_connectionWrites;
     setIsVendaloEnable(!isVendaloEnable());
     const QString storeId = selectedStoreId();
     if (storeId.isEmpty()) {
@@ -295,6 +302,7 @@ QCoro::Task<bool> VendaloController::connectWithVendalo(QString vendaloId)
         if (!self)
             co_return false;
         if (r.ok()) {
+            ++m_connectionWrites;
             setIsVendaloEnable(true);
             setIsVendaloConnected(true);
             getAllConnectionsByStoreId();
@@ -323,6 +331,7 @@ QCoro::Task<bool> VendaloController::disconnectWithVendalo()
         if (!self)
             co_return false;
         if (r.ok()) {
+            ++m_connectionWrites;
             setIsVendaloConnected(false);
             setIsVendaloEnable(false);
             co_return true;

@@ -151,4 +151,5 @@ private:
     std::vector<VendaloItem> m_completedOrders;
     VendaloItem m_currentOrder;
     std::optional<StoreConnection> m_vendaloConnection;
+    quint64 m_connectionWrites = 0; // connects, disconnects and switches answered: older list answers are dropped
 };

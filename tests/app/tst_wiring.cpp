@@ -457,7 +457,7 @@ private Q_SLOTS:
         QCOMPARE(features.first().toMap().value("title").toString(), hindi);
         // A change of language follows at once.
         LocalString::instance().setLocale(QStringLiteral("en_US"));
-        QTRY_COMPARE(view->rootObject()->property("features").toList().first().toMap().value("title").toString(),
+        QTRY_COMPARE(view->rootObject()->property("features").toList().value(0).toMap().value("title").toString(),
                      QStringLiteral("Manage Inventory"));
     }
 

@@ -574,7 +574,7 @@ private Q_SLOTS:
         d.typeQuantity("2.7");
         QVERIFY(d.discountedText().endsWith(QStringLiteral("180.00 X 3 = 540.00")));
         QVERIFY(run(d.apply()));
-        QTRY_COMPARE(cart->cartItems().first().quantity, 2);
+        QTRY_COMPARE(cart->cartItems().value(0).quantity, 2);
         run(cart->setCartItems());
         const QList<Json> fields = cart->cartItems().first().product.extraFields;
         QCOMPARE(fields.size(), 1);

@@ -1247,7 +1247,7 @@ private Q_SLOTS:
         clickOn(*view, findItem(dialog, QStringLiteral("supplierDueSubmit")));
         QTRY_COMPARE(m_backend.requests(QStringLiteral("suppliers/createSupplierDue")).size(), size_t(1));
         QCOMPARE(m_backend.requests(QStringLiteral("suppliers/createSupplierDue")).back()["body"]["amount"].get<double>(), -250.0);
-        QTRY_COMPARE(s->suppliersVariant().first().toMap().value("dueAmount").toDouble(), 1000.0);
+        QTRY_COMPARE(s->suppliersVariant().value(0).toMap().value("dueAmount").toDouble(), 1000.0);
     }
 
     void historyFillsFromTheServer()

@@ -556,7 +556,7 @@ private Q_SLOTS:
         QVERIFY(!await(c.saveInvoiceSetting()));
         QCOMPARE(toasts.last(), InvoiceController::kNotLoadedYet);
         QVERIFY(backend.requests("storeSetting/update/1001").empty());
-        QTRY_COMPARE(toasts.last(), QString("down")); // the refusal asked for a reload, which failed
+        QTRY_COMPARE(toasts.value(toasts.size() - 1), QString("down")); // the refusal asked for a reload, which failed
         QVERIFY(!c.isSettingLoaded());
         QVERIFY(!await(c.saveInvoiceSetting()));
         QVERIFY(backend.requests("storeSetting/update/1001").empty());

@@ -434,6 +434,21 @@ private Q_SLOTS:
         QVERIFY(!vendalo->isVendaloConnected() && !vendalo->isVendaloEnable());
     }
 
+    void refreshOlderThanDisconnectIsDropped()
+    {
+        setFlags(true, true);
+        // A list answer sent before the disconnect but arriving after it must not connect the store again.
+        QVERIFY(backend.queueAnswer("external/getAllConnectionsByStoreId/" + QString(demo::kStoreId), 200,
+                                    Json{{"status", true}, {"data", Json::array({connectionJson()})}}, 400));
+        const QString path = "external/getAllConnectionsByStoreId/" + QString(demo::kStoreId);
+        const size_t asked = backend.requests(path).size();
+        QCoro::Task<> refresh = vendalo->getAllConnectionsByStoreId();
+        QTRY_COMPARE(backend.requests(path).size(), asked + 1);
+        QVERIFY(await(vendalo->disconnectWithVendalo()));
+        await(std::move(refresh));
+        QVERIFY(!vendalo->isVendaloConnected() && !vendalo->isVendaloEnable());
+    }
+
     void listsAndDelete()
     {
         await(vendalo->getNewVendaloBooking());
@@ -523,7 +538,7 @@ private Q_SLOTS:
         QVERIFY(backend.queueAnswer("external/changeOrderStatus", 200, Json{{"status", false}, {"message", "Order expired"}}));
         vendalo->requestAccept(101, true);
         QTRY_COMPARE(backend.requests("external/changeOrderStatus").size(), size_t(1));
-        QTRY_COMPARE(toasts.last(), QString("Order expired"));
+        QTRY_COMPARE(toasts.value(toasts.size() - 1), QString("Order expired"));
         QTest::qWait(50);
         QCOMPARE(printedKots.size(), kots);
         QVERIFY(printedBills.empty());
@@ -847,7 +862,7 @@ private Q_SLOTS:
         QCOMPARE(card.qrImageUrl(), QString("uploads/qr.png"));
         QVERIFY(backend.queueAnswer("promotionalSetting", 500, Json{{"message", "down"}}, 0, "POST"));
         card.qrPicked("/tmp/none.png");
-        QTRY_COMPARE(toasts.last(), LocalString::instance().text(QStringLiteral("bizz_card_sett_not_upd")));
+        QTRY_COMPARE(toasts.value(toasts.size() - 1), LocalString::instance().text(QStringLiteral("bizz_card_sett_not_upd")));
         QVERIFY(!card.isQrImageUnchanged());
         QCOMPARE(card.qrImage(), QString("/tmp/none.png"));
         QVERIFY(card.buildShareText().startsWith("\nOrder online at https://shop.example.in/demo\n\n")); // the record read had no message
