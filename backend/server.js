@@ -69,7 +69,7 @@ function writeReply(res, reply) {
 }
 
 function createApp({ state, router, control, log }) {
-    const assets = createAssets();
+    const assets = createAssets(state);
     async function route(ctx) {
         const found = router.match(ctx.method, ctx.path);
         if (!found) return fail(404, `Not found: ${ctx.method} ${ctx.path}`);

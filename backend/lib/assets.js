@@ -69,7 +69,8 @@ function pngFor(path, size = 64) {
     ]);
 }
 
-function createAssets() {
+// `state` (optional): the uploads kept with their bytes are served at their addresses.
+function createAssets(state = null) {
     const images = new Map();
     const speedTest = Buffer.alloc(SPEED_TEST_BYTES, 0x5a);
 
@@ -84,6 +85,10 @@ function createAssets() {
         if (path === '/generate_204') return { status: 204, body: Buffer.alloc(0), headers: {} };
         if (path === '/uploads/speedtest/100KB.bin') {
             return { status: 200, body: speedTest, headers: { 'content-type': 'application/octet-stream' } };
+        }
+        const kept = state && Array.isArray(state.uploads) && state.uploads.find((u) => `/${u.path}` === path && u.content);
+        if (kept) {
+            return { status: 200, body: kept.content, headers: { 'content-type': kept.contentType || 'application/octet-stream' } };
         }
         const picture = (path.startsWith('/uploads/') && IMAGE.test(path)) || /^\/vi\/[^/]+\/[^/]+\.jpg$/.test(path);
         if (picture) {

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -278,6 +280,45 @@ private slots:
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
         QVERIFY(click(QStringLiteral("subRow_Purchase")));
         QVERIFY(waitFor(QStringLiteral("purchaseCard_") + QString::number(p["id"].get<qint64>())));
+    }
+
+    // A PDF bill previews from its address on the stand-in's file host (the PDF viewer reads local files only,
+    // so the address is fetched into a local copy first).
+    void pdfBillPreviewsFromItsAddress()
+    {
+        QVERIFY(openBills());
+        QVERIFY(click(QStringLiteral("uploadPurchaseButton")));
+        QObject *dialog = holderWith(waitFor(QStringLiteral("selectPdfs")), "filesChosen(QVariant)");
+        QVERIFY(dialog);
+        const QString pdf = files.filePath(QStringLiteral("bill-3.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            QPainter painter(&writer);
+            painter.drawText(200, 200, QStringLiteral("Fresh Farms Traders FF-3002"));
+        }
+        QMetaObject::invokeMethod(dialog, "filesChosen", Q_ARG(QVariant, QVariant(QVariantList{QUrl::fromLocalFile(pdf).toString()})));
+        QVERIFY(waitFor(QStringLiteral("billThumb_0")));
+        QVERIFY(click(QStringLiteral("uploadBillsButton")));
+        QString id;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            for (const Json &b : serverBills())
+                if (text(b["fileName"]) == QLatin1String("bill-3.pdf") && text(b["status"]) == QLatin1String("COMPLETED"))
+                    id = QString::number(b["id"].get<qint64>());
+            return !id.isEmpty();
+        }(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("parsedBillCard_") + id, 500), 15000);
+        QTest::qWait(2600); // the upload's toasts sit over the list
+        QVERIFY(click(QStringLiteral("parsedBillCard_") + id));
+        QTRY_COMPARE(textOf(QStringLiteral("viewerFileName")), QStringLiteral("bill-3.pdf"));
+        QVERIFY(click(QStringLiteral("previewBillFile")));
+        QVERIFY(waitFor(QStringLiteral("filePreviewPages")));
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("filePreviewPages"))->isVisible(), 15000);
+        QQuickItem *error = ui.find(QStringLiteral("filePreviewPdfError"));
+        QVERIFY(!error || !error->isVisible());
+        const Json bill = [&] { for (const Json &b : serverBills()) if (QString::number(b["id"].get<qint64>()) == id) return b; return Json(); }();
+        QVERIFY(!backend.requests(QStringLiteral("/") + text(bill["filePath"])).empty());
+        QVERIFY(click(QStringLiteral("filePreviewClose")));
+        QVERIFY(click(QStringLiteral("viewerClose")));
     }
 
     void cleanupTestCase() { engine.reset(); }

@@ -7,6 +7,14 @@
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
 
+// An upload is recorded with its bytes (not enumerable: the state's JSON leaves them out), so the asset host
+// serves the file back at its address.
+function keepUpload(state, path, f) {
+    const entry = { path, size: f.size, contentType: f.contentType };
+    Object.defineProperty(entry, 'content', { value: f.content, enumerable: false });
+    state.uploads.push(entry);
+}
+
 function seed() {
     return {
         purchases: [
@@ -194,7 +202,7 @@ function register(router, { state, live }) {
         const made = files.map(([, f]) => {
             const safe = f.filename.replace(/[^A-Za-z0-9._-]/g, '_');
             const path = `uploads/bills/${state.uploads.length + 1}-${safe}`;
-            state.uploads.push({ path, size: f.size, contentType: f.contentType });
+            keepUpload(state, path, f);
             const bill = { id: state.nextId('parsedBills'), storeId, fileName: f.filename, filePath: path, status: 'PENDING',
                 parsedData: null, purchaseId: null, errorMessage: null, createdAt: now(), updatedAt: now(), deletedAt: null };
             state.parsedBills.push(bill);
@@ -343,7 +351,7 @@ function register(router, { state, live }) {
         const data = files.map(([, f]) => {
             const safe = f.filename.replace(/[^A-Za-z0-9._-]/g, '_');
             const path = `uploads/${state.uploads.length + 1}-${safe}`;
-            state.uploads.push({ path, size: f.size, contentType: f.contentType });
+            keepUpload(state, path, f);
             return { path };
         });
         return ok(data, 'Uploaded');

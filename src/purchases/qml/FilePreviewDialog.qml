@@ -49,10 +49,11 @@ Popup {
                             if (status === PdfDocument.Error) { console.log("PDF load failed: " + error); pdfError.visible = true }
                             else if (status === PdfDocument.Ready) console.log("PDF pages: " + pageCount)
                         } }
-                    PdfMultiPageView { anchors.fill: parent; document: pdf; visible: pdf.status === PdfDocument.Ready
+                    PdfMultiPageView { objectName: "filePreviewPages"; anchors.fill: parent; document: pdf; visible: pdf.status === PdfDocument.Ready
                         Component.onCompleted: renderScale = root.url !== "" ? 0.5 : 1 }
                     Column {
                         id: pdfError
+                        objectName: "filePreviewPdfError"
                         visible: false
                         anchors.centerIn: parent
                         spacing: 10
