@@ -4,7 +4,7 @@
 // export saves nothing and says so; a slow earlier answer never replaces a later one and an answer of
 // the wrong shape leaves the dashboard as it was; the partner dashboards show a chosen partner (the
 // latest pick only) and, for the partner's own user, their own partner; the factory dashboard shows its
-// rankings and partner performance its health colours. (The partner's own user: tst_milkdashboardpartner.)
+// rankings and partner performance its health colours.
 
 #include "Await.h"
 #include "EnglishWords.h"
@@ -434,6 +434,28 @@ private Q_SLOTS:
                     english << QStringLiteral("menu: ") + entry;
         }
         QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
+    }
+
+    // The partner's own user (the demo staff member, partner 1's distributor): their own partner, without a
+    // picker or a partner id sent; the day sheet with its quick actions.
+    void thePartnerSeesTheirOwn()
+    {
+        QVERIFY(driver.chooseLanguage(QStringLiteral("en_US")));
+        signOut();
+        window->resize(QSize(1366, 900));
+        QTRY_COMPARE(window->size(), QSize(1366, 900));
+        signIn(demo::kStaffMobile);
+        QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Comprehensive Partner Dashboard"),
+                         QStringLiteral("comprehensivePartnerDashboardScreen")));
+        QVERIFY(waitFor(QStringLiteral("partnerDashboardContent"), 20000));
+        QVERIFY(!driver.find(QStringLiteral("partnerPicker")));
+        QVERIFY(!lastQuery(QStringLiteral("distribution/dashboard/partner")).hasQueryItem(QStringLiteral("partnerId")));
+        QTRY_VERIFY(shownText(QStringLiteral("Sharma Dairy Distributors")));
+        QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Partner Dashboard"), QStringLiteral("partnerDashboardScreen")));
+        QVERIFY(shownText(QStringLiteral("My Milk Dashboard")));
+        QVERIFY(waitFor(QStringLiteral("qaCreateDemand")));
+        QVERIFY(shownText(QStringLiteral("₹900.00")));
+        snap(QStringLiteral("partner-own"));
     }
 
     void cleanupTestCase() { engine.reset(); }
