@@ -5,6 +5,7 @@
 // request refused); the partner sees the approved quantities and the new status.
 
 #include "Await.h"
+#include "MilkRoad.h"
 #include "Render.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
@@ -28,130 +29,18 @@
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
 
-class MilkDemandRoadTest : public QObject
+class MilkDemandRoadTest : public QObject, protected MilkRoad
 {
     Q_OBJECT
-    TestBackend backend;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow *window = nullptr;
-    WindowDriver driver{WindowDriver::Options{true, true, 0, 40}};
 
-    QQuickItem *root() const { return window->contentItem(); }
-    QQuickItem *waitFor(const QString &name, int ms = 15000) const { return driver.waitFor(name, ms); }
-    QQuickItem *shown(const QString &name) const { return driver.find(name); }
-    bool toastShown(const QString &message) const
-    {
-        return QTest::qWaitFor([&] { return itemWithText(driver.top(), message, true) != nullptr; }, 10000);
-    }
-    // The toast layer takes the presses under it: wait it out.
-    void toastGone() const
-    {
-        QTest::qWaitFor([&] { QQuickItem *t = driver.find(QStringLiteral("toastBubble")); return !t || !drawn(t); }, 6000);
-        QTest::qWait(300);
-    }
-    static bool stackBusy(QQuickItem *from)
-    {
-        if (!from)
-            return false;
-        if (from->inherits("QQuickStackView") && from->property("busy").toBool())
-            return true;
-        for (QQuickItem *c : from->childItems())
-            if (stackBusy(c))
-                return true;
-        return false;
-    }
-    void wheel(QQuickItem *area, int step)
-    {
-        const QPointF at = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
-        QWheelEvent e(at, window->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(window, &e);
-        QTest::qWait(60);
-    }
-    void scrollIntoView(QPointer<QQuickItem> item)
-    {
-        for (QQuickItem *area = item ? item->parentItem() : nullptr; item && area; area = area->parentItem()) {
-            if (!area->inherits("QQuickFlickable"))
-                continue;
-            for (int i = 0; i < 40 && item; ++i) {
-                const qreal y = item->mapToItem(area, QPointF(0, item->height() / 2)).y();
-                if (y >= 4 && y <= area->height() - 4)
-                    break;
-                wheel(area, y < 4 ? 120 : -120);
-            }
-        }
-    }
-    // Once the page stack rests and the item stands still.
-    // False when the item went meanwhile (a screen or menu rebuilt under the pointer).
-    bool click(QQuickItem *target)
-    {
-        QPointer<QQuickItem> item(target);
-        if (!item)
-            return false;
-        QTest::qWaitFor([&] { return !stackBusy(root()); }, 5000);
-        if (!item)
-            return false;
-        QPointF at = item->mapToScene({0, 0});
-        for (int i = 0; i < 30; ++i) {
-            QTest::qWait(100);
-            if (!item)
-                return false;
-            const QPointF now = item->mapToScene({0, 0});
-            if (now == at)
-                break;
-            at = now;
-        }
-        scrollIntoView(item);
-        return item && driver.click(item);
-    }
-    bool clickName(const QString &name)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt)
-            if (click(waitFor(name)))
-                return true;
-        return false;
-    }
-    bool typeInto(const QString &field, const QString &value, bool clear = false)
-    {
-        if (!clickName(field))
-            return false;
-        if (clear) {
-            driver.key(Qt::Key_A, Qt::ControlModifier);
-            driver.key(Qt::Key_Backspace);
-        }
-        driver.type(value);
-        return true;
-    }
+public:
+    MilkDemandRoadTest() : MilkRoad(QStringLiteral("demandroad-")) {}
+
+private:
     bool openDemands()
     {
-        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-        QTest::qWait(200);
-        return driver.openMenu(QStringLiteral("Milk Distribution"), QStringLiteral("Daily operations"), QStringLiteral("Demands"))
-               && waitFor(QStringLiteral("demandsListScreen"));
-    }
-    void signIn(const char *mobile)
-    {
-        QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(mobile)));
-        driver.key(Qt::Key_Return);
-        QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
-        driver.key(Qt::Key_Return);
-        QVERIFY(waitFor(QStringLiteral("webRootPage"), 30000));
-        QTest::qWait(50);
-        QTRY_VERIFY_WITH_TIMEOUT(Registry::instance().tryFind<UserAccessController>()
-                                     && !Registry::instance().tryFind<UserAccessController>()->isLoading(), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(driver.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
-    }
-    void signOut()
-    {
-        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-        QVERIFY(click(driver.menuRow(QStringLiteral("menuRow_Logout"))) || click(driver.menuRow(QStringLiteral("menuRow_Logout"))));
-        QVERIFY(clickName(QStringLiteral("confirmYes")));
-        QVERIFY(waitFor(QStringLiteral("phoneField"), 20000));
-    }
-    void snap(const QString &name)
-    {
-        if (qEnvironmentVariableIsSet("KIRAVO_MILKROAD_RENDER"))
-            renderToPng(window, QStringLiteral("demandroad-") + name);
+        return openMilkScreen(QStringLiteral("Daily operations"), QStringLiteral("Demands"),
+                              QStringLiteral("demandsListScreen"));
     }
     Json demands()
     {
