@@ -232,6 +232,15 @@ CartScreenModel::~CartScreenModel()
 
 QString CartScreenModel::trText(const QString &key) const { return LocalString::instance().tr(key); }
 
+void CartScreenModel::setAppointment(bool v)
+{
+    if (m_appointment == v)
+        return;
+    m_appointment = v;
+    m_grid.setAppointmentColours(v);
+    Q_EMIT argumentsChanged();
+}
+
 void CartScreenModel::setIsOrderMode(bool v)
 {
     // Set while the screen is being built, before open(): the cart takes the mode at once, so the
@@ -632,6 +641,19 @@ void CartScreenModel::selectPriceCategory(int id)
         detach(m_inventory->getProductList(false, 1), "Product list");
     }
     Q_EMIT chipsChanged();
+}
+
+bool CartScreenModel::menuSwitchNeedsQuestion(int id) const
+{
+    return m_cart && m_inventory && id != m_inventory->selectedMenu() && !m_cart->cartProductItem().isEmpty();
+}
+
+void CartScreenModel::switchMenuClearingCart(int id)
+{
+    if (!m_cart || !m_inventory || id == m_inventory->selectedMenu())
+        return;
+    m_cart->clearCartItems();
+    selectPriceCategory(id);
 }
 
 void CartScreenModel::setSearch(const QString &text)
