@@ -143,7 +143,9 @@ QString stripColor(const Product &p)
 
 QString pickerStripColor(const Product &p)
 {
-    return p.checkStock() ? QStringLiteral("#43A047") : QStringLiteral("#E53935");
+    // A product that counts its stock per variant holds none itself: its variants decide.
+    const bool variantWise = p.haveVariantValue() && !p.variantsValue().isEmpty() && !p.isProductWiseStockValue();
+    return (variantWise ? p.isInStock() : p.checkStock()) ? QStringLiteral("#43A047") : QStringLiteral("#E53935");
 }
 
 std::optional<double> pickerStock(const Product &p)

@@ -54,7 +54,7 @@ Badge badgeFor(const Product &product, const QVariantMap &stockMap);
 QString badgeText(const Product &product, const QVariantMap &stockMap);
 QString badgeName(Badge badge); // "", "out", "low", "good"
 // The appointment picker's strip: green when the stock is not managed, or the product is not marked out of
-// stock and holds at least 1; red otherwise.
+// stock and holds at least 1 (for stock counted per variant: a variant in stock); red otherwise.
 QString pickerStripColor(const Product &product);
 // The appointment picker's stock: the sum over the variants that manage their stock when any does, else the
 // product's count when it manages its stock, else none. Its chip: out at 0 or below, low up to `lowLimit`.

@@ -390,6 +390,23 @@ private slots:
         QTRY_VERIFY(cart()->cartItems().isEmpty());
         QVERIFY(drive.click(QStringLiteral("priceChip_0")));
         QTRY_COMPARE(chipColour(0), amber);
+
+        // The toolbar: the booking types and the delete button (clear of the picker's close mark), which
+        // asks the delete question and empties the cart.
+        QVERIFY(!drive.find(QStringLiteral("addProductButton")));
+        peanuts = tileOf(QStringLiteral("Salted Peanuts 200 g"), QStringLiteral("Peanuts"));
+        QVERIFY(peanuts && drive.click(textItems(peanuts, QStringLiteral("Salted Peanuts 200 g")).value(0)));
+        QTRY_COMPARE_WITH_TIMEOUT(cart()->cartItems().size(), qsizetype(1), 10000);
+        QQuickItem *bin = drive.find(QStringLiteral("clearCartButton"));
+        QQuickItem *close = drive.find(QStringLiteral("appointmentPickerClose"));
+        QVERIFY(bin && close);
+        QVERIFY(!bin->mapRectToScene(bin->boundingRect()).intersects(close->mapRectToScene(close->boundingRect())));
+        QVERIFY(drive.click(bin));
+        QVERIFY(drive.waitFor(QStringLiteral("clearCartDialog"), 5000));
+        QVERIFY(drive.waitForText(QStringLiteral("Are you sure you want to delete  ?")));
+        QTest::qWait(500);
+        QVERIFY(drive.click(buttonIn(QStringLiteral("clearCartDialog"), QStringLiteral("Yes"))));
+        QTRY_VERIFY_WITH_TIMEOUT(cart()->cartItems().isEmpty(), 10000);
         QVERIFY(drive.click(QStringLiteral("appointmentPickerClose")));
         QTRY_VERIFY(!drive.find(QStringLiteral("appointmentSummary")));
     }

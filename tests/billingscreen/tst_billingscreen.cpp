@@ -171,6 +171,9 @@ private Q_SLOTS:
         QTest::newRow("unmanaged") << 0.0 << false << false << QVariant() << false << green << "" << "" << kWhite;
         QTest::newRow("variants' stock over its own") << 50.0 << true << false << QVariant(2.0) << false << green << "low" << "2.0" << kWhite;
         QTest::newRow("serial without batch tracking") << 9.0 << true << false << QVariant() << true << green << "good" << "9.0" << kWhite;
+        // Stock per variant: the product's own 0 says nothing; no chip on a card of variants.
+        QTest::newRow("per variant, one in stock") << 0.0 << true << false << QVariant(3.0) << false << green << "" << "" << kWhite;
+        QTest::newRow("per variant, none in stock") << 0.0 << true << false << QVariant(0.0) << false << red << "" << "" << kWhite;
     }
     void pickerCards()
     {
@@ -190,6 +193,9 @@ private Q_SLOTS:
             v.wantToManageStock = true;
             v.currentStockCount = variantStock.toDouble();
             p.variants = QList<Variants>{v};
+            // A card of variants counts per variant; the other row keeps a variant beside its own count.
+            p.haveVariant = stock == 0;
+            p.isProductWiseStock = stock != 0;
         }
         if (serialOnly)
             p.requiresSerialNumber = true;

@@ -155,7 +155,9 @@ Rectangle {
             color: "white"
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 8; anchors.rightMargin: 8
+                anchors.leftMargin: 8
+                // The picker's close mark stands over the toolbar's right end.
+                anchors.rightMargin: screen.appointment ? 52 : 8
                 spacing: 8
                 ToolButton {
                     objectName: "cartBackButton"
@@ -247,7 +249,8 @@ Rectangle {
                 }
                 Button {
                     objectName: "addProductButton"
-                    visible: !vm.isEditMode
+                    // The picker's toolbar holds the booking types and the delete button only.
+                    visible: !vm.isEditMode && !screen.appointment
                     focusPolicy: Qt.NoFocus
                     text: "+ " + LocalString.tr(storeIsService ? "add_services" : "add_product", LocalString.revision)
                     readonly property bool storeIsService: {
