@@ -7,8 +7,6 @@
 #include "cart/CartStockState.h"
 #include "catalog/PriceTaxUtils.h"
 #include "catalog/UnitHelper.h"
-#include "invoices/InvoiceController.h"
-#include "printing/PrinterManagerController.h"
 #include "core/Navigator.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
@@ -20,6 +18,9 @@
 #include "db/daos/PriceCategoryPricesDao.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
+#include "invoices/InvoiceController.h"
+#include "orders/OrderController.h"
+#include "printing/PrinterManagerController.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "sync/SyncSupport.h"
 #include "ui/Utils.h"
@@ -493,6 +494,13 @@ void CartScreenModel::open()
     Q_EMIT holdCountChanged();
 
     detach(inv->getAllPriceCategory(), "Price categories");
+    // The appointment picker refreshes the sales figures a bill made from it changes.
+    if (m_appointment)
+        if (auto *orders = r.tryFind<OrderController>()) {
+            detach(orders->getSalesMonthWise(), "Sales by month");
+            detach(orders->getSalesWeekDaysWise(), "Sales by weekday");
+            detach(orders->getMonthlyReportData(), "Monthly report");
+        }
     if (auto *invoice = r.tryFind<InvoiceController>())
         detach(invoice->getInvoiceSetting(), "Invoice settings");
     detach(inv->getProductCategoryList(false), "Categories");
@@ -950,7 +958,7 @@ void CartScreenModel::tapProduct(int row)
     }
     if (p.addons && !p.addons->isEmpty()) {
         if (!p.isAvailable())
-            Utils::showToast(QStringLiteral("Stock Not Available"));
+            Utils::showToast(m_appointment ? QStringLiteral("Out of stock") : QStringLiteral("Stock Not Available"));
         else if (loose)
             detach(openLooseEditor(p, std::nullopt), "Loose item");
         else
