@@ -3,7 +3,8 @@
 // line (its number and expiry with the catalogue price); the serial-tracked product asks for its serial
 // numbers; the dialog's close mark adds nothing; the order carries the batch and the serial, which the
 // stand-in then no longer offers. In the appointment picker, "Edit Quantity / Price" → Update of either
-// product runs the same choice for the typed quantity, and a choice closed leaves the dialog and the cart.
+// product runs the same choice for the typed quantity, a choice closed leaves the dialog and the cart, and
+// the booking sent carries the choices.
 
 #include "Await.h"
 #include "TestBackend.h"
@@ -319,8 +320,25 @@ private slots:
                          (QStringList{QStringLiteral("GLF-1001"), QStringLiteral("GLF-1003")}));
             }
         }
-        QVERIFY(drive.click(QStringLiteral("appointmentPickerClose")));
-        QTRY_VERIFY(!drive.find(QStringLiteral("appointmentSummary")));
+        // The booking sent carries each line's choice.
+        QVERIFY(drive.typeInto(QStringLiteral("apptCustomerMobile"), QStringLiteral("9123456790"), false));
+        QVERIFY(drive.typeInto(QStringLiteral("apptCustomerName"), QStringLiteral("Ritu Sen"), false));
+        QVERIFY(drive.typeInto(QStringLiteral("apptBookingAmount"), QStringLiteral("50"), false));
+        const size_t sentBefore = backend.requests(QStringLiteral("/api/appointment/book")).size();
+        QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
+        const Json sent = backend.requests(QStringLiteral("/api/appointment/book"));
+        QCOMPARE(sent.size(), sentBefore + 1);
+        const Json body = sent.back()["body"];
+        const Json items = body["productItems"].is_string() ? json::parse(text(body["productItems"])) : body["productItems"];
+        QMap<int, Json> byProduct;
+        for (const Json &i : items)
+            byProduct.insert(i["productId"].get<int>(), i);
+        QVERIFY2(byProduct.size() == 2, qPrintable(json::dumpText(items)));
+        QCOMPARE(byProduct[int(kLotion)]["batchId"].get<int>(), 1);
+        QCOMPARE(text(byProduct[int(kLotion)]["batchNumber"]), QStringLiteral("LOT-A24"));
+        QCOMPARE(byProduct[int(kFries)]["serialNumbers"].size(), size_t(2));
+        QCOMPARE(byProduct[int(kFries)]["quantity"].get<double>(), 2.0);
     }
 
     // The picker's menu strip empties the cart to change menus, asking first only when a product line is
