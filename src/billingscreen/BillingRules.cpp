@@ -141,6 +141,36 @@ QString stripColor(const Product &p)
     return kPink;
 }
 
+QString pickerStripColor(const Product &p)
+{
+    // A product that counts its stock per variant holds none itself: its variants decide.
+    const bool variantWise = p.haveVariantValue() && !p.variantsValue().isEmpty() && !p.isProductWiseStockValue();
+    return (variantWise ? p.isInStock() : p.checkStock()) ? QStringLiteral("#43A047") : QStringLiteral("#E53935");
+}
+
+std::optional<double> pickerStock(const Product &p)
+{
+    double sum = 0;
+    bool variantWise = false;
+    for (const Variants &v : p.variantsValue())
+        if (v.wantToManageStockValue()) {
+            variantWise = true;
+            sum += v.currentStockCount.value_or(0.0);
+        }
+    if (variantWise)
+        return sum;
+    if (p.wantToManageStockValue())
+        return p.currentStockCount.value_or(0.0);
+    return std::nullopt;
+}
+
+Badge pickerBadge(double stock, double lowLimit)
+{
+    if (stock <= 0)
+        return Badge::Out;
+    return stock <= lowLimit ? Badge::Low : Badge::Good;
+}
+
 QString backgroundColor(const Product &p, const QStringList &keys)
 {
     return backgroundColorOf(p, productsOfKeys(keys));

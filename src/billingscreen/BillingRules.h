@@ -53,6 +53,13 @@ Badge badgeFor(const Product &product, const QVariantMap &stockMap);
 // The badge's number with one decimal ("12.0").
 QString badgeText(const Product &product, const QVariantMap &stockMap);
 QString badgeName(Badge badge); // "", "out", "low", "good"
+// The appointment picker's strip: green when the stock is not managed, or the product is not marked out of
+// stock and holds at least 1 (for stock counted per variant: a variant in stock); red otherwise.
+QString pickerStripColor(const Product &product);
+// The appointment picker's stock: the sum over the variants that manage their stock when any does, else the
+// product's count when it manages its stock, else none. Its chip: out at 0 or below, low up to `lowLimit`.
+std::optional<double> pickerStock(const Product &product);
+Badge pickerBadge(double stock, double lowLimit);
 
 QString stripColor(const Product &product);
 // Light green when any line key's product part is the product's id.

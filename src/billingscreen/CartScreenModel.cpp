@@ -7,8 +7,6 @@
 #include "cart/CartStockState.h"
 #include "catalog/PriceTaxUtils.h"
 #include "catalog/UnitHelper.h"
-#include "invoices/InvoiceController.h"
-#include "printing/PrinterManagerController.h"
 #include "core/Navigator.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
@@ -20,6 +18,9 @@
 #include "db/daos/PriceCategoryPricesDao.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
+#include "invoices/InvoiceController.h"
+#include "orders/OrderController.h"
+#include "printing/PrinterManagerController.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "sync/SyncSupport.h"
 #include "ui/Utils.h"
@@ -231,6 +232,15 @@ CartScreenModel::~CartScreenModel()
 }
 
 QString CartScreenModel::trText(const QString &key) const { return LocalString::instance().tr(key); }
+
+void CartScreenModel::setAppointment(bool v)
+{
+    if (m_appointment == v)
+        return;
+    m_appointment = v;
+    m_grid.setAppointmentColours(v);
+    Q_EMIT argumentsChanged();
+}
 
 void CartScreenModel::setIsOrderMode(bool v)
 {
@@ -484,6 +494,13 @@ void CartScreenModel::open()
     Q_EMIT holdCountChanged();
 
     detach(inv->getAllPriceCategory(), "Price categories");
+    // The appointment picker refreshes the sales figures a bill made from it changes.
+    if (m_appointment)
+        if (auto *orders = r.tryFind<OrderController>()) {
+            detach(orders->getSalesMonthWise(), "Sales by month");
+            detach(orders->getSalesWeekDaysWise(), "Sales by weekday");
+            detach(orders->getMonthlyReportData(), "Monthly report");
+        }
     if (auto *invoice = r.tryFind<InvoiceController>())
         detach(invoice->getInvoiceSetting(), "Invoice settings");
     detach(inv->getProductCategoryList(false), "Categories");
@@ -632,6 +649,19 @@ void CartScreenModel::selectPriceCategory(int id)
         detach(m_inventory->getProductList(false, 1), "Product list");
     }
     Q_EMIT chipsChanged();
+}
+
+bool CartScreenModel::menuSwitchNeedsQuestion(int id) const
+{
+    return m_cart && m_inventory && id != m_inventory->selectedMenu() && !m_cart->cartProductItem().isEmpty();
+}
+
+void CartScreenModel::switchMenuClearingCart(int id)
+{
+    if (!m_cart || !m_inventory || id == m_inventory->selectedMenu())
+        return;
+    m_cart->clearCartItems();
+    selectPriceCategory(id);
 }
 
 void CartScreenModel::setSearch(const QString &text)
@@ -928,7 +958,7 @@ void CartScreenModel::tapProduct(int row)
     }
     if (p.addons && !p.addons->isEmpty()) {
         if (!p.isAvailable())
-            Utils::showToast(QStringLiteral("Stock Not Available"));
+            Utils::showToast(m_appointment ? QStringLiteral("Out of stock") : QStringLiteral("Stock Not Available"));
         else if (loose)
             detach(openLooseEditor(p, std::nullopt), "Loose item");
         else

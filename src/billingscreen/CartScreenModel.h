@@ -27,6 +27,8 @@ class CartScreenModel : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(bool isOrderMode READ isOrderMode WRITE setIsOrderMode NOTIFY argumentsChanged)
+    // The appointment picker: the grid's cards take its colours.
+    Q_PROPERTY(bool appointment READ appointment WRITE setAppointment NOTIFY argumentsChanged)
     Q_PROPERTY(QVariant table READ table WRITE setTable NOTIFY argumentsChanged)
     Q_PROPERTY(ProductGridModel *grid READ grid CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY toolbarChanged)
@@ -52,6 +54,8 @@ public:
 
     bool isOrderMode() const { return m_isOrderMode; }
     void setIsOrderMode(bool v);
+    bool appointment() const { return m_appointment; }
+    void setAppointment(bool v);
     QVariant table() const { return m_tableArg; }
     void setTable(const QVariant &table);
     ProductGridModel *grid() { return &m_grid; }
@@ -98,6 +102,10 @@ public:
     // ---- bars and search ---------------------------------------------------------------------------
     Q_INVOKABLE void selectCategory(const QVariant &id);
     Q_INVOKABLE void selectPriceCategory(int id);
+    // The appointment picker's menu change: the cart's lines go first. True when the cart holds a product
+    // line (a line without a variant), which the picker asks about before it switches.
+    Q_INVOKABLE bool menuSwitchNeedsQuestion(int id) const;
+    Q_INVOKABLE void switchMenuClearingCart(int id);
     Q_INVOKABLE void selectCustomerType(const QString &type);
     Q_INVOKABLE int customerTypePosition() const;
     Q_INVOKABLE void setSearch(const QString &text);
@@ -200,6 +208,7 @@ private:
     QVariant m_tableArg;
     std::optional<BulkTables> m_table;
     bool m_isOrderMode = true;
+    bool m_appointment = false;
     QString m_searchText;
     quint64 m_searchTicket = 0;
     bool m_localHits = false;

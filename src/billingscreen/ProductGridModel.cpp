@@ -41,13 +41,27 @@ QVariant ProductGridModel::data(const QModelIndex &index, int role) const
     case VariantsTextRole:
         return QString::number(p.variantsValue().size()) + QLatin1Char(' ') +
                LocalString::instance().text(QStringLiteral("variants_available"));
-    case StockTextRole: return billingrules::badgeText(p, m_stockMap);
-    case BadgeRole: return billingrules::badgeName(billingrules::badgeFor(p, m_stockMap));
+    case StockTextRole:
+        if (m_appointmentColours) {
+            const auto s = billingrules::pickerStock(p);
+            return s ? QString::number(*s, 'f', 1) : QString();
+        }
+        return billingrules::badgeText(p, m_stockMap);
+    case BadgeRole:
+        if (m_appointmentColours) {
+            const auto s = billingrules::pickerStock(p);
+            return s ? billingrules::badgeName(billingrules::pickerBadge(*s, kPickerLowStock)) : QString();
+        }
+        return billingrules::badgeName(billingrules::badgeFor(p, m_stockMap));
     case ShowBadgeRole:
+        if (m_appointmentColours)
+            return !p.haveVariantValue() && p.wantToManageStockValue() && billingrules::pickerStock(p).has_value();
         return (p.haveVariantValue() || p.wantToManageStockValue()) &&
                billingrules::badgeFor(p, m_stockMap) != billingrules::Badge::None;
-    case StripRole: return billingrules::stripColor(p);
-    case BackgroundRole: return billingrules::backgroundColorOf(p, m_inCart);
+    case StripRole: return m_appointmentColours ? billingrules::pickerStripColor(p) : billingrules::stripColor(p);
+    case BackgroundRole:
+        return m_appointmentColours ? (p.id && m_inCart.contains(*p.id) ? billingrules::kLightGreen : billingrules::kWhite)
+                                    : billingrules::backgroundColorOf(p, m_inCart);
     case IndicatorsRole: return billingrules::indicators(p);
     case FavoriteRole: return p.isFavorite.value_or(false);
     }
@@ -126,6 +140,14 @@ void ProductGridModel::setMenu(int menu)
 {
     m_menuPrices.clear();
     m_menu = menu;
+    refreshAll();
+}
+
+void ProductGridModel::setAppointmentColours(bool on)
+{
+    if (m_appointmentColours == on)
+        return;
+    m_appointmentColours = on;
     refreshAll();
 }
 

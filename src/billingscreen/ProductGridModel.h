@@ -48,6 +48,11 @@ public:
     void setCartKeys(const QStringList &keys);
     void setMenu(int menu);
     void setStockMap(const QVariantMap &stockMap);
+    // The appointment picker's colours: the strip green when the product passes the stock check, else red;
+    // the card white or, with a cart line, light green (no serial-blocked pink).
+    void setAppointmentColours(bool on);
+    // The picker's low-stock bound (the inventory's lowStockLimit).
+    static constexpr double kPickerLowStock = 5;
     const QList<Product> &products() const { return m_products; }
 
     // The card's values as a map (tests, and the card's rules in one place).
@@ -65,5 +70,6 @@ private:
     QSet<qint64> m_inCart; // products of m_cartKeys
     QVariantMap m_stockMap;
     int m_menu = 0;
+    bool m_appointmentColours = false;
     mutable QHash<qint64, std::optional<double>> m_menuPrices; // for m_menu
 };

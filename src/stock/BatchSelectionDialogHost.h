@@ -39,7 +39,9 @@ Q_SIGNALS:
     void messageRequested(const QString &title, const QString &message);
 
 private:
-    using QObject::QObject;
+    // Private and explicit: a public default constructor (an inherited QObject one is public) makes the QML
+    // engine build a singleton of its own instead of calling create(), and the launcher listens to that one.
+    BatchSelectionDialogHost() = default;
     int m_nextToken = 1;
     QHash<int, QVariant> m_answers;
 };

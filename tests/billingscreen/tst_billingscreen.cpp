@@ -149,6 +149,72 @@ private Q_SLOTS:
         QCOMPARE(stripColor(p), strip);
     }
 
+    // The appointment picker's cards: its own strip (stock check), chip (fixed bound 5, variants that
+    // manage stock summed) and background (no serial-blocked pink), beside the counter's for one product.
+    void pickerCards_data()
+    {
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<bool>("manage");
+        QTest::addColumn<bool>("markedOut");
+        QTest::addColumn<QVariant>("variantStock"); // one stock-managed variant's count, or none
+        QTest::addColumn<bool>("serialOnly");
+        QTest::addColumn<QString>("strip");
+        QTest::addColumn<QString>("chip");  // badge name, "" when no chip shows
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("background");
+        const QString green = QStringLiteral("#43A047"), red = QStringLiteral("#E53935");
+        QTest::newRow("empty") << 0.0 << true << false << QVariant() << false << red << "out" << "0.0" << kWhite;
+        QTest::newRow("at the bound") << 5.0 << true << false << QVariant() << false << green << "low" << "5.0" << kWhite;
+        QTest::newRow("above the bound") << 5.1 << true << false << QVariant() << false << green << "good" << "5.1" << kWhite;
+        QTest::newRow("half a piece") << 0.5 << true << false << QVariant() << false << red << "low" << "0.5" << kWhite;
+        QTest::newRow("marked out, counted 3") << 3.0 << true << true << QVariant() << false << red << "low" << "3.0" << kWhite;
+        QTest::newRow("unmanaged") << 0.0 << false << false << QVariant() << false << green << "" << "" << kWhite;
+        QTest::newRow("variants' stock over its own") << 50.0 << true << false << QVariant(2.0) << false << green << "low" << "2.0" << kWhite;
+        QTest::newRow("serial without batch tracking") << 9.0 << true << false << QVariant() << true << green << "good" << "9.0" << kWhite;
+        // Stock per variant: the product's own 0 says nothing; no chip on a card of variants.
+        QTest::newRow("per variant, one in stock") << 0.0 << true << false << QVariant(3.0) << false << green << "" << "" << kWhite;
+        QTest::newRow("per variant, none in stock") << 0.0 << true << false << QVariant(0.0) << false << red << "" << "" << kWhite;
+    }
+    void pickerCards()
+    {
+        QFETCH(double, stock);
+        QFETCH(bool, manage);
+        QFETCH(bool, markedOut);
+        QFETCH(QVariant, variantStock);
+        QFETCH(bool, serialOnly);
+        QFETCH(QString, strip);
+        QFETCH(QString, chip);
+        QFETCH(QString, text);
+        QFETCH(QString, background);
+        Product p = stocked(stock, 1, manage);
+        p.isOutOfStock = markedOut;
+        if (variantStock.isValid()) {
+            Variants v = cartfx::variant(71, 7, 100, QStringLiteral("small"));
+            v.wantToManageStock = true;
+            v.currentStockCount = variantStock.toDouble();
+            p.variants = QList<Variants>{v};
+            // A card of variants counts per variant; the other row keeps a variant beside its own count.
+            p.haveVariant = stock == 0;
+            p.isProductWiseStock = stock != 0;
+        }
+        if (serialOnly)
+            p.requiresSerialNumber = true;
+        ProductGridModel grid;
+        grid.setProducts({p});
+        const QVariantMap counter = grid.card(0);
+        grid.setAppointmentColours(true);
+        const QVariantMap card = grid.card(0);
+        QCOMPARE(card["strip"].toString(), strip);
+        QCOMPARE(card["showBadge"].toBool(), !chip.isEmpty());
+        if (!chip.isEmpty()) {
+            QCOMPARE(card["badge"].toString(), chip);
+            QCOMPARE(card["stockText"].toString(), text);
+        }
+        QCOMPARE(card["background"].toString(), background);
+        grid.setAppointmentColours(false);
+        QCOMPARE(grid.card(0), counter);
+    }
+
     void variantStockAndSerial()
     {
         Product p = cartfx::product(12, 10, 0);

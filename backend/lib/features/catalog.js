@@ -9,6 +9,9 @@ const { readSheet } = require('../xlsx');
 
 const CREATED = '2024-04-01T09:30:00.000Z';
 const PRODUCT_COUNT = 360;
+const BATCH_PRODUCT_ID = PRODUCT_COUNT - 3;
+const SERIAL_PRODUCT_ID = PRODUCT_COUNT - 2;
+const BATCH_SALE_PRODUCT_ID = PRODUCT_COUNT - 8; // counted in pieces, unlike the vegetable
 
 const GST_RATES = [0, 5, 12, 18, 28];
 
@@ -153,12 +156,32 @@ function generatedProduct(id) {
         fields.additionalPrice = JSON.stringify({ 1: price - 2, 2: price - 5 });
     if (id % 23 === 0)
         fields.isOutOfStock = true;
-    // One serial-tracked and one batch-tracked product for purchases.
-    if (id === PRODUCT_COUNT - 2)
+    // Tracked products: one sold by its serial numbers (batch tracking on, which the counter needs to sell
+    // it), one batch-tracked vegetable bought in batches, one whose batch the cashier chooses at the sale.
+    if (id === SERIAL_PRODUCT_ID) {
         fields.requiresSerialNumber = true;
-    if (id === PRODUCT_COUNT - 3)
         fields.batchTrackingEnabled = true;
+    }
+    if (id === BATCH_PRODUCT_ID)
+        fields.batchTrackingEnabled = true;
+    if (id === BATCH_SALE_PRODUCT_ID) {
+        fields.batchTrackingEnabled = true;
+        fields.allowBatchSelection = true;
+    }
     return baseProduct(id, `${brand} ${item}`, categoryIndex, fields);
+}
+
+// The batches the cashier chooses from at the sale: two lots of different purchase price and expiry (days
+// from the start, so they never lapse in a running demo), the earlier one first.
+function saleBatches() {
+    const day = (n) => new Date(Date.now() + n * 24 * 3600 * 1000).toISOString().slice(0, 10);
+    const batch = (id, batchNumber, expiry, made, purchasePrice, quantity) => ({
+        id, batchNumber, productId: BATCH_SALE_PRODUCT_ID, variantId: null, addonId: null, expiryDate: day(expiry),
+        manufacturingDate: day(made), purchasePrice, initialQuantity: quantity, availableQuantity: quantity,
+        reservedQuantity: 0, soldQuantity: 0, storeId: STORE_ID,
+        history: [{ id: 1, type: 'CREATED', quantity, orderId: null, createdAt: CREATED }],
+    });
+    return [batch(1, 'LOT-A24', 75, -290, 228, 12), batch(2, 'LOT-B25', 400, -20, 241, 20)];
 }
 
 function seed() {
@@ -185,7 +208,7 @@ function seed() {
             };
         }),
         stockHistory: [],
-        batches: [],
+        batches: saleBatches(),
     };
 }
 
@@ -810,4 +833,4 @@ function register(router, { state }) {
     }, auth);
 }
 
-module.exports = { register, seed };
+module.exports = { register, seed, BATCH_SALE_PRODUCT_ID, SERIAL_PRODUCT_ID };

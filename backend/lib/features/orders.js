@@ -275,6 +275,21 @@ function register(router, { state }) {
         batchNumber: it.batchNumber ?? null, serialNumbers: it.serialNumbers ?? null, createdAt: null, updatedAt: null,
     });
 
+    // A sold line's serial numbers are no longer on offer, and its batch holds that much less.
+    const sellTracked = (lines) => {
+        for (const l of lines) {
+            const serials = Array.isArray(l.serialNumbers) ? l.serialNumbers : [];
+            for (const s of state.serialNumbers ?? [])
+                if (s.productId === Number(l.productId) && serials.includes(s.serialNumber)) s.status = 'SOLD';
+            const batch = l.batchId ? (state.batches ?? []).find((x) => x.id === Number(l.batchId)) : null;
+            if (batch) {
+                const qty = Math.min(batch.availableQuantity, Math.max(0, Number(l.quantity) || 0));
+                batch.availableQuantity -= qty;
+                batch.soldQuantity += qty;
+            }
+        }
+    };
+
     router.post('/api/order/createOrder/new', (ctx) => {
         const b = objectBody(ctx);
         const items = Array.isArray(b.items) ? b.items : b.orderProducts;
@@ -293,6 +308,7 @@ function register(router, { state }) {
         // Tickets billed with the order are done.
         const kotIds = typeof b.kotIds === 'string' && b.kotIds ? b.kotIds.split('$').map(Number) : [];
         for (const k of state.kots) if (kotIds.includes(k.id)) { k.kotStatus = 'COMPLETED'; k.orderId = id; }
+        sellTracked(order.orderProducts ?? []);
         state.orders.push(order);
         return ok({ ...order, orderId: id }, 'Order created successfully');
     }, auth);

@@ -5,9 +5,18 @@
 
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
+const { SERIAL_PRODUCT_ID } = require('./catalog');
 
+const CREATED = '2024-04-01T09:30:00.000Z';
+
+// The serial-tracked product's units on the shelf, not linked to a batch.
 function seed() {
-    return { serialNumbers: [] };
+    const serialNumbers = Array.from({ length: 5 }, (_, i) => ({
+        id: i + 1, serialNumber: `GLF-${1001 + i}`, productId: SERIAL_PRODUCT_ID, variantId: null, batchId: null,
+        storeId: STORE_ID, status: 'AVAILABLE', imei: null, macAddress: null, purchasePrice: 20,
+        createdAt: CREATED, updatedAt: CREATED,
+    }));
+    return { serialNumbers };
 }
 
 function objectBody(ctx) {

@@ -45,6 +45,7 @@ Rectangle {
     CartScreenModel {
         id: vm
         isOrderMode: screen.isOrderMode
+        appointment: screen.appointment
         table: screen.table
         scannerActive: screen.visible && screen.opened && Navigator.currentRoute === screen.openRoute
         onVariantDialogRequested: row => screen.appointment ? apptVariantDialog.openFor(row) : variantDialog.openFor(row)
@@ -74,6 +75,12 @@ Rectangle {
 
     function fetchPrinters() { vm.fetchPrinters() }
     function focusSearch() { searchField.forceActiveFocus(); searchField.selectAll() }
+    // The appointment picker empties the cart's lines to change menus; it asks first when a product line
+    // is among them.
+    function switchMenu(id) {
+        if (vm.menuSwitchNeedsQuestion(id)) { menuSwitchDialog.menuId = id; menuSwitchDialog.open() }
+        else vm.switchMenuClearingCart(id)
+    }
     // Adds the product of a grid row and puts the focus back in the search, its text selected, so the
     // next typed name replaces it.
     function addRow(row) {
@@ -148,7 +155,9 @@ Rectangle {
             color: "white"
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 8; anchors.rightMargin: 8
+                anchors.leftMargin: 8
+                // The picker's close mark stands over the toolbar's right end.
+                anchors.rightMargin: screen.appointment ? 52 : 8
                 spacing: 8
                 ToolButton {
                     objectName: "cartBackButton"
@@ -240,7 +249,8 @@ Rectangle {
                 }
                 Button {
                     objectName: "addProductButton"
-                    visible: !vm.isEditMode
+                    // The picker's toolbar holds the booking types and the delete button only.
+                    visible: !vm.isEditMode && !screen.appointment
                     focusPolicy: Qt.NoFocus
                     text: "+ " + LocalString.tr(storeIsService ? "add_services" : "add_product", LocalString.revision)
                     readonly property bool storeIsService: {
@@ -294,7 +304,7 @@ Rectangle {
                         color: modelData.selected ? "#FFB500" : "white"
                         border.color: "#DDDDDD"
                         Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.name; font.bold: true; elide: Text.ElideRight; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter }
-                        MouseArea { anchors.fill: parent; onClicked: vm.selectPriceCategory(modelData.id) }
+                        MouseArea { anchors.fill: parent; onClicked: screen.appointment ? screen.switchMenu(modelData.id) : vm.selectPriceCategory(modelData.id) }
                     }
                 }
 
@@ -559,7 +569,7 @@ Rectangle {
         width: Math.max(340, screen.windowWidth * 0.3)
         modal: true
         title: LocalString.tr("confirmation", LocalString.revision)
-        Label { textFormat: Text.PlainText; text: vm.isEditMode ? LocalString.tr("del_conf", LocalString.revision) : screen.t("clr_cart_q") }
+        Label { textFormat: Text.PlainText; text: vm.isEditMode || screen.appointment ? LocalString.tr("del_conf", LocalString.revision) : screen.t("clr_cart_q") }
         standardButtons: Dialog.No | Dialog.Yes
         onAccepted: vm.clearCartConfirmed()
         onOpened: standardButton(Dialog.Yes).forceActiveFocus()
@@ -570,6 +580,26 @@ Rectangle {
             enabled: clearDialog.visible
             onActivated: clearDialog.standardButton(Dialog.No).activeFocus ? clearDialog.reject() : clearDialog.accept()
         }
+    }
+
+    Dialog {
+        id: menuSwitchDialog
+        objectName: "menuSwitchDialog"
+        property int menuId: 0
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.max(340, screen.windowWidth * 0.3)
+        modal: true
+        title: LocalString.tr("confirmation", LocalString.revision)
+        Label { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.Wrap; text: screen.t("appt_switch_menu_q") }
+        standardButtons: Dialog.No | Dialog.Yes
+        onAboutToShow: {
+            standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
+            standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+        }
+        onAccepted: vm.switchMenuClearingCart(menuId)
+        onOpened: standardButton(Dialog.Yes).forceActiveFocus()
+        onClosed: screen.focusSearch()
     }
 
     Dialog {

@@ -34,11 +34,14 @@ Item {
             mismatchDialog.open()
         }
     }
-    function pushInputs() { selector.setInputs(root.batchId, root.batchNumber, root.enabledPanel) }
+    // Only once every binding is in: an input's change handler runs while the panel is being made, before
+    // the selector has its product, and loaded the serial numbers of product 0.
+    property bool ready: false
+    function pushInputs() { if (ready) selector.setInputs(root.batchId, root.batchNumber, root.enabledPanel) }
     onBatchIdChanged: pushInputs()
     onBatchNumberChanged: pushInputs()
     onEnabledPanelChanged: pushInputs()
-    Component.onCompleted: pushInputs()
+    Component.onCompleted: { ready = true; pushInputs() }
 
     Column {
         objectName: "serialLocked"
