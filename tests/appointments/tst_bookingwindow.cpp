@@ -247,6 +247,32 @@ class BookingWindowTest : public QObject
         return nullptr;
     }
 
+    // "Create Appointment" or a card's action pressed: a sale left at the counter is parked first.
+    void parkIfAsked()
+    {
+        if (!drive.waitFor(QStringLiteral("parkSaleDialog"), 2000))
+            return;
+        QTest::qWait(400);
+        drive.click(buttonIn(QStringLiteral("parkSaleDialog"), QStringLiteral("Yes")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("parkSaleDialog")), 5000);
+    }
+    // Two taps on an item, the second before anything could answer the first.
+    void tapTwice(QQuickItem *item)
+    {
+        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QTest::qWait(150);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    }
+    QString savedStoreAddress()
+    {
+        const Json stores = backend.state()["stores"];
+        for (const Json &st : stores)
+            if (text(st["id"]) == QString::fromLatin1(demo::kStoreId) || text(st["storeId"]) == QString::fromLatin1(demo::kStoreId))
+                return text(st["mapAddress"]);
+        return QString();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -802,10 +828,9 @@ private slots:
         QQuickItem *card = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(name)) != nullptr, 15000);
         QQuickItem *remark = visibleItem(card, QStringLiteral("cardRemark"));
-        if (remark) {
-            QCOMPARE(remark->property("text").toString(), QStringLiteral("<b>Gate 2</b>; ring twice"));
-            QCOMPARE(remark->property("textFormat").toInt(), int(Qt::PlainText));
-        }
+        QVERIFY(remark);
+        QCOMPARE(remark->property("text").toString(), QStringLiteral("<b>Gate 2</b>; ring twice"));
+        QCOMPARE(remark->property("textFormat").toInt(), int(Qt::PlainText));
 
         // 3. Accepted: in Scheduled.
         QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardAccept"))));
@@ -934,6 +959,143 @@ private slots:
             return QString();
         };
         QTRY_COMPARE_WITH_TIMEOUT(savedAddress(), storeAddress, 15000);
+    }
+
+    // A second tap on save while the booking is on its way sends nothing more. On the bill, an amount
+    // collected the cashier typed stands while the totals are worked out again (another payment method,
+    // the round-off), until credit takes it to 0 and cash gives the balance back; its check shows under it;
+    // a second tap on "Create Bill" makes no second order.
+    void secondTapAndTypedAmount()
+    {
+        QVERIFY(openMenu(QStringLiteral("Appointments")));
+        QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
+        QVERIFY(drive.click(QStringLiteral("createAppointmentButton")));
+        parkIfAsked();
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 10000));
+        QVERIFY(addRice());
+        QVERIFY(drive.typeInto(QStringLiteral("apptCustomerMobile"), QStringLiteral("9123456783"), false));
+        QVERIFY(drive.typeInto(QStringLiteral("apptCustomerName"), QStringLiteral("Kiran Mehta"), false));
+        QVERIFY(drive.typeInto(QStringLiteral("apptBookingAmount"), QStringLiteral("20"), false));
+        // The server takes its time over the booking.
+        QVERIFY(backend.queue(Json{{"path", "/api/appointment/book"}, {"commit", true}, {"delayMs", 1500},
+                                   {"body", {{"status", true}, {"message", "Appointment booked"}, {"data", Json::object()}}}}));
+        const QString booked = QStringLiteral("/api/appointment/book");
+        const size_t sentBefore = backend.requests(booked).size();
+        tapTwice(drive.find(QStringLiteral("apptSaveButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
+        QCOMPARE(backend.requests(booked).size(), sentBefore + 1);
+
+        // The bill of the stand-in's scheduled booking.
+        QVERIFY(drive.click(QStringLiteral("appointmentTab_scheduled")));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(QStringLiteral("Ravi Kumar"))) != nullptr && visibleItem(card, QStringLiteral("cardCreateBill")), 15000);
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardCreateBill"))));
+        parkIfAsked();
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 15000));
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(QStringLiteral("apptCustomerName")), QStringLiteral("Ravi Kumar"), 10000);
+        const QString collected = QStringLiteral("apptAmountCollected");
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(QStringLiteral("apptBalance")) != QStringLiteral("₹0.00"), 10000);
+        const QString balance = shownText(QStringLiteral("apptBalance")).mid(1);
+        QTRY_COMPARE(shownText(collected), balance);
+        QVERIFY(!drive.find(QStringLiteral("apptBalanceHint")));
+
+        QVERIFY(drive.typeInto(collected, QStringLiteral("500"), {.enter = false, .clearFirst = true}));
+        QVERIFY(drive.click(QStringLiteral("apptPay_UPI")));
+        QVERIFY(drive.click(QStringLiteral("apptRoundOff")));
+        QTest::qWait(400); // the totals' debounce
+        QTRY_VERIFY(drive.find(QStringLiteral("apptRoundOff"))->property("checked").toBool());
+        QCOMPARE(shownText(collected), QStringLiteral("500"));
+        QQuickItem *hint = drive.waitFor(QStringLiteral("apptBalanceHint"), 3000);
+        QVERIFY(hint && itemWithText(hint, QStringLiteral("🛈 Need to return ")));
+        QVERIFY(drive.click(QStringLiteral("apptRoundOff")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("apptRoundOff"))->property("checked").toBool());
+        QVERIFY(drive.click(QStringLiteral("apptPay_CREDIT")));
+        QTRY_COMPARE(shownText(collected), QStringLiteral("0"));
+        QTRY_VERIFY(itemWithText(drive.find(QStringLiteral("apptBalanceHint")), QStringLiteral("🛈 Need to collect ")));
+        QVERIFY(drive.click(QStringLiteral("apptPay_CASH")));
+        QTRY_COMPARE(shownText(collected), balance);
+
+        // The field's own check, as the cashier types.
+        QVERIFY(drive.typeInto(collected, QStringLiteral("abc"), {.enter = false, .clearFirst = true}));
+        QTRY_COMPARE(shownText(QStringLiteral("apptAmountCollectedError")), QStringLiteral("Please enter a valid amount"));
+        QVERIFY(drive.typeInto(collected, QStringLiteral("-5"), {.enter = false, .clearFirst = true}));
+        QTRY_COMPARE(shownText(QStringLiteral("apptAmountCollectedError")), QStringLiteral("Amount collected cannot be negative"));
+        QVERIFY(drive.typeInto(collected, QStringLiteral("120"), {.enter = false, .clearFirst = true}));
+        QTRY_COMPARE(shownText(QStringLiteral("apptAmountCollectedError")), QStringLiteral("<none>"));
+
+        const QString bill = QStringLiteral("order/createOrderFromAppointment");
+        const size_t billsBefore = backend.requests(bill).size();
+        tapTwice(drive.find(QStringLiteral("apptSaveButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("dialogClose"), 15000));
+        QCOMPARE(backend.requests(bill).size(), billsBefore + 1);
+        QCOMPARE(text(backend.requests(bill).back()["body"]["amountCollected"]), QStringLiteral("120"));
+        QVERIFY(drive.closeInvoice());
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 10000);
+        QCOMPARE(backend.requests(bill).size(), billsBefore + 1);
+    }
+
+    // The address map: the late answer of an earlier drag never replaces the address of a later one, and
+    // a position the geocoder has no address for leaves the booking's typed address as it was.
+    void mapKeepsTheNewestAddress()
+    {
+        QVERIFY(openMenu(QStringLiteral("Appointments")));
+        QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
+        QVERIFY(drive.click(QStringLiteral("createAppointmentButton")));
+        parkIfAsked();
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 10000));
+        QVERIFY(drive.click(QStringLiteral("bookingType_HOME_VISIT")));
+        QVERIFY(drive.typeInto(QStringLiteral("apptAddressLine1"), QStringLiteral("12 Park Street"), false));
+        QVERIFY(drive.click(QStringLiteral("apptMapButton")));
+        QQuickItem *dialog = drive.waitFor(QStringLiteral("addressPickerWindows"), 5000);
+        QQuickItem *mapArea = drive.waitFor(QStringLiteral("mapDragArea"), 5000);
+        QVERIFY(dialog && mapArea);
+        QObject *picker = dialog->property("picker").value<QObject *>();
+        QVERIFY(picker);
+        const QString shown = QStringLiteral("addressPickerAddress");
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(shown).contains(QStringLiteral(" near ")) && !picker->property("isLoading").toBool(), 20000);
+        const QString first = shownText(shown);
+
+        const QString reverse = QStringLiteral("/geo/nominatim/reverse");
+        QVERIFY(backend.queueAnswer(reverse, 200, Json{{"display_name", "OLD PLACE"}}, 2500));
+        const size_t reads = backend.requests(reverse).size();
+        dragBy(mapArea, -100, 40);
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests(reverse).size(), reads + 1, 5000);
+        dragBy(mapArea, 80, 60);
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(shown) != first && shownText(shown).contains(QStringLiteral(" near ")), 5000);
+        const QString newest = shownText(shown);
+        // Both look-ups answered (the late one last): the newest address stays.
+        QTRY_VERIFY_WITH_TIMEOUT(!picker->property("isLoading").toBool(), 10000);
+        QCOMPARE(shownText(shown), newest);
+
+        QVERIFY(backend.queueAnswer(reverse, 200, Json{{"error", "Unable to geocode"}}));
+        QVERIFY(drive.click(QStringLiteral("addressPickerDone")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("addressPickerWindows")), 10000);
+        QCOMPARE(shownText(QStringLiteral("apptAddressLine1")), QStringLiteral("12 Park Street"));
+        QVERIFY(drive.click(QStringLiteral("appointmentPickerClose")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("appointmentSummary")));
+    }
+
+    // "Confirm Address" pressed while the dragged position's address is still being looked up waits for
+    // it: the store keeps that address with that position, never the one shown before the drag.
+    void deliveryConfirmWaitsForItsAddress()
+    {
+        QVERIFY(openMenu(QStringLiteral("Store Website")));
+        QVERIFY(drive.click(QStringLiteral("editStoreLocation")));
+        QVERIFY(drive.waitFor(QStringLiteral("deliveryAddressPickerWindows"), 10000));
+        QQuickItem *map = drive.waitFor(QStringLiteral("mapDragArea"), 5000);
+        QVERIFY(map);
+        QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("deliveryPickerAddress")) && !shownText(QStringLiteral("deliveryPickerAddress")).isEmpty(), 20000);
+        QTest::qWait(600);
+        const QString before = shownText(QStringLiteral("deliveryPickerAddress"));
+        QVERIFY(backend.queueAnswer(QStringLiteral("/geo/nominatim/reverse"), 200,
+                                    Json{{"display_name", "Abids Road, Hyderabad"}, {"address", {{"city", "Hyderabad"}}}}, 1500));
+        dragBy(map, -60, 40);
+        QVERIFY(drive.click(QStringLiteral("confirmAddressButton")));
+        QVERIFY(drive.waitForText(QStringLiteral("Fetching address..."), false, 5000));
+        QVERIFY(drive.find(QStringLiteral("deliveryAddressPickerWindows")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("deliveryAddressPickerWindows")), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(savedStoreAddress(), QStringLiteral("Abids Road, Hyderabad"), 15000);
+        QVERIFY(before != QStringLiteral("Abids Road, Hyderabad"));
     }
 
     void cleanup()
