@@ -8,6 +8,8 @@
 #include "TestEnv.h"
 #include "WindowDriver.h"
 #include "app/Application.h"
+#include "appointments/AddressPickerController.h"
+#include "appointments/AppointmentScreens.h"
 #include "appointments/AttachmentController.h"
 #include "cart/CartController.h"
 #include "core/Navigator.h"
@@ -285,6 +287,10 @@ private slots:
         for (const auto &[name, price] : {std::pair{"Hair Spa Service", 450}, std::pair{"Head Massage Service", 250}})
             QVERIFY(addStoreProduct(Json{{"name", name}, {"price", price}, {"mrp", price}, {"unitId", "3"}, {"unit", 1},
                                          {"wantToManageStock", false}, {"currentStockCount", 100}, {"productCategoryId", 5}}));
+        // A service with add-ons of its own.
+        QVERIFY(addStoreProduct(Json{{"name", "Beard Trim Service"}, {"price", 150}, {"mrp", 150}, {"unitId", "3"}, {"unit", 1},
+                                     {"wantToManageStock", false}, {"currentStockCount", 100}, {"productCategoryId", 5},
+                                     {"addons", Json::array({Json{{"id", 1}, {"name", "Extra Cheese"}}, Json{{"id", 3}, {"name", "Extra Sauce"}}})}}));
         // The attachment a user picks: a photo of the customer's reference style.
         QVERIFY(files.isValid());
         const QString photo = files.filePath(QStringLiteral("reference-style.png"));
@@ -1046,11 +1052,10 @@ private slots:
         QVERIFY(drive.click(QStringLiteral("bookingType_HOME_VISIT")));
         QVERIFY(drive.typeInto(QStringLiteral("apptAddressLine1"), QStringLiteral("12 Park Street"), false));
         QVERIFY(drive.click(QStringLiteral("apptMapButton")));
-        QQuickItem *dialog = drive.waitFor(QStringLiteral("addressPickerWindows"), 5000);
+        QVERIFY(drive.waitFor(QStringLiteral("addressPickerWindows"), 5000));
         QQuickItem *mapArea = drive.waitFor(QStringLiteral("mapDragArea"), 5000);
-        QVERIFY(dialog && mapArea);
-        QObject *picker = dialog->property("picker").value<QObject *>();
-        QVERIFY(picker);
+        QVERIFY(mapArea);
+        QObject *picker = appointments::addressPicker();
         const QString shown = QStringLiteral("addressPickerAddress");
         QTRY_VERIFY_WITH_TIMEOUT(shownText(shown).contains(QStringLiteral(" near ")) && !picker->property("isLoading").toBool(), 20000);
         const QString first = shownText(shown);
@@ -1079,6 +1084,8 @@ private slots:
     // it: the store keeps that address with that position, never the one shown before the drag.
     void deliveryConfirmWaitsForItsAddress()
     {
+        if (QQuickItem *close = drive.find(QStringLiteral("appointmentPickerClose")))
+            drive.click(close);
         QVERIFY(openMenu(QStringLiteral("Store Website")));
         QVERIFY(drive.click(QStringLiteral("editStoreLocation")));
         QVERIFY(drive.waitFor(QStringLiteral("deliveryAddressPickerWindows"), 10000));
@@ -1096,6 +1103,52 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("deliveryAddressPickerWindows")), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(savedStoreAddress(), QStringLiteral("Abids Road, Hyderabad"), 15000);
         QVERIFY(before != QStringLiteral("Abids Road, Hyderabad"));
+    }
+
+    // A booked line's add-ons: the chip under a line without any opens the add-on picker; the chosen ones
+    // show on the line, and its edit button opens the picker on them again.
+    void lineAddOns()
+    {
+        if (QQuickItem *close = drive.find(QStringLiteral("appointmentPickerClose")))
+            drive.click(close);
+        QVERIFY(openMenu(QStringLiteral("Appointments")));
+        QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
+        QVERIFY(drive.click(QStringLiteral("createAppointmentButton")));
+        parkIfAsked();
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 10000));
+        QQuickItem *tile = tileOf(QStringLiteral("Beard Trim Service"), QStringLiteral("Beard"));
+        QVERIFY(tile);
+        QVERIFY(drive.click(textItems(tile, QStringLiteral("Beard Trim Service")).first()));
+        // The grid's own add-on choice, when it asks, taken without any.
+        if (drive.waitFor(QStringLiteral("addOnsPicker"), 3000)) {
+            QTest::qWait(400);
+            QVERIFY(drive.click(QStringLiteral("pickerClose")));
+            QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("addOnsPicker")), 5000);
+        }
+        if (!drive.find(QStringLiteral("apptItemsHeader")))
+            QVERIFY(drive.click(QStringLiteral("apptAction_items")));
+        QQuickItem *line = drive.waitFor(QStringLiteral("apptLine_0"), 10000);
+        QVERIFY(line);
+        QQuickItem *chip = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((chip = visibleItem(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineAddAddOns"))) != nullptr, 5000);
+        QVERIFY(drive.click(chip));
+        QVERIFY(drive.waitFor(QStringLiteral("apptAddOnDialog"), 5000));
+        QTest::qWait(400);
+        QVERIFY(drive.click(drive.waitFor(QStringLiteral("pickerCard_1"), 5000)));
+        QVERIFY(drive.click(QStringLiteral("pickerClose")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("apptAddOnDialog")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("Add-Ons: Extra Cheese (₹30.00) × 1")), 10000);
+        QVERIFY(!visibleItem(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineAddAddOns")));
+        // Edited: the picker opens on the chosen one; a second one joins it.
+        QVERIFY(drive.click(visibleItem(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineEditAddOns"))));
+        QVERIFY(drive.waitFor(QStringLiteral("apptAddOnDialog"), 5000));
+        QTest::qWait(400);
+        QVERIFY(drive.click(drive.waitFor(QStringLiteral("pickerCard_3"), 5000)));
+        QVERIFY(drive.click(QStringLiteral("pickerClose")));
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(drive.find(QStringLiteral("apptLine_0")),
+                                              QStringLiteral("Add-Ons: Extra Cheese (₹30.00) × 1, Extra Sauce (₹10.00) × 1")), 10000);
+        QVERIFY(drive.click(QStringLiteral("appointmentPickerClose")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("appointmentSummary")));
     }
 
     void cleanup()
