@@ -402,6 +402,7 @@ private slots:
         QVERIFY(!textItems(card, QStringLiteral("⚠ ₹250.00")).isEmpty());
         QVERIFY(drive.click(card));
         QTRY_COMPARE(shownText(QStringLiteral("apptCustomerMobile")), QStringLiteral("9123456781"));
+        QVERIFY(!drive.find(QStringLiteral("apptMobileInvalidFrame")));
         QCOMPARE(shownText(QStringLiteral("apptCustomerName")), QStringLiteral("Rahul Gupta"));
         QTRY_VERIFY(!drive.find(QStringLiteral("apptSuggestions")));
         // The previous due is in the total.
@@ -412,6 +413,7 @@ private slots:
         QTRY_COMPARE(shownText(QStringLiteral("apptMobileError")), QStringLiteral("Please enter a valid 10-digit mobile number"));
         drive.type(QStringLiteral("56789"));
         QTRY_COMPARE(shownText(QStringLiteral("apptMobileError")), QStringLiteral("Mobile number cannot start with 0"));
+        QVERIFY(drive.find(QStringLiteral("apptMobileInvalidFrame"))); // the field framed in red
 
         // The calendar offers a year ahead and no more.
         QVERIFY(drive.click(QStringLiteral("apptDate")));

@@ -51,6 +51,13 @@ ColumnLayout {
             text: section.cart ? section.cart.customerMobileController : ""
             onTextEdited: { touched = true; section.engine.editCustomerMobile(text) }
             onEditingFinished: section.engine.leaveCustomerField()
+            // A red frame while the typed mobile does not pass its check.
+            Rectangle {
+                objectName: section.prefix + "MobileInvalidFrame"
+                anchors.fill: parent
+                visible: customerMobile.touched && mobileErrorText.text !== ""
+                color: "transparent"; border.color: "#E53935"; border.width: 2; radius: 3
+            }
         }
         // Shows or hides the GST and birthday fields.
         Button {
@@ -63,6 +70,7 @@ ColumnLayout {
         }
     }
     Text {
+        id: mobileErrorText
         textFormat: Text.PlainText
         objectName: section.prefix + "MobileError"
         visible: customerMobile.touched && text !== ""
