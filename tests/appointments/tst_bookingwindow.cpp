@@ -984,6 +984,9 @@ private slots:
         QVERIFY(drive.typeInto(QStringLiteral("apptCustomerMobile"), QStringLiteral("9123456783"), false));
         QVERIFY(drive.typeInto(QStringLiteral("apptCustomerName"), QStringLiteral("Kiran Mehta"), false));
         QVERIFY(drive.typeInto(QStringLiteral("apptBookingAmount"), QStringLiteral("20"), false));
+        // A booking is priced as a ticket while its panel is open, and the counter's next sale is not.
+        auto *cart = Registry::instance().tryFind<CartController>();
+        QVERIFY(cart && cart->isCreatingKot());
         // The server takes its time over the booking.
         QVERIFY(backend.queue(Json{{"path", "/api/appointment/book"}, {"commit", true}, {"delayMs", 1500},
                                    {"body", {{"status", true}, {"message", "Appointment booked"}, {"data", Json::object()}}}}));
@@ -992,6 +995,7 @@ private slots:
         tapTwice(drive.find(QStringLiteral("apptSaveButton")));
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
         QCOMPARE(backend.requests(booked).size(), sentBefore + 1);
+        QTRY_VERIFY(!cart->isCreatingKot());
 
         // The bill of the stand-in's scheduled booking.
         QVERIFY(drive.click(QStringLiteral("appointmentTab_scheduled")));
