@@ -482,6 +482,38 @@ QVariantList AppointmentController::summaryRows(const CartController &c, bool bi
     return rows;
 }
 
+QVariantList AppointmentController::lineDetails(const Cart &l, bool billing)
+{
+    const Product &p = l.product;
+    const bool variantLine = l.variant && !p.variantsValue().isEmpty();
+    const std::optional<double> price = variantLine ? (l.variant->price ? l.variant->price : l.variant->mrp)
+                                                    : (p.price ? p.price : p.mrp);
+    auto row = [](const QString &label, const QString &value) {
+        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+    };
+    QVariantList rows;
+    rows << row(QStringLiteral("Price"), price ? QString::number(*price, 'f', 2) : QString());
+    const double rate = p.taxRateCurrent().value_or(0);
+    if (rate > 0)
+        rows << row(QStringLiteral("Tax"), cartmath::numText(rate) + QStringLiteral("% = ")
+                                               + cartmath::numText(cartmath::round2(rate / 100.0 * price.value_or(0))));
+    if (billing && l.discountValue > 0) {
+        QString v = cartmath::numText(l.discountValue) + QLatin1Char(' ');
+        if (l.discountType != QLatin1String("amount"))
+            v += QStringLiteral("% = ") + cartmath::numText(l.discountValue * p.price.value_or(0) * double(l.quantity) / 100.0);
+        rows << row(QStringLiteral("Discount"), v);
+    }
+    return rows;
+}
+
+QVariantList AppointmentController::lineDetailsAt(int index, bool billing) const
+{
+    const CartController *c = cart();
+    if (!c || index < 0 || index >= int(c->cartItems().size()))
+        return {};
+    return lineDetails(c->cartItems()[index], billing);
+}
+
 QVariantList AppointmentController::totalsRows(bool billing) const
 {
     const CartController *c = cart();

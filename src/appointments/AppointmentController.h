@@ -23,6 +23,7 @@
 #include <optional>
 
 class CartController;
+struct Cart;
 
 class AppointmentController : public QObject
 {
@@ -164,6 +165,10 @@ public:
     // The bill's "booking" row (the booking amount paid) follows the sub-total.
     static QVariantList summaryRows(const CartController &cart, bool billing, const QString &bookingAmount = {});
     Q_INVOKABLE QVariantList totalsRows(bool billing) const;
+    // A line's details box: "Price" (the catalogue's price, else its MRP), "Tax" ("<rate>% = <tax on that
+    // price>") when the product is taxed and, on the bill, "Discount"; maps of "label" and "value".
+    static QVariantList lineDetails(const Cart &line, bool billing);
+    Q_INVOKABLE QVariantList lineDetailsAt(int index, bool billing) const;
     Q_INVOKABLE static QString addressError(const QString &text);
     Q_INVOKABLE static QString amountCollectedError(const QString &text);
 

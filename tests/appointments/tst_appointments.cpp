@@ -511,6 +511,67 @@ private Q_SLOTS:
         QCOMPARE(kinds(AppointmentController::summaryRows(*cart(), true)).last(), QString("booking:Booking Amount Paid"));
     }
 
+    // A line's details box: the catalogue's price (a variant's own, else its MRP), the tax on it in the
+    // shortest decimal form, and the discount on the bill only.
+    void lineDetails_data()
+    {
+        QTest::addColumn<QVariant>("price");
+        QTest::addColumn<QVariant>("mrp");
+        QTest::addColumn<bool>("variant");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("discountType");
+        QTest::addColumn<bool>("billing");
+        QTest::addColumn<QStringList>("shown");
+        const QVariant none;
+        QTest::newRow("price, taxed") << QVariant(200.0) << QVariant(250.0) << false << 18.0 << "amount" << false
+                                      << QStringList{"Price=200.00", "Tax=18.0% = 36.0"};
+        QTest::newRow("MRP when no price") << none << QVariant(99.5) << false << 0.0 << "amount" << false << QStringList{"Price=99.50"};
+        QTest::newRow("neither") << none << none << false << 0.0 << "amount" << false << QStringList{"Price="};
+        QTest::newRow("variant's own") << QVariant(80.0) << QVariant(90.0) << true << 5.0 << "amount" << false
+                                       << QStringList{"Price=80.00", "Tax=5.0% = 4.0"};
+        QTest::newRow("bill, percent off") << QVariant(200.0) << none << false << 0.0 << "percentage" << true
+                                           << QStringList{"Price=200.00", "Discount=10.0 % = 40.0"};
+        QTest::newRow("bill, amount off") << QVariant(200.0) << none << false << 0.0 << "amount" << true
+                                          << QStringList{"Price=200.00", "Discount=10.0 "};
+        QTest::newRow("booking, no discount shown") << QVariant(200.0) << none << false << 0.0 << "percentage" << false
+                                                    << QStringList{"Price=200.00"};
+    }
+    void lineDetails()
+    {
+        QFETCH(QVariant, price);
+        QFETCH(QVariant, mrp);
+        QFETCH(bool, variant);
+        QFETCH(double, rate);
+        QFETCH(QString, discountType);
+        QFETCH(bool, billing);
+        QFETCH(QStringList, shown);
+        const bool gst = Product::storeGstEnabled();
+        Product::setStoreGstEnabled(true);
+        auto opt = [](const QVariant &v) { return v.isValid() ? std::optional<double>(v.toDouble()) : std::nullopt; };
+        Cart line;
+        line.quantity = 2;
+        line.discountValue = 10;
+        line.discountType = discountType;
+        line.product.taxRate = rate;
+        if (variant) {
+            Variants v;
+            v.id = 5;
+            v.price = opt(price);
+            v.mrp = opt(mrp);
+            line.product.variants = QList<Variants>{v};
+            line.product.price = 999; // not the variant line's price
+            line.variant = v;
+        } else {
+            line.product.price = opt(price);
+            line.product.mrp = opt(mrp);
+        }
+        QStringList got;
+        for (const QVariant &r : AppointmentController::lineDetails(line, billing))
+            got << r.toMap().value("label").toString() + "=" + r.toMap().value("value").toString();
+        Product::setStoreGstEnabled(gst);
+        QCOMPARE(got, shown);
+    }
+
     void dashboardFigures()
     {
         AppointmentDashboardController d;

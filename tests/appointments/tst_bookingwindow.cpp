@@ -1145,6 +1145,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("apptAddOnDialog")), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(itemWithText(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("Add-Ons: Extra Cheese (₹30.00) × 1")), 10000);
         QVERIFY(!visibleItem(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineAddAddOns")));
+        // The line's details: the catalogue price; the information button opens and closes them.
+        QVERIFY(drive.click(visibleItem(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineInfo"))));
+        QTRY_VERIFY(itemWithText(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("150.00")));
+        QVERIFY(itemWithText(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("Price")));
+        QVERIFY(drive.click(visibleItem(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineInfo"))));
+        QTRY_VERIFY(!itemWithText(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("150.00")));
         // Edited: the picker opens on the chosen one; a second one joins it.
         QVERIFY(drive.click(visibleItem(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineEditAddOns"))));
         QVERIFY(drive.waitFor(QStringLiteral("apptAddOnDialog"), 5000));

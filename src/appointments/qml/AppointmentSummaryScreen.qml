@@ -202,7 +202,7 @@ Rectangle {
                                 id: detailColumn
                                 x: 6; y: 4; width: parent.width - 12
                                 Repeater {
-                                    model: lineEntry.modelData.details.filter(d => panel.billing || d.label !== "Discount")
+                                    model: { lineEntry.modelData; return panel.form.lineDetailsAt(lineEntry.index, panel.billing) }
                                     RowLayout {
                                         required property var modelData
                                         width: detailColumn.width
