@@ -409,6 +409,12 @@ private slots:
         QTRY_COMPARE(shownText(QStringLiteral("apptGrandTotal")),
                      QStringLiteral("₹%1").arg(before.mid(1).toDouble() + 250, 0, 'f', 2));
 
+        // Emptying the mobile empties the name and the previous due with it.
+        QVERIFY(drive.click(QStringLiteral("apptCustomerMobile")));
+        drive.key(Qt::Key_A, Qt::ControlModifier);
+        drive.key(Qt::Key_Backspace);
+        QTRY_COMPARE(shownText(QStringLiteral("apptCustomerName")), QString());
+        QTRY_COMPARE(shownText(QStringLiteral("apptGrandTotal")), before);
         QVERIFY(drive.typeInto(QStringLiteral("apptCustomerMobile"), QStringLiteral("01234"), {.enter = false, .clearFirst = true}));
         QTRY_COMPARE(shownText(QStringLiteral("apptMobileError")), QStringLiteral("Please enter a valid 10-digit mobile number"));
         drive.type(QStringLiteral("56789"));
