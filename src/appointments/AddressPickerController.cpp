@@ -169,6 +169,8 @@ void AddressPickerController::reset()
     setSelectedLatitude(kDefaultLatitude);
     setSelectedLongitude(kDefaultLongitude);
     setAddress(LocalString::instance().text(QStringLiteral("appt_loading_address")));
+    m_placeholder = true;
+    ++m_locationGeneration;
     setAddressCurrent(false);
     setIsLoading(true);
     setIsMapReady(false);
@@ -188,6 +190,7 @@ void AddressPickerController::startAt(double latitude, double longitude, const Q
         setAddress(address);
         setSearchController(address);
         setAddressCurrent(true);
+        m_placeholder = false;
     }
     setIsLoading(false);
 }
@@ -226,8 +229,9 @@ void AddressPickerController::onPositionChanged(double latitude, double longitud
     setSelectedLatitude(latitude);
     setSelectedLongitude(longitude);
     setAddressCurrent(false);
-    // The look-up of an earlier position is no longer wanted.
+    // The look-up of an earlier position, and a position search still running, are no longer wanted.
     ++m_reverseGeneration;
+    ++m_locationGeneration;
     m_positionDebounce.start();
 }
 
@@ -244,9 +248,9 @@ QCoro::Task<> AddressPickerController::getAddressFromLatLng(MapPosition p)
             co_return;
         if (generation == m_reverseGeneration && answer && answer->first == 200 && answer->second.is_object()) {
             const Json &body = answer->second;
-            const QString text = body.contains("display_name") && body["display_name"].is_string()
-                                     ? qs(body["display_name"].get<std::string>())
-                                     : LocalString::instance().text(QStringLiteral("appt_address_not_found"));
+            m_placeholder = !(body.contains("display_name") && body["display_name"].is_string());
+            const QString text = !m_placeholder ? qs(body["display_name"].get<std::string>())
+                                                : LocalString::instance().text(QStringLiteral("appt_address_not_found"));
             setAddress(text);
             setSearchController(text);
             setAddressCurrent(true);
@@ -283,6 +287,7 @@ void AddressPickerController::getCurrentLocation() { detach(currentLocation()); 
 QCoro::Task<> AddressPickerController::currentLocation()
 {
     QPointer<AddressPickerController> self(this);
+    const quint64 generation = ++m_locationGeneration;
     ++m_running;
     setIsLoading(true);
     MapPosition target;
@@ -301,7 +306,9 @@ QCoro::Task<> AddressPickerController::currentLocation()
     }
     if (!self)
         co_return;
-    co_await setLocationAndAddress(target);
+    // A drag or a suggestion taken meanwhile chose the place: the map stays where the user put it.
+    if (generation == m_locationGeneration)
+        co_await setLocationAndAddress(target);
     if (!self)
         co_return;
     if (--m_running <= 0) {
@@ -377,6 +384,7 @@ void AddressPickerController::selectSuggestion(int index)
     if (!okLat || !okLon)
         return;
     ++m_reverseGeneration;
+    ++m_locationGeneration;
     m_positionDebounce.stop();
     if (isMapReady())
         Q_EMIT moveMapRequested(lat, lon, 16);
@@ -386,6 +394,7 @@ void AddressPickerController::selectSuggestion(int index)
     setAddress(text);
     setSearchController(text);
     setAddressCurrent(true);
+    m_placeholder = text.isEmpty();
     ++m_searchGeneration;
     setShowSuggestions(false);
     setSuggestions({});
@@ -463,5 +472,6 @@ void AddressPickerController::maybeConfirmDelivery()
     if (!m_confirmPending || !addressCurrent())
         return;
     m_confirmPending = false;
-    Q_EMIT deliveryConfirmed(address(), selectedLatitude(), selectedLongitude());
+    // A position without an address gives none: the placeholder text is never handed on as one.
+    Q_EMIT deliveryConfirmed(m_placeholder ? QString() : address(), selectedLatitude(), selectedLongitude());
 }

@@ -94,7 +94,8 @@ private:
 
     QNetworkAccessManager *m_network = nullptr;
     QTimer m_positionDebounce, m_searchDebounce;
-    quint64 m_reverseGeneration = 0, m_searchGeneration = 0;
+    quint64 m_reverseGeneration = 0, m_searchGeneration = 0, m_locationGeneration = 0;
+    bool m_placeholder = true; // the address shown is "Loading address..." or "Address not found"
     int m_reverseSent = 0, m_searchSent = 0;
     int m_running = 0;
     bool m_confirmPending = false;

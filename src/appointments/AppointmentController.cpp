@@ -432,13 +432,14 @@ QVariantMap totalsRow(const QString &kind, const QString &label, const QString &
 }
 } // namespace
 
-QVariantList AppointmentController::summaryRows(const CartController &c, bool billing)
+QVariantList AppointmentController::summaryRows(const CartController &c, bool billing, const QString &bookingAmount)
 {
     // A booking is priced without the bill discount and the extra charges; the bill shows both.
     const bool hasLines = !c.cartItems().isEmpty();
+    const bool ticket = c.isCreatingKot();
     QVariantList rows;
     rows << totalsRow(QStringLiteral("row"), localText("item_total_bt"), rupeeText(c.itemTotalWithoutTax()));
-    if (billing && c.productDiscount() > 0)
+    if (!ticket && c.productDiscount() > 0)
         rows << totalsRow(QStringLiteral("row"), localText("prod_disc"), QStringLiteral("- ") + rupeeText(c.productDiscount()),
                           QStringLiteral("#D32F2F"));
     if (c.baseItemTax() > 0)
@@ -446,19 +447,19 @@ QVariantList AppointmentController::summaryRows(const CartController &c, bool bi
     if (c.totalAddonTax() > 0)
         rows << totalsRow(QStringLiteral("row"), localText("addon_tax"), rupeeText(c.totalAddonTax()));
     const double chargeTax = std::max(0.0, c.tax() - c.baseItemTax() - c.totalAddonTax() - c.tableChargesTax());
-    if (billing && chargeTax >= 0.005)
+    if (!ticket && chargeTax >= 0.005)
         rows << totalsRow(QStringLiteral("row"), localText("other_chg_tax"), rupeeText(chargeTax));
     rows << totalsRow(QStringLiteral("row"), localText("total_tax"), rupeeText(c.tax()));
     if (hasLines)
         rows << totalsRow(QStringLiteral("divider"), {}, {});
-    if (hasLines && billing && c.discount() > 0) {
+    if (hasLines && billing && !ticket && c.discount() > 0) {
         QString label = localText("total_disc");
         if (c.discountType() == QLatin1String("percentage") && c.discountValue() != 0)
             label += QLatin1Char(' ') + cartmath::numText(c.discountValue()) + QStringLiteral("%");
         rows << totalsRow(QStringLiteral("discount"), label, QStringLiteral("- ") + rupeeText(c.discount()),
                           QStringLiteral("#D32F2F"));
     }
-    if (hasLines && billing && !c.extraCharges().isEmpty() && c.totalOtherCharges() > 0)
+    if (hasLines && billing && !ticket && !c.extraCharges().isEmpty() && c.totalOtherCharges() > 0)
         rows << totalsRow(QStringLiteral("charges"), localText("other_charges"), rupeeText(c.totalOtherCharges()));
     if (hasLines && billing)
         for (const ExtraCharge &e : c.extraCharges()) {
@@ -467,6 +468,9 @@ QVariantList AppointmentController::summaryRows(const CartController &c, bool bi
             rows << m;
         }
     rows << totalsRow(QStringLiteral("row"), localText("sub_total_it"), rupeeText(c.netItemTotal() + c.tax()), {}, true);
+    if (billing)
+        rows << totalsRow(QStringLiteral("booking"), localText("appt_booking_paid"),
+                          QStringLiteral("-₹") + (bookingAmount.isEmpty() ? QStringLiteral("0") : bookingAmount), {}, true);
     if (c.dueAmount() > 0)
         rows << totalsRow(QStringLiteral("due"), localText("previous_due"), rupeeText(c.dueAmount()), QStringLiteral("#E65100"));
     if (c.isRoundOffEnabled()) {
@@ -478,10 +482,42 @@ QVariantList AppointmentController::summaryRows(const CartController &c, bool bi
     return rows;
 }
 
+QVariantList AppointmentController::lineDetails(const Cart &l, bool billing)
+{
+    const Product &p = l.product;
+    const bool variantLine = l.variant && !p.variantsValue().isEmpty();
+    const std::optional<double> price = variantLine ? (l.variant->price ? l.variant->price : l.variant->mrp)
+                                                    : (p.price ? p.price : p.mrp);
+    auto row = [](const QString &label, const QString &value) {
+        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+    };
+    QVariantList rows;
+    rows << row(QStringLiteral("Price"), price ? QString::number(*price, 'f', 2) : QString());
+    const double rate = p.taxRateCurrent().value_or(0);
+    if (rate > 0)
+        rows << row(QStringLiteral("Tax"), cartmath::numText(rate) + QStringLiteral("% = ")
+                                               + cartmath::numText(cartmath::round2(rate / 100.0 * price.value_or(0))));
+    if (billing && l.discountValue > 0) {
+        QString v = cartmath::numText(l.discountValue) + QLatin1Char(' ');
+        if (l.discountType != QLatin1String("amount"))
+            v += QStringLiteral("% = ") + cartmath::numText(l.discountValue * p.price.value_or(0) * double(l.quantity) / 100.0);
+        rows << row(QStringLiteral("Discount"), v);
+    }
+    return rows;
+}
+
+QVariantList AppointmentController::lineDetailsAt(int index, bool billing) const
+{
+    const CartController *c = cart();
+    if (!c || index < 0 || index >= int(c->cartItems().size()))
+        return {};
+    return lineDetails(c->cartItems()[index], billing);
+}
+
 QVariantList AppointmentController::totalsRows(bool billing) const
 {
     const CartController *c = cart();
-    return c ? summaryRows(*c, billing) : QVariantList{};
+    return c ? summaryRows(*c, billing, bookingAmount()) : QVariantList{};
 }
 
 QString AppointmentController::customerRefusal(const QString &nameText, const QString &mobileText)
@@ -734,6 +770,8 @@ QCoro::Task<> AppointmentController::saveRun(QString mode, QString appointmentId
         }
     } else {
         const bool edit = mode == QLatin1String("edit");
+        co_await setSummaryKot(true);
+        if (!self) co_return;
         BaseResponse r;
         if (edit)
             r = co_await editBooking(appointmentId);
@@ -741,6 +779,10 @@ QCoro::Task<> AppointmentController::saveRun(QString mode, QString appointmentId
             r = co_await createBooking();
         if (!self) co_return;
         ok = r.ok();
+        // Answered, whatever it said: the totals take in the bill discount and the charges again (the
+        // loyalty boxes show).
+        co_await setSummaryKot(false);
+        if (!self) co_return;
         if (ok) {
             if (r.message && !r.message->isEmpty())
                 ToastBus::show(*r.message);
@@ -832,11 +874,67 @@ void AppointmentController::typeAmountCollected(const QString &text)
     setAmountCollected(ok ? v : 0.0);
 }
 
+void AppointmentController::summaryOpened(const QString &mode)
+{
+    m_amountTyped = false;
+    detach(openSummaryRun(mode));
+}
+
+QCoro::Task<> AppointmentController::openSummaryRun(QString mode)
+{
+    QPointer<CartController> c = cart();
+    if (!c)
+        co_return;
+    if (mode == QLatin1String("bill")) {
+        co_await c->fetchdiscountlist();
+    } else {
+        c->setDiscount(0);
+        c->setDiscountValue(0);
+        c->setDiscountController(QString());
+        c->applyNextTimeDiscount(std::nullopt);
+        co_await c->applyDiscount(std::nullopt, 0);
+        if (!c)
+            co_return;
+        co_await setSummaryKot(true);
+    }
+    if (!c)
+        co_return;
+    if (!c->isEditMode())
+        c->setOrderStatus(c->customerType().toUpper() == QLatin1String("DELIVERY") ? QStringLiteral("DELIVERED")
+                                                                                    : QStringLiteral("COMPLETED"));
+}
+
+QCoro::Task<> AppointmentController::setSummaryKot(bool on)
+{
+    QPointer<CartController> c = cart();
+    if (!c)
+        co_return;
+    m_summaryKot = on;
+    c->setIsCreatingKot(on);
+    co_await c->calculateGrandTotal();
+}
+
+void AppointmentController::summaryClosed()
+{
+    setBalanceAmount(0);
+    setAmountCollectedController(QString());
+    setAmountCollected(0);
+    m_amountTyped = false;
+    if (!m_summaryKot)
+        return;
+    m_summaryKot = false;
+    if (CartController *c = cart()) {
+        c->setIsCreatingKot(false);
+        c->scheduleGrandTotal();
+    }
+}
+
 void AppointmentController::choosePayment(const QString &method)
 {
     CartController *c = cart();
     if (!c)
         return;
+    const bool fromCredit = c->paymentMethod().toUpper() == QLatin1String("CREDIT");
     c->setPaymentMethod(method);
     if (method.toUpper() == QLatin1String("CREDIT")) {
         c->setIsAmountCollected(false);
@@ -846,7 +944,10 @@ void AppointmentController::choosePayment(const QString &method)
         return;
     }
     c->setIsAmountCollected(true);
-    m_amountTyped = false;
+    // Leaving credit collects the balance again; an amount the cashier typed stands through other changes.
+    if (fromCredit)
+        m_amountTyped = false;
+    c->scheduleGrandTotal();
     followGrandTotal(c->grandTotal());
 }
 
@@ -923,6 +1024,17 @@ QString AppointmentController::bookingAmountError(const QString &text)
     if (!ok) return localText("appt_amount_invalid");
     if (v < 0) return localText("appt_amount_negative");
     if (v == 0) return localText("appt_amount_zero");
+    return {};
+}
+
+QString AppointmentController::amountCollectedError(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return localText("amt_coll_req");
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok) return localText("appt_collected_invalid");
+    if (v < 0) return localText("appt_collected_negative");
     return {};
 }
 

@@ -23,6 +23,7 @@
 #include <optional>
 
 class CartController;
+struct Cart;
 
 class AppointmentController : public QObject
 {
@@ -134,6 +135,11 @@ public:
     Q_INVOKABLE void followGrandTotal(double grandTotal);
     Q_INVOKABLE void typeAmountCollected(const QString &text);
     Q_INVOKABLE void resetAmountCollected() { m_amountTyped = false; }
+    // The summary panel opened in a mode: a booking is priced as a ticket (the cart's KOT mode: no bill
+    // discount, no extra charges) until a save has been answered; the bill looks the loyalty discounts up.
+    // Closed, the KOT mode the panel set is switched off again, so the next counter sale is no ticket.
+    Q_INVOKABLE void summaryOpened(const QString &mode);
+    Q_INVOKABLE void summaryClosed();
     // The payment strip: CREDIT collects nothing; any other method follows the balance again.
     Q_INVOKABLE void choosePayment(const QString &method);
     // The split dialog: UPI = source − cash (2 decimals); SUBMIT stores {CASH, UPI} (false for text that is no number).
@@ -153,12 +159,18 @@ public:
     Q_INVOKABLE static QString clockText(const QString &typed);
     Q_INVOKABLE static QString bookingAmountError(const QString &text);
     // The summary's totals block for the booking modes or the bill: maps of "kind" ("row", "divider",
-    // "discount" and "charges" with an edit button, "charge" with a remove button, "due"), "label",
-    // "value", "color", "bold" and, for "charge", "name". The grand total and the booking amount are the
-    // screen's own rows.
-    static QVariantList summaryRows(const CartController &cart, bool billing);
+    // "discount" and "charges" with an edit button, "charge" with a remove button, "booking", "due"),
+    // "label", "value", "color", "bold" and, for "charge", "name". The grand total is the screen's own row.
+    // While the cart is a ticket (its KOT mode) the discount and charge figures stay out.
+    // The bill's "booking" row (the booking amount paid) follows the sub-total.
+    static QVariantList summaryRows(const CartController &cart, bool billing, const QString &bookingAmount = {});
     Q_INVOKABLE QVariantList totalsRows(bool billing) const;
+    // A line's details box: "Price" (the catalogue's price, else its MRP), "Tax" ("<rate>% = <tax on that
+    // price>") when the product is taxed and, on the bill, "Discount"; maps of "label" and "value".
+    static QVariantList lineDetails(const Cart &line, bool billing);
+    Q_INVOKABLE QVariantList lineDetailsAt(int index, bool billing) const;
     Q_INVOKABLE static QString addressError(const QString &text);
+    Q_INVOKABLE static QString amountCollectedError(const QString &text);
 
     // ---- starting or loading a booking ---------------------------------------------------------
     // A new booking ("create"), or a stored one to edit ("edit") or bill ("bill"). A sale in progress is
@@ -222,6 +234,8 @@ private:
     QCoro::Task<> saveRun(QString mode, QString appointmentId);
     QCoro::Task<> startRun(QString mode, QVariantMap appointment);
     QCoro::Task<> proceed(QString mode, QVariantMap appointment);
+    QCoro::Task<> openSummaryRun(QString mode);
+    QCoro::Task<> setSummaryKot(bool on);
     Json commonBody(const CartController &cart, const QStringList &urls, bool edit, bool gstEnabled) const;
 
     AppointmentRepo m_repo;
@@ -229,6 +243,7 @@ private:
     QHash<QString, quint64> m_generation;
     QTimer m_searchDebounce;
     bool m_amountTyped = false;
+    bool m_summaryKot = false;
     QString m_parkMode;
     QVariantMap m_parkAppointment;
 };

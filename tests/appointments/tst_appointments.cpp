@@ -26,6 +26,7 @@
 #include "net/SessionManager.h"
 
 #include <QApplication>
+#include <QCoroTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -482,16 +483,93 @@ private Q_SLOTS:
         await(cart()->calculateGrandTotal());
         // The booking modes still leave both out.
         QCOMPARE(kinds(AppointmentController::summaryRows(*cart(), false)), booking);
-        const QVariantList bill = AppointmentController::summaryRows(*cart(), true);
+        // The bill: the booking amount paid after the sub-total, then the previous due and the round-off.
+        cart()->setDueAmount(30);
+        cart()->setIsRoundOffEnabled(true);
+        await(cart()->calculateGrandTotal());
+        const QVariantList bill = AppointmentController::summaryRows(*cart(), true, "100");
         QCOMPARE(kinds(bill), (QStringList{"row:Item Total (Before Tax)", "row:Total Tax", "divider:", "discount:Total Discount 10.0%",
-                                            "charges:Other Charges", "charge:Visit Fee", "row:Sub Total (Incl. Tax)"}));
+                                            "charges:Other Charges", "charge:Visit Fee", "row:Sub Total (Incl. Tax)",
+                                            "booking:Booking Amount Paid", "due:Previous Due", "row:Round off"}));
         QCOMPARE(bill[3].toMap().value("value").toString(), QString("- ₹40.00"));
         QCOMPARE(bill[4].toMap().value("value").toString(), QString("₹50.00"));
         QCOMPARE(bill[5].toMap().value("name").toString(), QString("Visit Fee"));
+        QCOMPARE(bill[7].toMap().value("value").toString(), QString("-₹100"));
+        // Priced as a ticket (a booking's KOT mode), the total leaves the discount and the charge out too.
+        const double billTotal = cart()->grandTotal();
+        cart()->setIsCreatingKot(true);
+        await(cart()->calculateGrandTotal());
+        QCOMPARE(cart()->grandTotal(), billTotal + 40 - 50);
+        QVERIFY(!kinds(AppointmentController::summaryRows(*cart(), true)).join(",").contains("discount:"));
+        cart()->setIsCreatingKot(false);
+        cart()->setDueAmount(0);
+        cart()->setIsRoundOffEnabled(false);
         // An empty cart: the four rows without the divider.
         await(cart()->clearCart());
-        QCOMPARE(kinds(AppointmentController::summaryRows(*cart(), true)),
+        QCOMPARE(kinds(AppointmentController::summaryRows(*cart(), false)),
                  (QStringList{"row:Item Total (Before Tax)", "row:Total Tax", "row:Sub Total (Incl. Tax)"}));
+        QCOMPARE(kinds(AppointmentController::summaryRows(*cart(), true)).last(), QString("booking:Booking Amount Paid"));
+    }
+
+    // A line's details box: the catalogue's price (a variant's own, else its MRP), the tax on it in the
+    // shortest decimal form, and the discount on the bill only.
+    void lineDetails_data()
+    {
+        QTest::addColumn<QVariant>("price");
+        QTest::addColumn<QVariant>("mrp");
+        QTest::addColumn<bool>("variant");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("discountType");
+        QTest::addColumn<bool>("billing");
+        QTest::addColumn<QStringList>("shown");
+        const QVariant none;
+        QTest::newRow("price, taxed") << QVariant(200.0) << QVariant(250.0) << false << 18.0 << "amount" << false
+                                      << QStringList{"Price=200.00", "Tax=18.0% = 36.0"};
+        QTest::newRow("MRP when no price") << none << QVariant(99.5) << false << 0.0 << "amount" << false << QStringList{"Price=99.50"};
+        QTest::newRow("neither") << none << none << false << 0.0 << "amount" << false << QStringList{"Price="};
+        QTest::newRow("variant's own") << QVariant(80.0) << QVariant(90.0) << true << 5.0 << "amount" << false
+                                       << QStringList{"Price=80.00", "Tax=5.0% = 4.0"};
+        QTest::newRow("bill, percent off") << QVariant(200.0) << none << false << 0.0 << "percentage" << true
+                                           << QStringList{"Price=200.00", "Discount=10.0 % = 40.0"};
+        QTest::newRow("bill, amount off") << QVariant(200.0) << none << false << 0.0 << "amount" << true
+                                          << QStringList{"Price=200.00", "Discount=10.0 "};
+        QTest::newRow("booking, no discount shown") << QVariant(200.0) << none << false << 0.0 << "percentage" << false
+                                                    << QStringList{"Price=200.00"};
+    }
+    void lineDetails()
+    {
+        QFETCH(QVariant, price);
+        QFETCH(QVariant, mrp);
+        QFETCH(bool, variant);
+        QFETCH(double, rate);
+        QFETCH(QString, discountType);
+        QFETCH(bool, billing);
+        QFETCH(QStringList, shown);
+        const bool gst = Product::storeGstEnabled();
+        Product::setStoreGstEnabled(true);
+        auto opt = [](const QVariant &v) { return v.isValid() ? std::optional<double>(v.toDouble()) : std::nullopt; };
+        Cart line;
+        line.quantity = 2;
+        line.discountValue = 10;
+        line.discountType = discountType;
+        line.product.taxRate = rate;
+        if (variant) {
+            Variants v;
+            v.id = 5;
+            v.price = opt(price);
+            v.mrp = opt(mrp);
+            line.product.variants = QList<Variants>{v};
+            line.product.price = 999; // not the variant line's price
+            line.variant = v;
+        } else {
+            line.product.price = opt(price);
+            line.product.mrp = opt(mrp);
+        }
+        QStringList got;
+        for (const QVariant &r : AppointmentController::lineDetails(line, billing))
+            got << r.toMap().value("label").toString() + "=" + r.toMap().value("value").toString();
+        Product::setStoreGstEnabled(gst);
+        QCOMPARE(got, shown);
     }
 
     void dashboardFigures()
@@ -663,6 +741,23 @@ private Q_SLOTS:
         await(p.setAddressFromLatLng({1, 1}));
         QCOMPARE(controller()->addressLine1(), QString("12 MG Road"));
         QCOMPARE(controller()->latitude(), QString("1"));
+        // A position search that ends after the user dragged the map leaves the map where it was put.
+        AddressPickerController::setDevicePosition([]() -> QCoro::Task<std::optional<MapPosition>> {
+            QTimer t;
+            t.setSingleShot(true);
+            t.start(400);
+            co_await t;
+            co_return MapPosition{28.63, 77.21};
+        });
+        QSignalSpy moves(&p, &AddressPickerController::moveMapRequested);
+        p.onMapReady();
+        QTest::qWait(100);
+        p.onPositionChanged(12.97, 77.6, true);
+        QTRY_VERIFY_WITH_TIMEOUT(p.address().contains("MG Road") && !p.isLoading(), 5000);
+        QTest::qWait(300);
+        QCOMPARE(moves.size(), 0);
+        QCOMPARE(p.selectedLatitude(), 12.97);
+        AddressPickerController::setDevicePosition([]() -> QCoro::Task<std::optional<MapPosition>> { co_return std::nullopt; });
     }
 
     void deliveryConfirmWaitsForTheNewAddress()
@@ -677,6 +772,14 @@ private Q_SLOTS:
         QTRY_COMPARE(confirmed.size(), 1);
         QVERIFY(confirmed[0][0].toString().contains("Hyderabad"));
         QCOMPARE(confirmed[0][1].toDouble(), 17.39);
+        // A position without an address hands on none, never the "Address not found" shown.
+        QVERIFY(backend.queueAnswer("/geo/nominatim/reverse", 200, Json{{"error", "Unable to geocode"}}));
+        p.onPositionChanged(1, 1, true);
+        QTRY_COMPARE(p.address(), QString("Address not found"));
+        p.confirmDelivery();
+        QTRY_COMPARE(confirmed.size(), 2);
+        QCOMPARE(confirmed[1][0].toString(), QString());
+        QCOMPARE(confirmed[1][1].toDouble(), 1.0);
     }
 
     // ---- the tile layer ------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include "TestEnv.h"
 #include "WindowDriver.h"
 #include "app/Application.h"
+#include "appointments/AddressPickerController.h"
+#include "appointments/AppointmentScreens.h"
 #include "appointments/AttachmentController.h"
 #include "cart/CartController.h"
 #include "core/Navigator.h"
@@ -247,6 +249,32 @@ class BookingWindowTest : public QObject
         return nullptr;
     }
 
+    // "Create Appointment" or a card's action pressed: a sale left at the counter is parked first.
+    void parkIfAsked()
+    {
+        if (!drive.waitFor(QStringLiteral("parkSaleDialog"), 2000))
+            return;
+        QTest::qWait(400);
+        drive.click(buttonIn(QStringLiteral("parkSaleDialog"), QStringLiteral("Yes")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("parkSaleDialog")), 5000);
+    }
+    // Two taps on an item, the second before anything could answer the first.
+    void tapTwice(QQuickItem *item)
+    {
+        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QTest::qWait(150);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    }
+    QString savedStoreAddress()
+    {
+        const Json stores = backend.state()["stores"];
+        for (const Json &st : stores)
+            if (text(st["id"]) == QString::fromLatin1(demo::kStoreId) || text(st["storeId"]) == QString::fromLatin1(demo::kStoreId))
+                return text(st["mapAddress"]);
+        return QString();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -259,6 +287,10 @@ private slots:
         for (const auto &[name, price] : {std::pair{"Hair Spa Service", 450}, std::pair{"Head Massage Service", 250}})
             QVERIFY(addStoreProduct(Json{{"name", name}, {"price", price}, {"mrp", price}, {"unitId", "3"}, {"unit", 1},
                                          {"wantToManageStock", false}, {"currentStockCount", 100}, {"productCategoryId", 5}}));
+        // A service with add-ons of its own.
+        QVERIFY(addStoreProduct(Json{{"name", "Beard Trim Service"}, {"price", 150}, {"mrp", 150}, {"unitId", "3"}, {"unit", 1},
+                                     {"wantToManageStock", false}, {"currentStockCount", 100}, {"productCategoryId", 5},
+                                     {"addons", Json::array({Json{{"id", 1}, {"name", "Extra Cheese"}}, Json{{"id", 3}, {"name", "Extra Sauce"}}})}}));
         // The attachment a user picks: a photo of the customer's reference style.
         QVERIFY(files.isValid());
         const QString photo = files.filePath(QStringLiteral("reference-style.png"));
@@ -370,16 +402,24 @@ private slots:
         QVERIFY(!textItems(card, QStringLiteral("⚠ ₹250.00")).isEmpty());
         QVERIFY(drive.click(card));
         QTRY_COMPARE(shownText(QStringLiteral("apptCustomerMobile")), QStringLiteral("9123456781"));
+        QVERIFY(!drive.find(QStringLiteral("apptMobileInvalidFrame")));
         QCOMPARE(shownText(QStringLiteral("apptCustomerName")), QStringLiteral("Rahul Gupta"));
         QTRY_VERIFY(!drive.find(QStringLiteral("apptSuggestions")));
         // The previous due is in the total.
         QTRY_COMPARE(shownText(QStringLiteral("apptGrandTotal")),
                      QStringLiteral("₹%1").arg(before.mid(1).toDouble() + 250, 0, 'f', 2));
 
+        // Emptying the mobile empties the name and the previous due with it.
+        QVERIFY(drive.click(QStringLiteral("apptCustomerMobile")));
+        drive.key(Qt::Key_A, Qt::ControlModifier);
+        drive.key(Qt::Key_Backspace);
+        QTRY_COMPARE(shownText(QStringLiteral("apptCustomerName")), QString());
+        QTRY_COMPARE(shownText(QStringLiteral("apptGrandTotal")), before);
         QVERIFY(drive.typeInto(QStringLiteral("apptCustomerMobile"), QStringLiteral("01234"), {.enter = false, .clearFirst = true}));
         QTRY_COMPARE(shownText(QStringLiteral("apptMobileError")), QStringLiteral("Please enter a valid 10-digit mobile number"));
         drive.type(QStringLiteral("56789"));
         QTRY_COMPARE(shownText(QStringLiteral("apptMobileError")), QStringLiteral("Mobile number cannot start with 0"));
+        QVERIFY(drive.find(QStringLiteral("apptMobileInvalidFrame"))); // the field framed in red
 
         // The calendar offers a year ahead and no more.
         QVERIFY(drive.click(QStringLiteral("apptDate")));
@@ -802,10 +842,9 @@ private slots:
         QQuickItem *card = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(name)) != nullptr, 15000);
         QQuickItem *remark = visibleItem(card, QStringLiteral("cardRemark"));
-        if (remark) {
-            QCOMPARE(remark->property("text").toString(), QStringLiteral("<b>Gate 2</b>; ring twice"));
-            QCOMPARE(remark->property("textFormat").toInt(), int(Qt::PlainText));
-        }
+        QVERIFY(remark);
+        QCOMPARE(remark->property("text").toString(), QStringLiteral("<b>Gate 2</b>; ring twice"));
+        QCOMPARE(remark->property("textFormat").toInt(), int(Qt::PlainText));
 
         // 3. Accepted: in Scheduled.
         QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardAccept"))));
@@ -934,6 +973,200 @@ private slots:
             return QString();
         };
         QTRY_COMPARE_WITH_TIMEOUT(savedAddress(), storeAddress, 15000);
+    }
+
+    // A second tap on save while the booking is on its way sends nothing more. On the bill, an amount
+    // collected the cashier typed stands while the totals are worked out again (another payment method,
+    // the round-off), until credit takes it to 0 and cash gives the balance back; its check shows under it;
+    // a second tap on "Create Bill" makes no second order.
+    void secondTapAndTypedAmount()
+    {
+        QVERIFY(openMenu(QStringLiteral("Appointments")));
+        QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
+        QVERIFY(drive.click(QStringLiteral("createAppointmentButton")));
+        parkIfAsked();
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 10000));
+        QVERIFY(addRice());
+        QVERIFY(drive.typeInto(QStringLiteral("apptCustomerMobile"), QStringLiteral("9123456783"), false));
+        QVERIFY(drive.typeInto(QStringLiteral("apptCustomerName"), QStringLiteral("Kiran Mehta"), false));
+        QVERIFY(drive.typeInto(QStringLiteral("apptBookingAmount"), QStringLiteral("20"), false));
+        // A booking is priced as a ticket while its panel is open, and the counter's next sale is not.
+        auto *cart = Registry::instance().tryFind<CartController>();
+        QVERIFY(cart && cart->isCreatingKot());
+        // The server takes its time over the booking.
+        QVERIFY(backend.queue(Json{{"path", "/api/appointment/book"}, {"commit", true}, {"delayMs", 1500},
+                                   {"body", {{"status", true}, {"message", "Appointment booked"}, {"data", Json::object()}}}}));
+        const QString booked = QStringLiteral("/api/appointment/book");
+        const size_t sentBefore = backend.requests(booked).size();
+        tapTwice(drive.find(QStringLiteral("apptSaveButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
+        QCOMPARE(backend.requests(booked).size(), sentBefore + 1);
+        QTRY_VERIFY(!cart->isCreatingKot());
+
+        // The bill of the stand-in's scheduled booking.
+        QVERIFY(drive.click(QStringLiteral("appointmentTab_scheduled")));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(QStringLiteral("Ravi Kumar"))) != nullptr && visibleItem(card, QStringLiteral("cardCreateBill")), 15000);
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardCreateBill"))));
+        parkIfAsked();
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 15000));
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(QStringLiteral("apptCustomerName")), QStringLiteral("Ravi Kumar"), 10000);
+        const QString collected = QStringLiteral("apptAmountCollected");
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(QStringLiteral("apptBalance")) != QStringLiteral("₹0.00"), 10000);
+        const QString balance = shownText(QStringLiteral("apptBalance")).mid(1);
+        QTRY_COMPARE(shownText(collected), balance);
+        QVERIFY(!drive.find(QStringLiteral("apptBalanceHint")));
+
+        QVERIFY(drive.typeInto(collected, QStringLiteral("500"), {.enter = false, .clearFirst = true}));
+        QVERIFY(drive.click(QStringLiteral("apptPay_UPI")));
+        QVERIFY(drive.click(QStringLiteral("apptRoundOff")));
+        QTest::qWait(400); // the totals' debounce
+        QTRY_VERIFY(drive.find(QStringLiteral("apptRoundOff"))->property("checked").toBool());
+        QCOMPARE(shownText(collected), QStringLiteral("500"));
+        QQuickItem *hint = drive.waitFor(QStringLiteral("apptBalanceHint"), 3000);
+        QVERIFY(hint && itemWithText(hint, QStringLiteral("🛈 Need to return ")));
+        QVERIFY(drive.click(QStringLiteral("apptRoundOff")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("apptRoundOff"))->property("checked").toBool());
+        QVERIFY(drive.click(QStringLiteral("apptPay_CREDIT")));
+        QTRY_COMPARE(shownText(collected), QStringLiteral("0"));
+        QTRY_VERIFY(itemWithText(drive.find(QStringLiteral("apptBalanceHint")), QStringLiteral("🛈 Need to collect ")));
+        QVERIFY(drive.click(QStringLiteral("apptPay_CASH")));
+        QTRY_COMPARE(shownText(collected), balance);
+
+        // The field's own check, as the cashier types.
+        QVERIFY(drive.typeInto(collected, QStringLiteral("abc"), {.enter = false, .clearFirst = true}));
+        QTRY_COMPARE(shownText(QStringLiteral("apptAmountCollectedError")), QStringLiteral("Please enter a valid amount"));
+        QVERIFY(drive.typeInto(collected, QStringLiteral("-5"), {.enter = false, .clearFirst = true}));
+        QTRY_COMPARE(shownText(QStringLiteral("apptAmountCollectedError")), QStringLiteral("Amount collected cannot be negative"));
+        QVERIFY(drive.typeInto(collected, QStringLiteral("120"), {.enter = false, .clearFirst = true}));
+        QTRY_COMPARE(shownText(QStringLiteral("apptAmountCollectedError")), QStringLiteral("<none>"));
+
+        const QString bill = QStringLiteral("order/createOrderFromAppointment");
+        const size_t billsBefore = backend.requests(bill).size();
+        tapTwice(drive.find(QStringLiteral("apptSaveButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("dialogClose"), 15000));
+        QCOMPARE(backend.requests(bill).size(), billsBefore + 1);
+        QCOMPARE(text(backend.requests(bill).back()["body"]["amountCollected"]), QStringLiteral("120"));
+        QVERIFY(drive.closeInvoice());
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 10000);
+        QCOMPARE(backend.requests(bill).size(), billsBefore + 1);
+    }
+
+    // The address map: the late answer of an earlier drag never replaces the address of a later one, and
+    // a position the geocoder has no address for leaves the booking's typed address as it was.
+    void mapKeepsTheNewestAddress()
+    {
+        QVERIFY(openMenu(QStringLiteral("Appointments")));
+        QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
+        QVERIFY(drive.click(QStringLiteral("createAppointmentButton")));
+        parkIfAsked();
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 10000));
+        QVERIFY(drive.click(QStringLiteral("bookingType_HOME_VISIT")));
+        QVERIFY(drive.typeInto(QStringLiteral("apptAddressLine1"), QStringLiteral("12 Park Street"), false));
+        QVERIFY(drive.click(QStringLiteral("apptMapButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("addressPickerWindows"), 5000));
+        QQuickItem *mapArea = drive.waitFor(QStringLiteral("mapDragArea"), 5000);
+        QVERIFY(mapArea);
+        QObject *picker = appointments::addressPicker();
+        const QString shown = QStringLiteral("addressPickerAddress");
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(shown).contains(QStringLiteral(" near ")) && !picker->property("isLoading").toBool(), 20000);
+        const QString first = shownText(shown);
+
+        const QString reverse = QStringLiteral("/geo/nominatim/reverse");
+        QVERIFY(backend.queueAnswer(reverse, 200, Json{{"display_name", "OLD PLACE"}}, 2500));
+        const size_t reads = backend.requests(reverse).size();
+        dragBy(mapArea, -100, 40);
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests(reverse).size(), reads + 1, 5000);
+        dragBy(mapArea, 80, 60);
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(shown) != first && shownText(shown).contains(QStringLiteral(" near ")), 5000);
+        const QString newest = shownText(shown);
+        // Both look-ups answered (the late one last): the newest address stays.
+        QTRY_VERIFY_WITH_TIMEOUT(!picker->property("isLoading").toBool(), 10000);
+        QCOMPARE(shownText(shown), newest);
+
+        QVERIFY(backend.queueAnswer(reverse, 200, Json{{"error", "Unable to geocode"}}));
+        QVERIFY(drive.click(QStringLiteral("addressPickerDone")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("addressPickerWindows")), 10000);
+        QCOMPARE(shownText(QStringLiteral("apptAddressLine1")), QStringLiteral("12 Park Street"));
+        QVERIFY(drive.click(QStringLiteral("appointmentPickerClose")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("appointmentSummary")));
+    }
+
+    // "Confirm Address" pressed while the dragged position's address is still being looked up waits for
+    // it: the store keeps that address with that position, never the one shown before the drag.
+    void deliveryConfirmWaitsForItsAddress()
+    {
+        if (QQuickItem *close = drive.find(QStringLiteral("appointmentPickerClose")))
+            drive.click(close);
+        QVERIFY(openMenu(QStringLiteral("Store Website")));
+        QVERIFY(drive.click(QStringLiteral("editStoreLocation")));
+        QVERIFY(drive.waitFor(QStringLiteral("deliveryAddressPickerWindows"), 10000));
+        QQuickItem *map = drive.waitFor(QStringLiteral("mapDragArea"), 5000);
+        QVERIFY(map);
+        QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("deliveryPickerAddress")) && !shownText(QStringLiteral("deliveryPickerAddress")).isEmpty(), 20000);
+        QTest::qWait(600);
+        const QString before = shownText(QStringLiteral("deliveryPickerAddress"));
+        QVERIFY(backend.queueAnswer(QStringLiteral("/geo/nominatim/reverse"), 200,
+                                    Json{{"display_name", "Abids Road, Hyderabad"}, {"address", {{"city", "Hyderabad"}}}}, 1500));
+        dragBy(map, -60, 40);
+        QVERIFY(drive.click(QStringLiteral("confirmAddressButton")));
+        QVERIFY(drive.waitForText(QStringLiteral("Fetching address..."), false, 5000));
+        QVERIFY(drive.find(QStringLiteral("deliveryAddressPickerWindows")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("deliveryAddressPickerWindows")), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(savedStoreAddress(), QStringLiteral("Abids Road, Hyderabad"), 15000);
+        QVERIFY(before != QStringLiteral("Abids Road, Hyderabad"));
+    }
+
+    // A booked line's add-ons: the chip under a line without any opens the add-on picker; the chosen ones
+    // show on the line, and its edit button opens the picker on them again.
+    void lineAddOns()
+    {
+        if (QQuickItem *close = drive.find(QStringLiteral("appointmentPickerClose")))
+            drive.click(close);
+        QVERIFY(openMenu(QStringLiteral("Appointments")));
+        QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
+        QVERIFY(drive.click(QStringLiteral("createAppointmentButton")));
+        parkIfAsked();
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 10000));
+        QQuickItem *tile = tileOf(QStringLiteral("Beard Trim Service"), QStringLiteral("Beard"));
+        QVERIFY(tile);
+        QVERIFY(drive.click(textItems(tile, QStringLiteral("Beard Trim Service")).first()));
+        // The grid's own add-on choice, when it asks, taken without any.
+        if (drive.waitFor(QStringLiteral("addOnsPicker"), 3000)) {
+            QTest::qWait(400);
+            QVERIFY(drive.click(QStringLiteral("pickerClose")));
+            QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("addOnsPicker")), 5000);
+        }
+        if (!drive.find(QStringLiteral("apptItemsHeader")))
+            QVERIFY(drive.click(QStringLiteral("apptAction_items")));
+        QQuickItem *line = drive.waitFor(QStringLiteral("apptLine_0"), 10000);
+        QVERIFY(line);
+        QQuickItem *chip = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((chip = visibleItem(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineAddAddOns"))) != nullptr, 5000);
+        QVERIFY(drive.click(chip));
+        QVERIFY(drive.waitFor(QStringLiteral("apptAddOnDialog"), 5000));
+        QTest::qWait(400);
+        QVERIFY(drive.click(drive.waitFor(QStringLiteral("pickerCard_1"), 5000)));
+        QVERIFY(drive.click(QStringLiteral("pickerClose")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("apptAddOnDialog")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("Add-Ons: Extra Cheese (₹30.00) × 1")), 10000);
+        QVERIFY(!visibleItem(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineAddAddOns")));
+        // The line's details: the catalogue price; the information button opens and closes them.
+        QVERIFY(drive.click(visibleItem(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineInfo"))));
+        QTRY_VERIFY(itemWithText(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("150.00")));
+        QVERIFY(itemWithText(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("Price")));
+        QVERIFY(drive.click(visibleItem(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineInfo"))));
+        QTRY_VERIFY(!itemWithText(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("150.00")));
+        // Edited: the picker opens on the chosen one; a second one joins it.
+        QVERIFY(drive.click(visibleItem(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineEditAddOns"))));
+        QVERIFY(drive.waitFor(QStringLiteral("apptAddOnDialog"), 5000));
+        QTest::qWait(400);
+        QVERIFY(drive.click(drive.waitFor(QStringLiteral("pickerCard_3"), 5000)));
+        QVERIFY(drive.click(QStringLiteral("pickerClose")));
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(drive.find(QStringLiteral("apptLine_0")),
+                                              QStringLiteral("Add-Ons: Extra Cheese (₹30.00) × 1, Extra Sauce (₹10.00) × 1")), 10000);
+        QVERIFY(drive.click(QStringLiteral("appointmentPickerClose")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("appointmentSummary")));
     }
 
     void cleanup()

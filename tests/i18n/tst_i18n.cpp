@@ -252,6 +252,7 @@ const char *const kAllKeys[] = {
     "appt_days_ago", "appt_load_failed", "appt_try_later", "appt_delete_failed", "appt_perm_denied",
     "appt_name_required", "appt_name_short", "appt_mobile_required", "appt_mobile_ten", "appt_mobile_digits",
     "appt_mobile_zero", "appt_amount_required", "appt_amount_invalid", "appt_amount_negative", "appt_amount_zero",
+    "appt_collected_invalid", "appt_collected_negative",
     "appt_address_required", "appt_address_short", "appt_bad_date", "appt_bad_booking", "appt_parked", "appt_addons",
     "appt_n_appointments",
     // Promotion posters
@@ -569,8 +570,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3341));
-        QCOMPARE(allKeys().size(), 3341);
+        QCOMPARE(std::size(kAllKeys), size_t(3343));
+        QCOMPARE(allKeys().size(), 3343);
     }
 
     void membership_data()
@@ -578,9 +579,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3340;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3333;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3336;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3342;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3335;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3338;
     }
     void membership()
     {
@@ -604,7 +605,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3331);
+        QCOMPARE(shared, 3333);
     }
 
     void fixedTexts_data()

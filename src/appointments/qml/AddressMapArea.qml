@@ -58,7 +58,7 @@ Item {
                 width: ListView.view.width
                 background: Rectangle { color: "white"; border.color: "#E9ECEF" }
                 contentItem: Text { textFormat: Text.PlainText; text: "⌖ " + (modelData.display_name || ""); maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight }
-                onClicked: area.picker.selectSuggestion(index)
+                onClicked: { search.focus = false; area.picker.selectSuggestion(index) }
             }
         }
     }

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kiravo
 
-// The booking's customer: mobile with the toggle of the optional fields, name, their checks once typed
+// The booking's customer: name, mobile with the toggle of the optional fields, their checks once typed
 // into, the customers the typed text finds, GST number and birthday. Shown inline in the summary and, from
 // its "Customers" button, in a dialog; both write straight into the cart.
 ColumnLayout {
@@ -19,6 +19,24 @@ ColumnLayout {
     spacing: 8
 
     Text { textFormat: Text.PlainText; visible: !section.isDialog; text: LocalString.tr("appt_customer", LocalString.revision); font.bold: true }
+    TextField {
+        id: customerName
+        objectName: section.prefix + "CustomerName"
+        property bool touched: false
+        Layout.fillWidth: true
+        placeholderText: LocalString.tr("appt_customer_name", LocalString.revision) + " *"
+        text: section.cart ? section.cart.customerNameController : ""
+        onTextEdited: { touched = true; section.engine.editCustomerName(text) }
+        onEditingFinished: section.engine.leaveCustomerField()
+        KeyNavigation.tab: customerMobile
+    }
+    Text {
+        textFormat: Text.PlainText
+        objectName: section.prefix + "NameError"
+        visible: customerName.touched && text !== ""
+        text: section.form ? section.form.nameError(customerName.text) : ""
+        color: "#E53935"; font.pixelSize: 11
+    }
     RowLayout {
         Layout.fillWidth: true
         TextField {
@@ -33,7 +51,13 @@ ColumnLayout {
             text: section.cart ? section.cart.customerMobileController : ""
             onTextEdited: { touched = true; section.engine.editCustomerMobile(text) }
             onEditingFinished: section.engine.leaveCustomerField()
-            KeyNavigation.tab: customerName
+            // A red frame while the typed mobile does not pass its check.
+            Rectangle {
+                objectName: section.prefix + "MobileInvalidFrame"
+                anchors.fill: parent
+                visible: customerMobile.touched && mobileErrorText.text !== ""
+                color: "transparent"; border.color: "#E53935"; border.width: 2; radius: 3
+            }
         }
         // Shows or hides the GST and birthday fields.
         Button {
@@ -46,27 +70,11 @@ ColumnLayout {
         }
     }
     Text {
+        id: mobileErrorText
         textFormat: Text.PlainText
         objectName: section.prefix + "MobileError"
         visible: customerMobile.touched && text !== ""
         text: section.form ? section.form.mobileError(customerMobile.text) : ""
-        color: "#E53935"; font.pixelSize: 11
-    }
-    TextField {
-        id: customerName
-        objectName: section.prefix + "CustomerName"
-        property bool touched: false
-        Layout.fillWidth: true
-        placeholderText: LocalString.tr("appt_customer_name", LocalString.revision) + " *"
-        text: section.cart ? section.cart.customerNameController : ""
-        onTextEdited: { touched = true; section.engine.editCustomerName(text) }
-        onEditingFinished: section.engine.leaveCustomerField()
-    }
-    Text {
-        textFormat: Text.PlainText
-        objectName: section.prefix + "NameError"
-        visible: customerName.touched && text !== ""
-        text: section.form ? section.form.nameError(customerName.text) : ""
         color: "#E53935"; font.pixelSize: 11
     }
     // The customers the typed name or mobile finds: a tap takes one into the booking.

@@ -16,7 +16,7 @@ Rectangle {
     readonly property var form: AppointmentScreens.appointmentController()
     readonly property var files: AppointmentScreens.attachmentController()
     property bool showAttachments: true
-    property bool saveAnswered: false
+    property bool collectedTyped: false
     property bool showMoreCustomerFields: false
     // The bill's line edit (the billing screen's line dialog).
     signal editLineRequested(int index)
@@ -37,13 +37,13 @@ Rectangle {
     Connections {
         target: panel.form
         function onBookingAmountChanged() { panel.form.followGrandTotal(panel.cart.grandTotal) }
-        function onSaveFinished(ok) { panel.saveAnswered = true }
     }
     Component.onCompleted: {
-        form.resetAmountCollected()
+        form.summaryOpened(mode)
         form.followGrandTotal(cart ? cart.grandTotal : 0)
         Qt.callLater(() => customerSection.focusName())
     }
+    Component.onDestruction: form.summaryClosed()
 
     // A payment method's name in the language in force ("CASH + UPI" part by part), as the checkout shows it.
     function methodLabel(m) {
@@ -118,14 +118,25 @@ Rectangle {
                 width: scroller.availableWidth
                 spacing: 8
 
-                // items
+                // items: a header over the lines, or the note of an empty cart
+                RowLayout {
+                    objectName: "apptItemsHeader"
+                    visible: panel.cart.showItems
+                    Layout.fillWidth: true
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("itm_name", LocalString.revision); font.bold: true; font.pixelSize: 12; Layout.fillWidth: true }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("qty", LocalString.revision); font.bold: true; font.pixelSize: 12
+                           Layout.preferredWidth: Math.max(60, (panel.Window.width || 1000) * 0.1); horizontalAlignment: Text.AlignHCenter }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("amt", LocalString.revision); font.bold: true; font.pixelSize: 12
+                           Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight }
+                }
                 Text { textFormat: Text.PlainText; visible: lines.lines.length === 0; text: LocalString.tr("appt_add_item_cart", LocalString.revision); color: "#6C757D"; Layout.alignment: Qt.AlignHCenter }
                 Rectangle {
                     visible: !panel.cart.showItems && lines.lines.length > 0
                     Layout.fillWidth: true; height: 40; radius: 8; color: "#F1F3F5"
                     Text { textFormat: Text.PlainText; x: 8; anchors.verticalCenter: parent.verticalCenter; text: "🛍 " + LocalString.tr("items", LocalString.revision) + ": " + lines.lines.length }
                     Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
-                           text: LocalString.tr("appt_total_amount", LocalString.revision) + ": ₹" + Number(panel.cart.grandTotal).toFixed(2) }
+                           objectName: "apptCompactTotal"
+                           text: LocalString.tr("appt_total_amount", LocalString.revision) + ": ₹" + Number(panel.cart.cartTotal).toFixed(2) }
                 }
                 // One entry per line: quantity steps, amount, special instruction, details, add-ons,
                 // delete (asked first) and, on the bill, the line's edit dialog.
@@ -159,15 +170,27 @@ Rectangle {
                         }
                         Text { textFormat: Text.PlainText; objectName: "apptLineRemark"; visible: lineEntry.modelData.remark !== ""; Layout.fillWidth: true
                                text: lineEntry.modelData.remark; color: "#E53935"; elide: Text.ElideRight; font.pixelSize: 11 }
+                        // Add-ons: the chosen ones with their edit button, else a chip to choose some.
                         Text {
                             textFormat: Text.PlainText
+                            objectName: "apptLineAddAddOns"
+                            visible: lineEntry.modelData.canAddAddons
+                            text: "⊕ " + LocalString.tr("appt_addons", LocalString.revision); color: "#1565C0"; font.pixelSize: 11
+                            MouseArea { anchors.fill: parent; onClicked: addOnDialog.openFor(lineEntry.index, false) }
+                        }
+                        RowLayout {
                             visible: lineEntry.modelData.addonText !== ""
-                            Layout.fillWidth: true; wrapMode: Text.Wrap; font.pixelSize: 11
-                            text: LocalString.tr("appt_addons", LocalString.revision) + ": " + lineEntry.modelData.addonText
-                                  + (lineEntry.modelData.addonMore !== "" ? ", " + lineEntry.modelData.addonMore : "")
-                            ToolTip.visible: addonHover.containsMouse && lineEntry.modelData.addonRest !== ""
-                            ToolTip.text: lineEntry.modelData.addonRest
-                            MouseArea { id: addonHover; anchors.fill: parent; hoverEnabled: true }
+                            Layout.fillWidth: true
+                            ToolButton { objectName: "apptLineEditAddOns"; text: "✎"; onClicked: addOnDialog.openFor(lineEntry.index, true) }
+                            Text {
+                                textFormat: Text.PlainText
+                                Layout.fillWidth: true; wrapMode: Text.Wrap; font.pixelSize: 11
+                                text: LocalString.tr("appt_addons", LocalString.revision) + ": " + lineEntry.modelData.addonText
+                                      + (lineEntry.modelData.addonMore !== "" ? ", " + lineEntry.modelData.addonMore : "")
+                                ToolTip.visible: addonHover.containsMouse && lineEntry.modelData.addonRest !== ""
+                                ToolTip.text: lineEntry.modelData.addonRest
+                                MouseArea { id: addonHover; anchors.fill: parent; hoverEnabled: true }
+                            }
                         }
                         // The details: price, tax and, on the bill, the line's discount.
                         Rectangle {
@@ -179,7 +202,7 @@ Rectangle {
                                 id: detailColumn
                                 x: 6; y: 4; width: parent.width - 12
                                 Repeater {
-                                    model: lineEntry.modelData.details.filter(d => panel.billing || d.label !== "Discount")
+                                    model: { lineEntry.modelData; return panel.form.lineDetailsAt(lineEntry.index, panel.billing) }
                                     RowLayout {
                                         required property var modelData
                                         width: detailColumn.width
@@ -194,11 +217,11 @@ Rectangle {
                 }
                 // totals
                 Repeater {
-                    model: { lines.summaryRows; return panel.form.totalsRows(panel.billing) }
+                    model: { lines.summaryRows; panel.form.bookingAmount; panel.cart.isCreatingKot; return panel.form.totalsRows(panel.billing) }
                     RowLayout {
                         required property var modelData
                         readonly property string kind: modelData.kind
-                        objectName: kind === "charge" ? "apptChargeRow_" + modelData.name : kind === "discount" || kind === "charges" ? "apptTotals_" + kind : ""
+                        objectName: kind === "charge" ? "apptChargeRow_" + modelData.name : kind === "row" ? "" : "apptTotals_" + kind
                         Layout.fillWidth: true
                         Rectangle { visible: parent.kind === "divider"; Layout.fillWidth: true; height: 1; color: "#DEE2E6" }
                         RoundButton {
@@ -229,12 +252,6 @@ Rectangle {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    visible: panel.billing
-                    Text { textFormat: Text.PlainText; text: LocalString.tr("appt_booking_paid", LocalString.revision); font.bold: true; Layout.fillWidth: true }
-                    Text { textFormat: Text.PlainText; text: "-₹" + (panel.form.bookingAmount || "0"); font.bold: true }
-                }
-                RowLayout {
-                    Layout.fillWidth: true
                     Text { textFormat: Text.PlainText; text: LocalString.tr("grand_total", LocalString.revision); font.bold: true; font.pixelSize: 15; color: "#43A047"; Layout.fillWidth: true }
                     Text { textFormat: Text.PlainText; objectName: "apptBalance"; text: "₹" + Number(panel.form.balanceAmount).toFixed(2); font.bold: true; font.pixelSize: 15; color: "#43A047" }
                 }
@@ -257,6 +274,7 @@ Rectangle {
                     text: panel.billing ? panel.form.amountCollectedController : panel.form.bookingAmountController
                     onTextEdited: {
                         if (panel.billing) {
+                            panel.collectedTyped = true
                             panel.form.typeAmountCollected(text)
                         } else {
                             panel.form.bookingAmountController = text
@@ -269,6 +287,14 @@ Rectangle {
                     objectName: "apptBookingAmountError"
                     visible: !panel.billing && text !== "" && panel.form.bookingAmountController !== ""
                     text: panel.form.bookingAmountError(panel.form.bookingAmountController)
+                    color: "#E53935"; font.pixelSize: 11
+                }
+                // The bill's amount collected: its check shows once the cashier has typed into it.
+                Text {
+                    textFormat: Text.PlainText
+                    objectName: "apptAmountCollectedError"
+                    visible: panel.billing && panel.collectedTyped && text !== ""
+                    text: { LocalString.revision; return panel.form.amountCollectedError(panel.form.amountCollectedController) }
                     color: "#E53935"; font.pixelSize: 11
                 }
                 // Date and times: tiles that open a calendar and a 12-hour time dialog.
@@ -301,7 +327,8 @@ Rectangle {
                 }
                 Rectangle {
                     readonly property real d: panel.form.amountCollected - panel.form.balanceAmount
-                    visible: panel.billing && Math.abs(d) > 0.01
+                    objectName: "apptBalanceHint"
+                    visible: Math.abs(d) > 0.01
                     Layout.fillWidth: true; height: 30; radius: 6; color: "#F1F3F5"
                     Text { textFormat: Text.PlainText; x: 8; anchors.verticalCenter: parent.verticalCenter
                            text: "🛈 " + LocalString.tr(parent.d >= 0 ? "need_to_ret" : "need_to_coll", LocalString.revision) }
@@ -321,7 +348,7 @@ Rectangle {
                 Column {
                     Layout.fillWidth: true
                     spacing: 4
-                    visible: panel.billing || panel.saveAnswered
+                    visible: panel.cart ? !panel.cart.isCreatingKot : false
                     Rectangle {
                         objectName: "apptLoyaltyApplied"
                         visible: lines.loyaltyAppliedText !== ""
@@ -693,6 +720,38 @@ Rectangle {
         footer: DialogButtonBox {
             Button { objectName: "apptDeleteNo"; text: LocalString.tr("no", LocalString.revision); onClicked: deleteDialog.close() }
             Button { objectName: "apptDeleteYes"; text: LocalString.tr("yes", LocalString.revision); onClicked: { lines.deleteLine(deleteDialog.lineIndex); deleteDialog.close() } }
+        }
+    }
+    // A line's add-on picker (the checkout's): the line's add-ons replaced only when the picker is taken.
+    Dialog {
+        id: addOnDialog
+        objectName: "apptAddOnDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.max(360, (panel.Window.width || 1000) * 0.4); height: Math.max(400, (panel.Window.height || 800) * 0.6)
+        modal: true
+        padding: 0
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        property bool taken: false
+        function openFor(i, editing) {
+            const picker = lines.addOnPickerFor(i, editing)
+            if (!picker) return
+            taken = false
+            addOnLoader.picker = picker
+            addOnLoader.active = true
+            open()
+        }
+        onClosed: { lines.closeAddOnPicker(taken); addOnLoader.active = false }
+        Loader {
+            id: addOnLoader
+            property var picker: null
+            anchors.fill: parent
+            active: false
+            sourceComponent: AddOnsScreen {
+                picker: addOnLoader.picker
+                onAccepted: { addOnDialog.taken = true; addOnDialog.close() }
+                onDone: addOnDialog.close()
+            }
         }
     }
     // The bill's discount and extra charges, the checkout's own dialogs.
