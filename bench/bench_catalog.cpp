@@ -1,5 +1,8 @@
-// Reading a page of catalogue products into records (typed, number and flag rules, variants, unit
-// details), against a bare parse of the same text; and unit factor look-ups.
+// Reading a page of catalogue products into records as a reply's body reaches the catalogue (the
+// body's bytes read by the app's JSON reader, then the page's records with their typed, number and
+// flag rules, variants, unit details), against a bare parse of the same bytes by that reader; the
+// library's own parser and the records from a tree parsed once for comparison; and unit factor
+// look-ups.
 
 #include "catalog/PagedResponses.h"
 #include "catalog/UnitHelper.h"
@@ -43,22 +46,40 @@ std::string productPage()
     return page.dump();
 }
 
-const std::string &page()
+const QByteArray &page()
 {
-    static const std::string text = productPage();
+    static const QByteArray text = QByteArray::fromStdString(productPage());
     return text;
 }
 
 void baseline(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(Json::parse(page()));
+        benchmark::DoNotOptimize(json::parse(page()));
+}
+
+void libraryParse(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Json::parse(page().constBegin(), page().constEnd()));
 }
 
 void products(benchmark::State &state)
 {
     for (auto _ : state) {
-        const ProductResponse r = ProductResponse::fromJson(Json::parse(page()));
+        const ProductResponse r = ProductResponse::fromJson(json::parse(page()));
+        if (!r.data || !r.data->data || r.data->data->size() != 500)
+            state.SkipWithError("unexpected page");
+        benchmark::DoNotOptimize(r.data->data->size());
+    }
+}
+
+// The records alone, from a tree parsed once (what the decoder adds to the parse).
+void productsFromTree(benchmark::State &state)
+{
+    const Json tree = json::parse(page());
+    for (auto _ : state) {
+        const ProductResponse r = ProductResponse::fromJson(tree);
         benchmark::DoNotOptimize(r.data->data->size());
     }
 }
@@ -75,7 +96,9 @@ void unitFactors(benchmark::State &state)
 } // namespace
 
 BENCHMARK(baseline)->Name("catalog_page/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(libraryParse)->Name("catalog_page/library_parse")->Unit(benchmark::kMillisecond);
 BENCHMARK(products)->Name("catalog_page/records")->Unit(benchmark::kMillisecond);
+BENCHMARK(productsFromTree)->Name("catalog_page/records_from_parsed_tree")->Unit(benchmark::kMillisecond);
 BENCHMARK(unitFactors)->Name("unit_factor/lookups")->Unit(benchmark::kNanosecond);
 
 BENCHMARK_MAIN();

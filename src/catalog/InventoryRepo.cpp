@@ -352,7 +352,8 @@ QCoro::Task<ProductResponse> InventoryRepo::getProductList(QString storeId, int 
     ProductResponse result;
     try {
         const HttpResponse reply = co_await BaseService().getDataWithCancel(token.data(), q);
-        result = ProductResponse::fromJson(reply.body());
+        // The decoded page read where it is: body() gives a copy of the whole tree.
+        result = reply.isJson() ? ProductResponse::fromJson(reply.json) : ProductResponse::fromJson(reply.body());
     } catch (const HttpError &e) {
         if (e.isCancelled()) {
             result = ProductResponse::failed(QStringLiteral("Cancelled"));

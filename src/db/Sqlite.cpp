@@ -264,7 +264,10 @@ void Database::open(const QString &path)
     close();
     const QByteArray utf8 = path.toUtf8();
     sqlite3 *h = nullptr;
-    const int rc = sqlite3_open_v2(utf8.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A Database is used by one thread at a time (its statement cache and transaction depth are not
+    // shared; a worker opens its own), so the connection takes no lock around every column read.
+    const int rc = sqlite3_open_v2(utf8.constData(), &h,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(h);

@@ -286,6 +286,27 @@ private slots:
         }
     }
 
+    // A page read gives each product the category of its own id: two stored, one not stored.
+    void pageReadsEachProductsCategory()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        for (const auto &[id, category] : {std::pair{401, 8}, {402, 7}, {403, 9}, {404, 8}})
+            repo.saveProduct(product(QStringLiteral(R"({"id": %1, "name": "P%1", "storeId": "s1", "productCategoryId": %2})")
+                                         .arg(id)
+                                         .arg(category)
+                                         .toUtf8()
+                                         .constData()));
+        exec(*t, "INSERT INTO product_categories (server_id, name, store_id) VALUES (7, 'Drinks', 's1'), "
+                 "(8, 'Snacks', 's1')");
+        QStringList seen;
+        for (const Product &p : await(repo.getProductsByServerIds({401, 402, 403, 404})))
+            seen << QStringLiteral("%1:%2").arg(*p.id).arg(p.productCategory ? p.productCategory->name.value_or(QString())
+                                                                             : QStringLiteral("-"));
+        seen.sort();
+        QCOMPARE(seen, (QStringList{"401:Snacks", "402:Drinks", "403:-", "404:Snacks"}));
+    }
+
     // A page read of variants whose add-ons are only links (no stored list): each variant gets its own
     // links in link order, a link to a master row that is gone an "Unknown Addon"; the read keeps the
     // order the caller asked for.

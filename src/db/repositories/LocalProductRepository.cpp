@@ -1795,7 +1795,25 @@ std::vector<LocalProductRepository::PageRecord> LocalProductRepository::pageReco
         qInfo().noquote() << QStringLiteral("🔍 [Category Batch Load] Loading %1 unique categories for %2 products")
                                  .arg(categoryIds.size())
                                  .arg(rows.size());
+    // One statement for the page's categories (server_id is unique); each alone only when that fails.
+    bool batched = false;
+    if (!categoryIds.isEmpty()) {
+        try {
+            for (const auto &c : select(m_db, "SELECT * FROM product_categories WHERE server_id IN "
+                                              "(SELECT value FROM json_each(?))",
+                                        {idArray(categoryIds)}))
+                categories.insert(c.toInt(QStringLiteral("server_id")), LocalCategoryRepository::categoryJson(c));
+            batched = true;
+        } catch (const std::exception &) {
+            categories.clear();
+        }
+    }
     for (qint64 id : categoryIds) {
+        if (batched) {
+            if (!categories.contains(id))
+                qInfo().noquote() << QStringLiteral("⚠️ [Category Batch Load] Category with ID %1 not found in database").arg(id);
+            continue;
+        }
         try {
             if (auto c = selectOne(m_db, "SELECT * FROM product_categories WHERE server_id = ?", {id}))
                 categories.insert(id, LocalCategoryRepository::categoryJson(*c));
