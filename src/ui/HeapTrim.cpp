@@ -56,5 +56,6 @@ HeapTrim::Result HeapTrim::trimNow()
 #endif
     r.residentAfter = residentKiB();
     ++m_trims;
+    m_last = r;
     return r;
 }

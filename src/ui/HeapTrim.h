@@ -21,10 +21,12 @@ public:
     struct Result { qint64 residentBefore = 0; qint64 residentAfter = 0; };
     Result trimNow();
     int trims() const { return m_trims; }
+    Result last() const { return m_last; }
 
 private:
     explicit HeapTrim(int settleMs, QObject *parent);
 
     QTimer m_settle;
     int m_trims = 0;
+    Result m_last;
 };
