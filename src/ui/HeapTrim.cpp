@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 
@@ -37,10 +38,13 @@ HeapTrim::HeapTrim(int settleMs, QObject *parent) : QObject(parent)
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleMs);
     connect(&m_settle, &QTimer::timeout, this, [this] {
+        QElapsedTimer took;
+        took.start();
         const Result r = trimNow();
-        qInfo().noquote() << QStringLiteral("🧹 Heap trimmed: resident %1 → %2 MiB")
+        qInfo().noquote() << QStringLiteral("🧹 Heap trimmed: resident %1 → %2 MiB in %3 ms")
                                  .arg(double(r.residentBefore) / 1024.0, 0, 'f', 1)
-                                 .arg(double(r.residentAfter) / 1024.0, 0, 'f', 1);
+                                 .arg(double(r.residentAfter) / 1024.0, 0, 'f', 1)
+                                 .arg(took.elapsed());
     });
 }
 
