@@ -20,6 +20,7 @@
 #include "start/StartRoutes.h"
 #include "store/StoreController.h"
 #include "ui/CursorBlink.h"
+#include "ui/HeapTrim.h"
 #include "ui/Theme.h"
 
 #include <QApplication>
@@ -157,6 +158,8 @@ void showMainWindow(QQuickWindow *window)
     startuptrace::setWindow(window);
     startuptrace::markFrame("first frame");
     CursorBlink::install();
+    // A screen built or closed leaves freed memory in the allocator: returned once the window has settled.
+    QObject::connect(&Navigator::instance(), &Navigator::stackChanged, HeapTrim::install(), &HeapTrim::schedule);
     Theme::instance().setWindowSize(window->size());
     QObject::connect(window, &QWindow::widthChanged, window,
                      [window] { Theme::instance().setWindowSize(window->size()); });

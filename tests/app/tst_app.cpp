@@ -5,25 +5,44 @@
 #include "app/DeviceIdentity.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
+#include "core/Registry.h"
+#include "net/NetworkBannerController.h"
 #include "net/SessionManager.h"
+#include "ui/DownloadController.h"
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
+// One main window for the process: the QML singletons serve one engine.
 class WindowTest : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<QQmlApplicationEngine> engine;
+
+    QQuickWindow *shownWindow()
+    {
+        if (!engine) {
+            engine = kiravo::createMainWindow();
+            if (engine)
+                kiravo::showMainWindow(kiravo::mainWindow(*engine));
+        }
+        return engine ? kiravo::mainWindow(*engine) : nullptr;
+    }
+
 private Q_SLOTS:
+    void initTestCase() { kiravo::initializeServices(); }
+
     void opensMaximisedOnSplash()
     {
-        kiravo::initializeServices();
-        auto engine = kiravo::createMainWindow();
+        engine = kiravo::createMainWindow();
         QVERIFY(engine);
         QQuickWindow *window = kiravo::mainWindow(*engine);
         QVERIFY(window);
@@ -44,6 +63,54 @@ private Q_SLOTS:
 
         const QString png = kiravo::test::renderToPng(window, "main-window-splash");
         QVERIFY2(!png.isEmpty(), "the window could not be grabbed");
+    }
+
+    // The window's rarely shown layers are built the first time they are wanted, then kept: the
+    // on-screen keyboard at a touch on a field, the slow-network banner and the download card when
+    // their services raise them.
+    void rarelyShownLayersAreBuiltWhenWanted()
+    {
+        QQuickWindow *window = shownWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        for (const char *name : {"onScreenKeyboard", "slowNetworkBanner", "downloadCard"})
+            QVERIFY2(!window->findChild<QQuickItem *>(name), name);
+
+        auto *banner = Registry::instance().tryFind<NetworkBannerController>();
+        QVERIFY(banner);
+        banner->showSlowBanner(true);
+        QQuickItem *pill = nullptr;
+        QTRY_VERIFY((pill = window->findChild<QQuickItem *>("slowNetworkPill")) && pill->isVisible());
+        banner->hideBanner();
+        QTRY_VERIFY(!pill->isVisible());
+        QCOMPARE(window->findChild<QQuickItem *>("slowNetworkPill"), pill);
+
+        auto *downloads = Registry::instance().tryFind<DownloadController>();
+        QVERIFY(downloads);
+        downloads->show();
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = window->findChild<QQuickItem *>("downloadCard")) && card->isVisible());
+        QTRY_VERIFY(card->width() > 0 && card->height() > 0);
+        // Where it stood before: 20 px in from the window's top right corner.
+        const QPointF corner = card->mapToScene(QPointF(card->width(), 0));
+        QCOMPARE(qRound(corner.x()), window->width() - 20);
+        QCOMPARE(qRound(corner.y()), 20);
+        downloads->hide();
+        QTRY_VERIFY(!card->isVisible());
+
+        Navigator::instance().offAll(QStringLiteral("/phoneScreen"));
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = window->findChild<QQuickItem *>("phoneField")) && field->isVisible() && field->width() > 0);
+        QTest::qWait(200);
+        QVERIFY(!window->findChild<QQuickItem *>("onScreenKeyboard"));
+        static QPointingDevice *touch = QTest::createTouchDevice();
+        const QPoint at = field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint();
+        QTest::touchEvent(window, touch).press(0, at, window);
+        QTest::touchEvent(window, touch).release(0, at, window);
+        QQuickItem *panel = nullptr;
+        QTRY_VERIFY((panel = window->findChild<QQuickItem *>("keyboardPanel")) && panel->isVisible() &&
+                    panel->width() > 0);
+        Navigator::instance().offAll(QStringLiteral("/splashScreen"));
     }
 };
 

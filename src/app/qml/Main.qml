@@ -79,22 +79,28 @@ ApplicationWindow {
     // The sale-time batch and serial choice (the counter's and the booking's adds and edits) asks through it.
     BatchSelectionDialogLauncher { objectName: "batchSelectionLauncher"; utils: utilsWidget }
 
-    DraggableResizableKeyboard {
-        objectName: "onScreenKeyboard"
+    // The rarely shown layers are built when first wanted.
+    LazyLayer {
         anchors.fill: parent
-        controller: window.keyboardController
         z: 800
+        wanted: !!window.keyboardController && window.keyboardController.isVisible && !!window.keyboardController.target
+        sourceComponent: DraggableResizableKeyboard { objectName: "onScreenKeyboard"; controller: window.keyboardController }
     }
 
-    UpdateDownloadOverlay {
+    LazyLayer {
         anchors.fill: parent
         z: 950
+        readonly property var update: UpdateInstaller.controller
+        wanted: !!update && (update.progressDialogOpen || update.confirmationOpen)
+        sourceComponent: UpdateDownloadOverlay {}
     }
 
-    SlowNetworkBanner {
-        objectName: "slowNetworkBanner"
+    LazyLayer {
         anchors.fill: parent
         z: 850
+        readonly property var banner: Registry.get("NetworkBannerController")
+        wanted: !!banner && banner.isBannerVisible
+        sourceComponent: SlowNetworkBanner { objectName: "slowNetworkBanner" }
     }
 
     // The connectivity monitor's no-internet dialog; only the dialog it opened is ever closed.
@@ -196,10 +202,14 @@ ApplicationWindow {
     }
 
     // The floating card of the report downloads.
-    FloatingDownloadDialog {
-        objectName: "downloadCard"
-        controller: Registry.get("DownloadController")
+    LazyLayer {
+        id: downloadLayer
         z: 870
+        anchors.top: parent.top
+        anchors.right: parent.right
+        readonly property var downloads: Registry.get("DownloadController")
+        wanted: !!downloads && downloads.isCardVisible
+        sourceComponent: FloatingDownloadDialog { objectName: "downloadCard"; controller: downloadLayer.downloads }
     }
 
     LoadingOverlay {}
