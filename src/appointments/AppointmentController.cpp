@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 
 using namespace json;
 using appointment::Appointment;
@@ -384,6 +385,35 @@ void AppointmentController::remove(const QString &appointmentId)
         if (!self) co_return;
         co_await self->getCompletedAppointment();
     }(self, appointmentId));
+}
+
+void AppointmentController::askCancel(const QString &appointmentId)
+{
+    m_confirmAction = QStringLiteral("cancel");
+    m_confirmId = appointmentId;
+    setConfirmQuestion(localText("appt_cancel_q"));
+}
+
+void AppointmentController::askDelete(const QString &appointmentId)
+{
+    m_confirmAction = QStringLiteral("delete");
+    m_confirmId = appointmentId;
+    setConfirmQuestion(localText("appt_delete_q"));
+}
+
+void AppointmentController::answerConfirm(bool yes)
+{
+    if (confirmQuestion().isEmpty())
+        return;
+    setConfirmQuestion(QString());
+    const QString action = std::exchange(m_confirmAction, QString());
+    const QString id = std::exchange(m_confirmId, QString());
+    if (!yes)
+        return;
+    if (action == QLatin1String("cancel"))
+        cancel(id);
+    else if (action == QLatin1String("delete"))
+        remove(id);
 }
 
 void AppointmentController::print(const QString &referenceId)
@@ -1121,18 +1151,26 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
     setSelectedAppointmentDate(QDateTime(day, QTime(0, 0)));
     files->clearAll();
     files->setInitialUrls(a.attachmentUrls);
-    if (const auto start = parseTimeOfDay(a.appointmentStartTime))
+    const std::optional<QTime> start = parseTimeOfDay(a.appointmentStartTime);
+    const std::optional<QTime> end = parseTimeOfDay(a.appointmentEndTime);
+    if (start)
         setSelectedStartTimeOfAppointment(*start);
     else
         qWarning().noquote() << "⚠️ Start time not read: " + a.appointmentStartTime;
-    if (const auto end = parseTimeOfDay(a.appointmentEndTime))
+    if (end)
         setSelectedEndTimeOfAppointment(*end);
     else
         qWarning().noquote() << "⚠️ End time not read: " + a.appointmentEndTime.value_or(QString());
+    qDebug().noquote() << "Booking times: raw " + a.appointmentStartTime + " - " + a.appointmentEndTime.value_or(QString())
+                              + ", parsed " + (start ? start->toString(QStringLiteral("HH:mm")) : QStringLiteral("none")) + " - "
+                              + (end ? end->toString(QStringLiteral("HH:mm")) : QStringLiteral("none")) + ", form "
+                              + startTimeText() + " - " + endTimeText();
     chooseType(a.appointmentType);
     if (a.appointmentType == QLatin1String("HOME_VISIT") || a.appointmentType == QLatin1String("DELIVERY"))
         initAddress(a);
     setDescriptionController(a.description);
+    // A booking is a sale (stock checked, loyalty looked up), never the invoice mode.
+    c->setCartViewMode(0);
 
     for (const Json &raw : std::as_const(a.productItems)) {
         const BookedItem item = readBookedItem(raw);
@@ -1188,12 +1226,28 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
             }
             variant->price = item.price;
             if (editable) {
+                // A line of this variant and add-ons whose key carries no unit name is joined.
+                const QString stem = QString::number(item.productId) + QLatin1Char('_') + *item.variantId + addOnKeyPart(item.addons);
+                double existing = 0;
+                for (const auto &[key, qty] : c->cartVariantItem()) {
+                    Q_UNUSED(qty)
+                    if (!key.startsWith(QString::number(item.productId) + QLatin1Char('_') + *item.variantId))
+                        continue;
+                    const int cut = key.lastIndexOf(QLatin1Char('_'));
+                    if (cut < 0 || key.left(cut) != stem)
+                        continue;
+                    const double v = key.mid(cut + 1).toDouble();
+                    if (v > 0) {
+                        existing = v;
+                        break;
+                    }
+                }
                 CartController::UpdateOptions o;
-                o.price = item.price;
+                o.price = existing > 0 ? variant->price.value_or(0) * (existing + item.unit) : item.price;
                 o.mrp = variant->mrp;
                 o.selectedVariantAddons = item.addons;
                 o.setItem = false;
-                co_await c->updateQuantity(product, variant, 1, item.remark.value_or(QString()), item.unit,
+                co_await c->updateQuantity(product, variant, 1, item.remark.value_or(QString()), existing + item.unit,
                                            item.unitName.toUpper(), o);
             } else {
                 variant->remark = item.remark;
@@ -1210,5 +1264,7 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
     setBookingAmountController(decimalText(a.bookingAmount));
     co_await c->setCartItems();
     if (!self) co_return false;
+    // The bill discount follows the lines now in the cart.
+    c->reapplyBillDiscount();
     co_return true;
 }

@@ -841,10 +841,22 @@ class WalkTest : public QObject
         };
     }
 
-    // The appointments page's picker over the whole window (the cart and the booking summary), the address
-    // map a home visit opens over it, and the picker's close mark.
+    // The appointments page's date range, a card's dialogs (services, the cancel question, attachments, the
+    // visit address), the picker over the whole window (the cart and the booking summary), the address map
+    // a home visit opens over it, and the picker's close mark.
     void walkAppointmentDialogs(const QString &who)
     {
+        context() = who + " appointments page";
+        dialogFrom(QStringLiteral("appointmentDateRange"), QStringLiteral("appointmentRangeFrom"));
+        dialogFrom(QStringLiteral("cardServicesEye"), QStringLiteral("cardServicesList"));
+        dialogFrom(QStringLiteral("cardCancel"), QStringLiteral("appointmentConfirmText"));
+        if (tap(QStringLiteral("appointmentTab_scheduled"))) {
+            settle(1500);
+            dialogFrom(QStringLiteral("cardAttachments"), QStringLiteral("cardAttachmentRow_0"));
+            dialogFrom(QStringLiteral("cardLocation"), QStringLiteral("cardAddressOk"));
+            tap(QStringLiteral("appointmentTab_pending"));
+            settle(800);
+        }
         QQuickItem *create = findVisible(root(), QStringLiteral("createAppointmentButton"));
         QVERIFY(create);
         context() = who + " appointment picker";

@@ -205,6 +205,9 @@ private Q_SLOTS:
         QCOMPARE(std::prev(back.end()).key(), std::string("store"));
         j["shippingAddressId"] = "x";
         QVERIFY(!Appointment::fromJson(j).shippingAddressId);
+        // An address that is no object is left out; the booking still reads.
+        j["shippingAddress"] = "12 MG Road";
+        QVERIFY(!Appointment::fromJson(j).shippingAddress);
         // A wrong kind of value, or no walk-in customer, makes the booking unreadable.
         Json bad = booking(Json::array());
         bad["status"] = 3;
@@ -314,8 +317,11 @@ private Q_SLOTS:
         Json items = Json::array({item(9, 1, 0.5, "kg", 40), item(9, 1, second, "kg", 20)});
         QVERIFY(await(controller()->addAppointmentItemToCart(Appointment::fromJson(booking(items)))));
         QCOMPARE(cart()->cartItemCount(), lines);
-        if (lines == 1)
+        // One line: the later item's measure and price.
+        if (lines == 1) {
             QCOMPARE(cart()->cartItems()[0].unitValue, 0.5);
+            QCOMPARE(cart()->cartItems()[0].itemPrice, 20.0);
+        }
     }
 
     void loadingReadsItems()
@@ -324,7 +330,10 @@ private Q_SLOTS:
         catalogue.insert(5, product(5, "Facial", 700));
         Json noUnit = item(9, 1, Json(Json::value_t::discarded), "kg", 40);
         Json items = Json::array({noUnit, item(5, 2.7, 1, nullptr, 700)});
+        // The invoice mode of the counter does not outlive the load (a booking is a sale).
+        cart()->setCartViewMode(1);
         QVERIFY(await(controller()->addAppointmentItemToCart(Appointment::fromJson(booking(items, "HOME_VISIT")))));
+        QCOMPARE(cart()->cartViewMode(), 0);
         QCOMPARE(AppointmentController::readBookedItem(noUnit).unit, 0.0);
         QCOMPARE(AppointmentController::readBookedItem(item(9, 1, "many", "kg", 1)).unit, 1.0);
         QCOMPARE(AppointmentController::readBookedItem(item(9, "x", 1, "kg", 1)).quantity, 1.0);
@@ -348,10 +357,16 @@ private Q_SLOTS:
         QCOMPARE(order["appointmentId"], Json("12"));
         QCOMPARE(order["customerName"], Json("D'Cruz"));
         QCOMPARE(int(order["items"].size()), cart()->cartItemCount());
-        // An in-store booking leaves the address as it was.
+        // An in-store booking leaves the address as it was; "10:30 AM" reads as 10:30, a word keeps the time.
         controller()->setCity("Kept");
-        QVERIFY(await(controller()->addAppointmentItemToCart(Appointment::fromJson(booking(Json::array())))));
+        Json inStore = booking(Json::array());
+        inStore["appointmentStartTime"] = "10:30 AM";
+        inStore["appointmentEndTime"] = "noon";
+        controller()->setEndTime(18, 45);
+        QVERIFY(await(controller()->addAppointmentItemToCart(Appointment::fromJson(inStore))));
         QCOMPARE(controller()->city(), QString("Kept"));
+        QCOMPARE(controller()->startTimeText(), QString("10:30"));
+        QCOMPARE(controller()->endTimeText(), QString("18:45"));
     }
 
     // An unreadable date ends the load before the sale is touched.
@@ -423,6 +438,18 @@ private Q_SLOTS:
         QVERIFY(!r.ok());
         QVERIFY(toasts.contains("Slot taken"));
         QCOMPARE(cart()->cartItemCount(), 1);
+        // A create refused in a 2xx keeps the sale and the form as typed.
+        controller()->setBookingAmount("150");
+        controller()->chooseType("HOME_VISIT");
+        QVERIFY(backend.queueAnswer("appointment/book", 201, Json{{"status", false}, {"message", "Store closed that day"}}));
+        const BaseResponse created = await(controller()->createBooking());
+        QVERIFY(!created.ok());
+        QCOMPARE(created.message.value_or(QString()), QString("Store closed that day"));
+        QVERIFY(toasts.contains("Store closed that day"));
+        QCOMPARE(cart()->cartItemCount(), 1);
+        QCOMPARE(cart()->customerNameController(), QString("D'Cruz"));
+        QCOMPARE(controller()->bookingAmount(), QString("150"));
+        QCOMPARE(controller()->selectedAppointmentType(), QString("HOME_VISIT"));
         QVERIFY(backend.queueAnswer("appointment/delete/3", 200, Json{{"status", false}, {"message", "Not allowed"}}));
         QVERIFY(!await(AppointmentRepo().deleteBooking("3")).ok());
     }
@@ -506,6 +533,18 @@ private Q_SLOTS:
         QVERIFY(d.paymentDonutChart().isEmpty());
         await(d.fetchDashboardData());
         QVERIFY(d.totalAppointments() >= 5);
+        const QString gbv = d.gbv();
+        // A failed request keeps the figures; the slow answer of a superseded one is dropped.
+        QVERIFY(backend.queueAnswer("appointment/dashboard/stats", 500, Json{{"status", false}, {"message", "down"}}));
+        await(d.fetchAppointmentStats());
+        QCOMPARE(d.gbv(), gbv);
+        QVERIFY(backend.queueAnswer("appointment/dashboard/stats", 200, Json{{"status", true}, {"data", Json{{"gbv", "1.00"}}}}, 700));
+        d.refresh();
+        QTest::qWait(100);
+        await(d.fetchAppointmentStats());
+        QTest::qWait(900);
+        QCOMPARE(d.gbv(), gbv);
+        QVERIFY(!d.isStatsLoading());
     }
 
     // ---- the card and the screen's labels --------------------------------------------------------
