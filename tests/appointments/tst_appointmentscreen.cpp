@@ -329,6 +329,32 @@ private slots:
         QTRY_VERIFY(!drive.find(QStringLiteral("cardAddressOk")));
     }
 
+    // Five keys typed within the wait reload the five lists once, with the keyword; the clear mark empties
+    // the field and reloads them at once without it.
+    void searchReloadsOnce()
+    {
+        // (a live event's toast stands over the toolbar's end for a while)
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("liveToast")), 20000);
+        QVERIFY(showTab(QStringLiteral("missed")));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(QStringLiteral("Farah Khan"))) != nullptr, 15000);
+        QTest::qWait(700);
+        const size_t before = backend.requests(QStringLiteral("appointment/getAll")).size();
+        QVERIFY(drive.typeInto(QStringLiteral("appointmentSearchField"), QStringLiteral("Asha "), false));
+        QTest::qWait(1500);
+        const Json lists = backend.requests(QStringLiteral("appointment/getAll"));
+        QCOMPARE(lists.size(), before + 5);
+        QCOMPARE(text(lists.back()["query"]["keyword"]), QStringLiteral("Asha "));
+        QTRY_VERIFY_WITH_TIMEOUT(!cardOf(QStringLiteral("Farah Khan")), 10000);
+        QVERIFY(drive.waitForText(QStringLiteral("No missed appointments"), false, 10000));
+        QVERIFY(drive.click(QStringLiteral("appointmentSearchClear")));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests(QStringLiteral("appointment/getAll")).size(), before + 10, 10000);
+        QCOMPARE(text(backend.requests(QStringLiteral("appointment/getAll")).back()["query"]["keyword"]), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(QStringLiteral("Farah Khan")), 10000);
+        QVERIFY(!drive.find(QStringLiteral("appointmentSearchClear")));
+        QCOMPARE(drive.find(QStringLiteral("appointmentSearchField"))->property("text").toString(), QString());
+    }
+
     // Last: a chosen range cannot be cleared, and it ends today (the pending and scheduled seeds lie ahead).
     // The range picked on the calendar: its label on the button, its ends sent with the lists and figures.
     void rangeLabels_data()
@@ -352,6 +378,8 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, to);
         QFETCH(QString, label);
+        // (a live event's toast stands over the toolbar's end for a while)
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("liveToast")), 20000);
         QVERIFY(drive.click(QStringLiteral("appointmentDateRange")));
         QVERIFY(drive.waitFor(QStringLiteral("appointmentRangeFrom"), 5000));
         QTest::qWait(500); // the dialog's opening transition

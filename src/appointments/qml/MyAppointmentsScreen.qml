@@ -265,7 +265,7 @@ Page {
                             { label: "appt_total", color: "#1E88E5", field: "totalAppointments" },
                             { label: "appt_scheduled", color: "#1E88E5", field: "scheduledCount" },
                             { label: "appt_completed", color: "#43A047", field: "completedCount" },
-                            { label: "appt_cancelled", color: "#E53935", field: "canceledCount" },
+                            { label: "appt_canceled", color: "#E53935", field: "canceledCount" },
                             { label: "appt_pending", color: "#FB8C00", field: "pendingCount" },
                             { label: "appt_missed", color: "#757575", field: "missedCount" }
                         ]
