@@ -12,8 +12,11 @@
 #include "catalog/UnitHelper.h"
 #include "net/FileUploadRepo.h"
 #include "orders/OrderCharges.h"
+#include "orders/OrderController.h"
 #include "orders/OrderRepo.h"
 #include "printing/PaperSizePrintController.h"
+#include "printing/PrinterManagerController.h"
+#include "shell/HomeController.h"
 #include "store/StoreController.h"
 #include "ui/Utils.h"
 
@@ -427,6 +430,13 @@ QCoro::Task<> AppointmentController::printAfterSave(QString referenceId)
     const std::optional<Appointment> a = co_await getAppointmentById(referenceId);
     if (!self || !a)
         co_return;
+    // The saved printers are read once signed in by the billing screen; a print from the appointments
+    // before it was ever opened reads them first, or it would print nowhere without a word.
+    if (auto *manager = Registry::instance().tryFind<PrinterManagerController>(); manager && manager->savedPrinterList().isEmpty()) {
+        co_await manager->loadSavedPrinters(true);
+        if (!self)
+            co_return;
+    }
     if (auto *printer = Registry::instance().tryFind<PaperSizePrintController>())
         co_await printer->printBookingConfirmationMain(a->toJson());
 }
@@ -675,7 +685,7 @@ QCoro::Task<BaseResponse> AppointmentController::createBooking()
         co_await printAfterSave(reference);
     if (!self)
         co_return r;
-    co_await afterSuccess();
+    co_await afterSuccess(false);
     co_return r;
 }
 
@@ -707,11 +717,11 @@ QCoro::Task<BaseResponse> AppointmentController::editBooking(QString identifier)
         co_await printAfterSave(identifier);
     if (!self)
         co_return r;
-    co_await afterSuccess();
+    co_await afterSuccess(true);
     co_return r;
 }
 
-QCoro::Task<> AppointmentController::afterSuccess()
+QCoro::Task<> AppointmentController::afterSuccess(bool edit)
 {
     QPointer<AppointmentController> self(this);
     if (CartController *c = cart()) {
@@ -728,6 +738,20 @@ QCoro::Task<> AppointmentController::afterSuccess()
     clearData();
     setAppointmentTypeController(QString());
     setDescriptionController(QString());
+    // The screens behind the picker read their figures again, without waiting.
+    Registry &r = Registry::instance();
+    if (auto *inventory = r.tryFind<InventoryController>())
+        inventory->refreshProducts(false);
+    if (auto *home = r.tryFind<HomeController>())
+        home->refreshHomeData();
+    if (edit) {
+        if (auto *orders = r.tryFind<OrderController>())
+            orders->reloadOrders();
+        if (auto *inventory = r.tryFind<InventoryController>())
+            detach(inventory->reloadStoreTables());
+        if (CartController *c = cart())
+            detach(c->getKotList());
+    }
 }
 
 void AppointmentController::save(const QString &mode, const QString &appointmentId)

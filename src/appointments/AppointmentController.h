@@ -225,7 +225,7 @@ private:
     CartController *cart() const;
     QCoro::Task<QStringList> attachmentsToSend();
     QCoro::Task<> printAfterSave(QString referenceId);
-    QCoro::Task<> afterSuccess();
+    QCoro::Task<> afterSuccess(bool edit);
     QCoro::Task<> saveRun(QString mode, QString appointmentId);
     QCoro::Task<> startRun(QString mode, QVariantMap appointment);
     QCoro::Task<> proceed(QString mode, QVariantMap appointment);

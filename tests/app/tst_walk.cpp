@@ -847,7 +847,8 @@ class WalkTest : public QObject
     void walkAppointmentDialogs(const QString &who)
     {
         context() = who + " appointments page";
-        dialogFrom(QStringLiteral("appointmentDateRange"), QStringLiteral("appointmentRangeFrom"));
+        // A live event's toast may stand over the toolbar's end for a while.
+        (void)QTest::qWaitFor([&] { return !findVisible(root(), QStringLiteral("liveToast")); }, 15000);
         dialogFrom(QStringLiteral("cardServicesEye"), QStringLiteral("cardServicesList"));
         dialogFrom(QStringLiteral("cardCancel"), QStringLiteral("appointmentConfirmText"));
         if (tap(QStringLiteral("appointmentTab_scheduled"))) {
@@ -857,6 +858,7 @@ class WalkTest : public QObject
             tap(QStringLiteral("appointmentTab_pending"));
             settle(800);
         }
+        dialogFrom(QStringLiteral("appointmentDateRange"), QStringLiteral("appointmentRangeFrom"));
         QQuickItem *create = findVisible(root(), QStringLiteral("createAppointmentButton"));
         QVERIFY(create);
         context() = who + " appointment picker";

@@ -422,6 +422,16 @@ private Q_SLOTS:
         QTest::qWait(900);
         QCOMPARE(controller()->list("pending").size(), 1);
         QVERIFY(controller()->list("pending")[0].referenceId != "OLD");
+        // A 404 is a refusal with the server's message; the tab empties, with no toast.
+        QVERIFY(backend.queueAnswer("appointment/getAll", 404, Json{{"status", false}, {"message", "No bookings here"}}));
+        const BaseResponse refused = await(AppointmentRepo().getAllBooking(std::nullopt, std::nullopt, std::nullopt, "pending", "S1"));
+        QVERIFY(!refused.ok());
+        QCOMPARE(refused.message.value_or(QString()), QString("No bookings here"));
+        QVERIFY(backend.queueAnswer("appointment/getAll", 404, Json{{"status", false}, {"message", "No bookings here"}}));
+        toasts.clear();
+        await(controller()->getPendingAppointment());
+        QCOMPARE(controller()->list("pending").size(), 0);
+        QVERIFY(toasts.isEmpty());
         // "myAppointment", dates and keyword are always sent.
         const Json q = backend.requests("appointment/getAll").back()["query"];
         for (const char *k : {"storeId", "startDate", "endDate", "myAppointment", "status", "keyword"})

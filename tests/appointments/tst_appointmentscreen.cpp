@@ -3,6 +3,7 @@
 // range chosen on the calendar with its label and the range sent, the cancel and delete questions (from
 // the list and from a notification), and a card's services, attachments and address dialogs.
 
+#include "../printing/LoopbackPrinter.h"
 #include "Await.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
@@ -13,6 +14,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -30,6 +34,7 @@ class AppointmentScreenTest : public QObject
 {
     Q_OBJECT
     TestBackend backend;
+    LoopbackPrinter printer;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
     int events = 0;
@@ -120,6 +125,22 @@ private slots:
         QVERIFY(backend.start());
         backend.pointClientHere();
         QVERIFY(backend.control("POST", "/__control/store", Json{{"isServiceProvider", true}}).status == 200);
+        // The store's receipt printer on loopback, assigned the booking confirmations, saved before the app
+        // reads its printers.
+        {
+            QNetworkAccessManager net;
+            QNetworkRequest request(QUrl(backend.apiUrl(QStringLiteral("printer/addPrinter"))));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+            request.setRawHeader("Authorization", "Bearer " + TestBackend::signInToken().toUtf8());
+            const Json p{{"storeId", demo::kStoreId}, {"name", "Front desk"}, {"address", json::ss(printer.address())}, {"type", "USB"},
+                         {"paperSize", "80mm"}, {"assignedOperations", Json::array({"APPOINTMENT"})}};
+            QNetworkReply *reply = net.post(request, json::dump(p));
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+            reply->deleteLater();
+        }
         engine = kiravo::startApplication();
         QVERIFY(engine);
         window = kiravo::mainWindow(*engine);
@@ -169,6 +190,22 @@ private slots:
                                      "cardCreateBill", "cardCompleted", "cardCancelled", "cardReschedule"};
         for (const QString &name : all)
             QVERIFY2(bool(visibleItem(card, name)) == shown.contains(name), qPrintable(tab + ": " + name));
+    }
+
+    // A scheduled card's print mark loads the booking afresh and prints its confirmation.
+    void printFromCard()
+    {
+        QVERIFY(showTab(QStringLiteral("scheduled")));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(QStringLiteral("Ravi Kumar"))) != nullptr, 15000);
+        printer.jobs.clear();
+        const size_t reads = backend.requests(QStringLiteral("appointment/getAppointmentDetails")).size();
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardPrint"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!printer.jobs.isEmpty(), 15000);
+        QVERIFY2(printer.jobs.last().contains("Ravi Kumar"), printer.jobs.last().left(400).constData());
+        const Json asked = backend.requests(QStringLiteral("appointment/getAppointmentDetails"));
+        QCOMPARE(asked.size(), reads + 1);
+        QCOMPARE(text(asked.back()["query"]["referenceId"]), QStringLiteral("APT1002"));
     }
 
     // A notification card of a status that is none of the five offers delete and reschedule.
@@ -224,6 +261,11 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(text(booking(QStringLiteral("referenceId"), QStringLiteral("APT1002"))["status"]), QStringLiteral("canceled"),
                                   15000);
+        // One status change, by the booking's id ("No" sent nothing).
+        const Json changes = backend.requests(QStringLiteral("appointment/changeStatus/2"));
+        QCOMPARE(changes.size(), size_t(1));
+        QCOMPARE(changes[0]["method"], Json("PUT"));
+        QCOMPARE(changes[0]["body"], (Json{{"status", "canceled"}}));
         QVERIFY(drive.waitForText(QStringLiteral("Appointment canceled"), false, 10000));
         QTRY_VERIFY_WITH_TIMEOUT(!cardOf(QStringLiteral("Ravi Kumar")), 15000);
         QVERIFY(showTab(QStringLiteral("canceled")));

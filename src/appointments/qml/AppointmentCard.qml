@@ -111,6 +111,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     objectName: "cardAttachments"
                     visible: card.urls.length > 0
+                    width: parent.width; elide: Text.ElideRight
                     text: "🖇 " + card.urls.length + card.t("appt_attachments_available"); color: "#1E88E5"
                     MouseArea { anchors.fill: parent; onClicked: attachmentsDialog.open() }
                 }
