@@ -859,6 +859,23 @@ class WalkTest : public QObject
             settle(800);
         }
         dialogFrom(QStringLiteral("appointmentDateRange"), QStringLiteral("appointmentRangeFrom"));
+        // The question before a booking replaces a sale in progress ("No" keeps the sale).
+        if (auto *cart = Registry::instance().tryFind<CartController>()) {
+            CartController::AddOptions o;
+            o.checkStock = false;
+            await(cart->addItem(cartfx::product(2, 40, 12, QStringLiteral("PCS"), QStringLiteral("Salted Peanuts 200 g")),
+                                std::nullopt, 1, o));
+            QObject *bookings = Registry::instance().get(QStringLiteral("AppointmentController"));
+            QVERIFY(bookings);
+            checkRequest(who, {QStringLiteral("AppointmentController::parkQuestion"),
+                               QStringLiteral("A sale is in progress. Park it as a held cart and go on?"),
+                               [=] { QMetaObject::invokeMethod(bookings, "startBooking", Q_ARG(QString, QStringLiteral("create")),
+                                                               Q_ARG(QVariantMap, QVariantMap())); }});
+            if (cart->cartItemCount() != 1)
+                faults().append(context() + ": \"No\" did not keep the sale");
+            await(cart->clearCart());
+            context() = who + " appointments page";
+        }
         QQuickItem *create = findVisible(root(), QStringLiteral("createAppointmentButton"));
         QVERIFY(create);
         context() = who + " appointment picker";

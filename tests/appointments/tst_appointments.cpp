@@ -26,6 +26,7 @@
 #include "net/SessionManager.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -578,6 +579,41 @@ private Q_SLOTS:
         QString got = QString(a["print"].toBool() ? "p" : "-") + (a["edit"].toBool() ? "e" : "-") + (a["cancel"].toBool() ? "c" : "-")
                       + (a["del"].toBool() ? "d " : "-") + a["footer"].toString();
         QCOMPARE(got, shown);
+    }
+
+    // The attachment lists: a file picked twice is listed and uploaded twice; a removed stored address is
+    // not sent, a removed picked file not uploaded; the header counts the files.
+    void attachmentsSentAsListed()
+    {
+        AttachmentController *files = appointments::attachmentController();
+        files->clearAll();
+        const QString photo = dir.filePath(QStringLiteral("style.png"));
+        QFile f(photo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, 'x'));
+        f.close();
+        files->setInitialUrls({"https://cdn.kiravo.invalid/a.pdf", "https://cdn.kiravo.invalid/b.pdf"});
+        files->addPicked({photo, photo, dir.filePath(QStringLiteral("missing.png"))});
+        QCOMPARE(files->count(), 4);
+        QCOMPARE(files->headerText(), QString("4 files attached"));
+        QCOMPARE(files->allAttachmentsModel()[2].toMap().value("detail").toString(), QString("2.0 KB"));
+        QCOMPARE(files->allAttachmentsModel()[0].toMap().value("detail").toString(), QString("Online file"));
+        files->removeAttachment(1); // b.pdf
+        addLine(4, "Haircut", 300);
+        cart()->setCustomerNameController("Asha");
+        cart()->setCustomerMobileController("9876543210");
+        await(controller()->createBooking());
+        QCOMPARE(int(backend.requests("uploadFiles").size()), 1); // both in one request
+        const Json sent = backend.requests("appointment/book").back()["body"]["attachmentUrls"];
+        QCOMPARE(int(sent.size()), 3); // a.pdf and the two uploads
+        QCOMPARE(sent[0], Json("https://cdn.kiravo.invalid/a.pdf"));
+        QVERIFY(!json::dumpText(sent).contains("b.pdf"));
+        // One left: "1 file attached".
+        files->clearAll();
+        files->addPicked({photo});
+        QCOMPARE(files->headerText(), QString("1 file attached"));
+        files->removeAttachment(0);
+        QVERIFY(files->pickedPaths().isEmpty());
     }
 
     void labels()

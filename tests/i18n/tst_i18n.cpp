@@ -569,8 +569,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3340));
-        QCOMPARE(allKeys().size(), 3340);
+        QCOMPARE(std::size(kAllKeys), size_t(3341));
+        QCOMPARE(allKeys().size(), 3341);
     }
 
     void membership_data()
@@ -578,9 +578,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3339;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3332;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3335;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3340;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3333;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3336;
     }
     void membership()
     {
@@ -604,7 +604,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3330);
+        QCOMPARE(shared, 3331);
     }
 
     void fixedTexts_data()
