@@ -292,6 +292,55 @@ private slots:
         QCOMPARE(text(booking(QStringLiteral("referenceId"), QStringLiteral("APT1001"))["status"]), QStringLiteral("pending"));
     }
 
+    // Accepted from a notification: the booking is scheduled, both lists read again, then the dialog closes.
+    void acceptFromNotification()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("liveToast")), 20000);
+        QVERIFY(liveEvent(QStringLiteral("APT1001")));
+        QQuickItem *live = drive.waitFor(QStringLiteral("liveAppointmentCard"), 15000);
+        QVERIFY(live);
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(live, QStringLiteral("Asha Verma")), 10000);
+        QTest::qWait(400);
+        const size_t lists = backend.requests(QStringLiteral("appointment/getAll")).size();
+        QVERIFY(drive.click(visibleItem(live, QStringLiteral("cardAccept"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("liveAppointmentCard")), 10000);
+        QCOMPARE(text(booking(QStringLiteral("referenceId"), QStringLiteral("APT1001"))["status"]), QStringLiteral("scheduled"));
+        const Json read = backend.requests(QStringLiteral("appointment/getAll"));
+        QCOMPARE(read.size(), lists + 2);
+        QCOMPARE(text(read[lists]["query"]["status"]), QStringLiteral("scheduled"));
+        QCOMPARE(text(read[lists + 1]["query"]["status"]), QStringLiteral("pending"));
+        QVERIFY(drive.find(QStringLiteral("myAppointmentsScreen")));
+    }
+
+    // The analytics panel by its figures: an empty payment split hides its heading, a staff member without
+    // a name is "Unknown", an empty total revenue hides the two boxes; a stats value that is no number
+    // shows as ₹0.00.
+    void analyticsPanel()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("liveToast")), 20000);
+        QVERIFY(backend.queueAnswer(QStringLiteral("appointment/dashboard/stats"), 200,
+                                    Json{{"status", true}, {"data", Json{{"gbv", "n/a"}, {"collected", 12.5}}}}));
+        QVERIFY(backend.queueAnswer(QStringLiteral("appointment/dashboard/analytics"), 200,
+                                    Json{{"status", true},
+                                         {"data", Json{{"conversionFunnel", Json{{"total", 4}}},
+                                                       {"summary", Json{{"totalRevenue", ""}, {"completionRate", "25.0"}}},
+                                                       {"paymentDonutChart", Json::array()},
+                                                       {"staffUtilization", Json::array({Json{{"appointmentCount", 2}}})}}}}));
+        QVERIFY(drive.click(QStringLiteral("appointmentRefresh")));
+        QQuickItem *panel = drive.waitFor(QStringLiteral("appointmentAnalytics"));
+        QVERIFY(panel);
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(panel, QStringLiteral("25.0%")), 15000);
+        QVERIFY(itemWithText(panel, QStringLiteral("Unknown")));
+        QVERIFY(itemWithText(panel, QStringLiteral("2 appointments")));
+        QVERIFY(!itemWithText(panel, QStringLiteral("Payment Methods")));
+        QVERIFY(!itemWithText(panel, QStringLiteral("Total Revenue")));
+        QCOMPARE(drive.find(QStringLiteral("stat_gbv"))->property("text").toString(), QStringLiteral("₹0.00"));
+        QCOMPARE(drive.find(QStringLiteral("stat_collected"))->property("text").toString(), QStringLiteral("₹12.50"));
+        // The stored figures again.
+        QVERIFY(drive.click(QStringLiteral("appointmentRefresh")));
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(panel, QStringLiteral("Payment Methods")), 15000);
+    }
+
     // A booking of five services: three lines and "View More (2)", whose dialog lists all five without
     // remarks; the eye's dialog shows the remark. Its two stored files: a PDF opens the PDF preview, a
     // ".JPG" shows a thumbnail and opens as an image. Its home-visit address in the address dialog.
