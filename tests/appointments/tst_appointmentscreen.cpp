@@ -10,6 +10,7 @@
 #include "WindowDriver.h"
 #include "app/Application.h"
 #include "core/Navigator.h"
+#include "net/BaseService.h"
 #include "net/SessionManager.h"
 
 #include <QApplication>
@@ -444,6 +445,45 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(cardOf(QStringLiteral("Farah Khan")), 10000);
         QVERIFY(!drive.find(QStringLiteral("appointmentSearchClear")));
         QCOMPARE(drive.find(QStringLiteral("appointmentSearchField"))->property("text").toString(), QString());
+    }
+
+    // A staff member who may view the appointments but not add or edit them: no "Create Appointment";
+    // "Create Bill" and cancel answer "Permission Denied" and open nothing (no picker, no overlay, no question).
+    void staffWithoutTheAddRight()
+    {
+        const Json all{{"add", true}, {"edit", true}, {"delete", true}, {"view", true}};
+        const Json rights{{"order", all}, {"kot", all},
+                          {"appointment", Json{{"add", false}, {"edit", false}, {"delete", false}, {"view", true}}}};
+        QVERIFY(await(BaseService().putData(Json{{"name", "Ravi Kumar"}, {"mobile", demo::kStaffMobile}, {"type", "STAFF"},
+                                                 {"assignedPermissions", json::ss(json::dumpText(rights))}},
+                                            QStringLiteral("staff/7")))
+                    .statusCode == 200);
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QVERIFY(drive.click(drive.menuRow(QStringLiteral("menuRow_Logout"))));
+        QVERIFY(drive.click(QStringLiteral("confirmYes")));
+        QVERIFY(drive.waitFor(QStringLiteral("phoneField"), 20000));
+        QVERIFY(drive.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kStaffMobile)));
+        QVERIFY(drive.typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
+        QVERIFY(drive.waitFor(QStringLiteral("menuRow_Appointments"), 30000));
+        QTest::qWait(1500); // the menu is built again once the rights are in
+        QVERIFY(drive.openMenu(QStringLiteral("Appointments")));
+        QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
+        QVERIFY(!drive.find(QStringLiteral("createAppointmentButton")));
+        // (accepted earlier: now scheduled)
+        QVERIFY(showTab(QStringLiteral("scheduled")));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(QStringLiteral("Asha Verma"))) != nullptr, 15000);
+        const size_t changes = backend.requests(QStringLiteral("appointment/changeStatus/1")).size();
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardCreateBill"))));
+        QVERIFY(drive.waitForText(QStringLiteral("Permission Denied"), false, 5000));
+        QTest::qWait(500);
+        QVERIFY(!drive.find(QStringLiteral("appointmentSummary")));
+        QVERIFY(!drive.find(QStringLiteral("loadingOverlay")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("liveToast")), 20000);
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardCancel"))));
+        QTest::qWait(500);
+        QVERIFY(!drive.find(QStringLiteral("appointmentConfirmText")));
+        QCOMPARE(backend.requests(QStringLiteral("appointment/changeStatus/1")).size(), changes);
     }
 
     // Last: a chosen range cannot be cleared, and it ends today (the pending and scheduled seeds lie ahead).
