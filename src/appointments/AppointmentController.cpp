@@ -733,6 +733,10 @@ QCoro::Task<> AppointmentController::afterSuccess(bool edit)
         c->setStaffNameController(QString());
         c->setCustomerNameController(QString());
         c->setCustomerMobileController(QString());
+        // No ticket stays chosen for the next sale.
+        const QList<QPair<qint64, bool>> kots = c->selectedKotIds();
+        for (const auto &k : kots)
+            c->setSelectedKot(k.first, false);
     }
     clearAddress();
     clearData();

@@ -471,6 +471,7 @@ private Q_SLOTS:
         cart()->setCustomerNameController("D'Cruz");
         cart()->setCustomerMobileController("9876543210");
         cart()->setPaymentMethod("CASH");
+        cart()->setSelectedKot(5, true);
         QSignalSpy done(controller(), &AppointmentController::saveFinished);
         controller()->save("create", {});
         controller()->save("create", {});
@@ -481,6 +482,9 @@ private Q_SLOTS:
         QCOMPARE(sent["customerName"], Json("D'Cruz"));
         QCOMPARE(cart()->cartItemCount(), 0);
         QCOMPARE(controller()->selectedAppointmentType(), QString("IN_STORE"));
+        // No ticket stays chosen for the next sale.
+        for (const auto &k : cart()->selectedKotIds())
+            QVERIFY(!k.second);
     }
 
     void typedAmountCollectedStands()
