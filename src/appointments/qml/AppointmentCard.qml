@@ -81,10 +81,15 @@ Rectangle {
         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
         // body
         ScrollView {
+            id: body
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
             contentWidth: availableWidth
+            // A body that fits takes no wheel turns: they scroll the list of cards.
+            readonly property bool overflows: contentHeight > availableHeight + 1
+            wheelEnabled: overflows
+            Binding { target: body.contentItem; property: "interactive"; value: body.overflows }
             Column {
                 width: parent.width
                 spacing: 4
